@@ -1,5 +1,7 @@
-// 48 frames of 4096 x 2160 to a ProRes 422 HQ movie through the encoder node and the movie writer, beside
-// the ffmpeg command line encoding the same frames with prores_ks hq, in the same run.
+// 48 frames of 4096 x 2160 to a ProRes 422 HQ movie through the encoder node and the movie writer, with
+// several frames in flight as the export job's graph workers have them and written in frame order, beside
+// the ffmpeg command line encoding the same frames with FFmpeg's two ProRes encoders at hq, in the same run;
+// the peer is the faster of the two.
 #include "../../SideBySide.h"
 #include "export/writers/encode/ProResEncoderComponent.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
@@ -13,13 +15,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace ZarnImageProcessing;
 
 namespace {
 
 constexpr int kWidth = 4096, kHeight = 2160, kFrames = 48;
+// The graph workers of an export on 8 CPUs, each with a frame in flight.
+constexpr int kGraphWorkers = 4;
 
 // A gradient in r210 (big-endian 10-bit RGB) and the same picture as rgb48be for ffmpeg.
 void makeFrames(boost::shared_ptr<HostImageParameter>& r210, QByteArray& rgb48)
@@ -80,26 +91,84 @@ void BM_ProResHqMovie4K(benchmark::State& state)
         QuickTimeWriter writer;
         if (writer.initialize(info) != 0)
             return;
+        // The graph workers encode frames as they come; the writer takes them in frame order.
+        std::vector<boost::shared_ptr<HostImageParameter>> encoded(kFrames);
+        std::vector<char> done(kFrames, 0);
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::atomic<int> next{0};
+        auto work = [&] {
+            for (int i = next++; i < kFrames; i = next++) {
+                ProResEncoderComponent encoder(&processing, context);
+                encoder.addParameters({frame});
+                boost::shared_ptr<HostImageParameter> out;
+                if (encoder.process())
+                    out = boost::dynamic_pointer_cast<HostImageParameter>(encoder.results[0]);
+                std::lock_guard<std::mutex> lock(mutex);
+                encoded[std::size_t(i)] = out;
+                done[std::size_t(i)] = 1;
+                ready.notify_all();
+            }
+        };
+        std::vector<std::thread> workers;
+        for (int k = 0; k < kGraphWorkers; ++k)
+            workers.emplace_back(work);
         for (int i = 0; i < kFrames; ++i) {
-            ProResEncoderComponent encoder(&processing, context);
-            encoder.addParameters({frame});
-            if (!encoder.process())
-                return;
-            auto const out = boost::dynamic_pointer_cast<HostImageParameter>(encoder.results[0]);
-            writer.addVideoFrame(std::shared_ptr<void const>(out->buffer.get(), [out](void const*) {}),
-                                 std::uint32_t(out->bufferSize));
+            boost::shared_ptr<HostImageParameter> out;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                ready.wait(lock, [&] { return done[std::size_t(i)] != 0; });
+                out = std::move(encoded[std::size_t(i)]);
+            }
+            if (out)
+                writer.addVideoFrame(std::shared_ptr<void const>(out->buffer.get(), [out](void const*) {}),
+                                     std::uint32_t(out->bufferSize));
         }
+        for (auto& worker : workers)
+            worker.join();
         writer.close();
     };
+    using Clock = std::chrono::steady_clock;
+    double ksSeconds = 0, awSeconds = 0;
+    auto ffmpeg = [&](char const* codec, double& seconds) {
+        auto const start = Clock::now();
+        QProcess::execute("ffmpeg", {"-y",
+                                     "-v",
+                                     "error",
+                                     "-stream_loop",
+                                     QString::number(kFrames - 1),
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     "rgb48be",
+                                     "-s",
+                                     "4096x2160",
+                                     "-r",
+                                     "24000/1001",
+                                     "-i",
+                                     rawPath,
+                                     "-c:v",
+                                     codec,
+                                     "-profile:v",
+                                     "hq",
+                                     "-pix_fmt",
+                                     "yuv422p10le",
+                                     dir.filePath(QStringLiteral("%1.mov").arg(codec))});
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    };
     auto peer = [&] {
-        QProcess::execute("ffmpeg", {"-y", "-v", "error", "-stream_loop", QString::number(kFrames - 1), "-f",
-                                     "rawvideo", "-pix_fmt", "rgb48be", "-s", "4096x2160", "-r", "24000/1001",
-                                     "-i", rawPath, "-c:v", "prores_ks", "-profile:v", "hq", "-pix_fmt",
-                                     "yuv422p10le", dir.filePath("peer.mov")});
+        ffmpeg("prores_ks", ksSeconds);
+        ffmpeg("prores_aw", awSeconds);
     };
     pellixbench::sideBySide(state, ours, peer);
+    // The peer is the faster of FFmpeg's encoders, timed in the same run.
+    double const peerMs = 1e3 * std::min(ksSeconds, awSeconds);
+    state.counters["prores_ks_ms"] = 1e3 * ksSeconds;
+    state.counters["prores_aw_ms"] = 1e3 * awSeconds;
+    state.counters["peer_ms"] = peerMs;
+    state.counters["ratio"] = peerMs > 0 ? state.counters["ours_ms"] / peerMs : 0;
     state.counters["ours_fps"] = kFrames / (state.counters["ours_ms"] / 1e3);
-    state.counters["peer_fps"] = kFrames / (state.counters["peer_ms"] / 1e3);
+    state.counters["peer_fps"] = kFrames / (peerMs / 1e3);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -17,9 +19,9 @@
 
 namespace ZarnImageProcessing {
 
-PREncoder* globalProResEncoder[1] = {nullptr};
+PREncoder* globalProResEncoder[kProResEncoderSlots] = {};
 std::mutex globalProResEncoderLock;
-std::mutex globalProResEncoderArrayLock[1];
+std::mutex globalProResEncoderArrayLock[kProResEncoderSlots];
 int encoderIdx = 0;
 
 namespace {
@@ -35,6 +37,42 @@ boost::shared_ptr<ImageProcessingComponent> makeProResEncoder(Context* processin
 int hardwareThreads()
 {
     return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Slots beyond the first hold a codec context and a frame's planes each for the rest of the process: a
+// few are enough to keep the cores busy, since every frame is also spread over the encoder's own threads.
+int usableSlots()
+{
+    return std::clamp(hardwareThreads() / 2, 1, kProResEncoderSlots);
+}
+
+PREncoder* openSlot(int slot)
+{
+    std::lock_guard<std::mutex> lock(globalProResEncoderLock);
+    if (!globalProResEncoder[slot])
+        globalProResEncoder[slot] = PROpenEncoder(hardwareThreads(), prThreadStartupCallback);
+    return globalProResEncoder[slot];
+}
+
+// The encoder of a slot no other frame is encoding with, its lock held in `held`. A slot opens only when
+// every open one is busy, so the slots in use never outnumber the frames the graphs encode at once (those
+// the job's memory budget lets it have in flight); with all usable slots busy, the frame waits for one.
+PREncoder* takeEncoder(std::unique_lock<std::mutex>& held)
+{
+    int const usable = usableSlots();
+    for (int slot = 0; slot < usable; ++slot) {
+        std::unique_lock<std::mutex> lock(globalProResEncoderArrayLock[slot], std::try_to_lock);
+        if (!lock.owns_lock())
+            continue;
+        if (PREncoder* const encoder = openSlot(slot)) {
+            held = std::move(lock);
+            return encoder;
+        }
+    }
+    static std::atomic<unsigned> next{0};
+    int const slot = int(next.fetch_add(1) % unsigned(usable));
+    held = std::unique_lock<std::mutex>(globalProResEncoderArrayLock[slot]);
+    return openSlot(slot);
 }
 
 } // namespace
@@ -129,14 +167,17 @@ bool ProResEncoderComponent::process()
     int result = 0;
     {
         ZarnPerformanceMonitoring::ContextTimedStat const stat(300);
-        std::lock_guard<std::mutex> lock(globalProResEncoderArrayLock[prores->encoderSlot]);
-        // The encoder is shared: this context's own tags go on it before each of its frames.
+        std::unique_lock<std::mutex> lock;
+        PREncoder* const encoder = takeEncoder(lock);
+        if (!encoder)
+            return false;
+        // The encoders are shared: this context's own tags go on the slot's before each of its frames.
         std::uint32_t const tags[3][2] = {{kPRPropertyColorPrimaries, prores->primaries},
                                           {kPRPropertyTransferFunction, prores->transfer},
                                           {kPRPropertyColorMatrix, prores->matrix}};
         for (auto const& tag : tags)
-            PRSetEncoderProperty(prores->encoder, tag[0], 4, &tag[1]);
-        result = PREncodeFrame(prores->encoder, &header, &source, destination + 4, maxSize, &written, true);
+            PRSetEncoderProperty(encoder, tag[0], 4, &tag[1]);
+        result = PREncodeFrame(encoder, &header, &source, destination + 4, maxSize, &written, true);
     }
     if (result != 0 || written <= 0)
         return false;

@@ -1,5 +1,6 @@
 // The graph node that compresses an export's output image to one ProRes frame. Every ProRes export shares
-// one encoder; each context keeps its own colour tags, which are set on the encoder for each of its frames.
+// a few encoders, one per slot, so that the frames of several graphs encode at once; each context keeps its
+// own colour tags, which are set on the slot's encoder for each of its frames.
 #pragma once
 
 #include "timeline/ExportContext.h"
@@ -10,10 +11,17 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <mutex>
 
 struct PREncoder;
 
 namespace ZarnImageProcessing {
+
+// The process-wide encoders, each used by one frame at a time under its slot's lock.
+constexpr int kProResEncoderSlots = 4;
+extern PREncoder* globalProResEncoder[kProResEncoderSlots];
+extern std::mutex globalProResEncoderLock;
+extern std::mutex globalProResEncoderArrayLock[kProResEncoderSlots];
 
 class ProResExportContext : public ExportContext
 {

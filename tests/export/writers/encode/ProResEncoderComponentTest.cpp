@@ -13,7 +13,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -184,6 +187,52 @@ TEST(ProResEncoderComponent, EachExportKeepsItsOwnColourTagsOnTheSharedEncoder)
         ASSERT_EQ(std::memcmp(frame + 4, "icpf", 4), 0);
         std::vector<int> const tags = {frame[22], frame[23], frame[24]};
         EXPECT_EQ(tags, (t % 2 ? std::vector<int>{12, 16, 2} : std::vector<int>{1, 1, 1})) << t;
+    }
+}
+
+// Frames of several graphs encode at once, each on an encoder of its own, to the bytes they have when
+// encoded one after another; a frame does not wait for an encoder another frame holds.
+TEST(ProResEncoderComponent, FramesEncodeAtOnceToTheBytesOfOneAtATime)
+{
+    if (std::thread::hardware_concurrency() < 4)
+        GTEST_SKIP() << "one encoder slot on fewer than four threads";
+    Context processing(2);
+    std::uint32_t pixelType = 0;
+    auto const context = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
+    constexpr int kCount = 12;
+    std::vector<boost::shared_ptr<HostImageParameter>> inputs, serial(kCount), parallel(kCount);
+    for (int i = 0; i < kCount; ++i)
+        inputs.push_back(solidFrame(PixelType_r210, 256, 144, 40 + 80 * i, 1000 - 70 * i, 512));
+    for (int i = 0; i < kCount; ++i)
+        serial[std::size_t(i)] = encode(processing, context, inputs[std::size_t(i)]);
+
+    {
+        // The first encoder is busy with another frame while this one encodes.
+        std::unique_lock<std::mutex> busy(globalProResEncoderArrayLock[0]);
+        auto done = std::async(std::launch::async, [&] { return encode(processing, context, inputs[0]); });
+        std::future_status const status = done.wait_for(std::chrono::seconds(20));
+        busy.unlock();
+        ASSERT_EQ(status, std::future_status::ready) << "the frame waited for the busy encoder";
+        auto const out = done.get();
+        ASSERT_TRUE(out && serial[0]);
+        ASSERT_EQ(out->bufferSize, serial[0]->bufferSize);
+        EXPECT_EQ(std::memcmp(out->buffer.get(), serial[0]->buffer.get(), out->bufferSize + 4), 0);
+    }
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kCount; i += 6)
+                parallel[std::size_t(i)] = encode(processing, context, inputs[std::size_t(i)]);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < kCount; ++i) {
+        auto const& a = serial[std::size_t(i)];
+        auto const& b = parallel[std::size_t(i)];
+        ASSERT_TRUE(a && b) << i;
+        ASSERT_EQ(a->bufferSize, b->bufferSize) << i;
+        EXPECT_EQ(std::memcmp(a->buffer.get(), b->buffer.get(), a->bufferSize + 4), 0) << i;
     }
 }
 
