@@ -80,6 +80,7 @@ void BM_ProResHqMovie4K(benchmark::State& state)
     std::uint32_t pixelType = 0;
     auto const context = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
 
+    bool oursFailed = false;
     auto ours = [&] {
         proxy_rec_info_t info;
         info.outputPath = dir.filePath("ours.mov").toStdString();
@@ -120,6 +121,7 @@ void BM_ProResHqMovie4K(benchmark::State& state)
                 ready.wait(lock, [&] { return done[std::size_t(i)] != 0; });
                 out = std::move(encoded[std::size_t(i)]);
             }
+            oursFailed |= !out;
             if (out)
                 writer.addVideoFrame(std::shared_ptr<void const>(out->buffer.get(), [out](void const*) {}),
                                      std::uint32_t(out->bufferSize));
@@ -130,37 +132,27 @@ void BM_ProResHqMovie4K(benchmark::State& state)
     };
     using Clock = std::chrono::steady_clock;
     double ksSeconds = 0, awSeconds = 0;
+    bool peerFailed = false;
+    // prores_aw knows its profiles by number only; 3 is HQ for both.
     auto ffmpeg = [&](char const* codec, double& seconds) {
         auto const start = Clock::now();
-        QProcess::execute("ffmpeg", {"-y",
-                                     "-v",
-                                     "error",
-                                     "-stream_loop",
-                                     QString::number(kFrames - 1),
-                                     "-f",
-                                     "rawvideo",
-                                     "-pix_fmt",
-                                     "rgb48be",
-                                     "-s",
-                                     "4096x2160",
-                                     "-r",
-                                     "24000/1001",
-                                     "-i",
-                                     rawPath,
-                                     "-c:v",
-                                     codec,
-                                     "-profile:v",
-                                     "hq",
-                                     "-pix_fmt",
-                                     "yuv422p10le",
-                                     dir.filePath(QStringLiteral("%1.mov").arg(codec))});
+        int const rc = QProcess::execute(
+            "ffmpeg", {"-y", "-v", "error", "-stream_loop", QString::number(kFrames - 1), "-f", "rawvideo",
+                       "-pix_fmt", "rgb48be", "-s", "4096x2160", "-r", "24000/1001", "-i", rawPath, "-c:v", codec,
+                       "-profile:v", "3", "-pix_fmt", "yuv422p10le",
+                       dir.filePath(QStringLiteral("%1.mov").arg(codec))});
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        peerFailed |= rc != 0;
     };
     auto peer = [&] {
         ffmpeg("prores_ks", ksSeconds);
         ffmpeg("prores_aw", awSeconds);
     };
     pellixbench::sideBySide(state, ours, peer);
+    if (oursFailed || peerFailed) {
+        state.SkipWithError(oursFailed ? "a frame did not encode" : "ffmpeg failed");
+        return;
+    }
     // The peer is the faster of FFmpeg's encoders, timed in the same run.
     double const peerMs = 1e3 * std::min(ksSeconds, awSeconds);
     state.counters["prores_ks_ms"] = 1e3 * ksSeconds;
