@@ -33,6 +33,7 @@
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/tether/CameraController.h"
 #include "ui/tether/PreviewWidget.h"
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "core/MetaTypeNames.h"
@@ -52,7 +53,9 @@
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/project/ZarnTovaProjectManager.h"
+#include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "timeline/TimelineContext.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
@@ -71,6 +74,7 @@
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
+#include "ui/widgets/model/StockThumbnailFactory.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 #include "viewer/sdi/SDIDiscovery.h"
 #include "viewer/window/VideoWindow.h"
@@ -161,8 +165,13 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     QSettings::setDefaultFormat(QSettings::IniFormat);
     setWindowTitle(QStringLiteral("PELLIX PROFESSIONAL - %1").arg(ZarnVersion::compactVersionString()));
 
+    AutoSaveVmkManager::Init();
+    StockThumbnailFactory::init();
+
     // From here on control-surface actions arrive as events of the window.
     PLXActionEventHandler::Instance().setActionEventTarget(this);
+    if (settings.value(QLatin1String(ZarnUiDevice::ExternalDevicesEnabledConfigKey), false).toBool())
+        ZarnUiDevice::UserInterfaceDeviceHandler::Instance().initialize(this);
     preferences = new ZarnTovaPreferences(this);
     if (crashed)
         disableGpusAfterCrash();
