@@ -94,7 +94,7 @@ TEST_F(MainWindowServicesTest, EveryServiceOfTheConstructionAndStartUpRuns)
     for (Service const& service : services)
         if (!service.running())
             missing << QString::fromLatin1(service.name);
-    EXPECT_EQ(missing, QStringList());
+    EXPECT_TRUE(missing.isEmpty()) << "not running: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 class MainWindowSurfacesOffTest : public MainWindowServicesTest
