@@ -28,6 +28,8 @@ public:
     // True when the actor has new content for this pass.
     virtual bool update() { return false; }
     virtual bool isVideoQuad() { return false; }
+    // True while a video quad plays its timeline.
+    virtual bool isPlaying() { return false; }
     virtual void setActorName(char const*) {}
     virtual char const* actorName() = 0;
     virtual void setVisible(bool visible) { m_visible.store(visible); }

@@ -128,6 +128,7 @@ void SceneBase::setZoom(ZoomMode mode, float factor)
     if (mode == ZoomFitWidth || mode == ZoomFitHeight || mode == ZoomFitBoth)
         m_camera->resetPosition();
     m_camera->setViewportZoom(mode, factor);
+    requestRedraw();
 }
 
 float SceneBase::getZoom(ZoomMode mode)
@@ -141,6 +142,7 @@ void SceneBase::moveViewport(float dx, float dy)
     boost::mutex::scoped_lock lock(m_renderMutex);
     if (m_camera)
         m_camera->moveViewport(dx, dy);
+    requestRedraw();
 }
 
 void SceneBase::mapWindowToSceneCoords(float x, float y, float& sceneX, float& sceneY)
@@ -217,10 +219,12 @@ void SceneBase::autoAdjustFramerateEnable(bool autoAdjustFrameRate, bool autoAdj
     m_pacing.autoAdjustFramerateEnable(autoAdjustFrameRate, autoAdjustFrameRateFromMax, requested);
 }
 
-void SceneBase::takeChanges()
+bool SceneBase::takeChanges()
 {
+    bool changed = false;
     {
         boost::mutex::scoped_lock lock(m_displayParameterMutex);
+        changed = !m_displayChanges.empty();
         while (!m_displayChanges.empty()) {
             ParameterChange const change = m_displayChanges.front();
             m_displayChanges.pop_front();
@@ -237,10 +241,35 @@ void SceneBase::takeChanges()
         }
     }
     boost::mutex::scoped_lock lock(m_playbackParameterMutex);
+    changed = changed || !m_playbackChanges.empty();
     for (ParameterChange const change : m_playbackChanges)
         if (change == SceneStateChanged)
             m_appliedSceneState.store(m_requestedSceneState);
     m_playbackChanges.clear();
+    return changed;
+}
+
+void SceneBase::requestRedraw()
+{
+    m_redrawRequested.store(true);
+    m_pacing.clock().wake();
+}
+
+bool SceneBase::restPass(bool repeated, bool changed)
+{
+    int64_t const now = m_pacing.clock().now();
+    bool const requested = m_redrawRequested.exchange(false);
+    bool playing = false;
+    if (m_appliedSceneState.load() == Playing) {
+        boost::mutex::scoped_lock lock(m_actorListMutex);
+        for (auto const& actor : m_actors)
+            playing = playing || (actor->isVideoQuad() && actor->isPlaying());
+    }
+    m_resting = repeated && !changed && !requested && !playing && !m_resourcesPending.load() &&
+                now - m_lastDrawn < RefreshInterval;
+    if (!m_resting)
+        m_lastDrawn = now;
+    return m_resting;
 }
 
 bool SceneBase::updateActors()
@@ -273,8 +302,14 @@ void SceneBase::renderThread()
     m_resourcesPending.store(true);
     m_pacing.resetTimingInfo();
     auto const stopping = [this] { return m_stopRequested.load(); };
+    auto const woken = [this] { return m_stopRequested.load() || m_redrawRequested.load(); };
     while (!m_stopRequested.load()) {
+        m_resting = false;
         bool const repeated = renderThreadPass();
+        if (m_resting) {
+            m_pacing.clock().waitUntil(m_pacing.clock().now() + RestInterval, woken);
+            continue;
+        }
         m_pacing.delayBetweenFrames(repeated, stopping);
         m_pacing.updateFpsDisplayValues(repeated, m_appliedSceneState.load());
         m_pacing.endPass();

@@ -75,6 +75,9 @@ public:
     float getDisplayFramerate() const { return m_pacing.displayFrameRate(); }
     bool isAutoAdjustFramerateEnabled() const { return m_pacing.isAutoAdjustFramerateEnabled(); }
     bool isStopRequested() const { return m_stopRequested.load(); }
+    // Something the picture shows changed beside its frames (the window, the zoom, an overlay): the next
+    // pass draws even while nothing plays.
+    void requestRedraw();
     bool isRenderThreadRunning() { return m_displayThread.joinable(); }
     FramePacing& pacing() { return m_pacing; }
     SceneState appliedSceneState() const { return m_appliedSceneState.load(); }
@@ -99,8 +102,14 @@ protected:
     // Under the change lock, once a queued background colour is applied.
     virtual void backgroundColorApplied(std::array<float, 4> const&) {}
 
-    // Applies the queued changes; on the thread that draws.
-    void takeChanges();
+    // Applies the queued changes; on the thread that draws. True when there was any.
+    bool takeChanges();
+    // While no video quad plays, a pass with no new frame, no change and no redraw request keeps the picture on
+    // screen as it is and the thread rests until a request; true when this pass rests. A drawn pass at
+    // least every RefreshInterval keeps the overlays that change on their own up to date.
+    bool restPass(bool repeated, bool changed);
+    static constexpr int64_t RefreshInterval = 500000;
+    static constexpr int64_t RestInterval = 20000;
     // Lets every actor update for the pass; true when a video quad repeated its frame.
     bool updateActors();
     // Under the actor lock, as the render lock's holder.
@@ -132,6 +141,9 @@ private:
     std::atomic<bool>& m_graphsVisible;
     boost::thread m_displayThread;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_redrawRequested{true};
+    bool m_resting = false;
+    int64_t m_lastDrawn = 0;
     mutable boost::mutex m_backgroundMutex;
     std::array<float, 4> m_backgroundColor{0, 0, 0, 255};
     SceneState m_requestedSceneState = Stopped;

@@ -50,8 +50,10 @@ void SceneMetal::resizeNonLocking(unsigned long width, unsigned long height, boo
 
 bool SceneMetal::renderThreadPass()
 {
-    takeChanges();
+    bool const changed = takeChanges();
     bool const repeated = updateActors();
+    if (restPass(repeated, changed))
+        return repeated;
     {
         boost::mutex::scoped_lock lock(m_renderMutex);
         if (m_resourcesPending.load()) {

@@ -469,6 +469,9 @@ QPointF SceneMetalWidget::imagePoint(QPointF const& position, bool& inside) cons
 
 bool SceneMetalWidget::event(QEvent* e)
 {
+    // Input, exposure and resizing can change what the resting picture should show.
+    if (m_scene && e->type() != QEvent::UpdateRequest)
+        m_scene->requestRedraw();
     switch (e->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:

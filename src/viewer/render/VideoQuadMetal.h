@@ -49,6 +49,7 @@ public:
     void draw(IRenderer* renderer) override;
     void accept(ISceneVisitor* visitor) override;
     bool update() override;
+    bool isPlaying() override { return getSceneState() == Playing; }
     bool isVideoQuad() override { return true; }
     void setActorName(char const*) override {}
     char const* actorName() override { return "VideoQuadMetal"; }

@@ -29,6 +29,22 @@ public:
     std::atomic<int> draws{0};
 };
 
+// A video quad that shows a new frame only when given one, playing or not as the test says.
+class StillQuad : public CountingActor
+{
+public:
+    using CountingActor::CountingActor;
+    bool isVideoQuad() override { return true; }
+    bool isPlaying() override { return playing.load(); }
+    bool update() override
+    {
+        ++updates;
+        return newFrame.exchange(false);
+    }
+    std::atomic<bool> newFrame{false};
+    std::atomic<bool> playing{false};
+};
+
 class SceneMetalTest : public RenderFixture
 {
 protected:
@@ -245,5 +261,41 @@ TEST_F(SceneMetalTest, PauseBeforeAnyThreadChangesOnlyTheStateAndGraphsFlipOneFl
     auto late = boost::make_shared<CountingActor>(scene.get());
     scene->addActor(late);
     EXPECT_TRUE(eventually([&] { return late->updates > 0 && late->draws > 0; }));
+    scene->stop();
+}
+
+TEST_F(SceneMetalTest, AStillPictureIsDrawnOnlyForAFrameAChangeARequestOrTheRefresh)
+{
+    auto quad = boost::make_shared<StillQuad>(scene.get());
+    scene->addActor(quad);
+    scene->start();
+    ASSERT_TRUE(eventually([&] { return quad->draws > 0; }));
+    auto const drawsIn = [&](std::chrono::milliseconds window) {
+        int const before = quad->draws;
+        std::this_thread::sleep_for(window);
+        return quad->draws - before;
+    };
+
+    // Resting: the thread still looks for work, but a second redraws at most the two refreshes.
+    int const updates = quad->updates;
+    EXPECT_LE(drawsIn(std::chrono::milliseconds(1000)), 3);
+    EXPECT_GT(quad->updates - updates, 3);
+
+    int before = quad->draws;
+    quad->newFrame = true;
+    EXPECT_TRUE(eventually([&] { return quad->draws > before; })) << "a new frame";
+    before = quad->draws;
+    scene->requestRedraw();
+    EXPECT_TRUE(eventually([&] { return quad->draws > before; })) << "a request";
+    before = quad->draws;
+    scene->setZoom(ZoomCustom, 2.0f);
+    EXPECT_TRUE(eventually([&] { return quad->draws > before; })) << "a zoom";
+    before = quad->draws;
+    scene->setBackgroundColor(0, 1, 0, 1);
+    EXPECT_TRUE(eventually([&] { return quad->draws > before; })) << "a queued change";
+
+    // Playing, every pass draws whether the frame is new or repeated.
+    quad->playing = true;
+    EXPECT_GT(drawsIn(std::chrono::milliseconds(500)), 5);
     scene->stop();
 }
