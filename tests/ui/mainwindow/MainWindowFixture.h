@@ -38,6 +38,7 @@ public:
     static TopPanel*& topPanel(TovaMainWindow& w) { return w.topPanel; }
     static ScopesTool*& scopesTool(TovaMainWindow& w) { return w.scopesTool; }
     static LookMemoryBank*& lookMemoryBank(TovaMainWindow& w) { return w.lookMemoryBank; }
+    static ColorCorrection* colorCorrection(TovaMainWindow& w) { return w.colorCorrection; }
     static CameraController* cameraController(TovaMainWindow& w) { return w.cameraController; }
     static timeline_win* timelineWindow(TovaMainWindow& w) { return w.timelineWindow; }
     static ZarnTovaApplicationActions* applicationActions(TovaMainWindow& w) { return w.applicationActions; }

@@ -8,8 +8,10 @@
 #include "clip/K7QMarker.h"
 #include "core/ScopedLoggerState.h"
 #include "look/ClipLookSettings.h"
+#include "look/grading/ColorCorrection.h"
 #include "support/K7QFixture.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
+#include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/eucon/EuConRuntimeSim.h"
 #include "ui/surfaces/UserInterfaceDevice.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
@@ -95,6 +97,35 @@ TEST_F(MainWindowServicesTest, EveryServiceOfTheConstructionAndStartUpRuns)
         if (!service.running())
             missing << QString::fromLatin1(service.name);
     EXPECT_TRUE(missing.isEmpty()) << "not running: " << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(MainWindowServicesTest, AKnobTurnOnThePanelReachesTheGradeOfTheClipInTheViewer)
+{
+    using S = TangentHubSimulator;
+    ASSERT_TRUE(hub.listen()) << "port 64246 is taken";
+    WiredWindow w;
+    w.start();
+    ASSERT_TRUE(hub.waitForClient(5000));
+    ASSERT_TRUE(hub.send(S::frame({S::initiateComms(1, {{5, 1}})})));
+    for (int answer = 0; answer < 3; ++answer)
+        ASSERT_TRUE(hub.readFrame(5000)) << "answer " << answer;
+
+    QString const folder = QString::fromStdString(dir.file("card"));
+    QDir().mkpath(folder);
+    boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(
+        QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), pellix::test::tinySpec(), 4)),
+        0);
+    ASSERT_TRUE(clip && clip->is_loaded());
+    Access::colorCorrection(*w.window)->onClipChanged(clip);
+    float const before = clip->getLookSettings()->ExposureAdjust().get();
+
+    ASSERT_TRUE(hub.send(S::frame(
+        {S::parameterChange(uint32_t(PLXActionEventHandler::PLXActionEvent_Color_Exposure_Adjust), 1.0f)})));
+    QElapsedTimer waited;
+    waited.start();
+    while (clip->getLookSettings()->ExposureAdjust().get() == before && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_GT(clip->getLookSettings()->ExposureAdjust().get(), before);
 }
 
 class MainWindowSurfacesOffTest : public MainWindowServicesTest
