@@ -35,8 +35,8 @@ busiest() { # the three threads that used most CPU between two snapshots
         '{ printf "      %-16s %5.1f %%\n", $2, 100 * $1 / hz / s }'
 }
 
-measure() { # pid, label
-    local pid=$1 label=$2 snap=$work/threads
+measure() { # pid, label[, seconds]
+    local pid=$1 label=$2 snap=$work/threads seconds=${3:-$seconds}
     : >"$snap"
     for task in /proc/"$pid"/task/*; do
         echo "${task##*/} $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "$task/stat" 2>/dev/null || echo 0)"
@@ -61,9 +61,12 @@ run() { # display, program, arguments...
     echo "$program (pid $pid)"
     sleep 15
     measure "$pid" "idle after the start"
-    DISPLAY=":$display" xdotool search --pid "$pid" --onlyvisible windowactivate --sync 2>/dev/null || true
+    # No window manager: the keys go to the window that holds the input focus.
+    local window
+    window=$(DISPLAY=":$display" xdotool search --pid "$pid" --onlyvisible --name . 2>/dev/null | head -1)
+    [ -n "$window" ] && DISPLAY=":$display" xdotool windowfocus "$window" 2>/dev/null || true
     DISPLAY=":$display" xdotool key space
-    sleep 3
+    measure "$pid" "while playing (so the keys arrive)" 4
     DISPLAY=":$display" xdotool key space
     sleep 5
     measure "$pid" "after a play and a pause"

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,14 @@ TEST_F(MainWindowServicesTest, EveryServiceOfTheConstructionAndStartUpRuns)
          [] { return UserInterfaceDeviceHandler::Instance().getDevice(3) != nullptr; }},
         {"surface error receiver",
          [&] { return UserInterfaceDeviceHandler::Instance().errorReceiver() == w.window.get(); }},
+        {"control-surface actions reach the window",
+         [&] {
+             QSignalSpy spy(w.window.get(), &TovaMainWindow::plxActionEventOccurred);
+             PLXActionEventHandler::Instance().dispatchActionEvent(
+                 PLXActionEventHandler::PLXActionEvent_Color_Kelvin, 0, 0.0, true);
+             QCoreApplication::sendPostedEvents();
+             return spy.count() == 1;
+         }},
         {"camera stream server", [&] { return w->getStreamServer() && w->getStreamServer()->isListening(); }},
         {"hub connection", [&] { return hub.waitForClient(5000); }},
     };
