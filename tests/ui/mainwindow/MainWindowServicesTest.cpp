@@ -9,7 +9,10 @@
 #include "core/ScopedLoggerState.h"
 #include "look/ClipLookSettings.h"
 #include "look/grading/ColorCorrection.h"
+#include "support/ChildRun.h"
 #include "support/K7QFixture.h"
+#include "support/SanitizerSkips.h"
+#include "support/XvfbDisplay.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/eucon/EuConRuntimeSim.h"
@@ -201,6 +204,25 @@ TEST_F(MainWindowSidecarTest, AMarkerAndAGradeReachTheClipsSidecarAndComeBackOnR
             EXPECT_EQ(marker->getRating(), 4);
         }
     EXPECT_TRUE(found) << "the marker did not come back";
+}
+
+// The same cases in the program as it runs on an X server: a child of this suite on a private display.
+TEST(MainWindowServicesXvfbRun, TheServiceCasesPassOnAPrivateDisplay)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (!qEnvironmentVariableIsEmpty("PELLIX_XVFB_CHILD"))
+        GTEST_SKIP() << "already on the private display";
+    plxApplication();
+    pellix::test::XvfbDisplay display;
+    if (!display.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(
+        display.display(), "PELLIX_XVFB_CHILD",
+        QStringLiteral("MainWindowServicesTest.*:MainWindowSurfacesOffTest.*:MainWindowSidecarTest.*"));
+    std::string const output = run.output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 4 tests.")) << output;
 }
 
 } // namespace
