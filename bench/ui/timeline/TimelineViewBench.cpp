@@ -1,7 +1,7 @@
 // The paths the timeline view runs for a long sequence: setTimeLine, a full repaint of the viewport, a
 // scrub that asks every track for a snap frame, a zoom step that rescales every item, a drag move that
 // snaps 100 placeholders, and one drop of 100 clips.
-#include "tests/support/UndoGroupApplication.h"
+#include "bench/ui/timeline/TimelineBenchApplication.h"
 #include "tests/timeline/TimelineTestSupport.h"
 
 #include "clip/ClipMimeData.h"
@@ -35,30 +35,9 @@
 
 namespace {
 
-// Edits go onto an undo stack, as in the program.
-class BenchApplication : public QApplication, public UndoGroupApplication
-{
-public:
-    BenchApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-};
-
 QApplication& application()
 {
-    static QTemporaryDir home;
-    static std::unique_ptr<BenchApplication> app = [] {
-        // Offscreen, with preferences of its own.
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
-        ::setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
-        static int argc = 1;
-        static char name[] = "bench_ui_timeline";
-        static char* argv[] = {name, nullptr};
-        auto result = std::make_unique<BenchApplication>(argc, argv);
-        ZarnResourcesInit();
-        return result;
-    }();
-    return *app;
+    return TimelineBenchApplication::instance("bench_ui_timeline");
 }
 
 // `count` slugs of 10 frames, 2 frames apart, spread over two video tracks and one audio track.

@@ -1,6 +1,6 @@
 // The random handle run of the timeline suite over many seeds (PELLIX_TRIM_SEEDS, 200 by default, from
 // PELLIX_TRIM_FIRST_SEED, 1000 by default). Every broken rule is printed with its seed; any fails the run.
-#include "tests/support/UndoGroupApplication.h"
+#include "bench/ui/timeline/TimelineBenchApplication.h"
 #include "tests/ui/timeline/TrimGestureRun.h"
 
 #include "core/ZarnResources.h"
@@ -18,28 +18,9 @@
 
 namespace {
 
-class BenchApplication : public QApplication, public UndoGroupApplication
+TimelineBenchApplication& application()
 {
-public:
-    BenchApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-};
-
-BenchApplication& application()
-{
-    static QTemporaryDir home;
-    static std::unique_ptr<BenchApplication> app = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
-        ::setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
-        static int argc = 1;
-        static char name[] = "bench_ui_timeline_gestures";
-        static char* argv[] = {name, nullptr};
-        auto result = std::make_unique<BenchApplication>(argc, argv);
-        ZarnResourcesInit();
-        return result;
-    }();
-    return *app;
+    return TimelineBenchApplication::instance("bench_ui_timeline_gestures");
 }
 
 long fromEnvironment(char const* name, long fallback)
@@ -51,7 +32,7 @@ long fromEnvironment(char const* name, long fallback)
 // One seed: a sequence, a shown view at 1 pixel a frame, 300 steps.
 std::string runSeed(unsigned seed)
 {
-    BenchApplication& app = application();
+    TimelineBenchApplication& app = application();
     QUndoStack stack;
     app.getUndoGroup()->addStack(&stack);
     stack.setActive(true);
