@@ -24,7 +24,8 @@ if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   check_args=(-DPELLIX_SANITIZE=ON -DPELLIX_WERROR=OFF)
 else
   build=${PELLIX_BUILD_DIR:-$root/build}
-  check_args=(-DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=ON)
+  # The benchmarks are compiled here, not run, so one that names a moved file fails the build.
+  check_args=(-DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=ON -DPELLIX_BUILD_BENCH=ON)
 fi
 # ---
 

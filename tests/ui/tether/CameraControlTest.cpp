@@ -38,7 +38,7 @@ boost::shared_ptr<Camera> connectedSession(const CameraSimulator& sim)
     std::atomic<bool> up{false};
     boost::signals2::scoped_connection link = camera->connectionStateChanged.connect([&](bool c) { up = c; });
     camera->connect();
-    return spin([&] { return up.load(); }, 15000) ? camera : nullptr;
+    return spin([&] { return up.load(); }, kConnectWaitMs) ? camera : nullptr;
 }
 
 void fromIoThread(const std::function<void()>& report)

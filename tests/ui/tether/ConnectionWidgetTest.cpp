@@ -82,7 +82,7 @@ TEST(ConnectionWidget, ReturnConnectsAndTheDisplayFollowsTheReports)
     rig.widget->show();
     QTest::keyClicks(rig.line, "127.0.0.2");
     QTest::keyClick(rig.line, Qt::Key_Return);
-    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, 15000));
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, kConnectWaitMs));
     EXPECT_FALSE(rig.line->isEnabled());
     ASSERT_TRUE(spin([&] { return rig.cursorDuringAttempt.size() == 2; }, 3000));
     EXPECT_EQ(rig.cursorDuringAttempt, (std::vector<bool>{true, true}));
@@ -93,7 +93,7 @@ TEST(ConnectionWidget, ReturnConnectsAndTheDisplayFollowsTheReports)
     EXPECT_FALSE(rig.controller.isCameraConnected());
     ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
     rig.widget->setCameraIpAndConnect("127.0.0.3");
-    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, 15000));
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, kConnectWaitMs));
     EXPECT_TRUE(second.waitFor("G", "TETSUP", 0));
 
     QTest::mouseClick(rig.button, Qt::LeftButton);
@@ -127,7 +127,7 @@ TEST(ComboBoxControl, ChoosingAnItemWritesItAndOpeningTheMenuAsksForAFreshList)
     std::atomic<bool> up{false};
     controller.camera->connectionStateChanged.connect([&](bool c) { up = c; });
     controller.connect();
-    ASSERT_TRUE(spin([&] { return up.load(); }, 15000));
+    ASSERT_TRUE(spin([&] { return up.load(); }, kConnectWaitMs));
     ComboBoxControl control("MVN_PARAM_ISO", "ISO", &controller, ComboBoxControl::Int, nullptr,
                             Qt::WindowFlags());
     control.setEnabled(true, false, false, QString());

@@ -32,7 +32,7 @@ struct PageRig
         boost::signals2::scoped_connection link =
             session->connectionStateChanged.connect([&](bool c) { up = c; });
         session->connect();
-        if (spin([&] { return up.load(); }, 15000))
+        if (spin([&] { return up.load(); }, kConnectWaitMs))
             controller.camera = session;
     }
     ~PageRig()

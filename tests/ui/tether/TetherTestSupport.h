@@ -31,6 +31,10 @@ template <typename Done> bool spin(Done done, int ms = 10000)
     return done();
 }
 
+// How long a test waits for a connection: a failed attempt costs the session up to 10 s (two 4.5 s waits
+// and a pause) before it tries again, and a loaded machine may need the second try.
+constexpr int kConnectWaitMs = 30000;
+
 // A camera ready for tethering on the fixed control port the controller's session uses.
 inline CameraSimScenario cameraOnControlPort(const std::string& address = "127.0.0.2")
 {

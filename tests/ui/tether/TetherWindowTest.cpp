@@ -320,7 +320,7 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     window.show();
     CameraControlWidget* panel = window.controlPanel();
     EXPECT_FALSE(window.streamServer()->isListening());
-    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, 15000));
+    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
     const QString why = "Unable to receive the camera stream on UDP port 1113: bind: Address already in use";
     EXPECT_TRUE(spin([&] { return panel->stateLabel()->text().contains(why); }, 3000))
         << panel->stateLabel()->text().toStdString();
