@@ -230,6 +230,8 @@ private:
     // The OpenCL devices and the SDI outputs, as usage-statistics events.
     static void logVideoCards();
     static void logSdiOutput();
+    // Whether the control surfaces and verbose logging were on at the start, as usage-statistics events.
+    void logStartSettings();
     void loadPlugins();
     // With PELLIX_UI_DUMP set, keeps that file up to date with what the window shows.
     void startUiDump();
@@ -282,6 +284,8 @@ private:
     bool m_pluginsLoaded = false;
     bool m_pluginUpdateAsked = false;
     bool m_menuBarFinalized = false;
+    // What the preferences said at the start; a change counts from the next start.
+    bool m_surfacesEnabled = false;
     QTimer* m_uiDumpTimer = nullptr;
     QByteArray m_uiDumpText;
 

@@ -170,7 +170,9 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
 
     // From here on control-surface actions arrive as events of the window.
     PLXActionEventHandler::Instance().setActionEventTarget(this);
-    if (settings.value(QLatin1String(ZarnUiDevice::ExternalDevicesEnabledConfigKey), false).toBool())
+    m_surfacesEnabled =
+        settings.value(QLatin1String(ZarnUiDevice::ExternalDevicesEnabledConfigKey), false).toBool();
+    if (m_surfacesEnabled)
         ZarnUiDevice::UserInterfaceDeviceHandler::Instance().initialize(this);
     preferences = new ZarnTovaPreferences(this);
     if (crashed)

@@ -305,6 +305,16 @@ void TovaMainWindow::startAnalyticsSession()
     logger.submitEvent(AnalyticsEventCategory::AppStart, "PELLIX Started", "", 0);
     logVideoCards();
     logSdiOutput();
+    logStartSettings();
+}
+
+void TovaMainWindow::logStartSettings()
+{
+    Logger& logger = Logger::Instance();
+    logger.submitEvent(AnalyticsEventCategory::ControlSurface, "Enabled", m_surfacesEnabled ? "yes" : "no",
+                       0);
+    if (preferences && preferences->getGeneralSettings()->isVerboseLoggingEnabled())
+        logger.submitEvent(AnalyticsEventCategory::LogLevel, "Started With Debug Logging Enabled", "", 0);
 }
 
 void TovaMainWindow::updateApplication()
