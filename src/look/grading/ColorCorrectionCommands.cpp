@@ -330,34 +330,50 @@ ColorCorrectionLookPresetCommand::ColorCorrectionLookPresetCommand(QString const
     // Without a clip the look that will change is the controller's own; capture that one.
     ClipLookSettingsPtr const look =
         clip ? clip->getLookSettings() : (controller ? controller->getLookSettings() : ClipLookSettingsPtr());
-    if (look)
+    if (look) {
+        // Before the preset is made: writing it gives a look without an id one.
+        m_oldLookName = look->Name().get();
+        m_oldLookId = look->Id().get();
         m_oldLook = boost::make_shared<ClipLookPreset>(look);
+    }
+    if (clip)
+        m_oldPresetName = clip->getLookPresetName();
 }
 
 void ColorCorrectionLookPresetCommand::undo()
 {
     count(text());
-    apply(m_oldLook);
+    // The old look's document gives back its values; its name, its id and the clip's preset name are
+    // given back as they were, for a look without a name keeps the pasted one.
+    ClipLookSettingsPtr const look = apply(m_oldLook);
+    if (!look)
+        return;
+    look->Name().set(m_oldLookName);
+    look->Id().set(m_oldLookId);
+    if (m_clip)
+        m_clip->setLookPresetName(m_oldPresetName);
 }
 
 void ColorCorrectionLookPresetCommand::redo()
 {
     count(text());
-    apply(m_newPreset);
+    // The clip names the preset its look came from only when that look was applied.
+    if (apply(m_newPreset) && m_clip && m_newPreset)
+        m_clip->setLookPresetName(m_newPreset->getName());
 }
 
-void ColorCorrectionLookPresetCommand::apply(ClipLookPresetPtr const& preset)
+ClipLookSettingsPtr ColorCorrectionLookPresetCommand::apply(ClipLookPresetPtr const& preset)
 {
-    bool applied = false;
     if (m_controller && m_controller->getCurrentClip() == m_clip) {
-        applied = m_controller->loadLookInternal(preset);
-    } else if (m_clip && preset) {
-        applied = preset->applyTo(m_clip->getLookSettings(), m_clip->getVmkPath(QString()));
-        m_clip->colorCorrectionChanged();
+        ClipLookSettingsPtr const look = m_controller->getLookSettings();
+        return m_controller->loadLookInternal(preset) ? look : ClipLookSettingsPtr();
     }
-    // The clip names the preset its look came from only when that look was applied.
-    if (m_clip && preset && applied)
-        m_clip->setLookPresetName(preset->getName());
+    if (!m_clip || !preset)
+        return ClipLookSettingsPtr();
+    ClipLookSettingsPtr const look = m_clip->getLookSettings();
+    bool const applied = preset->applyTo(look, m_clip->getVmkPath(QString()));
+    m_clip->colorCorrectionChanged();
+    return applied ? look : ClipLookSettingsPtr();
 }
 
 ColorMatchCommand::ColorMatchCommand(QString const& text, QUndoCommand* parent, ColorCorrection* controller,

@@ -330,10 +330,14 @@ public:
     ClipLookPresetPtr oldLook() const { return m_oldLook; }
 
 private:
-    void apply(ClipLookPresetPtr const& preset);
+    // The look the preset went into, or none when it was not applied.
+    ClipLookSettingsPtr apply(ClipLookPresetPtr const& preset);
 
     boost::shared_ptr<TOVA::Clip> m_clip;
     ClipLookPresetPtr m_oldLook;
+    QString m_oldLookName;
+    QString m_oldLookId;
+    QString m_oldPresetName;
     ClipLookPresetPtr m_newPreset;
     QPointer<ColorCorrection> m_controller;
 };

@@ -2,6 +2,8 @@
 // LUT preview.
 #include "GradingTestSupport.h"
 
+#include "core/QStringGlue.h"
+
 #include "decode/sdk/Sdk.h"
 #include "look/grading/GradingUndoCommands.h"
 #include "look/grading/LutCreatorHooks.h"
@@ -59,6 +61,49 @@ TEST_F(GradingLooksTest, PastedLookIsUndoneAndRenamesTheClip)
     EXPECT_EQ(clip->getLookPresetName(), QStringLiteral("Teal"));
     stack().undo();
     EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 1.0f);
+}
+
+TEST_F(GradingLooksTest, UndoingAPasteGivesTheClipItsPresetNameAndItsLooksNameAndIdBack)
+{
+    struct Case
+    {
+        bool shown;         // the paste goes to the clip the viewer shows, else straight to the clip
+        char const* preset; // the clip's preset name before the paste
+        char const* look;   // its look's name before the paste
+        char const* id;     // its look's id before the paste
+    };
+    for (Case const& c : {Case{true, "Before", "Grade 1", "look-1"}, Case{true, "", "", ""},
+                          Case{false, "Before", "Grade 1", "look-1"}, Case{false, "", "", ""}}) {
+        SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", preset \"" << c.preset << "\"");
+        ColorCorrection& cc = controller(0);
+        stack().clear();
+        auto const shown = showClip(cc);
+        auto const clip = c.shown ? shown : boost::make_shared<GradingTestClip>();
+        clip->setLookPresetName(QString::fromLatin1(c.preset));
+        clip->look->Name().set(QString::fromLatin1(c.look));
+        clip->look->Id().set(QString::fromLatin1(c.id));
+        ClipLookPresetPtr const teal = presetWithSaturation(1.5f, QStringLiteral("Teal"));
+        if (c.shown)
+            cc.loadLook(teal);
+        else
+            gradingApplication()->executeCommand(
+                UndoCommand::makeLookPresetCommand(QStringLiteral("Paste"), clip, &cc, teal));
+        ASSERT_EQ(stack().count(), 1);
+        EXPECT_EQ(clip->getLookPresetName(), QStringLiteral("Teal"));
+        EXPECT_EQ(clip->look->Name().get(), QStringLiteral("Teal"));
+
+        stack().undo();
+        EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 1.0f);
+        EXPECT_EQ(clip->getLookPresetName(), QString::fromLatin1(c.preset));
+        EXPECT_EQ(clip->look->Name().get(), QString::fromLatin1(c.look));
+        EXPECT_EQ(clip->look->Id().get(), QString::fromLatin1(c.id));
+
+        stack().redo();
+        EXPECT_FLOAT_EQ(clip->look->Saturation().get(), 1.5f);
+        EXPECT_EQ(clip->getLookPresetName(), QStringLiteral("Teal"));
+        EXPECT_EQ(clip->look->Name().get(), QStringLiteral("Teal"));
+        EXPECT_EQ(clip->look->Id().get(), QString::fromLatin1(c.id));
+    }
 }
 
 TEST_F(GradingLooksTest, WithoutAClipThePasteCapturesThePlaceholderLook)

@@ -177,17 +177,30 @@ TEST_F(LookMemoriesTest, PasteOntoTwoBinClipsIsOneUndoEntry)
     Clipptr_t const a = rawClip();
     Clipptr_t const b = rawClip();
     float const before = a->getLookSettings()->Saturation().get();
+    // What names the clips' looks before the paste: one was pasted a preset before, the other never.
+    a->setLookPresetName(QStringLiteral("Day Exterior"));
+    a->getLookSettings()->Name().set(QStringLiteral("Grade A"));
+    b->getLookSettings()->Name().set(QString());
+    QStringList const ids{a->getLookSettings()->Id().get(), b->getLookSettings()->Id().get()};
     m_bank->storeLook(1, presetFor(a, 1.7f));
     m_clips.kind = LookClipSource::Bin;
     m_clips.clips = {a, b};
     m_bank->loadLook(1);
     ASSERT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().text(0), QStringLiteral("Paste Look \"Memory 2\" onto 2 Bin Clips"));
-    EXPECT_FLOAT_EQ(a->getLookSettings()->Saturation().get(), 1.7f);
-    EXPECT_FLOAT_EQ(b->getLookSettings()->Saturation().get(), 1.7f);
+    for (Clipptr_t const& clip : {a, b}) {
+        EXPECT_FLOAT_EQ(clip->getLookSettings()->Saturation().get(), 1.7f);
+        EXPECT_EQ(clip->getLookPresetName(), QStringLiteral("Memory 2"));
+        EXPECT_EQ(clip->getLookSettings()->Name().get(), QStringLiteral("Memory 2"));
+    }
     stack().undo();
     EXPECT_FLOAT_EQ(a->getLookSettings()->Saturation().get(), before);
     EXPECT_FLOAT_EQ(b->getLookSettings()->Saturation().get(), before);
+    EXPECT_EQ(a->getLookPresetName(), QStringLiteral("Day Exterior"));
+    EXPECT_EQ(b->getLookPresetName(), QString());
+    EXPECT_EQ(a->getLookSettings()->Name().get(), QStringLiteral("Grade A"));
+    EXPECT_EQ(b->getLookSettings()->Name().get(), QString());
+    EXPECT_EQ((QStringList{a->getLookSettings()->Id().get(), b->getLookSettings()->Id().get()}), ids);
 }
 
 TEST_F(LookMemoriesTest, PasteSkipsClipsOfAnotherColourVersion)
