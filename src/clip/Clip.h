@@ -138,6 +138,9 @@ public:
     virtual int getCameraSource() const { return 0; }
     virtual QString error_text() const = 0;
     virtual bool is_loaded() const = 0;
+    // Why the clip's frames cannot be shown, empty while they can: the error text of a clip that did not
+    // load; a kind whose frames can be refused after loading gives that reason too.
+    virtual QString frameError() const { return is_loaded() ? QString() : error_text(); }
     virtual QString getWarningText() const = 0;
     virtual boost::shared_ptr<Clip> copy(bool first, bool second) = 0;
     virtual void copyMetadata(boost::shared_ptr<Clip> source) = 0;

@@ -42,6 +42,7 @@ public:
     int getCameraSource() const override { return target().getCameraSource(); }
     QString error_text() const override { return target().error_text(); }
     bool is_loaded() const override { return target().is_loaded(); }
+    QString frameError() const override { return target().frameError(); }
     QString getWarningText() const override { return target().getWarningText(); }
     boost::shared_ptr<Clip> copy(bool withAutoSave, bool withId) override;
     void copyMetadata(boost::shared_ptr<Clip> source) override { target().copyMetadata(source); }

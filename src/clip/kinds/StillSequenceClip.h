@@ -170,6 +170,7 @@ public:
 
     // The load error, else the colour conversion that the last graph refused.
     QString error_text() const override;
+    QString frameError() const override;
     // Records that frames cannot convert from `from` to `to`; true (and logged) only the first time for
     // that pair, so that a refused sequence does not log every frame it is asked for.
     bool refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to);

@@ -90,6 +90,14 @@ QString StillSequenceClip::error_text() const
     return m_conversionError;
 }
 
+QString StillSequenceClip::frameError() const
+{
+    if (!is_loaded())
+        return ClipBase::error_text();
+    std::lock_guard<std::mutex> lock(m_conversionLock);
+    return m_conversionError;
+}
+
 bool StillSequenceClip::refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to)
 {
     QString const text = QStringLiteral("No colour conversion from %1 to %2: frames refused")

@@ -1709,7 +1709,8 @@ void VideoQuadEngine::frameShown(FrameDisplayInfo const& record)
         else if (record.frame == m_activeFrame.load())
             m_sameTimelineRefresh.store(false);
     }
-    if (record.frames.number != 0 && record.frames.number == m_lastInstantKey.load())
+    if (record.frames.isEmpty() ||
+        (record.frames.number != 0 && record.frames.number == m_lastInstantKey.load()))
         frameInView();
 }
 

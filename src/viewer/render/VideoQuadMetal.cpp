@@ -162,8 +162,15 @@ void VideoQuadMetal::renderMetal(IRenderer* renderer)
         m_picture = {masked.width, masked.height, masked.pixelType,
                      m_textures.empty() ? MTL::TexturePtr() : m_textures.front(), bool(masked.metalBuffer),
                      m_currentFrame};
-    } else if (!m_stillPicture) {
-        m_picture = Picture();
+    } else {
+        // The timeline gave no frames for this position (its clip refused them): it is shown as such, so
+        // the viewer hears of it and waits no longer.
+        if (m_currentFrame && m_currentFrame->frames.isEmpty()) {
+            m_shownFrame = m_currentFrame;
+            frameShown(*m_currentFrame);
+        }
+        if (!m_stillPicture)
+            m_picture = Picture();
     }
     if (m_picture.width > 0) {
         updateQuad(m_picture.width, m_picture.height, 0);

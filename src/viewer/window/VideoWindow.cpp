@@ -251,10 +251,19 @@ void VideoWindow::setupUI()
 
     setupControlsPanel();
 
+    // The scene is a window of its own, which no widget can lie over: the error has its line above it.
+    mClipErrorLabel = new QLabel(this);
+    mClipErrorLabel->setObjectName("label_clipError");
+    mClipErrorLabel->setStyleSheet("QLabel { color: red; background-color: black; padding: 4px 10px; }");
+    mClipErrorLabel->setWordWrap(true);
+    mClipErrorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mClipErrorLabel->hide();
+
     mMainLayout = new QVBoxLayout(this);
     mMainLayout->setContentsMargins(0, 0, 0, 0);
     mMainLayout->setSpacing(0);
     mMainLayout->addWidget(mTopBar);
+    mMainLayout->addWidget(mClipErrorLabel);
     mMainLayout->addWidget(mSceneContainer, 1);
     mMainLayout->addWidget(mControlsPanel);
 }

@@ -416,6 +416,8 @@ private:
     void setMetaDisplay(ClipPositionType type, QLineEdit* edit);
     void setTimelineBounds(TimelinePtr const& timeline);
     void updateClipName(TIMELINE::frame_t const& frame);
+    // Shows above the picture why the clip at the frame shows no frames, or hides the line.
+    void updateClipError(TIMELINE::frame_t const& frame);
     void displayFrameChanged(TIMELINE::frame_t const& frame, int requestSource);
     void colorVersionStep(Clipptr_t const& clip);
     void setDecodeBoxEnabledKeepingIndex(bool enabled);
@@ -493,6 +495,7 @@ private:
     TovaDropDown* mLeftMetaBox = nullptr;
     QLabel* mFpsLabel = nullptr;
     QLabel* mClipNameLabel = nullptr;
+    QLabel* mClipErrorLabel = nullptr;
     QLineEdit* mRightMetaEdit = nullptr;
     TovaDropDown* mRightMetaBox = nullptr;
     QLabel* mFrameInfoLabel = nullptr;

@@ -78,6 +78,7 @@ void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
 
     setTimelineBounds(timeline);
     updateClipName(frame);
+    updateClipError(frame);
     // The clip's display mode and eye go with the source: set at its first frame instead, they would
     // refresh the picture just as play may have started.
     update3DControls(timeline->getClip(long(frame.frame)));
@@ -161,6 +162,19 @@ void VideoWindow::updateClipName(TIMELINE::frame_t const& frame)
     mClipNameLabel->setText(text);
 }
 
+void VideoWindow::updateClipError(TIMELINE::frame_t const& frame)
+{
+    Clipptr_t const clip = frame.source ? frame.source->getClip(long(frame.frame)) : Clipptr_t();
+    QString const error = clip ? clip->frameError() : QString();
+    if (error.isEmpty()) {
+        mClipErrorLabel->hide();
+        mClipErrorLabel->clear();
+        return;
+    }
+    mClipErrorLabel->setText(QStringLiteral("%1: %2").arg(clip->name(), error));
+    mClipErrorLabel->show();
+}
+
 void VideoWindow::scrubToFrame(int64_t frame)
 {
     TimelinePtr const timeline = requestedTimeline();
@@ -188,10 +202,12 @@ void VideoWindow::updateFromTimelineChange()
     pause();
     mSceneWidget->redrawCurrentFrame();
     TIMELINE::frame_t const current = sceneFrame();
-    if (current.source)
+    if (current.source) {
         setTimelineBounds(current.source);
-    else
+    } else {
         mClipNameLabel->setText(QString());
+        updateClipError(current);
+    }
 }
 
 bool VideoWindow::onClipClose()
@@ -271,6 +287,8 @@ void VideoWindow::frame_displayed(TimelinePtr timeline, size_t frame, int active
         mSlider->setValue(int(frame));
     mLastUpdatedFrame = int64_t(frame);
     mLastUpdatedTimeLine = timeline;
+    // A frame whose clip refused it is reported too, with no images: its error is known by now.
+    updateClipError(TIMELINE::frame_t(timeline, frame));
     emit enableAudioTabSig(timeline->isViewerTimeline());
     displayFrameChanged(TIMELINE::frame_t(timeline, frame), requestSource);
     if (frameList.isEmpty())

@@ -5,9 +5,11 @@
 
 #include "viewer/window/VideoWindow.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillClip.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/PLXActionEvent.h"
@@ -32,6 +34,7 @@
 #include "timeline/sdi/SDIOutputTypes.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/model/VideoSlider.h"
+#include "viewer/render/DelayIndicator.h"
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/sdi/SDIDiscovery.h"
 
@@ -1131,6 +1134,89 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
     std::lock_guard<std::mutex> lock(log->mutex);
     EXPECT_EQ(log->refused, 0);
     EXPECT_LT(log->lines, 2000);
+}
+
+// Five grey 8-bit TIFFs as OpenImageIO writes them; the path of the first.
+QString writeGreySequence(pellix::test::TempDir& dir, std::string const& stem)
+{
+    QString first;
+    for (int i = 1; i <= 5; ++i) {
+        QString const file = QString::fromStdString(dir.file(stem + "_" + std::to_string(1000 + i) + ".tif"));
+        if (QProcess::execute(QStringLiteral("oiiotool"),
+                              {QStringLiteral("--pattern"), QStringLiteral("constant:color=0.5,0.5,0.5"),
+                               QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"),
+                               QStringLiteral("uint8"), QStringLiteral("-o"), file}) != 0)
+            return QString();
+        if (first.isEmpty())
+            first = file;
+    }
+    return first;
+}
+
+TEST_F(VideoWindowTest, AClipWhoseFramesCannotBeShownHasItsErrorAboveThePictureAndNoSpinner)
+{
+    QString const first = writeGreySequence(dir, "refused");
+    ASSERT_FALSE(first.isEmpty());
+    auto const sequence = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(ClipFactory::clip(first, 0));
+    ASSERT_TRUE(sequence);
+    ASSERT_TRUE(sequence->is_loaded());
+    sequence->setGammaCurve(ClipLookTypes::GammaCurveType(3)); // "ZarnLog": no curve from it to Rec. 709
+    auto const log = boost::make_shared<CountingLog>();
+    Logger::Instance().addSink(log);
+    auto const conversionLines = [&] {
+        std::lock_guard<std::mutex> lock(log->mutex);
+        return log->refused;
+    };
+
+    auto w = makeShown(PlayerTypeMain);
+    auto* const error = w->findChild<QLabel*>("label_clipError");
+    ASSERT_NE(error, nullptr);
+    auto const spinning = [&] {
+        return w->view()->delayIndicator() && w->view()->delayIndicator()->isVisible();
+    };
+    auto const raw = makeClip("before", 6);
+    ASSERT_TRUE(w->setTimelineFromClip(raw));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    EXPECT_FALSE(error->isVisible());
+
+    // The refused sequence after a clip that showed: its error, the spinner gone, the log told once.
+    ASSERT_TRUE(w->setTimelineFromClip(sequence));
+    QString const expected =
+        sequence->name() + ": No colour conversion from REC709/ZARNLOG to REC709/REC709: frames refused";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return error->isVisible() && error->text() == expected; }, 10000))
+        << error->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 10000)) << "the spinner never stopped";
+    EXPECT_EQ(VideoWindowTestAccess(*w).lastUpdatedTimeline(),
+              w->view()->videoQuad()->requestedParams().timeline);
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    QTest::qWait(1000);
+    w->pause();
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(conversionLines(), 1);
+
+    // Once it converts again the line goes and its frame shows.
+    sequence->setGammaCurve(ClipLookTypes::GammaCurveType(1));
+    QObject guard;
+    bool shown = false;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
+                         shown = shown ||
+                                 (timeline && timeline->getClip(long(frame)) == sequence && !list.isEmpty() &&
+                                  list.first().image && list.first().image->isDecodeOk());
+                     });
+    w->redrawCurrentFrame();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !error->isVisible(); }, 10000));
+
+    // A raw clip whose file is gone: its open error, and no line once a clip that opens is shown.
+    auto const offline = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(dir.file("gone/C009.K7Q")));
+    ASSERT_FALSE(offline->is_loaded());
+    ASSERT_TRUE(w->setTimelineFromClip(offline));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), offline->name() + ": " + offline->error_text());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 10000)) << "the spinner never stopped";
+    ASSERT_TRUE(w->setTimelineFromClip(raw));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    EXPECT_FALSE(error->isVisible());
 }
 
 } // namespace
