@@ -9,6 +9,8 @@ class GenericFileClip : public ClipBase
 {
 public:
     explicit GenericFileClip(QString const& filePath);
+    // A file that is listed but cannot be opened, and why: it is not loaded and says why as its error.
+    static boost::shared_ptr<GenericFileClip> unreadable(QString const& shownPath, QString const& reason);
     QString getFilePath() const { return Clip::path(); }
     QString path() const override;
     QString name() const override;

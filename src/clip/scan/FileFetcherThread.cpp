@@ -172,6 +172,8 @@ void FileFetcherThread::fetchFiles(QString const& path, int level)
         emit filesFetched(batch);
     if (!listing.otherFiles.isEmpty())
         emit otherFilesFetched(listing.otherFiles);
+    if (!listing.unreadable.isEmpty())
+        emit unreadableFilesFetched(listing.unreadable);
     if (stopRequested())
         return;
     if (level == 1)
@@ -247,7 +249,7 @@ void FileFetcherThread::listUnreadableNames(QString const& path, Listing& listin
         QString const shown = path + QLatin1Char('/') + RawFileNames::displayName(entry.bytes);
         Logger::Instance().log(4, "Unreadable %s name (not valid in the file name encoding): %s",
                                entry.isDir ? "folder" : "file", shown.toUtf8().constData());
-        listing.otherFiles.append(shown);
+        listing.unreadable.append(shown);
     }
 }
 

@@ -49,6 +49,9 @@ signals:
     void filesFetched(QStringList const& files);
     void foldersFetched(QStringList const& folders);
     void otherFilesFetched(QStringList const& files);
+    // Entries whose names no path text can reach (bytes not valid in the file name encoding), by a shown
+    // form of their bytes; they cannot be opened.
+    void unreadableFilesFetched(QStringList const& shownPaths);
     void finishedFetching();
 
 protected:
@@ -62,6 +65,7 @@ private:
         QStringList audio;
         QStringList sidecarStills;
         QStringList otherFiles;
+        QStringList unreadable;
         QStringList folders;
         SequenceKeys sequenceKeys;
     };

@@ -132,6 +132,10 @@ FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginMana
         if (currentScanAccepted())
             addOtherFiles(paths);
     });
+    connect(d->scanner, &FileFetcherThread::unreadableFilesFetched, this, [this](QStringList const& paths) {
+        if (currentScanAccepted())
+            d->model->addUnreadableFiles(paths);
+    });
     connect(d->scanner, &FileFetcherThread::finishedFetching, this, [this] {
         if (currentScanAccepted())
             emit endedFolderLoading();
@@ -826,8 +830,19 @@ void FileBrowser::onClipEntered(QString const& path)
         emit openImportSourceRequested(path);
         return;
     }
-    if (path.endsWith(QLatin1String(".file")))
+    if (path.endsWith(QLatin1String(".file"))) {
+        // Other files open nowhere; one whose name cannot be opened says why.
+        for (boost::shared_ptr<TOVA::LazyClip> const& row : d->model->getClips()) {
+            boost::shared_ptr<TOVA::Clip> const file = row->getPath() == path ? row->getClip() : nullptr;
+            if (file && !file->is_loaded()) {
+                TovaWidgetFactory::showMessageBox(
+                    QStringLiteral("\"%1\" cannot be opened. %2").arg(file->name(), file->error_text()),
+                    QStringLiteral("Unreadable Name"), this);
+                break;
+            }
+        }
         return;
+    }
     auto const clip = boost::make_shared<TOVA::LazyClip>(path, m_colorVersion, __FILE__, __LINE__);
     ClipList const loaded = LazyClipGuiLoader::loadClips({clip});
     if (!loaded.isEmpty())

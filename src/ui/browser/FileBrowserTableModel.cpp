@@ -192,6 +192,14 @@ void FileBrowserTableModel::addOtherFiles(QStringList const& paths)
                   [](QString const& path) { return boost::make_shared<TOVA::GenericFileClip>(path); });
 }
 
+void FileBrowserTableModel::addUnreadableFiles(QStringList const& shownPaths)
+{
+    addLoadedRows(shownPaths, QStringLiteral(".file"), [](QString const& path) {
+        return TOVA::GenericFileClip::unreadable(
+            path, QStringLiteral("The name is not valid UTF-8, so this entry cannot be opened."));
+    });
+}
+
 void FileBrowserTableModel::addExpandedStillClips(QStringList const& stillPaths, LazyClipPtr const& expanded)
 {
     if (stillPaths.isEmpty() || !expanded)

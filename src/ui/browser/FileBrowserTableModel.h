@@ -59,6 +59,8 @@ public:
     void addClips(QStringList const& paths);
     void addFolders(QStringList const& paths);
     void addOtherFiles(QStringList const& paths);
+    // Rows for entries that cannot be opened, by the shown form of their names; each tells why.
+    void addUnreadableFiles(QStringList const& shownPaths);
     void addExpandedStillClips(QStringList const& stillPaths, LazyClipPtr const& expanded);
     void setClips(QStringList const& paths);
     void removeAllClips();

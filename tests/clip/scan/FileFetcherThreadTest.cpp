@@ -73,6 +73,8 @@ struct Recorder
                          [add](QStringList const& l) { add('d', l); });
         QObject::connect(&thread, &FileFetcherThread::otherFilesFetched,
                          [add](QStringList const& l) { add('o', l); });
+        QObject::connect(&thread, &FileFetcherThread::unreadableFilesFetched,
+                         [add](QStringList const& l) { add('u', l); });
         QObject::connect(&thread, &FileFetcherThread::finishedFetching, [add] { add('e', {}); });
         QObject::connect(&thread, &FileFetcherThread::scanStarted,
                          [add](int request) { add('s', {QString::number(request)}); });
@@ -452,10 +454,13 @@ TEST_F(FolderScanner, NamesThatAreNotValidUtf8AreListedAsUnreadable)
 
     Scan const r = scanOnce(root, 1, {false, false, false, true});
     QStringList const others = names(r.all('o'));
-    EXPECT_TRUE(others.contains(QString::fromUtf8("r\xc3\xb6hren_ok.txt"))) << others.join(',').toStdString();
-    EXPECT_TRUE(others.contains("caf\\xe9.txt")) << others.join(',').toStdString();
-    EXPECT_TRUE(others.contains("r\\xf6hren")) << others.join(',').toStdString();
+    QStringList const unreadable = names(r.all('u'));
+    EXPECT_EQ(others, QStringList{QString::fromUtf8("r\xc3\xb6hren_ok.txt")});
+    EXPECT_EQ(unreadable, (QStringList{"caf\\xe9.txt", "r\\xf6hren"}));
     EXPECT_FALSE(names(r.all('d')).contains("r\\xf6hren"));
+
+    // They are listed when other files are not, for a clip's name can be one of them.
+    EXPECT_EQ(names(scanOnce(root, 1, {false, false, false, false}).all('u')), unreadable);
 }
 
 } // namespace

@@ -11,16 +11,17 @@
 #include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/OLPFFixer.h"
 #include "ui/bins/OLPFDialog.h"
-#include "ui/tether/CameraFilesPathSource.h"
 #include "ui/browser/FileBrowser.h"
-#include "ui/browser/FileBrowserView.h"
-#include "ui/browser/MetadataWindow.h"
-#include "ui/browser/MetadataWindowTableModel.h"
 #include "ui/browser/FileBrowserContextMenu.h"
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableModel.h"
+#include "ui/browser/FileBrowserTableView.h"
+#include "ui/browser/FileBrowserView.h"
+#include "ui/browser/MetadataWindow.h"
+#include "ui/browser/MetadataWindowTableModel.h"
 #include "ui/browser/model/BrowserUiSettings.h"
+#include "ui/tether/CameraFilesPathSource.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,9 @@
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 #include <boost/make_shared.hpp>
 
@@ -582,6 +586,48 @@ TEST_F(FileBrowserTest, APersistentMenuIsRefilledOnEveryShowWithTheColumnEntryLa
     EXPECT_FALSE(entries.first()->isEnabled()) << "nothing selected";
     EXPECT_EQ(persistent.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 1)
         << "one sort submenu however often it was shown";
+}
+
+TEST_F(FileBrowserTest, NamesThatAreNotUtf8AreListedAsUnreadableAndSayWhyWhenEntered)
+{
+    // Written by their bytes, as a Latin-1 system or another camera's card leaves them.
+    QString const media = folder("bytes");
+    QByteArray const where = QFile::encodeName(media);
+    ASSERT_EQ(::mkdir((where + "/r\xf6hren").constData(), 0755), 0);
+    FILE* const file = std::fopen((where + "/caf\xe9.K7Q").constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    QString const clip = rawClip("bytes");
+    show(media);
+    QStringList const names = shownNames();
+    EXPECT_TRUE(names.contains(TOVA::ClipPath::parseFileName(clip)))
+        << names.join(QLatin1Char(',')).toStdString();
+
+    FileBrowserSortTableModel* const sort = browser.getSortModel();
+    for (QString const& shown : {QStringLiteral("caf\\xe9.K7Q"), QStringLiteral("r\\xf6hren")}) {
+        int const row = int(names.indexOf(shown));
+        ASSERT_GE(row, 0) << shown.toStdString();
+        QString const tip =
+            sort->index(row, FileBrowserTableColumns::FilenameIndex).data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(
+            tip.endsWith(QStringLiteral("\nThe name is not valid UTF-8, so this entry cannot be opened.")))
+            << tip.toStdString();
+
+        // Entered as a user does, by a double click on its row: a box names it and says why.
+        browser.show();
+        auto* const table = browser.findChild<FileBrowserTableView*>();
+        ASSERT_NE(table, nullptr);
+        browser.switchToListView();
+        QRect const cell = table->visualRect(sort->index(row, FileBrowserTableColumns::FilenameIndex));
+        ASSERT_TRUE(cell.isValid());
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Unreadable Name"), QStringLiteral("OK"));
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000)) << shown.toStdString();
+        EXPECT_TRUE(script.seen().front().text.contains(
+            QStringLiteral("\"%1\" cannot be opened. The name is not valid UTF-8").arg(shown)))
+            << script.seen().front().text.toStdString();
+    }
 }
 
 } // namespace
