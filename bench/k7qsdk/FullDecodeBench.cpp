@@ -5,6 +5,7 @@
 
 #include "bench/SideBySide.h"
 #include "decode/sdk/k7qsdk_abi.h"
+#include "k7q/CubeLut.h"
 #include "k7q/Demosaic.h"
 #include "k7q/FrameDeveloper.h"
 #include "k7q/WorkerPool.h"
@@ -14,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -203,6 +206,53 @@ BENCHMARK(BM_Develop4K)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// The full-size development with a graded look (saturation 1.2, a CDL off neutral and a creative 33^3
+// LUT of a warm S-curve), which runs every pixel through the look's LUT, beside the neutral grade's on as
+// many threads.
+void BM_DevelopGraded4K(benchmark::State& state)
+{
+    ClipFixture& fx = clipFixture();
+    const int threads = int(state.range(0));
+    k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
+    k7q::ColourLutCache cache;
+    k7q::CubeLut creative(33, "Warm contrast");
+    for (int b = 0; b < 33; ++b)
+        for (int g = 0; g < 33; ++g)
+            for (int r = 0; r < 33; ++r) {
+                const auto curve = [](int i, float lift) {
+                    const float v = float(i) / 32.0f;
+                    return std::clamp(v - 0.15f * std::sin(6.2831853f * v) / 6.2831853f + lift, 0.0f, 1.0f);
+                };
+                creative.at(r, g, b) = {curve(r, 0.02f), curve(g, 0.0f), curve(b, -0.03f)};
+            }
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 6);
+    k7q::DevelopJob job;
+    job.mosaic = mosaicView(fx);
+    job.out.data = out.data();
+    job.out.size = out.size();
+    job.out.bytesPerRow = kWidth * 6;
+    job.out.pixelType = k7q::pixel::RB6I;
+    job.decodeMode = k7q::mode::DFRP;
+    k7q::DevelopJob neutral = job;
+    job.settings.saturation = 1.2f;
+    job.settings.slope = {1.08f, 1.0f, 0.94f};
+    job.settings.offset = {0.0f, 0.01f, 0.0f};
+    job.settings.power = {0.97f, 1.0f, 1.0f};
+    job.settings.cdlSaturation = 1.1f;
+    job.settings.creativeLut = &creative;
+    job.settings.creativeLutEnabled = true;
+    pellixbench::sideBySide(
+        state, [&] { benchmark::DoNotOptimize(k7q::FrameDeveloper::develop(job, &pool, cache)); },
+        [&] { benchmark::DoNotOptimize(k7q::FrameDeveloper::develop(neutral, &pool, cache)); });
+    state.counters["fps"] = 1e3 / state.counters["ours_ms"];
+}
+BENCHMARK(BM_DevelopGraded4K)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 // The gradient-corrected demosaic alone against OpenCV's bilinear one, on 1 and 8 threads, each writing
 // a whole frame: ours three float planes (12 bytes a pixel), OpenCV interleaved 16-bit RGB (6 bytes), so
 // on many threads this row measures the memory bus more than the kernels. The development never writes
@@ -332,7 +382,8 @@ void BM_DemosaicFloatPlanesVsOpenCv4K(benchmark::State& state)
                     const int m0 = std::max(0, y0 - kMargin);
                     const int m1 = std::min(int(kHeight), y1 + kMargin);
                     cv::cvtColor(mosaic.rowRange(m0, m1), rgb, cv::COLOR_BayerRG2RGB);
-                    rgb.rowRange(y0 - m0, y1 - m0).convertTo(rgbf, CV_32F, scale, -double(view.black) * scale);
+                    rgb.rowRange(y0 - m0, y1 - m0)
+                        .convertTo(rgbf, CV_32F, scale, -double(view.black) * scale);
                     const size_t row = size_t(y0) * kWidth;
                     std::vector<cv::Mat> planes;
                     for (int c = 0; c < 3; ++c)

@@ -39,12 +39,17 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iomanip>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -76,24 +81,65 @@ TimelineContext& sharedContext()
     return *context;
 }
 
-// The clips of the run, one per size; released at exit, after the context's shutdown.
-std::map<std::pair<uint32_t, uint32_t>, boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines;
+// The clips of the run, one per size and look; released at exit, after the context's shutdown.
+std::map<std::tuple<uint32_t, uint32_t, bool>, boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines;
 
-boost::shared_ptr<TIMELINE::TimeLine_Core> clipTimeline(uint32_t width, uint32_t height)
+// A creative LUT as grading applications write one: a title, the size, the domain and 33^3 rows of six
+// decimals, red fastest; a warm S-curve over the log values.
+std::string writeCreativeCube(std::string const& folder)
+{
+    std::string const path = folder + "/warm_contrast.cube";
+    std::ofstream cube(path);
+    cube << "# Created for the playback benchmark\nTITLE \"Warm contrast\"\nLUT_3D_SIZE 33\n"
+         << "DOMAIN_MIN 0.0 0.0 0.0\nDOMAIN_MAX 1.0 1.0 1.0\n\n";
+    cube << std::fixed << std::setprecision(6);
+    auto const curve = [](double v, double lift) {
+        return std::clamp(v - 0.15 * std::sin(2.0 * M_PI * v) / (2.0 * M_PI) + lift, 0.0, 1.0);
+    };
+    for (int b = 0; b < 33; ++b)
+        for (int g = 0; g < 33; ++g)
+            for (int r = 0; r < 33; ++r)
+                cube << curve(r / 32.0, 0.02) << ' ' << curve(g / 32.0, 0.0) << ' ' << curve(b / 32.0, -0.03)
+                     << '\n';
+    return cube ? path : std::string();
+}
+
+// A graded look: saturation 1.2, a CDL off neutral and the creative LUT.
+bool gradeLook(TOVA::K7QClip& clip, std::string const& folder)
+{
+    std::string const cube = writeCreativeCube(folder);
+    if (cube.empty() || !clip.loadCreativeLut(cube))
+        return false;
+    K7QSDK::ImageProcessingSettings* const ips = clip.getK7QLookSettings()->getIps();
+    ips->Saturation = 1.2f;
+    ips->CdlEnabled = true;
+    ips->SlopeR = 1.08f;
+    ips->SlopeB = 0.94f;
+    ips->OffsetG = 0.01f;
+    ips->PowerR = 0.97f;
+    ips->CdlSaturation = 1.1f;
+    ips->Creative3DLutEnabled = true;
+    return true;
+}
+
+boost::shared_ptr<TIMELINE::TimeLine_Core> clipTimeline(uint32_t width, uint32_t height, bool graded = false)
 {
     static pellix::test::TempDir dir;
-    auto& timeline = timelines[{width, height}];
+    auto& timeline = timelines[{width, height, graded}];
     if (!timeline) {
         k7q::ClipSpec spec = pellix::test::tinySpec();
         spec.width = width;
         spec.height = height;
-        std::string const folder = dir.path() + "/" + std::to_string(width) + "x" + std::to_string(height);
+        std::string const folder = dir.path() + "/" + std::to_string(width) + "x" + std::to_string(height) +
+                                   (graded ? "-graded" : "");
         QDir().mkpath(QString::fromStdString(folder));
         auto clip = boost::make_shared<TOVA::K7QClip>(
             QString::fromStdString(pellix::test::makeK7QClip(folder, spec, kClipFrames)));
         if (!clip->is_loaded())
             return {};
         clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        if (graded && !gradeLook(*clip, folder))
+            return {};
         timeline = boost::make_shared<TIMELINE::TimeLine_Core>(true);
         timeline->AppendNewTrack(TIMELINE::TrackVideo, true)
             ->Insert(boost::make_shared<TIMELINE::Slug>(clip, 0, 0, kClipFrames - 1));
@@ -267,17 +313,17 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Args: width, height, clip mode (1 full, 2 half resolution). The drawing takes frames as fast as the
-// precache delivers them, so "wait" is what decoding and developing (one call into the library) cost the
-// drawing beyond its own "upload" and "draw". "decode_develop" is the precache's own rate, measured first
-// with nothing drawn.
+// Args: width, height, clip mode (1 full, 2 half resolution), look (0 neutral, 1 graded). The drawing takes
+// frames as fast as the precache delivers them, so "wait" is what decoding and developing (one call into the
+// library) cost the drawing beyond its own "upload" and "draw". "decode_develop" is the precache's own rate,
+// measured first with nothing drawn.
 void BM_ViewerPlaybackStages(benchmark::State& state)
 {
     sharedContext();
     uint32_t const width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
-    auto const timeline = clipTimeline(width, height);
+    auto const timeline = clipTimeline(width, height, state.range(3) != 0);
     if (!timeline) {
-        state.SkipWithError("the generated clip did not open (is K7QSDKPATH set?)");
+        state.SkipWithError("the generated clip did not open or take its look (is K7QSDKPATH set?)");
         return;
     }
     ZarnResourcesInit();
@@ -423,8 +469,10 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ViewerPlaybackStages)
-    ->Args({4096, 2160, 1})
-    ->Args({4096, 2160, 2})
+    ->ArgNames({"width", "height", "mode", "graded"})
+    ->Args({4096, 2160, 1, 0})
+    ->Args({4096, 2160, 2, 0})
+    ->Args({4096, 2160, 1, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
