@@ -414,6 +414,49 @@ blendFourAtATime(const char* lattice, const int32_t* base, const int32_t* first,
 #undef K7Q_WEIGHTS
 }
 
+// The blends of n pixels (a multiple of eight) with AVX2, straight into three planes: pixels k and k + 4
+// share a 256-bit register, so one in-lane shuffle of eight weights spreads a weight over both, a pixel
+// takes half the multiply-adds and no weight load of its own, and four registers of eight pixels
+// transpose into their planes with in-lane shuffles alone. Same order of operations as the scalar form,
+// so the same bits.
+[[gnu::target("avx2,fma")]] void blendEightAtATime(const char* lattice, const int32_t* base,
+                                                   const int32_t* first, const int32_t* second,
+                                                   int32_t diagonal, const float (*w)[kBlockPixels],
+                                                   float (*out)[kBlockPixels], size_t n)
+{
+#define K7Q_POINT(offset) _mm_loadu_ps(reinterpret_cast<const float*>(lattice + (offset)))
+#define K7Q_PAIR(at, k, extra)                                                                               \
+    _mm256_insertf128_ps(_mm256_castps128_ps256(K7Q_POINT((at)[k] + (extra))),                               \
+                         K7Q_POINT((at)[(k) + 4] + (extra)), 1)
+    for (size_t k0 = 0; k0 < n; k0 += 8) {
+        const __m256 w0 = _mm256_loadu_ps(w[0] + k0), w1 = _mm256_loadu_ps(w[1] + k0);
+        const __m256 w2 = _mm256_loadu_ps(w[2] + k0), w3 = _mm256_loadu_ps(w[3] + k0);
+        __m256 r[4];
+#define K7Q_BLEND(j)                                                                                         \
+    {                                                                                                        \
+        const size_t k = k0 + (j);                                                                           \
+        constexpr int spread = _MM_SHUFFLE(j, j, j, j);                                                      \
+        __m256 v = _mm256_mul_ps(_mm256_shuffle_ps(w1, w1, spread), K7Q_PAIR(first, k, 0));                  \
+        v = _mm256_fmadd_ps(_mm256_shuffle_ps(w0, w0, spread), K7Q_PAIR(base, k, 0), v);                     \
+        v = _mm256_fmadd_ps(_mm256_shuffle_ps(w2, w2, spread), K7Q_PAIR(second, k, 0), v);                   \
+        r[j] = _mm256_fmadd_ps(_mm256_shuffle_ps(w3, w3, spread), K7Q_PAIR(base, k, diagonal), v);           \
+    }
+        K7Q_BLEND(0)
+        K7Q_BLEND(1)
+        K7Q_BLEND(2)
+        K7Q_BLEND(3)
+#undef K7Q_BLEND
+        // r[j] holds pixels k0 + j and k0 + j + 4 as (r, g, b, pad) each.
+        const __m256 rg01 = _mm256_unpacklo_ps(r[0], r[1]), b01 = _mm256_unpackhi_ps(r[0], r[1]);
+        const __m256 rg23 = _mm256_unpacklo_ps(r[2], r[3]), b23 = _mm256_unpackhi_ps(r[2], r[3]);
+        _mm256_storeu_ps(out[0] + k0, _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(1, 0, 1, 0)));
+        _mm256_storeu_ps(out[1] + k0, _mm256_shuffle_ps(rg01, rg23, _MM_SHUFFLE(3, 2, 3, 2)));
+        _mm256_storeu_ps(out[2] + k0, _mm256_shuffle_ps(b01, b23, _MM_SHUFFLE(1, 0, 1, 0)));
+    }
+#undef K7Q_PAIR
+#undef K7Q_POINT
+}
+
 // Tetrahedral lookup of n <= kBlockPixels pixels from planes u into planes out (which may be u). The
 // cell, the tetrahedron and the weights are worked out in one vector loop; the lattice is then read with
 // scalar loads, which beat hardware gathers here. The tetrahedron follows the order of the fractions;
@@ -461,10 +504,13 @@ template <RowIsa isa>
     constexpr int32_t diagonal = (stride[0] + stride[1] + stride[2]) * bytes;
     const char* const lattice = reinterpret_cast<const char*>(lut);
     alignas(64) Lanes blended[kBlockPixels];
-    size_t done = 0;
+    size_t done = 0, planar = 0;
     if constexpr (isa == RowIsa::Avx512) {
         done = n & ~size_t(3);
         blendFourAtATime(lattice, base, first, second, diagonal, w, reinterpret_cast<float*>(blended), done);
+    } else if constexpr (isa == RowIsa::Avx2) {
+        planar = done = n & ~size_t(7);
+        blendEightAtATime(lattice, base, first, second, diagonal, w, out.v, done);
     }
     for (size_t k = done; k < n; ++k) {
         const auto point = [lattice](int32_t offset) {
@@ -475,7 +521,7 @@ template <RowIsa isa>
         blended[k] = w[0][k] * point(base[k]) + w[1][k] * point(first[k]) + w[2][k] * point(second[k]) +
                      w[3][k] * point(base[k] + diagonal);
     }
-    for (size_t k = 0; k < n; ++k)
+    for (size_t k = planar; k < n; ++k)
         for (int c = 0; c < 3; ++c)
             out.v[c][k] = blended[k][c];
 }

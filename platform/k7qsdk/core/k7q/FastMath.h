@@ -12,12 +12,13 @@ namespace k7q::fastmath {
 [[gnu::always_inline]] inline float log2Positive(float y)
 {
     const uint32_t bits = std::bit_cast<uint32_t>(y);
-    float m = std::bit_cast<float>((bits & 0x7FFFFFu) | 0x3F800000u); // [1, 2)
-    float e = float(int(bits >> 23) - 127);
-    // Centre the mantissa on 1, where the series below converges fastest.
-    const bool high = m > 1.41421356f;
-    m = high ? m * 0.5f : m;
-    e = high ? e + 1.0f : e;
+    // Centre the mantissa on 1, where the series below converges fastest: one above sqrt(2) (0x3FB504F3)
+    // is halved, in its exponent bits. Chosen in the integer bits, the compiler runs the series once
+    // rather than for both mantissas with a select at the end.
+    const uint32_t mantissa = bits & 0x7FFFFFu;
+    const uint32_t high = mantissa > 0x3504F3u ? 1u : 0u;
+    const float m = std::bit_cast<float>(mantissa | (0x3F800000u - (high << 23))); // [0.707, 1.414]
+    const float e = float(int(bits >> 23) - 127 + int(high));
     // ln(m) = 2 atanh(t) with |t| <= 0.1716: five odd terms leave an error below 1e-9.
     const float t = (m - 1.0f) / (m + 1.0f);
     const float t2 = t * t;
