@@ -526,6 +526,24 @@ template <RowIsa isa>
             out.v[c][k] = blended[k][c];
 }
 
+// Output table lookups of n values (a multiple of eight) with AVX2: the entries of two values are loaded
+// into one 128-bit half, split into values and steps by two shuffles and blended at once, without
+// storing them first. The blend is the one multiply-add the compiler makes of the scalar form.
+[[gnu::target("avx2,fma")]] void lookUpEightAtATime(const OutputTableEntry* table, const int32_t* index,
+                                                    const float* frac, float* out, size_t n)
+{
+    const auto* entries = reinterpret_cast<const double*>(table);
+#define K7Q_TWO(k) _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(entries + index[k]), entries + index[(k) + 1]))
+    for (size_t k = 0; k < n; k += 8) {
+        const __m256 low = _mm256_insertf128_ps(_mm256_castps128_ps256(K7Q_TWO(k)), K7Q_TWO(k + 4), 1);
+        const __m256 high = _mm256_insertf128_ps(_mm256_castps128_ps256(K7Q_TWO(k + 2)), K7Q_TWO(k + 6), 1);
+        const __m256 value = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 step = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm256_storeu_ps(out + k, _mm256_fmadd_ps(_mm256_loadu_ps(frac + k), step, value));
+    }
+#undef K7Q_TWO
+}
+
 // What the row loop reads of a pipeline.
 struct RowInputs
 {
@@ -637,10 +655,15 @@ template <PipelineTail tail, RowIsa isa, typename Emit>
                 }
                 // The entries are fetched whole (one 8-byte load each) and blended by a vector loop: the
                 // loads, not the arithmetic, bound this step.
+                size_t done = 0;
+                if constexpr (isa != RowIsa::Plain) {
+                    done = count & ~size_t(7);
+                    lookUpEightAtATime(table, index, frac, lv, done);
+                }
                 alignas(64) OutputTableEntry entries[kBlockPixels];
-                for (size_t k = 0; k < count; ++k)
+                for (size_t k = done; k < count; ++k)
                     std::memcpy(&entries[k], &table[index[k]], sizeof entries[k]);
-                for (size_t k = 0; k < count; ++k)
+                for (size_t k = done; k < count; ++k)
                     lv[k] = entries[k].value + frac[k] * entries[k].step;
                 if (anyOutside)
                     for (size_t k = 0; k < count; ++k)
