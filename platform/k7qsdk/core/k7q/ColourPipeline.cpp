@@ -270,6 +270,10 @@ std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, 
                 look->logLut[(size_t(b) * e + g) * e + r] = {{v[0], v[1], v[2], 0.0f}};
             }
     look->neutralGrade = isNeutralGrade(s);
+    // 15 u - 8 within [-126, 127], with room for the blend's rounding.
+    look->latticeInRange = std::all_of(look->logLut.begin(), look->logLut.end(), [](const LatticePoint& p) {
+        return std::all_of(p.v, p.v + 3, [](float v) { return v >= -7.8f && v <= 8.9f; });
+    });
     if (!look->bypass && enc != OutputEncoding::LinearAp0)
         for (int c = 0; c < 3; ++c) {
             constexpr int positive = kTableOctaves * kOctaveSteps;
@@ -613,9 +617,15 @@ template <PipelineTail tail, RowIsa isa, typename Emit>
                 emit(start, graded, count);
                 continue;
             }
-            for (int c = 0; c < 3; ++c)
-                for (size_t k = 0; k < count; ++k)
-                    graded.v[c][k] = fastmath::exp2(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+            if (look.latticeInRange || look.neutralGrade) {
+                for (int c = 0; c < 3; ++c)
+                    for (size_t k = 0; k < count; ++k)
+                        graded.v[c][k] = fastmath::exp2InRange(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    for (size_t k = 0; k < count; ++k)
+                        graded.v[c][k] = fastmath::exp2(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+            }
             for (int c = 0; c < 3; ++c)
                 for (size_t k = 0; k < count; ++k)
                     linear.v[c][k] = m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] +

@@ -90,6 +90,9 @@ struct BakedLook
     std::array<std::vector<OutputTableEntry>, 3> outputTables;
     // The log-domain grading is the identity (a neutral look), so the LUT is skipped.
     bool neutralGrade = false;
+    // Every lattice value is finite and its linear value inside the float's range, so no blend of them
+    // (which stays between them) needs the range checks of its inverse log.
+    bool latticeInRange = false;
 };
 
 // One row of pixels as three planes of R, G and B.

@@ -27,10 +27,9 @@ namespace k7q::fastmath {
     return e + kTwoOverLn2 * t * series;
 }
 
-// 2^x; x beyond the float range gives 0 or infinity.
-[[gnu::always_inline]] inline float exp2(float x)
+// 2^x for x in [-126, 127], where the float's range needs no check: exp2's value there, to the bit.
+[[gnu::always_inline]] inline float exp2InRange(float c)
 {
-    const float c = std::min(std::max(x, -126.0f), 127.0f);
     // Round to nearest through the float's own rounding: no call, vectorises on plain SSE2.
     constexpr float kRound = 12582912.0f; // 1.5 * 2^23
     const float n = (c + kRound) - kRound;
@@ -42,7 +41,13 @@ namespace k7q::fastmath {
                               f * (0.00961812911f +
                                    f * (0.00133335581f + f * (1.54035304e-4f + f * 1.52527338e-5f))))));
     const float scale = std::bit_cast<float>(uint32_t(int(n) + 127) << 23);
-    const float r = p * scale;
+    return p * scale;
+}
+
+// 2^x; x beyond the float range gives 0 or infinity.
+[[gnu::always_inline]] inline float exp2(float x)
+{
+    const float r = exp2InRange(std::min(std::max(x, -126.0f), 127.0f));
     return x >= 128.0f ? std::bit_cast<float>(0x7F800000u) : (x < -126.0f ? 0.0f : r);
 }
 
