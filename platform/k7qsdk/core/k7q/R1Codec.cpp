@@ -429,14 +429,17 @@ DecodeStatus R1Decoder::init(const uint8_t* payload, size_t length, const Mosaic
 
 namespace {
 
-// One slice of one plane from its stream.
+// One slice of one plane from its stream. `depth` is the bit depth when the caller knows it (16, the
+// usual depth, whose bounds are then constants and leave the loop a register), 0 otherwise.
+template <unsigned depth>
 [[gnu::always_inline]] inline bool decodeSliceOf(const uint8_t* stream, size_t size, const MosaicGeometry& g,
                                                  unsigned plane, uint32_t slice, uint16_t* mosaic)
 {
+    const unsigned bits = depth ? depth : g.bitDepth;
     BitReader r(stream, size);
-    RiceState rice(g.bitDepth);
-    const int32_t maxValue = int32_t((1u << g.bitDepth) - 1);
-    const unsigned escapeBits = g.bitDepth + 1u;
+    RiceState rice(bits);
+    const int32_t maxValue = int32_t((1u << bits) - 1);
+    const unsigned escapeBits = bits + 1u;
     // Inlined into the walk, so the reader and the Rice state stay in registers.
     const auto code = [&](auto checked, int32_t pred, uint16_t& sample) __attribute__((always_inline))
     {
@@ -462,7 +465,7 @@ namespace {
 bool decodeSlicePlain(const uint8_t* stream, size_t size, const MosaicGeometry& g, unsigned plane,
                       uint32_t slice, uint16_t* mosaic)
 {
-    return decodeSliceOf(stream, size, g, plane, slice, mosaic);
+    return decodeSliceOf<0>(stream, size, g, plane, slice, mosaic);
 }
 
 // With a leading-zero count of one cycle and shifts by any register, which the per-value bit work is
@@ -471,7 +474,8 @@ bool decodeSlicePlain(const uint8_t* stream, size_t size, const MosaicGeometry& 
                                                        const MosaicGeometry& g, unsigned plane,
                                                        uint32_t slice, uint16_t* mosaic)
 {
-    return decodeSliceOf(stream, size, g, plane, slice, mosaic);
+    return g.bitDepth == 16 ? decodeSliceOf<16>(stream, size, g, plane, slice, mosaic)
+                            : decodeSliceOf<0>(stream, size, g, plane, slice, mosaic);
 }
 
 bool hasBmi2AndLzcnt()
