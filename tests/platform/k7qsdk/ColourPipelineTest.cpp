@@ -2,6 +2,7 @@
 // per-pixel reference.
 #include "k7q/ColourPipeline.h"
 #include "ReferenceDevelopment.h"
+#include "k7q/CubeLut.h"
 #include "k7q/PixelPacker.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <tuple>
@@ -126,8 +128,8 @@ LookCase looks[] = {
 } // namespace
 
 // The log-domain LUT has 33 nodes over the 15 stops of LogM4P; the gamut matrix runs exactly and the
-// per-channel output tables have 256 entries an octave. Interpolation stays within 0.004 of full scale (one 8-bit
-// code) on these colours, except where saturation (a linear-light mix of the channels inside the LUT)
+// per-channel output tables have 256 entries an octave. Interpolation stays within 0.004 of full scale (one
+// 8-bit code) on these colours, except where saturation (a linear-light mix of the channels inside the LUT)
 // meets a strong white-balance shift: there the cells bend it by up to 0.02 (five 8-bit codes).
 constexpr double kTolerance = 0.004;
 
@@ -385,6 +387,66 @@ TEST(ColourPipelineTest, DevelopingIntoTheOutputRowGivesTheBytesOfTheInterleaved
                 EXPECT_EQ(firstDifference(got.bytes, want.bytes), -1)
                     << "width " << width << ", type " << std::hex << type;
             }
+        }
+    }
+}
+
+TEST(ColourPipelineTest, ARowGivesEveryPixelTheBitsItGetsAlone)
+{
+    // A row runs its lattice blends and output-table reads eight pixels at a time where the processor
+    // allows, a pixel alone runs them one by one: the same bits either way, for looks whose lattice stays
+    // inside the inverse log's float range and for one that leaves it.
+    k7q::CubeLut creative(33, "warm contrast");
+    for (int b = 0; b < 33; ++b)
+        for (int g = 0; g < 33; ++g)
+            for (int r = 0; r < 33; ++r) {
+                const auto curve = [](int i, float lift) {
+                    const float v = float(i) / 32.0f;
+                    return std::clamp(v - 0.15f * std::sin(6.2831853f * v) / 6.2831853f + lift, 0.0f, 1.0f);
+                };
+                creative.at(r, g, b) = {curve(r, 0.02f), curve(g, 0.0f), curve(b, -0.03f)};
+            }
+    k7q::DevelopSettings graded;
+    graded.saturation = 1.2f;
+    graded.slope = {1.08f, 1.0f, 0.94f};
+    graded.offset = {0.0f, 0.01f, 0.0f};
+    graded.power = {0.97f, 1.0f, 1.0f};
+    graded.cdlSaturation = 1.1f;
+    graded.creativeLut = &creative;
+    graded.creativeLutEnabled = true;
+    k7q::DevelopSettings beyond;
+    beyond.slope = {2.0f, 2.0f, 2.0f};
+    beyond.offset = {0.5f, 0.5f, 0.5f};
+    beyond.power = {3.0f, 3.0f, 3.0f};
+    struct Case
+    {
+        const char* name;
+        const k7q::DevelopSettings& settings;
+        k7q::OutputEncoding encoding;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {"CDL, saturation and a creative LUT", graded, k7q::OutputEncoding::Display, true},
+        {"the same, linear AP0", graded, k7q::OutputEncoding::LinearAp0, true},
+        {"a lattice beyond the float range", beyond, k7q::OutputEncoding::DisplayUnclamped, false},
+    };
+    constexpr size_t width = 4096 + 5;
+    const auto planes = rowPlanes(width);
+    const k7q::PlanarRow src{{planes[0].data(), planes[1].data(), planes[2].data()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto look = k7q::ColourPipeline::bake(c.settings, c.encoding);
+        ASSERT_FALSE(look->neutralGrade);
+        EXPECT_EQ(look->latticeInRange, c.inRange);
+        const k7q::ColourPipeline pipeline(c.settings, {}, {1, 1, 1}, look);
+        std::vector<float> row(3 * width);
+        pipeline.processPlanarRow(src, row.data(), width);
+        for (size_t x = 0; x < width; ++x) {
+            std::array<float, 3> alone = {planes[0][x], planes[1][x], planes[2][x]};
+            pipeline.processRow(alone.data(), 1);
+            ASSERT_EQ(std::memcmp(alone.data(), &row[3 * x], sizeof alone), 0)
+                << "pixel " << x << ": " << alone[0] << " " << alone[1] << " " << alone[2] << " against "
+                << row[3 * x] << " " << row[3 * x + 1] << " " << row[3 * x + 2];
         }
     }
 }
