@@ -461,6 +461,59 @@ blendFourAtATime(const char* lattice, const int32_t* base, const int32_t* first,
 #undef K7Q_POINT
 }
 
+// The cells, tetrahedra and weights of n pixels (a multiple of eight) with AVX2, as the loop of
+// tetrahedralBlock works them out: the clamp to the domain is the processor's max and min, which read
+// NaN as 0 whole (as a select the compiler makes a chain of blends of it), and -0 as +0, which changes no
+// weight but the sign of a zero.
+[[gnu::target("avx2,fma")]] void weighEightAtATime(const float (*u)[kBlockPixels], int32_t* base,
+                                                   int32_t* first, int32_t* second, float (*w)[kBlockPixels],
+                                                   size_t n)
+{
+    constexpr int e = ColourPipeline::kLutEdge;
+    constexpr int32_t bytes = int32_t(sizeof(LatticePoint));
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), scale = _mm256_set1_ps(float(e - 1));
+    const __m256i top = _mm256_set1_epi32(e - 2);
+    const __m256i red = _mm256_set1_epi32(1), green = _mm256_set1_epi32(e), blue = _mm256_set1_epi32(e * e);
+    const __m256i diagonal = _mm256_set1_epi32(1 + e + e * e);
+    for (size_t k = 0; k < n; k += 8) {
+        __m256 f[3];
+        __m256i i[3];
+        for (int c = 0; c < 3; ++c) {
+            const __m256 p =
+                _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(u[c] + k), zero), one), scale);
+            i[c] = _mm256_min_epi32(_mm256_cvttps_epi32(p), top);
+            f[c] = _mm256_sub_ps(p, _mm256_cvtepi32_ps(i[c]));
+        }
+        const __m256i cell = _mm256_add_epi32(
+            i[0], _mm256_add_epi32(_mm256_mullo_epi32(i[1], green), _mm256_mullo_epi32(i[2], blue)));
+        const __m256 hi = _mm256_max_ps(f[0], _mm256_max_ps(f[1], f[2]));
+        const __m256 lo = _mm256_min_ps(f[0], _mm256_min_ps(f[1], f[2]));
+        const __m256 mid =
+            _mm256_max_ps(_mm256_min_ps(f[0], f[1]), _mm256_min_ps(_mm256_max_ps(f[0], f[1]), f[2]));
+        const __m256i redLargest = _mm256_castps_si256(
+            _mm256_and_ps(_mm256_cmp_ps(f[0], f[1], _CMP_GE_OQ), _mm256_cmp_ps(f[0], f[2], _CMP_GE_OQ)));
+        const __m256i greenOverBlue = _mm256_castps_si256(_mm256_cmp_ps(f[1], f[2], _CMP_GE_OQ));
+        const __m256i largest =
+            _mm256_blendv_epi8(_mm256_blendv_epi8(blue, green, greenOverBlue), red, redLargest);
+        const __m256i redSmallest = _mm256_castps_si256(
+            _mm256_and_ps(_mm256_cmp_ps(f[0], f[1], _CMP_LE_OQ), _mm256_cmp_ps(f[0], f[2], _CMP_LE_OQ)));
+        const __m256i greenUnderBlue = _mm256_castps_si256(_mm256_cmp_ps(f[1], f[2], _CMP_LE_OQ));
+        const __m256i smallest =
+            _mm256_blendv_epi8(_mm256_blendv_epi8(blue, green, greenUnderBlue), red, redSmallest);
+        static_assert(bytes == 16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(base + k), _mm256_slli_epi32(cell, 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(first + k),
+                            _mm256_slli_epi32(_mm256_add_epi32(cell, largest), 4));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(second + k),
+            _mm256_slli_epi32(_mm256_sub_epi32(_mm256_add_epi32(cell, diagonal), smallest), 4));
+        _mm256_storeu_ps(w[0] + k, _mm256_sub_ps(one, hi));
+        _mm256_storeu_ps(w[1] + k, _mm256_sub_ps(hi, mid));
+        _mm256_storeu_ps(w[2] + k, _mm256_sub_ps(mid, lo));
+        _mm256_storeu_ps(w[3] + k, lo);
+    }
+}
+
 // Tetrahedral lookup of n <= kBlockPixels pixels from planes u into planes out (which may be u). The
 // cell, the tetrahedron and the weights are worked out in one vector loop; the lattice is then read with
 // scalar loads, which beat hardware gathers here. The tetrahedron follows the order of the fractions;
@@ -476,7 +529,12 @@ template <RowIsa isa>
     constexpr int32_t bytes = int32_t(sizeof(LatticePoint));
     alignas(64) int32_t base[kBlockPixels], first[kBlockPixels], second[kBlockPixels];
     alignas(64) float w[4][kBlockPixels];
-    for (size_t k = 0; k < n; ++k) {
+    size_t weighed = 0;
+    if constexpr (isa != RowIsa::Plain) {
+        weighed = n & ~size_t(7);
+        weighEightAtATime(u.v, base, first, second, w, weighed);
+    }
+    for (size_t k = weighed; k < n; ++k) {
         float f[3];
         int32_t cell = 0;
         for (int c = 0; c < 3; ++c) {
