@@ -54,12 +54,11 @@ struct RiceState
 // branch.
 inline int32_t medianEdge(int32_t a, int32_t b, int32_t c)
 {
-    // The lesser and greater of a and b by masks: as std::min and std::max the compiler may branch on
-    // one of them. Samples are below 2^16, so a - b does not overflow.
-    const int32_t d = a - b;
-    const int32_t less = d & (d >> 31); // a - b where a < b, else 0
-    const int32_t lo = b + less;
-    const int32_t hi = a - less;
+    // The lesser and greater of a and b from one comparison, two conditional moves (the mask form costs
+    // more instructions, and as std::min and std::max the compiler may branch on one of them).
+    const bool less = a < b;
+    const int32_t lo = less ? a : b;
+    const int32_t hi = less ? b : a;
     int32_t p = a + b - c;
     p = c <= lo ? hi : p;
     p = c >= hi ? lo : p;
