@@ -562,7 +562,10 @@ void BinBrowser::contextNewBin()
 
 void BinBrowser::contextNewSequence()
 {
-    m_model->addEmptySequence(QString(), m_rootIndex, true);
+    // The bin hides sequences by default: the new one opens in the timeline, where the user works on it.
+    QModelIndex const made = m_model->addEmptySequence(QString(), m_rootIndex, true);
+    if (boost::shared_ptr<TOVA::SequenceClip> const sequence = m_model->getSequenceItem(made))
+        emit sequenceDoubleClicked(made, sequence->getSequence());
 }
 
 void BinBrowser::contextSelectAll()

@@ -5,6 +5,7 @@
 
 #include "EuConSurfaceSimulator.h"
 #include "TangentHubSimulator.h"
+#include "clip/Clip.h"
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"

@@ -18,6 +18,7 @@
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserFileFetcher.h"
 
+#include <boost/make_shared.hpp>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -757,9 +758,8 @@ QModelIndex BinTreeModel::addEmptySequence(QString const& name, QModelIndex cons
         return QModelIndex();
     }
     QString const chosen = name.isEmpty() ? numbered("Sequence %1", getNextSequenceNumber()) : name;
-    boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline(new TIMELINE::TimeLine_Core(false));
-    timeline->setName(chosen);
-    LazyClipPtr const lazy(new TOVA::LazyClip(ClipFactory::sequenceClip(timeline), 0));
+    // A named sequence clip comes with the project's default tracks, so a clip dropped on it lands.
+    LazyClipPtr const lazy(new TOVA::LazyClip(boost::make_shared<TOVA::SequenceClip>(chosen), 0));
     BinTreeModelCommands::AddClipsCommand* command =
         BinTreeModelCommands::makeAddClipsCommand(this, parent, {lazy}, nullptr);
     command->setText(QStringLiteral("New Sequence"));

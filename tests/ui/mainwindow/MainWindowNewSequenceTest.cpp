@@ -1,0 +1,113 @@
+// New Sequence in the assembled window, as a user makes one: Ctrl+N, then a clip dragged from the bin onto
+// the first video track of the timeline that opens.
+#include "MainWindowFixture.h"
+
+#include "clip/ClipMimeData.h"
+#include "clip/kinds/K7QClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/SequenceClip.h"
+#include "support/K7QFixture.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/browser/BrowserViewAggregate.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackItem.h"
+#include "ui/timeline/timeline_win.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mainwindowtest;
+
+class MainWindowNewSequenceTest : public MainWindowTest
+{
+};
+
+TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesADroppedClip)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The bottom panel, where the timeline sits, starts folded: the user opens it.
+    window.toggleAllPanels();
+    window.toggleAllPanels();
+    QCoreApplication::processEvents();
+    BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    BinTreeModel* const model = bin->getModel();
+    QModelIndex const root = bin->getRootIndex();
+    int const before = model->rowCount(root);
+
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+    ASSERT_EQ(model->rowCount(root), before + 1);
+    QModelIndex const row = model->index(before, 0, root);
+    boost::shared_ptr<TOVA::SequenceClip> const made = model->getSequenceItem(row);
+    ASSERT_TRUE(made && made->getSequence());
+
+    // The bin hides sequences unless its Show menu lists them: the new one opens in the timeline window.
+    QCoreApplication::processEvents();
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_EQ(timeline->getTimeLine(), made->getSequence());
+    TimelineView* sequenceView = nullptr;
+    for (TimelineView* candidate : timeline->findChildren<TimelineView*>())
+        if (candidate->getTimeLine() == made->getSequence())
+            sequenceView = candidate;
+    ASSERT_NE(sequenceView, nullptr);
+    ASSERT_TRUE(sequenceView->isVisible());
+
+    // One video track, then four audio tracks, each with its row in the window.
+    std::vector<TIMELINE::Track_Type> types;
+    for (TIMELINE::TrackPtr const& track : made->getSequence()->getTracks())
+        types.push_back(track->trackType());
+    std::vector<TIMELINE::Track_Type> const expected{TIMELINE::TrackVideo, TIMELINE::TrackAudio,
+                                                     TIMELINE::TrackAudio, TIMELINE::TrackAudio,
+                                                     TIMELINE::TrackAudio};
+    EXPECT_EQ(types, expected);
+    ASSERT_EQ(sequenceView->getTrackItems().size(), int(expected.size()));
+
+    // A clip from the bin dragged onto the video track lands there.
+    std::string const folder = dir.path() + "/clip";
+    QDir().mkpath(QString::fromStdString(folder));
+    auto const clip = boost::make_shared<TOVA::K7QClip>(
+        QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 6)));
+    ASSERT_TRUE(clip->is_loaded());
+    ClipMimeData data;
+    data.setClips({boost::make_shared<TOVA::LazyClip>(clip, 0)});
+    TrackItem* const video = sequenceView->getTrackItems().front();
+    // Near the track's first frame, below the insert zone of its top third.
+    QPoint const where =
+        sequenceView->mapFromScene(video->mapToScene(QPointF(2, video->boundingRect().center().y())));
+    QWidget* const target = sequenceView->viewport();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+
+    QList<TIMELINE::TrackPtr> const tracks = made->getSequence()->getTracks();
+    ASSERT_EQ(tracks.size(), int(expected.size()));
+    std::vector<unsigned long> lengths;
+    for (TIMELINE::SlugPtr const& slug : tracks.front()->getSlugs())
+        if (slug->getClip() && slug->getClip()->path() == clip->path())
+            lengths.push_back(slug->Duration());
+    EXPECT_EQ(lengths, std::vector<unsigned long>{6});
+}
+
+} // namespace
