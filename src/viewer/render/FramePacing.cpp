@@ -197,7 +197,8 @@ std::optional<float> FramePacing::playbackReport(int pixelWidth, int pixelHeight
         if (m_c.playStart == Unset)
             return std::nullopt;
         m_c.playDuration = now - m_c.playStart;
-        if (m_c.framesShown == 0 || m_c.playDuration <= 0)
+        // One frame, the one a pause or a seek put on screen, has no pace: it measures no rate.
+        if (m_c.framesShown < 2 || m_c.playDuration <= 0)
             return std::nullopt;
         fps = float(m_c.framesShown) / (float(m_c.playDuration) / 1000000.0f);
         m_actualFrameRate.store(fps);

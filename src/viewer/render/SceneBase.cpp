@@ -85,7 +85,11 @@ void SceneBase::resume()
 
 void SceneBase::pause()
 {
+    // Frames shown while nothing played (a seek, a redraw) have no pace to report.
+    bool const wasPlaying = requestedSceneState() == Playing;
     setSceneState(Paused);
+    if (!wasPlaying)
+        return;
     float width = 0, height = 0;
     {
         boost::mutex::scoped_lock lock(m_renderMutex);
@@ -240,12 +244,23 @@ bool SceneBase::takeChanges()
             }
         }
     }
-    boost::mutex::scoped_lock lock(m_playbackParameterMutex);
-    changed = changed || !m_playbackChanges.empty();
-    for (ParameterChange const change : m_playbackChanges)
-        if (change == SceneStateChanged)
-            m_appliedSceneState.store(m_requestedSceneState);
-    m_playbackChanges.clear();
+    bool startsPlaying = false;
+    {
+        boost::mutex::scoped_lock lock(m_playbackParameterMutex);
+        changed = changed || !m_playbackChanges.empty();
+        for (ParameterChange const change : m_playbackChanges) {
+            if (change != SceneStateChanged)
+                continue;
+            SceneState const before = m_appliedSceneState.exchange(m_requestedSceneState);
+            if (before != Playing && m_requestedSceneState == Playing)
+                startsPlaying = true;
+        }
+        m_playbackChanges.clear();
+    }
+    // A picture at rest runs no pacing passes, so the schedule and the measuring window are as old as the
+    // rest: played from there, the frames would come unpaced until they caught up, and be counted so.
+    if (startsPlaying)
+        m_pacing.resetTimingInfo();
     return changed;
 }
 
@@ -307,6 +322,10 @@ void SceneBase::renderThread()
         m_resting = false;
         bool const repeated = renderThreadPass();
         if (m_resting) {
+            // A paused scene restarts its statistics on every pass, the passes it rests through too, so
+            // the report of the next pause counts only frames played.
+            if (m_appliedSceneState.load() == Paused)
+                m_pacing.resetTimingInfo();
             m_pacing.clock().waitUntil(m_pacing.clock().now() + RestInterval, woken);
             continue;
         }

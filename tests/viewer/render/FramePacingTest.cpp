@@ -206,6 +206,11 @@ TEST_F(FramePacingTest, PlaybackReportGoesToTheLogFromFourFrames)
 
     pacing.setFramerateLock(25.0f);
     pacing.resetTimingInfo();
+    pass(17000, false);
+    EXPECT_FALSE(pacing.playbackReport(4096, 2048).has_value()) << "one frame has no rate";
+    EXPECT_EQ(pacing.displayFrameRate(), 0.0f);
+
+    pacing.resetTimingInfo();
     for (int i = 0; i < 3; ++i)
         pass(40000, false);
     auto const three = pacing.playbackReport(4096, 2048);

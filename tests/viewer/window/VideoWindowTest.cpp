@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegExpValidator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,6 +77,7 @@ public:
     TovaDropDown* rightBox() { return w.mRightMetaBox; }
     QLineEdit* leftEdit() { return w.mLeftMetaEdit; }
     QLineEdit* rightEdit() { return w.mRightMetaEdit; }
+    QLabel* fpsLabel() { return w.mFpsLabel; }
     QFrame* topBar() { return w.mTopBar; }
     QFrame* controls() { return w.mControlsPanel; }
     QWidget* aspect() { return w.mAspectBox; }
@@ -1034,6 +1037,56 @@ TEST_F(VideoWindowTest, StoppingPlaybackOffersTheShownFrameToTheScopes)
     ASSERT_FALSE(offers.empty());
     EXPECT_TRUE(offers.back().still) << "the frame shown is offered at once, with no step";
     EXPECT_GT(offers.back().frames, 0);
+}
+
+// The rate readout while a clip plays after the viewer sat idle on its first frame: a rate with three
+// decimals, measured from the frames shown, never the burst of a schedule that lagged behind.
+TEST_F(VideoWindowTest, TheFrameRateReadoutShowsTheMeasuredRateWhilePlaying)
+{
+    auto w = makeShown(PlayerTypeMain);
+    boost::shared_ptr<TOVA::K7QClip> const clip = makeClip("rate", 200);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    double const rate = clip->frame_rate().fps;
+    ASSERT_GT(rate, 0.0);
+    // Long enough for the picture to rest.
+    QTest::qWait(1500);
+
+    VideoWindowTestAccess a(*w);
+    QStringList texts;
+    QElapsedTimer clock;
+    std::vector<std::pair<qint64, uint64_t>> shown;
+    QObject guard;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList, int) {
+                         if (timeline)
+                             shown.emplace_back(clock.elapsed(), frame);
+                     });
+    clock.start();
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    while (clock.elapsed() < 8000 && (shown.empty() || shown.back().second < 150)) {
+        QTest::qWait(20);
+        if (!texts.contains(a.fpsLabel()->text()))
+            texts << a.fpsLabel()->text();
+    }
+    w->pause();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_GE(shown.back().second, 150u) << "nothing played";
+    QRegularExpression const format(QStringLiteral("^\\d+\\.\\d{3}$"));
+    for (QString const& text : texts) {
+        if (text == QLatin1String("0.00 fps"))
+            continue;
+        SCOPED_TRACE(texts.join(", ").toStdString());
+        EXPECT_TRUE(format.match(text).hasMatch()) << text.toStdString();
+        EXPECT_LE(text.toDouble(), rate * 1.5) << text.toStdString();
+    }
+    // The frames come at the clip's pace from the start.
+    auto const first = std::find_if(shown.begin(), shown.end(), [](auto const& s) { return s.second >= 10; });
+    auto const later = std::find_if(shown.begin(), shown.end(), [](auto const& s) { return s.second >= 70; });
+    ASSERT_TRUE(first != shown.end() && later != shown.end());
+    EXPECT_GE(later->first - first->first, qint64(60 / rate * 1000 * 0.8));
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_GT(texts.last().toDouble(), rate * 0.5) << texts.join(", ").toStdString();
 }
 
 // Counts what the process-wide logger writes while it lives.
