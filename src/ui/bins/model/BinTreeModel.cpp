@@ -18,7 +18,6 @@
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserFileFetcher.h"
 
-#include <boost/make_shared.hpp>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -27,6 +26,7 @@
 #include <QSet>
 #include <QUndoCommand>
 #include <QUrl>
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 
