@@ -121,6 +121,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         QMutexLocker lock(&registry.mutex);
         share();
     }
+    bool openedHere = false;
     if (!m_ref) {
         // Opened outside the lock, so loaders of other paths do not wait on this one.
         std::unique_ptr<K7QSDK::Clip> handle(new K7QSDK::Clip);
@@ -132,6 +133,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
             if (!share()) {
                 m_ref = new SDKClipRef{path, std::move(handle), {this}};
                 registry.loaded.emplace(path, m_ref);
+                openedHere = true;
             }
             // Another loader registered the path first: ours goes with `handle` below.
         } else {
@@ -182,6 +184,17 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
             TimeCode(QStringLiteral("00:00:00:00"), float(m_frameRate.fps), std::int32_t(rawCount), false)
                 .toString();
         setFrameMode(K7QSDK::ModeDSRG);
+        // A recording cut short (a segment gone, a file cut off) opens with what its files hold; every
+        // view of the clip says so through the warning, the log once per opening of the files.
+        if (m_sdkClip->IsDamaged()) {
+            m_warningText =
+                QStringLiteral("Damaged clip: frames of the recording are lost, its files hold %1 frames")
+                    .arg(rawCount);
+            if (openedHere)
+                Logger::Instance().log(
+                    4, "The clip %s is damaged: frames of the recording are lost, its files hold %ld frames.",
+                    path.toLocal8Bit().constData(), rawCount);
+        }
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();
         // After the filling, which so emits nothing.

@@ -402,6 +402,11 @@ bool Clip::IsMonochrome() const
     return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QueryMonochrome)) != 0;
 }
 
+bool Clip::IsDamaged() const
+{
+    return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QueryDamaged)) != 0;
+}
+
 bool Clip::QCMC2() const
 {
     return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QueryColorMatch)) != 0;

@@ -108,6 +108,8 @@ public:
     unsigned long DecodeIMUSamples(IMUSample* samples, unsigned long first, unsigned long count);
 
     bool IsMonochrome() const;
+    // Opened from what was left of a damaged recording: segments or frames are lost.
+    bool IsDamaged() const;
     bool QCMC2() const; // colour matching active
     bool HLQSupportedForClip() const;
     int QCGOO1() const;                                    // number of low-pass filter targets

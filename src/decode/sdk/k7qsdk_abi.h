@@ -295,6 +295,7 @@ enum ClipQuery : int32_t
     QueryMonochrome = 3,   // K7Q_ACS
     QueryColorMatch = 4,   // K7Q_ACS
     QueryOLPFTargets = 6,  // K7Q_ACT
+    QueryDamaged = 7,      // K7Q_ACS: the files hold less than was recorded (segments or frames lost)
 };
 
 // ---------------------------------------------------------------------------------------------------------

@@ -11,12 +11,16 @@
 #include "ui/widgets/model/LazyClipBackgroundLoader.h"
 
 #include <QAbstractProxyModel>
+#include <QBrush>
 #include <QIcon>
 #include <QSet>
 
 #include <boost/make_shared.hpp>
 
 namespace {
+
+// The background of the row of a clip that opened damaged.
+QColor const DamagedRowColour(120, 32, 32);
 
 using LazyClipPtr = FileBrowserTableModel::LazyClipPtr;
 
@@ -440,6 +444,13 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
             return {};
         return loaded->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(loaded)
                                    : BrowserClipThumbnailHandler::getErrorText(loaded);
+    }
+    case Qt::BackgroundRole: {
+        // A damaged clip's row stands out; the row of a clip not loaded yet asks for no load.
+        boost::shared_ptr<TOVA::Clip> const loaded = clip->isClipLoaded() ? clip->getClip() : nullptr;
+        if (loaded && loaded->is_loaded() && !loaded->getWarningText().isEmpty())
+            return QBrush(DamagedRowColour);
+        return {};
     }
     case IconMetadataRole: {
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());

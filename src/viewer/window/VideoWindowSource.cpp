@@ -159,7 +159,14 @@ void VideoWindow::updateClipName(TIMELINE::frame_t const& frame)
     QString text = clip->name();
     if (mPlayerType == PlayerTypeStandalone)
         text += " " + clip->description();
+    // A clip that opened damaged says so under the picture, and its tip says what is lost.
+    QString const warning = clip->getWarningText();
+    if (!warning.isEmpty())
+        text += QStringLiteral(" (damaged)");
     mClipNameLabel->setText(text);
+    mClipNameLabel->setToolTip(warning);
+    mClipNameLabel->setStyleSheet(warning.isEmpty() ? QString()
+                                                    : QStringLiteral("QLabel { color: rgb(230, 80, 80); }"));
 }
 
 void VideoWindow::updateClipError(TIMELINE::frame_t const& frame)

@@ -96,6 +96,7 @@ TEST(ClipIntegrity, AClipWithAMissingSegmentKeepsTheTrueTimeCodesMarkersAndAudio
     ASSERT_EQ(full.segmentCount(), 4u);
     ASSERT_EQ(full.frameCount(), 14u);
     EXPECT_TRUE(full.openNotes().empty()) << allNotes(full);
+    EXPECT_FALSE(full.damaged());
 
     for (unsigned removed = 1; removed <= 4; ++removed) {
         const std::string damaged = dir.file("without" + std::to_string(removed));
@@ -115,6 +116,7 @@ TEST(ClipIntegrity, AClipWithAMissingSegmentKeepsTheTrueTimeCodesMarkersAndAudio
             ClipReader r;
             ASSERT_EQ(r.open(clip.segment(damaged, opened)), LoadStatus::Ok);
             ASSERT_EQ(r.frameCount(), frames);
+            EXPECT_TRUE(r.damaged());
             EXPECT_EQ(r.firstRecordedFrame(), offset + 1);
             const std::string missing =
                 "segment " + std::string(removed < 10 ? "00" : "0") + std::to_string(removed) + " missing";
@@ -169,6 +171,7 @@ TEST(ClipIntegrity, SegmentsWhoseFrameNumbersDoNotFollowAreLeftOut)
     EXPECT_EQ(r.segmentCount(), 2u);
     EXPECT_EQ(r.frameCount(), 7u);
     EXPECT_TRUE(notesMention(r, "salvaged")) << allNotes(r);
+    EXPECT_TRUE(r.damaged());
     EXPECT_TRUE(notesMention(r, "frames are missing between")) << allNotes(r);
 
     // Opened from the segment after the gap, the clip starts there with its own time codes.

@@ -2,12 +2,14 @@
 // what is entered, deleting into the trash, sidecar stills, camera-still groups and the filter fix.
 #include "BrowserTestSupport.h"
 
+#include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 
 #include "clip/Clip.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/Logger.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/OLPFFixer.h"
 #include "ui/bins/OLPFDialog.h"
@@ -23,6 +25,7 @@
 #include "ui/browser/model/BrowserUiSettings.h"
 #include "ui/tether/CameraFilesPathSource.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +45,8 @@
 #include <sys/stat.h>
 
 #include <boost/make_shared.hpp>
+
+#include <filesystem>
 
 namespace {
 
@@ -316,6 +321,60 @@ TEST_F(FileBrowserTest, BothViewsHandTheCameraPanelTheSelectedEntries)
         EXPECT_EQ(source->pathSourceKind(), CameraFilesPathSource::FileView);
         EXPECT_EQ(source->selectedSourcePaths(), expected) << index;
     }
+}
+
+// A recording cut short (the file of a clip cut in half, as a full card or a pulled cable leaves it)
+// opens with the frames left, says so in the log once and stands out in its row.
+TEST_F(FileBrowserTest, AClipCutShortIsMarkedDamagedInItsRow)
+{
+    QString const whole = rawClip("whole", nullptr, 24);
+    QString const cut = rawClip("cut", nullptr, 24);
+    std::filesystem::resize_file(cut.toStdString(), std::filesystem::file_size(cut.toStdString()) / 2);
+    auto sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    struct Row
+    {
+        QString tip;
+        QVariant background;
+        QColor shown;
+    };
+    auto row = [&](QString const& where) {
+        show(QFileInfo(where).absolutePath());
+        browser.switchToListView();
+        browser.resize(900, 400);
+        browser.show();
+        FileBrowserSortTableModel* const sort = browser.getSortModel();
+        EXPECT_EQ(sort->rowCount(), 1);
+        QModelIndex const name = sort->index(0, FileBrowserTableColumns::FilenameIndex);
+        Row r;
+        r.tip = name.data(Qt::ToolTipRole).toString(); // loads the clip, as a hover does
+        auto* const table = dynamic_cast<QAbstractItemView*>(browser.view());
+        EXPECT_NE(table, nullptr);
+        if (!table)
+            return r;
+        QCoreApplication::processEvents();
+        r.background = name.data(Qt::BackgroundRole);
+        table->viewport()->update();
+        QImage const picture = table->viewport()->grab().toImage();
+        QRect const cell = table->visualRect(name);
+        r.shown = picture.pixelColor(cell.right() - 3, cell.center().y());
+        return r;
+    };
+    Row const damaged = row(cut);
+    Row const healthy = row(whole);
+    Logger::Instance().removeAllSinks();
+
+    EXPECT_TRUE(damaged.tip.startsWith(QStringLiteral("Damaged clip: frames of the recording are lost")))
+        << damaged.tip.toStdString();
+    EXPECT_FALSE(healthy.tip.contains(QStringLiteral("Damaged"))) << healthy.tip.toStdString();
+    EXPECT_TRUE(damaged.background.canConvert<QBrush>());
+    EXPECT_FALSE(healthy.background.isValid());
+    EXPECT_GT(damaged.shown.red(), damaged.shown.green() + 40) << damaged.shown.name().toStdString();
+    EXPECT_LT(std::abs(healthy.shown.red() - healthy.shown.green()), 20)
+        << healthy.shown.name().toStdString();
+    EXPECT_EQ(sink->count(4, "is damaged: frames of the recording are lost"), 1);
+    EXPECT_EQ(sink->count(-1, whole.toStdString() + " is damaged"), 0);
+    EXPECT_EQ(sink->count(-1, cut.toStdString() + " is damaged"), 1);
 }
 
 TEST_F(FileBrowserTest, MetadataOpensAWindowOverTheSelectedClips)

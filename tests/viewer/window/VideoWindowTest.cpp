@@ -59,6 +59,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 
@@ -78,6 +79,7 @@ public:
     QLineEdit* leftEdit() { return w.mLeftMetaEdit; }
     QLineEdit* rightEdit() { return w.mRightMetaEdit; }
     QLabel* fpsLabel() { return w.mFpsLabel; }
+    QLabel* clipNameLabel() { return w.mClipNameLabel; }
     QFrame* topBar() { return w.mTopBar; }
     QFrame* controls() { return w.mControlsPanel; }
     QWidget* aspect() { return w.mAspectBox; }
@@ -1087,6 +1089,35 @@ TEST_F(VideoWindowTest, TheFrameRateReadoutShowsTheMeasuredRateWhilePlaying)
     EXPECT_GE(later->first - first->first, qint64(60 / rate * 1000 * 0.8));
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_GT(texts.last().toDouble(), rate * 0.5) << texts.join(", ").toStdString();
+}
+
+// A clip whose file was cut in half opens with the frames left and says under the picture that it is
+// damaged; a whole clip shown after it does not.
+TEST_F(VideoWindowTest, AClipCutShortSaysUnderThePictureThatItIsDamaged)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    std::string const folder = dir.path() + "/cut";
+    QDir().mkpath(QString::fromStdString(folder));
+    std::string const path = pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 24);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    auto const cut = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+    ASSERT_TRUE(cut->is_loaded());
+    EXPECT_GT(cut->frame_count(), 0);
+    EXPECT_LT(cut->frame_count(), 24);
+    ASSERT_TRUE(w->setTimelineFromClip(cut));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    w->updateTimeDisplay(w->getFrame());
+    EXPECT_TRUE(a.clipNameLabel()->text().endsWith(QStringLiteral("(damaged)")))
+        << a.clipNameLabel()->text().toStdString();
+    EXPECT_TRUE(a.clipNameLabel()->toolTip().startsWith(QStringLiteral("Damaged clip")))
+        << a.clipNameLabel()->toolTip().toStdString();
+
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("whole", 24)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    w->updateTimeDisplay(w->getFrame());
+    EXPECT_FALSE(a.clipNameLabel()->text().contains(QStringLiteral("damaged")));
+    EXPECT_TRUE(a.clipNameLabel()->toolTip().isEmpty());
 }
 
 // Counts what the process-wide logger writes while it lives.

@@ -613,6 +613,7 @@ LoadStatus ClipReader::open(const std::string& path)
 {
     s_.reset();
     notes_.clear();
+    damaged_ = false;
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         if (path.empty()) {
@@ -640,6 +641,7 @@ LoadStatus ClipReader::open(const std::string& path)
     segmentRun(files, self, first, last);
     notes_.clear();
     noteMissingSegments(files, first, last, notes_);
+    damaged_ = !notes_.empty();
 
     auto state = std::make_unique<State>();
     auto keptFrames = [](const State& kept) {
@@ -672,14 +674,17 @@ LoadStatus ClipReader::open(const std::string& path)
             seg.fileLength = uint64_t(sst.st_size);
             if (!readFromFooter(*h, header, seg)) {
                 notes_.push_back(name + ": " + salvageNote(seg, salvage(*h, header, seg)));
+                damaged_ = true;
             }
             if (std::string gap = start.take(*h, seg, keptFrames(*state)); !gap.empty()) {
                 if (i > self) {
                     notes_.push_back(name + ": " + gap + "; the clip ends before it");
+                    damaged_ = true;
                     break;
                 }
                 // The opened segment or one before it: the clip starts with this segment.
                 notes_.push_back(name + ": " + gap + "; the clip starts with it");
+                damaged_ = true;
                 state = std::make_unique<State>();
                 start = RunStart();
                 start.take(*h, seg, 0);
@@ -688,15 +693,18 @@ LoadStatus ClipReader::open(const std::string& path)
         if (!refused.empty()) {
             if (i == self) {
                 notes_.push_back(name + ": " + refused + "; the clip is not opened");
+                damaged_ = true;
                 errno = 0;
                 return LoadStatus::NotRawFile;
             }
             if (i > self) {
                 notes_.push_back(name + ": " + refused + "; the clip ends before it");
+                damaged_ = true;
                 break;
             }
             // Before the opened segment: the clip starts after it.
             notes_.push_back(name + ": " + refused + "; the clip starts after it");
+            damaged_ = true;
             state = std::make_unique<State>();
             start = RunStart();
             continue;
@@ -712,6 +720,7 @@ LoadStatus ClipReader::open(const std::string& path)
     if (!state->segments.empty() && state->segments.back().footerKind == 'F' &&
         state->paths.back() == files.back().path && files.back().number >= 0) {
         const int next = files.back().number + 1;
+        damaged_ = true;
         notes_.push_back("segment " + segmentText(next) + " missing: the clip ends with " +
                          segmentText(next - 1) + ", whose footer says more segments follow");
     }
@@ -797,6 +806,11 @@ LoadStatus ClipReader::open(const std::string& path)
 const std::vector<std::string>& ClipReader::openNotes() const
 {
     return notes_;
+}
+
+bool ClipReader::damaged() const
+{
+    return damaged_;
 }
 
 uint64_t ClipReader::firstRecordedFrame() const

@@ -66,6 +66,8 @@ public:
     // What the last open() found wrong with the clip, one line each (missing or damaged segments,
     // salvaged ones, a refused header), for the caller's log. Empty for a sound clip.
     const std::vector<std::string>& openNotes() const;
+    // Whether the last open() found segments or frames of the recording lost (the notes say which).
+    bool damaged() const;
     // Closes the file descriptors; the next read reopens them.
     void closeFiles() const;
 
@@ -149,6 +151,7 @@ private:
     struct State;
     std::unique_ptr<State> s_;
     std::vector<std::string> notes_;
+    bool damaged_ = false;
 };
 
 // Segment discovery: the list of segment files of the clip that `path` belongs to (just `path` for a name

@@ -573,6 +573,8 @@ int K7Q_ACS(void* h, int selector)
         return c->reader().imageTrack(0).cfa == uint8_t(k7q::Cfa::Mono);
     if (selector == K7QSDK::QueryColorMatch)
         return c->colourMatchActive();
+    if (selector == K7QSDK::QueryDamaged)
+        return c->reader().damaged();
     return 0;
 }
 

@@ -70,6 +70,7 @@ signals:
     void thumbnailChangedSync(LazyClipPtr const& lazyClip);
 
 private:
+    static QString metadataTextOf(boost::shared_ptr<TOVA::Clip> const& clip);
     void refresh();
     void onClipClosed();
     void scheduleRender(int milliseconds);

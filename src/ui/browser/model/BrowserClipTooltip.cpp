@@ -172,6 +172,15 @@ QString BrowserClipThumbnailHandler::getMetadataText(boost::shared_ptr<TOVA::Cli
 {
     if (!clip || !clip->is_loaded())
         return {};
+    // What is wrong with a clip that opened anyway (a damaged recording) comes first.
+    QString const warning = clip->getWarningText();
+    if (!warning.isEmpty())
+        return warning + QLatin1Char('\n') + metadataTextOf(clip);
+    return metadataTextOf(clip);
+}
+
+QString BrowserClipThumbnailHandler::metadataTextOf(boost::shared_ptr<TOVA::Clip> const& clip)
+{
     switch (clip->getClipType()) {
     case BinKind: {
         auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(clip);
