@@ -253,14 +253,15 @@ void StarRatingEditField::updateField()
 }
 
 LabelField::LabelField(MetadataTableModel* model, int row, QWidget* parent)
-    : MetadataField(model, row, parent), m_label(TovaWidgetFactory::newLabel(QString(), this))
+    : MetadataField(model, row, parent), m_label(new TovaElidedLabel(QString(), this))
 {
     place(m_label);
 }
 
 void LabelField::setValue(QString const& text)
 {
-    m_label->setText(text);
+    // A long value (a path, an id) is cut with an ellipsis in a narrow panel; the tip shows it whole.
+    m_label->setFullText(text);
     m_label->setToolTip(text);
 }
 

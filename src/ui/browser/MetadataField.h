@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/TovaElidedLabel.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -145,5 +147,5 @@ public:
     void updateField() override;
 
 private:
-    QLabel* m_label;
+    TovaElidedLabel* m_label;
 };

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -58,7 +59,21 @@ bool TovaPushButton::event(QEvent* event)
     if (event->type() == QEvent::Wheel && !isEnabled()) {
         return false;
     }
+    if (event->type() == QEvent::Show)
+        markFixedCaption();
     return QPushButton::event(event);
+}
+
+void TovaPushButton::markFixedCaption()
+{
+    // A button given a fixed size has no room to grow around its caption: the style's wide padding would
+    // cut it, so the caption gets the whole face (the style sheet's fixedCaption rule).
+    bool const fixed = minimumWidth() == maximumWidth() || minimumHeight() == maximumHeight();
+    if (!fixed || text().isEmpty() || property("fixedCaption").toBool())
+        return;
+    setProperty("fixedCaption", true);
+    style()->unpolish(this);
+    style()->polish(this);
 }
 
 void TovaPushButton::mousePressEvent(QMouseEvent* event)

@@ -40,6 +40,7 @@ private slots:
 
 private:
     void init();
+    void markFixedCaption();
 
     Qt::KeyboardModifiers m_lastMouseModifiers = Qt::NoModifier;
     QMenu* m_contextMenu = nullptr;

@@ -49,6 +49,12 @@ TovaPushButton* newCheckableToolButton(QString const& objectName, QString const&
 
 } // namespace
 
+void TovaWidgetFactory::keepCaptionWhole(QWidget* widget)
+{
+    widget->ensurePolished();
+    widget->setMinimumWidth(widget->sizeHint().width() + 2);
+}
+
 TovaPushButton* TovaWidgetFactory::newPushButton(QWidget* parent)
 {
     return new TovaPushButton(parent);

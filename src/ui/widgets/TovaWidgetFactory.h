@@ -30,6 +30,15 @@ class TovaVisibilityButton;
 class TovaWidgetFactory
 {
 public:
+    // Keeps a caption (a label's, a check box's) whole in a crowded row: the widget never gets narrower
+    // than its text, as a scaled screen draws it a pixel or two wider than the font's logical measure.
+    template <typename Widget> static Widget* wholeCaption(Widget* widget)
+    {
+        keepCaptionWhole(widget);
+        return widget;
+    }
+    static void keepCaptionWhole(QWidget* widget);
+
     static TovaPushButton* newPushButton(QWidget* parent = nullptr);
     static TovaPushButton* newPushButton(QString const& text, QWidget* parent = nullptr);
     static TovaPushButton* newPushButton(QIcon const& icon, QString const& text, QWidget* parent = nullptr);

@@ -11,28 +11,31 @@
 #include "core/ScopedEnvironment.h"
 #include "core/ScopedLoggerState.h"
 #include "core/ZarnApplication.h"
-#include "ui/app/MacCmdHBugEventFilter.h"
-#include "ui/app/PlxApplication.h"
-#include "ui/app/StatusPanel.h"
+#include "decode/Context.h"
+#include "imaging/opencl/Context.h"
 #include "platform/avid/MediaProcessor.h"
 #include "platform/os/FileHandover.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
-#include "project/ProjectSaver.h"
-#include "ui/project/ZarnTovaProject.h"
-#include "ui/project/ZarnTovaProjectFactory.h"
-#include "ui/project/ZarnTovaProjectManager.h"
 #include "prefs/ZarnWebSiteHandler.h"
+#include "project/ProjectSaver.h"
 #include "sidecar/VmkConfig.h"
 #include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
 #include "support/SanitizerSkips.h"
 #include "support/XvfbDisplay.h"
-#include "ui/mainwindow/MenuTreeTable.h"
-#include "decode/Context.h"
-#include "imaging/opencl/Context.h"
 #include "timeline/TimelineContext.h"
+#include "ui/app/MacCmdHBugEventFilter.h"
+#include "ui/app/PlxApplication.h"
+#include "ui/app/StatusPanel.h"
 #include "ui/browser/BrowserViewAggregate.h"
+#include "ui/export/dialog/SelectExporterDialog.h"
+#include "ui/grading/panel/SettingsPanelPresetWidget.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/MenuTreeTable.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -47,13 +50,15 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -456,7 +461,8 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     EXPECT_LE(unnamedAfter, unnamedBefore);
 }
 
-// Checks the window as start-up leaves it on the screen, then ends the event loop.
+// Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
+// right-hand panel, and the export dialog's pages; then ends the event loop.
 class LookWindow : public TovaMainWindow
 {
 public:
@@ -466,11 +472,7 @@ public:
         QTimer::singleShot(0, this, [this] {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
             QTest::qWait(200);
-            // The row of the mode tabs and the status button shows the window's own background. The
-            // status icon turns red for any severe line the start-up logs; the style shows at rest.
-            statusButton()->setStatusIconNeutral();
-            QWidget* holder = statusButton()->parentWidget();
-            panellook::checkLook(*this, "main", holder->mapTo(this, QPoint(2, 2)));
+            checkWindow("main");
             // Its menus wear the style as well.
             for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
                 menu->ensurePolished();
@@ -479,8 +481,67 @@ public:
                 EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), QColor(32, 32, 32))
                     << menu->title().toStdString();
             }
+            for (int mode = ModeMotion; mode <= ModeTranscode; ++mode) {
+                doModeTabChange(mode);
+                QTest::qWait(300);
+                std::string const what = "mode " + std::to_string(mode);
+                checkWindow(what);
+                for (SettingsPanelPresetWidget* tabs : findChildren<SettingsPanelPresetWidget*>()) {
+                    bool const right = tabs->mapTo(this, QPoint(0, 0)).x() > width() / 2;
+                    if (!right || !tabs->isVisibleTo(this))
+                        continue;
+                    QTabBar* const bar = tabs->getTabBar();
+                    for (int tab = 0; tab < bar->count(); ++tab) {
+                        bar->setCurrentIndex(tab);
+                        // The tab's panels unfold with an animation.
+                        QTest::qWait(500);
+                        checkWindow(what + " right tab " + bar->tabText(tab).toStdString());
+                    }
+                }
+            }
+            doModeTabChange(ModeMotion);
+            QTest::qWait(300);
+            checkExportDialog();
             QCoreApplication::quit();
         });
+    }
+
+private:
+    // The row of the mode tabs and the status button shows the window's own background. The status icon
+    // turns red for any severe line the start-up logs; the style shows at rest.
+    void checkWindow(std::string const& what)
+    {
+        statusButton()->setStatusIconNeutral();
+        QWidget* holder = statusButton()->parentWidget();
+        panellook::checkLook(*this, what.c_str(), holder->mapTo(this, QPoint(2, 2)));
+    }
+
+    // File > Export... opens the dialog: each of its pages in turn, then Cancel.
+    void checkExportDialog()
+    {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, this, [&] {
+            auto* const dialog = qobject_cast<SelectExporterDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            poll.stop();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QTabWidget* const tabs = dialog->tabs();
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QTest::qWait(150);
+                std::string const what = "export dialog " + tabs->tabText(page).toStdString();
+                panellook::checkLook(*dialog, what.c_str(),
+                                     tabs->mapTo(dialog, QPoint(tabs->width() - 2, 2)));
+            }
+            dialog->reject();
+        });
+        poll.start();
+        getMenuBar()->exportAction->trigger();
+        EXPECT_TRUE(seen) << "no export dialog";
     }
 };
 

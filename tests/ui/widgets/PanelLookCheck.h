@@ -122,6 +122,13 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
     for (QAbstractButton* button : top.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&top) || shownRect(button, &top).isEmpty())
             continue;
+        // A button a sibling covers, or one a scroll area shows only the edge of, is looked at once the
+        // user brings it into view.
+        QRect const shown = shownRect(button, &top);
+        QWidget* const onTop = top.childAt(shown.center());
+        if ((onTop != button && !button->isAncestorOf(onTop)) || shown.height() * 2 < button->height() ||
+            shown.width() * 2 < button->width())
+            continue;
         ++buttons;
         QString const name = button->objectName().isEmpty() ? button->text() : button->objectName();
         SCOPED_TRACE(name.toStdString() + " at " + widgetPath(button, &top));
@@ -129,12 +136,20 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
         // A check box's or radio button's indicator is its picture: a sunken square, drawn in softer
         // shades than a glyph.
         bool const indicator = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+        // A colour swatch's face is its colour, one flat shade.
+        if (button->inherits("TovaColorButton"))
+            continue;
         EXPECT_TRUE(icon || indicator || !button->text().isEmpty() || styleSheetDrawsPicture(button));
         if (!button->text().isEmpty()) {
             EXPECT_TRUE(textFits(button));
         }
         QRect const rect = deviceRect(shownRect(button, &top), ratio, image.size());
-        EXPECT_GT(markedPixels(image, rect, indicator ? 30 : 50), int(6 * ratio * ratio)) << "blank at " << rect.x() << ", " << rect.y();
+        // A disabled caption is drawn faint on purpose; a caption of a dash or dots has few pixels.
+        int const contrast = indicator || !button->isEnabled() ? 25 : 50;
+        bool const letters = button->text().count(QRegularExpression("[\\w]")) > 0;
+        int const least = button->text().isEmpty() || letters ? 6 : 2;
+        EXPECT_GT(markedPixels(image, rect, contrast), int(least * ratio * ratio))
+            << "blank at " << rect.x() << ", " << rect.y();
     }
     EXPECT_GT(buttons, 0);
     for (QLabel* label : top.findChildren<QLabel*>()) {

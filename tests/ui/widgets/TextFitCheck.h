@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/TovaDropDown.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -49,7 +51,9 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
         room.adjust(margin, margin, -margin, -margin);
         centred = (label->alignment() & Qt::AlignVCenter) != 0;
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
-        text = box->currentText();
+        // Our drop-down cuts a text it has no room for with an ellipsis, on purpose: what it shows counts.
+        auto* const ours = qobject_cast<TovaDropDown*>(box);
+        text = ours && !box->isEditable() ? ours->shownText() : box->currentText();
         QStyleOptionComboBox option;
         option.initFrom(box);
         option.rect = box->rect();

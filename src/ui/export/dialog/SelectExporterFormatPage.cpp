@@ -304,7 +304,8 @@ SelectExporterFormatPage::SelectExporterFormatPage(boost::shared_ptr<PluginManag
 
     auto* pipelineRow = new QWidget;
     auto* pipelineLayout = new QHBoxLayout(pipelineRow);
-    pipelineLayout->addWidget(new QLabel(QStringLiteral("Export Pipeline:")));
+    pipelineLayout->addWidget(
+        TovaWidgetFactory::wholeCaption(new QLabel(QStringLiteral("Export Pipeline:"))));
     pipelineLayout->addWidget(m_pipeline);
 
     auto* layout = new QVBoxLayout(this);
@@ -413,7 +414,8 @@ QWidget* SelectExporterFormatPage::buildResolutionGroup()
     grid->addWidget(m_width, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Height:")), 1, 0);
     grid->addWidget(m_height, 1, 1);
-    m_rotate = new QCheckBox(QStringLiteral("Rotate Based on Clip Settings"));
+    m_rotate =
+        TovaWidgetFactory::wholeCaption(new QCheckBox(QStringLiteral("Rotate Based on Clip Settings")));
     grid->addWidget(m_rotate, 2, 0, 1, 2);
     layout->addLayout(grid);
     layout->addStretch();

@@ -5,6 +5,7 @@
 #include "core/TovaSettings.h"
 #include "ui/export/settings/MetadataList.h"
 #include "ui/export/settings/SingleLineTextEdit.h"
+#include "ui/widgets/TovaIconTable.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -69,6 +70,8 @@ MetadataEditorWidget::MetadataEditorWidget(MetadataProviderPtr provider, QWidget
     m_edit = new SingleLineTextEdit(m_provider, this);
     m_edit->setObjectName(QStringLiteral("MetadataEditorWidgetLineEdit"));
     m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("MetadataEditorWidgetMenuButton"));
+    TovaIconTable::apply(m_button);
     m_button->setFlat(true);
     m_button->setCheckable(true);
     m_button->setIconSize(QSize(16, 16));

@@ -18,6 +18,9 @@ OutputTransformComboBox::OutputTransformComboBox(bool acesEnabled, QWidget* pare
     setEditable(false);
     if (count() > 0)
         setCurrentIndex(FullItem);
+    // The closed box shows its longest choice whole, in a crowded row too.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    setMinimumWidth(sizeHint().width() + 4);
 }
 
 QString OutputTransformComboBox::itemNumberToText(int number)

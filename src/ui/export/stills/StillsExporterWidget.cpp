@@ -71,7 +71,7 @@ using ExportResolutionChoice::fixedButton;
 StillsExporterWidget::StillsExporterWidget(QWidget* parent)
     : QWidget(parent),
       m_pipeline(new OutputTransformComboBox(false)),
-      m_pipelineLabel(new QLabel(QStringLiteral("Export Pipeline:"))),
+      m_pipelineLabel(TovaWidgetFactory::wholeCaption(new QLabel(QStringLiteral("Export Pipeline:")))),
       m_transform(new TovaOutputTransformSettingsGroupBox(false, false, false, true, true, false, true, QSize(-1, -1),
                                                           0, 0, QStringLiteral("QLM2 Output Transform"), QString())),
       m_format(new QComboBox),
@@ -99,7 +99,7 @@ StillsExporterWidget::StillsExporterWidget(QWidget* parent)
 
     auto* sourceRow = new QHBoxLayout;
     auto* sourceLabel = new QLabel(QStringLiteral("Source:"));
-    sourceLabel->setFixedWidth(45);
+    sourceLabel->setFixedWidth(std::max(45, TovaWidgetFactory::wholeCaption(sourceLabel)->minimumWidth()));
     sourceRow->addWidget(sourceLabel);
     sourceRow->addWidget(m_source);
 
@@ -184,7 +184,8 @@ QWidget* StillsExporterWidget::buildResolutionGroup()
     layout->addStretch(1);
     m_resolution = new QComboBox;
     ExportResolutionChoice::fillResolutionBox(m_resolution);
-    m_rotate = new QCheckBox(QStringLiteral("Rotate Based on Clip Settings"));
+    m_rotate =
+        TovaWidgetFactory::wholeCaption(new QCheckBox(QStringLiteral("Rotate Based on Clip Settings")));
     auto* right = new QVBoxLayout;
     right->addWidget(m_resolution);
     right->addWidget(m_rotate);
