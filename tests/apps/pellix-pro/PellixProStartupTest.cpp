@@ -114,7 +114,7 @@ bool isStartupChild()
 
 // Runs the current case in a child test program, with the extra environment given; its failures fail
 // this case.
-void runCurrentCaseInChild(QMap<QString, QString> const& extra = {})
+void runCurrentCaseInChild(QMap<QString, QString> const& extra = {}, int timeoutMs = 60000)
 {
     ::testing::TestInfo const* info = ::testing::UnitTest::GetInstance()->current_test_info();
     QString const filter = QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name());
@@ -126,7 +126,7 @@ void runCurrentCaseInChild(QMap<QString, QString> const& extra = {})
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFile::symLinkTarget("/proc/self/exe"), {filter, "--gtest_repeat=1", "--gtest_shuffle=0"});
-    ASSERT_TRUE(child.waitForFinished(60000 * SlowFactor)) << filter.toStdString();
+    ASSERT_TRUE(child.waitForFinished(timeoutMs * SlowFactor)) << filter.toStdString();
     QString const output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -556,9 +556,12 @@ TEST(PellixProStartupTest, TheWindowOnScreenWearsTheStyleWithWholeTexts)
             GTEST_SKIP() << "Xvfb cannot be started here";
         for (char const* scale : {"1", "1.5"}) {
             SCOPED_TRACE(scale);
+            // Every workspace, tab and dialog page is drawn and looked at: on a loaded machine that takes
+            // a while, within the case's own time limit for both scales.
             runCurrentCaseInChild({{"DISPLAY", QString::fromStdString(xvfb.display())},
                                    {"QT_QPA_PLATFORM", "xcb"},
-                                   {"QT_SCALE_FACTOR", scale}});
+                                   {"QT_SCALE_FACTOR", scale}},
+                                  140000);
         }
         return;
     }
