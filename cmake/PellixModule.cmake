@@ -1,8 +1,9 @@
 # Helpers that every module, test suite and program uses.
 #
-#   pellix_add_module(<target> [SOURCES f...] [DIRS d...] [DEPS t...] [PRIVATE_DEPS t...] [PCH h...]
+#   pellix_add_module(<target> [STATIC] [SOURCES f...] [DIRS d...] [DEPS t...] [PRIVATE_DEPS t...] [PCH h...]
 #                     [BUILD_OPTIONS...])
-#       A static library. Without SOURCES it takes the *.cpp/*.h of its folder and of each DIRS subfolder.
+#       A static library (a shared one with PELLIX_SHARED_MODULES, unless STATIC says it is always static).
+#       Without SOURCES it takes the *.cpp/*.h of its folder and of each DIRS subfolder.
 #   pellix_add_test(<target> [SOURCES f...] [DIRS d...] [EXCLUDE f...] [DEPS t...] [ENVIRONMENT VAR=value...]
 #                   [LABELS l...] [PCH h...] [PCH_FROM <test target>] [BUILD_OPTIONS...])
 #       A GoogleTest executable, its cases registered with ctest one by one. EXCLUDE leaves files of the
@@ -37,6 +38,16 @@ option(PELLIX_PRECOMPILED_HEADERS "Precompile the system headers most sources of
 set(PELLIX_PCH_MIN_UNITS 3 CACHE STRING "Fewest compile units (batches or sources) a target needs for a PCH")
 
 set(PELLIX_INCLUDE_ROOTS ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+
+# Each test program links most modules; statically, every program carries its own copy of them, which
+# under the sanitizers' instrumentation makes a tree of tens of gigabytes. As shared libraries each
+# module's code exists once. Off by default: the programs stay self-contained.
+option(PELLIX_SHARED_MODULES "Build the modules as shared libraries (the sanitized pass does)" OFF)
+if(PELLIX_SHARED_MODULES)
+    set(_PELLIX_MODULE_KIND SHARED)
+else()
+    set(_PELLIX_MODULE_KIND STATIC)
+endif()
 
 function(_pellix_collect_sources out_var)
     cmake_parse_arguments(C "" "" "DIRS" ${ARGN})
@@ -245,7 +256,7 @@ function(pellix_build_settings target)
 endfunction()
 
 function(pellix_add_module target)
-    cmake_parse_arguments(M "${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES}"
+    cmake_parse_arguments(M "STATIC;${_PELLIX_BUILD_OPTIONS_FLAGS}" "${_PELLIX_BUILD_OPTIONS_VALUES}"
         "SOURCES;DIRS;DEPS;PRIVATE_DEPS;PCH;${_PELLIX_BUILD_OPTIONS_LISTS}" ${ARGN})
     if(NOT M_SOURCES)
         _pellix_collect_sources(M_SOURCES DIRS ${M_DIRS})
@@ -254,7 +265,11 @@ function(pellix_add_module target)
         message(STATUS "${target}: no sources yet, skipped")
         return()
     endif()
-    add_library(${target} STATIC ${M_SOURCES})
+    set(_kind ${_PELLIX_MODULE_KIND})
+    if(M_STATIC)
+        set(_kind STATIC)
+    endif()
+    add_library(${target} ${_kind} ${M_SOURCES})
     target_include_directories(${target} PUBLIC ${PELLIX_INCLUDE_ROOTS})
     target_link_libraries(${target} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
     _pellix_qt_target(${target})
@@ -393,7 +408,7 @@ function(pellix_finish_model_libraries)
         get_property(_alone GLOBAL PROPERTY ${_lib}_UNITY_EXCLUDE)
         if(_files)
             list(REMOVE_DUPLICATES _deps)
-            add_library(${_lib} STATIC ${_files})
+            add_library(${_lib} ${_PELLIX_MODULE_KIND} ${_files})
             target_include_directories(${_lib} PUBLIC ${PELLIX_INCLUDE_ROOTS})
             target_link_libraries(${_lib} PUBLIC ${_deps})
             _pellix_qt_target(${_lib})

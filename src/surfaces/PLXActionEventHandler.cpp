@@ -383,9 +383,20 @@ void reserveActionIds()
 // Before the initialisers of the shared libraries too: Qt's QML libraries take unhinted ids from the top of the
 // range while they load, and an action that lost its id would no longer match the stored assignments. Qt's
 // registry is constant-initialised, so it can be asked this early.
+#ifndef PELLIX_SHARED_MODULE
 [[gnu::used, gnu::section(".preinit_array")]] void (*const reserveActionIdsFirst)() = &reserveActionIds;
+#endif
 
 } // namespace
+
+#ifdef PELLIX_SHARED_MODULE
+// Built as a shared library, which can hold no start-up array entry: each program that links it carries the
+// entry (startup/ReserveActionIdsFirst.cpp), which calls this.
+void reserveActionIdsAtStartUp()
+{
+    reserveActionIds();
+}
+#endif
 
 PLXActionEventHandler& PLXActionEventHandler::Instance()
 {
