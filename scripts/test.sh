@@ -18,14 +18,16 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 command -v ccache >/dev/null && ccache --max-size=8G >/dev/null 2>&1 || true
 
 # --- Checking builds: a warning in our code fails the build; the sanitized tree leaves that to the normal
-# one (the sanitizers make the compiler warn about code it otherwise proves fine).
+# one (the sanitizers make the compiler warn about code it otherwise proves fine). The sanitized tree links
+# its modules as shared libraries: statically, each of its test programs would carry its own instrumented
+# copy of every module it uses, tens of gigabytes in all.
 if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   build=${PELLIX_BUILD_DIR:-$root/build-sanitize}
-  check_args=(-DPELLIX_SANITIZE=ON -DPELLIX_WERROR=OFF)
+  check_args=(-DPELLIX_SANITIZE=ON -DPELLIX_WERROR=OFF -DPELLIX_SHARED_MODULES=ON)
 else
   build=${PELLIX_BUILD_DIR:-$root/build}
   # The benchmarks are compiled here, not run, so one that names a moved file fails the build.
-  check_args=(-DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=ON -DPELLIX_BUILD_BENCH=ON)
+  check_args=(-DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=ON -DPELLIX_BUILD_BENCH=ON -DPELLIX_SHARED_MODULES=OFF)
 fi
 # ---
 
