@@ -6,6 +6,8 @@
 #   PELLIX_BUILD_DIR    the build folder (default build, or build-sanitize)
 #   PELLIX_CMAKE_ARGS   more arguments for the configure step
 #   PELLIX_BUILD_JOBS   parallel compile jobs (default: all cores)
+#   PELLIX_REMOVE_TREES=1  remove each tree once its pass has passed, before the next pass builds its own
+#                       (CI, whose clone is thrown away: its disk then holds one tree at a time)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -64,6 +66,9 @@ if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}");
   exit 8
 fi
 tree_disk "$build"
+if [[ "${PELLIX_REMOVE_TREES:-0}" == 1 ]]; then
+  rm -rf "$build"
+fi
 
 # --- Fuzzing: with clang present, the libFuzzer targets are built in a folder of their own and each
 # runs over its corpus in the tree (tests/fuzz/corpus) plus 30 seconds of new inputs, side by side. Input
