@@ -287,6 +287,12 @@ TEST_F(ZarnPlayerProgramTest, OpeningClipAfterClipLetsTheMemorySettle)
         QDir().mkpath(QString::fromStdString(folder));
         clips << QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 24));
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed blocks back for a while, up to a quarter of a gigabyte: what it keeps is
+    // not the program's.
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") +
+                                           ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
+#endif
     QProcess& process = startPlayer({clips.first()});
     ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clips.first()).baseName()).isEmpty());
     long warm = -1;
