@@ -178,6 +178,18 @@ BENCHMARK(BM_LibraryDecode4K)->Unit(benchmark::kMillisecond)->UseManualTime();
 // mosaic on as many threads, which does less work than ours (no colour, no packing).
 constexpr uint32_t kModes[3] = {k7q::mode::DFRP, k7q::mode::DHRP, k7q::mode::DQRG};
 
+// A full-size development of the fixture's frame into 16-bit RGB in out.
+k7q::DevelopJob fullSizeJob(ClipFixture& fx, std::vector<uint8_t>& out)
+{
+    k7q::DevelopJob job;
+    job.mosaic = mosaicView(fx);
+    job.out.data = out.data();
+    job.out.size = out.size();
+    job.out.bytesPerRow = kWidth * 6;
+    job.out.pixelType = k7q::pixel::RB6I;
+    return job;
+}
+
 void BM_Develop4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
@@ -186,12 +198,7 @@ void BM_Develop4K(benchmark::State& state)
     k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
     k7q::ColourLutCache cache;
     std::vector<uint8_t> out(size_t(kWidth) * kHeight * 6);
-    k7q::DevelopJob job;
-    job.mosaic = mosaicView(fx);
-    job.out.data = out.data();
-    job.out.size = out.size();
-    job.out.bytesPerRow = kWidth * 6;
-    job.out.pixelType = k7q::pixel::RB6I;
+    k7q::DevelopJob job = fullSizeJob(fx, out);
     job.decodeMode = kModes[state.range(0)];
     cv::Mat rgb;
     cv::setNumThreads(threads);
@@ -226,12 +233,7 @@ void BM_DevelopGraded4K(benchmark::State& state)
                 creative.at(r, g, b) = {curve(r, 0.02f), curve(g, 0.0f), curve(b, -0.03f)};
             }
     std::vector<uint8_t> out(size_t(kWidth) * kHeight * 6);
-    k7q::DevelopJob job;
-    job.mosaic = mosaicView(fx);
-    job.out.data = out.data();
-    job.out.size = out.size();
-    job.out.bytesPerRow = kWidth * 6;
-    job.out.pixelType = k7q::pixel::RB6I;
+    k7q::DevelopJob job = fullSizeJob(fx, out);
     job.decodeMode = k7q::mode::DFRP;
     k7q::DevelopJob neutral = job;
     job.settings.saturation = 1.2f;

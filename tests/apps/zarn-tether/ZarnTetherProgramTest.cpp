@@ -126,11 +126,9 @@ TEST(ZarnTetherProgram, WithoutArgumentsTheWindowRunsAndLogsIntoTheDataFolder)
         << text.toStdString();
 }
 
-// Started with -c, the program connects, records on its own 5 s after its window appears, and the
-// camera's stream lands as a clip in "output_dir".
-TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
+// A camera on the fixed control port, ready for tethering and idle, that records when told to.
+CameraSimScenario recordingCamera()
 {
-    app();
     CameraSimScenario scenario;
     scenario.address = "127.0.0.2";
     scenario.port = 1111;
@@ -139,7 +137,15 @@ TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
     scenario.values["PRIMARY_STORAGE"] = "1";
     scenario.values["RECORD_MODE"] = "0";
     scenario.values["RECORD_STATE_BASE"] = "0";
-    CameraSimulator sim(scenario);
+    return scenario;
+}
+
+// Started with -c, the program connects, records on its own 5 s after its window appears, and the
+// camera's stream lands as a clip in "output_dir".
+TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
+{
+    app();
+    CameraSimulator sim(recordingCamera());
     ASSERT_TRUE(sim.start());
     pellix::test::TempDir output;
     TetherProgram program;
@@ -184,15 +190,7 @@ TEST(ZarnTetherProgram, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotToldT
     address.sin_family = AF_INET;
     address.sin_port = htons(1113);
     ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    CameraSimScenario scenario;
-    scenario.address = "127.0.0.2";
-    scenario.port = 1111;
-    scenario.values["TETHERING_SUPPORTED"] = "1";
-    scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
-    scenario.values["PRIMARY_STORAGE"] = "1";
-    scenario.values["RECORD_MODE"] = "0";
-    scenario.values["RECORD_STATE_BASE"] = "0";
-    CameraSimulator sim(scenario);
+    CameraSimulator sim(recordingCamera());
     ASSERT_TRUE(sim.start());
     pellix::test::TempDir output;
     TetherProgram program;
