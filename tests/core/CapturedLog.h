@@ -30,6 +30,16 @@ public:
         return lines;
     }
 
+    // Every line, in order, for a failed test's output.
+    std::string text() const
+    {
+        std::lock_guard<std::mutex> lock(m_sink->mutex);
+        std::string all;
+        for (auto const& line : m_sink->lines)
+            all += line;
+        return all;
+    }
+
 private:
     struct Sink : LogSink
     {

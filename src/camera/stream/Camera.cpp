@@ -35,7 +35,7 @@ void Camera::connect()
     m_impl->startConnectThread();
 }
 
-void Camera::doConnect()
+bool Camera::doConnect()
 {
     busyChanged(true);
     m_impl->m_reconnectCount = 0;
@@ -51,8 +51,7 @@ void Camera::doConnect()
         Logger::Instance().log(8, "Successfully connected to the camera on QLM2 try %d.", attempts);
     else
         Logger::Instance().log(8, "Failed to connect to the camera after %d tries.", attempts);
-    connectionStateChanged(tetheredQueriesAnswered());
-    busyChanged(false);
+    return tetheredQueriesAnswered();
 }
 
 bool Camera::qlm2DoConnect()

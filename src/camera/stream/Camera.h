@@ -93,7 +93,7 @@ public:
 
 private:
     friend class CameraImpl;
-    void doConnect();
+    bool doConnect();
     bool qlm2DoConnect();
 
     std::unique_ptr<CameraImpl> m_impl;

@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/ThreadName.h"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -100,8 +101,9 @@ void CameraImpl::startConnectThread()
     if (m_closing)
         return;
     std::lock_guard<std::mutex> guard(m_connectMutex);
+    // A listener of an ended attempt's reports may ask from that attempt's own thread: it is joined later.
     for (auto it = m_connectThreads.begin(); it != m_connectThreads.end();) {
-        if (*it->done) {
+        if (*it->done && it->thread.get_id() != std::this_thread::get_id()) {
             it->thread.join();
             it = m_connectThreads.erase(it);
         } else {
@@ -109,14 +111,19 @@ void CameraImpl::startConnectThread()
         }
     }
     // Two procedures would take the transport from each other at every attempt.
-    if (!m_connectThreads.empty()) {
+    if (std::any_of(m_connectThreads.begin(), m_connectThreads.end(),
+                    [](const ConnectThread& c) { return !*c.done; })) {
         Logger::Instance().log(8, "Not connecting: a connection attempt is already in progress.");
         return;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
+    // The attempt counts as ended before its reports go out: a connect asked for once the display says
+    // the attempt failed must start a new one, not meet this thread still finishing.
     m_connectThreads.push_back({std::thread([this, done] {
-                                    m_camera.doConnect();
+                                    bool const up = m_camera.doConnect();
                                     *done = true;
+                                    m_camera.connectionStateChanged(up);
+                                    m_camera.busyChanged(false);
                                 }),
                                 done});
 }

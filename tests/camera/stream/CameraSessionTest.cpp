@@ -124,6 +124,31 @@ TEST(CameraSession, StreamingReasonsFollowTheTetherAnswers)
     }
 }
 
+TEST(CameraSession, AConnectAskedAsAnAttemptReportsItsEndStartsANewAttempt)
+{
+    CameraSimulator sim(tetherScenario());
+    ASSERT_TRUE(sim.start());
+    auto camera = sessionFor(sim);
+    SessionProbe probe(*camera);
+    // Asked from the attempt's own thread as soon as its result is out: a user's click can come that soon.
+    std::atomic<int> asked{0};
+    boost::signals2::scoped_connection const again = camera->connectionStateChanged.connect([&](bool up) {
+        if (up && asked++ == 0)
+            camera->connect();
+    });
+    camera->connect();
+    auto count = [&](const std::string& event) {
+        return std::count(probe.events.begin(), probe.events.end(), event);
+    };
+    EXPECT_TRUE(probe.waitFor([&] { return count("busy 1") == 2 && count("busy 0") == 2; }, 2 * kConnectMs))
+        << ::testing::PrintToString(probe.copy(probe.events));
+    EXPECT_TRUE(camera->isConnected());
+    int caminfos = 0;
+    for (const CameraSimPacket& p : sim.received())
+        caminfos += p.type == "G" && p.name == "CAMINFO";
+    EXPECT_EQ(caminfos, 2);
+}
+
 TEST(CameraSession, RefusedPortFailsAfterSixAttempts)
 {
     CameraSimScenario scenario = tetherScenario();
@@ -308,11 +333,12 @@ TEST(CameraSession, ParameterCallsFromSeveralThreadsWhileTheCameraAnswers)
     // rig's pointer: the rig's reset empties that pointer first, and the IO thread may still deliver while
     // the session shuts down.
     K7QStreamServer::Camera* const session = camera.get();
-    camera->intValueChanged.connect([&values, session](const std::string& name, int, int, const std::string&) {
-        ++values;
-        if (name == "MVN_PARAM_ISO")
-            session->supportsCommand("ISO");
-    });
+    camera->intValueChanged.connect(
+        [&values, session](const std::string& name, int, int, const std::string&) {
+            ++values;
+            if (name == "MVN_PARAM_ISO")
+                session->supportsCommand("ISO");
+        });
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
     std::vector<std::thread> threads;

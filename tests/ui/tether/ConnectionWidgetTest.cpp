@@ -1,8 +1,8 @@
 #include "ui/tether/ConnectionWidget.h"
 #include "TetherTestSupport.h"
 #include "camera/stream/Camera.h"
-#include "ui/tether/ComboBoxControl.h"
 #include "tools/camera-sim/CameraSimulator.h"
+#include "ui/tether/ComboBoxControl.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@ struct WidgetRig
             Qt::QueuedConnection);
     }
 
+    SessionLogOnFailure log;
     QTemporaryDir settingsDir;
     CameraController controller{nullptr, "Pellix test", "1.0"};
     std::unique_ptr<ConnectionWidget> widget;
@@ -118,6 +119,7 @@ TEST(ConnectionWidget, AStaleDisconnectOnlyRestoresTheDisplay)
 TEST(ComboBoxControl, ChoosingAnItemWritesItAndOpeningTheMenuAsksForAFreshList)
 {
     ensureApplication();
+    SessionLogOnFailure log;
     CameraSimScenario scenario = cameraOnControlPort();
     scenario.lists.emplace("ISO", "0|0|400|f/zarniso;400|800|f/zarniso;800|");
     CameraSimulator sim(scenario);

@@ -1,12 +1,16 @@
 #pragma once
 // A QApplication for the tether tests and an event loop that runs until a condition holds.
+#include "core/CapturedLog.h"
+#include "tools/camera-sim/CameraSimulator.h"
 #include "ui/tether/CameraControl.h"
 #include "ui/tether/CameraController.h"
-#include "tools/camera-sim/CameraSimulator.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <cstdio>
 #include <string>
 
 inline void ensureApplication()
@@ -45,3 +49,19 @@ inline CameraSimScenario cameraOnControlPort(const std::string& address = "127.0
     s.values.emplace("TETHERING_SUPPORTED_ON_THIS_INTERFACE", "1");
     return s;
 }
+
+// The session's log at its most detailed, written out when the test has failed: a connection that did not
+// come up says why.
+class SessionLogOnFailure
+{
+public:
+    SessionLogOnFailure() { Logger::Instance().setLogLevel(Logger::LevelVerbose); }
+    ~SessionLogOnFailure()
+    {
+        if (::testing::Test::HasFailure())
+            std::fprintf(stderr, "The session's log:\n%s", m_log.text().c_str());
+    }
+
+private:
+    CapturedLog m_log;
+};
