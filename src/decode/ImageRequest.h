@@ -78,6 +78,12 @@ public:
     std::string key();
 
     void setUseGpuDecoder(bool on) { m_gpuDecoder = on; }
+    // Before the request is submitted: the library writes `type` instead, and the key follows it.
+    void setPixelType(K7QSDK::VideoPixelType type)
+    {
+        m_pixelType = type;
+        m_key.clear();
+    }
     void setBufferAllocator(BufferAllocator allocator) { m_bufferAllocator = std::move(allocator); }
     BufferAllocator const& bufferAllocator() const { return m_bufferAllocator; }
     void setContext(Context* context) { m_context = context; }

@@ -10,6 +10,7 @@
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/BurnIn_Component.h"
 #include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
+#include "imaging/cpu/ImageSource_Software_K7Q_Component.h"
 #include "imaging/cpu/Pad_Component.h"
 #include "imaging/cpu/PixelTypeConvert_ToBgr8_Component.h"
 #include "imaging/cpu/PixelTypeConvert_ToBgra8_Component.h"
@@ -230,6 +231,14 @@ NodePtr findNode(NodePtr const& root, std::string const& classId)
             stack.push_back(*it);
     }
     return {};
+}
+
+// The raw clip's decode source when it is all of the clip's graph, else null.
+boost::shared_ptr<ImageSource_Software_K7Q_Component> loneRawSource(NodePtr const& root)
+{
+    if (!root || root->components.size() != 1 || !root->children.empty())
+        return {};
+    return boost::dynamic_pointer_cast<ImageSource_Software_K7Q_Component>(root->components.front());
 }
 
 NodePtr addFinalPixelConversions(Context* processing, PixelType pixelType, NodePtr const& node)
@@ -522,6 +531,11 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
                 c->convertResults = true;
                 chain = addStage(chain, c);
             }
+            // A raw frame that reaches an 8-bit BGRA output untouched is written so by the library, and
+            // the final conversion hands it on.
+            if (chain == root && request.outputs.size() == 1 && out.decodePixelType == PixelType_BRA8)
+                if (auto const source = loneRawSource(root))
+                    source->developAsBgra();
             leaves[i].leaf = addFinalPixelConversions(processing, out.decodePixelType, chain);
         }
     }

@@ -115,6 +115,14 @@ bool ImageSource_Software_K7Q_Component::setup(K7QSDK::VideoDecodeMode mode, K7Q
     return true;
 }
 
+bool ImageSource_Software_K7Q_Component::developAsBgra()
+{
+    if (!request || request->pixelType() != K7QSDK::PixelBGR8)
+        return false;
+    request->setPixelType(K7QSDK::PixelBRA8);
+    return true;
+}
+
 void ImageSource_Software_K7Q_Component::decodeComplete(boost::shared_ptr<K7Q::ImageRequest>,
                                                         AsyncOperation::State state)
 {

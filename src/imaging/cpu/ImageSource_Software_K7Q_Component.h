@@ -42,6 +42,11 @@ public:
                bool forceSynchronous, bool gpuDecode, const std::string& clipKey, void* userData,
                K7Q::ImageRequest::Callback callback);
 
+    // A BGR8 decode whose frame goes on untouched to 8-bit BGRA is written as BGRA by the library itself:
+    // the same bytes with the alpha opaque, without a whole-frame conversion after it. False when the
+    // request is no BGR8 decode.
+    bool developAsBgra();
+
     void decodeComplete(boost::shared_ptr<K7Q::ImageRequest> request, AsyncOperation::State state);
 
     virtual boost::shared_ptr<Parameter> createResultImage();

@@ -8,15 +8,17 @@
 #include "core/CapturedLog.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
-#include "timeline/ExportContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/core/GraphImageProcessorThread.h"
+#include "imaging/core/GraphNode.h"
+#include "imaging/cpu/ImageSource_Software_K7Q_Component.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "look/K7QClipLookSettings.h"
 #include "timeline/Context.h"
 #include "timeline/DecodeGraph.h"
+#include "timeline/ExportContext.h"
 #include "timeline/FrameListBuilder.h"
 #include "timeline/TimelineContext.h"
 
@@ -235,6 +237,55 @@ TEST_F(FrameListTest, DecodeContextFromTheRequest)
     EXPECT_TRUE(empty.isEmpty());
     EXPECT_EQ(empty.number, 0u);
     EXPECT_TRUE(log.contains("No output frame types found."));
+}
+
+// What the viewer asks for: one 8-bit BGRA frame of the clip's own size. The library writes it as BGRA,
+// and it is the BGR frame with the alpha opaque; with a stage between them (a resize) the library writes
+// BGR and the conversion runs after it.
+TEST_F(FrameListTest, AViewerFrameComesFromTheLibraryAsBgra)
+{
+    start(false);
+    request.resizeToOutput = false;
+    request.requestType = TOVA::RequestExport; // no cache: each request decodes
+    auto sourceType = [&](std::vector<TOVA::frame_type> const& outputs) {
+        request.outputs = outputs;
+        TOVA::FrameContext fc;
+        EXPECT_TRUE(FrameListBuilder::makeFrameContext(*timeline.clipContext, request, *clip, 1, fc));
+        std::uint64_t width = 0, height = 0;
+        std::vector<TIMELINE::LeafAndFrameKey> leaves;
+        auto const root = TIMELINE::DecodeGraph::createDecodeGraph(timeline.clipContext.get(), fc, clip,
+                                                                   overlays, width, height, leaves);
+        auto const source =
+            root && !root->components.empty()
+                ? boost::dynamic_pointer_cast<ZarnImageProcessing::ImageSource_Software_K7Q_Component>(
+                      root->components.front())
+                : nullptr;
+        return source && source->request ? std::uint32_t(source->request->pixelType()) : 0u;
+    };
+    auto decode = [&](ZarnImage::PixelType type) {
+        request.outputs = {frameType(-1, -1, type)};
+        TOVA::FrameList const list = frameList();
+        waitAll(list);
+        EXPECT_TRUE(list.first().image->isDecodeOk()) << list.first().image->getErrorText().toStdString();
+        EXPECT_EQ(list.first().image->getImageWidth(), 64);
+        return pixels(*list.first().image);
+    };
+
+    EXPECT_EQ(sourceType({frameType(-1, -1, ZarnImage::BGRA8)}), std::uint32_t(K7QSDK::PixelBRA8));
+    EXPECT_EQ(sourceType({frameType(-1, -1, ZarnImage::BGR8)}), std::uint32_t(K7QSDK::PixelBGR8));
+    request.resizeToOutput = true;
+    EXPECT_EQ(sourceType({frameType(32, 16, ZarnImage::BGRA8)}), std::uint32_t(K7QSDK::PixelBGR8))
+        << "a resize lies between them";
+    request.resizeToOutput = false;
+
+    std::vector<std::uint8_t> const bgra = decode(ZarnImage::BGRA8);
+    std::vector<std::uint8_t> const bgr = decode(ZarnImage::BGR8);
+    ASSERT_EQ(bgra.size(), 64u * 32u * 4u);
+    ASSERT_EQ(bgr.size(), 64u * 32u * 3u);
+    std::vector<std::uint8_t> expected;
+    for (std::size_t i = 0; i < bgr.size(); i += 3)
+        expected.insert(expected.end(), {bgr[i], bgr[i + 1], bgr[i + 2], 255});
+    EXPECT_EQ(bgra, expected);
 }
 
 TEST_F(FrameListTest, ARepeatedRequestIsServedFromTheCache)
