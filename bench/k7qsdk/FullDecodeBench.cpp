@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/imgproc.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -118,6 +120,15 @@ struct Library
     }
 };
 
+// CPU time of the whole process so far, user and system.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto const seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 k7q::MosaicView mosaicView(const ClipFixture& fx)
 {
     k7q::MosaicView view;
@@ -157,10 +168,13 @@ void BM_LibraryDecode4K(benchmark::State& state)
     bool failed = false;
     cv::Mat rgb;
     cv::setNumThreads(int(k7q::usableCpuCount()));
+    double cpu = 0;
     pellixbench::sideBySide(
         state,
         [&] {
+            const double before = cpuSeconds();
             failed |= lib.AAM(clip, 0, frame, &job) != 0;
+            cpu += cpuSeconds() - before;
             frame ^= 1;
         },
         [&] { openCvDemosaic(fx, rgb); });
@@ -168,6 +182,10 @@ void BM_LibraryDecode4K(benchmark::State& state)
         state.SkipWithError("decode failed");
     state.counters["fps"] = 1e3 / state.counters["ours_ms"];
     state.counters["threads"] = k7q::usableCpuCount();
+    // CPU time of a frame over all threads, and the share of the CPUs it kept busy.
+    state.counters["cpu_ms"] = 1e3 * cpu / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_busy"] =
+        state.counters["cpu_ms"] / (state.counters["ours_ms"] * k7q::usableCpuCount());
     lib.AAA(clip);
     lib.Finalize();
 }
