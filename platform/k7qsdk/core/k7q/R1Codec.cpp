@@ -223,7 +223,9 @@ public:
         if (!checked || pos_ + 8 <= size_) [[likely]] {
             refillFast();
             // At least 56 bits are valid now, and a value of this branch takes at most 24 + 1 + 24.
-            const unsigned lead = unsigned(__builtin_clzll(buf_ | 1));
+            // An empty word counts 64 zeros, as the processor's count gives them (an OR that spares
+            // the zero would stand on the chain from one value to the next).
+            const unsigned lead = buf_ == 0 ? 64u : unsigned(__builtin_clzll(buf_));
             if (lead < kEscapeZeros) [[likely]] {
                 const uint64_t rest = buf_ << lead << 1;
                 // Two shifts, so that k = 0 gives 0 without a branch.
@@ -235,10 +237,13 @@ public:
                 return true;
             }
         }
-        // On a copy, so that no pointer to this reader escapes the loop and its state stays in registers.
+        // On copies, so that no pointer to this reader or to the caller's value escapes the loop and both
+        // stay in registers.
         BitReader slow = *this;
-        const bool ok = slow.riceSlow(k, escapeBits, u);
+        uint32_t value = 0;
+        const bool ok = slow.riceSlow(k, escapeBits, value);
         *this = slow;
+        u = value;
         return ok;
     }
     // Whether n more values, each at most 49 bits (a run under kEscapeZeros, a one and k <= 24 bits, or an
@@ -455,7 +460,9 @@ template <unsigned depth>
             return false;
         }
         sample = uint16_t(v);
-        rice.update(uint32_t(e < 0 ? -e : e));
+        // |e| straight from u, (u + 1) / 2 either way: two steps on the chain from one value's k to the
+        // next one's, where the sign and its negation take four.
+        rice.update((u + 1) >> 1);
         return true;
     };
     return walkSlice(g, plane, slice, mosaic, code, [&](uint32_t n) { return r.holds(n); });
