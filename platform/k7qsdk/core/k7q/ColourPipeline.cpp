@@ -339,10 +339,11 @@ namespace {
 // Pixels per block of the row loop: its scratch arrays stay in L1.
 constexpr size_t kBlockPixels = 256;
 
-// LogM4P over n <= kBlockPixels values, as one loop the compiler vectorises: negative values take the
-// linear segment, the rest the polynomial log2. Values it cannot take (NaN, infinity) are rare and go
-// through the exact function afterwards.
-[[gnu::always_inline]] inline void fastLogM4P(const float* x, float* out, size_t n)
+// LogM4P of gain x over n <= kBlockPixels values, as one loop the compiler vectorises: negative values
+// take the linear segment, the rest the polynomial log2. Values it cannot take (NaN, infinity) are rare
+// and go through the exact function afterwards. The gain is applied on the way, so the gained values are
+// never stored.
+[[gnu::always_inline]] inline void fastLogM4P(const float* x, float gain, float* out, size_t n)
 {
     // The slope of LogM4P at zero, as the exact function has it.
     constexpr float kSlopeAtZero = float(256.0 / (15.0 * 0.69314718055994530942));
@@ -350,7 +351,7 @@ constexpr size_t kBlockPixels = 256;
     // any value is special: an integer OR vectorises, where a float sum would be added lane by lane.
     uint32_t special = 0;
     for (size_t k = 0; k < n; ++k) {
-        const float v = x[k];
+        const float v = gain * x[k];
         const float positive = v >= 0.0f ? v : 0.0f;
         const float l = (fastmath::log2Positive(positive + 1.0f / 256.0f) + 8.0f) * (1.0f / 15.0f);
         out[k] = v >= 0.0f ? l : v * kSlopeAtZero;
@@ -358,8 +359,8 @@ constexpr size_t kBlockPixels = 256;
     }
     if (special != 0)
         for (size_t k = 0; k < n; ++k)
-            if (!std::isfinite(x[k]))
-                out[k] = colour::logM4P(x[k]);
+            if (const float v = gain * x[k]; !std::isfinite(v))
+                out[k] = colour::logM4P(v);
 }
 
 // Which tail of the pipeline a look runs; chosen once per row rather than per pixel.
@@ -660,10 +661,7 @@ template <PipelineTail tail, RowIsa isa, typename Emit>
             }
         } else {
             for (int c = 0; c < 3; ++c)
-                for (size_t k = 0; k < count; ++k)
-                    linear.v[c][k] = gains_[c] * src.plane[c][start + k];
-            for (int c = 0; c < 3; ++c)
-                fastLogM4P(linear.v[c], graded.v[c], count);
+                fastLogM4P(src.plane[c] + start, gains_[c], graded.v[c], count);
             if (look.neutralGrade)
                 clampToLutDomain(graded, graded, 1.0f, count);
             else
@@ -676,18 +674,24 @@ template <PipelineTail tail, RowIsa isa, typename Emit>
                 continue;
             }
             if (look.latticeInRange || look.neutralGrade) {
-                for (int c = 0; c < 3; ++c)
-                    for (size_t k = 0; k < count; ++k)
-                        graded.v[c][k] = fastmath::exp2InRange(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+                // The inverse log and the gamut matrix in one loop: the linear values of a pixel go
+                // straight into the matrix rather than through the block's planes.
+                for (size_t k = 0; k < count; ++k) {
+                    float x[3];
+                    for (int c = 0; c < 3; ++c)
+                        x[c] = fastmath::exp2InRange(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+                    for (int c = 0; c < 3; ++c)
+                        linear.v[c][k] = m[3 * c] * x[0] + m[3 * c + 1] * x[1] + m[3 * c + 2] * x[2];
+                }
             } else {
                 for (int c = 0; c < 3; ++c)
                     for (size_t k = 0; k < count; ++k)
                         graded.v[c][k] = fastmath::exp2(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+                for (int c = 0; c < 3; ++c)
+                    for (size_t k = 0; k < count; ++k)
+                        linear.v[c][k] = m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] +
+                                         m[3 * c + 2] * graded.v[2][k];
             }
-            for (int c = 0; c < 3; ++c)
-                for (size_t k = 0; k < count; ++k)
-                    linear.v[c][k] = m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] +
-                                     m[3 * c + 2] * graded.v[2][k];
         }
         if constexpr (tail == PipelineTail::Linear) {
             emit(start, linear, count);
