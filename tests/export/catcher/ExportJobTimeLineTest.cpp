@@ -10,10 +10,14 @@
 #include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
+#include "export/writers/encode/ProResEncoderComponent.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
 #include "look/ClipLookSettings.h"
 #include "timeline/ExportContext.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/Slug.h"
+#include "timeline/TimelineContext.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -199,13 +203,20 @@ TEST_F(ExportJobTimeLineTest, FramesAheadFollowThePoolTheFirstClipAndTheKind)
         std::uint64_t pool;
         bool still;
         int kind;
+        int encoders;
         std::uint64_t expected;
     };
-    for (Case const c : {Case{GiB, false, 0, 3}, Case{20 * GiB, false, 0, 64}, Case{20 * GiB, true, 0, 12},
-                         Case{GiB, true, 0, 3}, Case{20 * GiB, false, 101, 2}, Case{GiB / 8, false, 0, 2},
-                         Case{200 * GiB, false, 2, 64}})
-        EXPECT_EQ(ExportJobTimeLine::framesAhead(c.pool, c.still, c.kind), c.expected)
-            << c.pool << " " << c.still << " " << c.kind;
+    int const proRes = ExportFormat::AppleProRes;
+    // With encoders in the graphs, a frame for each and one for the writer, as far as the whole pool goes.
+    for (Case const c :
+         {Case{GiB, false, 0, 0, 3}, Case{20 * GiB, false, 0, 0, 64}, Case{20 * GiB, true, 0, 0, 12},
+          Case{GiB, true, 0, 0, 3}, Case{20 * GiB, false, 101, 0, 2}, Case{GiB / 8, false, 0, 0, 2},
+          Case{200 * GiB, false, 2, 0, 64}, Case{GiB, false, proRes, 4, 5}, Case{GiB, false, proRes, 1, 3},
+          Case{GiB / 2, false, proRes, 4, 3}, Case{GiB / 4, false, proRes, 4, 2},
+          Case{2 * GiB, false, proRes, 4, 7}, Case{20 * GiB, false, proRes, 4, 64},
+          Case{GiB, true, proRes, 4, 3}})
+        EXPECT_EQ(ExportJobTimeLine::framesAhead(c.pool, c.still, c.kind, c.encoders), c.expected)
+            << c.pool << " " << c.still << " " << c.kind << " " << c.encoders;
 }
 
 TEST_F(ExportJobTimeLineTest, TheDebayerCallbackSetsProgressAndStopsOnAbort)
@@ -894,4 +905,113 @@ TEST_F(ExportJobTimeLineTest, DnxAndProResExportsOfOneFrameHaveTheSameLumaLevels
             EXPECT_NEAR(levels[std::size_t(k)], reference[std::size_t(k)], 1.0)
                 << std::array<char const*, 3>{"YMIN", "YAVG", "YMAX"}[std::size_t(k)];
     }
+}
+
+namespace {
+
+// Each frame decodes, develops and encodes before the next is asked for: one frame in flight at a time.
+class OneFrameAtATimeJob : public ExportJobTimeLine
+{
+public:
+    using ExportJobTimeLine::ExportJobTimeLine;
+    ~OneFrameAtATimeJob() override { stopThread(); }
+
+protected:
+    TOVA::FrameList requestFrameList(TIMELINE::frame_t const& frame) override
+    {
+        TOVA::FrameList const list = ExportJobTimeLine::requestFrameList(frame);
+        for (auto const& entry : list)
+            if (entry.image)
+                entry.image->waitForAsync(-1);
+        return list;
+    }
+};
+
+// Every packet of the movie's picture and sound in the file's order: stream, times, size and checksum.
+QString packetSums(QString const& movie)
+{
+    QProcess sums;
+    sums.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", movie, "-map", "0:v:0", "-map", "0:a:0", "-c",
+                                          "copy", "-f", "framemd5", "-"});
+    if (!sums.waitForFinished(60000) || sums.exitCode() != 0)
+        return QStringLiteral("(ffmpeg failed: %1)").arg(QString::fromUtf8(sums.readAllStandardError()));
+    QStringList packets;
+    for (QString const& line :
+         QString::fromUtf8(sums.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        if (!line.startsWith('#'))
+            packets << line;
+    return packets.join('\n');
+}
+
+// The process's pool capped at a size for one test, as the memory preference sets it.
+class PoolCap
+{
+public:
+    explicit PoolCap(std::uint64_t bytes)
+        : mPool(*TimelineContext::shared()->imageProcessingContext->memoryPool)
+    {
+        mSaved = mPool.maxSize();
+        mPool.resize(bytes);
+    }
+    ~PoolCap() { mPool.resize(mSaved); }
+
+private:
+    ZarnImageProcessing::CpuMemoryPool& mPool;
+    std::uint64_t mSaved = 0;
+};
+
+} // namespace
+
+TEST_F(ExportJobTimeLineTest, FramesEncodedSeveralAtOnceReachTheMovieInOrderWithTheirSoundAsOneAtATime)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    PoolCap const pool(GiB);
+    JobsClipOptions clipOptions;
+    clipOptions.frames = 30;
+    clipOptions.audio = true;
+    auto const configure = [](ExportFormat& format, auto const&) { format.proResCodecType = fourCC("apch"); };
+    QString const severalOut = folder(QStringLiteral("several")) + '/';
+    auto const several = exportGenerated(ExportFormat::AppleProRes, severalOut, configure, clipOptions);
+    ASSERT_TRUE(several);
+    ASSERT_EQ(several->getStatus(), BatchJob::Finished) << several->getDescription().toStdString();
+    // A frame for every encoder slot and the writer, which half of this pool would not give.
+    int const encoders = ZarnImageProcessing::ProResEncoderComponent::encoderSlots();
+    EXPECT_EQ(several->framesAheadCount(), std::max<std::uint64_t>(3, std::min(encoders + 1, 7)));
+
+    // The same clip again, one frame at a time, through the chain the catcher makes.
+    QString const oneOut = folder(QStringLiteral("one")) + '/';
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes, 0, oneOut);
+    ExportFormatPtr const format = preset->formats.first();
+    format->width = 256;
+    format->height = 128;
+    format->proResCodecType = fourCC("apch");
+    auto const description = timelineDescription(preset, {generated});
+    description->name = filename(QStringLiteral("shot"), oneOut);
+    auto pixelType = ZarnImage::PixelType(format->pixelType);
+    std::string exporterName;
+    auto const exporter =
+        ExportJobCatcher::makeImageProcessor(format, description->timeline, &pixelType, exporterName, {});
+    ASSERT_TRUE(exporter);
+    ASSERT_TRUE(ExportJobCatcher::prepareTimeline(description->timeline, preset, &pixelType));
+    auto chain = std::make_unique<ZarnImageProcessorList>();
+    chain->addImageProcessor(exporter);
+    auto const one = boost::make_shared<OneFrameAtATimeJob>(description->timeline, description);
+    one->outputWidth = format->width;
+    one->outputHeight = format->height;
+    one->exportPixelType = int(pixelType);
+    one->setExportStack(chain.release());
+    one->setName(QStringLiteral("shot"));
+    runJob(*one);
+    ASSERT_EQ(one->getStatus(), BatchJob::Finished) << one->getDescription().toStdString();
+
+    QStringList const severalMovies = filesBelow(severalOut, QStringLiteral("*.mov"));
+    QStringList const oneMovies = filesBelow(oneOut, QStringLiteral("*.mov"));
+    ASSERT_EQ(severalMovies.size(), 1);
+    ASSERT_EQ(oneMovies.size(), 1);
+    QString const expected = packetSums(oneMovies.first());
+    // Every frame and the sound chunks between them.
+    ASSERT_GT(expected.count(QStringLiteral("\n")), 30) << expected.toStdString();
+    EXPECT_EQ(packetSums(severalMovies.first()), expected);
+    EXPECT_EQ(probeStream(severalMovies.first(), QStringLiteral("nb_read_frames")), QStringLiteral("30"));
 }

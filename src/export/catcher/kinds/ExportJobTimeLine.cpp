@@ -228,7 +228,8 @@ ExportJobTimeLine::~ExportJobTimeLine()
     stopThread();
 }
 
-std::uint64_t ExportJobTimeLine::framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind)
+std::uint64_t ExportJobTimeLine::framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind,
+                                             int encoderSlots)
 {
     std::uint64_t const c =
         std::max<std::uint64_t>(std::uint64_t(double(poolBytes) * 0.5) / kBytesPerFrame, 2);
@@ -237,6 +238,12 @@ std::uint64_t ExportJobTimeLine::framesAhead(std::uint64_t poolBytes, bool still
         return m > 4 ? 12 : c;
     if (formatKind == ExportFormat::ExternalPlugin)
         return std::min<std::uint64_t>(m, 2);
+    // Half the pool may hold fewer frames than the graphs encode at once, which leaves encoders idle: then
+    // a frame for every slot and one more, as far as the whole pool holds them.
+    if (encoderSlots > 0) {
+        std::uint64_t const busy = std::uint64_t(encoderSlots) + 1;
+        return std::max(m, std::min(busy, poolBytes / kBytesPerFrame));
+    }
     return m;
 }
 
@@ -473,7 +480,10 @@ bool ExportJobTimeLine::startJob()
     }
     TIMELINE::frame_t reference(spec, timeline, 0);
     setPausable(true);
-    mFramesAhead = framesAhead(poolBytes(), firstClip->getClipType() == 10, kind);
+    int const encoderSlots = kind == ExportFormat::AppleProRes && encoder
+                                 ? ZarnImageProcessing::ProResEncoderComponent::encoderSlots()
+                                 : 0;
+    mFramesAhead = framesAhead(poolBytes(), firstClip->getClipType() == 10, kind, encoderSlots);
 
     boost::shared_ptr<Blit::BurnIn_Settings> burnIn;
     if (mBurnInEnabled) {

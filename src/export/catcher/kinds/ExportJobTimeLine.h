@@ -51,8 +51,10 @@ public:
     int getElapsedTime() const override;
 
     // Frames decoding ahead for a pool of that many bytes; the still-sequence and plug-in limits apply
-    // only when asked for.
-    static std::uint64_t framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind);
+    // only when asked for. With frames encoded in the graphs on `encoderSlots` encoders at once, enough
+    // for every encoder and the writer when the pool holds them.
+    static std::uint64_t framesAhead(std::uint64_t poolBytes, bool stillSequence, int formatKind,
+                                     int encoderSlots = 0);
 
     // From the advanced debayer while it decodes a frame.
     void setDebayerProgress(float progress) { setProgress(progress); }

@@ -133,6 +133,11 @@ boost::shared_ptr<ExportContext> ProResEncoderComponent::createContext(unsigned 
     return boost::make_shared<ProResExportContext>(std::uint32_t(codec), pixelType, space, gamma);
 }
 
+int ProResEncoderComponent::encoderSlots()
+{
+    return usableSlots();
+}
+
 bool ProResEncoderComponent::process()
 {
     if (!isReady())

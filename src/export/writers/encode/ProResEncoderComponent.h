@@ -54,6 +54,9 @@ public:
     std::string details() override { return "ProRes Encoder"; }
     bool process() override;
 
+    // How many frames encode at once at most, one on each slot.
+    static int encoderSlots();
+
     boost::shared_ptr<ExportContext> exportContext;
 };
 
