@@ -2,8 +2,9 @@
 
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "ui/prefs/PreferencesPageControls.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
+#include "ui/prefs/PreferencesPageControls.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -38,9 +39,10 @@ void ZarnTovaPreferencesColorSciencePage::createWidgets()
     mBrowserClips = newComboBox({}, {}, this);
     QFormLayout* first = newFormLayout();
     first->addRow(tr("File Browser Clips"), mBrowserClips);
-    first->addRow(new QLabel(this), new QLabel(tr("Note: This specifies the default QLM2/Legacy pipleine controls "
-                                                  "for clips not associated with a project."),
-                                               this));
+    first->addRow(new QLabel(this), TovaWidgetFactory::wholeCaption(new QLabel(
+                                        tr("Note: This specifies the default QLM2/Legacy pipleine controls "
+                                           "for clips not associated with a project."),
+                                        this)));
     first->addRow(new QLabel(this), new QLabel(this));
     first->addRow(tr("New Projects"), mNewProjects);
     first->addRow(tr("Imported Projects"), mImportedProjects);

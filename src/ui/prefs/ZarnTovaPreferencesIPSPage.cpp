@@ -91,6 +91,7 @@ void ZarnTovaPreferencesIPSPage::createWidgets()
     gpu->addSpacing(5);
     mMode = new QComboBox(this);
     mMode->addItems({tr("Disable GPU"), tr("OpenCL"), tr("Metal")});
+    TovaWidgetFactory::wholeCaption(mMode);
     gpu->addWidget(mMode, 0, Qt::AlignHCenter);
     setTip(tr("Chooses the rendering engine that Pellix Pro uses for processing"), {modeLabel, mMode});
 

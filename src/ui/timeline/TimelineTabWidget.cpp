@@ -1,6 +1,7 @@
 #include "ui/timeline/TimelineTabWidget.h"
 
 #include "ui/widgets/TovaFakeSplitterHandle.h"
+#include "ui/widgets/TovaIconTable.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QButtonGroup>
@@ -23,6 +24,8 @@ public:
     {
         setObjectName(QStringLiteral("TabLikeButtonCloseButton"));
         setFixedSize(9, 9);
+        // The style sheet draws its cross from the compiled-in pictures.
+        TovaIconTable::registerResource();
         tab->installEventFilter(this);
     }
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopWidget>
 #include <QLabel>
 #include <QScreen>
@@ -52,7 +53,14 @@ TovaPushButton* newCheckableToolButton(QString const& objectName, QString const&
 void TovaWidgetFactory::keepCaptionWhole(QWidget* widget)
 {
     widget->ensurePolished();
-    widget->setMinimumWidth(widget->sizeHint().width() + 2);
+    auto* const box = qobject_cast<QComboBox*>(widget);
+    if (!box) {
+        widget->setMinimumWidth(widget->sizeHint().width() + 2);
+        return;
+    }
+    // A drop-down's hint leaves out a few pixels of the style sheet's padding beside the arrow.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setMinimumWidth(box->sizeHint().width() + 4);
 }
 
 TovaPushButton* TovaWidgetFactory::newPushButton(QWidget* parent)

@@ -30,8 +30,9 @@ class TovaVisibilityButton;
 class TovaWidgetFactory
 {
 public:
-    // Keeps a caption (a label's, a check box's) whole in a crowded row: the widget never gets narrower
-    // than its text, as a scaled screen draws it a pixel or two wider than the font's logical measure.
+    // Keeps a caption (a label's, a check box's, a drop-down's longest choice) whole in a crowded row: the
+    // widget never gets narrower than its text, as a scaled screen draws it a pixel or two wider than the
+    // font's logical measure.
     template <typename Widget> static Widget* wholeCaption(Widget* widget)
     {
         keepCaptionWhole(widget);

@@ -33,6 +33,7 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/MenuTreeTable.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/prefs/ZarnTovaPreferencesDialog.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/project/ZarnTovaProjectManager.h"
@@ -48,12 +49,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -462,7 +465,7 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
 }
 
 // Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
-// right-hand panel, and the export dialog's pages; then ends the event loop.
+// side panels, and the export and preferences dialogs' pages; then ends the event loop.
 class LookWindow : public TovaMainWindow
 {
 public:
@@ -486,22 +489,29 @@ public:
                 QTest::qWait(300);
                 std::string const what = "mode " + std::to_string(mode);
                 checkWindow(what);
+                // The panels of every side the mode shows (left, right, bottom), each tab in turn.
                 for (SettingsPanelPresetWidget* tabs : findChildren<SettingsPanelPresetWidget*>()) {
-                    bool const right = tabs->mapTo(this, QPoint(0, 0)).x() > width() / 2;
-                    if (!right || !tabs->isVisibleTo(this))
+                    if (!tabs->isVisibleTo(this))
                         continue;
+                    // A side keeps its layouts in a folder named after it.
+                    QString const folder = tabs->getBaseLayoutPath();
+                    std::string const side =
+                        folder.mid(folder.lastIndexOf("PanelLayout") + 11).toLower().toStdString();
                     QTabBar* const bar = tabs->getTabBar();
+                    int const first = bar->currentIndex();
                     for (int tab = 0; tab < bar->count(); ++tab) {
                         bar->setCurrentIndex(tab);
                         // The tab's panels unfold with an animation.
                         QTest::qWait(500);
-                        checkWindow(what + " right tab " + bar->tabText(tab).toStdString());
+                        checkWindow(what + " " + side + " tab " + bar->tabText(tab).toStdString());
                     }
+                    bar->setCurrentIndex(first);
                 }
             }
             doModeTabChange(ModeMotion);
             QTest::qWait(300);
             checkExportDialog();
+            checkPreferencesDialog();
             QCoreApplication::quit();
         });
     }
@@ -542,6 +552,37 @@ private:
         poll.start();
         getMenuBar()->exportAction->trigger();
         EXPECT_TRUE(seen) << "no export dialog";
+    }
+
+    // Edit > Preferences... opens the dialog: each page as a click on its name shows it, then Cancel.
+    void checkPreferencesDialog()
+    {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, this, [&] {
+            auto* const dialog = qobject_cast<ZarnTovaPreferencesDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            poll.stop();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QListWidget* const names = dialog->tabList();
+            for (int page = 0; page < names->count(); ++page) {
+                QListWidgetItem* const item = names->item(page);
+                names->scrollToItem(item);
+                QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                                  names->visualItemRect(item).center());
+                QTest::qWait(150);
+                EXPECT_EQ(dialog->pageStack()->currentIndex(), page);
+                std::string const what = "preferences " + item->text().toStdString();
+                panellook::checkLook(*dialog, what.c_str(), QPoint(2, 2));
+            }
+            dialog->reject();
+        });
+        poll.start();
+        getMenuBar()->preferencesAction->trigger();
+        EXPECT_TRUE(seen) << "no preferences dialog";
     }
 };
 

@@ -140,16 +140,17 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
         if (button->inherits("TovaColorButton"))
             continue;
         EXPECT_TRUE(icon || indicator || !button->text().isEmpty() || styleSheetDrawsPicture(button));
-        if (!button->text().isEmpty()) {
-            EXPECT_TRUE(textFits(button));
-        }
         QRect const rect = deviceRect(shownRect(button, &top), ratio, image.size());
+        if (!button->text().isEmpty()) {
+            EXPECT_TRUE(textFits(button)) << "at " << rect.x() << ", " << rect.y();
+        }
         // A disabled caption is drawn faint on purpose; a caption of a dash or dots has few pixels.
         int const contrast = indicator || !button->isEnabled() ? 25 : 50;
         bool const letters = button->text().count(QRegularExpression("[\\w]")) > 0;
         int const least = button->text().isEmpty() || letters ? 6 : 2;
         EXPECT_GT(markedPixels(image, rect, contrast), int(least * ratio * ratio))
-            << "blank at " << rect.x() << ", " << rect.y();
+            << "blank at " << rect.x() << ", " << rect.y() << " (" << rect.width() << " x " << rect.height()
+            << ")";
     }
     EXPECT_GT(buttons, 0);
     for (QLabel* label : top.findChildren<QLabel*>()) {

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 // Whether a line's glyphs, not its whole line height, stay inside the room's height once the line is centred
@@ -25,6 +26,24 @@ inline bool inkFitsHeight(QFont const& font, QString const& text, QRect const& r
     return baseline + ink.top() >= room.top() && baseline + ink.bottom() <= room.bottom();
 }
 
+// Whether a line's glyphs, not its advance with the side bearings, stay inside the room's width once the line
+// is aligned in it: a "+" in a small fixed button shows whole though its advance is a pixel wider than the
+// room.
+inline bool inkFitsWidth(QFont const& font, QString const& text, QRect const& room, Qt::Alignment alignment)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('&')))
+        return false;
+    QFontMetrics const metrics(font);
+    int const advance = metrics.horizontalAdvance(text);
+    QRect const ink = metrics.tightBoundingRect(text);
+    int left = room.left();
+    if (alignment & Qt::AlignHCenter)
+        left += (room.width() - advance) / 2;
+    else if (alignment & Qt::AlignRight)
+        left = room.right() + 1 - advance;
+    return left + ink.left() >= room.left() && left + ink.right() <= room.right();
+}
+
 // Whether a button's, a label's or a drop-down's current text is drawn whole: its extent in the widget's own font (the style
 // sheet's, once polished) against the room the style leaves it inside the widget's rectangle.
 inline ::testing::AssertionResult textFits(QWidget* widget)
@@ -33,6 +52,7 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
     QString text;
     QRect room;
     bool centred = true;
+    Qt::Alignment alignment = Qt::AlignHCenter;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         text = button->text();
         QStyleOptionButton option;
@@ -50,6 +70,7 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
         int const margin = label->margin() + (label->indent() > 0 ? label->indent() : 0);
         room.adjust(margin, margin, -margin, -margin);
         centred = (label->alignment() & Qt::AlignVCenter) != 0;
+        alignment = label->alignment();
     } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
         // Our drop-down cuts a text it has no room for with an ellipsis, on purpose: what it shows counts.
         auto* const ours = qobject_cast<TovaDropDown*>(box);
@@ -62,6 +83,7 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
         room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
         // The style draws the text a pixel in from each side.
         room.adjust(1, 0, -1, 0);
+        alignment = Qt::AlignLeft;
     } else {
         return ::testing::AssertionFailure() << widget->metaObject()->className() << " has no text to fit";
     }
@@ -72,13 +94,29 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
         device.setPixelSize(qRound(device.pixelSize() * ratio));
     else
         device.setPointSizeF(device.pointSizeF() * ratio);
-    QSize const logical = QFontMetrics(widget->font()).size(Qt::TextShowMnemonic, text);
-    QSize const drawn = QFontMetrics(device).size(Qt::TextShowMnemonic, text) / ratio;
+    QSize logical = QFontMetrics(widget->font()).size(Qt::TextShowMnemonic, text);
+    QSize drawn = QFontMetrics(device).size(Qt::TextShowMnemonic, text) / ratio;
+    // A label that wraps its words needs the height of its lines at its width, and no word wider than that.
+    auto* const wrapping = qobject_cast<QLabel*>(widget);
+    bool const wraps = wrapping && wrapping->wordWrap() && room.width() > 0;
+    if (wraps) {
+        int const flags = Qt::TextWordWrap | Qt::TextShowMnemonic;
+        logical =
+            QFontMetrics(widget->font()).boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, text).size();
+        drawn = QFontMetrics(device)
+                    .boundingRect(QRect(0, 0, qFloor(room.width() * ratio), 1 << 20), flags, text)
+                    .size() /
+                ratio;
+    }
     QSize const needed = logical.expandedTo(drawn);
-    bool const heightFits = needed.height() <= room.height()
-                            || (inkFitsHeight(widget->font(), text, room, centred)
-                                && inkFitsHeight(device, text, QRect(room.topLeft() * ratio, room.size() * ratio), centred));
-    if (needed.width() <= room.width() && heightFits)
+    QRect const deviceRoom(room.topLeft() * ratio, room.size() * ratio);
+    bool const heightFits =
+        needed.height() <= room.height() || (!wraps && inkFitsHeight(widget->font(), text, room, centred) &&
+                                             inkFitsHeight(device, text, deviceRoom, centred));
+    bool const widthFits =
+        needed.width() <= room.width() || (!wraps && inkFitsWidth(widget->font(), text, room, alignment) &&
+                                           inkFitsWidth(device, text, deviceRoom, alignment));
+    if (widthFits && heightFits)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" of " << widget->objectName().toStdString()
                                          << " needs " << needed.width() << " x " << needed.height() << ", has "

@@ -1,6 +1,7 @@
 #include "ui/export/settings/OutputTransformComboBox.h"
 
 #include "core/Logger.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ OutputTransformComboBox::OutputTransformComboBox(bool acesEnabled, QWidget* pare
     if (count() > 0)
         setCurrentIndex(FullItem);
     // The closed box shows its longest choice whole, in a crowded row too.
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    setMinimumWidth(sizeHint().width() + 4);
+    TovaWidgetFactory::wholeCaption(this);
 }
 
 QString OutputTransformComboBox::itemNumberToText(int number)

@@ -151,6 +151,8 @@ void TovaOutputTransformSettingsGroupBox::buildSavedSettings()
     for (QPushButton* button : {m_addButton, m_deleteButton}) {
         button->setMinimumWidth(width);
         button->setMaximumWidth(width);
+        // Narrower than the style's padding: the caption gets the whole face.
+        button->setProperty("fixedCaption", true);
     }
     auto* row = new QHBoxLayout(m_savedContainer);
     row->setSpacing(2);
