@@ -53,6 +53,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -526,62 +527,89 @@ private:
         panellook::checkLook(*this, what.c_str(), holder->mapTo(this, QPoint(2, 2)));
     }
 
-    // File > Export... opens the dialog: each of its pages in turn, then Cancel.
-    void checkExportDialog()
+    // Runs what opens a modal dialog of the type and, once the dialog is on the screen, hands it to the look;
+    // then Cancel. Whether the dialog came.
+    template <typename Dialog>
+    bool lookAtDialog(std::function<void()> const& open, std::function<void(Dialog&)> const& look)
     {
+        QWidget* const before = QApplication::activeModalWidget();
         bool seen = false;
         QTimer poll;
         poll.setInterval(50);
         QObject::connect(&poll, &QTimer::timeout, this, [&] {
-            auto* const dialog = qobject_cast<SelectExporterDialog*>(QApplication::activeModalWidget());
-            if (!dialog || seen)
+            auto* const dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog == before || seen)
                 return;
             seen = true;
             poll.stop();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            QTabWidget* const tabs = dialog->tabs();
-            for (int page = 0; page < tabs->count(); ++page) {
-                tabs->setCurrentIndex(page);
-                QTest::qWait(150);
-                std::string const what = "export dialog " + tabs->tabText(page).toStdString();
-                panellook::checkLook(*dialog, what.c_str(),
-                                     tabs->mapTo(dialog, QPoint(tabs->width() - 2, 2)));
-            }
+            look(*dialog);
             dialog->reject();
         });
         poll.start();
-        getMenuBar()->exportAction->trigger();
+        open();
+        return seen;
+    }
+
+    // A button of the dialog's page by its caption, as the user finds it.
+    static QPushButton* buttonNamed(QWidget* page, QString const& caption)
+    {
+        for (QPushButton* button : page->findChildren<QPushButton*>())
+            if (button->text() == caption && button->isVisible() && button->isEnabled())
+                return button;
+        return nullptr;
+    }
+
+    // File > Export... opens the dialog: each of its pages in turn, and from the format page the dialogs of
+    // Setup... and Debayer Settings; then Cancel.
+    void checkExportDialog()
+    {
+        bool const seen = lookAtDialog<SelectExporterDialog>(
+            [this] { getMenuBar()->exportAction->trigger(); },
+            [this](SelectExporterDialog& dialog) {
+                QTabWidget* const tabs = dialog.tabs();
+                for (int page = 0; page < tabs->count(); ++page) {
+                    tabs->setCurrentIndex(page);
+                    QTest::qWait(150);
+                    std::string const what = "export dialog " + tabs->tabText(page).toStdString();
+                    panellook::checkLook(dialog, what.c_str(),
+                                         tabs->mapTo(&dialog, QPoint(tabs->width() - 2, 2)));
+                    for (QString const caption : {"Setup...", "Debayer Settings"}) {
+                        QPushButton* const button = buttonNamed(tabs->currentWidget(), caption);
+                        if (!button)
+                            continue;
+                        std::string const inner = what + " " + caption.toStdString();
+                        EXPECT_TRUE(lookAtDialog<QDialog>(
+                            [button] { QTest::mouseClick(button, Qt::LeftButton); },
+                            [&inner](QDialog& opened) {
+                                QTest::qWait(150);
+                                panellook::checkLook(opened, inner.c_str(), QPoint(2, 2));
+                            }))
+                            << inner;
+                    }
+                }
+            });
         EXPECT_TRUE(seen) << "no export dialog";
     }
 
     // Edit > Preferences... opens the dialog: each page as a click on its name shows it, then Cancel.
     void checkPreferencesDialog()
     {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(50);
-        QObject::connect(&poll, &QTimer::timeout, this, [&] {
-            auto* const dialog = qobject_cast<ZarnTovaPreferencesDialog*>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            poll.stop();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-            QListWidget* const names = dialog->tabList();
-            for (int page = 0; page < names->count(); ++page) {
-                QListWidgetItem* const item = names->item(page);
-                names->scrollToItem(item);
-                QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
-                                  names->visualItemRect(item).center());
-                QTest::qWait(150);
-                EXPECT_EQ(dialog->pageStack()->currentIndex(), page);
-                std::string const what = "preferences " + item->text().toStdString();
-                panellook::checkLook(*dialog, what.c_str(), QPoint(2, 2));
-            }
-            dialog->reject();
-        });
-        poll.start();
-        getMenuBar()->preferencesAction->trigger();
+        bool const seen = lookAtDialog<ZarnTovaPreferencesDialog>(
+            [this] { getMenuBar()->preferencesAction->trigger(); },
+            [](ZarnTovaPreferencesDialog& dialog) {
+                QListWidget* const names = dialog.tabList();
+                for (int page = 0; page < names->count(); ++page) {
+                    QListWidgetItem* const item = names->item(page);
+                    names->scrollToItem(item);
+                    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                                      names->visualItemRect(item).center());
+                    QTest::qWait(150);
+                    EXPECT_EQ(dialog.pageStack()->currentIndex(), page);
+                    std::string const what = "preferences " + item->text().toStdString();
+                    panellook::checkLook(dialog, what.c_str(), QPoint(2, 2));
+                }
+            });
         EXPECT_TRUE(seen) << "no preferences dialog";
     }
 };
