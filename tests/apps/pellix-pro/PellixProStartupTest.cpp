@@ -466,7 +466,8 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
 }
 
 // Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
-// side panels, and the export and preferences dialogs' pages; then ends the event loop.
+// side panels, and the dialogs a user opens from the menus: the export dialog's pages with its Setup... and
+// Debayer Settings dialogs, the stills export dialog and the preferences' pages; then ends the event loop.
 class LookWindow : public TovaMainWindow
 {
 public:
@@ -485,6 +486,7 @@ public:
                 EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), QColor(32, 32, 32))
                     << menu->title().toStdString();
             }
+            bool stillsSeen = false;
             for (int mode = ModeMotion; mode <= ModeTranscode; ++mode) {
                 doModeTabChange(mode);
                 QTest::qWait(300);
@@ -508,7 +510,20 @@ public:
                     }
                     bar->setCurrentIndex(first);
                 }
+                // A stills mode's File > Export Stills... dialog, once.
+                QAction* const stills = getMenuBar()->exportStillsAction;
+                if (!stillsSeen && stills->isVisible() && stills->isEnabled()) {
+                    stillsSeen = lookAtDialog<QDialog>(
+                        [stills] { stills->trigger(); },
+                        [&what](QDialog& dialog) {
+                            QTest::qWait(150);
+                            panellook::checkLook(dialog, (what + " export stills dialog").c_str(),
+                                                 QPoint(2, 2));
+                        });
+                    EXPECT_TRUE(stillsSeen) << "no stills export dialog";
+                }
             }
+            EXPECT_TRUE(stillsSeen) << "no stills mode offers Export Stills...";
             doModeTabChange(ModeMotion);
             QTest::qWait(300);
             checkExportDialog();
