@@ -57,6 +57,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSplashScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -489,7 +490,7 @@ public:
             bool stillsSeen = false;
             for (int mode = ModeMotion; mode <= ModeTranscode; ++mode) {
                 doModeTabChange(mode);
-                QTest::qWait(300);
+                settleAfterModeChange();
                 std::string const what = "mode " + std::to_string(mode);
                 checkWindow(what);
                 // The panels of every side the mode shows (left, right, bottom), each tab in turn.
@@ -525,7 +526,7 @@ public:
             }
             EXPECT_TRUE(stillsSeen) << "no stills mode offers Export Stills...";
             doModeTabChange(ModeMotion);
-            QTest::qWait(300);
+            settleAfterModeChange();
             checkExportDialog();
             checkPreferencesDialog();
             QCoreApplication::quit();
@@ -533,6 +534,22 @@ public:
     }
 
 private:
+    // A mode switch covers the window with a picture of the mode it left for a moment, longer on a loaded
+    // machine: the look is taken once the picture is gone and the window is drawn anew.
+    void settleAfterModeChange()
+    {
+        QTest::qWait(300);
+        auto const covered = [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (qobject_cast<QSplashScreen*>(widget) && widget->isVisible())
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&covered] { return !covered(); }, 5000))
+            << "the mode change's picture stays";
+        repaint();
+    }
+
     // The row of the mode tabs and the status button shows the window's own background. The status icon
     // turns red for any severe line the start-up logs; the style shows at rest.
     void checkWindow(std::string const& what)
