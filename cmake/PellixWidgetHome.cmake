@@ -1,6 +1,7 @@
 # Every window, dialog, panel and widget lives under src/ui (the viewer's panel in src/viewer/window and the
-# programs' shells in apps/ aside). The configure step stops when a header of another folder of src/ or
-# platform/ declares a class derived from a Qt widget or from a class declared under those folders.
+# programs' shells in apps/ aside). The configure step stops when a header or a source of another folder of
+# src/ or platform/ declares a class derived from a Qt widget or from a class declared under those folders
+# (a dialog private to a source file is a widget too).
 
 set(_pellix_qt_widgets
     QWidget QDialog QFrame QMainWindow QLabel QPushButton QToolButton QAbstractButton QCheckBox QRadioButton
@@ -31,7 +32,8 @@ function(_pellix_declared_classes headers out_names out_decls)
 endfunction()
 
 function(pellix_check_widget_home)
-    file(GLOB_RECURSE _all ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/platform/*.h)
+    file(GLOB_RECURSE _all ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h
+         ${CMAKE_SOURCE_DIR}/platform/*.cpp)
     set(_home)
     set(_other)
     foreach(_h IN LISTS _all)

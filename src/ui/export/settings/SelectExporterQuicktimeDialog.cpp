@@ -1,8 +1,8 @@
 #include "ui/export/settings/SelectExporterQuicktimeDialog.h"
 
-#include "core/BundleLauncher.h"
 #include "core/Logger.h"
 #include "decode/SharedMemory.h"
+#include "ui/app/BundleLauncher.h"
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QCoreApplication>

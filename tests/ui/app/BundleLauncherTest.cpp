@@ -1,7 +1,7 @@
-#include "core/BundleLauncher.h"
+#include "ui/app/BundleLauncher.h"
 
 #include "core/CapturedLog.h"
-#include "core/WidgetApplication.h"
+#include "ui/app/PlxTestApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,7 @@ class BundleLauncherTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(widgetApplication(), nullptr);
+        ASSERT_NE(plxApplication(), nullptr);
         ASSERT_TRUE(dir.isValid());
     }
 

@@ -1,4 +1,4 @@
-#include "core/BundleLauncher.h"
+#include "ui/app/BundleLauncher.h"
 
 #include "core/Logger.h"
 
