@@ -79,6 +79,7 @@ void ScopesTool::setStillMode(bool is_still, bool is_mon_out, TOVA::Frame::Frame
         return frame.frameType == activeFrameType;
     });
     latestImage = match != frames.crend() ? match->image : frames.first().image;
+    latestFrameSize = size;
     ++offered;
     if (busy)
         return;
@@ -89,8 +90,7 @@ void ScopesTool::setStillMode(bool is_still, bool is_mon_out, TOVA::Frame::Frame
         pendingScale.reset();
     }
     analysedImage = latestImage;
-    frameSize = size;
-    analyzer->setImage(latestImage, realTimeEnabled && !is_still, frameSize);
+    analyzer->setImage(latestImage, realTimeEnabled && !is_still, latestFrameSize);
     analyzer->start(QThread::InheritPriority);
 }
 
@@ -101,7 +101,7 @@ void ScopesTool::offerLatestImage(bool isStill)
     frame.image = latestImage;
     TOVA::FrameList list;
     list << frame;
-    setStillMode(isStill, false, 0, list, frameSize);
+    setStillMode(isStill, false, 0, list, latestFrameSize);
 }
 
 void ScopesTool::onFinished()

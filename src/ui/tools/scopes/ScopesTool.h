@@ -81,7 +81,8 @@ private:
     quint64 analysedOffer = 0;
     std::optional<HistogramScale> pendingScale;
     bool realTimeEnabled = false;
-    QSize frameSize{-1, -1};
+    // The size of the newest frame offered, which the run after a busy one analyses with it.
+    QSize latestFrameSize{-1, -1};
     boost::shared_ptr<TOVA::TovaZarnImage> latestImage;
     boost::shared_ptr<TOVA::TovaZarnImage> analysedImage;
     HistogramWidget* histogramWidget = nullptr;

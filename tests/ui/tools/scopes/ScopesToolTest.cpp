@@ -208,6 +208,24 @@ TEST_F(ScopesToolTest, TheNewestFrameOfferedDuringARunIsAnalysedWhenItEnds)
     EXPECT_EQ(flatLevel(), 60);
 }
 
+// A frame of another size offered during a run is analysed with its own size, which the clip shares need.
+TEST_F(ScopesToolTest, TheRunAfterABusyOneTakesTheSizeOfTheNewestFrame)
+{
+    primeStill();
+    tool->getAnalyzer()->setHistogramScale(ScalePeak);
+    data()->mutex.lock();
+    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {90, 90, 90})}}),
+                       QSize(8, 2));
+    ASSERT_TRUE(tool->isBusy());
+    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(16, 4, ZarnImage::BGR8, {0, 0, 0})}}),
+                       QSize(16, 4));
+    data()->mutex.unlock();
+    ASSERT_TRUE(processUntil([&] { return runs == 2 && !tool->isBusy(); }));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(flatLevel(), 0);
+    EXPECT_FLOAT_EQ(data()->lowClip, 1.0f) << "every pixel of the black frame is clipped, no more";
+}
+
 // A scale chosen while a run is busy is not lost: the run that follows uses it.
 TEST_F(ScopesToolTest, AScaleChosenDuringARunIsAppliedWhenItEnds)
 {
