@@ -10,6 +10,7 @@
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/grading/colour/ColorCorrectionWidget.h"
+#include "ui/timeline/timeline_win.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "viewer/render/SceneMetalWidget.h"
@@ -116,6 +117,25 @@ TEST_F(MainWindowFirstRunTest, AHandedOverClipShowsPlaysAtItsRateAndTheExposureD
         },
         20000))
         << decodedBefore << " -> " << decodedAfter << ", presented " << presentedBefore << " -> " << presentedAfter;
+}
+
+// On a first start the motion workspace opens with its bottom dock folded, as its defaults have it; the
+// dock's own bar unfolds it onto the timeline, the factory layout's first tab there.
+TEST_F(MainWindowFirstRunTest, OnAFirstStartTheTimelineIsOneClickOnTheBottomDocksBarAway)
+{
+    WiredWindow w;
+    w.start();
+    w->show();
+    timeline_win* const timeline = Access::timelineWindow(*w.window);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(w->bottomDock()->isCollapsed());
+    EXPECT_FALSE(timeline->isVisible());
+
+    QWidget* const bar = w->bottomDock()->collapseBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+    EXPECT_FALSE(w->bottomDock()->isCollapsed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 5000))
+        << "visible " << timeline->isVisible() << ", height " << timeline->height();
 }
 
 } // namespace
