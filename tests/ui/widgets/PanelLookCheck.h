@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,8 +99,8 @@ inline std::string widgetPath(QWidget* widget, QWidget* top)
     return path.toStdString();
 }
 
-// Every visible button shows a picture or its whole text and is not blank; every label's text fits; the
-// panel's own background is the style's.
+// Every visible button shows a picture or its whole text and is not blank; every label's, drop-down's and
+// tab's text fits; the panel's own background is the style's.
 inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSpot)
 {
     SCOPED_TRACE(what);
@@ -170,6 +171,24 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
                 EXPECT_TRUE(textFits(box)) << i;
             }
             box->setCurrentIndex(current);
+        }
+    }
+    // A tab shows its whole caption: the bar gives it at least the caption's width and shows all of it.
+    for (QTabBar* bar : top.findChildren<QTabBar*>()) {
+        QRect const shownBar = shownRect(bar, &top);
+        if (!bar->isVisibleTo(&top) || shownBar.isEmpty())
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            QString const caption = bar->tabText(i).remove(QLatin1Char('&'));
+            if (caption.isEmpty())
+                continue;
+            SCOPED_TRACE(caption.toStdString() + " of " + widgetPath(bar, &top));
+            QRect const tab(bar->mapTo(&top, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+            EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(caption));
+            EXPECT_TRUE(shownBar.contains(tab))
+                << "tab " << tab.x() << ", " << tab.y() << " " << tab.width() << " x " << tab.height()
+                << " in a bar shown at " << shownBar.x() << ", " << shownBar.y() << " " << shownBar.width()
+                << " x " << shownBar.height();
         }
     }
 }
