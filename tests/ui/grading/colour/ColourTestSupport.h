@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -115,6 +116,8 @@ struct RawClipOptions
     int hdrMode = 0;
     bool scene = false;             // the synthetic chart instead of a noise mosaic
     uint32_t width = 0, height = 0; // 0: the small spec's size
+    // A mosaic of the test's own instead of the noise mosaic or the chart.
+    std::function<std::vector<uint16_t>(const k7q::ClipSpec&, unsigned, uint64_t)> mosaic = {};
 };
 
 class ColourPanelTest : public ::testing::Test
@@ -180,6 +183,7 @@ protected:
         pellix::test::K7QFixtureOptions fixture;
         fixture.frames = options.frames;
         fixture.scene = options.scene;
+        fixture.mosaic = options.mosaic;
         m_lastPath = QString::fromStdString(pellix::test::makeK7QClip(folder, format, fixture));
         auto clip =
             boost::make_shared<TOVA::K7QClip>(m_lastPath, true, options.colorVersion, __FILE__, __LINE__);

@@ -1,7 +1,7 @@
 // From the controls a colourist touches to the frame the raw decoder develops. Each case decodes the same
-// generated clip before and after the edit and holds every sample of the graded frame against an
-// independent computation from the ungraded one: the curve the curve widget draws (its own knots and
-// handles), the lift/gamma/gain formula on the output signal and the ASC CDL formula on the log signal.
+// generated clips (a chart and a ramp) before and after the edit and holds every sample of the graded frame
+// against an independent computation from the ungraded one: the curve the curve widget draws (its own knots
+// and handles), the lift/gamma/gain formula on the output signal and the ASC CDL formula on the log signal.
 #include "../colour/ColourTestSupport.h"
 
 #include "decode/sdk/Clip.h"
@@ -143,6 +143,28 @@ protected:
         return clip;
     }
 
+    // A clip of a ramp from left to right, from the sensor's black up ten stops in equal steps, shown by the
+    // controller: the developed frame holds the levels from black to white, not only the chart's.
+    boost::shared_ptr<TOVA::K7QClip> showRamp()
+    {
+        RawClipOptions options{.colorVersion = 3, .width = 384, .height = 8};
+        options.mosaic = [](k7q::ClipSpec const& spec, unsigned, uint64_t) {
+            std::vector<uint16_t> sites(size_t(spec.width) * spec.height);
+            double const top = double((1u << spec.bitDepth) - 1);
+            for (uint32_t y = 0; y < spec.height; ++y)
+                for (uint32_t x = 0; x < spec.width; ++x)
+                    sites[size_t(y) * spec.width + x] = uint16_t(std::lround(std::min(
+                        top, spec.blackLevel - 4.0 + 4.0 * std::pow(1024.0, double(x) / (spec.width - 1)))));
+            return sites;
+        };
+        auto clip = rawClip(options);
+        controller().onClipChanged(clip);
+        return clip;
+    }
+
+    // The chart, then the ramp.
+    boost::shared_ptr<TOVA::K7QClip> showSource(int source) { return source == 0 ? showChart() : showRamp(); }
+
     CurveWidget* curves() const
     {
         CurveWidget* const widget = grading->curveTool()->getCurveWidget();
@@ -183,9 +205,6 @@ protected:
 // Bent curves dragged into the widget develop as the widget draws them, sample by sample.
 TEST_F(DevelopedGradeTest, TheLumaCurveDevelopsAsTheWidgetDrawsIt)
 {
-    auto const clip = showChart();
-    Frame const ungraded = develop(*clip);
-
     struct Case
     {
         char const* what;
@@ -207,30 +226,36 @@ TEST_F(DevelopedGradeTest, TheLumaCurveDevelopsAsTheWidgetDrawsIt)
         }
         cases.push_back({"random", points});
     }
-    for (Case const& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.what << " " << (&c - cases.data()));
-        CurveWidget* const widget = curves();
-        // The ends first, inwards: no drag passes a neighbour.
-        for (int i : {0, 4, 1, 3, 2}) {
-            QVector<QPointF> now;
-            widget->getDataPoints(ClipLookTypes::CurveLuma, now);
-            dragPoint(widget, now[i], c.points[i]);
-        }
-        QVector<QPointF> shown;
-        widget->getDataPoints(ClipLookTypes::CurveLuma, shown);
-        for (int i = 0; i < 5; ++i)
-            ASSERT_EQ(shown[i], QPointF(c.points[i])) << "point " << i;
-        float const* const stored = clip->getK7QLookSettings()->getIps()->UserCurve;
-        EXPECT_FLOAT_EQ(stored[5], float(c.points[2].y()) / 1000.0f) << "the look holds the control points";
+    for (int source : {0, 1}) {
+        SCOPED_TRACE(source == 0 ? "chart" : "ramp");
+        auto const clip = showSource(source);
+        Frame const ungraded = develop(*clip);
+        for (Case const& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << (&c - cases.data()));
+            CurveWidget* const widget = curves();
+            // The ends first, inwards: no drag passes a neighbour.
+            for (int i : {0, 4, 1, 3, 2}) {
+                QVector<QPointF> now;
+                widget->getDataPoints(ClipLookTypes::CurveLuma, now);
+                dragPoint(widget, now[i], c.points[i]);
+            }
+            QVector<QPointF> shown;
+            widget->getDataPoints(ClipLookTypes::CurveLuma, shown);
+            for (int i = 0; i < 5; ++i)
+                ASSERT_EQ(shown[i], QPointF(c.points[i])) << "point " << i;
+            float const* const stored = clip->getK7QLookSettings()->getIps()->UserCurve;
+            EXPECT_FLOAT_EQ(stored[5], float(c.points[2].y()) / 1000.0f)
+                << "the look holds the control points";
 
-        Frame const graded = develop(*clip);
-        double low = 0, high = 0;
-        double const worst = worstDifference(
-            ungraded, graded, [&](double in, int) { return drawnCurve(shown, in); }, &low, &high);
-        EXPECT_LT(worst, 1e-3);
-        EXPECT_LT(low, 0.2);
-        EXPECT_GT(high, 0.6);
-        widget->reset();
+            Frame const graded = develop(*clip);
+            double low = 0, high = 0;
+            double const worst = worstDifference(
+                ungraded, graded, [&](double in, int) { return drawnCurve(shown, in); }, &low, &high);
+            EXPECT_LT(worst, 1e-3);
+            EXPECT_LT(low, 0.2);
+            EXPECT_GT(high, 0.6);
+            widget->reset();
+        }
     }
 }
 
@@ -276,10 +301,6 @@ std::array<double, 3> cdl(Grade const& g, float const* in)
 // CDL cases develop with the output transform bypassed, so the frame is the graded log signal.
 TEST_F(DevelopedGradeTest, LiftGammaGainAndCdlDevelopAsTheirFormulas)
 {
-    auto const clip = showChart();
-    K7QClipLookSettings& look = *clip->getK7QLookSettings();
-    Frame const ungraded = develop(*clip);
-    Frame const ungradedLog = develop(*clip, true);
     CdlSliders* const cdlSliders = grading->cdlSliders();
     auto control = [](auto* slider) { return slider->getControl(); };
 
@@ -300,44 +321,51 @@ TEST_F(DevelopedGradeTest, LiftGammaGainAndCdlDevelopAsTheirFormulas)
         {"power blue", [&] { return control(cdlSliders->power()->blue()); }, 1300, true},
         {"saturation", [&] { return control(cdlSliders->saturation()->slider()); }, 600, true},
     };
-    for (Move const& move : moves) {
-        SCOPED_TRACE(move.what);
-        TovaCorrectionControl* const slider = move.control();
-        int const before = slider->getSlider()->value();
-        Grade const neutral = gradeOf(look);
-        slider->setValue(move.position);
-        Grade const graded = gradeOf(look);
-        EXPECT_NE(std::memcmp(&neutral, &graded, sizeof(Grade)), 0) << "the control reached the look";
-        Frame const developed = develop(*clip, move.logDomain);
-        double worst = 0.0;
-        size_t compared = 0;
-        Frame const& in = move.logDomain ? ungradedLog : ungraded;
-        for (size_t p = 0; p < in.size(); p += 3) {
-            std::array<double, 3> want{};
-            bool inside = true;
-            for (int c = 0; c < 3; ++c) {
-                if (move.logDomain) {
-                    // Away from the kink at 0, which the lattice of the log grading rounds off.
-                    inside = inside && in[p + c] * graded.slope[c] + graded.offset[c] > 0.04;
-                } else {
-                    want[c] = liftGammaGain(graded, in[p + c], c);
-                    // Away from the deepest blacks, where the output tables are coarse for a steep gamma.
-                    inside = inside && in[p + c] > 0.02;
+    for (int source : {0, 1}) {
+        SCOPED_TRACE(source == 0 ? "chart" : "ramp");
+        auto const clip = showSource(source);
+        K7QClipLookSettings& look = *clip->getK7QLookSettings();
+        Frame const ungraded = develop(*clip);
+        Frame const ungradedLog = develop(*clip, true);
+        for (Move const& move : moves) {
+            SCOPED_TRACE(move.what);
+            TovaCorrectionControl* const slider = move.control();
+            int const before = slider->getSlider()->value();
+            Grade const neutral = gradeOf(look);
+            slider->setValue(move.position);
+            Grade const graded = gradeOf(look);
+            EXPECT_NE(std::memcmp(&neutral, &graded, sizeof(Grade)), 0) << "the control reached the look";
+            Frame const developed = develop(*clip, move.logDomain);
+            double worst = 0.0;
+            size_t compared = 0;
+            Frame const& in = move.logDomain ? ungradedLog : ungraded;
+            for (size_t p = 0; p < in.size(); p += 3) {
+                std::array<double, 3> want{};
+                bool inside = true;
+                for (int c = 0; c < 3; ++c) {
+                    if (move.logDomain) {
+                        // Away from the kink at 0, which the lattice of the log grading rounds off.
+                        inside = inside && in[p + c] * graded.slope[c] + graded.offset[c] > 0.04;
+                    } else {
+                        want[c] = liftGammaGain(graded, in[p + c], c);
+                        // Away from the deepest blacks, where the output tables are coarse for a steep gamma.
+                        inside = inside && in[p + c] > 0.02;
+                    }
                 }
+                if (move.logDomain)
+                    want = cdl(graded, &in[p]);
+                for (int c = 0; c < 3; ++c)
+                    inside = inside && in[p + c] < 0.998 && want[c] > 0.002 && want[c] < 0.998;
+                if (!inside)
+                    continue;
+                ++compared;
+                for (int c = 0; c < 3; ++c)
+                    worst = std::max(worst, std::abs(double(developed[p + c]) - want[c]));
             }
-            if (move.logDomain)
-                want = cdl(graded, &in[p]);
-            for (int c = 0; c < 3; ++c)
-                inside = inside && in[p + c] < 0.998 && want[c] > 0.002 && want[c] < 0.998;
-            if (!inside)
-                continue;
-            ++compared;
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(double(developed[p + c]) - want[c]));
+            EXPECT_GT(compared, in.size() / 3 / 4);
+            EXPECT_LT(worst, 1e-3);
+            slider->setValue(before);
         }
-        EXPECT_GT(compared, in.size() / 3 / 4);
-        EXPECT_LT(worst, 1e-3);
-        slider->setValue(before);
     }
 }
 
