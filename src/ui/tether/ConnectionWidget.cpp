@@ -1,7 +1,7 @@
 #include "ui/tether/ConnectionWidget.h"
 
-#include "ui/tether/CameraController.h"
 #include "core/Logger.h"
+#include "ui/tether/CameraController.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -38,7 +38,7 @@ ConnectionWidget::ConnectionWidget(CameraController* controller, QWidget* parent
     layout->addStretch(1);
     setLayout(layout);
 
-    connect(m_address, &QLineEdit::returnPressed, m_connect, [this] { m_connect->animateClick(); });
+    connect(m_address, &QLineEdit::returnPressed, m_connect, [this] { clickConnectByAnimation(100); });
     connect(m_address, &QLineEdit::textChanged, this, &ConnectionWidget::onCameraIPChanged);
 }
 
@@ -50,7 +50,17 @@ void ConnectionWidget::setCameraIp(const QString& addr)
 void ConnectionWidget::setCameraIpAndConnect(const QString& addr)
 {
     m_address->setText(addr);
-    m_connect->animateClick(100);
+    clickConnectByAnimation(100);
+}
+
+void ConnectionWidget::clickConnectByAnimation(int msec)
+{
+    // A click by animation while the last one still holds the button down only prolongs it, with no
+    // second pressed(): this click is acted on here, so it is not lost.
+    bool const stillDown = m_connect->isDown();
+    m_connect->animateClick(msec);
+    if (stillDown && m_connect->isEnabled())
+        onConnectPressed();
 }
 
 void ConnectionWidget::onCameraIPChanged(const QString& addr)

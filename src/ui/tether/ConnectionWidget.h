@@ -24,6 +24,8 @@ private slots:
     void onConnectionStateChanged(bool isConnected);
 
 private:
+    void clickConnectByAnimation(int msec);
+
     CameraController* m_controller;
     QLineEdit* m_address = nullptr;
     QPushButton* m_connect = nullptr;

@@ -102,6 +102,25 @@ TEST(ConnectionWidget, ReturnConnectsAndTheDisplayFollowsTheReports)
     EXPECT_TRUE(rig.line->isEnabled());
 }
 
+// A camera double-clicked in the list while the button still shows the press of Return: the second click
+// by animation finds the first one's animation running, and is acted on all the same.
+TEST(ConnectionWidget, AClickByAnimationWhileTheLastOneStillRunsIsActedOn)
+{
+    CameraSimulator camera(cameraOnControlPort("127.0.0.2"));
+    ASSERT_TRUE(camera.start());
+    CapturedLog log;
+    WidgetRig rig;
+    rig.widget->show();
+    QTest::keyClicks(rig.line, "127.0.0.2");
+    QTest::keyClick(rig.line, Qt::Key_Return);
+    ASSERT_TRUE(rig.button->isDown()) << "the press of Return is still shown";
+    rig.widget->setCameraIpAndConnect("127.0.0.2");
+    EXPECT_EQ(log.count("Connect Pressed!"), 2);
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, kConnectWaitMs));
+    QTest::mouseClick(rig.button, Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+}
+
 TEST(ConnectionWidget, AStaleDisconnectOnlyRestoresTheDisplay)
 {
     WidgetRig rig;
