@@ -180,7 +180,8 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
             continue;
         for (int i = 0; i < bar->count(); ++i) {
             QString const caption = bar->tabText(i).remove(QLatin1Char('&'));
-            if (caption.isEmpty())
+            // The mode bar folds the other modes' tabs to nothing: they are not shown.
+            if (caption.isEmpty() || !bar->isTabVisible(i) || bar->tabRect(i).width() == 0)
                 continue;
             SCOPED_TRACE(caption.toStdString() + " of " + widgetPath(bar, &top));
             QRect const tab(bar->mapTo(&top, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
