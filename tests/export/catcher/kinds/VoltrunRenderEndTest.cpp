@@ -144,17 +144,20 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
 TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWithoutTemporaries)
 {
     JobsClipOptions options;
-    options.frames = 8;
+    // Enough frames that the quickest writers are still at work when the signal comes.
+    options.frames = 32;
     options.width = 4096;
     options.height = 2160;
     auto const clip = generatedClip(options);
-    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::TIFF)}) {
+    // Every still writer: each keeps frames in flight on its own pool when the signal comes.
+    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::TIFF), int(ExportFormat::DPX),
+                     int(ExportFormat::JPEG), int(ExportFormat::PSD), int(ExportFormat::SGI)}) {
         SCOPED_TRACE(type);
         QString const name = QStringLiteral("Kind%1").arg(type);
         addPreset(name, formatOf(type));
         QString const out = folder(QStringLiteral("term%1").arg(type));
         QProcess run;
-        run.start(renderer(), arguments(name, clip->path(), out, 0, 7));
+        run.start(renderer(), arguments(name, clip->path(), out, 0, 31));
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
         // Once the first frame is handed to the writers, more are on their way to them.
