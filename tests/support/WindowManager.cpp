@@ -21,7 +21,8 @@ WindowManager::~WindowManager()
 
 bool WindowManager::available()
 {
-    return !QStandardPaths::findExecutable("openbox").isEmpty() && !QStandardPaths::findExecutable("xprop").isEmpty();
+    return !QStandardPaths::findExecutable("openbox").isEmpty() &&
+           !QStandardPaths::findExecutable("xprop").isEmpty();
 }
 
 QString WindowManager::start(QProcessEnvironment const& environment, int milliseconds)
@@ -39,10 +40,17 @@ QString WindowManager::start(QProcessEnvironment const& environment, int millise
         if (probe.readAllStandardOutput().contains("window id"))
             return {};
         if (m_process.state() == QProcess::NotRunning)
-            return "openbox ended before it took the screen: " + QString::fromLocal8Bit(m_process.readAllStandardError());
+            return "openbox ended before it took the screen: " +
+                   QString::fromLocal8Bit(m_process.readAllStandardError());
         QThread::msleep(100);
     }
-    return QString("openbox has not taken the screen in %1 ms").arg(milliseconds);
+    // What it said, and what the root window holds, tell a slow start from a stuck one.
+    probe.start("xprop", {"-root"});
+    probe.waitForFinished(5000);
+    return QString("openbox has not taken the screen in %1 ms; it said: %2; the root window holds: %3")
+        .arg(milliseconds)
+        .arg(QString::fromLocal8Bit(m_process.readAllStandardError() + m_process.readAllStandardOutput()))
+        .arg(QString::fromLocal8Bit(probe.readAllStandardOutput().left(2000)));
 }
 
 } // namespace pellix::test

@@ -20,7 +20,7 @@ public:
     static bool available();
     // Starts it on the environment's DISPLAY and waits until it answers for the root window. Empty once it
     // does; otherwise why not, with what it printed if it ended. A loaded machine can take many seconds.
-    QString start(QProcessEnvironment const& environment, int milliseconds = 60000);
+    QString start(QProcessEnvironment const& environment, int milliseconds = 120000);
 
 private:
     QProcess m_process;
