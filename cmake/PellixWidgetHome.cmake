@@ -32,8 +32,8 @@ function(_pellix_declared_classes headers out_names out_decls)
 endfunction()
 
 function(pellix_check_widget_home)
-    file(GLOB_RECURSE _all ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h
-         ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+    file(GLOB_RECURSE _all ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp
+         ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/platform/*.cpp)
     set(_home)
     set(_other)
     foreach(_h IN LISTS _all)

@@ -38,7 +38,7 @@ ConnectionWidget::ConnectionWidget(CameraController* controller, QWidget* parent
     layout->addStretch(1);
     setLayout(layout);
 
-    connect(m_address, &QLineEdit::returnPressed, m_connect, [this] { clickConnectByAnimation(100); });
+    connect(m_address, &QLineEdit::returnPressed, m_connect, [this] { clickConnectByAnimation(); });
     connect(m_address, &QLineEdit::textChanged, this, &ConnectionWidget::onCameraIPChanged);
 }
 
@@ -50,15 +50,15 @@ void ConnectionWidget::setCameraIp(const QString& addr)
 void ConnectionWidget::setCameraIpAndConnect(const QString& addr)
 {
     m_address->setText(addr);
-    clickConnectByAnimation(100);
+    clickConnectByAnimation();
 }
 
-void ConnectionWidget::clickConnectByAnimation(int msec)
+void ConnectionWidget::clickConnectByAnimation()
 {
     // A click by animation while the last one still holds the button down only prolongs it, with no
     // second pressed(): this click is acted on here, so it is not lost.
     bool const stillDown = m_connect->isDown();
-    m_connect->animateClick(msec);
+    m_connect->animateClick(100);
     if (stillDown && m_connect->isEnabled())
         onConnectPressed();
 }

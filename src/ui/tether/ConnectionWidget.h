@@ -24,7 +24,8 @@ private slots:
     void onConnectionStateChanged(bool isConnected);
 
 private:
-    void clickConnectByAnimation(int msec);
+    // Clicks Connect as a press shown for 100 ms.
+    void clickConnectByAnimation();
 
     CameraController* m_controller;
     QLineEdit* m_address = nullptr;

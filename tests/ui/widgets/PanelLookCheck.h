@@ -180,11 +180,12 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
             continue;
         for (int i = 0; i < bar->count(); ++i) {
             QString const caption = bar->tabText(i).remove(QLatin1Char('&'));
+            QRect const own = bar->tabRect(i);
             // The mode bar folds the other modes' tabs to nothing: they are not shown.
-            if (caption.isEmpty() || !bar->isTabVisible(i) || bar->tabRect(i).width() == 0)
+            if (caption.isEmpty() || !bar->isTabVisible(i) || own.width() == 0)
                 continue;
             SCOPED_TRACE(caption.toStdString() + " of " + widgetPath(bar, &top));
-            QRect const tab(bar->mapTo(&top, bar->tabRect(i).topLeft()), bar->tabRect(i).size());
+            QRect const tab(bar->mapTo(&top, own.topLeft()), own.size());
             EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(caption));
             EXPECT_TRUE(shownBar.contains(tab))
                 << "tab " << tab.x() << ", " << tab.y() << " " << tab.width() << " x " << tab.height()

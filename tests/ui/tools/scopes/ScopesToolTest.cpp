@@ -70,6 +70,13 @@ protected:
         ASSERT_TRUE(settle());
         runs = 0;
     }
+    // Offers one flat BGR8 frame of the size and level, as the viewer offers the frame it shows.
+    void offerFlat(bool still, int width, int height, unsigned level)
+    {
+        tool->setStillMode(still, false, 1,
+                           listOf({{1, makeFlat(width, height, ZarnImage::BGR8, {level, level, level})}}),
+                           QSize(width, height));
+    }
     WaveformData* wave() { return tool->getAnalyzer()->getWaveformData(); }
     Histogram* histogram() { return tool->getHistogramWidget()->histogram; }
     bool settle()
@@ -163,14 +170,11 @@ TEST_F(ScopesToolTest, PauseDuringARunIsAnalysedRightAfterIt)
 {
     tool->onUpdateScopesRealTimeEnabled(true);
     data()->mutex.lock();
-    tool->setStillMode(false, false, 1, listOf({{1, makeFlat(64, 2, ZarnImage::BGR8, {10, 10, 10})}}),
-                       QSize(64, 2));
+    offerFlat(false, 64, 2, 10);
     ASSERT_TRUE(tool->isBusy());
     // Another playback frame is dropped; the paused one waits.
-    tool->setStillMode(false, false, 1, listOf({{1, makeFlat(64, 2, ZarnImage::BGR8, {20, 20, 20})}}),
-                       QSize(64, 2));
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(64, 2, ZarnImage::BGR8, {30, 30, 30})}}),
-                       QSize(64, 2));
+    offerFlat(false, 64, 2, 20);
+    offerFlat(true, 64, 2, 30);
     data()->mutex.unlock();
     ASSERT_TRUE(processUntil([&] { return runs == 2 && !tool->isBusy(); }));
     ASSERT_TRUE(settle());
@@ -184,12 +188,9 @@ TEST_F(ScopesToolTest, TheNewestFrameOfferedDuringARunIsAnalysedWhenItEnds)
 {
     primeStill();
     data()->mutex.lock();
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {120, 120, 120})}}),
-                       QSize(8, 2));
+    offerFlat(true, 8, 2, 120);
     for (unsigned level : {80u, 40u})
-        tool->setStillMode(true, false, 1,
-                           listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {level, level, level})}}),
-                           QSize(8, 2));
+        offerFlat(true, 8, 2, level);
     data()->mutex.unlock();
     ASSERT_TRUE(processUntil([&] { return runs == 2 && !tool->isBusy(); }));
     ASSERT_TRUE(settle());
@@ -199,8 +200,7 @@ TEST_F(ScopesToolTest, TheNewestFrameOfferedDuringARunIsAnalysedWhenItEnds)
     EXPECT_EQ(flatLevel(), 40);
 
     // Nothing offered during the run: no further run.
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {60, 60, 60})}}),
-                       QSize(8, 2));
+    offerFlat(true, 8, 2, 60);
     ASSERT_TRUE(settle());
     QCoreApplication::processEvents();
     ASSERT_TRUE(settle());
@@ -214,11 +214,9 @@ TEST_F(ScopesToolTest, TheRunAfterABusyOneTakesTheSizeOfTheNewestFrame)
     primeStill();
     tool->getAnalyzer()->setHistogramScale(ScalePeak);
     data()->mutex.lock();
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(8, 2, ZarnImage::BGR8, {90, 90, 90})}}),
-                       QSize(8, 2));
+    offerFlat(true, 8, 2, 90);
     ASSERT_TRUE(tool->isBusy());
-    tool->setStillMode(true, false, 1, listOf({{1, makeFlat(16, 4, ZarnImage::BGR8, {0, 0, 0})}}),
-                       QSize(16, 4));
+    offerFlat(true, 16, 4, 0);
     data()->mutex.unlock();
     ASSERT_TRUE(processUntil([&] { return runs == 2 && !tool->isBusy(); }));
     ASSERT_TRUE(settle());
