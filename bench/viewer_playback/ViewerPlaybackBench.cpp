@@ -57,6 +57,9 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kPoolBytes = 4ull << 30;
 constexpr double kRamPercent = 0.5;
 constexpr uint64_t kClipFrames = 48;
+// The stages play a longer clip: the frames the precache develops ahead while the first one seeks are then
+// a small part of the rate.
+constexpr uint64_t kStagesClipFrames = 192;
 
 TimelineContext& sharedContext()
 {
@@ -81,8 +84,8 @@ TimelineContext& sharedContext()
     return *context;
 }
 
-// The clips of the run, one per size and look; released at exit, after the context's shutdown.
-std::map<std::tuple<uint32_t, uint32_t, bool>, boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines;
+// The clips of the run, one per size, look and length; released at exit, after the context's shutdown.
+std::map<std::tuple<uint32_t, uint32_t, bool, uint64_t>, boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines;
 
 // A creative LUT as grading applications write one: a title, the size, the domain and 33^3 rows of six
 // decimals, red fastest; a warm S-curve over the log values.
@@ -122,19 +125,20 @@ bool gradeLook(TOVA::K7QClip& clip, std::string const& folder)
     return true;
 }
 
-boost::shared_ptr<TIMELINE::TimeLine_Core> clipTimeline(uint32_t width, uint32_t height, bool graded = false)
+boost::shared_ptr<TIMELINE::TimeLine_Core> clipTimeline(uint32_t width, uint32_t height, bool graded = false,
+                                                        uint64_t frames = kClipFrames)
 {
     static pellix::test::TempDir dir;
-    auto& timeline = timelines[{width, height, graded}];
+    auto& timeline = timelines[{width, height, graded, frames}];
     if (!timeline) {
         k7q::ClipSpec spec = pellix::test::tinySpec();
         spec.width = width;
         spec.height = height;
         std::string const folder = dir.path() + "/" + std::to_string(width) + "x" + std::to_string(height) +
-                                   (graded ? "-graded" : "");
+                                   (graded ? "-graded" : "") + "-" + std::to_string(frames);
         QDir().mkpath(QString::fromStdString(folder));
         auto clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, kClipFrames)));
+            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, frames)));
         if (!clip->is_loaded())
             return {};
         clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
@@ -142,7 +146,7 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> clipTimeline(uint32_t width, uint32_t
             return {};
         timeline = boost::make_shared<TIMELINE::TimeLine_Core>(true);
         timeline->AppendNewTrack(TIMELINE::TrackVideo, true)
-            ->Insert(boost::make_shared<TIMELINE::Slug>(clip, 0, 0, kClipFrames - 1));
+            ->Insert(boost::make_shared<TIMELINE::Slug>(clip, 0, 0, frames - 1));
     }
     return timeline;
 }
@@ -321,7 +325,7 @@ void BM_ViewerPlaybackStages(benchmark::State& state)
 {
     sharedContext();
     uint32_t const width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
-    auto const timeline = clipTimeline(width, height, state.range(3) != 0);
+    auto const timeline = clipTimeline(width, height, state.range(3) != 0, kStagesClipFrames);
     if (!timeline) {
         state.SkipWithError("the generated clip did not open or take its look (is K7QSDKPATH set?)");
         return;
