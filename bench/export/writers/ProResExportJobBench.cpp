@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <boost/make_shared.hpp>
@@ -309,6 +310,11 @@ void BM_ProResHqExportJob4K(benchmark::State& state)
     state.counters["prores_ks_cpu_s"] = ksCpu / n;
     state.counters["prores_aw_cpu_s"] = awCpu / n;
     state.counters["ours_cpus_busy"] = oursCpu / n / (state.counters["ours_ms"] / 1e3);
+    // Bytes a frame on each side: prores_aw does not fit HQ's data rate on a noisy picture.
+    auto const mbPerFrame = [](QString const& path) { return double(QFileInfo(path).size()) / kFrames / 1e6; };
+    state.counters["ours_MB_per_frame"] = mbPerFrame(movie);
+    state.counters["prores_ks_MB_per_frame"] = mbPerFrame(root + QStringLiteral("/prores_ks.mov"));
+    state.counters["prores_aw_MB_per_frame"] = mbPerFrame(root + QStringLiteral("/prores_aw.mov"));
 }
 
 } // namespace proresjob

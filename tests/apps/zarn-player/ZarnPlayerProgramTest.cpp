@@ -5,6 +5,7 @@
 #include "support/K7QFixture.h"
 #include "support/FileOpenSink.h"
 #include "support/TempDir.h"
+#include "support/ThreadStacks.h"
 #include "support/WindowManager.h"
 #include "support/XvfbDisplay.h"
 
@@ -155,7 +156,9 @@ protected:
         // A pid of 0 would signal this whole process group.
         if (process.processId() > 0)
             ::kill(pid_t(process.processId()), SIGTERM);
-        EXPECT_TRUE(process.waitForFinished(60000));
+        if (!process.waitForFinished(60000))
+            ADD_FAILURE() << "the player did not end in 60 s of SIGTERM; its threads:\n"
+                          << pellix::test::threadStacks(process.processId()).toStdString();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         return process.exitCode();
     }
