@@ -1,8 +1,9 @@
 #include "support/WindowManager.h"
 
+#include "support/ThreadStacks.h"
+
 #include <QDeadlineTimer>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
 
@@ -39,18 +40,21 @@ QString WindowManager::start(QProcessEnvironment const& environment, int millise
         probe.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 1)));
         if (probe.readAllStandardOutput().contains("window id"))
             return {};
-        if (m_process.state() == QProcess::NotRunning)
-            return "openbox ended before it took the screen: " +
-                   QString::fromLocal8Bit(m_process.readAllStandardError());
-        QThread::msleep(100);
+        // Waiting on the process, not sleeping, is what notices that it ended and takes in what it said.
+        if (m_process.waitForFinished(100) || m_process.state() == QProcess::NotRunning)
+            return QString("openbox ended (exit %1) before it took the screen: %2")
+                .arg(m_process.exitCode())
+                .arg(QString::fromLocal8Bit(m_process.readAllStandardError() + m_process.readAllStandardOutput()));
     }
     // What it said, and what the root window holds, tell a slow start from a stuck one.
     probe.start("xprop", {"-root"});
     probe.waitForFinished(5000);
-    return QString("openbox has not taken the screen in %1 ms; it said: %2; the root window holds: %3")
+    return QString("openbox has not taken the screen in %1 ms; it said: %2; the root window holds: %3; its "
+                   "threads:\n%4")
         .arg(milliseconds)
         .arg(QString::fromLocal8Bit(m_process.readAllStandardError() + m_process.readAllStandardOutput()))
-        .arg(QString::fromLocal8Bit(probe.readAllStandardOutput().left(2000)));
+        .arg(QString::fromLocal8Bit(probe.readAllStandardOutput().left(2000)))
+        .arg(threadStacks(m_process.processId()));
 }
 
 } // namespace pellix::test

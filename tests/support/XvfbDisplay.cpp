@@ -20,11 +20,13 @@ XvfbDisplay::XvfbDisplay(std::string const& screen, std::string const& secondScr
     if (::pipe(fds) != 0)
         return;
     std::string const fd = std::to_string(fds[1]);
-    // -br: a black root window, so whatever a test shows stands out from it.
+    // -br: a black root window, so whatever a test shows stands out from it. -noreset: the server stays as
+    // it is when its last client leaves; by default it resets, and a client that connects while it does
+    // (a window manager a moment behind a probe) fails to open the display.
     std::vector<char const*> args{"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str()};
     if (!secondScreen.empty())
         args.insert(args.end(), {"-screen", "1", secondScreen.c_str()});
-    args.insert(args.end(), {"-nolisten", "tcp", "-br", nullptr});
+    args.insert(args.end(), {"-nolisten", "tcp", "-br", "-noreset", nullptr});
     if (::posix_spawnp(&m_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args.data()), environ) != 0) {
         m_pid = 0;
         ::close(fds[0]);
