@@ -274,16 +274,7 @@ void CameraImpl::cancelFileTransfer(const generic_file_transfer_info& transfer)
             }
         } else if (generic_file_transfer_info* t = findByUuid(transfer.uuid)) {
             if (t->state == TRANSFER_IN_PROGRESS) {
-                mvn_uuid_t id{};
-                std::snprintf(id.text, sizeof id.text, "%s", t->uuid.c_str());
-                int const code = mvn_kftp_abort_transfer(m_connection, &id);
-                if (code != 0)
-                    log8(
-                        true,
-                        "ERROR: MVN error %d occurred issuing an abort request for transfer with UUID \"%s\"",
-                        code, t->uuid.c_str());
-                else
-                    log8(false, "Sent abort transfer request for transfer with UUID \"%s\"", t->uuid.c_str());
+                sendAbortRequest(t->uuid);
             } else {
                 log8(true, "ERROR: Not sending abort request. File transfer \"%s\" is not active",
                      t->uuid.c_str());
@@ -294,6 +285,18 @@ void CameraImpl::cancelFileTransfer(const generic_file_transfer_info& transfer)
         }
     }
     mvn_mutex_unlock(0);
+}
+
+void CameraImpl::sendAbortRequest(const std::string& uuid)
+{
+    mvn_uuid_t id{};
+    std::snprintf(id.text, sizeof id.text, "%s", uuid.c_str());
+    int const code = mvn_kftp_abort_transfer(m_connection, &id);
+    if (code != 0)
+        log8(true, "ERROR: MVN error %d occurred issuing an abort request for transfer with UUID \"%s\"", code,
+             uuid.c_str());
+    else
+        log8(false, "Sent abort transfer request for transfer with UUID \"%s\"", uuid.c_str());
 }
 
 bool CameraImpl::deleteFile(const std::string& cameraPath)
@@ -561,30 +564,31 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
 void CameraImpl::checkStalledTransfer()
 {
     generic_file_transfer_info copy;
+    bool more = false;
     {
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         generic_file_transfer_info* record = findInProgress();
         auto const silent = std::chrono::steady_clock::now() - m_lastTransferActivity;
         if (!record || silent < m_transferStallTimeout.load())
             return;
-        copy = *record;
-    }
-    log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
-         copy.uuid.c_str(), copy.cameraPath.c_str(),
-         (long long)std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count());
-    // The camera is asked to stop; the library's own transfer (and a send's data) goes with its answer
-    // or with the connection.
-    cancelFileTransfer(copy);
-    bool more = false;
-    {
-        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
-        generic_file_transfer_info* record = findByUuid(copy.uuid);
-        if (!record || record->state != TRANSFER_IN_PROGRESS)
-            return;
+        // It ends here before the camera is asked to stop, so that the camera's answer to the abort, which
+        // the connection's thread may take in at once, finds it ended and leaves it in error.
         record->state = TRANSFER_ERROR;
         m_camera.kftpTransferStateUpdated(*record);
         copy = *record;
         more = anyActive();
+    }
+    log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
+         copy.uuid.c_str(), copy.cameraPath.c_str(),
+         (long long)std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count());
+    // The library's own transfer (and a send's data) goes with the camera's answer or with the connection.
+    {
+        std::lock_guard<std::recursive_mutex> connection(m_connectionLock);
+        if (connected()) {
+            mvn_mutex_lock(0);
+            sendAbortRequest(copy.uuid);
+            mvn_mutex_unlock(0);
+        }
     }
     m_camera.kftpTransferStatusUpdated(statusFor(copy, KFTP_ERROR_GENERIC, copy.type, 0));
     if (more)

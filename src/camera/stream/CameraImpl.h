@@ -91,6 +91,8 @@ public:
     void fileTransferUpdated(const std::string& uuid, int error, int type, int percent,
                              const unsigned char* data, int64_t size, bool emitStatus);
     void cancelFileTransfer(const generic_file_transfer_info& transfer);
+    // Asks the camera to stop a running transfer; the caller holds the connection lock and the library's mutex.
+    void sendAbortRequest(const std::string& uuid);
     bool deleteFile(const std::string& cameraPath);
     bool getKFTPList(const std::string& cameraPath);
     // The connection has gone: every pending or running record ends in error and stays in the queue, so its
