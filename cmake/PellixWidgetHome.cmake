@@ -1,7 +1,7 @@
-# Every window, dialog, panel and widget lives under src/ui (the viewer's panel in src/viewer/window and the
-# programs' shells in apps/ aside). The configure step stops when a header or a source of another folder of
-# src/ or platform/ declares a class derived from a Qt widget or from a class declared under those folders
-# (a dialog private to a source file is a widget too).
+# Every window, dialog, panel and widget lives under src/ui (the programs' shells in apps/ aside). The
+# configure step stops when a header or a source of another folder of src/ or platform/ declares a class
+# derived from a Qt widget or from a class declared under src/ui (a dialog private to a source file is a
+# widget too).
 
 set(_pellix_qt_widgets
     QWidget QDialog QFrame QMainWindow QLabel QPushButton QToolButton QAbstractButton QCheckBox QRadioButton
@@ -37,7 +37,7 @@ function(pellix_check_widget_home)
     set(_home)
     set(_other)
     foreach(_h IN LISTS _all)
-        if(_h MATCHES "^${CMAKE_SOURCE_DIR}/src/(ui|viewer/window)/")
+        if(_h MATCHES "^${CMAKE_SOURCE_DIR}/src/ui/")
             list(APPEND _home ${_h})
         else()
             list(APPEND _other ${_h})
@@ -65,6 +65,6 @@ function(pellix_check_widget_home)
     endforeach()
     if(_found)
         list(JOIN _found "\n" _text)
-        message(FATAL_ERROR "Widgets belong under src/ui (or src/viewer/window, apps/):\n${_text}")
+        message(FATAL_ERROR "Widgets belong under src/ui (or apps/):\n${_text}")
     endif()
 endfunction()

@@ -23,7 +23,7 @@
 #include "timeline/TimelineContext.h"
 #include "ui/browser/MetadataWindow.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -40,7 +40,7 @@
 #include "ui/widgets/model/Clip3dCommands.h"
 #include "ui/widgets/model/InOutPointCommands.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QAction>
 #include <QHBoxLayout>

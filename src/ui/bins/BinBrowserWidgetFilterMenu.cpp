@@ -2,7 +2,7 @@
 
 #include "core/ZarnApplication.h"
 #include "ui/widgets/BitFlagSettings.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QCheckBox>
 #include <QSettings>

@@ -3,7 +3,7 @@
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/model/BrowserIconItemDelegate.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QAbstractProxyModel>
 #include <QContextMenuEvent>

@@ -7,7 +7,7 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

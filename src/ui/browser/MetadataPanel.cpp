@@ -12,7 +12,7 @@
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "ui/stills/StillFilmstripView.h"
 #include "ui/timeline/timeline_win.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QApplication>
 

@@ -12,8 +12,8 @@
 #include "ui/stills/StillFilmstripView.h"
 #include "ui/timeline/timeline_win.h"
 #include "viewer/render/SceneMetalWidget.h"
-#include "viewer/window/ModeSettings.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/ModeSettings.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QHBoxLayout>
 #include <QMimeData>

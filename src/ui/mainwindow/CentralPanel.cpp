@@ -12,7 +12,7 @@
 #include "timeline/TimeLine_Core.h"
 #include "ui/mainwindow/SecondMonitorEventFilter.h"
 #include "viewer/render/SceneMetalWidget.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QApplication>

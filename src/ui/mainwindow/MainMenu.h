@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/SecondMonitorEventFilter.h"
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -16,7 +16,7 @@
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/timeline/timeline_win.h"
 #include "ui/widgets/TovaMessageBox.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QFrame>

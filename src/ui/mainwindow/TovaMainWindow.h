@@ -4,7 +4,7 @@
 #include "core/TovaSettings.h"
 #include "ui/widgets/ViewerClipSource.h"
 #include "ui/widgets/ZarnWorkspaceMainWindow.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QMap>
 #include <QPointer>

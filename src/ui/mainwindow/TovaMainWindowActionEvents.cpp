@@ -12,7 +12,7 @@
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaPushButton.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 

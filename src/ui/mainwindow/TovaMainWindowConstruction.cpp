@@ -77,7 +77,7 @@
 #include "ui/widgets/model/StockThumbnailFactory.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 #include "viewer/sdi/SDIDiscovery.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "ui/mainwindow/TopPanel.h"
 #include "ui/widgets/DockPanel.h"
 #include "viewer/render/SceneMetalWidget.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QApplication>

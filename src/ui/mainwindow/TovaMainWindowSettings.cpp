@@ -18,7 +18,7 @@
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/widgets/TovaMessageBox.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -38,7 +38,7 @@
 #include "ui/tools/scopes/ScopesTool.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/TovaPushButton.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QApplication>

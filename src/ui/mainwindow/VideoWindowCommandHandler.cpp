@@ -7,7 +7,7 @@
 #include "core/Logger.h"
 #include "ui/widgets/model/Clip3dCommands.h"
 #include "ui/widgets/model/InOutPointCommands.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <boost/make_shared.hpp>
 

@@ -12,7 +12,7 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "timeline/TimelineContext.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <gtest/gtest.h>
 

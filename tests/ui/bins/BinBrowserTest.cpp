@@ -18,7 +18,7 @@
 #include "ui/stills/Dialog.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/ViewerClipSource.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QAction>
 #include <QElapsedTimer>

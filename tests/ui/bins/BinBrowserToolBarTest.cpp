@@ -9,7 +9,7 @@
 #include "ui/bins/BinBrowserWidgetFilterMenu.h"
 #include "ui/bins/BinIconView.h"
 #include "ui/bins/model/BinTreeSortModel.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

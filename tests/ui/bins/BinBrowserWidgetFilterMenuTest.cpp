@@ -4,7 +4,7 @@
 
 #include "BinsTestSupport.h"
 #include "core/ZarnApplication.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "ui/bins/BinSidebar.h"
 #include "ui/bins/BinSparseTreeView.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

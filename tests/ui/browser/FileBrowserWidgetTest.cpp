@@ -11,7 +11,7 @@
 #include "ui/browser/FileBrowserToolBar.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/StarRatingWidget.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <gtest/gtest.h>
 

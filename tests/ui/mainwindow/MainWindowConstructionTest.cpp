@@ -16,7 +16,7 @@
 #include "ui/tools/scopes/ScopesTool.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 #include "viewer/render/SceneMetalWidget.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QApplication>
 #include <QMenu>

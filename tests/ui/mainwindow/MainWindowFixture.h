@@ -19,7 +19,7 @@
 #include "ui/tools/scopes/ScopesTool.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/TovaErrorDialog.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QDir>

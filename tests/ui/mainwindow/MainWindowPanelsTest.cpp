@@ -41,7 +41,7 @@
 #include "ui/widgets/FixedSizeSplitter.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QDir>

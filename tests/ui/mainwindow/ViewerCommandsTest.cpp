@@ -22,7 +22,7 @@
 #include "ui/widgets/model/InOutPointCommands.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 #include "viewer/render/SceneMetalWidget.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QDir>

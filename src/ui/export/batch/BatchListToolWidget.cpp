@@ -13,7 +13,7 @@
 #include "ui/export/batch/BatchListTable.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QDesktopServices>
 #include <QDir>

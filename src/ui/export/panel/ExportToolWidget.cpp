@@ -15,7 +15,7 @@
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

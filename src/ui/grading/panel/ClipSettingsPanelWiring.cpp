@@ -38,8 +38,8 @@
 #include "ui/tools/markers/MarkerControlWidget.h"
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/stereo3d/Stereo3dWidget.h"
-#include "viewer/window/TovaFrameSource.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/TovaFrameSource.h"
+#include "ui/viewer/VideoWindow.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/browser/MetadataPanel.h"
 

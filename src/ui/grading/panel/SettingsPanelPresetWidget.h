@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/widgets/AccordionPanel.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QList>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "core/LookMimeData.h"
 #include "look/ClipLookPreset.h"
 #include "ui/presets/PresetInternalMimeData.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QModelIndex>
 #include <QWidget>

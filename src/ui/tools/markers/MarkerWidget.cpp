@@ -13,7 +13,7 @@
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "viewer/window/TovaFrameSource.h"
+#include "ui/viewer/TovaFrameSource.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/tools/scopes/ScopeData.h"
-#include "viewer/window/HistogramMode.h"
+#include "ui/viewer/HistogramMode.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/window/HistogramMode.h"
+#include "ui/viewer/HistogramMode.h"
 
 class QMenu;
 

@@ -2,7 +2,7 @@
 
 #include "look/OutputTransformSettings.h"
 #include "ui/tools/scopes/ScopeData.h"
-#include "viewer/window/HistogramMode.h"
+#include "ui/viewer/HistogramMode.h"
 
 #include <QColor>
 #include <QMatrix4x4>

@@ -17,7 +17,7 @@
 #include "ui/export/settings/OutputSettingsDialog.h"
 #include "ui/export/settings/ProResExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
-#include "viewer/window/TovaFrameSource.h"
+#include "ui/viewer/TovaFrameSource.h"
 
 #include <QComboBox>
 #include <QDirIterator>

@@ -31,7 +31,7 @@
 #include "ui/export/exporters/TimelineWindowExporter.h"
 #include "ui/export/exporters/VideoWindowExporter.h"
 #include "ui/tools/framing/StillFilmstripSource.h"
-#include "viewer/window/TovaFrameSource.h"
+#include "ui/viewer/TovaFrameSource.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -21,7 +21,7 @@
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaExportSource.h"
 #include "ui/widgets/TovaPushButton.h"
-#include "viewer/window/ModeSettings.h"
+#include "ui/viewer/ModeSettings.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>

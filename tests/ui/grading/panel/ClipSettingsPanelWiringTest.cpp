@@ -11,7 +11,7 @@
 #include "ui/stills/StillFilmstripView.h"
 #include "ui/tools/framing/ClipFramingWidget.h"
 #include "ui/tools/look/LookMemoryBank.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 #include "viewer/render/SceneMetalWidget.h"
 
 #include <QSignalSpy>

@@ -13,7 +13,7 @@
 #include "ui/tools/markers/MarkerWidgetView.h"
 #include "ui/widgets/StarRatingWidget.h"
 #include "ui/widgets/TovaPushButton.h"
-#include "viewer/window/TovaFrameSource.h"
+#include "ui/viewer/TovaFrameSource.h"
 
 #include <QComboBox>
 #include <QLineEdit>

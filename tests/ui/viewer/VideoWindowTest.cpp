@@ -3,7 +3,7 @@
 
 #include "VideoWindowTestSupport.h"
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/TovaZarnImage.h"
@@ -140,7 +140,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         if (!QApplication::instance()) {
             static int argc = 1;
-            static char name[] = "test_viewer_window";
+            static char name[] = "test_ui_viewer";
             static char* argv[] = {name, nullptr};
             new QApplication(argc, argv);
         }

@@ -1,7 +1,7 @@
 // Monitor out to the SDI card, full screen, the stereo eye controls, picking, the pixel-masking check,
 // drops onto the viewer, keys, control-surface actions, saving the sidecar and the diagnostic shortcuts.
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"

@@ -1,7 +1,7 @@
 // Transport: the play buttons and speed ladder, steps, jumps, the slider and its scrub emulation, loop,
 // in, out and slate requests, markers on the slider and keeping play across a reconfiguration.
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "clip/Clip.h"
 #include "clip/K7QMarker.h"

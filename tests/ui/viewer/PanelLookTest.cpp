@@ -13,7 +13,7 @@
 #include "ui/app/StatusPanel.h"
 #include "ui/app/StatusPanelToolbar.h"
 #include "viewer/render/VideoQuadMetal.h"
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,7 +36,7 @@ TEST(PanelLookTest, OnThePrivateDisplay)
     if (!qEnvironmentVariableIsSet(ChildVariable))
         GTEST_SKIP() << "only run on the private display";
     static int argc = 1;
-    static char name[] = "test_viewer_window";
+    static char name[] = "test_ui_viewer";
     static char* argv[] = {name, nullptr};
     QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)

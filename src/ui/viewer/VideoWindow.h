@@ -5,9 +5,9 @@
 
 #include "viewer/render/FrameStore.h"
 #include "viewer/render/SceneMetalWidget.h"
-#include "viewer/window/HistogramMode.h"
-#include "viewer/window/ModeSettings.h"
-#include "viewer/window/TovaFrameSource.h"
+#include "ui/viewer/HistogramMode.h"
+#include "ui/viewer/ModeSettings.h"
+#include "ui/viewer/TovaFrameSource.h"
 
 #include "clip/Mode.h"
 #include "export/formats/OpenInMode.h"

@@ -1,6 +1,6 @@
 // The timeline the viewer shows, where it came from, and the controls' reaction to each frame on screen.
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "ui/widgets/TovaElidedLabel.h"
 

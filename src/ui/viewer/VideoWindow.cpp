@@ -1,4 +1,4 @@
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"

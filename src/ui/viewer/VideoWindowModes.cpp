@@ -1,6 +1,6 @@
 // Working modes, per-workspace memory, decode modes, GPU decode and the grade box.
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/K7QClip.h"

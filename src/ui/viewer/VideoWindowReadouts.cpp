@@ -1,7 +1,7 @@
 // The time readouts under the slider, typed positions, the frame-rate and lens lines, the colour-transfer
 // label, the view drop-downs, the scope feeds and the hold-to-compare looks.
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"

@@ -1,6 +1,6 @@
 // The frame store's three held pictures, snapshots of the picture and one-frame stills for the bin.
 
-#include "viewer/window/VideoWindow.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/StillClip.h"
