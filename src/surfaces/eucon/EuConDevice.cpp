@@ -4,7 +4,6 @@
 #include "core/TovaSettings.h"
 #include "prefs/EuSettings.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "ui/surfaces/EuConfigPage.h"
 #include "surfaces/eucon/EuphonixNode.h"
 #include "surfaces/eucon/ZarnColorProcessor.h"
 
@@ -335,11 +334,6 @@ void EuConDevice::updateDisplay()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->refreshDisplay();
-}
-
-DeviceConfigPage* EuConDevice::getConfigurationPage()
-{
-    return new EuConfigPage(this, nullptr);
 }
 
 unsigned int EuConDevice::currentPage() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 
 #include <memory>
 
@@ -36,7 +36,6 @@ public:
     int getDeviceComponentId(std::string const&) override { return 0; }
     std::string getInputName(int) override { return {}; }
     std::string getName() const override { return "Euphonix MC Color"; }
-    DeviceConfigPage* getConfigurationPage() override;
 
     unsigned int currentPage() const;
     unsigned int pageCount() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/surfaces/OSDevice.h"
+#include "surfaces/OSDevice.h"
 
 namespace ZarnUiDevice {
 

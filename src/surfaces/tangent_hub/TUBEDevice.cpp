@@ -4,7 +4,6 @@
 #include "core/ThreadName.h"
 #include "core/ZarnApplication.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "ui/surfaces/TUBEConfigPage.h"
 #include "surfaces/tangent_hub/TUBEReactor.h"
 
 #include <QDir>
@@ -222,11 +221,6 @@ TUBEDevice::~TUBEDevice()
 bool TUBEDevice::systemHasHubInstalled() const
 {
     return m_connection->hubFound;
-}
-
-ZarnUiDevice::DeviceConfigPage* TUBEDevice::getConfigurationPage()
-{
-    return new TUBEConfigPage;
 }
 
 void TUBEDevice::reactorThread()

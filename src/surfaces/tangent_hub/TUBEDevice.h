@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 
 #include <iosfwd>
 #include <memory>
@@ -22,7 +22,6 @@ public:
     int getDeviceComponentId(std::string const&) override { return 0; }
     std::string getInputName(int) override { return {}; }
     std::string getName() const override { return "Tangent TUBE"; }
-    ZarnUiDevice::DeviceConfigPage* getConfigurationPage() override;
 
     // The outcome of the one connect made at construction.
     bool systemHasHubInstalled() const;

@@ -5,7 +5,6 @@
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/TangentControlNames.h"
 #include "surfaces/tangent_panel/TangentCommand.h"
-#include "ui/surfaces/TangentConfigPage.h"
 #include "surfaces/tangent_panel/TangentOSDevice.h"
 
 #include <algorithm>
@@ -318,11 +317,6 @@ std::vector<std::shared_ptr<InputAnalog>> TangentDevice::getAnalogs() const
     for (auto const& entry : d->analogsByNumber)
         analogs.push_back(entry.second);
     return analogs;
-}
-
-DeviceConfigPage* TangentDevice::getConfigurationPage()
-{
-    return new TangentConfigPage(this);
 }
 
 } // namespace ZarnUiDevice

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,6 @@ public:
     std::string getName() const override { return "Tangent Wave CP300"; }
     std::vector<std::shared_ptr<InputKey>> getKeys() const override;
     std::vector<std::shared_ptr<InputAnalog>> getAnalogs() const override;
-    DeviceConfigPage* getConfigurationPage() override;
 
     void addKey(std::string const& name, int key, int component);
     void addAnalog(std::string const& name, int encoder, int component);

@@ -2,7 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,8 @@
 #include "core/TovaSettings.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "ui/surfaces/DeviceConfigPage.h"
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "ui/surfaces/DeviceConfigPageFactory.h"
+#include "surfaces/UserInterfaceDevice.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -46,7 +47,7 @@ void ZarnTovaPreferencesInputDevicesPage::createWidgets()
 void ZarnTovaPreferencesInputDevicesPage::doInit()
 {
     for (ZarnUiDevice::UserInterfaceDevice* device : ZarnUiDevice::UserInterfaceDeviceHandler::Instance().devices()) {
-        ZarnUiDevice::DeviceConfigPage* page = device ? device->getConfigurationPage() : nullptr;
+        ZarnUiDevice::DeviceConfigPage* page = device ? ZarnUiDevice::newConfigurationPage(device) : nullptr;
         if (!page)
             continue;
         mPages.append(page);

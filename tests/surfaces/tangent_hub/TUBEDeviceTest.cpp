@@ -9,6 +9,7 @@
 #include "surfaces/ActionEventReceiver.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "ui/surfaces/DeviceConfigPage.h"
+#include "ui/surfaces/DeviceConfigPageFactory.h"
 #include "support/CapturingLogSink.h"
 
 #include <QApplication>
@@ -93,7 +94,7 @@ TEST_F(TUBEDeviceTest, WithoutAHubOneAttemptIsMadeAndNoThreadStarts)
     EXPECT_EQ(attempts, 1);
     EXPECT_FALSE(m_log->contains("TUBEReactor Starting"));
 
-    std::unique_ptr<ZarnUiDevice::DeviceConfigPage> const page(device.getConfigurationPage());
+    std::unique_ptr<ZarnUiDevice::DeviceConfigPage> const page(ZarnUiDevice::newConfigurationPage(&device));
     auto const labels = page->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0]->text(), QStringLiteral("Configuration not available within Pellix Pro."));

@@ -10,6 +10,7 @@
 #include "surfaces/TangentControlNames.h"
 #include "surfaces/tangent_panel/TangentOSDevice.h"
 #include "ui/surfaces/DeviceConfigPage.h"
+#include "ui/surfaces/DeviceConfigPageFactory.h"
 
 #include <set>
 
@@ -225,7 +226,7 @@ TEST_F(TangentDeviceTest, WithoutAPanelTheDeviceHasNoControlsButStillOffersItsPa
     device.updateKey(upKey, ZarnUiDevice::KeyDown);
     device.updateAnalog(quarnEncoder, 4);
     EXPECT_TRUE(posted().empty());
-    std::unique_ptr<ZarnUiDevice::DeviceConfigPage> const page(device.getConfigurationPage());
+    std::unique_ptr<ZarnUiDevice::DeviceConfigPage> const page(ZarnUiDevice::newConfigurationPage(&device));
     EXPECT_NE(page, nullptr);
 }
 

@@ -6,7 +6,7 @@
 #include "core/TovaSettings.h"
 #include "prefs/PreferencesTestSupport.h"
 #include "surfaces/tangent_panel/TangentCommand.h"
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 #include "support/CapturingLogSink.h"
 
 #include <QDir>
@@ -37,7 +37,6 @@ public:
     int getDeviceComponentId(std::string const&) override { return -1; }
     std::string getInputName(int) override { return {}; }
     std::string getName() const override { return "Recorder"; }
-    ZarnUiDevice::DeviceConfigPage* getConfigurationPage() override { return nullptr; }
 
     std::vector<Input> inputs;
 };

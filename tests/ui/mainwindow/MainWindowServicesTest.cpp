@@ -21,7 +21,7 @@
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/eucon/EuConRuntimeSim.h"
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
 
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "TangentHubSimulator.h"
 #include "surfaces/eucon/EuConFixture.h"
 #include "surfaces/tangent_hub/TUBEDevice.h"
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 
 #include <QObject>
 

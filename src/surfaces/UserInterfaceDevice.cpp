@@ -1,4 +1,4 @@
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 
 namespace ZarnUiDevice {
 

@@ -1,6 +1,6 @@
 // What every surface device shares: its id, its key and control records, and the empty lists of a device
 // that lists none.
-#include "ui/surfaces/UserInterfaceDevice.h"
+#include "surfaces/UserInterfaceDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@ public:
     int getDeviceComponentId(std::string const&) override { return 0; }
     std::string getInputName(int) override { return {}; }
     std::string getName() const override { return "Bare"; }
-    ZarnUiDevice::DeviceConfigPage* getConfigurationPage() override { return nullptr; }
 };
 
 TEST(UserInterfaceDeviceTest, ADeviceWithoutControlsListsNoneAndRecordsKeepTheirOwner)

@@ -8,8 +8,6 @@
 
 namespace ZarnUiDevice {
 
-class DeviceConfigPage;
-
 // One family of control-surface hardware. Devices turn panel input into action events through the action
 // registry themselves; they are destroyed through this base.
 class UserInterfaceDevice
@@ -29,8 +27,6 @@ public:
     virtual std::string getName() const = 0;
     virtual std::vector<std::shared_ptr<InputKey>> getKeys() const;
     virtual std::vector<std::shared_ptr<InputAnalog>> getAnalogs() const;
-    // A new page for the preferences dialog; the caller owns it.
-    virtual DeviceConfigPage* getConfigurationPage() = 0;
 
 private:
     int const m_deviceId;
