@@ -1,7 +1,12 @@
 # Every window, dialog, panel and widget lives under src/ui (the programs' shells in apps/ aside). The
-# configure step stops when a header or a source of another folder of src/ or platform/ declares a class
-# derived from a Qt widget or from a class declared under src/ui (a dialog private to a source file is a
-# widget too).
+# configure step stops when a header or a source of another folder of src/ or platform/ declares a class or
+# struct derived from a Qt widget or from a class declared under src/ui (a dialog private to a source file is
+# a widget too). Declarations are read across lines, so a base list that clang-format wraps, a template
+# class and a .hpp header are read as well.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+    cmake_policy(VERSION 3.25)
+endif()
 
 set(_pellix_qt_widgets
     QWidget QDialog QFrame QMainWindow QLabel QPushButton QToolButton QAbstractButton QCheckBox QRadioButton
@@ -13,31 +18,62 @@ set(_pellix_qt_widgets
     QSplashScreen QRubberBand QSizeGrip QLCDNumber QToolBox QCalendarWidget QDateTimeEdit QKeySequenceEdit
     QMdiArea QQuickWidget QVideoWidget)
 
-function(_pellix_declared_classes headers out_names out_decls)
+set(_pellix_name "[A-Za-z_][A-Za-z0-9_]*")
+# class|struct, an optional export word, the name, an optional final, then a base list up to the body. The
+# colon after the name must not begin "::" (a qualified name in a friend or elaborated declaration).
+set(_pellix_class_head
+    "(class|struct)[ ]+(${_pellix_name}[ ]+)?(${_pellix_name})[ ]*(final[ ]*)?:([^:{@][^{@]*)[{]")
+
+function(_pellix_declared_classes files out_names out_decls)
     set(_names)
     set(_decls)
-    foreach(_h IN LISTS headers)
-        file(STRINGS ${_h} _lines REGEX "^[ \t]*class[ \t]+[A-Za-z_][A-Za-z0-9_ \t]*:")
-        foreach(_l IN LISTS _lines)
-            if(_l MATCHES "^[ \t]*class[ \t]+([A-Za-z_][A-Za-z0-9_]*[ \t]+)?([A-Za-z_][A-Za-z0-9_]*)[ \t]*(final)?[ \t]*:(.*)$")
-                set(_class ${CMAKE_MATCH_2})
-                string(REGEX REPLACE "[^A-Za-z0-9_:]+" " " _bases "${CMAKE_MATCH_4}")
-                list(APPEND _names ${_class})
-                list(APPEND _decls "${_h}|${_class}|${_bases} ")
+    foreach(_f IN LISTS files)
+        file(READ ${_f} _text)
+        if(NOT _text MATCHES "(class|struct)")
+            continue()
+        endif()
+        # One line of text: line comments out, statement ends marked with @ (a semicolon would split the
+        # matches into list items), every run of blanks one space.
+        string(REGEX REPLACE "//[^\n]*" "" _text "${_text}")
+        string(REPLACE ";" "@" _text "${_text}")
+        string(REGEX REPLACE "[ \t\r\n]+" " " _text "${_text}")
+        string(REGEX MATCHALL "${_pellix_class_head}" _heads "${_text}")
+        foreach(_head IN LISTS _heads)
+            if(NOT _head MATCHES "^${_pellix_class_head}$")
+                continue()
             endif()
+            set(_class ${CMAKE_MATCH_3})
+            set(_bases ${CMAKE_MATCH_5})
+            # "class X final :" reads as the export word X and the name final.
+            if(_class STREQUAL "final" AND CMAKE_MATCH_2)
+                string(STRIP "${CMAKE_MATCH_2}" _class)
+            endif()
+            string(REGEX REPLACE "[^A-Za-z0-9_:]+" " " _bases "${_bases}")
+            list(APPEND _names ${_class})
+            list(APPEND _decls "${_f}|${_class}|${_bases} ")
         endforeach()
     endforeach()
     set(${out_names} ${_names} PARENT_SCOPE)
     set(${out_decls} ${_decls} PARENT_SCOPE)
 endfunction()
 
+# root: the tree to read (the source folder by default; the widget-home tests hand it a fixture).
 function(pellix_check_widget_home)
-    file(GLOB_RECURSE _all ${CMAKE_SOURCE_DIR}/src/*.h ${CMAKE_SOURCE_DIR}/src/*.cpp
-         ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+    set(_root ${CMAKE_SOURCE_DIR})
+    if(ARGC GREATER 0)
+        set(_root ${ARGV0})
+    endif()
+    set(_globs)
+    foreach(_top IN ITEMS src platform)
+        foreach(_ext IN ITEMS h hpp cpp)
+            list(APPEND _globs ${_root}/${_top}/*.${_ext})
+        endforeach()
+    endforeach()
+    file(GLOB_RECURSE _all ${_globs})
     set(_home)
     set(_other)
     foreach(_h IN LISTS _all)
-        if(_h MATCHES "^${CMAKE_SOURCE_DIR}/src/ui/")
+        if(_h MATCHES "^${_root}/src/ui/")
             list(APPEND _home ${_h})
         else()
             list(APPEND _other ${_h})
@@ -57,7 +93,7 @@ function(pellix_check_widget_home)
         foreach(_w IN LISTS _words)
             string(REGEX REPLACE ".*::" "" _w "${_w}")
             if(_w IN_LIST _widget_names)
-                file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_file})
+                file(RELATIVE_PATH _rel ${_root} ${_file})
                 list(APPEND _found "  ${_rel}: ${_class} derives from ${_w}")
                 break()
             endif()
@@ -68,3 +104,8 @@ function(pellix_check_widget_home)
         message(FATAL_ERROR "Widgets belong under src/ui (or apps/):\n${_text}")
     endif()
 endfunction()
+
+# As a script (cmake -DPELLIX_WIDGET_HOME_ROOT=<tree> -P PellixWidgetHome.cmake) it checks that tree.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED PELLIX_WIDGET_HOME_ROOT)
+    pellix_check_widget_home(${PELLIX_WIDGET_HOME_ROOT})
+endif()

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QFrame>
+
+class Panel : public QFrame
+{
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QDialog>
+
+template <typename Value> class Panel : public QDialog
+{
+    Value value;
+};
