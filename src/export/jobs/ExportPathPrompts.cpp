@@ -38,31 +38,31 @@ QString getOutputSuffix(boost::shared_ptr<ExportPreset> const& preset)
     if (preset && preset->generateVoltrunBatchScript)
         return QStringLiteral(".batch");
     switch (formatType(preset)) {
-    case 0:
-    case 13:
-    case 14:
+    case ExportFormat::DPX:
+    case ExportFormat::ExternalDPX:
+    case ExportFormat::ExternalThrummDPX:
         return QStringLiteral(".dpx");
-    case 1:
-    case 15:
+    case ExportFormat::TIFF:
+    case ExportFormat::ExternalTIFF:
         return QStringLiteral(".tif");
-    case 2:
-    case 18:
+    case ExportFormat::OpenEXR:
+    case ExportFormat::ExternalOpenEXR:
         return QStringLiteral(".exr");
-    case 3:
-    case 19:
+    case ExportFormat::JPEG:
+    case ExportFormat::ExternalJPEG:
         return QStringLiteral(".jpg");
-    case 4:
-    case 20:
+    case ExportFormat::SGI:
+    case ExportFormat::ExternalSGI:
         return QStringLiteral(".sgi");
-    case 5:
+    case ExportFormat::PSD:
         return QStringLiteral(".psd");
-    case 10:
-    case 11:
-    case 16:
-    case 21:
-    case 201:
+    case ExportFormat::QuicktimeWrapper:
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::AppleProRes:
         return QStringLiteral(".mov");
-    case 200:
+    case ExportFormat::BWF:
         return QStringLiteral(".bwf");
     case 202:
     case 203:

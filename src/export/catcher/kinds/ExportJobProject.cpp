@@ -120,54 +120,54 @@ QString ExportJobProject::getFormatDescription(ExportPreset const& preset)
         return QStringLiteral("VOLTRun Batch Script");
     int const kind = preset.formats.isEmpty() ? -1 : int(preset.formats.front()->formatType);
     switch (kind) {
-    case 0:
-    case 13:
-    case 14:
+    case ExportFormat::DPX:
+    case ExportFormat::ExternalDPX:
+    case ExportFormat::ExternalThrummDPX:
         return QStringLiteral("DPX");
-    case 1:
-    case 15:
+    case ExportFormat::TIFF:
+    case ExportFormat::ExternalTIFF:
         return QStringLiteral("TIFF");
-    case 2:
-    case 18:
+    case ExportFormat::OpenEXR:
+    case ExportFormat::ExternalOpenEXR:
         return QStringLiteral("OpenEXR");
-    case 3:
-    case 19:
+    case ExportFormat::JPEG:
+    case ExportFormat::ExternalJPEG:
         return QStringLiteral("JPEG");
-    case 4:
-    case 20:
+    case ExportFormat::SGI:
+    case ExportFormat::ExternalSGI:
         return QStringLiteral("SGI");
-    case 5:
+    case ExportFormat::PSD:
         return QStringLiteral("PSD");
-    case 10:
+    case ExportFormat::QuicktimeWrapper:
         return QStringLiteral("QT Wrappers");
-    case 11:
-    case 16:
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
         return QStringLiteral("QuickTime");
-    case 12:
-    case 17:
+    case ExportFormat::AVID:
+    case ExportFormat::ExternalAVID:
         return QStringLiteral("Avid");
-    case 21:
+    case ExportFormat::ExternalQuicktimeExperimental:
         return QStringLiteral("QuickTime (Exp)");
-    case 22:
+    case ExportFormat::IntelMedia:
         return QStringLiteral("Intel");
-    case 23:
+    case ExportFormat::NvidiaH264:
         return QStringLiteral("Nvidia H264");
-    case 100:
-    case 101:
+    case ExportFormat::Plugin:
+    case ExportFormat::ExternalPlugin:
         return QStringLiteral("Plugin");
-    case 102:
+    case ExportFormat::K7QTrim:
         return QStringLiteral("K7Q Trim");
-    case 103:
+    case ExportFormat::K7QCopy:
         return QStringLiteral("K7Q Copy");
-    case 104:
+    case ExportFormat::Glimmet:
         return QStringLiteral("GLencode");
-    case 107:
+    case ExportFormat::OS2Encode:
         return QStringLiteral("OS2 Encode");
-    case 200:
+    case ExportFormat::BWF:
         return QStringLiteral("BWF");
-    case 201:
+    case ExportFormat::AppleProRes:
         return QStringLiteral("Apple ProRes");
-    case 204:
+    case ExportFormat::AvidDNX:
         return QStringLiteral("Avid DNX");
     default:
         return QStringLiteral("Unknown");
@@ -412,15 +412,15 @@ bool ExportJobProject::exportClip(boost::shared_ptr<TOVA::Clip> const& clip, QSt
     if (isRegularKind(mKind))
         return exportRegularClip(clip, folder, name, path);
     switch (mKind) {
-    case 10:
+    case ExportFormat::QuicktimeWrapper:
         return exportQtWrapperClip(clip, folder, name, path);
-    case 102:
+    case ExportFormat::K7QTrim:
         return exportK7QTrimClip(clip, folder, name, path);
     // Raw copy and raw re-encode are not built.
-    case 103:
-    case 107:
+    case ExportFormat::K7QCopy:
+    case ExportFormat::OS2Encode:
         return false;
-    case 200:
+    case ExportFormat::BWF:
         return exportBWFClip(clip, folder, name, path);
     default:
         Logger::Instance().log(1, "Unsupported format in ExportJobProject::exportClip: %d", mKind);

@@ -73,34 +73,39 @@ bool isOpenExrType(int t)
 int pixelTypeFor(int t)
 {
     switch (t) {
-    case -1:
-    case 102:
-    case 103:
-    case 107:
-    case 200: return kUnchanged;
-    case 0:
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 13:
-    case 15:
-    case 19:
-    case 20:
-    case 22:
-    case 23:
-    case 100:
-    case 101:
-    case 104:
-    case 204: return 0;
-    case 2:
-    case 18: return 7;
-    case 10:
-    case 11:
-    case 16:
-    case 21:
-    case 300: return 6;
-    case 201: return 13;
+    case ExportFormat::None:
+    case ExportFormat::K7QTrim:
+    case ExportFormat::K7QCopy:
+    case ExportFormat::OS2Encode:
+    case ExportFormat::BWF:
+        return kUnchanged;
+    case ExportFormat::DPX:
+    case ExportFormat::TIFF:
+    case ExportFormat::JPEG:
+    case ExportFormat::SGI:
+    case ExportFormat::PSD:
+    case ExportFormat::ExternalDPX:
+    case ExportFormat::ExternalTIFF:
+    case ExportFormat::ExternalJPEG:
+    case ExportFormat::ExternalSGI:
+    case ExportFormat::IntelMedia:
+    case ExportFormat::NvidiaH264:
+    case ExportFormat::Plugin:
+    case ExportFormat::ExternalPlugin:
+    case ExportFormat::Glimmet:
+    case ExportFormat::AvidDNX:
+        return 0;
+    case ExportFormat::OpenEXR:
+    case ExportFormat::ExternalOpenEXR:
+        return 7;
+    case ExportFormat::QuicktimeWrapper:
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::ExternalQuicktimeEncodeTest:
+        return 6;
+    case ExportFormat::AppleProRes:
+        return 13;
     default: return 5;
     }
 }
@@ -109,30 +114,45 @@ int pixelTypeFor(int t)
 QString subjectFor(int t)
 {
     switch (t) {
-    case -1: return QStringLiteral("Speed Test");
-    case 0:
-    case 13: return QStringLiteral("DPX");
-    case 1:
-    case 15: return QStringLiteral("TIFF");
-    case 2:
-    case 18: return QStringLiteral("OpenEXR");
-    case 3:
-    case 19: return QStringLiteral("JPEG");
-    case 4:
-    case 20: return QStringLiteral("SGI");
-    case 5: return QStringLiteral("PSD");
-    case 10: return QStringLiteral("QT Wrappers");
-    case 11:
-    case 16:
-    case 21:
-    case 300: return QStringLiteral("QuickTime");
-    case 12:
-    case 17: return QStringLiteral("Avid");
-    case 102: return QStringLiteral("K7Q Trim");
-    case 103: return QStringLiteral("K7Q Copy");
-    case 107: return QStringLiteral("OS2 Encode");
-    case 201: return QStringLiteral("ProRes");
-    case 204: return QStringLiteral("AVID DNX");
+    case ExportFormat::None:
+        return QStringLiteral("Speed Test");
+    case ExportFormat::DPX:
+    case ExportFormat::ExternalDPX:
+        return QStringLiteral("DPX");
+    case ExportFormat::TIFF:
+    case ExportFormat::ExternalTIFF:
+        return QStringLiteral("TIFF");
+    case ExportFormat::OpenEXR:
+    case ExportFormat::ExternalOpenEXR:
+        return QStringLiteral("OpenEXR");
+    case ExportFormat::JPEG:
+    case ExportFormat::ExternalJPEG:
+        return QStringLiteral("JPEG");
+    case ExportFormat::SGI:
+    case ExportFormat::ExternalSGI:
+        return QStringLiteral("SGI");
+    case ExportFormat::PSD:
+        return QStringLiteral("PSD");
+    case ExportFormat::QuicktimeWrapper:
+        return QStringLiteral("QT Wrappers");
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::ExternalQuicktimeEncodeTest:
+        return QStringLiteral("QuickTime");
+    case ExportFormat::AVID:
+    case ExportFormat::ExternalAVID:
+        return QStringLiteral("Avid");
+    case ExportFormat::K7QTrim:
+        return QStringLiteral("K7Q Trim");
+    case ExportFormat::K7QCopy:
+        return QStringLiteral("K7Q Copy");
+    case ExportFormat::OS2Encode:
+        return QStringLiteral("OS2 Encode");
+    case ExportFormat::AppleProRes:
+        return QStringLiteral("ProRes");
+    case ExportFormat::AvidDNX:
+        return QStringLiteral("AVID DNX");
     default: return QString();
     }
 }
@@ -146,37 +166,50 @@ struct Enabling
 Enabling enablingFor(int t)
 {
     switch (t) {
-    case -1: return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    case 0: return {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 15:
-    case 18:
-    case 19:
-    case 20:
-    case 22:
-    case 23: return {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    case 10: return {0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1};
-    case 11:
-    case 16:
-    case 21:
-    case 201:
+    case ExportFormat::None:
+        return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    case ExportFormat::DPX:
+        return {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    case ExportFormat::TIFF:
+    case ExportFormat::OpenEXR:
+    case ExportFormat::JPEG:
+    case ExportFormat::SGI:
+    case ExportFormat::PSD:
+    case ExportFormat::ExternalTIFF:
+    case ExportFormat::ExternalOpenEXR:
+    case ExportFormat::ExternalJPEG:
+    case ExportFormat::ExternalSGI:
+    case ExportFormat::IntelMedia:
+    case ExportFormat::NvidiaH264:
+        return {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    case ExportFormat::QuicktimeWrapper:
+        return {0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1};
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::AppleProRes:
     case 202: return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    case 12:
-    case 17: return {1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
-    case 13: return {0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1};
-    case 14: return {0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
-    case 100:
-    case 101: return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    case 102: return {0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0};
-    case 103:
-    case 107: return {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    case 200: return {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0};
-    case 204: return {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
-    case 300: return {0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1};
+    case ExportFormat::AVID:
+    case ExportFormat::ExternalAVID:
+        return {1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    case ExportFormat::ExternalDPX:
+        return {0, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+    case ExportFormat::ExternalThrummDPX:
+        return {0, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
+    case ExportFormat::Plugin:
+    case ExportFormat::ExternalPlugin:
+        return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    case ExportFormat::K7QTrim:
+        return {0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0};
+    case ExportFormat::K7QCopy:
+    case ExportFormat::OS2Encode:
+        return {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    case ExportFormat::BWF:
+        return {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0};
+    case ExportFormat::AvidDNX:
+        return {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
+    case ExportFormat::ExternalQuicktimeEncodeTest:
+        return {0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1};
     default: return {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
     }
 }
@@ -202,27 +235,51 @@ struct TransformRow
 bool transformRowFor(int t, std::uint32_t proResCodec, TransformRow& row)
 {
     switch (t) {
-    case 0: row = {kColorSpacesA, kGammasG, "DPX", 1, 1005}; return true;
-    case 1: row = {kColorSpacesA, kGammasTiff, "TIFF", 1, 1005}; return true;
-    case 2: row = {kColorSpacesA, kGammasLinear, "OpenEXR", 1, 1005}; return true;
-    case 3: row = {kColorSpacesA, kGammasJpeg, "JPEG", 1, 1005}; return true;
-    case 4: row = {kColorSpacesA, kGammasG, "SGI", 1, 1005}; return true;
-    case 5: row = {kColorSpacesA, kGammasTiff, "PSD", 1, 1005}; return true;
-    case 10: row = {kNone, kNone, "Wrapper", -1, -1}; return true;
-    case 11:
-    case 16:
-    case 21:
-    case 300: row = {kColorSpacesA, kGammasG, "QuickTime", 1, 1005}; return true;
-    case 12: row = {kColorSpacesB, kGammasG, "AAF/MXF", 1, 1005}; return true;
-    case 102: row = {kNone, kNone, "K7QTrim", -1, -1}; return true;
-    case 200: row = {kNone, kNone, "BWF", -1, -1}; return true;
-    case 201:
+    case ExportFormat::DPX:
+        row = {kColorSpacesA, kGammasG, "DPX", 1, 1005};
+        return true;
+    case ExportFormat::TIFF:
+        row = {kColorSpacesA, kGammasTiff, "TIFF", 1, 1005};
+        return true;
+    case ExportFormat::OpenEXR:
+        row = {kColorSpacesA, kGammasLinear, "OpenEXR", 1, 1005};
+        return true;
+    case ExportFormat::JPEG:
+        row = {kColorSpacesA, kGammasJpeg, "JPEG", 1, 1005};
+        return true;
+    case ExportFormat::SGI:
+        row = {kColorSpacesA, kGammasG, "SGI", 1, 1005};
+        return true;
+    case ExportFormat::PSD:
+        row = {kColorSpacesA, kGammasTiff, "PSD", 1, 1005};
+        return true;
+    case ExportFormat::QuicktimeWrapper:
+        row = {kNone, kNone, "Wrapper", -1, -1};
+        return true;
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::ExternalQuicktimeEncodeTest:
+        row = {kColorSpacesA, kGammasG, "QuickTime", 1, 1005};
+        return true;
+    case ExportFormat::AVID:
+        row = {kColorSpacesB, kGammasG, "AAF/MXF", 1, 1005};
+        return true;
+    case ExportFormat::K7QTrim:
+        row = {kNone, kNone, "K7QTrim", -1, -1};
+        return true;
+    case ExportFormat::BWF:
+        row = {kNone, kNone, "BWF", -1, -1};
+        return true;
+    case ExportFormat::AppleProRes:
         if (proResCodec == kProRes4444XQ)
             row = {kColorSpacesB, kGammasProRes, "ProRes4444XQ", 1, 1007};
         else
             row = {kColorSpacesB, kGammasProRes, "ProRes", 1, 1005};
         return true;
-    case 204: row = {kColorSpacesB, kGammasG, "DNX", 1, 1005}; return true;
+    case ExportFormat::AvidDNX:
+        row = {kColorSpacesB, kGammasG, "DNX", 1, 1005};
+        return true;
     default: return false;
     }
 }
@@ -485,32 +542,49 @@ void SelectExporterFormatPage::takeShownSettingsIfNotSetUp(FormatSettingsDialog*
 FormatSettingsDialog* SelectExporterFormatPage::dialogFor(int t) const
 {
     switch (t) {
-    case -1: return m_speedTest;
-    case 0:
-    case 13: return m_dpx;
-    case 1:
-    case 15: return m_tiff;
-    case 2:
-    case 18: return m_openExr;
-    case 3:
-    case 19: return m_jpeg;
-    case 4:
-    case 20: return m_sgi;
-    case 5: return m_psd;
-    case 10: return m_qtWrappers;
-    case 11:
-    case 16:
-    case 21:
-    case 300: return m_quicktime;
-    case 12:
-    case 17: return m_avid;
-    case 22: return m_intelMedia;
-    case 23: return m_nvidiaH264;
-    case 102: return m_k7qTrim;
-    case 103: return m_k7qCopy;
-    case 107: return m_os2Encode;
-    case 201: return m_proRes;
-    case 204: return m_avidDnx;
+    case ExportFormat::None:
+        return m_speedTest;
+    case ExportFormat::DPX:
+    case ExportFormat::ExternalDPX:
+        return m_dpx;
+    case ExportFormat::TIFF:
+    case ExportFormat::ExternalTIFF:
+        return m_tiff;
+    case ExportFormat::OpenEXR:
+    case ExportFormat::ExternalOpenEXR:
+        return m_openExr;
+    case ExportFormat::JPEG:
+    case ExportFormat::ExternalJPEG:
+        return m_jpeg;
+    case ExportFormat::SGI:
+    case ExportFormat::ExternalSGI:
+        return m_sgi;
+    case ExportFormat::PSD:
+        return m_psd;
+    case ExportFormat::QuicktimeWrapper:
+        return m_qtWrappers;
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::ExternalQuicktimeEncodeTest:
+        return m_quicktime;
+    case ExportFormat::AVID:
+    case ExportFormat::ExternalAVID:
+        return m_avid;
+    case ExportFormat::IntelMedia:
+        return m_intelMedia;
+    case ExportFormat::NvidiaH264:
+        return m_nvidiaH264;
+    case ExportFormat::K7QTrim:
+        return m_k7qTrim;
+    case ExportFormat::K7QCopy:
+        return m_k7qCopy;
+    case ExportFormat::OS2Encode:
+        return m_os2Encode;
+    case ExportFormat::AppleProRes:
+        return m_proRes;
+    case ExportFormat::AvidDNX:
+        return m_avidDnx;
     default: return nullptr;
     }
 }
@@ -684,24 +758,28 @@ void SelectExporterFormatPage::onSetupFileFormatButtonClicked()
     OutputTransformSettings const remembered = *m_transform->GetSettings();
     int const t = currentType();
     switch (t) {
-    case 2:
-    case 18:
+    case ExportFormat::OpenEXR:
+    case ExportFormat::ExternalOpenEXR:
         m_openExr->exec();
         m_pipeline->selectAces(m_openExr->getAces());
         break;
-    case 11:
-    case 16:
-    case 300: m_quicktime->exec(true); break;
-    case 100:
-    case 101: runPluginDialog(); break;
-    case 201:
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeEncodeTest:
+        m_quicktime->exec(true);
+        break;
+    case ExportFormat::Plugin:
+    case ExportFormat::ExternalPlugin:
+        runPluginDialog();
+        break;
+    case ExportFormat::AppleProRes:
         if (m_proRes->exec(true) == QDialog::Accepted)
             SetOutputTransformSettingsMenuOptions(static_cast<ExportFormat::FormatType>(t));
         break;
-    case 21:
-    case 104:
-    case 105:
-    case 14:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::Glimmet:
+    case ExportFormat::AKBSnapshot:
+    case ExportFormat::ExternalThrummDPX:
         break;
     default:
         if (FormatSettingsDialog* dialog = dialogFor(t))

@@ -55,22 +55,22 @@ void TimelineWindowExporter::onExport(ExportPresetPtr preset)
     }
     ExportJobDescriptionPtr description;
     switch (type) {
-    case 11:
-    case 12:
-    case 16:
-    case 17:
-    case 21:
+    case ExportFormat::Quicktime:
+    case ExportFormat::AVID:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalAVID:
+    case ExportFormat::ExternalQuicktimeExperimental:
         preset->formats.first()->rotateClip = false;
         description = boost::make_shared<ExportTimelineJobDescriptionConcrete>(preset, timeline);
         break;
-    case 10:
+    case ExportFormat::QuicktimeWrapper:
         preset->formats.first()->rotateClip = false;
         description = boost::make_shared<ExportQTWrappersTimelineJobDescriptionConcrete>(preset, timeline);
         break;
-    case 102:
+    case ExportFormat::K7QTrim:
         description = boost::make_shared<ExportK7QTimelineJobDescriptionConcrete>(preset, timeline);
         break;
-    case 200:
+    case ExportFormat::BWF:
         description = boost::make_shared<ExportBWFTimelineJobDescriptionConcrete>(preset, timeline);
         break;
     default:
@@ -117,16 +117,16 @@ void TimelineWindowExporter::onExportUnique(ExportPresetPtr preset)
         return;
     ExportJobDescriptionPtr description;
     switch (type) {
-    case 10:
+    case ExportFormat::QuicktimeWrapper:
         description = boost::make_shared<ExportQTWrappersTimelineJobDescriptionConcrete>(preset, timeline);
         break;
-    case 11:
-    case 16:
-    case 21:
-    case 201:
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
+    case ExportFormat::AppleProRes:
         description = boost::make_shared<ExportQuicktimeTimelineJobDescriptionConcrete>(preset, timeline);
         break;
-    case 102:
+    case ExportFormat::K7QTrim:
         description = boost::make_shared<ExportK7QTimelineJobDescriptionConcrete>(preset, timeline);
         break;
     default:

@@ -206,21 +206,29 @@ QString ExportPresetPersister::getExportFormat() const
     if (!format)
         return QString();
     switch (int(format->formatType)) {
-    case 0: case 13: case 14:
+    case ExportFormat::DPX:
+    case ExportFormat::ExternalDPX:
+    case ExportFormat::ExternalThrummDPX:
         return QStringLiteral("DPX");
-    case 1: case 15:
+    case ExportFormat::TIFF:
+    case ExportFormat::ExternalTIFF:
         return QStringLiteral("TIFF");
-    case 2: case 18:
+    case ExportFormat::OpenEXR:
+    case ExportFormat::ExternalOpenEXR:
         return QStringLiteral("OpenEXR");
-    case 3: case 19:
+    case ExportFormat::JPEG:
+    case ExportFormat::ExternalJPEG:
         return QStringLiteral("JPEG");
-    case 4: case 20:
+    case ExportFormat::SGI:
+    case ExportFormat::ExternalSGI:
         return QStringLiteral("SGI");
-    case 5:
+    case ExportFormat::PSD:
         return QStringLiteral("PSD");
-    case 10:
+    case ExportFormat::QuicktimeWrapper:
         return QStringLiteral("QT ") + QStringLiteral("Wrapper");
-    case 11: case 16: case 21: {
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental: {
         scanQuicktimeSettings(*format);
         QString text = QStringLiteral("QT ");
         if (m_hasCodec && m_hasRate) {
@@ -230,30 +238,32 @@ QString ExportPresetPersister::getExportFormat() const
         }
         return text;
     }
-    case 12: case 17:
+    case ExportFormat::AVID:
+    case ExportFormat::ExternalAVID:
         return QStringLiteral("Avid DNxHD ") + dnxhdGrade(format->exporterData);
-    case 100: case 101:
+    case ExportFormat::Plugin:
+    case ExportFormat::ExternalPlugin:
         return format->pluginFilename == QLatin1String("com.zarn.pellix.plugin.GLEncode")
                    ? QStringLiteral("GLIMMET")
                    : QString();
-    case 102:
+    case ExportFormat::K7QTrim:
         return QStringLiteral("K7Q Trim");
-    case 105:
+    case ExportFormat::AKBSnapshot:
         return QStringLiteral("AKB Snapshot");
-    case 107:
+    case ExportFormat::OS2Encode:
         return QStringLiteral("OS2Encode");
-    case 200:
+    case ExportFormat::BWF:
         return QStringLiteral("BWF");
-    case 201:
+    case ExportFormat::AppleProRes:
         // The ProRes dialog keeps its code in the ProRes field; the QuickTime code is honoured when it
         // names a ProRes codec.
         return ExportJobCatcher::proResName(isProResCode(format->qtCodec) ? format->qtCodec
                                                                            : format->proResCodecType);
     case 202: case 203:
         return QStringLiteral("AVI");
-    case 204:
+    case ExportFormat::AvidDNX:
         return QStringLiteral("Avid DNxHR ") + dnxhrGrade(format->exporterData);
-    case -1:
+    case ExportFormat::None:
         return QStringLiteral("None");
     default:
         return QString();
@@ -301,12 +311,28 @@ QString ExportPresetPersister::getExportFramerate() const
         return QStringLiteral("%1.%2").arg(m_rate).arg(m_rateThousandths);
     };
     switch (type) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 10: case 13: case 14: case 15:
-    case 18: case 19: case 20: case 102: case 200:
+    case ExportFormat::DPX:
+    case ExportFormat::TIFF:
+    case ExportFormat::OpenEXR:
+    case ExportFormat::JPEG:
+    case ExportFormat::SGI:
+    case ExportFormat::PSD:
+    case ExportFormat::QuicktimeWrapper:
+    case ExportFormat::ExternalDPX:
+    case ExportFormat::ExternalThrummDPX:
+    case ExportFormat::ExternalTIFF:
+    case ExportFormat::ExternalOpenEXR:
+    case ExportFormat::ExternalJPEG:
+    case ExportFormat::ExternalSGI:
+    case ExportFormat::K7QTrim:
+    case ExportFormat::BWF:
         return QString();
-    case 11: case 16: case 21:
+    case ExportFormat::Quicktime:
+    case ExportFormat::ExternalQuicktime:
+    case ExportFormat::ExternalQuicktimeExperimental:
         return quicktimeRate(QStringLiteral("Quicktime"));
-    case 12: case 17: {
+    case ExportFormat::AVID:
+    case ExportFormat::ExternalAVID: {
         ExportFormatExporterData data(QStringLiteral("AVID"));
         if (!data.setContent(format->exporterData))
             return QStringLiteral("Clip");
