@@ -4,7 +4,7 @@
 #include "audio/AudioClipData.h"
 #include "audio/AudioStreamBuilder.h"
 #include "bench/SideBySide.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clip/Mode.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 // A clip's or timeline's exact frame rate as the fraction the frame-sample rule counts in; the float
 // rate decides when the fraction is missing.

@@ -9,7 +9,7 @@
 #include "core/Logger.h"
 #include "core/ThreadName.h"
 #include "decode/sdk/Clip.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"

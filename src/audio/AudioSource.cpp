@@ -8,7 +8,7 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/Logger.h"
 #include "decode/sdk/Clip.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 

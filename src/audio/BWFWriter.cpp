@@ -9,9 +9,9 @@
 #include "clip/ClipZarnInfo.h"
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

@@ -1,7 +1,7 @@
 #include "audio/AudioPlayer.h"
 #include "AudioTestSupport.h"
 #include "audio/AudioStreamBuilder.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 #include "support/K7QFixture.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <gtest/gtest.h>
 

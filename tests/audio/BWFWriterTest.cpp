@@ -4,9 +4,9 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/kinds/AudioClip.h"
 #include "support/TempDir.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

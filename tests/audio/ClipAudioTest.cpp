@@ -8,7 +8,7 @@
 #include "decode/sdk/Sdk.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <gtest/gtest.h>
 

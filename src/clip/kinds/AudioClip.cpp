@@ -14,9 +14,9 @@
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/StaticImage_Component.h"
 #include "sidecar/ClipVmkAdapter.h"
+#include "time/TimeCode.h"
 #include "timeline/Context.h"
 #include "timeline/FrameContext.h"
-#include "timeline/TimeCode.h"
 
 #include <QFileInfo>
 

@@ -22,8 +22,8 @@
 #include "look/K7QClipLookSettings.h"
 #include "platform/os/VOSFile.h"
 #include "sidecar/ClipVmkAdapter.h"
+#include "time/TimeCode.h"
 #include "timeline/Context.h"
-#include "timeline/TimeCode.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -12,8 +12,8 @@
 #include "decode/ClipFramingSettings.h"
 #include "imaging/cpu/StillImageFile.h"
 #include "sidecar/ClipVmkAdapter.h"
+#include "time/TimeCode.h"
 #include "timeline/FrameKey.h"
-#include "timeline/TimeCode.h"
 
 #include <QFileInfo>
 

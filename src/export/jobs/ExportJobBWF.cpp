@@ -6,7 +6,7 @@
 #include "clip/kinds/AudioClip.h"
 #include "core/Logger.h"
 #include "export/formats/ExportPreset.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QDir>

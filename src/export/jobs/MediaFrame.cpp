@@ -3,7 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/TovaZarnImage.h"
 #include "export/formats/ExportOutputOptions.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <utility>
 

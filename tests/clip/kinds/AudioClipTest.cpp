@@ -11,9 +11,9 @@
 #include "clip/kinds/AudioClip.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/PixelType.h"
+#include "time/TimeCode.h"
 #include "timeline/Context.h"
 #include "timeline/FrameContext.h"
-#include "timeline/TimeCode.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "clip/kinds/ClipBase.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/core/ImageProcessingComponent.h"
+#include "time/TimeCode.h"
 #include "timeline/FrameContext.h"
-#include "timeline/TimeCode.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 #include "export/formats/tokens/MetadataTokenSource.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypeConversions.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
 #include "audio/ClipBaseAudio.h"

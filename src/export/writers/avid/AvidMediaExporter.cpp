@@ -2,9 +2,9 @@
 
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
-#include "clip/kinds/Clip3d.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/TovaZarnImage.h"
+#include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 #include "export/formats/AleWriter.h"
@@ -13,7 +13,7 @@
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/avid/AvidEventNotifier.h"
 #include "platform/avid/ChainManager.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QDir>

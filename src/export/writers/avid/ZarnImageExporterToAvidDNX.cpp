@@ -5,7 +5,7 @@
 #include "core/Logger.h"
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/writers/TimelineTrackAudio.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

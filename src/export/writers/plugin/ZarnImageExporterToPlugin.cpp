@@ -11,7 +11,7 @@
 #include "export/jobs/ExportJob.h"
 #include "export/writers/TimelineTrackAudio.h"
 #include "prefs/PluginManager.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

@@ -12,9 +12,9 @@
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/TimelineTrackAudio.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

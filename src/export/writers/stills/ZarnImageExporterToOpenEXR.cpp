@@ -9,7 +9,7 @@
 #include "export/writers/stills/StillFileOutput.h"
 #include "export/writers/stills/StillWriterSettings.h"
 #include "look/ClipLookSettings.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <cmath>
 
