@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clip/Mode.h"
+#include "frames/Mode.h"
 #include "time/FrameSampleRule.h"
 
 // A clip's or timeline's exact frame rate as the fraction the frame-sample rule counts in; the float

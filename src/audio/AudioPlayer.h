@@ -2,7 +2,7 @@
 
 #include "audio/AudioOutput.h"
 #include "audio/ThreadedAudioSampleDecoder.h"
-#include "clip/Mode.h"
+#include "frames/Mode.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -4,19 +4,19 @@
 #include "audio/ClipExternalAudio.h"
 #include "audio/ClipInternalAudio.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/FrameRequest.h"
 #include "clip/K7QMarker.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/BlackFrameSource.h"
 #include "core/BoostConnectionList.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/StaticImage_Component.h"
 #include "sidecar/ClipVmkAdapter.h"
 #include "time/TimeCode.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <QFileInfo>
 

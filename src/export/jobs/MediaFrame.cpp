@@ -1,8 +1,8 @@
 #include "export/jobs/MediaFrame.h"
 
 #include "clip/Clip.h"
-#include "clip/TovaZarnImage.h"
 #include "export/formats/ExportOutputOptions.h"
+#include "frames/TovaZarnImage.h"
 #include "time/TimeCode.h"
 
 #include <utility>

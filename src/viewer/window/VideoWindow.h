@@ -9,11 +9,11 @@
 #include "viewer/window/ModeSettings.h"
 #include "viewer/window/TovaFrameSource.h"
 
-#include "clip/Mode.h"
 #include "export/formats/OpenInMode.h"
 #include "export/jobs/ExportJobDescription.h"
+#include "frames/Frame.h"
+#include "frames/Mode.h"
 #include "look/OutputTransformSettings.h"
-#include "timeline/Frame.h"
 
 #include <QMap>
 #include <QMutex>

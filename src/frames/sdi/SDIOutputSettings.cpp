@@ -1,4 +1,4 @@
-#include "timeline/sdi/SDIOutputSettings.h"
+#include "frames/sdi/SDIOutputSettings.h"
 
 #include "core/Logger.h"
 

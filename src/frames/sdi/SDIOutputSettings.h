@@ -1,7 +1,7 @@
 #pragma once
 // The saved settings of every known SDI output device, keyed by serial number; one object for the whole
 // application, owned by the preferences and shared with the viewer.
-#include "timeline/sdi/DeviceSettings.h"
+#include "frames/sdi/DeviceSettings.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>

@@ -1,8 +1,10 @@
-#include "timeline/TimelineContext.h"
+#include "frames/TimelineContext.h"
 
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
 #include "decode/Context.h"
+#include "effects/EffectsSettings.h"
+#include "frames/sdi/SDIContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectContext.h"
@@ -12,7 +14,6 @@
 #include "imaging/opencl/Context.h"
 #include "imaging/opencl/OpenCLMemoryManager.h"
 #include "imaging/opencl/OpenCLSetup.h"
-#include "timeline/sdi/SDIContext.h"
 
 #include <QCoreApplication>
 
@@ -44,6 +45,13 @@ std::string timelineVersionText()
 {
     return QCoreApplication::applicationVersion().toStdString();
 }
+
+// The effects settings sit on a lower floor; they reach the shared effect context through their hook,
+// set while statics start up so that a change applies even before anything else asks for the context.
+[[maybe_unused]] bool const effectContextHookSet = [] {
+    EffectsSettings::setSharedEffectContext([] { return TimelineContext::shared()->effectContext.get(); });
+    return true;
+}();
 
 } // namespace
 

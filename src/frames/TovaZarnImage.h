@@ -2,7 +2,7 @@
 
 #include "decode/PerformanceTimer.h"
 #include "decode/ZarnImage.h"
-#include "timeline/FrameKey.h"
+#include "frames/FrameKey.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 // The output device every card back-end implements; one object per card found at start-up.
-#include "timeline/sdi/SDIOutputTypes.h"
+#include "frames/sdi/SDIOutputTypes.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,4 +1,4 @@
-#include "timeline/FrameKey.h"
+#include "frames/FrameKey.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,4 @@
-#include "clip/FrameRequest.h"
-
-#include "timeline/TimeLine_Core.h"
+#include "frames/FrameRequest.h"
 
 namespace TOVA {
 
@@ -42,29 +40,3 @@ frame_spec::frame_spec(Mode mode_, std::vector<frame_type>& outputs_, FrameReque
 }
 
 } // namespace TOVA
-
-namespace TIMELINE {
-
-TOVA::FrameList frame_t::getFrameList() const
-{
-    return source->getFrameList(*this);
-}
-
-TOVA::Frame frame_t::getFittedFrame() const
-{
-    return source->getFittedFrame(*this);
-}
-
-bool operator==(boost::shared_ptr<TimeLine_Core> const& timeline,
-                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame)
-{
-    return timeline == frame.source;
-}
-
-bool operator!=(boost::shared_ptr<TimeLine_Core> const& timeline,
-                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame)
-{
-    return !(timeline == frame.source);
-}
-
-} // namespace TIMELINE

@@ -1,4 +1,4 @@
-#include "timeline/sdi/SDIOutputTypes.h"
+#include "frames/sdi/SDIOutputTypes.h"
 
 namespace ZarnSDI {
 

@@ -1,4 +1,4 @@
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"

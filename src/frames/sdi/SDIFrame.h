@@ -1,7 +1,7 @@
 #pragma once
 // A frame a device keeps for sending later; it owns a copy of the caller's bytes, so the caller's
 // buffer may be reused at once.
-#include "timeline/sdi/SDITimecode.h"
+#include "frames/sdi/SDITimecode.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "timeline/Context.h"
-#include "timeline/GpuDeviceSelection.h"
+#include "frames/Context.h"
+#include "frames/GpuDeviceSelection.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "clip/Mode.h"
 #include "decode/ZarnImage.h"
 #include "export/formats/Export3dMode.h"
+#include "frames/Frame.h"
+#include "frames/FrameKey.h"
+#include "frames/Mode.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/EffectResizeFilter.h"
 #include "look/OutputTransformSettings.h"
-#include "timeline/Frame.h"
-#include "timeline/FrameKey.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
@@ -139,15 +139,9 @@ struct frame_t : TOVA::frame_spec, TOVA::frame_T<boost::shared_ptr<TimeLine_Core
     {
     }
 
-    // Need a reference that names a timeline.
+    // Need a reference that names a timeline (defined with the timeline).
     TOVA::FrameList getFrameList() const;
     TOVA::Frame getFittedFrame() const;
 };
-
-// Whether the reference names that timeline (the frame number is not compared).
-bool operator==(boost::shared_ptr<TimeLine_Core> const& timeline,
-                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame);
-bool operator!=(boost::shared_ptr<TimeLine_Core> const& timeline,
-                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame);
 
 } // namespace TIMELINE

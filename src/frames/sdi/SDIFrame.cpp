@@ -1,4 +1,4 @@
-#include "timeline/sdi/SDIFrame.h"
+#include "frames/sdi/SDIFrame.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "timeline/TimelineContext.h"
+#include "frames/TimelineContext.h"
 
 #include "core/Logger.h"
 #include "decode/Context.h"
@@ -236,7 +236,8 @@ void TimelineContext::initMetalDevices(ZarnImageProcessing::ContextOptions* proc
             const Device& device = devices[p];
             bool const selected =
                 std::any_of(selection.begin(), selection.end(), [&](const MetalDeviceInfo& entry) {
-                    return entry.deviceIndex == static_cast<std::int64_t>(p) && entry.deviceName == device.name;
+                    return entry.deviceIndex == static_cast<std::int64_t>(p) &&
+                           entry.deviceName == device.name;
                 });
             if (!selected)
                 continue;

@@ -1,6 +1,6 @@
-#include "timeline/sdi/SDIContext.h"
+#include "frames/sdi/SDIContext.h"
 
-#include "timeline/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDIOutputDevice.h"
 
 namespace ZarnSDI {
 

@@ -1,15 +1,15 @@
-#include "timeline/TimelineContext.h"
+#include "frames/TimelineContext.h"
 
 #include "core/CapturedLog.h"
 #include "core/Logger.h"
 #include "decode/Context.h"
+#include "frames/sdi/SDIContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/core/GraphImageProcessorThread.h"
 #include "imaging/core/HostBufferCacheItem.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
-#include "timeline/sdi/SDIContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // An output device that records what it is asked, for the model's tests.
-#include "timeline/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDIOutputDevice.h"
 
 #include <string>
 #include <vector>

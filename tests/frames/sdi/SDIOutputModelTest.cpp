@@ -1,14 +1,14 @@
-#include "timeline/TimelineContext.h"
+#include "frames/TimelineContext.h"
 
 #include "decode/Context.h"
-#include "timeline/sdi/SDIContext.h"
-#include "timeline/sdi/SDIFrame.h"
-#include "timeline/sdi/SDIOutputSettings.h"
-#include "timeline/sdi/SDIOutputSystem.h"
-#include "timeline/sdi/SDIOutputTypes.h"
-#include "timeline/sdi/SDITimecode.h"
+#include "frames/sdi/SDIContext.h"
+#include "frames/sdi/SDIFrame.h"
+#include "frames/sdi/SDIOutputSettings.h"
+#include "frames/sdi/SDIOutputSystem.h"
+#include "frames/sdi/SDIOutputTypes.h"
+#include "frames/sdi/SDITimecode.h"
 
-#include "timeline/sdi/FakeOutputDevice.h"
+#include "frames/sdi/FakeOutputDevice.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>

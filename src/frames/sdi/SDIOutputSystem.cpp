@@ -1,6 +1,6 @@
-#include "timeline/sdi/SDIOutputSystem.h"
+#include "frames/sdi/SDIOutputSystem.h"
 
-#include "timeline/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDIOutputDevice.h"
 
 void SDIOutputSystem::setEnabled(bool on)
 {

@@ -1,4 +1,4 @@
-#include "timeline/sdi/SDITimecode.h"
+#include "frames/sdi/SDITimecode.h"
 
 #include <cctype>
 

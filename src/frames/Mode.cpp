@@ -1,4 +1,4 @@
-#include "clip/Mode.h"
+#include "frames/Mode.h"
 
 namespace TOVA {
 
