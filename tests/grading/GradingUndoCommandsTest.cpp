@@ -1,7 +1,7 @@
 // The grading undo commands on a real undo stack: merging, batches, the clip they belong to.
 #include "GradingTestSupport.h"
 
-#include "look/grading/GradingUndoCommands.h"
+#include "grading/GradingUndoCommands.h"
 
 #include <QSignalSpy>
 

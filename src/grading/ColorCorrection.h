@@ -1,11 +1,11 @@
 #pragma once
 
+#include "grading/CurveFamily.h"
+#include "grading/LookSettingsSource.h"
 #include "look/ClipLookPreset.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
 #include "look/OutputTransformSettings.h"
-#include "look/grading/CurveFamily.h"
-#include "look/grading/LookSettingsSource.h"
 
 #include <QList>
 #include <QObject>

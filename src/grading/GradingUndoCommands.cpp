@@ -1,4 +1,4 @@
-#include "look/grading/GradingUndoCommands.h"
+#include "grading/GradingUndoCommands.h"
 
 #include <array>
 #include <utility>

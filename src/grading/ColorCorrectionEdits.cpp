@@ -1,7 +1,7 @@
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 
 #include "core/Application.h"
-#include "look/grading/GradingUndoCommands.h"
+#include "grading/GradingUndoCommands.h"
 
 #include <QUndoCommand>
 

@@ -1,7 +1,7 @@
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 
-#include "look/grading/ColorCorrectionBatch.h"
-#include "look/grading/GradingUndoCommands.h"
+#include "grading/ColorCorrectionBatch.h"
+#include "grading/GradingUndoCommands.h"
 
 #include <QUndoCommand>
 

@@ -7,7 +7,7 @@
 #include "clip/kinds/K7QClip.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
-#include "look/grading/GradingUndoCommands.h"
+#include "grading/GradingUndoCommands.h"
 #include "support/K7QFixture.h"
 
 #include <QPointF>

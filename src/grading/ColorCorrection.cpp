@@ -1,10 +1,10 @@
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 
 #include "clip/Clip.h"
 #include "core/TovaSettings.h"
+#include "grading/ColorCorrectionBatch.h"
 #include "look/DummyClipLookSettings.h"
 #include "look/K7QClipLookSettings.h"
-#include "look/grading/ColorCorrectionBatch.h"
 
 #include <boost/make_shared.hpp>
 

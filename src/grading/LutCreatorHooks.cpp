@@ -1,4 +1,4 @@
-#include "look/grading/LutCreatorHooks.h"
+#include "grading/LutCreatorHooks.h"
 
 #include <mutex>
 

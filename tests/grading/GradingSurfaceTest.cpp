@@ -2,7 +2,7 @@
 #include "GradingTestSupport.h"
 
 #include "core/PLXActionEvent.h"
-#include "look/grading/ColorCorrectionCommands.h"
+#include "grading/ColorCorrectionCommands.h"
 #include "surfaces/PLXActionEventHandler.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include "look/grading/ColorCorrectionCommands.h"
+#include "grading/ColorCorrectionCommands.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/ColorMatchResult.h"
 #include "core/Logger.h"
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 
 #include <boost/make_shared.hpp>
 

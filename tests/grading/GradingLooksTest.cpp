@@ -5,8 +5,8 @@
 #include "core/QStringGlue.h"
 
 #include "decode/sdk/Sdk.h"
-#include "look/grading/GradingUndoCommands.h"
-#include "look/grading/LutCreatorHooks.h"
+#include "grading/GradingUndoCommands.h"
+#include "grading/LutCreatorHooks.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "look/grading/ColorCorrectionCommands.h"
+#include "grading/ColorCorrectionCommands.h"
 
 // The factories of the grading commands. Each answers the new command; with a parent the parent owns it,
 // without one the caller does until it hands the command to Application::executeCommand.

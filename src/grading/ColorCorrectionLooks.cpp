@@ -1,4 +1,4 @@
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
@@ -6,11 +6,11 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/Logger.h"
 #include "decode/sdk/k7qsdk_abi.h"
+#include "grading/ColorCorrectionBatch.h"
+#include "grading/GradingUndoCommands.h"
+#include "grading/LutCreatorHooks.h"
 #include "look/K7QClipLookSettings.h"
 #include "look/LookPresetSidecar.h"
-#include "look/grading/ColorCorrectionBatch.h"
-#include "look/grading/GradingUndoCommands.h"
-#include "look/grading/LutCreatorHooks.h"
 #include "lut/CDLSaver.h"
 
 #include <QDir>
