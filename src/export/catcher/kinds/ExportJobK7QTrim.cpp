@@ -1,6 +1,5 @@
 #include "export/catcher/kinds/ExportJobK7QTrim.h"
 
-#include "audio/BWFWriter.h"
 #include "audio/ClipExternalAudio.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipPath.h"
@@ -19,6 +18,7 @@
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "platform/os/ListPaths.h"
+#include "playback/BWFWriter.h"
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"

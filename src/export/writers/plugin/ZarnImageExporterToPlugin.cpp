@@ -1,7 +1,5 @@
 #include "export/writers/plugin/ZarnImageExporterToPlugin.h"
 
-#include "audio/AudioFrameRate.h"
-#include "audio/AudioStreamBuilder.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "core/Logger.h"
@@ -10,6 +8,8 @@
 #include "export/jobs/ExportJob.h"
 #include "export/writers/TimelineTrackAudio.h"
 #include "frames/TovaZarnImage.h"
+#include "playback/AudioFrameRate.h"
+#include "playback/AudioStreamBuilder.h"
 #include "prefs/PluginManager.h"
 #include "time/FrameSampleRule.h"
 #include "timeline/TimeLine_Core.h"

@@ -1,7 +1,5 @@
 #include "export/writers/quicktime/ZarnImageExporterToProRes.h"
 
-#include "audio/AudioFrameRate.h"
-#include "audio/AudioStreamBuilder.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
@@ -12,6 +10,8 @@
 #include "export/writers/TimelineTrackAudio.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
 #include "frames/TovaZarnImage.h"
+#include "playback/AudioFrameRate.h"
+#include "playback/AudioStreamBuilder.h"
 #include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"

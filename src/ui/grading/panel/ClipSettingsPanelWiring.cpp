@@ -1,10 +1,10 @@
 #include "ui/grading/panel/ClipSettingsPanel.h"
 
-#include "audio/AudioPlayer.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"
 #include "grading/ColorCorrection.h"
 #include "look/ClipLookSettings.h"
+#include "playback/AudioPlayer.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/audio/AudioAutoMatchControlWidget.h"
 #include "ui/audio/AudioChannelControlWidget.h"

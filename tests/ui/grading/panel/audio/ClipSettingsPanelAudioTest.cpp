@@ -1,11 +1,11 @@
 #include "ui/grading/panel/ClipSettingsPanel.h"
 
 #include "audio/AudioMatchSettings.h"
-#include "audio/AudioPlayer.h"
 #include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
 #include "camera/stream/Camera.h"
 #include "grading/ColorCorrection.h"
+#include "playback/AudioPlayer.h"
 #include "tests/ui/grading/GradingTestSupport.h"
 #include "timeline/TimelineTestSupport.h"
 #include "ui/audio/AudioAutoMatchControlWidget.h"

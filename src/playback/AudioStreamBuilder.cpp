@@ -1,7 +1,7 @@
-#include "audio/AudioStreamBuilder.h"
+#include "playback/AudioStreamBuilder.h"
 
-#include "audio/AudioSource.h"
 #include "core/Logger.h"
+#include "playback/AudioSource.h"
 
 #include <QBuffer>
 

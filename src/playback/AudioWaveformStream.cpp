@@ -1,7 +1,7 @@
-#include "audio/AudioWaveformStream.h"
+#include "playback/AudioWaveformStream.h"
 
-#include "audio/AudioStreamBuilder.h"
 #include "core/Logger.h"
+#include "playback/AudioStreamBuilder.h"
 #include "time/FrameSampleRule.h"
 
 #include <boost/make_shared.hpp>

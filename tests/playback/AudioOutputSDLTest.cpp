@@ -1,5 +1,5 @@
-#include "audio/AudioOutputSDL.h"
-#include "AudioTestSupport.h"
+#include "playback/AudioOutputSDL.h"
+#include "audio/AudioTestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

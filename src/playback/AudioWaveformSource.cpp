@@ -1,9 +1,9 @@
-#include "audio/AudioWaveformSource.h"
+#include "playback/AudioWaveformSource.h"
 
 #include "audio/AudioClipData.h"
-#include "audio/AudioStreamBuilder.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
+#include "playback/AudioStreamBuilder.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <boost/make_shared.hpp>

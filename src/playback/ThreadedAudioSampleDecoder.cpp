@@ -1,7 +1,7 @@
-#include "audio/ThreadedAudioSampleDecoder.h"
+#include "playback/ThreadedAudioSampleDecoder.h"
 
-#include "audio/AudioStreamBuilder.h"
 #include "core/ThreadName.h"
+#include "playback/AudioStreamBuilder.h"
 
 ThreadedAudioSampleDecoder::ThreadedAudioSampleDecoder(QObject* parent) : QThread(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioOutput.h"
+#include "playback/AudioOutput.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "audio/AudioOutput.h"
-#include "audio/ThreadedAudioSampleDecoder.h"
 #include "frames/Mode.h"
+#include "playback/AudioOutput.h"
+#include "playback/ThreadedAudioSampleDecoder.h"
 
 #include <QElapsedTimer>
 #include <QList>

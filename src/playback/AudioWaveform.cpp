@@ -1,4 +1,4 @@
-#include "audio/AudioWaveform.h"
+#include "playback/AudioWaveform.h"
 
 #include <limits>
 

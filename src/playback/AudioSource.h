@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioStreamBuilder.h"
+#include "playback/AudioStreamBuilder.h"
 
 #include <boost/shared_ptr.hpp>
 

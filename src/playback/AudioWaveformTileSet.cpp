@@ -1,4 +1,4 @@
-#include "audio/AudioWaveformTileSet.h"
+#include "playback/AudioWaveformTileSet.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "audio/AudioPlayer.h"
-#include "AudioTestSupport.h"
-#include "audio/AudioStreamBuilder.h"
+#include "playback/AudioPlayer.h"
+#include "audio/AudioTestSupport.h"
+#include "playback/AudioStreamBuilder.h"
 #include "time/FrameSampleRule.h"
 
 #include <gtest/gtest.h>

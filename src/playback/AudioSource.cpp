@@ -1,4 +1,4 @@
-#include "audio/AudioSource.h"
+#include "playback/AudioSource.h"
 
 #include "audio/AudioClipData.h"
 #include "audio/ClipBaseAudio.h"

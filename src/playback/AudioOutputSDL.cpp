@@ -1,4 +1,4 @@
-#include "audio/AudioOutputSDL.h"
+#include "playback/AudioOutputSDL.h"
 
 #include "core/Logger.h"
 

@@ -1,4 +1,4 @@
-#include "audio/AudioWaveformRenderer.h"
+#include "playback/AudioWaveformRenderer.h"
 
 #include "audio/AudioRounding.h"
 #include "core/Logger.h"

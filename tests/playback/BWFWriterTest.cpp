@@ -1,6 +1,6 @@
-#include "audio/BWFWriter.h"
-#include "WavFileBuilder.h"
+#include "playback/BWFWriter.h"
 #include "audio/ClipBaseAudio.h"
+#include "audio/WavFileBuilder.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/kinds/AudioClip.h"
 #include "support/TempDir.h"

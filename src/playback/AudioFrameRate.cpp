@@ -1,4 +1,4 @@
-#include "audio/AudioFrameRate.h"
+#include "playback/AudioFrameRate.h"
 
 #include "timeline/Slug.h"
 

@@ -1,10 +1,10 @@
-#include "audio/AudioStreamBuilder.h"
-#include "AudioTestSupport.h"
-#include "WavFileBuilder.h"
+#include "playback/AudioStreamBuilder.h"
 #include "audio/AudioClipData.h"
-#include "audio/AudioSource.h"
+#include "audio/AudioTestSupport.h"
 #include "audio/ClipBaseAudio.h"
+#include "audio/WavFileBuilder.h"
 #include "core/Logger.h"
+#include "playback/AudioSource.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
-#include "audio/BWFWriter.h"
+#include "playback/BWFWriter.h"
 
-#include "audio/AudioFrameRate.h"
-#include "audio/AudioStreamBuilder.h"
 #include "audio/BWFFormat.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
@@ -9,6 +7,8 @@
 #include "clip/ClipZarnInfo.h"
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
+#include "playback/AudioFrameRate.h"
+#include "playback/AudioStreamBuilder.h"
 #include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
