@@ -1,7 +1,7 @@
 #include "audio/AudioClipData.h"
 #include "audio/ClipExternalAudio.h"
-#include "audio/ClipInternalAudio.h"
 #include "audio/WavFileBuilder.h"
+#include "clip/kinds/ClipInternalAudio.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "decode/sdk/Clip.h"

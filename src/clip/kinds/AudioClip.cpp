@@ -2,10 +2,10 @@
 
 #include "audio/AudioRounding.h"
 #include "audio/ClipExternalAudio.h"
-#include "audio/ClipInternalAudio.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/BlackFrameSource.h"
+#include "clip/kinds/ClipInternalAudio.h"
 #include "core/BoostConnectionList.h"
 #include "frames/Context.h"
 #include "frames/FrameContext.h"

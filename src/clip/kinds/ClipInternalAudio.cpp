@@ -1,4 +1,4 @@
-#include "audio/ClipInternalAudio.h"
+#include "clip/kinds/ClipInternalAudio.h"
 
 #include "clip/kinds/K7QClip.h"
 #include "core/Logger.h"
