@@ -12,9 +12,9 @@
 #include "core/ZarnResources.h"
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/TimelineContext.h"
 #include "platform/os/FileHandover.h"
 #include "prefs/ZarnVersion.h"
-#include "timeline/TimelineContext.h"
 
 #include <QDir>
 #include <QGuiApplication>

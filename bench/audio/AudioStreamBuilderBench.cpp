@@ -2,9 +2,9 @@
 // time as the broadcast WAV export does, through our stream builder and through sox merging the same
 // eight inputs into the same output format, in the same run.
 #include "audio/AudioClipData.h"
-#include "audio/AudioStreamBuilder.h"
 #include "bench/SideBySide.h"
-#include "timeline/FrameSampleRule.h"
+#include "playback/AudioStreamBuilder.h"
+#include "time/FrameSampleRule.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -2,7 +2,7 @@
 // do, through our reader and through libsndfile on the same file in the same run.
 #include "audio/BWFReader.h"
 #include "bench/SideBySide.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <sndfile.h>
 

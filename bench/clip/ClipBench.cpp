@@ -1,12 +1,12 @@
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/ClipBase.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageCDLEffect.h"
 #include "effects/ZarnImageLevelsEffect.h"
 #include "effects/ZarnImageSaturationEffect.h"
+#include "frames/Context.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/GraphNode.h"
-#include "timeline/Context.h"
 
 #include <benchmark/benchmark.h>
 

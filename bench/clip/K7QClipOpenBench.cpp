@@ -4,11 +4,11 @@
 #include "clip/kinds/K7QClip.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphNode.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <benchmark/benchmark.h>
 

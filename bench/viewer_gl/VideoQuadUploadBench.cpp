@@ -2,8 +2,8 @@
 #include "viewer/render/gl/SceneUtil.h"
 #include "viewer/render/gl/VideoQuad.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/ZarnResources.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QGuiApplication>
 #include <QOpenGLFunctions_2_0>

@@ -15,11 +15,12 @@
 #include "viewer/render/VideoQuadEngine.h"
 #include "viewer/render/VideoQuadMetal.h"
 
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/ZarnResources.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
@@ -27,7 +28,6 @@
 #include "look/K7QClipLookSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/TimelineContext.h"
 #include "timeline/Track.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "audio/Mp3Reader.h"
 #include "core/Logger.h"
 #include "core/ZarnUuid.h"
-#include "timeline/FrameSampleRule.h"
-#include "timeline/TimeCode.h"
+#include "time/FrameSampleRule.h"
+#include "time/TimeCode.h"
 
 #include <boost/make_shared.hpp>
 

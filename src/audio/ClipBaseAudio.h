@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clip/Mode.h"
-#include "timeline/TimeCode.h"
+#include "frames/Mode.h"
+#include "time/TimeCode.h"
 
 #include <QString>
 

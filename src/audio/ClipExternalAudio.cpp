@@ -2,7 +2,7 @@
 
 #include "audio/AudioClipData.h"
 #include "core/Logger.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clip/Mode.h"
 #include "decode/ZarnImage.h"
 #include "effects/ZarnImageEffect.h"
+#include "frames/Mode.h"
 #include "imaging/core/PixelType.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clip/FrameRequest.h"
 #include "decode/PerformanceTimer.h"
+#include "frames/FrameRequest.h"
 
 #include <QThread>
 

@@ -1,6 +1,7 @@
 // The three back ends of the effect-graph builder and the clip's builder members that use them.
 #include "clip/EffectsGraphBuilder.h"
 
+#include "frames/Context.h"
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/cpu/Alchemy_SoftwareComponent.h"
 #include "imaging/cpu/CDL_Component.h"
@@ -15,19 +16,19 @@
 #include "imaging/cpu/Skin_SoftwareComponent.h"
 #include "imaging/cpu/Transfer_Component.h"
 #include "imaging/cpu/UnsharpMask_SoftwareComponent.h"
+#include "imaging/metal/MetalTransferComponent.h"
+#include "imaging/metal/components/Alchemy_MetalComponent.h"
+#include "imaging/metal/components/CDL_MetalComponent.h"
 #include "imaging/metal/components/Clarity_MetalComponent.h"
 #include "imaging/metal/components/FilmGrain_MetalComponent.h"
 #include "imaging/metal/components/HighPass_MetalComponent.h"
-#include "imaging/metal/MetalTransferComponent.h"
-#include "imaging/metal/components/Skin_MetalComponent.h"
-#include "imaging/metal/components/UnsharpMask_MetalComponent.h"
-#include "imaging/metal/components/Alchemy_MetalComponent.h"
-#include "imaging/metal/components/CDL_MetalComponent.h"
 #include "imaging/metal/components/Histogram_MetalComponent.h"
 #include "imaging/metal/components/LUT1D_MetalComponent.h"
 #include "imaging/metal/components/LUT3D_MetalComponent.h"
 #include "imaging/metal/components/Levels_MetalComponent.h"
 #include "imaging/metal/components/Saturation_MetalComponent.h"
+#include "imaging/metal/components/Skin_MetalComponent.h"
+#include "imaging/metal/components/UnsharpMask_MetalComponent.h"
 #include "imaging/opencl/Alchemy_OCLComponent.h"
 #include "imaging/opencl/CDL_OCLComponent.h"
 #include "imaging/opencl/Clarity_OCLComponent.h"
@@ -41,7 +42,6 @@
 #include "imaging/opencl/Saturation_OCLComponent.h"
 #include "imaging/opencl/Skin_OCLComponent.h"
 #include "imaging/opencl/UnsharpMask_OCLComponent.h"
-#include "timeline/Context.h"
 
 namespace TOVA {
 

@@ -1,8 +1,8 @@
 #include "clip/FIFODecodeJobQueue.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QMutexLocker>
 

@@ -2,13 +2,21 @@
 
 #include "imaging/core/EffectContext.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
-#include "timeline/TimelineContext.h"
 
 #include <QSettings>
 
 namespace {
+
 QString const effectsGroup = QStringLiteral("effects");
+
+// Made on first use, so that a hook set while statics start up finds it.
+EffectsSettings::SharedEffectContext& sharedEffectContext()
+{
+    static EffectsSettings::SharedEffectContext hook;
+    return hook;
 }
+
+} // namespace
 
 EffectsSettings::EffectsSettings() = default;
 
@@ -30,6 +38,12 @@ void EffectsSettings::saveSettings(QSettings& settings)
 
 void EffectsSettings::notifyChanged()
 {
-    if (Effect::Context* const context = TimelineContext::shared()->effectContext.get())
+    SharedEffectContext const& shared = sharedEffectContext();
+    if (Effect::Context* const context = shared ? shared() : nullptr)
         context->setThreadThrottle(float(cpuUsagePercent) / 100.0f);
+}
+
+void EffectsSettings::setSharedEffectContext(SharedEffectContext hook)
+{
+    sharedEffectContext() = std::move(hook);
 }

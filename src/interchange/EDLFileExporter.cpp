@@ -3,8 +3,8 @@
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/AtomicSaveFile.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

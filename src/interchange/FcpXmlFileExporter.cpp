@@ -7,8 +7,8 @@
 #include "core/Logger.h"
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporterPrivate.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clip/Mode.h"
+#include "frames/Mode.h"
 #include "interchange/FileExporter.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 // The state and the writing steps of the Final Cut X writer, shared by its two source files.
 
-#include "clip/Mode.h"
+#include "frames/Mode.h"
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporter.h"
 

@@ -1,7 +1,7 @@
 #include "interchange/QuicktimeParser.h"
 
 #include "core/Logger.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QBuffer>
 #include <QFile>

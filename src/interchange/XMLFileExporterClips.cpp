@@ -7,9 +7,9 @@
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/XMLFileExporter.h"
 #include "interchange/XMLFileExporterNodes.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
-#include "timeline/TimeCode.h"
 
 #include <QDir>
 #include <QFileInfo>

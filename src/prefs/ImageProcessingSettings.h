@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timeline/GpuDeviceSelection.h"
+#include "frames/GpuDeviceSelection.h"
 
 #include <cstdint>
 #include <vector>

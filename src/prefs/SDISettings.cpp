@@ -1,11 +1,11 @@
 #include "prefs/SDISettings.h"
 
 #include "core/Logger.h"
+#include "frames/TimelineContext.h"
+#include "frames/sdi/SDIContext.h"
+#include "frames/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDIOutputSettings.h"
 #include "prefs/PreferenceReader.h"
-#include "timeline/TimelineContext.h"
-#include "timeline/sdi/SDIContext.h"
-#include "timeline/sdi/SDIOutputDevice.h"
-#include "timeline/sdi/SDIOutputSettings.h"
 
 #include <boost/make_shared.hpp>
 

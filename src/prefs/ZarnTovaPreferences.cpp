@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "effects/EffectsSettings.h"
+#include "frames/sdi/SDIOutputSettings.h"
 #include "prefs/BrontalAKBSnapshotSettings.h"
 #include "prefs/EuSettings.h"
 #include "prefs/ExportGuiSettings.h"
@@ -21,7 +22,6 @@
 #include "prefs/ZarnVersion.h"
 #include "project/ProjectAutoSaveSettings.h"
 #include "project/ZarnTovaProjectSettings.h"
-#include "timeline/sdi/SDIOutputSettings.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,6 +1,6 @@
 #include "timeline/BlackSlug.h"
 
-#include "clip/FrameRequest.h"
+#include "frames/FrameRequest.h"
 
 #include "clip/kinds/BlackClip.h"
 

@@ -1,11 +1,13 @@
 #include "timeline/DecodeGraph.h"
 
 #include "clip/Clip.h"
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/BurnIn_Component.h"
@@ -44,8 +46,6 @@
 #include "imaging/opencl/Pad_OCLComponent.h"
 #include "imaging/opencl/Resize_OCLComponent.h"
 #include "imaging/opencl/RestrictedRange_OCLComponent.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <boost/make_shared.hpp>
 

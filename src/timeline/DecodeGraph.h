@@ -1,8 +1,8 @@
 #pragma once
 
+#include "frames/FrameKey.h"
 #include "imaging/core/AsyncOperation.h"
 #include "imaging/core/PixelType.h"
-#include "timeline/FrameKey.h"
 
 #include <boost/shared_ptr.hpp>
 

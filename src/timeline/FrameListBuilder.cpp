@@ -1,9 +1,11 @@
 #include "timeline/FrameListBuilder.h"
 
 #include "clip/Clip.h"
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
+#include "frames/Context.h"
+#include "frames/FrameRequest.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphImageProcessorThread.h"
@@ -14,14 +16,12 @@
 #include "imaging/cpu/HostMetadataParameter.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
-#include "timeline/Context.h"
+#include "timeline/DecodeGraph.h"
 #include "timeline/EncoderComponents.h"
 #include "timeline/ExportContext.h"
-#include "timeline/DecodeGraph.h"
 #include "timeline/HostBufferOutput_Component.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/TimelineContext.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "decode/ZarnImage.h"
+#include "frames/Frame.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/PixelType.h"
-#include "timeline/Frame.h"
-#include "timeline/FrameContext.h"
 
 #include <boost/shared_ptr.hpp>
 

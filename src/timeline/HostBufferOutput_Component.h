@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/ImageProcessingComponent.h"
 
 #include <boost/shared_ptr.hpp>

@@ -1,6 +1,6 @@
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/metal/MetalMemImageParameter.h"
 

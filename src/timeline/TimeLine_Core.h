@@ -1,8 +1,8 @@
 #pragma once
 
 #include "clip/Clip.h"
-#include "clip/FrameRequest.h"
-#include "timeline/Frame.h"
+#include "frames/Frame.h"
+#include "frames/FrameRequest.h"
 #include "timeline/Track.h"
 
 #include <QList>
@@ -213,5 +213,11 @@ private:
     boost::shared_ptr<Blit::BurnIn_Settings> m_burnInSettings;
     boost::shared_ptr<Blit::Watermark_Settings> m_watermarkSettings;
 };
+
+// Whether the reference names that timeline (the frame number is not compared).
+bool operator==(boost::shared_ptr<TimeLine_Core> const& timeline,
+                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame);
+bool operator!=(boost::shared_ptr<TimeLine_Core> const& timeline,
+                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame);
 
 } // namespace TIMELINE

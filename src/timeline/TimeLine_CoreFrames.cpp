@@ -1,15 +1,15 @@
 #include "timeline/TimeLine_Core.h"
 
 #include "clip/Clip.h"
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
+#include "frames/FrameRequest.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/BlackSlug.h"
 #include "timeline/DecodeGraph.h"
 #include "timeline/FrameListBuilder.h"
 #include "timeline/Slug.h"
-#include "timeline/TimelineContext.h"
 #include "timeline/TimelineLock.h"
 
 #include <algorithm>
@@ -78,6 +78,29 @@ QSize TimeLine_Core::minFramesize(bool selectedOnly) const
         result = QSize(std::min(result.width(), size.width()), std::min(result.height(), size.height()));
     }
     return result;
+}
+
+// A timeline frame reference asks its timeline; the frame vocabulary below only declares it.
+TOVA::FrameList frame_t::getFrameList() const
+{
+    return source->getFrameList(*this);
+}
+
+TOVA::Frame frame_t::getFittedFrame() const
+{
+    return source->getFittedFrame(*this);
+}
+
+bool operator==(boost::shared_ptr<TimeLine_Core> const& timeline,
+                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame)
+{
+    return timeline == frame.source;
+}
+
+bool operator!=(boost::shared_ptr<TimeLine_Core> const& timeline,
+                TOVA::frame_T<boost::shared_ptr<TimeLine_Core>> const& frame)
+{
+    return !(timeline == frame.source);
 }
 
 } // namespace TIMELINE

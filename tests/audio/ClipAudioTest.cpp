@@ -1,14 +1,14 @@
 #include "audio/AudioClipData.h"
 #include "audio/ClipExternalAudio.h"
-#include "audio/ClipInternalAudio.h"
 #include "audio/WavFileBuilder.h"
+#include "clip/kinds/ClipInternalAudio.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <gtest/gtest.h>
 

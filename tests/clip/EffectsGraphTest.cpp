@@ -11,6 +11,7 @@
 #include "effects/ZarnImageLevelsEffect.h"
 #include "effects/ZarnImageSaturationEffect.h"
 #include "effects/ZarnImageUnsharpMaskEffect.h"
+#include "frames/Context.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/GraphImageProcessor.h"
 #include "imaging/core/GraphNode.h"
@@ -27,7 +28,6 @@
 #include "imaging/opencl/Context.h"
 #include "imaging/opencl/OpenCLComponent.h"
 #include "imaging/opencl/OpenCLTestContext.h"
-#include "timeline/Context.h"
 
 #include <QFile>
 

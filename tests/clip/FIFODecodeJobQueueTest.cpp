@@ -1,5 +1,5 @@
 #include "clip/FIFODecodeJobQueue.h"
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 
 #include "imaging/core/LogCapture.h"
 

@@ -2,8 +2,8 @@
 // thread throttle.
 #include "effects/EffectsSettings.h"
 
+#include "frames/TimelineContext.h"
 #include "imaging/core/EffectContext.h"
-#include "timeline/TimelineContext.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

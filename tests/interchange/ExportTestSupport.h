@@ -7,9 +7,9 @@
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/SequenceClip.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

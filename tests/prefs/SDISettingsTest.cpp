@@ -2,12 +2,12 @@
 
 #include "core/CapturedLog.h"
 #include "core/TovaSettings.h"
+#include "frames/TimelineContext.h"
+#include "frames/sdi/FakeOutputDevice.h"
+#include "frames/sdi/SDIContext.h"
+#include "frames/sdi/SDIOutputSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/TempDir.h"
-#include "timeline/TimelineContext.h"
-#include "timeline/sdi/FakeOutputDevice.h"
-#include "timeline/sdi/SDIContext.h"
-#include "timeline/sdi/SDIOutputSettings.h"
 #include "viewer/sdi/DeviceRecord.h"
 
 #include <boost/make_shared.hpp>

@@ -6,9 +6,9 @@
 #include "core/CapturedLog.h"
 #include "core/LogSink.h"
 #include "effects/EffectsSettings.h"
+#include "frames/sdi/SDIOutputSettings.h"
 #include "prefs/BrontalAKBSnapshotSettings.h"
 #include "prefs/EuSettings.h"
-#include "surfaces/PLXActionEventHandler.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ImportGuiSettings.h"
@@ -24,7 +24,7 @@
 #include "project/ProjectAutoSaveManager.h"
 #include "project/ProjectAutoSaveSettings.h"
 #include "project/ZarnTovaProjectSettings.h"
-#include "timeline/sdi/SDIOutputSettings.h"
+#include "surfaces/PLXActionEventHandler.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,7 +1,7 @@
 #include "timeline/BlackSlug.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <gtest/gtest.h>

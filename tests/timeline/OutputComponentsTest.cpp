@@ -3,7 +3,7 @@
 #include "timeline/HostBufferOutput_Component.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/HostImageParameter.h"
 #include "imaging/cpu/HostMetadataParameter.h"

@@ -4,10 +4,10 @@
 
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/TimelineContext.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
-#include "timeline/TimelineContext.h"
 
 #include <gtest/gtest.h>
 

@@ -9,11 +9,11 @@
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/ZarnImageProcessorList.h"
+#include "frames/TimelineContext.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/TimelineContext.h"
 
 #include <QCoreApplication>
 

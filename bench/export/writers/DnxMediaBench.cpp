@@ -1,11 +1,11 @@
 // 48 frames of 4096 x 2160 to DNxHR HQ media through the encoder node and the DNx media exporter (frame
 // queue, writer and chain threads, OP-Atom MXF), beside ffmpeg encoding the same frames to OP-Atom.
 #include "../../SideBySide.h"
-#include "clip/TovaZarnImage.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 

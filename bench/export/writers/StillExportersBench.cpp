@@ -3,7 +3,6 @@
 // oiiotool processes at a time for OpenEXR. Frames are deleted once reported, so the disk holds a few only.
 #include "../FFmpegStillEncoder.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/TovaZarnImage.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
@@ -11,6 +10,7 @@
 #include "export/writers/stills/ZarnImageExporterToOpenEXR.h"
 #include "export/writers/stills/ZarnImageExporterToThrummDPX.h"
 #include "export/writers/stills/ZarnImageExporterToTiff.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QDir>
 #include <QFile>

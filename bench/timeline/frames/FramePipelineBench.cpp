@@ -1,11 +1,12 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/FrameRequest.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
@@ -13,7 +14,6 @@
 #include "look/K7QClipLookSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/TimelineContext.h"
 #include "timeline/Track.h"
 
 #include <benchmark/benchmark.h>

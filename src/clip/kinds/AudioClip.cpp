@@ -2,21 +2,21 @@
 
 #include "audio/AudioRounding.h"
 #include "audio/ClipExternalAudio.h"
-#include "audio/ClipInternalAudio.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/FrameRequest.h"
 #include "clip/K7QMarker.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/BlackFrameSource.h"
+#include "clip/kinds/ClipInternalAudio.h"
 #include "core/BoostConnectionList.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/StaticImage_Component.h"
 #include "sidecar/ClipVmkAdapter.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #include "clip/kinds/BlackClip.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/BlackFrameSource.h"
-#include "timeline/FrameContext.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 
 namespace TOVA {
 

@@ -1,13 +1,13 @@
 #include "clip/kinds/BlackFrameSource.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/BlackImage_Component.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <boost/make_shared.hpp>
 

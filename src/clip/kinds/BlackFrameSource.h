@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decode/ZarnImage.h"
-#include "timeline/Frame.h"
+#include "frames/Frame.h"
 
 #include <boost/shared_ptr.hpp>
 

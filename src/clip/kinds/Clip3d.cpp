@@ -12,7 +12,7 @@
 #include "decode/sdk/Clip.h"
 #include "look/ClipLookSettings.h"
 #include "project/ProjectXmlBundle.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QColor>
 #include <QDir>

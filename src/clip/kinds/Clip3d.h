@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clip/Clip.h"
-#include "clip/FrameRequest.h"
+#include "frames/FrameRequest.h"
 
 #include <QImage>
 #include <QPointF>

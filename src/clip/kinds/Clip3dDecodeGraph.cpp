@@ -4,6 +4,9 @@
 
 #include "clip/kinds/K7QClip.h"
 #include "decode/ClipFramingSettings.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/TimelineContext.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/Pad_Component.h"
 #include "imaging/cpu/Stereo3d_AnaglyphHalfColor_Component.h"
@@ -29,9 +32,6 @@
 #include "imaging/opencl/OCLStereo3d_SideBySide_Component.h"
 #include "imaging/opencl/OCLStereo3d_TopBottom_Component.h"
 #include "imaging/opencl/Pad_OCLComponent.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
-#include "timeline/TimelineContext.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clip/Clip.h"
-#include "timeline/Frame.h"
+#include "frames/Frame.h"
 
 #include <QList>
 

@@ -18,12 +18,12 @@
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageHdrEffect.h"
+#include "frames/Context.h"
 #include "look/K7QClipLookConversions.h"
 #include "look/K7QClipLookSettings.h"
 #include "platform/os/VOSFile.h"
 #include "sidecar/ClipVmkAdapter.h"
-#include "timeline/Context.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -7,6 +7,8 @@
 #include "decode/Context.h"
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphNode.h"
@@ -31,8 +33,6 @@
 #include "look/K7QClipLookConversions.h"
 #include "look/K7QClipLookSettings.h"
 #include "lut/LUTLoader.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <algorithm>
 #include <boost/make_shared.hpp>

@@ -4,16 +4,16 @@
 #include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/K7QMarker.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"
 #include "clip/kinds/StillSequenceDecoder.h"
 #include "clip/kinds/StillSequenceDiscovery.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
+#include "frames/FrameKey.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/cpu/StillImageFile.h"
 #include "sidecar/ClipVmkAdapter.h"
-#include "timeline/FrameKey.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QFileInfo>
 

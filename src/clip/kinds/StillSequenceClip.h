@@ -1,11 +1,11 @@
 #pragma once
 
-#include "clip/FrameRequest.h"
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/StillSequenceCmd.h"
 #include "clip/kinds/StillSequenceFileMap.h"
+#include "frames/Frame.h"
+#include "frames/FrameRequest.h"
 #include "look/ClipLookTypes.h"
-#include "timeline/Frame.h"
 
 #include <QStringList>
 

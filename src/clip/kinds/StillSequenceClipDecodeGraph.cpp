@@ -6,6 +6,9 @@
 #include "decode/ClipFramingSettings.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/TimelineContext.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/GraphNode.h"
@@ -20,9 +23,6 @@
 #include "imaging/opencl/Resize_OCLComponent.h"
 #include "imaging/opencl/Rotate_OCLComponent.h"
 #include "look/ClipLookSettings.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
-#include "timeline/TimelineContext.h"
 
 #include <algorithm>
 #include <boost/make_shared.hpp>

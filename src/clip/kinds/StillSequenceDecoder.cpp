@@ -1,11 +1,11 @@
 #include "clip/kinds/StillSequenceDecoder.h"
 
 #include "clip/FIFODecodeJobQueue.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/FileNameParser.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "core/Logger.h"
 #include "decode/ZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectUtils.h"
 #include "imaging/cpu/StillImageFile.h"

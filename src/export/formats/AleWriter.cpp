@@ -8,7 +8,7 @@
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/Clip3d.h"
 #include "look/ClipLookSettings.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "export/formats/ExportFilenameProvider.h"
 
-#include "clip/FrameRequest.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
+#include "frames/FrameRequest.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
 #include "export/jobs/ExportJobBWF.h"
 
-#include "audio/BWFWriter.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "clip/kinds/AudioClip.h"
 #include "core/Logger.h"
 #include "export/formats/ExportPreset.h"
-#include "timeline/TimeCode.h"
+#include "playback/BWFWriter.h"
+#include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QDir>

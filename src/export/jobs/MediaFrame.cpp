@@ -1,9 +1,9 @@
 #include "export/jobs/MediaFrame.h"
 
 #include "clip/Clip.h"
-#include "clip/TovaZarnImage.h"
 #include "export/formats/ExportOutputOptions.h"
-#include "timeline/TimeCode.h"
+#include "frames/TovaZarnImage.h"
+#include "time/TimeCode.h"
 
 #include <utility>
 

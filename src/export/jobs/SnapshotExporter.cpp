@@ -1,7 +1,6 @@
 #include "export/jobs/SnapshotExporter.h"
 
 #include "clip/Clip.h"
-#include "clip/FrameRequest.h"
 #include "clip/kinds/StillClip.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
@@ -10,6 +9,7 @@
 #include "export/jobs/ExportImagePipeline.h"
 #include "export/jobs/ExportPresetSource.h"
 #include "export/jobs/ExportSnapshotJobDescriptionConcrete.h"
+#include "frames/FrameRequest.h"
 #include "platform/os/DisplayProfile.h"
 #include "prefs/SnapshotSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"

@@ -6,7 +6,7 @@
 #include "core/Logger.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "export/writers/TimelineTrackAudio.h"
 
-#include "audio/AudioFrameRate.h"
-#include "audio/AudioStreamBuilder.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
+#include "playback/AudioFrameRate.h"
+#include "playback/AudioStreamBuilder.h"
 #include "timeline/Slug.h"
 #include "timeline/Track.h"
 

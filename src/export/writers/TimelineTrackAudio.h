@@ -2,7 +2,7 @@
 // clip under the stretch's first frame, or silence where the track holds none.
 #pragma once
 
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 
 #include <boost/shared_ptr.hpp>
 

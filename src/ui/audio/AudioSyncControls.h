@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioWaveformSource.h"
+#include "playback/AudioWaveformSource.h"
 #include "ui/widgets/TovaSpinBox.h"
 
 #include <QList>

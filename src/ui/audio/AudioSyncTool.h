@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioWaveformSource.h"
+#include "playback/AudioWaveformSource.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "ui/audio/AudioWaveformView.h"
 
-#include "audio/AudioWaveformRenderer.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "core/BoostConnectionList.h"
+#include "playback/AudioWaveformRenderer.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>

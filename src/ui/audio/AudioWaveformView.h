@@ -1,9 +1,9 @@
 #pragma once
 
-#include "audio/AudioWaveform.h"
-#include "audio/AudioWaveformSource.h"
-#include "audio/AudioWaveformStream.h"
-#include "audio/AudioWaveformTileSet.h"
+#include "playback/AudioWaveform.h"
+#include "playback/AudioWaveformSource.h"
+#include "playback/AudioWaveformStream.h"
+#include "playback/AudioWaveformTileSet.h"
 
 #include <QGraphicsObject>
 #include <QGraphicsScene>

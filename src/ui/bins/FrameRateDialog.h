@@ -2,7 +2,7 @@
 // held while it opens offers every n·1000/1001 and n·1000/1000 rate up to 200 instead of the common ones.
 #pragma once
 
-#include "clip/Mode.h"
+#include "frames/Mode.h"
 #include "ui/widgets/TovaDialog.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/Clip3dMatching.h"
+#include "frames/TovaZarnImage.h"
 #include "ui/browser/model/ClipRenderJobs.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSpinBox.h"

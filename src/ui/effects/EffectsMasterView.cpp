@@ -1,7 +1,7 @@
 #include "ui/effects/EffectsMasterView.h"
 
+#include "grading/ColorCorrection.h"
 #include "look/ClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
 #include "ui/effects/EffectSettingsView.h"
 #include "ui/effects/EffectsLibraryView.h"
 #include "ui/effects/EffectsStackView.h"

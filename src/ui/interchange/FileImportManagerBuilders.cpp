@@ -12,10 +12,10 @@
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
 #include "export/jobs/ExportPresetSource.h"
 #include "prefs/ImportGuiSettings.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

@@ -1,7 +1,7 @@
 #include "ui/lut/LutGeneratorDialog.h"
 
+#include "grading/LutCreatorHooks.h"
 #include "look/ClipLookTypeConversions.h"
-#include "look/grading/LutCreatorHooks.h"
 #include "ui/lut/LutEntry.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"

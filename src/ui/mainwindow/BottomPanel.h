@@ -1,7 +1,7 @@
 #pragma once
 
-#include "timeline/Frame.h"
-#include "clip/FrameRequest.h"
+#include "frames/Frame.h"
+#include "frames/FrameRequest.h"
 
 #include <QList>
 #include <QStringList>

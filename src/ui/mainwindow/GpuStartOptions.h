@@ -1,10 +1,10 @@
 #pragma once
 // The option blocks the GPU start-up hands to the processing context, made from the preferences.
 #include "decode/Context.h"
+#include "frames/GpuDeviceSelection.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
-#include "timeline/GpuDeviceSelection.h"
 
 #include <cstdint>
 

@@ -5,14 +5,14 @@
 
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
+#include "decode/Context.h"
 #include "effects/EffectsSettings.h"
+#include "frames/TimelineContext.h"
+#include "frames/sdi/SDIContext.h"
+#include "frames/sdi/SDIOutputDevice.h"
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "decode/Context.h"
-#include "timeline/TimelineContext.h"
-#include "timeline/sdi/SDIContext.h"
-#include "timeline/sdi/SDIOutputDevice.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "frames/GpuDeviceSelection.h"
 #include "imaging/opencl/Context.h"
-#include "timeline/GpuDeviceSelection.h"
 
 #include <QList>
 #include <QString>

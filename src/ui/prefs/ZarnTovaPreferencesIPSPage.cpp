@@ -2,11 +2,11 @@
 
 #include "core/Logger.h"
 #include "core/SystemMemory.h"
+#include "frames/TimelineContext.h"
 #include "imaging/core/Context.h"
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/GpuDeviceRows.h"
-#include "timeline/TimelineContext.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaWidgetFactory.h"

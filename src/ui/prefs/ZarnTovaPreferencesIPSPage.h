@@ -1,9 +1,9 @@
 #pragma once
 
+#include "frames/GpuDeviceSelection.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "ui/prefs/ZarnTovaPreferencesPage.h"
-#include "timeline/GpuDeviceSelection.h"
 
 #include <boost/shared_ptr.hpp>
 

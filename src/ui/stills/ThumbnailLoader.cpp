@@ -1,9 +1,9 @@
 #include "ui/stills/ThumbnailLoader.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "core/Logger.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/stills/ThumbnailItem.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"

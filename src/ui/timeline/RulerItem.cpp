@@ -1,7 +1,7 @@
 #include "ui/timeline/RulerItem.h"
 
 #include "core/ThreadName.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/timeline/TrackScale.h"
 

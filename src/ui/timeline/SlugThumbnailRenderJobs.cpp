@@ -1,11 +1,11 @@
 #include "ui/timeline/SlugThumbnailRenderJobs.h"
 
 #include "clip/Clip.h"
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 

@@ -1,9 +1,9 @@
 #include "ui/timeline/TimelineView.h"
 
 #include "clip/ClipMimeData.h"
-#include "clip/FrameRequest.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
+#include "frames/FrameRequest.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"

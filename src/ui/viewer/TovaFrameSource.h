@@ -1,7 +1,7 @@
 #pragma once
 // Through these a tool follows and moves the viewer's play head without knowing the viewer.
 
-#include "clip/FrameRequest.h"
+#include "frames/FrameRequest.h"
 
 #include <boost/shared_ptr.hpp>
 

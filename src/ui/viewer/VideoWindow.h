@@ -9,11 +9,11 @@
 #include "ui/viewer/ModeSettings.h"
 #include "ui/viewer/TovaFrameSource.h"
 
-#include "clip/Mode.h"
 #include "export/formats/OpenInMode.h"
 #include "export/jobs/ExportJobDescription.h"
+#include "frames/Frame.h"
+#include "frames/Mode.h"
 #include "look/OutputTransformSettings.h"
-#include "timeline/Frame.h"
 
 #include <QMap>
 #include <QMutex>

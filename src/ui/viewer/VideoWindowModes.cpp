@@ -7,8 +7,8 @@
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
+#include "frames/TimelineContext.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/TimelineContext.h"
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "viewer/render/VideoQuadMetal.h"
 
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/metal/MetalMemImageParameter.h"
 #include "platform/metal/Buffer.h"
 #include "platform/metal/Device.h"

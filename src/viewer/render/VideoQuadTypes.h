@@ -1,8 +1,8 @@
 #pragma once
 // The records and codes the video quad shares with its threads and with the viewer.
 
-#include "clip/Mode.h"
-#include "timeline/Frame.h"
+#include "frames/Frame.h"
+#include "frames/Mode.h"
 #include "viewer/render/SceneTypes.h"
 
 #include <QString>

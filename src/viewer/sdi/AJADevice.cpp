@@ -3,12 +3,12 @@
 #include "viewer/sdi/AJAFormats.h"
 
 #include "core/Logger.h"
+#include "frames/sdi/DeviceSettings.h"
+#include "frames/sdi/SDIFrame.h"
 #include "platform/sdi/ntv2/AutoCirculateRecords.h"
 #include "platform/sdi/ntv2/CNTV2Card.h"
 #include "platform/sdi/ntv2/CRP188.h"
 #include "platform/sdi/ntv2/NTV2Formats.h"
-#include "timeline/sdi/DeviceSettings.h"
-#include "timeline/sdi/SDIFrame.h"
 
 #include <boost/make_shared.hpp>
 

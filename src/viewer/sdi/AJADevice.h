@@ -1,9 +1,9 @@
 #pragma once
 // The SDI output device of an AJA card: every frame goes through autocirculate on one channel with an
 // RP188 time code, and HDR metadata goes out as the card's HDMI HDR static metadata.
+#include "frames/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDITimecode.h"
 #include "platform/sdi/ntv2/NTV2Enums.h"
-#include "timeline/sdi/SDIOutputDevice.h"
-#include "timeline/sdi/SDITimecode.h"
 
 #include <chrono>
 #include <cstdint>

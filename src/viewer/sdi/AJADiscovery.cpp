@@ -3,8 +3,8 @@
 #include "viewer/sdi/AJADevice.h"
 #include "viewer/sdi/SDIDiscovery.h"
 
+#include "frames/sdi/SDIOutputSettings.h"
 #include "platform/sdi/ntv2/CNTV2DeviceScanner.h"
-#include "timeline/sdi/SDIOutputSettings.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The AJA cards of the machine as output devices.
-#include "timeline/sdi/SDIContext.h"
+#include "frames/sdi/SDIContext.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between the SDI model's pixel types and formats and the NTV2 card's codes.
+#include "frames/sdi/SDIOutputTypes.h"
 #include "platform/sdi/ntv2/NTV2Enums.h"
-#include "timeline/sdi/SDIOutputTypes.h"
 
 #include <cstdint>
 #include <exception>

@@ -4,9 +4,9 @@
 #include "viewer/sdi/DeckLinkHDR.h"
 
 #include "core/Logger.h"
+#include "frames/sdi/DeviceSettings.h"
+#include "frames/sdi/SDITimecode.h"
 #include "platform/sdi/decklink/DeckLinkDisplayModes.h"
-#include "timeline/sdi/DeviceSettings.h"
-#include "timeline/sdi/SDITimecode.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The SDI output device of a DeckLink card: every frame is shown synchronously through one reused frame,
 // wrapped with HDR metadata that the card reads on every display.
+#include "frames/sdi/SDIOutputDevice.h"
 #include "platform/sdi/decklink/DeckLinkInterfaces.h"
-#include "timeline/sdi/SDIOutputDevice.h"
 
 #include <cstdint>
 #include <mutex>

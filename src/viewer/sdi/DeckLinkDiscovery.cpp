@@ -4,8 +4,8 @@
 #include "viewer/sdi/SDIDiscovery.h"
 
 #include "core/Logger.h"
+#include "frames/sdi/SDIOutputSettings.h"
 #include "platform/sdi/decklink/DeckLinkAPI.h"
-#include "timeline/sdi/SDIOutputSettings.h"
 
 #include <boost/make_shared.hpp>
 

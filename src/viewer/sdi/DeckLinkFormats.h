@@ -1,8 +1,8 @@
 #pragma once
 // Conversions between the SDI model's pixel types and formats and the DeckLink card's codes, with the
 // frame sizes of each display mode.
+#include "frames/sdi/SDIOutputTypes.h"
 #include "platform/sdi/decklink/DeckLinkTypes.h"
-#include "timeline/sdi/SDIOutputTypes.h"
 
 #include <cstdint>
 

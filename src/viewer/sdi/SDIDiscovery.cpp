@@ -4,9 +4,9 @@
 #include "viewer/sdi/DeckLinkDiscovery.h"
 
 #include "core/Logger.h"
-#include "timeline/TimelineContext.h"
-#include "timeline/sdi/SDIOutputDevice.h"
-#include "timeline/sdi/SDIOutputSettings.h"
+#include "frames/TimelineContext.h"
+#include "frames/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDIOutputSettings.h"
 
 namespace ZarnSDI {
 

@@ -2,8 +2,8 @@
 // Start-up of the SDI output: finds the AJA and DeckLink cards, makes and sets up one device per card
 // from its saved settings (registering defaults for new cards), hands the list to the SDI context and
 // selects the saved board. Runs once, on the GUI thread.
-#include "timeline/sdi/DeviceSettings.h"
-#include "timeline/sdi/SDIContext.h"
+#include "frames/sdi/DeviceSettings.h"
+#include "frames/sdi/SDIContext.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -5,7 +5,7 @@
 #include "core/TovaSettings.h"
 #include "core/WidgetApplication.h"
 #include "decode/sdk/Sdk.h"
-#include "timeline/TimelineContext.h"
+#include "frames/TimelineContext.h"
 #include "support/FileOpenSink.h"
 #include "support/TempDir.h"
 

@@ -7,11 +7,11 @@
 #include "ui/browser/MetadataWindowTableModel.h"
 
 #include "PlayerTestSupport.h"
+#include "frames/TimelineContext.h"
 #include "platform/os/FileHandover.h"
 #include "support/FileOpenSink.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
-#include "timeline/TimelineContext.h"
 #include "ui/viewer/VideoWindow.h"
 
 #include <gtest/gtest.h>

@@ -5,15 +5,15 @@
 #include "audio/ClipBaseAudio.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
-#include "clip/FrameRequest.h"
 #include "clip/K7QMarker.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/AudioClip.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/PixelType.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <gtest/gtest.h>
 

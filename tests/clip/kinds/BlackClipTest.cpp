@@ -1,14 +1,14 @@
 #include "SourceGraphRun.h"
 
 #include "clip/ClipMetadataStore.h"
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/BlackClip.h"
 #include "clip/kinds/PhonyClip.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/PixelType.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <gtest/gtest.h>
 

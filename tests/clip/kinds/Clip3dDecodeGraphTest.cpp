@@ -8,6 +8,8 @@
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphImageProcessor.h"
@@ -18,8 +20,6 @@
 #include "imaging/cpu/Stereo3d_LinearInterleave_Component.h"
 #include "imaging/cpu/Stereo3d_TopBottom_Component.h"
 #include "look/K7QClipLookSettings.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <boost/bind/bind.hpp>
 #include <gtest/gtest.h>

@@ -9,6 +9,8 @@
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphImageProcessor.h"
@@ -21,8 +23,6 @@
 #include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/opencl/OpenCLTestContext.h"
 #include "look/K7QClipLookSettings.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "look/K7QClipLookSettings.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,6 +3,8 @@
 #include "SourceGraphRun.h"
 #include "core/CapturedLog.h"
 #include "decode/ClipFramingSettings.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/ColorSpace.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/GraphImageProcessor.h"
@@ -21,8 +23,6 @@
 #include "look/ClipLookSettings.h"
 #include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <gtest/gtest.h>
 

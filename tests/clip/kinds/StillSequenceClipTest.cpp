@@ -1,10 +1,10 @@
 #include "clip/kinds/StillSequenceClip.h"
 
-#include "support/StillSequenceFixture.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillSequenceClipLookSettings.h"
 #include "decode/ClipFramingSettings.h"
+#include "frames/TovaZarnImage.h"
+#include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "clip/kinds/StillSequenceDecoder.h"
 
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "frames/TovaZarnImage.h"
 
 #include "decode/ClipFramingSettings.h"
 #include "decode/ZarnImage.h"

@@ -4,10 +4,10 @@
 
 #include "clip/ClipPath.h"
 #include "clip/kinds/ClipBase.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/core/ImageProcessingComponent.h"
-#include "timeline/FrameContext.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

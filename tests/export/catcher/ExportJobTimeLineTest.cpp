@@ -3,21 +3,21 @@
 // DPX frames through the catcher, read back by ffprobe.
 #include "CatcherTestSupport.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/Clip3d.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 #include "export/writers/encode/ProResEncoderComponent.h"
+#include "frames/FrameRequest.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "look/ClipLookSettings.h"
 #include "timeline/ExportContext.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/Slug.h"
-#include "timeline/TimelineContext.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -8,7 +8,7 @@
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/ClipBase.h"
 #include "support/TempDir.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "clip/kinds/ClipBase.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -3,7 +3,6 @@
 #include "export/jobs/SnapshotExporter.h"
 
 #include "JobsTestSupport.h"
-#include "clip/FrameRequest.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillClip.h"
 #include "decode/ClipFramingSettings.h"
@@ -11,6 +10,7 @@
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportPresetSource.h"
 #include "export/jobs/ExportSnapshotJobDescriptionConcrete.h"
+#include "frames/FrameRequest.h"
 #include "platform/os/DisplayProfile.h"
 #include "prefs/SnapshotSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"

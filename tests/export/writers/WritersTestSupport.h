@@ -3,14 +3,14 @@
 // formula, the run's settings group, the log lines, and running an outside tool.
 
 #include "clip/ClipMetadataStore.h"
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
-#include "support/TempDir.h"
+#include "frames/TovaZarnImage.h"
 #include "support/CapturingLogSink.h"
+#include "support/TempDir.h"
 
 #include <QByteArray>
 #include <QDir>

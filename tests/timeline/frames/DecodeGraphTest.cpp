@@ -1,8 +1,10 @@
 #include "timeline/DecodeGraph.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/ClipBase.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/BlackImage_Component.h"
@@ -12,8 +14,6 @@
 #include "imaging/metal/Context.h"
 #include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/opencl/OpenCLTestContext.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/Context.h"
+#include "frames/FrameRequest.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/core/GraphImageProcessorThread.h"
@@ -16,11 +18,9 @@
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "look/K7QClipLookSettings.h"
-#include "timeline/Context.h"
 #include "timeline/DecodeGraph.h"
 #include "timeline/ExportContext.h"
 #include "timeline/FrameListBuilder.h"
-#include "timeline/TimelineContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "ui/audio/AudioSyncTool.h"
 
-#include "audio/AudioWaveformRenderer.h"
+#include "playback/AudioWaveformRenderer.h"
+#include "support/ModalScript.h"
 #include "ui/audio/AudioMatchCommands.h"
 #include "ui/audio/AudioSyncControls.h"
 #include "ui/audio/AudioUiTestSupport.h"
 #include "ui/audio/AudioWaveformView.h"
-#include "support/ModalScript.h"
 #include "ui/widgets/TovaInputDialog.h"
 #include "ui/widgets/TovaPushButton.h"
 

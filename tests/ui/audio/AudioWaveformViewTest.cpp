@@ -1,8 +1,8 @@
 #include "ui/audio/AudioWaveformView.h"
 #include "audio/AudioTestSupport.h"
-#include "audio/AudioWaveformRenderer.h"
 #include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
+#include "playback/AudioWaveformRenderer.h"
 
 #include <gtest/gtest.h>
 

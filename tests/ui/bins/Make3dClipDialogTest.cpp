@@ -3,7 +3,7 @@
 #include "BinsTestSupport.h"
 #include "clip/Clip.h"
 #include "clip/ClipPath.h"
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
 #include "ui/bins/LinkOnlyFileSystemModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "look/grading/CurveFamily.h"
-#include "tests/look/grading/GradingTestSupport.h"
+#include "grading/CurveFamily.h"
+#include "tests/grading/GradingTestSupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>

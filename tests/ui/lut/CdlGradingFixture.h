@@ -2,8 +2,8 @@
 
 #include "clip/kinds/ClipBase.h"
 #include "core/TovaSettings.h"
+#include "grading/ColorCorrection.h"
 #include "look/K7QClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
 #include "tests/ui/lut/LutUiTestApplication.h"
 
 #include <QTemporaryDir>

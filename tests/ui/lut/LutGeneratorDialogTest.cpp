@@ -2,9 +2,9 @@
 
 #include "core/TovaSettings.h"
 #include "decode/sdk/Sdk.h"
+#include "grading/ColorCorrection.h"
+#include "grading/LutCreatorHooks.h"
 #include "imaging/core/Context.h"
-#include "look/grading/ColorCorrection.h"
-#include "look/grading/LutCreatorHooks.h"
 #include "lut/LUTLoader.h"
 #include "support/ModalScript.h"
 #include "support/TempDir.h"

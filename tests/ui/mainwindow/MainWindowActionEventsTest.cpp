@@ -5,7 +5,7 @@
 #include "support/ModalScript.h"
 
 #include "clip/kinds/K7QClip.h"
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"

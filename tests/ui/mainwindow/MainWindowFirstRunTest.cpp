@@ -6,7 +6,7 @@
 #include "support/K7QFixture.h"
 
 #include "clip/Clip.h"
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/grading/colour/ColorCorrectionWidget.h"

@@ -1,13 +1,13 @@
 #include "prefs/PreferencesTestSupport.h"
 
+#include "frames/TimelineContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "ui/prefs/ZarnTovaPreferencesIPSPage.h"
 #include "support/ModalScript.h"
-#include "timeline/TimelineContext.h"
+#include "ui/prefs/ZarnTovaPreferencesIPSPage.h"
 #include "ui/widgets/TovaSlider.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "ui/timeline/TimelineView.h"
 
-#include "clip/FrameRequest.h"
+#include "frames/FrameRequest.h"
 #include "ui/timeline/RulerItem.h"
 #include "ui/timeline/ScrubberItem.h"
 #include "ui/timeline/TrackItem.h"

@@ -1,5 +1,5 @@
+#include "grading/ColorCorrection.h"
 #include "look/DummyClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
 #include "support/ModalScript.h"
 #include "ui/tools/LookToolsTestSupport.h"
 #include "ui/tools/look/CameraLookExportController.h"

@@ -1,5 +1,5 @@
 #include "clip/Clip.h"
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/BrowserThumbnailRenderJob.h"

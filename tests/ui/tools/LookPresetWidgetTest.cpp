@@ -1,9 +1,9 @@
 #include "ui/tools/look/LookPresetWidget.h"
+#include "grading/LookSettingsSource.h"
 #include "look/DummyClipLookSettings.h"
-#include "look/grading/LookSettingsSource.h"
 #include "sidecar/VmkLookPresetSidecar.h"
-#include "ui/presets/PresetTreeView.h"
 #include "support/ModalScript.h"
+#include "ui/presets/PresetTreeView.h"
 #include "ui/tools/LookToolsTestSupport.h"
 
 #include <QAction>

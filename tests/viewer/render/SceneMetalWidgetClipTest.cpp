@@ -12,6 +12,7 @@
 #include "core/ZarnResources.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/TimelineContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
@@ -21,7 +22,6 @@
 #include "platform/metal/MetalView.h"
 #include "platform/metal/Texture.h"
 #include "timeline/Slug.h"
-#include "timeline/TimelineContext.h"
 #include "timeline/Track.h"
 
 #include <QDir>

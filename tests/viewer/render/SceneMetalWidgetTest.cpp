@@ -7,9 +7,9 @@
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/ZarnResources.h"
 #include "decode/ClipFramingSettings.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/Slug.h"
 #include "timeline/Track.h"
 

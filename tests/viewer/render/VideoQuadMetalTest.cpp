@@ -5,7 +5,7 @@
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/render/ViewFramingContext.h"
 
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/metal/MetalMemImageParameter.h"
 #include "timeline/TimeLine_Core.h"
 

@@ -4,8 +4,8 @@
 
 #include "viewer/render/VideoQuadEngine.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <boost/make_shared.hpp>

@@ -1,9 +1,9 @@
 #include "viewer/sdi/AJADevice.h"
 #include "viewer/sdi/AJAFormats.h"
 
+#include "frames/sdi/DeviceSettings.h"
 #include "platform/sdi/ntv2/NTV2Formats.h"
 #include "platform/sdi/sim/SdiSimulation.h"
-#include "timeline/sdi/DeviceSettings.h"
 
 #include "viewer/sdi/SdiLogLines.h"
 #include "viewer/sdi/SimulatedCards.h"

@@ -2,9 +2,9 @@
 #include "viewer/sdi/DeckLinkFormats.h"
 #include "viewer/sdi/DeckLinkHDR.h"
 
+#include "frames/sdi/DeviceSettings.h"
 #include "platform/sdi/decklink/DeckLinkAPI.h"
 #include "platform/sdi/sim/SdiSimulation.h"
-#include "timeline/sdi/DeviceSettings.h"
 
 #include "viewer/sdi/SdiLogLines.h"
 #include "viewer/sdi/SimulatedCards.h"

@@ -1,7 +1,7 @@
 // A saved settings record of one SDI device, as the tests store them.
 #pragma once
 
-#include "timeline/sdi/DeviceSettings.h"
+#include "frames/sdi/DeviceSettings.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>

@@ -5,11 +5,11 @@
 #include "viewer/sdi/DeckLinkFormats.h"
 #include "viewer/sdi/SDIDiscovery.h"
 
+#include "frames/TimelineContext.h"
+#include "frames/sdi/SDIOutputSettings.h"
+#include "frames/sdi/SDIOutputSystem.h"
 #include "platform/sdi/ntv2/NTV2Formats.h"
 #include "platform/sdi/sim/SdiSimulation.h"
-#include "timeline/TimelineContext.h"
-#include "timeline/sdi/SDIOutputSettings.h"
-#include "timeline/sdi/SDIOutputSystem.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "viewer/sdi/AJADevice.h"
 #include "viewer/sdi/DeckLinkDevice.h"
 
+#include "frames/TimelineContext.h"
+#include "frames/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDIOutputSettings.h"
 #include "platform/sdi/sim/SdiSimulation.h"
-#include "timeline/TimelineContext.h"
-#include "timeline/sdi/SDIOutputDevice.h"
-#include "timeline/sdi/SDIOutputSettings.h"
 
 #include "viewer/sdi/DeviceRecord.h"
 #include "viewer/sdi/SdiLogLines.h"

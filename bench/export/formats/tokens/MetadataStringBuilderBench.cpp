@@ -1,6 +1,6 @@
 #include "export/formats/tokens/MetadataStringBuilder.h"
 
-#include "clip/FrameRequest.h"
+#include "frames/FrameRequest.h"
 #include "tests/export/formats/tokens/TokenTestClip.h"
 
 #include <benchmark/benchmark.h>

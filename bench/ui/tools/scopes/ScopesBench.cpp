@@ -1,5 +1,5 @@
-#include "clip/TovaZarnImage.h"
 #include "core/ZarnResources.h"
+#include "frames/TovaZarnImage.h"
 #include "support/XvfbDisplay.h"
 #include "ui/tools/scopes/ImageAnalyzer.h"
 #include "ui/tools/scopes/Waveform.h"

@@ -1,6 +1,5 @@
 #include "export/catcher/kinds/ExportJobBrontalAKB.h"
 
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
@@ -10,6 +9,7 @@
 #include "export/formats/ExportPreset.h"
 #include "export/writers/stills/StillWriterSettings.h"
 #include "export/writers/stills/ZarnImageExporterToTiff.h"
+#include "frames/TovaZarnImage.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "export/catcher/kinds/ExportJobK7QTrim.h"
 
-#include "audio/BWFWriter.h"
 #include "audio/ClipExternalAudio.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipPath.h"
@@ -19,8 +18,9 @@
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "platform/os/ListPaths.h"
+#include "playback/BWFWriter.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
-#include "timeline/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

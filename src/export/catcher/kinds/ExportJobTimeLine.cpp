@@ -2,8 +2,6 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
@@ -17,6 +15,9 @@
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 #include "export/writers/encode/ProResEncoderComponent.h"
+#include "frames/FrameRequest.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/cpu/blit/BurnIn_Settings.h"
@@ -26,7 +27,6 @@
 #include "timeline/FrameListBuilder.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/TimelineContext.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/ExportJobDescription.h"
-#include "timeline/Frame.h"
+#include "frames/Frame.h"
 
 #include <QElapsedTimer>
 #include <QMutex>

@@ -2,9 +2,9 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/FrameRequest.h"
 #include "clip/kinds/Clip3d.h"
 #include "export/formats/tokens/MetadataTokenSource.h"
+#include "frames/FrameRequest.h"
 
 #include <algorithm>
 #include <array>

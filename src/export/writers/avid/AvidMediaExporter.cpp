@@ -2,9 +2,8 @@
 
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
-#include "clip/kinds/Clip3d.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/TovaZarnImage.h"
+#include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 #include "export/formats/AleWriter.h"
@@ -12,8 +11,9 @@
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/avid/AvidEventNotifier.h"
+#include "frames/TovaZarnImage.h"
 #include "platform/avid/ChainManager.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
 
-#include "audio/AudioFrameRate.h"
-#include "audio/AudioStreamBuilder.h"
 #include "core/Logger.h"
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/writers/TimelineTrackAudio.h"
-#include "timeline/FrameSampleRule.h"
+#include "playback/AudioFrameRate.h"
+#include "playback/AudioStreamBuilder.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

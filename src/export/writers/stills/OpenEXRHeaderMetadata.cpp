@@ -4,11 +4,11 @@
 #include "clip/ClipAuxiliaryMetadata.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
-#include "clip/TovaZarnImage.h"
 #include "decode/ClipFramingSettings.h"
 #include "export/formats/Meta3ality.h"
 #include "export/formats/tokens/VoltrunClipLookConversions.h"
 #include "export/jobs/MediaFrame.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/cpu/HostMetadataParameter.h"
 #include "look/ClipLookSettings.h"
 

@@ -1,10 +1,10 @@
 #include "export/writers/stills/StillImageExporter.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QDir>
 #include <QThread>

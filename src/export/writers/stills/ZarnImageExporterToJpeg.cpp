@@ -1,9 +1,9 @@
 #include "export/writers/stills/ZarnImageExporterToJpeg.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "export/writers/stills/StillFileOutput.h"
 #include "export/writers/stills/StillWriterSettings.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QFile>
 

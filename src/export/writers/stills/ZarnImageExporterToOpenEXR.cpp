@@ -2,14 +2,14 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/writers/stills/OpenEXRHeaderMetadata.h"
 #include "export/writers/stills/StillFileOutput.h"
 #include "export/writers/stills/StillWriterSettings.h"
+#include "frames/TovaZarnImage.h"
 #include "look/ClipLookSettings.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 #include <QDateTime>
 

@@ -1,10 +1,10 @@
 #include "export/writers/stills/ZarnImageExporterToPSD.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/stills/StillFileOutput.h"
 #include "export/writers/stills/StillWriterSettings.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QtEndian>
 

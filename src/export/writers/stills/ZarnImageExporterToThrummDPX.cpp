@@ -2,7 +2,6 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
 #include "export/formats/DPXWriteComps.h"
@@ -10,6 +9,7 @@
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/stills/StillFileOutput.h"
 #include "export/writers/stills/StillWriterSettings.h"
+#include "frames/TovaZarnImage.h"
 #include "look/ClipLookSettings.h"
 
 #include <QDateTime>

@@ -1,11 +1,11 @@
 #include "export/writers/stills/ZarnImageExporterToTiff.h"
 
 #include "clip/Clip.h"
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/stills/StillFileOutput.h"
 #include "export/writers/stills/StillWriterSettings.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QFile>
 

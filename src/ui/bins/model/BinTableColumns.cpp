@@ -13,7 +13,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypeConversions.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 #include "ui/bins/model/ClipZarnInfoKeys.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "ui/export/settings/MetadataEditorWidget.h"
 
-#include "clip/FrameRequest.h"
 #include "clip/kinds/PhonyClip.h"
 #include "core/TovaSettings.h"
+#include "frames/FrameRequest.h"
 #include "ui/export/settings/MetadataList.h"
 #include "ui/export/settings/SingleLineTextEdit.h"
 #include "ui/widgets/TovaIconTable.h"

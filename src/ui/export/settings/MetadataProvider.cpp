@@ -1,7 +1,7 @@
 #include "ui/export/settings/MetadataProvider.h"
 
-#include "clip/FrameRequest.h"
 #include "export/formats/tokens/MetadataStringBuilder.h"
+#include "frames/FrameRequest.h"
 
 QString ExportMetadataProvider::getTokenString(int index, bool withDelimiters)
 {

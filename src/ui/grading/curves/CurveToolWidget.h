@@ -1,6 +1,6 @@
 #pragma once
 
-#include "look/grading/CurveFamily.h"
+#include "grading/CurveFamily.h"
 
 #include <QPointF>
 #include <QStringList>

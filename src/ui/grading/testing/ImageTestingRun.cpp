@@ -2,9 +2,9 @@
 // the run of the test program.
 #include "ui/grading/testing/ImageTestingWidget.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
+#include "frames/TovaZarnImage.h"
 #include "ui/grading/testing/ImageTestingWidgetPrivate.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaProgressDialog.h"

@@ -1,8 +1,8 @@
 #include "ui/tools/look/CameraLookExportController.h"
 
 #include "core/ShowInFolder.h"
+#include "grading/ColorCorrection.h"
 #include "look/ClipLookSettings.h"
-#include "look/grading/ColorCorrection.h"
 #include "sidecar/VmkSaver.h"
 #include "ui/tools/look/CameraLookXmlExporter.h"
 #include "ui/widgets/TovaMessageBox.h"

@@ -1,7 +1,7 @@
 #include "ui/tools/look/LookManagerCommands.h"
 
 #include "clip/Clip.h"
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 #include "ui/tools/look/LookManagerTableModel.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "clip/Clip.h"
 #include "core/Application.h"
 #include "core/Logger.h"
-#include "look/grading/ColorCorrection.h"
-#include "look/grading/GradingUndoCommands.h"
+#include "grading/ColorCorrection.h"
+#include "grading/GradingUndoCommands.h"
 #include "ui/tools/look/LookClipSource.h"
 #include "ui/widgets/TovaMessageBox.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
+#include "grading/LookSettingsSource.h"
 #include "look/ClipLookSettings.h"
-#include "look/grading/LookSettingsSource.h"
 #include "project/PresetTreeData.h"
 #include "project/legacy/LookSettings.h"
 #include "project/legacy/XmlProjectLoader.h"

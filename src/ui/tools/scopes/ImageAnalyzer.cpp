@@ -1,8 +1,8 @@
 #include "ui/tools/scopes/ImageAnalyzer.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
+#include "frames/TovaZarnImage.h"
 
 #include <algorithm>
 #include <cstring>

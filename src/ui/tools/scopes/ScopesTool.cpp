@@ -1,6 +1,6 @@
 #include "ui/tools/scopes/ScopesTool.h"
 
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/tools/scopes/Histogram.h"
 #include "ui/tools/scopes/HistogramWidget.h"

@@ -1,8 +1,8 @@
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/AudioClip.h"
 #include "core/Logger.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QColor>
 #include <QFont>

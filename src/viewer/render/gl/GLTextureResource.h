@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timeline/Frame.h"
+#include "frames/Frame.h"
 
 #include <cstdint>
 

@@ -10,9 +10,9 @@
 #include "viewer/render/QuadGeometry.h"
 #include "viewer/render/ViewFramingContext.h"
 
-#include "clip/TovaZarnImage.h"
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/JobQueue.h"
 
 #include <QOpenGLFunctions_2_0>

@@ -1,7 +1,7 @@
 #include "export/formats/tokens/MetadataStringBuilder.h"
 
-#include "clip/FrameRequest.h"
 #include "export/formats/tokens/TokenTestClip.h"
+#include "frames/FrameRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,9 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
-#include "clip/ClipZarnInfo.h"
 #include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
-#include "clip/FrameRequest.h"
+#include "clip/ClipZarnInfo.h"
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BlackClip.h"
 #include "clip/kinds/K7QClip.h"
@@ -15,6 +14,7 @@
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
 #include "export/formats/tokens/TokenTestClip.h"
+#include "frames/FrameRequest.h"
 #include "look/ClipLookSettings.h"
 #include "support/StillSequenceFixture.h"
 

@@ -7,7 +7,7 @@
 #include "export/writers/GeneratedSoundClip.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 #include "imaging/core/Context.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 #include "timeline/TimeLine_Core.h"
 

@@ -6,7 +6,7 @@
 #include "core/WidgetApplication.h"
 #include "export/writers/GeneratedSoundClip.h"
 #include "prefs/PluginManager.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "imaging/core/Context.h"
 #include "platform/k7qsdk/writer/Synth.h"
 #include "support/FailingDisk.h"
-#include "timeline/FrameSampleRule.h"
+#include "time/FrameSampleRule.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 #include "timeline/TimeLine_Core.h"
 

@@ -2,7 +2,7 @@
 
 #include "clip/kinds/ClipBase.h"
 #include "look/ClipLookSettings.h"
-#include "timeline/TimeCode.h"
+#include "time/TimeCode.h"
 
 using namespace writertest;
 

@@ -2,18 +2,18 @@
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
-#include "clip/FrameRequest.h"
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/FrameRequest.h"
+#include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "look/K7QClipLookSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
-#include "timeline/TimelineContext.h"
 #include "timeline/Track.h"
 
 #include <gtest/gtest.h>

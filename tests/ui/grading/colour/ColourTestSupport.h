@@ -11,7 +11,7 @@
 #include "core/TovaSettings.h"
 #include "core/WidgetApplication.h"
 #include "decode/sdk/Sdk.h"
-#include "look/grading/ColorCorrection.h"
+#include "grading/ColorCorrection.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/UndoGroupApplication.h"

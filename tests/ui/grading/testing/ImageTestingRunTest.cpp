@@ -1,7 +1,7 @@
 #include "ImageTestingTestSupport.h"
 
-#include "clip/TovaZarnImage.h"
 #include "decode/ClipFramingSettings.h"
+#include "frames/TovaZarnImage.h"
 #include "ui/grading/testing/ImageTestingWidget.h"
 #include "ui/tools/framing/FramingSynchronizer.h"
 #include "ui/widgets/ScrollingProgressDialog.h"

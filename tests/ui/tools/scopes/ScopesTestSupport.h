@@ -1,8 +1,8 @@
 #pragma once
 // Frames built by the tests: images of the pixel types the scopes read, filled pixel by pixel, their
 // decode marked as ended; and the log lines written meanwhile.
-#include "clip/TovaZarnImage.h"
 #include "core/Logger.h"
+#include "frames/TovaZarnImage.h"
 #include "support/CapturingLogSink.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "ModelWidgetsTestSupport.h"
 
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/AudioClip.h"
+#include "frames/TovaZarnImage.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 // A program of its own: no stock picture may have been built before the resources go missing.
 #include "ModelWidgetsTestSupport.h"
 
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/AudioClip.h"
 #include "core/CapturedLog.h"
+#include "frames/TovaZarnImage.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
 #include <QImage>

@@ -15,8 +15,8 @@
 #include "viewer/render/gl/SceneWidget.h"
 #include "viewer/render/gl/VideoQuad.h"
 
-#include "clip/TovaZarnImage.h"
 #include "clip/kinds/K7QClip.h"
+#include "frames/TovaZarnImage.h"
 #include "look/K7QClipLookSettings.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"

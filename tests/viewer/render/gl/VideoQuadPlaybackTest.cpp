@@ -12,12 +12,12 @@
 
 #include "viewer/sdi/SDIDiscovery.h"
 
+#include "frames/TimelineContext.h"
+#include "frames/sdi/SDIContext.h"
+#include "frames/sdi/SDIOutputDevice.h"
+#include "frames/sdi/SDIOutputSettings.h"
+#include "frames/sdi/SDIOutputSystem.h"
 #include "platform/sdi/sim/SdiSimulation.h"
-#include "timeline/TimelineContext.h"
-#include "timeline/sdi/SDIContext.h"
-#include "timeline/sdi/SDIOutputDevice.h"
-#include "timeline/sdi/SDIOutputSettings.h"
-#include "timeline/sdi/SDIOutputSystem.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

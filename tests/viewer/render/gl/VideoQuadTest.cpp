@@ -8,7 +8,7 @@
 #include "viewer/render/gl/SceneWidget.h"
 #include "viewer/render/gl/VideoQuad.h"
 
-#include "clip/TovaZarnImage.h"
+#include "frames/TovaZarnImage.h"
 
 #include <QImage>
 #include <QOpenGLFunctions_2_0>

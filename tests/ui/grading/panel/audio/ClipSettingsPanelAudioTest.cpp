@@ -1,18 +1,18 @@
 #include "ui/grading/panel/ClipSettingsPanel.h"
 
 #include "audio/AudioMatchSettings.h"
-#include "audio/AudioPlayer.h"
 #include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
+#include "camera/stream/Camera.h"
+#include "grading/ColorCorrection.h"
+#include "playback/AudioPlayer.h"
+#include "tests/ui/grading/GradingTestSupport.h"
+#include "timeline/TimelineTestSupport.h"
 #include "ui/audio/AudioAutoMatchControlWidget.h"
 #include "ui/audio/AudioChannelControlWidget.h"
 #include "ui/audio/AudioControlWidget.h"
 #include "ui/audio/AudioMatchHandler.h"
 #include "ui/audio/AudioSyncTool.h"
-#include "camera/stream/Camera.h"
-#include "look/grading/ColorCorrection.h"
-#include "tests/ui/grading/GradingTestSupport.h"
-#include "timeline/TimelineTestSupport.h"
 #include "ui/widgets/TovaDropDown.h"
 
 #include <gtest/gtest.h>
