@@ -16,6 +16,7 @@ void ImportGuiSettings::loadSettings(QSettings& settings)
     fps = reader.readInt(importFPS, 0, 0, 8);
     timecode = reader.readInt(importTimecode, 0, 0, 1);
     tcSourceOut = reader.readInt(importTimecodeInt, 0, 0, 1);
+    tcSourceOutChosen = settings.contains(importTimecodeInt);
     if (settings.contains(importSources)) {
         sources = settings.value(importSources).toStringList();
     } else {
@@ -36,7 +37,10 @@ void ImportGuiSettings::saveSettings(QSettings& settings)
     settings.setValue(importDestination, destination);
     settings.setValue(importFPS, fps);
     settings.setValue(importTimecode, timecode);
-    settings.setValue(importTimecodeInt, tcSourceOut);
+    if (tcSourceOutChosen)
+        settings.setValue(importTimecodeInt, tcSourceOut);
+    else
+        settings.remove(importTimecodeInt);
     settings.setValue(importSources, sources);
     settings.setValue(importRelink, relink);
     settings.setValue(importPrompt, prompt);
