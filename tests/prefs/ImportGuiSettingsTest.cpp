@@ -74,17 +74,25 @@ TEST_F(ImportGuiSettingsTest, RecordRoundTrips)
     EXPECT_TRUE(read.check3d);
 }
 
-// Until the user chooses how source outs count, nothing is stored and each edit list decides; a stored
-// value, even today's default, is a choice that stays.
+// Until the user chooses how source outs count, nothing is stored and each edit list decides. An older store
+// wrote its 0 without a choice; its 1 was one.
 TEST_F(ImportGuiSettingsTest, TheSourceOutRuleIsStoredOnlyOnceChosen)
 {
+    EXPECT_FALSE(loaded().tcSourceOutChosen);
+    write({{"import/import_tcsourceout", 0}});
     EXPECT_FALSE(loaded().tcSourceOutChosen);
     ImportGuiSettings settings = loaded();
     settings.saveSettings(*store());
     EXPECT_FALSE(has("import/import_tcsourceout"));
     EXPECT_FALSE(loaded().tcSourceOutChosen);
 
-    write({{"import/import_tcsourceout", 0}});
+    write({{"import/import_tcsourceout", 1}});
+    EXPECT_TRUE(loaded().tcSourceOutChosen);
+    EXPECT_EQ(loaded().tcSourceOut, 1);
+
+    settings.tcSourceOut = 0;
+    settings.tcSourceOutChosen = true;
+    settings.saveSettings(*store());
     EXPECT_TRUE(loaded().tcSourceOutChosen);
     EXPECT_EQ(loaded().tcSourceOut, 0);
 }

@@ -294,9 +294,13 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                labelFrame(entry.recordInTimecode, recordRate, entry.recordDropFrame, entry.frameLabels,
                           frame);
     };
-    for (auto const& entry : entries.entries)
-        if (firstRecord < 0 && !recordOf(*entry, firstRecord))
-            firstRecord = -1;
+    for (auto const& entry : entries.entries) {
+        std::int64_t frame = 0;
+        if (recordOf(*entry, frame)) {
+            firstRecord = frame;
+            break;
+        }
+    }
 
     QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
     long position = 0;
@@ -311,11 +315,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             if (record - firstRecord >= position)
                 placed = long(record - firstRecord);
             else
-                Logger::Instance().log(
-                    Logger::LevelCaution,
-                    "EDL - the record in %s of edit %d overlaps the edit before it; placed "
-                    "after it",
-                    utf8(entry.recordInTimecode).constData(), i + 1);
+                Logger::Instance().log(Logger::LevelCaution,
+                                       "EDL - the event at record %s (%s) overlaps the event before it; "
+                                       "placed after it",
+                                       utf8(entry.recordInTimecode).constData(),
+                                       utf8(entry.isSlug ? QStringLiteral("BL") : entry.name).constData());
         }
         if (entry.isSlug) {
             auto slug = buildSlug(entry, useTimecodes, int(placed), trackRate);

@@ -409,7 +409,8 @@ TEST(FileImportManagerTest, EventsStandAtTheirRecordInAndAHoleStaysEmpty)
               (std::vector<SlugView>{{0, 49, QStringLiteral("A001_C001_0101AB"), 0, 48},
                                      {72, 37, QStringLiteral("A001_C002_0101AB"), 6, 42},
                                      {109, 49, QStringLiteral("A001_C003_0101AB"), 0, 48}}));
-    EXPECT_TRUE(log.contains("EDL - the record in 01:00:04:12 of edit 3 overlaps the edit before it"));
+    EXPECT_TRUE(log.contains("EDL - the event at record 01:00:04:12 (A001_C003_0101AB) overlaps the event "
+                             "before it; placed after it"));
 }
 
 // A dissolve or a wipe: the outgoing clip keeps its cut, the incoming one runs from the transition line's
