@@ -276,18 +276,16 @@ void EDLFileImporter::markFrameLabels()
 void EDLFileImporter::joinSoundToPicture()
 {
     // A sound event goes with the picture event of the same clip at the same record in.
+    std::map<std::pair<QString, QString>, EditEntry*> pictures;
+    for (auto const& [key, entry] : edits)
+        if (key.second != SoundOnly && !entry->isSlug && !entry->name.isEmpty())
+            pictures.emplace(std::make_pair(entry->name, entry->recordInTimecode), entry.get());
     for (auto const& [key, line] : soundLines) {
         EditEntry const& sound = *edits.at(key);
-        bool joined = false;
-        for (auto const& [pictureKey, picture] : edits) {
-            if (pictureKey.second == SoundOnly || picture->isSlug || picture->name.isEmpty() ||
-                picture->name != sound.name || picture->recordInTimecode != sound.recordInTimecode)
-                continue;
-            picture->withAudio = true;
-            joined = true;
-            break;
-        }
-        if (!joined)
+        auto const picture = pictures.find(std::make_pair(sound.name, sound.recordInTimecode));
+        if (picture != pictures.end())
+            picture->second->withAudio = true;
+        else
             Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", line);
     }
 }
