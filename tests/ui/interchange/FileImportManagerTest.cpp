@@ -484,6 +484,8 @@ TEST(FileImportManagerTest, EventsThatNameSoundBringTheirClipsAudioLinkedToThePi
             EXPECT_EQ(sound[i]->Duration(), picture[i]->Duration());
             ASSERT_TRUE(sound[i]->getClip());
             EXPECT_EQ(sound[i]->getClip()->path(), picture[i]->getClip()->path());
+            EXPECT_TRUE(sound[i]->getClip()->is_loaded());
+            EXPECT_EQ(sound[i]->getClip()->audio_sample_rate(), 48000u);
             ASSERT_TRUE(sound[i]->getSlugGroup());
             EXPECT_EQ(sound[i]->getSlugGroup(), picture[i]->getSlugGroup());
         }
