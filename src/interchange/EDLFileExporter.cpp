@@ -4,6 +4,7 @@
 #include "clip/kinds/Clip3d.h"
 #include "core/AtomicSaveFile.h"
 #include "time/TimeCode.h"
+#include "interchange/TrackCuts.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -39,18 +40,15 @@ bool EDLFileExporter::save(QString const& path)
             // Empty space becomes black events, so that a reader laying events end to end keeps every cut.
             std::uint64_t event = 1;
             std::int64_t end = 0;
-            for (unsigned long i = 0; i < track->numSlugs(); ++i) {
-                boost::shared_ptr<TIMELINE::Slug> const slug = track->getSlug(i);
-                if (!slug)
-                    continue;
-                std::int64_t const start = std::int64_t(slug->Start());
+            for (TrackCut const& cut : cutsOfTrack(*track, "EDL")) {
+                std::int64_t const start = std::int64_t(cut.slug->Start());
                 if (start > end) {
                     createBlackLine(out, event++, end, start);
                     out << '\n';
                 }
-                createEditLine(out, event++, slug);
+                createEditLine(out, event++, cut.slug, cut.frames);
                 out << '\n';
-                end = std::max(end, std::int64_t(slug->End()));
+                end = start + cut.frames;
             }
         }
         out.flush();
@@ -104,7 +102,7 @@ void EDLFileExporter::createBlackLine(QTextStream& out, std::uint64_t eventNumbe
 }
 
 void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber,
-                                     boost::shared_ptr<TIMELINE::Slug> const& slug) const
+                                     boost::shared_ptr<TIMELINE::Slug> const& slug, std::int64_t frames) const
 {
     if (!slug)
         return;
@@ -119,7 +117,7 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
         fromClip = QStringLiteral("SLUG");
         sourceIn.setFromFrameNum(rate, 0);
         // The source out follows the interpretation here too, so that source and record spans agree.
-        sourceOut.setFromFrameNum(rate, int32_t(slug->Duration()) - 1 + (exclusive ? 1 : 0));
+        sourceOut.setFromFrameNum(rate, int32_t(frames) - 1 + (exclusive ? 1 : 0));
     } else {
         boost::shared_ptr<TOVA::Clip> const clip = slug->getClip();
         boost::shared_ptr<TOVA::Clip> named = clip;
@@ -130,7 +128,8 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
         reel = reelOf(named->base_name());
         fromClip = QFileInfo(named->path()).fileName();
         long const in = clip->getIn();
-        long const out = clip->getOut() + (exclusive ? 1 : 0);
+        long const last = frames < std::int64_t(slug->Duration()) ? in + long(frames) - 1 : clip->getOut();
+        long const out = last + (exclusive ? 1 : 0);
         if (m_timecodeType == ExportTimeCode::Edge) {
             clip->getEdgeTimeCode(sourceIn, in);
             clip->getEdgeTimeCode(sourceOut, out);
@@ -140,7 +139,7 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
         }
     }
     recordIn.setFromFrameNum(rate, int32_t(slug->Start()));
-    recordOut.setFromFrameNum(rate, int32_t(slug->End()));
+    recordOut.setFromFrameNum(rate, int32_t(std::int64_t(slug->Start()) + frames));
 
     writeEventLine(out, eventNumber, reel, sourceIn.toString(), sourceOut.toString(), recordIn.toString(),
                    recordOut.toString());

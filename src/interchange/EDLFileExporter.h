@@ -48,8 +48,10 @@ public:
 
     // Written whole or not at all, as UTF-8; false when the file could not be written.
     bool save(QString const& path) override;
+    // `frames` is the length the event holds on the record side; a trimmed outgoing clip holds fewer
+    // frames than its slug.
     void createEditLine(QTextStream& out, std::uint64_t eventNumber,
-                        boost::shared_ptr<TIMELINE::Slug> const& slug) const;
+                        boost::shared_ptr<TIMELINE::Slug> const& slug, std::int64_t frames) const;
 
 private:
     QString reelOf(QString const& baseName) const;

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <boost/make_shared.hpp>
 
 namespace import {
@@ -37,6 +39,23 @@ bool readEditNumber(QString const& field, int& number)
     return ok;
 }
 
+// The frames field of a time code label, -1 when the label has none.
+int framesOf(QString const& label)
+{
+    int const at = std::max(label.lastIndexOf(QLatin1Char(':')), label.lastIndexOf(QLatin1Char(';')));
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    int const frames = label.mid(at + 1).toInt(&ok);
+    return ok ? frames : -1;
+}
+
+// A dissolve "D" or a wipe "W" with its pattern number.
+bool isTransition(QString const& kind)
+{
+    return kind == QLatin1String("D") || (kind.startsWith(QLatin1Char('W')) && kind.size() > 1);
+}
+
 } // namespace
 
 EDLFileImporter::EDLFileImporter(QStringList const& searchPaths, Progress const& progress)
@@ -50,14 +69,17 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
     const QStringList lines = readListFileLines(path);
     for (int i = 0; i < lines.size(); ++i)
         processLine(lines[i], i + 1);
+    markFrameLabels();
+    joinSoundToPicture();
     relinkFiles();
 }
 
 EditEntryList EDLFileImporter::getEditEntryList() const
 {
     EditEntryList list;
-    for (auto const& [number, entry] : edits)
-        list.append(entry);
+    for (auto const& [key, entry] : edits)
+        if (key.second != SoundOnly)
+            list.append(entry);
     return list;
 }
 
@@ -124,58 +146,95 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     else if (fields[1] == QLatin1String("BL"))
         entry->isSlug = true;
 
-    if (!fields[2].contains(QLatin1Char('V'))) {
+    // "B" is picture and sound together; "A", "A2", "AA" and the like name sound.
+    const QString& channel = fields[2];
+    const bool both = channel == QLatin1String("B");
+    const bool picture = both || channel.contains(QLatin1Char('V'));
+    const bool sound = both || channel.contains(QLatin1Char('A'));
+    if (!picture && !sound) {
         Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", lineNumber);
         return false;
     }
-    const bool cut = fields[3] == QLatin1String("C") ||
-                     (fields[3] == QLatin1String("K") && fields[4] == QLatin1String("B"));
-    if (!cut) {
+    const QString& kind = fields[3];
+    const bool cut =
+        kind == QLatin1String("C") || (kind == QLatin1String("K") && fields[4] == QLatin1String("B"));
+    const bool transition = isTransition(kind);
+    if (!cut && !transition) {
         if (number != previousEdit) {
             Logger::Instance().log(Logger::LevelCaution, "EDL - only cut edits supported %d", lineNumber);
             return false;
         }
-        // The second line of a transition pair: the edit stored under this number stays open.
+        // The second line of a key pair: the edit stored under this number stays open.
         return true;
     }
     const int n = int(fields.size());
     entry->sourceInTimecode = fields[n - 4];
     entry->sourceOutTimecode = fields[n - 3];
+    entry->recordInTimecode = fields[n - 2];
+    entry->recordOutTimecode = fields[n - 1];
     entry->useTimecodes = true;
+    entry->withAudio = picture && sound;
     // A ";" before the frames is the drop-frame label, whatever the list's mode line said.
     entry->dropFrame = dropFrame || entry->sourceInTimecode.contains(QLatin1Char(';')) ||
                        entry->sourceOutTimecode.contains(QLatin1Char(';'));
+    entry->recordDropFrame = dropFrame || entry->recordInTimecode.contains(QLatin1Char(';')) ||
+                             entry->recordOutTimecode.contains(QLatin1Char(';'));
     entry->file = boost::make_shared<ImporterFileResource>();
-    edits[number] = entry;
+
+    if (!picture) {
+        currentRole = SoundOnly;
+        edits[Key(number, SoundOnly)] = entry;
+        soundLines[Key(number, SoundOnly)] = lineNumber;
+        return true;
+    }
+    if (transition) {
+        // The incoming clip of a dissolve or wipe runs from the transition line's record in with its own
+        // source range; an outgoing cut of no length (the previous event goes on into the transition)
+        // holds no picture.
+        auto const outgoing = edits.find(Key(number, Cut));
+        if (number == previousEdit && outgoing != edits.end() &&
+            outgoing->second->recordInTimecode == outgoing->second->recordOutTimecode)
+            edits.erase(outgoing);
+        currentRole = Incoming;
+        edits[Key(number, Incoming)] = entry;
+        return true;
+    }
+    currentRole = Cut;
+    edits[Key(number, Cut)] = entry;
     return true;
 }
 
 void EDLFileImporter::processSupplementaryEditLine(QString const& line)
 {
-    auto stored = edits.find(currentEdit);
+    // A transition's "FROM" names its outgoing clip and its "TO" the incoming one.
+    const bool to = startsWith(line, QLatin1String("* TO CLIP NAME:"));
+    const int role = to ? int(Incoming) : currentRole == Incoming ? int(Cut) : currentRole;
+    auto stored = edits.find(Key(currentEdit, role));
     if (stored == edits.end())
         return;
     EditEntry& entry = *stored->second;
-    if (startsWith(line, QLatin1String("* FROM CLIP NAME:"))) {
-        const QString value = valueAfter(line, QStringLiteral("* FROM CLIP NAME:"));
+    const QString clipNamePrefix =
+        to ? QStringLiteral("* TO CLIP NAME:") : QStringLiteral("* FROM CLIP NAME:");
+    if (to || startsWith(line, QLatin1String("* FROM CLIP NAME:"))) {
+        const QString value = valueAfter(line, clipNamePrefix);
         if (value == QLatin1String("SLUG") || value == QLatin1String("Black Video")) {
             entry.isSlug = true;
             entry.file->linked = true;
             if (entry.rightFile)
                 entry.rightFile->linked = true;
         } else {
-            setBaseName(value, currentEdit);
+            setBaseName(value, currentEdit, role);
         }
     } else if (startsWith(line, QLatin1String("* SOURCE FILE:"))) {
-        setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEdit);
+        setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEdit, role);
     } else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:"))) {
-        setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEdit);
+        setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEdit, role);
     }
 }
 
-void EDLFileImporter::setBaseName(QString const& name, int edit)
+void EDLFileImporter::setBaseName(QString const& name, int edit, int role)
 {
-    auto stored = edits.find(edit);
+    auto stored = edits.find(Key(edit, role));
     if (stored == edits.end())
         return;
     EditEntry& entry = *stored->second;
@@ -199,6 +258,36 @@ void EDLFileImporter::setBaseName(QString const& name, int edit)
     else
         Logger::Instance().log(Logger::LevelCaution, "EDL - edit %d unknown clip name type: %s.", edit,
                                name.toLocal8Bit().constData());
+}
+
+void EDLFileImporter::markFrameLabels()
+{
+    // Frame pairs never count past 29: a label beyond it counts single frames, and so does the whole list.
+    bool labels = false;
+    for (auto const& [key, entry] : edits)
+        for (QString const* label : {&entry->sourceInTimecode, &entry->sourceOutTimecode,
+                                     &entry->recordInTimecode, &entry->recordOutTimecode})
+            labels = labels || framesOf(*label) > 29;
+    if (labels)
+        for (auto const& [key, entry] : edits)
+            entry->frameLabels = true;
+}
+
+void EDLFileImporter::joinSoundToPicture()
+{
+    // A sound event goes with the picture event of the same clip at the same record in.
+    std::map<std::pair<QString, QString>, EditEntry*> pictures;
+    for (auto const& [key, entry] : edits)
+        if (key.second != SoundOnly && !entry->isSlug && !entry->name.isEmpty())
+            pictures.emplace(std::make_pair(entry->name, entry->recordInTimecode), entry.get());
+    for (auto const& [key, line] : soundLines) {
+        EditEntry const& sound = *edits.at(key);
+        auto const picture = pictures.find(std::make_pair(sound.name, sound.recordInTimecode));
+        if (picture != pictures.end())
+            picture->second->withAudio = true;
+        else
+            Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", line);
+    }
 }
 
 void EDLFileImporter::relinkFiles()

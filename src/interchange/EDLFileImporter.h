@@ -3,11 +3,13 @@
 #include "interchange/FileImporter.h"
 
 #include <map>
+#include <utility>
 
 namespace import {
 
-// Reads a CMX 3600 style edit decision list: one entry per video cut, in edit-number order, with its
-// source timecodes and the camera clip name its media is found by.
+// Reads a CMX 3600 style edit decision list: one entry per picture event, in edit-number order (a
+// transition's incoming clip after the event it ends), with its source and record time codes and the camera
+// clip name its media is found by.
 class EDLFileImporter : public FileImporter
 {
 public:
@@ -24,8 +26,20 @@ private:
     void processFrameCountMode(QString const& line);
     bool processMainEditLine(QString const& line, int lineNumber);
     void processSupplementaryEditLine(QString const& line);
-    void setBaseName(QString const& name, int edit);
+    void setBaseName(QString const& name, int edit, int role);
+    void markFrameLabels();
+    void joinSoundToPicture();
     void relinkFiles();
+
+    // What a main edit line stored under its edit number: the cut, a transition's incoming clip, or the
+    // sound of an event without picture.
+    enum Role
+    {
+        Cut = 0,
+        Incoming = 1,
+        SoundOnly = 2
+    };
+    typedef std::pair<int, int> Key;
 
     QStringList searchPaths;
     QString title;
@@ -33,7 +47,10 @@ private:
     // The frame count mode of the last "FCM:" line; it holds for the events after it.
     bool dropFrame = false;
     int currentEdit = 0;
-    std::map<int, boost::shared_ptr<EditEntry>> edits;
+    int currentRole = Cut;
+    std::map<Key, boost::shared_ptr<EditEntry>> edits;
+    // The line of each sound-only event, for the log when it finds no picture.
+    std::map<Key, int> soundLines;
     Progress const* progress;
 };
 

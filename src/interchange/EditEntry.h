@@ -43,6 +43,15 @@ struct EditEntry
     QString sourceOutTimecode;
     // The source time codes are drop-frame labels (counted so at 29.97 and 59.94 frames per second).
     bool dropFrame = false;
+    // An edit list's record time codes as written; the builders place the edit at its record in, counted
+    // from the list's first record in.
+    QString recordInTimecode;
+    QString recordOutTimecode;
+    bool recordDropFrame = false;
+    // Above 30 frames per second the list's labels count single frames (a label ";50"), not frame pairs.
+    bool frameLabels = false;
+    // The edit's channels name sound as well as picture: the clip's own audio comes with it.
+    bool withAudio = false;
     std::int32_t recordIn = -1;
     std::int32_t recordOut = 0;
     QList<boost::shared_ptr<K7QMarker>> markers;

@@ -8,6 +8,7 @@
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporterPrivate.h"
 #include "time/TimeCode.h"
+#include "interchange/TrackCuts.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -109,28 +110,13 @@ void FcpXmlFileExporter::Private::writeTrack(boost::shared_ptr<TIMELINE::Track> 
     };
     std::vector<Item> items;
     std::int64_t position = 0;
-    for (SlugPtr const& slug : track->getSortedSlugs()) {
-        const std::int64_t start = std::int64_t(slug->Start());
-        if (start > position) {
+    // A spine lays its items end to end: an overlap (a dissolve) would move every later clip.
+    for (TrackCut const& cut : cutsOfTrack(*track, "FCPXML")) {
+        const std::int64_t start = std::int64_t(cut.slug->Start());
+        if (start > position)
             items.push_back({SlugPtr(), start - position});
-        } else if (start < position && !items.empty()) {
-            // A spine lays its items end to end: an overlap (a dissolve) would move every later clip.
-            // The outgoing clip ends at the cut instead.
-            Item& outgoing = items.back();
-            const std::int64_t kept = std::max<std::int64_t>(0, outgoing.frames - (position - start));
-            const ClipPtr clip = outgoing.slug ? outgoing.slug->getClip() : ClipPtr();
-            Logger::Instance().log(
-                Logger::LevelCaution,
-                "FCPXML export: \"%s\" overlaps the next clip by %lld frames; it is trimmed "
-                "to the cut.",
-                clip ? clip->name().toUtf8().constData() : "Slug",
-                static_cast<long long>(outgoing.frames - kept));
-            outgoing.frames = kept;
-            if (kept == 0)
-                items.pop_back();
-        }
-        items.push_back({slug, std::int64_t(slug->Duration())});
-        position = start + std::int64_t(slug->Duration());
+        items.push_back({cut.slug, cut.frames});
+        position = start + cut.frames;
     }
     for (Item const& item : items) {
         if (item.slug)

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -130,7 +131,10 @@ std::int64_t mulDivTruncated(__int128 a, __int128 b, __int128 c)
     return q > max ? std::int64_t(max) : q < min ? std::int64_t(min) : std::int64_t(q);
 }
 
-QString toString(Ratio const& ratio) { return QStringLiteral("%1/%2").arg(ratio.num).arg(ratio.den); }
+QString toString(Ratio const& ratio)
+{
+    return QStringLiteral("%1/%2").arg(ratio.num).arg(ratio.den);
+}
 
 float fps(Format const& format)
 {
@@ -150,7 +154,10 @@ __int128 startLessFramesTruncated(std::int64_t start, ExactFrames const& frames)
 }
 
 // Frame arithmetic on 32-bit context fields wraps as the 64-bit results are kept in their low bits.
-int low32(std::int64_t value) { return int(std::uint32_t(std::uint64_t(value))); }
+int low32(std::int64_t value)
+{
+    return int(std::uint32_t(std::uint64_t(value)));
+}
 
 struct Context
 {
@@ -250,20 +257,19 @@ QString assetName(QString const& path)
 bool isSkippedClipChild(QStringRef const& name)
 {
     static const std::set<QString> names{
-        "note",           "timeMap",         "param",          "keyword",       "filter",
-        "info-asc-cdl",   "adjust-crop",     "adjust-corners", "adjust-conform", "adjust-transform",
-        "adjust-blend",   "adjust-volume",   "adjust-panner",  "title",         "mc-clip",
-        "metadata",       "filter-audio",    "filter-video",   "conform-rate",  "conformRate"};
+        "note",         "timeMap",       "param",          "keyword",        "filter",
+        "info-asc-cdl", "adjust-crop",   "adjust-corners", "adjust-conform", "adjust-transform",
+        "adjust-blend", "adjust-volume", "adjust-panner",  "title",          "mc-clip",
+        "metadata",     "filter-audio",  "filter-video",   "conform-rate",   "conformRate"};
     return names.count(name.toString()) != 0;
 }
 
 bool isSkippedVideoChild(QStringRef const& name)
 {
     static const std::set<QString> names{
-        "note",         "timeMap",     "param",          "marker",         "filter",
-        "info-asc-cdl", "adjust-crop", "adjust-corners", "adjust-conform", "adjust-transform",
-        "adjust-blend", "title",       "spine",          "mc-clip",        "conform-rate",
-        "conformRate"};
+        "note",        "timeMap",        "param",          "marker",           "filter",       "info-asc-cdl",
+        "adjust-crop", "adjust-corners", "adjust-conform", "adjust-transform", "adjust-blend", "title",
+        "spine",       "mc-clip",        "conform-rate",   "conformRate"};
     return names.count(name.toString()) != 0;
 }
 
@@ -323,8 +329,14 @@ private:
         }
     }
 
-    QString attribute(char const* name) const { return reader.attributes().value(QLatin1String(name)).toString(); }
-    bool hasAttribute(char const* name) const { return reader.attributes().hasAttribute(QLatin1String(name)); }
+    QString attribute(char const* name) const
+    {
+        return reader.attributes().value(QLatin1String(name)).toString();
+    }
+    bool hasAttribute(char const* name) const
+    {
+        return reader.attributes().hasAttribute(QLatin1String(name));
+    }
     int laneAttribute() const { return attribute("lane").toInt(nullptr, 10); }
     bool isModernVersion() const
     {
@@ -369,6 +381,7 @@ private:
     // A clip this reader does not import (a multicam or compound reference, a connected audio or video
     // element on a spine): named among the warnings, so that no media goes missing unannounced.
     void skipUnimportedMedia(QString const& parent);
+    void passOver(Context& ctx, std::function<void()> const& skip);
     void printWarnings(QString const& heading);
     void checkCancel();
     void relinkFiles();
@@ -650,14 +663,30 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
             readAudition(bin, container, copy, sequence);
         else if (name == QLatin1String("gap"))
             readGap(bin, container, copy, sequence);
-        else if (name == QLatin1String("audio") || name == QLatin1String("video") ||
-                 name == QLatin1String("mc-clip"))
-            skipUnimportedMedia(QStringLiteral("spine"));
-        else if (name == QLatin1String("title") || name == QLatin1String("transition"))
+        else if (name == QLatin1String("transition"))
             reader.skipCurrentElement();
+        else if (name == QLatin1String("audio") || name == QLatin1String("video") ||
+                 name == QLatin1String("mc-clip") || name == QLatin1String("title"))
+            passOver(copy, [&] { skipUnimportedMedia(QStringLiteral("spine")); });
+        else if (name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
+            passOver(copy, [&] { raiseUnexpectedElementWarning(QStringLiteral("spine")); });
         else
             raiseUnexpectedElementWarning(QStringLiteral("spine"));
     });
+}
+
+void FcpXmlFileImporter::Private::passOver(Context& ctx, std::function<void()> const& skip)
+{
+    // An item left out still holds its time on the storyline, as a gap does, so the clips after it keep
+    // their places.
+    int duration = 0;
+    const bool timed = readFrames("duration", ctx.format, duration);
+    skip();
+    if (!timed)
+        return;
+    if (ctx.offset == low32(ctx.position))
+        ctx.offset = low32(std::int64_t(ctx.offset) + duration);
+    ctx.position += duration;
 }
 
 void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& container, Context& ctx,
@@ -811,8 +840,8 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
 }
 
 void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntryBin& bin,
-                                                EntryContainer& container, Context& copy, SequencePtr sequence,
-                                                bool onTimeline)
+                                                EntryContainer& container, Context& copy,
+                                                SequencePtr sequence, bool onTimeline)
 {
     if (name == QLatin1String("spine"))
         readSpine(bin, container, copy, sequence);
@@ -915,10 +944,11 @@ void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Contex
             const Ratio a = reduced(cf->rate);
             const Ratio b = reduced(ctx.format->rate);
             if (a.num != b.num || a.den != b.den)
-                Logger::Instance().log(
-                    Logger::LevelCaution,
-                    "Warning: clip framerate of %.3f fps for clip \"%s\" doesn't match project framerate of %.3f fps.",
-                    double(fps(*clipFormat)), entry.name.toLocal8Bit().constData(), double(fps(*projectFormat)));
+                Logger::Instance().log(Logger::LevelCaution,
+                                       "Warning: clip framerate of %.3f fps for clip \"%s\" doesn't match "
+                                       "project framerate of %.3f fps.",
+                                       double(fps(*clipFormat)), entry.name.toLocal8Bit().constData(),
+                                       double(fps(*projectFormat)));
             Ratio t;
             t.num = mulDivTruncated(o.num, cf->rate.den, o.den);
             t.den = cf->rate.num;
@@ -1063,8 +1093,8 @@ void FcpXmlFileImporter::Private::raiseUnexpectedElementError(QString const& par
 
 void FcpXmlFileImporter::Private::raiseUnexpectedElementWarning(QString const& parent)
 {
-    warnings.append(
-        QStringLiteral("    Unexpected element %1 within the element %2").arg(reader.name().toString(), parent));
+    warnings.append(QStringLiteral("    Unexpected element %1 within the element %2")
+                        .arg(reader.name().toString(), parent));
     reader.skipCurrentElement();
 }
 
@@ -1101,9 +1131,15 @@ FcpXmlFileImporter::FcpXmlFileImporter() : d(boost::make_shared<Private>()) {}
 
 FcpXmlFileImporter::~FcpXmlFileImporter() = default;
 
-void FcpXmlFileImporter::load(QString const& path, QString const& projectName) { d->load(path, projectName); }
+void FcpXmlFileImporter::load(QString const& path, QString const& projectName)
+{
+    d->load(path, projectName);
+}
 
-EditEntryList FcpXmlFileImporter::getEditEntryList() const { return d->entryList; }
+EditEntryList FcpXmlFileImporter::getEditEntryList() const
+{
+    return d->entryList;
+}
 
 EditEntryProject FcpXmlFileImporter::getEditEntryProject() const
 {
@@ -1112,10 +1148,19 @@ EditEntryProject FcpXmlFileImporter::getEditEntryProject() const
     return project;
 }
 
-QStringList FcpXmlFileImporter::GetProjectNames(QString const& path) const { return d->GetProjectNames(path); }
+QStringList FcpXmlFileImporter::GetProjectNames(QString const& path) const
+{
+    return d->GetProjectNames(path);
+}
 
-void FcpXmlFileImporter::setSearchPaths(QStringList const& paths) { d->searchPaths = paths; }
+void FcpXmlFileImporter::setSearchPaths(QStringList const& paths)
+{
+    d->searchPaths = paths;
+}
 
-void FcpXmlFileImporter::setProgress(Progress const* progress) { d->progress = progress; }
+void FcpXmlFileImporter::setProgress(Progress const* progress)
+{
+    d->progress = progress;
+}
 
 } // namespace import

@@ -5,6 +5,7 @@
 #include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "interchange/ExportDocumentFile.h"
+#include "interchange/TrackCuts.h"
 #include "interchange/XMLFileExporterNodes.h"
 #include "platform/os/AppleEvents.h"
 #include "timeline/TimeLine_Core.h"
@@ -211,12 +212,12 @@ QDomElement XMLFileExporter::createClipNode(QDomDocument& doc, ClipPtr const& cl
 }
 
 QDomElement XMLFileExporter::createClipitemNode(QDomDocument& doc, SlugPtr slug, QString const& name,
-                                                TimelinePtr timeline)
+                                                TimelinePtr timeline, std::int64_t frames)
 {
     QDomElement element = doc.createElement(QStringLiteral("clipitem"));
     const TOVA::framerate_t rate =
         slug->isEmpty() ? m_timelineRates.of(*timeline) : slug->getClip()->frame_rate_ex();
-    buildClipLikeNode(doc, element, name, slug, rate, true);
+    buildClipLikeNode(doc, element, name, slug, rate, true, frames);
     return element;
 }
 
@@ -266,11 +267,9 @@ QDomElement XMLFileExporter::createTrackNode(QDomDocument& doc, boost::shared_pt
                                              TimelinePtr timeline)
 {
     QDomElement element = doc.createElement(QStringLiteral("track"));
-    const unsigned long count = track->numSlugs();
-    for (unsigned long i = 0; i < count; ++i) {
-        if (const SlugPtr slug = track->getSlug(i))
-            element.appendChild(createClipitemNode(doc, slug, QString(), timeline));
-    }
+    // Readers lay clip items by their start and end: an overlap (a dissolve) is written as a cut.
+    for (TrackCut const& cut : cutsOfTrack(*track, "XML"))
+        element.appendChild(createClipitemNode(doc, cut.slug, QString(), timeline, cut.frames));
     element.appendChild(makeTextNode(doc, QStringLiteral("enabled"), trueFalse(track->isVisible())));
     element.appendChild(makeTextNode(doc, QStringLiteral("locked"), trueFalse(track->isLocked())));
     return element;

@@ -71,8 +71,10 @@ public:
     QDomElement convertTimelineToSequenceNode(QDomDocument& doc, TimelinePtr timeline);
     QDomElement convertBinToNode(QDomDocument& doc, LazyClipPtr const& item, QString const& elementName);
     QDomElement createClipNode(QDomDocument& doc, ClipPtr const& clip, QString const& name);
-    QDomElement createClipitemNode(QDomDocument& doc, SlugPtr slug, QString const& name,
-                                   TimelinePtr timeline);
+    // `frames` is the length the item holds on the track, fewer than its slug's when the next item cuts into
+    // it; -1 for the slug's own.
+    QDomElement createClipitemNode(QDomDocument& doc, SlugPtr slug, QString const& name, TimelinePtr timeline,
+                                   std::int64_t frames = -1);
     static QDomElement createRateNode(QDomDocument& doc, TOVA::framerate_t& rate);
     static QDomElement createTimecodeNode(QDomDocument& doc, TOVA::framerate_t& rate, unsigned long frame);
     QDomElement createFormatNode(QDomDocument& doc, TimelinePtr timeline);
@@ -83,7 +85,7 @@ public:
 
     // Clip items and their files.
     void buildClipLikeNode(QDomDocument& doc, QDomElement& element, QString const& name, SlugPtr slug,
-                           TOVA::framerate_t rate, bool isClipItem);
+                           TOVA::framerate_t rate, bool isClipItem, std::int64_t frames = -1);
     QDomElement createFileNode(QDomDocument& doc, SlugPtr slug);
     QDomElement createFileTimecodeNode(QDomDocument& doc, ClipPtr clip);
     QDomElement createFileMediaNode(QDomDocument& doc, ClipPtr clip);

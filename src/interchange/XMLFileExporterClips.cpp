@@ -105,8 +105,11 @@ QDomElement createLabelsElement(QDomDocument& doc, TOVA::Clip const& clip)
 }
 
 void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element, QString const& name,
-                                        SlugPtr slug, TOVA::framerate_t rate, bool isClipItem)
+                                        SlugPtr slug, TOVA::framerate_t rate, bool isClipItem,
+                                        std::int64_t frames)
 {
+    const std::int64_t length = frames >= 0 ? frames : std::int64_t(slug->Duration());
+    const bool trimmed = length < std::int64_t(slug->Duration());
     ClipPtr clip;
     QString baseName = QStringLiteral("Slug");
     if (!slug->isEmpty()) {
@@ -124,11 +127,13 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
         element.appendChild(createIdElement(doc, *clip));
         if (m_useQuicktimes) {
             element.appendChild(makeTextNode(doc, QStringLiteral("in"), qlonglong(clip->getHandleInSize())));
-            element.appendChild(makeTextNode(doc, QStringLiteral("out"),
-                                             qlonglong(slug->Duration()) - clip->getHandleOutSize()));
+            element.appendChild(
+                makeTextNode(doc, QStringLiteral("out"), qlonglong(length) - clip->getHandleOutSize()));
         } else {
+            const qlonglong out =
+                trimmed ? qlonglong(clip->getIn()) + qlonglong(length) : qlonglong(clip->getOut()) + 1;
             element.appendChild(makeTextNode(doc, QStringLiteral("in"), qlonglong(clip->getIn())));
-            element.appendChild(makeTextNode(doc, QStringLiteral("out"), qlonglong(clip->getOut()) + 1));
+            element.appendChild(makeTextNode(doc, QStringLiteral("out"), out));
         }
         QDomElement comments = doc.createElement(QStringLiteral("comments"));
         comments.appendChild(
@@ -167,12 +172,14 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
     } else {
         // A gap carries its length as in and out too; without them readers take it as one frame.
         element.appendChild(makeTextNode(doc, QStringLiteral("in"), 0));
-        element.appendChild(makeTextNode(doc, QStringLiteral("out"), qlonglong(slug->Duration())));
+        element.appendChild(makeTextNode(doc, QStringLiteral("out"), qlonglong(length)));
     }
     if (isClipItem) {
         element.appendChild(makeTextNode(doc, QStringLiteral("start"), qlonglong(slug->Start())));
-        element.appendChild(makeTextNode(doc, QStringLiteral("end"), qlonglong(slug->End())));
-        element.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(slug->Duration())));
+        element.appendChild(
+            makeTextNode(doc, QStringLiteral("end"),
+                         trimmed ? qlonglong(slug->Start()) + qlonglong(length) : qlonglong(slug->End())));
+        element.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(length)));
     } else {
         element.appendChild(
             makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip ? clip->frame_count() : 0)));
@@ -304,7 +311,12 @@ QDomElement XMLFileExporter::createFileTimecodeNode(QDomDocument& doc, ClipPtr c
     element.appendChild(createRateNode(doc, rate));
     element.appendChild(makeTextNode(doc, QStringLiteral("string"), code.toString()));
     element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
-    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"), displayFormat(rate)));
+    // The clip's time code is counted without dropping labels at every rate: it is written as the non-drop
+    // label it is, so that a reader counts it back to the same frame.
+    const QString label = code.toString();
+    element.appendChild(
+        makeTextNode(doc, QStringLiteral("displayformat"),
+                     label.contains(QLatin1Char(';')) ? displayFormat(rate) : QStringLiteral("NDF")));
     QDomElement reel = doc.createElement(QStringLiteral("reel"));
     reel.appendChild(makeTextNode(doc, QStringLiteral("name"), clip->base_name()));
     element.appendChild(reel);

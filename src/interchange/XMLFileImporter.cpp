@@ -409,6 +409,12 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
     readInteger(element, QStringLiteral("end"), INT_MAX, entry.recordOut);
     if (textChild(element, QStringLiteral("name"), text))
         entry.name = clipItemName(text);
+    // A timeline slug has no enabled state of its own: the user is told which item plays that did not.
+    if (textChild(element, QStringLiteral("enabled"), text) &&
+        text.trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        Logger::Instance().log(Logger::LevelCaution,
+                               "XML - clip item %s (%s) is disabled in the file and is imported enabled",
+                               entry.editId.toUtf8().constData(), entry.name.toUtf8().constData());
     forEachChild(element, QStringLiteral("marker"), [&](QDomElement const& marker) {
         const long frame = parseTextElement(marker, QStringLiteral("in")).toInt();
         entry.markers.append(

@@ -16,6 +16,8 @@ void ImportGuiSettings::loadSettings(QSettings& settings)
     fps = reader.readInt(importFPS, 0, 0, 8);
     timecode = reader.readInt(importTimecode, 0, 0, 1);
     tcSourceOut = reader.readInt(importTimecodeInt, 0, 0, 1);
+    // An older store holds the value whether or not it was chosen; only its default, 0, is in doubt.
+    tcSourceOutChosen = reader.readBool(importTimecodeIntChosen, false) || tcSourceOut != 0;
     if (settings.contains(importSources)) {
         sources = settings.value(importSources).toStringList();
     } else {
@@ -36,7 +38,13 @@ void ImportGuiSettings::saveSettings(QSettings& settings)
     settings.setValue(importDestination, destination);
     settings.setValue(importFPS, fps);
     settings.setValue(importTimecode, timecode);
-    settings.setValue(importTimecodeInt, tcSourceOut);
+    if (tcSourceOutChosen) {
+        settings.setValue(importTimecodeInt, tcSourceOut);
+        settings.setValue(importTimecodeIntChosen, true);
+    } else {
+        settings.remove(importTimecodeInt);
+        settings.remove(importTimecodeIntChosen);
+    }
     settings.setValue(importSources, sources);
     settings.setValue(importRelink, relink);
     settings.setValue(importPrompt, prompt);

@@ -19,6 +19,8 @@ public:
     int fps = 0;         // 0 the clip's own, then 23.98, 24, 25, 29.97, 30, 50, 59.94, 60
     int timecode = 0;    // 0 absolute, 1 edge
     int tcSourceOut = 0; // 0 inclusive, 1 exclusive
+    // The user chose `tcSourceOut`; until then an edit list's own record says how its source outs count.
+    bool tcSourceOutChosen = false;
     QStringList sources;
     bool relink = true;
     bool prompt = true;

@@ -93,6 +93,16 @@ int32_t TimeCode::getDropFrameNum(float rate) const
     return s * r + frames - dropped;
 }
 
+int32_t TimeCode::getFrameLabelNum(float rate, bool dropFrame) const
+{
+    const int32_t r = roundedRate(rate);
+    const int32_t s = hours * 3600 + minutes * 60 + seconds;
+    const int32_t totalMinutes = hours * 60 + minutes;
+    const int32_t dropped =
+        dropFrame && isDropFrameRate(rate) ? (r / 15) * (totalMinutes - totalMinutes / 10) : 0;
+    return s * r + frames - dropped;
+}
+
 void TimeCode::setFromFrameNum(float rate, int32_t frameNumber)
 {
     int32_t c = roundedRate(rate);

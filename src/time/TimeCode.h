@@ -21,6 +21,10 @@ public:
     // labels of the first two frames (frame pairs above 30) of every minute not divisible by ten are
     // skipped. Any other rate counts as `getFrameNum` does.
     int32_t getDropFrameNum(float rate) const;
+    // The frame number of a label that counts single frames above 30 frames per second (";50" is frame 50
+    // of its second), not frame pairs; a drop-frame label skips the first rate/15 labels of every minute not
+    // divisible by ten.
+    int32_t getFrameLabelNum(float rate, bool dropFrame) const;
     void setFromFrameNum(float rate, int32_t frameNumber);
 
     QString toString() const;

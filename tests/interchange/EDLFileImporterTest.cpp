@@ -61,7 +61,7 @@ TEST(EDLFileImporterTest, ReadsCutsInEditNumberOrderWithTheirClipNames)
 {
     TestProgress progress;
     const LoadedEdl edl = loadEdl(otherEditorList, progress);
-    ASSERT_EQ(edl.entries.size(), 4);
+    ASSERT_EQ(edl.entries.size(), 5);
     struct Expected
     {
         char const* name;
@@ -75,10 +75,12 @@ TEST(EDLFileImporterTest, ReadsCutsInEditNumberOrderWithTheirClipNames)
         {"", "00:00:00:00", "00:00:01:00", true, true},
         // A key with "B" has one field more; the source range is still the two before the record range.
         {"A002_C004_0203AB", "02:00:00:00", "02:00:01:00", false, false},
-        // The dissolve line repeats edit 4: the cut stays stored and open for the comments after it.
+        // The dissolve line repeats edit 4: the cut stays stored and takes the comments after it, and the
+        // incoming clip follows it with the dissolve line's own source range.
         {"A003_C001_0301ZZ", "03:00:00;00", "03:00:01;00", false, false},
+        {"", "03:00:01;00", "03:00:03;00", false, false},
     };
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         import::EditEntry const& entry = *edl.entries[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(entry.name, QString::fromLatin1(expected[i].name));
@@ -199,7 +201,7 @@ TEST(EDLFileImporterTest, SkippedEditsAreLoggedWithTheirLineNumbers)
     const LoadedEdl edl = loadEdl("TITLE: t\n"
                                   "001  AX A C 1 2 3 4\n"
                                   "\n"
-                                  "002  AX V D 030 1 2 3 4\n"
+                                  "002  AX V K 030 1 2 3 4\n"
                                   "003  AX V C 1 2 3 4\n"
                                   "* FROM CLIP NAME: Interview\n",
                                   progress);

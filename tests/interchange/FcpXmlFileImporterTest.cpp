@@ -1,8 +1,8 @@
 // The Final Cut X reader over small documents: versions, the result tree, storyline placement, clip
 // source ranges and every error text.
+#include "interchange/FcpXmlFileImporter.h"
 #include "core/CapturedLog.h"
 #include "core/EntityBomb.h"
-#include "interchange/FcpXmlFileImporter.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/InterchangeTestSupport.h"
 
@@ -67,8 +67,9 @@ QByteArray document(QByteArray const& spine, QByteArray const& version = "1.4",
                     QByteArray const& res = resources(), QByteArray const& sequenceAttributes = "")
 {
     if (version.startsWith("1.") && version.mid(2, 1).toInt() <= 3)
-        return "<fcpxml version=\"" + version + "\"><project name=\"P\">" + res + "<sequence format=\"f24\" " +
-               sequenceAttributes + "><spine>" + spine + "</spine></sequence></project></fcpxml>";
+        return "<fcpxml version=\"" + version + "\"><project name=\"P\">" + res +
+               "<sequence format=\"f24\" " + sequenceAttributes + "><spine>" + spine +
+               "</spine></sequence></project></fcpxml>";
     return "<fcpxml version=\"" + version + "\">" + res +
            "<library><event name=\"E\"><project name=\"P\"><sequence format=\"f24\" " + sequenceAttributes +
            "><spine>" + spine + "</spine></sequence></project></event></library></fcpxml>";
@@ -111,15 +112,21 @@ TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
         char const* duration;
         std::int64_t frames;
     } cases[] = {
-        {"1001/24000s", "1001/24000s", 1}, {"1/24s", "86400/2400s", 864}, {"1/24s", "3003/24000s", 3},
-        {"1001/24000s", "-1001/24000s", -1}, {"1/24s", "3.5s", 0},       {"1/24s", "1/0s", 0},
-        {"1/24s", "0s", 0},                  {"1/24s", "5s", 120},
+        {"1001/24000s", "1001/24000s", 1},
+        {"1/24s", "86400/2400s", 864},
+        {"1/24s", "3003/24000s", 3},
+        {"1001/24000s", "-1001/24000s", -1},
+        {"1/24s", "3.5s", 0},
+        {"1/24s", "1/0s", 0},
+        {"1/24s", "0s", 0},
+        {"1/24s", "5s", 120},
         {"1/24s", "9223372036854775807/3s", 0}, // the product needs 128 bits; only its low bits stay
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.frameDuration) + " " + c.duration);
-        const Loaded loaded = load(document("<asset-clip ref=\"r1\" duration=\"" + QByteArray(c.duration) + "\"/>",
-                                            "1.6", resources(c.frameDuration)));
+        const Loaded loaded =
+            load(document("<asset-clip ref=\"r1\" duration=\"" + QByteArray(c.duration) + "\"/>", "1.6",
+                          resources(c.frameDuration)));
         ASSERT_EQ(loaded.error, QString());
         ASSERT_EQ(loaded.entries.size(), 1);
         if (c.frames == 0 && QByteArray(c.duration).startsWith("9223"))
@@ -206,8 +213,9 @@ TEST(FcpXmlFileImporterTest, StorylinePlacement)
     EXPECT_EQ(laid.entries[2]->recordIn, 84);
 
     // A gap's offset is a time of its parent placed on the timeline: 100 + 500 − 80.
-    const Loaded gap = load(document("<clip format=\"f24\" offset=\"500/24s\" start=\"80/24s\" duration=\"100s\">"
-                                     "<gap offset=\"100/24s\"><video ref=\"r2\"/></gap></clip>"));
+    const Loaded gap =
+        load(document("<clip format=\"f24\" offset=\"500/24s\" start=\"80/24s\" duration=\"100s\">"
+                      "<gap offset=\"100/24s\"><video ref=\"r2\"/></gap></clip>"));
     ASSERT_EQ(gap.error, QString());
     ASSERT_EQ(gap.entries.size(), 1);
     EXPECT_EQ(gap.entries[0]->recordIn, 520);
@@ -228,8 +236,8 @@ TEST(FcpXmlFileImporterTest, StorylinePlacement)
             if (lane.second == track)
                 order.push_back({false, lane.first});
     }
-    const std::vector<std::pair<bool, int>> expected{{true, 0}, {true, 1}, {true, 3}, {false, 0}, {false, -1},
-                                                     {false, -2}};
+    const std::vector<std::pair<bool, int>> expected{{true, 0},  {true, 1},   {true, 3},
+                                                     {false, 0}, {false, -1}, {false, -2}};
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(sequence.videoLanes.at(3)->entries.isEmpty());
     EXPECT_FALSE(sequence.audioLanes.at(0)->isVideo);
@@ -237,10 +245,10 @@ TEST(FcpXmlFileImporterTest, StorylinePlacement)
 
 TEST(FcpXmlFileImporterTest, AuditionsAndRatings)
 {
-    const Loaded audition = load(document(
-        "<clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
-        "<audition><video ref=\"r2\"/><clip duration=\"1s\"><video ref=\"r1\"/></clip></audition>"
-        "<audition><title/><clip duration=\"1s\"><video ref=\"r1\"/></clip></audition>"));
+    const Loaded audition = load(
+        document("<clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
+                 "<audition><video ref=\"r2\"/><clip duration=\"1s\"><video ref=\"r1\"/></clip></audition>"
+                 "<audition><title/><clip duration=\"1s\"><video ref=\"r1\"/></clip></audition>"));
     ASSERT_EQ(audition.error, QString());
     ASSERT_EQ(audition.entries.size(), 2); // the clip, then the audition's video completing it again
     EXPECT_EQ(audition.entries[1]->name, QStringLiteral("A001_C002_0915XY"));
@@ -267,14 +275,16 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
     expectRange(plain.entries[0], {0, 240, 359});
     EXPECT_EQ(plain.entries[0]->sourceTrack, 0);
 
-    const QByteArray late = "<clip format=\"f24\" start=\"0s\" duration=\"5s\"><video ref=\"r1\" offset=\"10s\"/>"
-                            "</clip>";
+    const QByteArray late =
+        "<clip format=\"f24\" start=\"0s\" duration=\"5s\"><video ref=\"r1\" offset=\"10s\"/>"
+        "</clip>";
     EXPECT_EQ(firstSourceIn(load(document(late, "1.5"))), -240);
     EXPECT_EQ(firstSourceIn(load(document(late, "1.2"))), 0);
 
     // A 25 fps clip in a 24 fps sequence: the offset is read again at the clip's rate in old versions.
-    const QByteArray mixed = "<clip format=\"f25\" start=\"10s\" duration=\"5s\"><video ref=\"r1\" offset=\"4s\"/>"
-                             "</clip>";
+    const QByteArray mixed =
+        "<clip format=\"f25\" start=\"10s\" duration=\"5s\"><video ref=\"r1\" offset=\"4s\"/>"
+        "</clip>";
     EXPECT_EQ(firstSourceIn(load(document(mixed, "1.5"))), 150);
     EXPECT_EQ(firstSourceIn(load(document(mixed, "1.2"))), 146);
 
@@ -288,8 +298,9 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
     }
 
     // One entry object on two lanes, showing the values written last.
-    const Loaded shared = load(document("<clip format=\"f24\" duration=\"5s\"><video ref=\"r1\" duration=\"5s\"/>"
-                                        "<audio ref=\"r2\" lane=\"-1\"/></clip>"));
+    const Loaded shared =
+        load(document("<clip format=\"f24\" duration=\"5s\"><video ref=\"r1\" duration=\"5s\"/>"
+                      "<audio ref=\"r2\" lane=\"-1\"/></clip>"));
     ASSERT_EQ(shared.entries.size(), 2);
     EXPECT_EQ(shared.entries[0], shared.entries[1]);
     EXPECT_EQ(shared.entries[0]->sourceTrack, 1);
@@ -300,19 +311,21 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
 TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
 {
     const QByteArray res = resources("1/24s", "3600s");
-    const Loaded loaded = load(document("<asset-clip ref=\"r1\" offset=\"3600s\" start=\"3610s\" duration=\"5s\"/>"
-                                        "<asset-clip ref=\"r1\" offset=\"3605s\" start=\"3620s\" duration=\"2s\"/>",
-                                        "1.6", res, "tcStart=\"3600s\""));
+    const Loaded loaded =
+        load(document("<asset-clip ref=\"r1\" offset=\"3600s\" start=\"3610s\" duration=\"5s\"/>"
+                      "<asset-clip ref=\"r1\" offset=\"3605s\" start=\"3620s\" duration=\"2s\"/>",
+                      "1.6", res, "tcStart=\"3600s\""));
     ASSERT_EQ(loaded.error, QString());
     ASSERT_EQ(loaded.entries.size(), 2);
     expectRange(loaded.entries[0], {0, 240, 359});
     expectRange(loaded.entries[1], {120, 480, 527});
 
-    const Loaded tc = load(document("<asset-clip ref=\"r1\" start=\"3610s\" tcStart=\"3612s\" duration=\"1s\"/>",
-                                    "1.6", res));
+    const Loaded tc = load(
+        document("<asset-clip ref=\"r1\" start=\"3610s\" tcStart=\"3612s\" duration=\"1s\"/>", "1.6", res));
     EXPECT_EQ(firstSourceIn(tc), 288);
 
-    const Loaded role = load(document("<asset-clip ref=\"r1\" lane=\"1\" audioRole=\"dialogue\" duration=\"1s\"/>"));
+    const Loaded role =
+        load(document("<asset-clip ref=\"r1\" lane=\"1\" audioRole=\"dialogue\" duration=\"1s\"/>"));
     ASSERT_EQ(role.entries.size(), 2);
     EXPECT_EQ(role.sequence()->videoLanes.count(0), 1u);
     EXPECT_EQ(role.sequence()->audioLanes.count(0), 1u);
@@ -329,15 +342,19 @@ TEST(FcpXmlFileImporterTest, ErrorTexts)
         {"<fcpxml version=\"1.4\">" + resources() +
              "<library><event><project><sequence><spine/></sequence></project></event></library></fcpxml>",
          QStringLiteral("The sequence element is missing the required format attribute")},
-        {"<fcpxml version=\"1.4\"><library><event><project><sequence format=\"nope\"/></project></event></library>"
+        {"<fcpxml version=\"1.4\"><library><event><project><sequence "
+         "format=\"nope\"/></project></event></library>"
          "</fcpxml>",
          QStringLiteral("Unrecognized clip format reference nope")},
-        {document("<clip><spine format=\"x\"/></clip>"), QStringLiteral("Unrecognized spine format reference x")},
+        {document("<clip><spine format=\"x\"/></clip>"),
+         QStringLiteral("Unrecognized spine format reference x")},
         {document("<clip format=\"y\"/>"), QStringLiteral("Unrecognized clip format reference y")},
-        {document("<asset-clip format=\"z\" ref=\"r1\"/>"), QStringLiteral("Unrecognized clip format reference z")},
+        {document("<asset-clip format=\"z\" ref=\"r1\"/>"),
+         QStringLiteral("Unrecognized clip format reference z")},
         {document("<asset-clip/>"), QStringLiteral("Video element missing required ref attribute")},
         {document("<clip><video/></clip>"), QStringLiteral("Video element missing required ref attribute")},
-        {document("<clip><video ref=\"r9\"/></clip>"), QStringLiteral("Unrecognized video asset reference r9")},
+        {document("<clip><video ref=\"r9\"/></clip>"),
+         QStringLiteral("Unrecognized video asset reference r9")},
     };
     for (auto const& c : cases)
         EXPECT_EQ(load(c.xml).error, c.error) << c.error.toStdString();
@@ -358,8 +375,10 @@ TEST(FcpXmlFileImporterTest, OpenPointsAreSkipped)
 
 TEST(FcpXmlFileImporterTest, HostileDocumentsEndInAParseError)
 {
-    QByteArray deep = "<fcpxml version=\"1.4\">" + resources() + "<library><event><project name=\"P\">"
-                      "<sequence format=\"f24\"><spine>" + QByteArray("<clip>").repeated(100000) +
+    QByteArray deep = "<fcpxml version=\"1.4\">" + resources() +
+                      "<library><event><project name=\"P\">"
+                      "<sequence format=\"f24\"><spine>" +
+                      QByteArray("<clip>").repeated(100000) +
                       "</spine></sequence></project></event></library></fcpxml>";
     EXPECT_EQ(load(deep).error, QStringLiteral("elements nest deeper than 256 levels"));
     // The stream reader's own entity limit ends the expansion.
@@ -380,18 +399,20 @@ TEST(FcpXmlFileImporterTest, WarningsAreLoggedUnderTheFileHeading)
 
 TEST(FcpXmlFileImporterTest, EventsOutsideALibraryAndRepeatedProjectNames)
 {
-    const Loaded bare = load("<fcpxml version=\"1.5\">" + resources() +
-                             "<event name=\"E\"><clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
-                             "</event></fcpxml>");
+    const Loaded bare =
+        load("<fcpxml version=\"1.5\">" + resources() +
+             "<event name=\"E\"><clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
+             "</event></fcpxml>");
     ASSERT_EQ(bare.error, QString());
     EXPECT_EQ(bare.bin()->items.size(), 1);
     EXPECT_TRUE(bare.sequence()->tracks.isEmpty());
 
     const QByteArray project = "<project name=\"A\"><sequence format=\"f24\"><spine>"
                                "<asset-clip ref=\"r1\" duration=\"1s\"/></spine></sequence></project>";
-    const Loaded twice = load("<fcpxml version=\"1.5\">" + resources() + "<library><event name=\"E1\">" + project +
-                              "</event><event name=\"E2\">" + project + "</event></library></fcpxml>",
-                              QStringLiteral("A"));
+    const Loaded twice =
+        load("<fcpxml version=\"1.5\">" + resources() + "<library><event name=\"E1\">" + project +
+                 "</event><event name=\"E2\">" + project + "</event></library></fcpxml>",
+             QStringLiteral("A"));
     ASSERT_EQ(twice.error, QString());
     ASSERT_EQ(twice.sequence()->tracks.size(), 1);
     EXPECT_EQ(twice.sequence()->tracks[0]->entries.size(), 2);
@@ -405,16 +426,22 @@ TEST(FcpXmlFileImporterTest, MovieAssetsGiveTheirStartTimecode)
     FileTree tree;
     const QString movie = tree.path(QStringLiteral("tc.mov"));
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x32:rate=24",
-                                            "-frames:v", "2", "-timecode", "01:00:00:00", movie});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x32:rate=24", "-frames:v", "2",
+                  "-timecode", "01:00:00:00", movie});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     ASSERT_TRUE(QFile::copy(movie, tree.path(QStringLiteral("TC.MOV"))));
     const QString missing = tree.path(QStringLiteral("missing.mov"));
     const QByteArray res = "<resources><format id=\"f24\" frameDuration=\"1/24s\"/>"
-                           "<asset id=\"m\" src=\"" + QUrl::fromLocalFile(movie).toEncoded() + "\"/>"
-                           "<asset id=\"caps\" src=\"" + QUrl::fromLocalFile(tree.path("TC.MOV")).toEncoded() + "\"/>"
-                           "<asset id=\"gone\" src=\"" + QUrl::fromLocalFile(missing).toEncoded() + "\"/></resources>";
+                           "<asset id=\"m\" src=\"" +
+                           QUrl::fromLocalFile(movie).toEncoded() +
+                           "\"/>"
+                           "<asset id=\"caps\" src=\"" +
+                           QUrl::fromLocalFile(tree.path("TC.MOV")).toEncoded() +
+                           "\"/>"
+                           "<asset id=\"gone\" src=\"" +
+                           QUrl::fromLocalFile(missing).toEncoded() + "\"/></resources>";
     const CapturedLog log;
     const Loaded loaded = load(document("<asset-clip ref=\"m\" duration=\"1s\"/>"
                                         "<asset-clip ref=\"caps\" duration=\"1s\"/>"
@@ -442,6 +469,30 @@ TEST(FcpXmlFileImporterTest, AGapOnASpineOfAssetClipsMovesTheClipsAfterIt)
     expectRange(lane[0], {0, 0, 47});
     expectRange(lane[1], {72, 24, 59});
     expectRange(lane[2], {108, 12, 35});
+}
+
+// A title, a compound clip and any other item the reader leaves out hold their time on the spine as a gap
+// does; a transition holds none.
+TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
+{
+    const QByteArray file = pellix::test::interchangeFixture(QStringLiteral("items-holding-time-1.7.fcpxml"));
+    QByteArray dropFrame = file;
+    dropFrame.replace("/24000s", "/30000s").replace("FFVideoFormat1080p2398", "FFVideoFormat1080p2997");
+    dropFrame.replace("tcFormat=\"NDF\"", "tcFormat=\"DF\"");
+    for (QByteArray const& xml : {file, dropFrame}) {
+        const CapturedLog log;
+        const Loaded loaded = load(xml);
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_EQ(loaded.sequence()->tracks.size(), 1);
+        const import::EditEntryList lane = loaded.sequence()->tracks[0]->entries;
+        ASSERT_EQ(lane.size(), 5);
+        const int cuts[] = {0, 72, 108, 156, 216};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(range(lane[i]).recordIn, cuts[i]) << i;
+        EXPECT_TRUE(log.contains(
+            "Element title \"Lower Third - Name\" (ref r5) within the element spine is not imported"));
+        EXPECT_TRUE(log.contains("Unexpected element ref-clip within the element spine"));
+    }
 }
 
 // An hour in at 23.976 a float no longer holds the frame: the in point must come out exact.

@@ -316,6 +316,21 @@ TEST(XMLFileImporterTest, ClipItemNamesPointsAndMarkers)
     EXPECT_EQ(markers[1]->getFrameNumber(), 0);
 }
 
+// A timeline slug has no enabled state: a disabled item comes in playing, and the log says which.
+TEST(XMLFileImporterTest, ADisabledClipItemIsNamedInTheLog)
+{
+    const CapturedLog log;
+    const auto xml = loadXml(sequence(
+        videoTrack("<clipitem id=\"clipitem-1\"><name>A001_C002_0101AB_001.K7Q</name><enabled>TRUE</enabled>"
+                   "<start>0</start><end>24</end></clipitem>"
+                   "<clipitem id=\"clipitem-2\"><name>A001_C003_0101AB_001.K7Q</name><enabled>FALSE</enabled>"
+                   "<start>24</start><end>48</end></clipitem>")));
+    EXPECT_EQ(xml->entries().size(), 2);
+    EXPECT_TRUE(log.contains(
+        "XML - clip item clipitem-2 (A001_C003_0101AB) is disabled in the file and is imported enabled"));
+    EXPECT_EQ(log.count("is disabled in the file"), 1);
+}
+
 TEST(XMLFileImporterTest, FileElementsOfOneIdShareOneResource)
 {
     FileTree media;

@@ -56,6 +56,7 @@ TEST_F(ImportGuiSettingsTest, RecordRoundTrips)
     written.fps = 5;
     written.timecode = 1;
     written.tcSourceOut = 1;
+    written.tcSourceOutChosen = true;
     written.sources = QStringList{"/a", "/b"};
     written.relink = false;
     written.prompt = false;
@@ -66,10 +67,34 @@ TEST_F(ImportGuiSettingsTest, RecordRoundTrips)
     EXPECT_EQ(read.fps, 5);
     EXPECT_EQ(read.timecode, 1);
     EXPECT_EQ(read.tcSourceOut, 1);
+    EXPECT_TRUE(read.tcSourceOutChosen);
     EXPECT_EQ(read.sources, (QStringList{"/a", "/b"}));
     EXPECT_FALSE(read.relink);
     EXPECT_FALSE(read.prompt);
     EXPECT_TRUE(read.check3d);
+}
+
+// Until the user chooses how source outs count, nothing is stored and each edit list decides. An older store
+// wrote its 0 without a choice; its 1 was one.
+TEST_F(ImportGuiSettingsTest, TheSourceOutRuleIsStoredOnlyOnceChosen)
+{
+    EXPECT_FALSE(loaded().tcSourceOutChosen);
+    write({{"import/import_tcsourceout", 0}});
+    EXPECT_FALSE(loaded().tcSourceOutChosen);
+    ImportGuiSettings settings = loaded();
+    settings.saveSettings(*store());
+    EXPECT_FALSE(has("import/import_tcsourceout"));
+    EXPECT_FALSE(loaded().tcSourceOutChosen);
+
+    write({{"import/import_tcsourceout", 1}});
+    EXPECT_TRUE(loaded().tcSourceOutChosen);
+    EXPECT_EQ(loaded().tcSourceOut, 1);
+
+    settings.tcSourceOut = 0;
+    settings.tcSourceOutChosen = true;
+    settings.saveSettings(*store());
+    EXPECT_TRUE(loaded().tcSourceOutChosen);
+    EXPECT_EQ(loaded().tcSourceOut, 0);
 }
 
 } // namespace

@@ -156,6 +156,27 @@ TEST(TimeCode, DropFrameLabelsSkipTwoLabelsAMinuteExceptEveryTenth)
     EXPECT_FALSE(TimeCode::isDropFrameRate(23.976f));
 }
 
+// Labels that count every frame of a 59.94 second (0 to 59): four labels a minute go, except every tenth.
+TEST(TimeCode, FrameLabelsAbove30CountSingleFrames)
+{
+    const auto frame = [](char const* text, bool dropFrame) {
+        TimeCode code;
+        EXPECT_TRUE(code.parse(59.94f, QString::fromLatin1(text))) << text;
+        return code.getFrameLabelNum(59.94f, dropFrame);
+    };
+    EXPECT_EQ(frame("00:00:00;50", true), 50);
+    EXPECT_EQ(frame("00:00:59;59", true), 3599);
+    EXPECT_EQ(frame("00:01:00;04", true), 3600);
+    // Ten minutes hold 35964 frames; a day 5178816.
+    EXPECT_EQ(frame("00:10:00;00", true), 35964);
+    EXPECT_EQ(frame("23:59:59;59", true) + 1, 5178816);
+    EXPECT_EQ(frame("00:01:00:04", false), 3604);
+    // A whole rate never drops.
+    TimeCode code;
+    ASSERT_TRUE(code.parse(60.0f, QStringLiteral("00:01:00;04")));
+    EXPECT_EQ(code.getFrameLabelNum(60.0f, true), 3604);
+}
+
 TEST(TimeCode, FileCompatibleText)
 {
     EXPECT_EQ(TimeCode("01:02:03:04", 24.0f).toFileCompatibleString().toStdString(), "01;02;03;04");

@@ -71,6 +71,8 @@ inline QString const importDestination = QStringLiteral("import_destination");
 inline QString const importFPS = QStringLiteral("import_fps");
 inline QString const importTimecode = QStringLiteral("import_timecode");
 inline QString const importTimecodeInt = QStringLiteral("import_tcsourceout");
+// Set once the user has chosen how source outs count; older stores wrote the default without a choice.
+inline QString const importTimecodeIntChosen = QStringLiteral("import_tcsourceout_chosen");
 inline QString const importSources = QStringLiteral("import_sources");
 inline QString const importSource = QStringLiteral("import_source");
 inline QString const importRelink = QStringLiteral("import_relink");

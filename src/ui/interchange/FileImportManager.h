@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <map>
+#include <vector>
 
 class ExportJobDescription;
 class ExportPresetSource;
@@ -109,10 +110,15 @@ public slots:
 private:
     bool promptForSettings();
     ImportGuiSettings const& settings() const;
+    // Puts the sound of the picture slugs whose events name audio on new audio tracks, linked to them;
+    // false when there was none.
+    bool addEventSound(TIMELINE::TimeLine_Core& timeline);
 
     boost::shared_ptr<ImportGuiSettings> m_settings;
     ExportPresetSource* m_presetSource = nullptr;
     ZarnTovaPreferences* m_preferences = nullptr;
     QString m_activeFilename;
     QStringList m_recentImports;
+    // The picture slugs of the sequence being built whose edits bring their clip's sound.
+    std::vector<boost::shared_ptr<TIMELINE::Slug>> m_slugsWithSound;
 };

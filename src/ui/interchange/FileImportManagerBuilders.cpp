@@ -39,15 +39,44 @@ bool openable(QString const& path)
     return !path.isEmpty() && !QFileInfo(path).isRelative();
 }
 
-// The frame number of a parsed time code, by the drop-frame rule when the edit's labels drop frames.
-std::int64_t frameOf(TimeCode const& code, float rate, bool dropFrame)
+// The frame number of a parsed time code, by the drop-frame rule when the edit's labels drop frames, and
+// counting single frames above 30 frames per second when the list's labels do.
+std::int64_t frameOf(TimeCode const& code, float rate, bool dropFrame, bool frameLabels = false)
 {
+    if (frameLabels && code.doubleRate)
+        return code.getFrameLabelNum(rate, dropFrame);
     return dropFrame ? code.getDropFrameNum(rate) : code.getFrameNum(rate);
+}
+
+// The frame of a time code label at `rate`; false when it does not parse.
+bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabels, std::int64_t& frame)
+{
+    TimeCode code;
+    if (!code.parse(rate, label, false))
+        return false;
+    frame = frameOf(code, rate, dropFrame && TimeCode::isDropFrameRate(rate), frameLabels);
+    return true;
+}
+
+// Whether the edit's source out names the frame after it. An edit list that follows CMX 3600 writes it so;
+// one that writes its source outs inclusive shows a source one frame shorter than its record. A value the
+// user chose holds, and so does the setting for lists without record time codes.
+bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& entry, std::int64_t sourceLength,
+                        float rate)
+{
+    if (s.tcSourceOutChosen || entry.recordInTimecode.isEmpty())
+        return s.tcSourceOut == 1;
+    std::int64_t recordIn = 0;
+    std::int64_t recordOut = 0;
+    if (!labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
+        !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut))
+        return true;
+    return sourceLength != recordOut - recordIn - 1;
 }
 
 // The clip's recorded start time code of the chosen kind, as a frame number; false when it does not parse.
 bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool swap, std::int64_t& frame,
-                    bool dropFrame = false)
+                    bool dropFrame = false, bool frameLabels = false)
 {
     auto const metadata = clip.getMetadata();
     if (!metadata)
@@ -57,7 +86,7 @@ bool clipStartFrame(TOVA::Clip const& clip, int timecodeKind, float rate, bool s
     TimeCode code;
     if (!code.parse(rate, metadata->getItem(key).value.toString(), swap))
         return false;
-    frame = frameOf(code, rate, dropFrame);
+    frame = frameOf(code, rate, dropFrame, frameLabels);
     return true;
 }
 
@@ -187,6 +216,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
 
     unsigned long const numerator = static_cast<unsigned long>(sequence.rateNumerator);
     unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
+    m_slugsWithSound.clear();
+    bool sound = false;
     for (bool const video : {true, false}) {
         bool any = false;
         for (auto const& track : sequence.tracks) {
@@ -198,8 +229,13 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
                               sequence.linkGroups);
         }
-        if (!any)
-            timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+        if (video) {
+            if (!any)
+                timeline->AppendNewTrack(TIMELINE::TrackVideo, false);
+            sound = addEventSound(*timeline);
+        } else if (!any && !sound) {
+            timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
+        }
     }
 
     // Groups that took slugs now belong to the timeline; the sequence frees the others.
@@ -248,6 +284,24 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
         trackRate = float(double(rateNumerator) / double(rateDenominator));
     }
 
+    // An edit list's events stand at their record in, counted from the list's first one, so that a hole
+    // in the record stays empty space.
+    ImportGuiSettings const& s = settings();
+    float const recordRate = s.fps == 0 ? importRate(0, trackRate) : importRate(s.fps, 24.0f);
+    std::int64_t firstRecord = -1;
+    auto recordOf = [&](import::EditEntry const& entry, std::int64_t& frame) {
+        return useTimecodes && !entry.recordInTimecode.isEmpty() &&
+               labelFrame(entry.recordInTimecode, recordRate, entry.recordDropFrame, entry.frameLabels,
+                          frame);
+    };
+    for (auto const& entry : entries.entries) {
+        std::int64_t frame = 0;
+        if (recordOf(*entry, frame)) {
+            firstRecord = frame;
+            break;
+        }
+    }
+
     QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
     long position = 0;
     for (int i = 0; i < entries.entries.size(); ++i) {
@@ -255,8 +309,20 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
         progress.valueInc();
         if (progress.checkCanceled())
             return;
+        std::int64_t record = 0;
+        long placed = position;
+        if (firstRecord >= 0 && recordOf(entry, record)) {
+            if (record - firstRecord >= position)
+                placed = long(record - firstRecord);
+            else
+                Logger::Instance().log(Logger::LevelCaution,
+                                       "EDL - the event at record %s (%s) overlaps the event before it; "
+                                       "placed after it",
+                                       utf8(entry.recordInTimecode).constData(),
+                                       utf8(entry.isSlug ? QStringLiteral("BL") : entry.name).constData());
+        }
         if (entry.isSlug) {
-            auto slug = buildSlug(entry, useTimecodes, int(position), trackRate);
+            auto slug = buildSlug(entry, useTimecodes, int(placed), trackRate);
             if (slug) {
                 slugs.append(slug);
                 position = long(slug->End());
@@ -286,7 +352,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             if (!clip && useTimecodes) {
                 // An edit read from time codes carries its length only there: without a clip it is
                 // the empty slug it would be with relinking off.
-                if (auto empty = buildSlug(entry, useTimecodes, int(position), trackRate)) {
+                if (auto empty = buildSlug(entry, useTimecodes, int(placed), trackRate)) {
                     slugs.append(empty);
                     position = long(empty->End());
                 }
@@ -298,8 +364,10 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 in = clip->getIn();
                 out = clip->getOut();
             }
-            long const at = entry.recordIn >= 0 ? entry.recordIn : position;
+            long const at = entry.recordIn >= 0 ? entry.recordIn : placed;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+            if (entry.withAudio && clip && clip->is_loaded())
+                m_slugsWithSound.push_back(slug);
         }
         if (!linkGroups.empty()) {
             auto const group = linkGroups.find(entry.editId);
@@ -312,6 +380,40 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     if (entries.disabled)
         track.setVisible(false);
     track.Add(slugs, nullptr);
+}
+
+bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
+{
+    std::vector<boost::shared_ptr<TIMELINE::Slug>> const pictures = std::move(m_slugsWithSound);
+    m_slugsWithSound.clear();
+    if (pictures.empty())
+        return false;
+    // The clip's own sound, made and grouped with its picture as a clip dropped from the bin is; the
+    // picture slug made beside it gives way to the one already on the track.
+    int const videoTracks = int(timeline.getTracks().size());
+    TIMELINE::SlugList made;
+    QList<TIMELINE::SlugList> rows;
+    QList<TIMELINE::SlugList> groups;
+    for (auto const& picture : pictures) {
+        long at = long(picture->Start());
+        int const before = int(made.size());
+        timeline.generateVideoAudioGroup(picture->getClip(), 0, made, rows, at, groups);
+        if (int(made.size()) > before && !groups.isEmpty() && !groups.back().isEmpty() &&
+            groups.back().first() == made.back())
+            groups.back().first() = picture;
+    }
+    for (int i = 0; i < rows.size(); ++i)
+        if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(videoTracks + i)))
+            track->Add(rows.at(i), boost::shared_ptr<TIMELINE::TrackUndoState>());
+    for (TIMELINE::SlugList const& members : groups) {
+        if (members.size() < 2)
+            continue;
+        SlugGroup* const group = new SlugGroup(members);
+        for (auto const& slug : members)
+            slug->setSlugGroup(group);
+        timeline.getSlugGroupManager()->addSlugGroup(group);
+    }
+    return !rows.isEmpty();
 }
 
 boost::shared_ptr<TIMELINE::Slug>
@@ -328,13 +430,13 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
             Logger::Instance().log(8, "Invalid source in timecode detected.");
             return {};
         }
-        in = long(frameOf(code, rate, dropFrame));
+        in = long(frameOf(code, rate, dropFrame, entry.frameLabels));
         if (!code.parse(rate, entry.sourceOutTimecode, false)) {
             Logger::Instance().log(8, "Invalid source out timecode detected.");
             return {};
         }
-        out = long(frameOf(code, rate, dropFrame));
-        if (s.tcSourceOut == 1 && out > 0)
+        out = long(frameOf(code, rate, dropFrame, entry.frameLabels));
+        if (sourceOutExclusive(s, entry, out - in, rate) && out > 0)
             out = in < out ? out - 1 : in;
     } else {
         if (entry.recordIn >= 0)
@@ -394,34 +496,35 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
         // The clip's start is counted as the edit's labels are, so that the two subtract.
         bool const dropFrame = entry.dropFrame && TimeCode::isDropFrameRate(rate);
         std::int64_t start = 0;
-        if (entry.useTimecodes && !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame))
+        if (entry.useTimecodes &&
+            !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels))
             start = 0;
         TimeCode day;
         day.hours = 23;
         day.minutes = 59;
         day.seconds = 59;
         day.frames = TimeCode::roundedRate(rate);
-        std::int64_t const dayLength = frameOf(day, rate, dropFrame);
+        std::int64_t const dayLength = frameOf(day, rate, dropFrame, entry.frameLabels);
         TimeCode code;
         if (!code.parse(rate, entry.sourceInTimecode, swap)) {
             Logger::Instance().log(4, "Invalid source in timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             return {};
         }
-        std::int64_t inFrame = frameOf(code, rate, dropFrame);
+        std::int64_t inFrame = frameOf(code, rate, dropFrame, entry.frameLabels);
         if (!code.parse(rate, entry.sourceOutTimecode, swap)) {
             Logger::Instance().log(4, "Invalid source out timecode detected clip %s.",
                                    utf8(clip->name()).constData());
             return {};
         }
-        std::int64_t outFrame = frameOf(code, rate, dropFrame);
+        std::int64_t outFrame = frameOf(code, rate, dropFrame, entry.frameLabels);
         if (inFrame < start)
             inFrame += dayLength;
         if (outFrame < start)
             outFrame += dayLength;
         in = inFrame - start;
         out = outFrame - start;
-        if (s.tcSourceOut == 1 && out > 0)
+        if (sourceOutExclusive(s, entry, outFrame - inFrame, rate) && out > 0)
             out = inFrame < outFrame ? out - 1 : in;
     } else {
         in = entry.sourceIn;

@@ -3,8 +3,8 @@
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/PreferencesPageControls.h"
-#include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/DirectoryListModel.h"
+#include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QButtonGroup>
@@ -116,7 +116,11 @@ void ZarnTovaPreferencesImportPage::apply(ZarnTovaPreferences& preferences)
     settings->fps = mFps->currentIndex();
     settings->destination = mDestination->currentIndex();
     settings->timecode = mTimecode->currentIndex();
-    settings->tcSourceOut = mSourceOut->currentIndex();
+    // Only a choice the user made stays: until then each edit list says how its source outs count.
+    if (settings->tcSourceOutChosen || mSourceOut->currentIndex() != settings->tcSourceOut) {
+        settings->tcSourceOut = mSourceOut->currentIndex();
+        settings->tcSourceOutChosen = true;
+    }
     settings->relink = mManualRelink->isChecked();
     settings->prompt = mPrompt->isChecked();
     settings->check3d = mCheck3d->isChecked();
@@ -143,8 +147,8 @@ void ZarnTovaPreferencesImportPage::onAddDir()
 {
     QStringList const listed = mFolders->stringList();
     QString const start = listed.isEmpty() ? QDir::homePath() : listed.last();
-    QString const chosen =
-        TovaWidgetFactory::getExistingDirectory(this, tr("Choose New Directory"), start, QFileDialog::Options());
+    QString const chosen = TovaWidgetFactory::getExistingDirectory(this, tr("Choose New Directory"), start,
+                                                                   QFileDialog::Options());
     if (chosen.isEmpty())
         return;
     int const row = mFolders->rowCount();

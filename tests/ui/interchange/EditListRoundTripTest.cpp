@@ -6,7 +6,10 @@
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
+#include "interchange/XMLFileExporter.h"
 #include "tests/interchange/ExportTestSupport.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -192,5 +195,87 @@ TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AleRoundTripTest, testing::Values(24u, 25u));
+
+// A dissolve is two clips overlapping on a track; an edit list holds cuts. The outgoing clip ends where the
+// incoming one begins, so that no two record ranges overlap and every later cut keeps its place, in the EDL
+// and in the xmeml, and our reader brings back the same cuts.
+TEST(WrittenEditListTest, ADissolveIsWrittenAsACutAtTheIncomingClipsStart)
+{
+    ImportFixture f;
+    std::int64_t const tenHours = 10 * 3600 * 30;
+    QList<boost::shared_ptr<TOVA::Clip>> clips;
+    for (unsigned number = 1; number <= 3; ++number) {
+        clips.append(ClipFactory::clip(f.makeClip(number, tenHours, 30000, 100, 1001), 0));
+        ASSERT_TRUE(clips.back() && clips.back()->is_loaded());
+    }
+    clips[0]->setInAndOut(0, 59);
+    clips[1]->setInAndOut(10, 69);
+    clips[2]->setInAndOut(0, 39);
+    auto timeline = pellix::test::exportTimeline(QStringLiteral("Dissolve"), 1, 0);
+    pellix::test::place(*timeline, 0, clips[0], 0);
+    // A hole from 60 to 72, then the second clip, which the third dissolves into from 120.
+    pellix::test::place(*timeline, 0, clips[1], 72);
+    pellix::test::place(*timeline, 0, clips[2], 120);
+    std::vector<SlugView> const cuts{{0, 60, QStringLiteral("A001_C001_0101AB"), 0, 59},
+                                     {60, 12, QString(), 0, 11},
+                                     {72, 48, QStringLiteral("A001_C002_0101AB"), 10, 57},
+                                     {120, 40, QStringLiteral("A001_C003_0101AB"), 0, 39}};
+
+    fileexport::EDLFileExporter edl(timeline);
+    QString const edlPath = f.tree.path(QStringLiteral("dissolve.edl"));
+    ASSERT_TRUE(edl.save(edlPath));
+    // The record ranges read as any reader reads them: non-drop labels at 30 (the list says so).
+    QString const text = QString::fromUtf8(pellix::test::readFileBytes(edlPath));
+    EXPECT_TRUE(text.contains(QStringLiteral("FCM: NON-DROP FRAME")));
+    static QRegularExpression const event(
+        QStringLiteral("^\\d{3} .*(\\d\\d):(\\d\\d):(\\d\\d):(\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d):(\\d\\d)$"),
+        QRegularExpression::MultilineOption);
+    auto frameAt = [](QRegularExpressionMatch const& m, int first) {
+        return ((m.captured(first).toInt() * 60 + m.captured(first + 1).toInt()) * 60 +
+                m.captured(first + 2).toInt()) *
+                   30 +
+               m.captured(first + 3).toInt();
+    };
+    std::vector<std::pair<int, int>> records;
+    for (auto it = event.globalMatch(text); it.hasNext();) {
+        QRegularExpressionMatch const m = it.next();
+        records.emplace_back(frameAt(m, 1), frameAt(m, 5));
+    }
+    EXPECT_EQ(records, (std::vector<std::pair<int, int>>{{0, 60}, {60, 72}, {72, 120}, {120, 160}}))
+        << text.toStdString();
+
+    f.settings().fps = 0;
+    f.manager->importFrom(edlPath);
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), cuts);
+
+    fileexport::XMLFileExporter xml({timeline}, {});
+    QString const xmlPath = f.tree.path(QStringLiteral("dissolve.xml"));
+    ASSERT_TRUE(xml.save(xmlPath));
+    EXPECT_EQ(pellix::test::xmllintErrors(xmlPath), QString());
+    QDomDocument const doc = pellix::test::parseDocumentFile(xmlPath);
+    std::vector<std::pair<int, int>> items;
+    for (QDomElement const& item : pellix::test::elementsNamed(doc, QStringLiteral("clipitem")))
+        items.emplace_back(pellix::test::textOf(item, QStringLiteral("start")).toInt(),
+                           pellix::test::textOf(item, QStringLiteral("end")).toInt());
+    EXPECT_EQ(items, (std::vector<std::pair<int, int>>{{0, 60}, {72, 120}, {120, 160}}));
+    // The clips' time codes are non-drop labels, and say so.
+    for (QDomElement const& code : pellix::test::elementsNamed(doc, QStringLiteral("timecode"))) {
+        QString const label = pellix::test::textOf(code, QStringLiteral("string"));
+        if (!label.isEmpty()) {
+            EXPECT_EQ(label, QStringLiteral("10:00:00:00"));
+            EXPECT_EQ(pellix::test::textOf(code, QStringLiteral("displayformat")), QStringLiteral("NDF"));
+        }
+    }
+
+    f.manager->importFrom(xmlPath);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    ASSERT_EQ(f.receiver.clipLists[0].size(), 1);
+    auto sequence = boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0][0]->getClip());
+    ASSERT_TRUE(sequence);
+    std::vector<SlugView> back = slugsOf(*sequence->getSequence()->getTrack(0));
+    ASSERT_FALSE(back.empty());
+    EXPECT_EQ(back.back().start + back.back().duration, 160);
+}
 
 } // namespace

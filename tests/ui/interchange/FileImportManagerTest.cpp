@@ -3,12 +3,13 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/SequenceClip.h"
+#include "core/CapturedLog.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "support/ModalScript.h"
+#include "tests/audio/WavFileBuilder.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
-#include "support/ModalScript.h"
-#include "tests/audio/WavFileBuilder.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -380,6 +381,122 @@ TEST(FileImportManagerTest, DropFrameLabelsAt2997CountByTheDropFrameRule)
     const QString clip = QStringLiteral("A001_C001_0101AB");
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 10, clip, 2, 11}, {10, 10, clip, 4, 13}, {20, 10, clip, 4, 13}}));
+}
+
+// Each event stands at its record in; its source out counts as the list's record says it does.
+TEST(FileImportManagerTest, EventsStandAtTheirRecordInAndAHoleStaysEmpty)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24);
+    const QString path = f.write(QStringLiteral("hole.edl"),
+                                 pellix::test::interchangeFixture(QStringLiteral("record-hole.edl")));
+    f.manager->importFrom(path);
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                                     {72, 36, QStringLiteral("A001_C002_0101AB"), 6, 41},
+                                     {108, 48, QStringLiteral("A001_C003_0101AB"), 0, 47}}));
+
+    // A source out the user chose to read inclusive stays so: the second event then overlaps the third,
+    // which is placed after it and named in the log.
+    const CapturedLog log;
+    f.settings().tcSourceOut = 0;
+    f.settings().tcSourceOutChosen = true;
+    f.manager->importFrom(path);
+    ASSERT_EQ(f.receiver.sequences.size(), 2);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)),
+              (std::vector<SlugView>{{0, 49, QStringLiteral("A001_C001_0101AB"), 0, 48},
+                                     {72, 37, QStringLiteral("A001_C002_0101AB"), 6, 42},
+                                     {109, 49, QStringLiteral("A001_C003_0101AB"), 0, 48}}));
+    EXPECT_TRUE(log.contains("EDL - the event at record 01:00:04:12 (A001_C003_0101AB) overlaps the event "
+                             "before it; placed after it"));
+}
+
+// A dissolve or a wipe: the outgoing clip keeps its cut, the incoming one runs from the transition line's
+// record in with its source range, and the next event keeps its record in.
+TEST(FileImportManagerTest, TheIncomingClipOfATransitionStandsAtItsRecordIn)
+{
+    for (char const* kind : {"D    025", "W001 025"}) {
+        SCOPED_TRACE(kind);
+        ImportFixture f;
+        for (unsigned clip = 1; clip <= 3; ++clip)
+            f.makeClip(clip, 10 * 3600 * 25, 25, 100);
+        QByteArray list = pellix::test::interchangeFixture(QStringLiteral("dissolve-25.edl"));
+        list.replace("D    025", kind);
+        f.manager->importFrom(f.write(QStringLiteral("dissolve.edl"), list));
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+                  (std::vector<SlugView>{{0, 50, QStringLiteral("A001_C001_0101AB"), 0, 49},
+                                         {50, 75, QStringLiteral("A001_C002_0101AB"), 10, 84},
+                                         {125, 25, QStringLiteral("A001_C003_0101AB"), 0, 24}}));
+    }
+}
+
+// Above 30 frames per second a list whose labels pass frame 29 counts single frames; one whose labels stay
+// within 0 to 29 keeps counting frame pairs.
+TEST(FileImportManagerTest, LabelsPastFrame29At5994CountSingleFrames)
+{
+    ImportFixture f;
+    // The clip's own time code 01:00:59:00, at the rounded rate.
+    f.makeClip(1, (3600 + 59) * 60, 60000, 200, 1001);
+    const QString clip = QStringLiteral("A001_C001_0101AB");
+    f.manager->importFrom(f.write(QStringLiteral("hfr.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("frame-labels-5994.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    // ;50 is 50 frames in; 01:01:00;14 is 70, past the four labels the minute drops.
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 20, clip, 50, 69}, {20, 30, clip, 10, 39}}));
+
+    f.manager->importFrom(
+        f.write(QStringLiteral("pairs.edl"),
+                "TITLE: PAIRS\nFCM: DROP FRAME\n\n"
+                "001  A001C001 V     C        01:00:59;10 01:00:59;20 00:00:00;00 00:00:00;10\n"
+                "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"));
+    ASSERT_EQ(f.receiver.sequences.size(), 2);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), (std::vector<SlugView>{{0, 20, clip, 21, 40}}));
+}
+
+// Events whose channels name sound bring the clip's own audio, linked to their picture; "B" is picture and
+// sound, and a sound event joins the picture event of its clip at the same record in.
+TEST(FileImportManagerTest, EventsThatNameSoundBringTheirClipsAudioLinkedToThePicture)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24, 24, 60, 1, true);
+    f.manager->importFrom(f.write(QStringLiteral("sound.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("picture-and-sound.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    SequencePtr const timeline = f.receiver.sequences[0];
+    auto const picture = timeline->getTrack(0)->getSlugs();
+    EXPECT_EQ(slugsOf(*timeline->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                                     {48, 12, QStringLiteral("A001_C002_0101AB"), 12, 23},
+                                     {60, 24, QStringLiteral("A001_C003_0101AB"), 0, 23}}));
+    // Two channels of tone each: one audio track per channel, cut where the picture is.
+    ASSERT_EQ(timeline->getTracks().size(), 3);
+    for (unsigned long track = 1; track <= 2; ++track) {
+        SCOPED_TRACE(track);
+        auto const sound = timeline->getTrack(track)->getSlugs();
+        ASSERT_EQ(sound.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(sound[i]->Start(), picture[i]->Start());
+            EXPECT_EQ(sound[i]->Duration(), picture[i]->Duration());
+            ASSERT_TRUE(sound[i]->getClip());
+            EXPECT_EQ(sound[i]->getClip()->path(), picture[i]->getClip()->path());
+            EXPECT_TRUE(sound[i]->getClip()->is_loaded());
+            EXPECT_EQ(sound[i]->getClip()->audio_sample_rate(), 48000u);
+            ASSERT_TRUE(sound[i]->getSlugGroup());
+            EXPECT_EQ(sound[i]->getSlugGroup(), picture[i]->getSlugGroup());
+        }
+    }
+
+    // Picture-only events keep the one empty audio track.
+    f.manager->importFrom(f.write(QStringLiteral("picture.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("record-hole.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 2);
+    ASSERT_EQ(f.receiver.sequences[1]->getTracks().size(), 2);
+    EXPECT_TRUE(f.receiver.sequences[1]->getTrack(1)->getSlugs().isEmpty());
 }
 
 TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudioTrack)

@@ -10,7 +10,6 @@
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "export/jobs/ExportPresetSource.h"
-#include "ui/interchange/FileImportManager.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/K7QFixture.h"
@@ -20,6 +19,7 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
+#include "ui/interchange/FileImportManager.h"
 
 #include <QDir>
 
@@ -92,10 +92,11 @@ public:
     // A raw clip of `frames` frames whose absolute time code starts at `start` frames (counted at the
     // rounded rate, as the clip's own time code text is).
     QString makeClip(unsigned number, std::int64_t start, unsigned fps = 24, std::uint64_t frames = 60,
-                     unsigned fpsDenominator = 1)
+                     unsigned fpsDenominator = 1, bool audio = false)
     {
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.clip = number;
+        format.audio = audio;
         format.fpsNumerator = fps;
         format.fpsDenominator = fpsDenominator;
         format.absTimecodeStart = start;

@@ -3,9 +3,9 @@
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "support/ModalScript.h"
 #include "ui/prefs/ZarnTovaPreferencesExportPage.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
-#include "support/ModalScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,7 +111,23 @@ TEST_F(ExportImportPagesTest, ImportFoldersAreAddedFromTheLastOneAndRemovedByRow
     page.saveDirectorySettings(preferences);
     EXPECT_EQ(preferences.getImportGuiSettings()->sources, listed);
     EXPECT_EQ(preferences.getImportGuiSettings()->prompt, prompt);
-    EXPECT_FALSE(page.folderView()->model()->flags(page.folderView()->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(page.folderView()->model()->flags(page.folderView()->model()->index(0, 0)) &
+                 Qt::ItemIsEditable);
+}
+
+// A page applied with its source-out box untouched chooses nothing: each edit list still decides.
+TEST_F(ExportImportPagesTest, AnUntouchedSourceOutBoxLeavesTheRuleToTheList)
+{
+    {
+        ZarnTovaPreferences preferences;
+        ZarnTovaPreferencesImportPage page;
+        page.createWidgets();
+        page.setupWidgets(preferences);
+        page.apply(preferences);
+        preferences.saveSettings();
+    }
+    ZarnTovaPreferences reread;
+    EXPECT_FALSE(reread.getImportGuiSettings()->tcSourceOutChosen);
 }
 
 TEST_F(ExportImportPagesTest, ImportChoicesAndTheRelinkPair)
@@ -148,6 +164,7 @@ TEST_F(ExportImportPagesTest, ImportChoicesAndTheRelinkPair)
     EXPECT_EQ(stored->destination, 2);
     EXPECT_EQ(stored->timecode, 1);
     EXPECT_EQ(stored->tcSourceOut, 1);
+    EXPECT_TRUE(stored->tcSourceOutChosen);
     EXPECT_TRUE(stored->check3d);
     EXPECT_FALSE(stored->prompt);
     EXPECT_EQ(stored->sources, QStringList{"/media/a"});
