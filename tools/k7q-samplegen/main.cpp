@@ -213,7 +213,8 @@ int main(int argc, char** argv)
     spec.edgeTimecodeStart = edge;
     const double hdrStops = 3.0;
     if (o.hdr) {
-        spec.items.setUInt(tag::HdrMode, 1);
+        // A dual-exposure recording: the A exposure on image track 0, the darker X exposure on track 1.
+        spec.items.setUInt(tag::HdrMode, 2);
         spec.items.setFloat(tag::HdrStopsOver, float(hdrStops));
     }
     if (const std::string bad = spec.validate(); !bad.empty()) {

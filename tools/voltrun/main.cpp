@@ -135,6 +135,10 @@ int main(int argc, char** argv)
     }
     if ((input.isEmpty() && left.isEmpty()) || outDir.isEmpty() || first < 0 || last < first)
         return usage();
+    // Paths on the command line are the shell's: relative ones name files below the current folder.
+    for (QString* path : {&input, &left, &right, &outDir, &sidecar, &master})
+        if (!path->isEmpty() && QDir::isRelativePath(*path))
+            *path = QDir::cleanPath(QDir::current().absoluteFilePath(*path));
 
     Logger::Instance().setLogLevel(9);
     Logger::Instance().addSink(boost::make_shared<StderrSink>(verbose));

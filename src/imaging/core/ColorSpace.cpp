@@ -4,6 +4,7 @@
 #include "imaging/core/GamutMatrices.h"
 #include "imaging/core/PixelType.h"
 #include "imaging/core/TransferCurves.h"
+#include "imaging/core/TransferFormulas.h"
 
 #include <cmath>
 #include <cstring>
@@ -152,14 +153,15 @@ ColorSpace getDstColorSpace(std::uint32_t code)
     return ColorSpace{ColorSpaceGamut((code >> 16) & 0xFF), ColorSpaceGamma((code >> 24) & 0xFF)};
 }
 
+// The curve of the conversion tables, unclamped: the CIELAB and YCbCr paths carry values outside 0..1.
 float SRGBToLinearChannel(float x)
 {
-    return x > 0.04045f ? std::pow((x + 0.055f) / 1.055f, 2.4f) : x / 12.92f;
+    return colorspace::formulas::tcDecodeSRGB(x);
 }
 
 float LinearToSRGBChannel(float x)
 {
-    return x > 0.0031308f ? 1.055f * std::pow(x, 0.41666666f) - 0.055f : 12.92f * x;
+    return colorspace::formulas::tcEncodeSRGB(x);
 }
 
 void SRGBToLinear(float* rgb)

@@ -32,7 +32,8 @@ template <typename F> void generate(std::uint16_t* table, int count, F f)
 bool isPlainSource(ColorSpaceGamma source)
 {
     return source == ColorSpaceGamma::LINEAR || source == ColorSpaceGamma::GAMMA22 ||
-           source == ColorSpaceGamma::GAMMA26 || source == ColorSpaceGamma::REC709;
+           source == ColorSpaceGamma::GAMMA26 || source == ColorSpaceGamma::REC709 ||
+           source == ColorSpaceGamma::SRGB;
 }
 
 GammaConversion step(float (*decode)(float), const char* decodeName, float (*target)(float),
@@ -57,6 +58,9 @@ GammaConversion fromPlainSource(ColorSpaceGamma source, bool linearLight, float 
     case ColorSpaceGamma::GAMMA26:
         return linearLight ? step(&f::tcLinearFromGAMMA26, "tcLinearFromGAMMA26", target, targetName)
                            : step(&f::tcDisplayFromGAMMA26, "tcDisplayFromGAMMA26", target, targetName);
+    case ColorSpaceGamma::SRGB:
+        return linearLight ? step(&f::tcLinearFromSRGB, "tcLinearFromSRGB", target, targetName)
+                           : step(&f::tcDisplayFromSRGB, "tcDisplayFromSRGB", target, targetName);
     default:
         return linearLight ? step(&f::tcLinearFromREC709, "tcLinearFromREC709", target, targetName)
                            : step(&f::tcDisplayFromREC709, "tcDisplayFromREC709", target, targetName);
@@ -91,10 +95,14 @@ GammaConversion gammaConversion(ColorSpaceGamma source, ColorSpaceGamma destinat
             return PELLIX_STEP(tcDisplayFromLINEAR, tcToLINEAR);
         if (source == G::GAMMA26)
             return PELLIX_STEP(tcDisplayFromGAMMA26, tcToLINEAR);
+        if (source == G::SRGB)
+            return PELLIX_STEP(tcLinearFromSRGB, tcToGAMMA22);
         return PELLIX_STEP(tcLinearFromREC709, tcToGAMMA22);
     case G::REC709:
         return source == G::REC709 ? GammaConversion{true}
                                    : fromPlainSource(source, true, PELLIX_TARGET(REC709));
+    case G::SRGB:
+        return source == G::SRGB ? GammaConversion{true} : fromPlainSource(source, true, PELLIX_TARGET(SRGB));
     case G::ZARNGAMUT:
         return fromPlainSource(source, true, PELLIX_TARGET(ZARNGAMUT));
     case G::ZARNLOG:

@@ -105,9 +105,9 @@ TEST_F(DemosaicCacheTest, RefusedRequestsAreNeverCached)
     // A pair of spaces without a conversion is refused for good: asked for every frame, it is built and
     // logged once.
     for (int frame = 0; frame < 50; ++frame)
-        EXPECT_FALSE(cache.get(ColorSpaceGamma::SRGB, ColorSpaceGamma::LINEAR, 255.0f, 1));
-    EXPECT_EQ(log.count("Error: Gamma space conversion SRGB to LINEAR not supported by encoder."), 1);
-    EXPECT_EQ(log.count("Getting gamma LUT for SRGB to LINEAR conversion"), 1);
+        EXPECT_FALSE(cache.get(ColorSpaceGamma::SORVEL, ColorSpaceGamma::LINEAR, 255.0f, 1));
+    EXPECT_EQ(log.count("Error: Gamma space conversion SORVEL to LINEAR not supported by encoder."), 1);
+    EXPECT_EQ(log.count("Getting gamma LUT for SORVEL to LINEAR conversion"), 1);
     EXPECT_FALSE(cache.get(ColorSpaceGamma::LINEAR, ColorSpaceGamma::REC709, 255.0f, 3)); // beyond 16 bits
     EXPECT_EQ(log.count("Getting gamma LUT for LINEAR to REC709 conversion"), 1);
 
@@ -131,7 +131,7 @@ TEST_F(DemosaicCacheTest, GammaTablesKeepEightAndGamutMatricesFour)
                                       ColorSpaceGamma::LIMITED_CONTRAST5};
     for (ColorSpaceGamma destination : others) {
         ASSERT_TRUE(cache.get(ColorSpaceGamma::LINEAR, destination, 255.0f, 1));
-        cache.get(ColorSpaceGamma::SRGB, destination, 255.0f, 1); // refused: takes no slot
+        cache.get(ColorSpaceGamma::SORVEL, destination, 255.0f, 1); // refused: takes no slot
     }
     EXPECT_EQ(cache.get(ColorSpaceGamma::LINEAR, ColorSpaceGamma::REC709, 255.0f, 1), oldest); // eight kept
     cache.get(ColorSpaceGamma::LINEAR, ColorSpaceGamma::LIMITED_CONTRAST6, 255.0f, 1);

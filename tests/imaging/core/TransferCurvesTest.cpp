@@ -34,8 +34,8 @@ const ColorSpaceGamma kPlainSources[] = {ColorSpaceGamma::LINEAR, ColorSpaceGamm
 
 TEST(TransferCurvesTest, UnsupportedPairsLeaveTheTableUntouched)
 {
-    const ColorSpaceGamma unsupportedDestinations[] = {ColorSpaceGamma::GAMMA26, ColorSpaceGamma::SRGB,
-                                                       ColorSpaceGamma::DCI_P3, ColorSpaceGamma::SORVEL};
+    const ColorSpaceGamma unsupportedDestinations[] = {ColorSpaceGamma::GAMMA26, ColorSpaceGamma::DCI_P3,
+                                                       ColorSpaceGamma::SORVEL};
     for (ColorSpaceGamma destination : unsupportedDestinations) {
         for (ColorSpaceGamma source : kPlainSources) {
             bool ok = true;
@@ -44,10 +44,13 @@ TEST(TransferCurvesTest, UnsupportedPairsLeaveTheTableUntouched)
             EXPECT_EQ(entries[10], 0xBEEF);
         }
     }
-    const ColorSpaceGamma unsupportedSources[] = {ColorSpaceGamma::SRGB,   ColorSpaceGamma::DCI_P3,
-                                                  ColorSpaceGamma::SORVEL, ColorSpaceGamma::HALFLOG,
-                                                  ColorSpaceGamma::BUMP,   ColorSpaceGamma::LIMITED_CONTRAST4,
-                                                  ColorSpaceGamma::NONE,   static_cast<ColorSpaceGamma>(17)};
+    const ColorSpaceGamma unsupportedSources[] = {ColorSpaceGamma::DCI_P3,
+                                                  ColorSpaceGamma::SORVEL,
+                                                  ColorSpaceGamma::HALFLOG,
+                                                  ColorSpaceGamma::BUMP,
+                                                  ColorSpaceGamma::LIMITED_CONTRAST4,
+                                                  ColorSpaceGamma::NONE,
+                                                  static_cast<ColorSpaceGamma>(17)};
     for (ColorSpaceGamma source : unsupportedSources) {
         bool ok = true;
         table(source, ColorSpaceGamma::REC709, 8, &ok);
@@ -95,6 +98,36 @@ TEST(TransferCurvesTest, WorkedEntries)
     colorspace::LINEARToZARNGAMUT_LUT(gamut.data(), 65536);
     EXPECT_EQ(gamut[0], 0);
     EXPECT_GE(gamut[65535], 65534);
+}
+
+// The sRGB curve both ways over 16 bits, against IEC 61966-2-1 computed here in double.
+TEST(TransferCurvesTest, TheSrgbCurveFollowsItsStandardBothWays)
+{
+    auto encode = [](double l) {
+        return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+    };
+    auto decode = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    bool ok = false;
+    const auto toSrgb = table(ColorSpaceGamma::LINEAR, ColorSpaceGamma::SRGB, 16, &ok);
+    ASSERT_TRUE(ok);
+    const auto fromSrgb = table(ColorSpaceGamma::SRGB, ColorSpaceGamma::LINEAR, 16, &ok);
+    ASSERT_TRUE(ok);
+    for (int i = 0; i < 65536; i += 7) {
+        const double x = i / 65535.0;
+        EXPECT_NEAR(toSrgb[i], std::floor(encode(x) * 65535.0), 1.0) << i;
+        EXPECT_NEAR(fromSrgb[i], std::floor(decode(x) * 65535.0), 1.0) << i;
+    }
+    EXPECT_EQ(toSrgb[0], 0);
+    EXPECT_GE(toSrgb[65535], 65534);
+    // Through linear light to the other curves, and the identity on itself.
+    const auto toRec709 = table(ColorSpaceGamma::SRGB, ColorSpaceGamma::REC709, 8, &ok);
+    ASSERT_TRUE(ok);
+    const double mid = decode(128 / 255.0);
+    EXPECT_NEAR(toRec709[128], std::floor((1.099 * std::pow(mid, 0.45) - 0.099) * 255.0), 1.0);
+    const auto toGamma22 = table(ColorSpaceGamma::SRGB, ColorSpaceGamma::GAMMA22, 8, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_NEAR(toGamma22[128], std::floor(std::pow(mid, 1.0 / 2.2) * 255.0), 1.0);
+    EXPECT_TRUE(isIdentity(table(ColorSpaceGamma::SRGB, ColorSpaceGamma::SRGB, 16)));
 }
 
 TEST(TransferCurvesTest, TablesMatchAnIndependentDoublePrecisionReference)

@@ -63,6 +63,8 @@ TEST_F(ColourSpaceFixture, ConversionsEqualTheCpuTwinBitForBit)
         {{Gamut::REC709, Gamma::GAMMA22}, {Gamut::REC709, Gamma::REC709}}, // gamma only
         {{Gamut::YCBCR, Gamma::LINEAR}, {Gamut::REC709, Gamma::LINEAR}},   // gamut only
         {{Gamut::REC709, Gamma::LINEAR}, {Gamut::YCBCR, Gamma::REC709}},   // both
+        {{Gamut::REC709, Gamma::SRGB}, {Gamut::REC709, Gamma::LINEAR}},    // the sRGB curve, both ways
+        {{Gamut::REC709, Gamma::REC709}, {Gamut::SRGB, Gamma::SRGB}},
     };
     for (PixelType type : {PixelType_BGR8, PixelType_RB6I})
         for (auto [w, h] : {std::pair<std::uint64_t, std::uint64_t>{37, 23}, {1920, 8}})

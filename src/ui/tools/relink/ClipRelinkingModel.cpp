@@ -6,10 +6,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QRegularExpression>
 
 #include <boost/make_shared.hpp>
 
-QString const ClipRelinkingModel::NoFileSelected = QStringLiteral("No file selected. Double click to browse ...");
+QString const ClipRelinkingModel::NoFileSelected =
+    QStringLiteral("No file selected. Double click to browse ...");
 
 namespace {
 
@@ -27,6 +31,26 @@ bool isCameraFolder(QString const& path)
 {
     return path.endsWith(QLatin1String(".VQK"), Qt::CaseInsensitive) ||
            path.endsWith(QLatin1String(".VDF"), Qt::CaseInsensitive);
+}
+
+// How many folders above the two files carry the same names, from the innermost outward: how well a found
+// file fits a recorded path when the tree around it moved.
+int trailingFoldersInCommon(QString const& recorded, QString const& found)
+{
+    static QRegularExpression const separators(QStringLiteral("[/\\\\]"));
+    QStringList const a = recorded.split(separators, Qt::SkipEmptyParts);
+    QStringList const b = QDir::cleanPath(found).split(separators, Qt::SkipEmptyParts);
+    int common = 0;
+    // The last parts are the file names, which match already.
+    for (int i = a.size() - 2, j = b.size() - 2; i >= 0 && j >= 0; --i, --j, ++common)
+        if (a.at(i).compare(b.at(j), Qt::CaseInsensitive) != 0)
+            break;
+    return common;
+}
+
+QString referenceKey(QString const& recorded)
+{
+    return QDir::cleanPath(recorded).toLower();
 }
 
 } // namespace
@@ -90,8 +114,12 @@ bool ClipRelinkingModel::setImportEditEntries(QList<boost::shared_ptr<import::Ed
 
 void ClipRelinkingModel::relinkFrom(QStringList const& folders)
 {
+    // The exact finds are shared out once the whole search has met them.
+    ++m_searching;
     for (QString const& folder : folders)
         relinkFrom(folder, 1);
+    if (--m_searching == 0 && m_exactFindsPending)
+        assignExactFinds();
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, 1), index(m_rows.size() - 1, 1));
 }
@@ -104,9 +132,8 @@ void ClipRelinkingModel::relinkFrom(QString const& folder, int depth)
         return;
     QDir const dir(folder);
     QStringList subfolders;
-    for (QFileInfo const& entry :
-         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot,
-                           QDir::Unsorted)) {
+    for (QFileInfo const& entry : dir.entryInfoList(
+             QDir::Files | QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot, QDir::Unsorted)) {
         if (entry.isDir())
             subfolders << entry.absoluteFilePath();
         else if (isMediaFile(entry.absoluteFilePath()))
@@ -119,8 +146,9 @@ void ClipRelinkingModel::relinkFrom(QString const& folder, int depth)
 void ClipRelinkingModel::relinkFile(QString const& path)
 {
     QString const found = QFileInfo(path).fileName();
+    bool exact = false;
     for (boost::shared_ptr<ModelRowEntry> const& row : m_rows) {
-        if (row->settled || !row->item)
+        if (!row->item)
             continue;
         QString const recorded = row->item->getPath();
         if (recorded.isEmpty())
@@ -130,11 +158,65 @@ void ClipRelinkingModel::relinkFile(QString const& path)
         if (recordedName.isEmpty())
             continue;
         if (found.compare(recordedName, Qt::CaseInsensitive) == 0) {
+            // Kept for every row, the chosen ones too: they hold a claim on the files that fit them best.
+            if (!row->exactFinds.contains(QDir::cleanPath(path))) {
+                row->exactFinds << QDir::cleanPath(path);
+                exact = true;
+            }
+        } else if (!row->settled && !row->relinked && row->exactFinds.isEmpty() &&
+                   found.contains(recordedName, Qt::CaseInsensitive)) {
             row->newPath = path;
             row->relinked = true;
-            row->settled = true;
-        } else if (!row->relinked && found.contains(recordedName, Qt::CaseInsensitive)) {
-            row->newPath = path;
+        }
+    }
+    if (exact) {
+        m_exactFindsPending = true;
+        if (m_searching == 0)
+            assignExactFinds();
+    }
+}
+
+// Each open row takes the exact find that fits its recorded folders best, unless another find fits as well,
+// or another reference (a different recorded path) fits that file at least as well: such a row stays open
+// for the user rather than taking a file that may be another clip's.
+void ClipRelinkingModel::assignExactFinds()
+{
+    m_exactFindsPending = false;
+    QHash<QString, QList<QPair<QString, int>>> claims; // found path: (reference, fit) of every row
+    for (boost::shared_ptr<ModelRowEntry> const& row : m_rows) {
+        if (row->exactFinds.isEmpty())
+            continue;
+        QString const recorded = row->item->getPath();
+        for (QString const& path : row->exactFinds)
+            claims[path] << qMakePair(referenceKey(recorded), trailingFoldersInCommon(recorded, path));
+    }
+    for (boost::shared_ptr<ModelRowEntry> const& row : m_rows) {
+        if (row->settled || row->exactFinds.isEmpty())
+            continue;
+        QString const recorded = row->item->getPath();
+        QString const self = referenceKey(recorded);
+        QString best;
+        int bestFit = -1;
+        bool tied = false;
+        for (QString const& path : row->exactFinds) {
+            int const fit = trailingFoldersInCommon(recorded, path);
+            if (fit > bestFit) {
+                best = path;
+                bestFit = fit;
+                tied = false;
+            } else if (fit == bestFit) {
+                tied = true;
+            }
+        }
+        bool claimedElsewhere = false;
+        for (QPair<QString, int> const& claim : claims.value(best))
+            if (claim.first != self && claim.second >= bestFit)
+                claimedElsewhere = true;
+        if (tied || claimedElsewhere) {
+            row->newPath = NoFileSelected;
+            row->relinked = false;
+        } else {
+            row->newPath = best;
             row->relinked = true;
         }
     }

@@ -22,11 +22,13 @@ public:
         boost::shared_ptr<ZarnProject::RelinkItem> item;
         QString newPath;
         bool relinked = false;
-        // Found under the recorded file name itself, or chosen by the user: no later find replaces it. A
-        // name that only contains the recorded one gives way to the exact name found later.
+        // Chosen by the user: no search replaces it.
         bool settled = false;
         boost::shared_ptr<import::EditEntry> entry;
         int eye = 0;
+        // The files found under the recorded file name itself. They outrank a name that only contains the
+        // recorded one; among them the file whose folders match the recorded path's wins.
+        QStringList exactFinds;
     };
 
     enum SourceKind
@@ -68,7 +70,10 @@ private:
     void updateEditEntryList();
     void beginRows();
     bool endRows(SourceKind kind);
+    void assignExactFinds();
 
     QList<boost::shared_ptr<ModelRowEntry>> m_rows;
     int m_kind = SourceNone;
+    int m_searching = 0;
+    bool m_exactFindsPending = false;
 };

@@ -8,6 +8,7 @@
 #include "imaging/opencl/CLStore.h"
 #include "imaging/opencl/ColorspaceConversion_OpenCLComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -23,12 +24,10 @@ TEST(ColorspaceConversion_OpenCLComponentTest, SourceListAndKernelNames)
     REQUIRE_OPENCL(cl);
     const ColorSpace rec709{Gamut::REC709, Gamma::REC709}, srgb{Gamut::SRGB, Gamma::SRGB};
     EXPECT_EQ(pixel::colorSpaceConversionCode(rec709, srgb), 67306756u);
-    // The sRGB curve has no table on the CPU twin: the 2.2 curve stands in for it.
-    const ColorSpace srgb22{Gamut::SRGB, Gamma::GAMMA22};
-    const std::uint32_t code = pixel::colorSpaceConversionCode(rec709, srgb22);
+    const std::uint32_t code = pixel::colorSpaceConversionCode(rec709, srgb);
     EXPECT_EQ(Effect::pixel_convert::csc_kernel_name<unsigned short>(*cl->store(), false, code, 0),
               (std::vector<std::string>{"gamma_conversions", "gamut_conversions",
-                                        "gmtREC709_gamREC709_To_gmtSRGB_gamGAMMA22",
+                                        "gmtREC709_gamREC709_To_gmtSRGB_gamSRGB",
                                         "cscBufferRGB_kernel_unsigned_short"}));
     const auto withSecond =
         Effect::pixel_convert::csc_kernel_name<unsigned char>(*cl->store(), true, code, code);
@@ -154,6 +153,108 @@ TEST(ColorspaceConversion_OpenCLComponentTest, EveryPairConvertsOnBothTwinsOrOnN
     EXPECT_GT(curves.converted, 100);
     EXPECT_GT(gamuts.converted, 40);
     EXPECT_GT(curves.refused, 100);
+}
+
+double srgbEncode(double l)
+{
+    return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+}
+double srgbDecode(double v)
+{
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double rec709Encode(double l)
+{
+    return l < 0.018 ? 4.5 * l : 1.099 * std::pow(l, 0.45) - 0.099;
+}
+double rec709Decode(double v)
+{
+    return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1.0 / 0.45);
+}
+
+// Targets in the sRGB curve, and sources in it, through both twins on one grey frame: each converted pair
+// gives the same codes on both and the standard's curve (IEC 61966-2-1) computed here in double; a pair
+// that stays without a curve is refused when it is set up, and says so.
+TEST(ColorspaceConversion_OpenCLComponentTest, SrgbCurvesConvertOnBothTwinsAsTheirStandard)
+{
+    REQUIRE_OPENCL(cl);
+    Context processing(3);
+    const auto frame = walkFrame();
+    struct Case
+    {
+        ColorSpace from, to;
+        double (*expected)(double);
+        double codes; // the tolerance, in 16-bit codes of the result
+    } const cases[] = {
+        {{Gamut::REC709, Gamma::LINEAR},
+         {Gamut::REC709, Gamma::SRGB},
+         [](double x) { return srgbEncode(x); },
+         1},
+        {{Gamut::REC709, Gamma::SRGB},
+         {Gamut::REC709, Gamma::LINEAR},
+         [](double x) { return srgbDecode(x); },
+         1},
+        {{Gamut::REC709, Gamma::SRGB},
+         {Gamut::REC709, Gamma::REC709},
+         [](double x) { return rec709Encode(srgbDecode(x)); },
+         2},
+        {{Gamut::REC709, Gamma::REC709},
+         {Gamut::REC709, Gamma::SRGB},
+         [](double x) { return srgbEncode(rec709Decode(x)); },
+         2},
+        // Across gamuts, as a look with an sRGB target asks: linear light is held in whole codes, truncated
+        // once by the decoding table and once by the matrix, and the curve's foot makes each 12.92 codes.
+        {{Gamut::REC709, Gamma::REC709},
+         {Gamut::SRGB, Gamma::SRGB},
+         [](double x) { return srgbEncode(rec709Decode(x)); },
+         2 * 12.92 + 1},
+        {{Gamut::REC709, Gamma::LINEAR}, {Gamut::DCI_P3, Gamma::SRGB}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string pair = c.from.name() + " to " + c.to.name();
+        SCOPED_TRACE(pair);
+        EXPECT_TRUE(pixel::isConversionSupported(c.from, c.to));
+        auto input = boost::make_shared<HostImageParameter>(*frame);
+        auto cpu = boost::make_shared<ColorspaceConversion_SoftwareComponent>(&processing);
+        cpu->setup(PixelType_RB6I, c.from, c.to);
+        auto expected = gradingtest::run(*cpu, input);
+        ColorspaceConversion_OpenCLComponent gpu(&processing, cl);
+        gpu.setup(c.from, c.to);
+        gpu.OpenCLComponent::setup(true, PixelType_RB6I);
+        auto converted = firstHost(run(gpu, {{input}}));
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(converted);
+        EXPECT_TRUE(samplesAgree(*expected, *converted, 1));
+        if (!c.expected)
+            continue;
+        // The grey pixels of the frame: its edge codes and its ramp.
+        const auto in = gradingtest::samplesOf<std::uint16_t>(*frame);
+        const auto out = gradingtest::samplesOf<std::uint16_t>(*expected);
+        int greys = 0;
+        for (std::size_t p = 0; p + 2 < in.size() && p < 3 * (10 + 1024); p += 3) {
+            ++greys;
+            const double want = std::floor(std::clamp(c.expected(in[p] / 65535.0), 0.0, 1.0) * 65535.0);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(out[p + k], want, c.codes) << "code " << in[p];
+        }
+        EXPECT_EQ(greys, 10 + 1024);
+    }
+
+    // The 2.6 curve still has no target: both twins refuse the pair, the device when it is set up.
+    const ColorSpace from{Gamut::REC709, Gamma::SRGB}, to{Gamut::REC709, Gamma::GAMMA26};
+    EXPECT_FALSE(pixel::isConversionSupported(from, to));
+    pellix::test::LogCapture log;
+    ColorspaceConversion_OpenCLComponent gpu(&processing, cl);
+    gpu.setup(from, to);
+    EXPECT_EQ(
+        log.count("OCLCSC: no conversion from gmtREC709_gamSRGB to gmtREC709_gamGAMMA26, frames refused"),
+        1u);
+    gpu.OpenCLComponent::setup(true, PixelType_RB6I);
+    EXPECT_THROW(run(gpu, {{boost::make_shared<HostImageParameter>(*frame)}}), OpenCLException);
+    auto cpu = boost::make_shared<ColorspaceConversion_SoftwareComponent>(&processing);
+    cpu->setup(PixelType_RB6I, from, to);
+    EXPECT_FALSE(gradingtest::run(*cpu, boost::make_shared<HostImageParameter>(*frame)));
+    EXPECT_EQ(log.count("no conversion from REC709/SRGB to REC709/GAMMA26, frame refused"), 1u);
 }
 
 // The camera's wide gamut with its log curve, to Rec.709: linear light through the ZWG matrix.

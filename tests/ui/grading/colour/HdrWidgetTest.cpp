@@ -6,7 +6,20 @@
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaSlider.h"
 
+#include "clip/kinds/SourceGraphRun.h"
+#include "decode/Context.h"
+#include "decode/sdk/Sdk.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "look/K7QClipLookSettings.h"
+#include "support/QtPrinters.h"
+#include "timeline/Context.h"
+#include "timeline/FrameContext.h"
+
+#include <QProcess>
 #include <QSignalSpy>
+
+#include <boost/bind/bind.hpp>
 
 #include <atomic>
 #include <cmath>
@@ -65,6 +78,126 @@ protected:
     std::unique_ptr<HdrWidget> m_widget;
     int m_batches = 0;
 };
+
+// Develops frames of a raw clip on the CPU the way the timeline asks them, at full resolution.
+class Developer
+{
+public:
+    Developer()
+        : m_decoding(boost::bind(&ZarnImageProcessing::CpuMemoryPool::getAuto, m_processing.memoryPool.get(),
+                                 boost::placeholders::_1, boost::placeholders::_2))
+    {
+        m_context.imageProcessingContext = &m_processing;
+        m_context.decodeContext = &m_decoding;
+        K7Q::ContextOptions options;
+        options.asyncDecodeCount = 2;
+        m_ready = m_decoding.initialize(options);
+    }
+    ~Developer() { m_decoding.shutdown(); }
+
+    // The mean 16-bit code of the frame's samples; negative when it did not develop.
+    double mean(TOVA::K7QClip& clip, std::uint64_t frame)
+    {
+        if (!m_ready)
+            return -1.0;
+        TOVA::FrameContext request;
+        request.mode = 1;
+        request.pixelType = int(K7QSDK::PixelRB6I);
+        request.frame = frame;
+        std::string key;
+        unsigned long width = 0, height = 0;
+        auto const root = clip.createDecodeGraph(&m_context, request, key, width, height);
+        if (!root)
+            return -1.0;
+        auto capture = boost::make_shared<pellix::test::CaptureSourceImage>(&m_processing);
+        auto child = boost::make_shared<ZarnImageProcessing::GraphNode>();
+        child->addComponent(capture);
+        TOVA::K7QClip::findLeafNode(root)->addChild(child);
+        ZarnImageProcessing::GraphImageProcessor processor(false, nullptr);
+        if (!processor.processGraph(root, "hdr test") || !capture->image)
+            return -1.0;
+        auto const bytes = pellix::test::pixelBytes(*capture->image);
+        auto const* samples = reinterpret_cast<std::uint16_t const*>(bytes.data());
+        std::size_t const count = bytes.size() / 2;
+        double sum = 0.0;
+        for (std::size_t i = 0; i < count; ++i)
+            sum += samples[i];
+        return count ? sum / double(count) : -1.0;
+    }
+
+private:
+    ZarnImageProcessing::Context m_processing{1};
+    K7Q::Context m_decoding;
+    TOVA::Context m_context;
+    bool m_ready = false;
+};
+
+// A clip made with the sample generator's --hdr, as a user makes one, shown in the panel: its blends are
+// offered, each develops as its exposures say, and the choice is written into the clip's sidecar.
+TEST_F(HdrWidgetTest, AGeneratedHdrClipOffersTheBlendsAndDevelopsEach)
+{
+    QProcess generator;
+    generator.start(QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/k7q-samplegen"),
+                    {QStringLiteral("--out"), QString::fromStdString(m_dir.path()) + QStringLiteral("/hdr"),
+                     QStringLiteral("--hdr"), QStringLiteral("--frames"), QStringLiteral("1"),
+                     QStringLiteral("--size"), QStringLiteral("128x64"), QStringLiteral("--noise"),
+                     QStringLiteral("0")});
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    QString const path = QString::fromLocal8Bit(generator.readAllStandardOutput()).trimmed();
+    auto const clip = boost::make_shared<TOVA::K7QClip>(path, true, 2, __FILE__, __LINE__);
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->getHdrMode(), TOVA::Clip::DuospanHdr);
+
+    m_viewer.display(clip);
+    EXPECT_EQ(itemTexts(m_widget->modeBox()),
+              (QStringList{"A Frame", "X Frame", "Simple Blend", "Sennavel"}));
+    auto const settings = clip->getHdrBlendSettings();
+    ASSERT_TRUE(settings);
+
+    Developer developer;
+    choose(0);
+    double const a = developer.mean(*clip, 0);
+    choose(1);
+    EXPECT_EQ(settings->getHdrSetting(), HdrBlendSettings::XFrame);
+    double const x = developer.mean(*clip, 0);
+    ASSERT_GT(a, 0.0);
+    ASSERT_GT(x, 0.0);
+    EXPECT_LT(x, a);
+    // Three stops darker: the X frame develops as the A frame does three stops down.
+    choose(0);
+    clip->getK7QLookSettings()->getIps()->ExposureCompensation = -3.0f;
+    double const aThreeDown = developer.mean(*clip, 0);
+    clip->getK7QLookSettings()->getIps()->ExposureCompensation = 0.0f;
+    EXPECT_NEAR(x, aThreeDown, 0.005 * aThreeDown) << "A " << a << " X " << x;
+
+    // Simple Blend lies between the two and moves toward A with its bias, as typed into the panel.
+    auto blendWithBias = [&](double bias) {
+        m_widget->blendBiasSpinBox()->setValue(bias);
+        emit m_widget->blendBiasSpinBox()->editingFinished();
+        return developer.mean(*clip, 0);
+    };
+    choose(2);
+    EXPECT_EQ(settings->getHdrSetting(), HdrBlendSettings::Duospan);
+    double const even = blendWithBias(0.0);
+    double const towardA = blendWithBias(0.5);
+    double const towardX = blendWithBias(-0.5);
+    EXPECT_GT(even, x);
+    EXPECT_LT(even, a);
+    EXPECT_GT(towardA, even);
+    EXPECT_LT(towardX, even);
+    EXPECT_FLOAT_EQ(settings->getBias(), -0.5f);
+
+    // The choice reaches the sidecar, and a fresh clip of the same file reads it back.
+    QString const sidecar = QString::fromStdString(m_dir.path()) + QStringLiteral("/hdr.VMK");
+    ASSERT_TRUE(clip->saveToVmk(sidecar));
+    auto const reread = boost::make_shared<TOVA::K7QClip>(path, true, 2, __FILE__, __LINE__);
+    ASSERT_TRUE(reread->loadVmk(sidecar));
+    ASSERT_TRUE(reread->getHdrBlendSettings());
+    EXPECT_EQ(reread->getHdrBlendSettings()->getHdrSetting(), HdrBlendSettings::Duospan);
+    EXPECT_FLOAT_EQ(reread->getHdrBlendSettings()->getBias(), -0.5f);
+    EXPECT_NEAR(developer.mean(*reread, 0), towardX, 1.0);
+}
 
 TEST_F(HdrWidgetTest, EachHdrModeGetsItsMenu)
 {

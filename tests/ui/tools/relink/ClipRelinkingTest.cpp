@@ -1,22 +1,25 @@
-#include "ui/tools/ToolsTestSupport.h"
 #include "ui/tools/OnModal.h"
+#include "ui/tools/ToolsTestSupport.h"
 
 #include "core/TovaSettings.h"
 #include "interchange/EditEntry.h"
 #include "project/RelinkItemFactory.h"
+#include "support/StillSequenceFixture.h"
 #include "ui/tools/relink/ClipRelinkingModel.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/tools/relink/RelinkerSearchDialog.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTest>
-
 
 namespace {
 
@@ -24,7 +27,8 @@ namespace {
 class PreferencesFile
 {
 public:
-    explicit PreferencesFile(QString path) : m_saved(TovaSettings::App_Preferences_Path), path(std::move(path))
+    explicit PreferencesFile(QString path)
+        : m_saved(TovaSettings::App_Preferences_Path), path(std::move(path))
     {
         TovaSettings::App_Preferences_Path = this->path;
     }
@@ -139,9 +143,8 @@ TEST_F(ClipRelinkingTest, TheExactFileNameWinsOverANameThatContainsIt)
     QString const longer = touch(QStringLiteral("a/A001_C001.K7Q"));
     QString const exact = touch(QStringLiteral("b/c001.k7q"));
     QString const later = touch(QStringLiteral("c/C001.K7Q"));
-    // Whichever the search meets first, the row ends on the recorded name itself, and the first exact find
-    // is kept.
-    for (QStringList const& order : {QStringList{longer, exact, later}, QStringList{exact, longer, later}}) {
+    // Whichever the search meets first, the row ends on the recorded name itself.
+    for (QStringList const& order : {QStringList{longer, exact}, QStringList{exact, longer}}) {
         ClipRelinkingModel model;
         Reference const clip = reference(QStringLiteral("/vol/card/C001.K7Q"));
         ASSERT_TRUE(model.setProjectFileMap({clip.item}));
@@ -157,6 +160,153 @@ TEST_F(ClipRelinkingTest, TheExactFileNameWinsOverANameThatContainsIt)
     EXPECT_EQ(model.index(0, 1).data().toString(), later);
 }
 
+// Trees of files moved after the project recorded them, searched through the dialog's Search... and
+// committed with OK: every row gets its own file, and a row whose file cannot be told apart from another
+// stays open rather than taking another clip's file.
+TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
+{
+    PreferencesFile const prefs(QString::fromStdString(m_dir.path()) + QStringLiteral("/moved.ini"));
+    struct Tree
+    {
+        char const* name;
+        QStringList recorded; // below the old root
+        QStringList present;  // below the search folder after the move
+        QStringList expected; // each recorded row's new file below the search folder; empty: left open
+    };
+    QString const comp = QStringLiteral("comp_v003.1001.tif");
+    QString const clip = QStringLiteral("A001.VQK/A001_C001.VDF/A001_C001_001.K7Q");
+    Tree const trees[] = {
+        {"repeated names",
+         {"shoot/tif16/" + comp, "shoot/tif16_b/" + comp},
+         {"nested/shoot/tif16/" + comp, "nested/shoot/tif16/comp_v003.1002.tif",
+          "nested/shoot/tif16_b/" + comp, "nested/shoot/tif16_b/comp_v003.1002.tif"},
+         {"nested/shoot/tif16/" + comp, "nested/shoot/tif16_b/" + comp}},
+        {"camera clip folders of two cards",
+         {"cardA/" + clip, "cardB/" + clip, "cardA/A001.VQK/A001_C002.VDF/A001_C002_001.K7Q"},
+         {"cards/cardB/" + clip, "cards/cardA/" + clip,
+          "cards/cardA/A001.VQK/A001_C002.VDF/A001_C002_001.K7Q"},
+         {"cards/cardA/" + clip, "cards/cardB/" + clip,
+          "cards/cardA/A001.VQK/A001_C002.VDF/A001_C002_001.K7Q"}},
+        {"both eyes of a 3D pair",
+         {"rig/left/plate.1001.dpx", "rig/right/plate.1001.dpx"},
+         {"day1/rig/right/plate.1001.dpx", "day1/rig/left/plate.1001.dpx"},
+         {"day1/rig/left/plate.1001.dpx", "day1/rig/right/plate.1001.dpx"}},
+        {"one of two folders left",
+         {"shoot/tif16/" + comp, "shoot/tif16_b/" + comp},
+         {"nested/shoot/tif16_b/" + comp},
+         {QString(), "nested/shoot/tif16_b/" + comp}},
+        {"copies that cannot be told apart",
+         {"x/A001_C002_001.K7Q", "y/A001_C003_001.K7Q"},
+         {"copy1/A001_C002_001.K7Q", "copy2/A001_C002_001.K7Q", "y/A001_C003_001.K7Q"},
+         {QString(), "y/A001_C003_001.K7Q"}},
+        {"one file referred to twice",
+         {"shoot/tif16/" + comp, "shoot/tif16/" + comp},
+         {"nested/shoot/tif16/" + comp, "other/" + comp},
+         {"nested/shoot/tif16/" + comp, "nested/shoot/tif16/" + comp}},
+    };
+    int n = 0;
+    for (Tree const& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        QString const top = QStringLiteral("t%1/moved").arg(++n);
+        for (QString const& file : tree.present)
+            touch(top + QLatin1Char('/') + file);
+        QString const old = QStringLiteral("/old%1/").arg(n);
+        std::vector<Reference> references;
+        ZarnProject::RelinkItemList items;
+        for (QString const& recorded : tree.recorded) {
+            references.push_back(reference(old + recorded));
+            items << references.back().item;
+        }
+        QSettings(prefs.path, QSettings::IniFormat)
+            .setValue(QStringLiteral("import/import_sources"), QStringList{root() + QLatin1Char('/') + top});
+
+        ClipRelinkingTool tool;
+        OnModal<RelinkerSearchDialog> search([](RelinkerSearchDialog* dialog) {
+            TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>())->click();
+        });
+        OnModal<ClipRelinkingTool> driver([&](ClipRelinkingTool* dialog) {
+            QPushButton* searchButton = nullptr;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Search..."))
+                    searchButton = button;
+            ASSERT_TRUE(searchButton);
+            QTest::mouseClick(searchButton, Qt::LeftButton);
+            TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>())->click();
+        });
+        tool.onProjectLoadFileMap(items);
+        ASSERT_EQ(driver.runs, 1);
+        ASSERT_EQ(search.runs, 1);
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            QString const want =
+                tree.expected.at(int(i)).isEmpty()
+                    ? old + tree.recorded.at(int(i))
+                    : root() + QLatin1Char('/') + top + QLatin1Char('/') + tree.expected.at(int(i));
+            EXPECT_EQ(references[i].resource->getPath().toStdString(), want.toStdString()) << "row " << i;
+            if (tree.expected.at(int(i)).isEmpty()) {
+                EXPECT_EQ(tool.model()->index(int(i), 1).data().toString(),
+                          ClipRelinkingModel::NoFileSelected);
+            }
+        }
+    }
+}
+
+// The issue's own tree with real sequences in a bin: after OK each bin item opens its own folder's frames,
+// read back with libtiff.
+TEST_F(ClipRelinkingTest, TheBinItemsOfAMovedTreeShowTheirOwnFrames)
+{
+    PreferencesFile const prefs(QString::fromStdString(m_dir.path()) + QStringLiteral("/bin.ini"));
+    QString const old = QString::fromStdString(m_dir.path()) + QStringLiteral("/shoot");
+    struct Sequence
+    {
+        QString folder;
+        int firstPattern; // the frames of each folder hold patterns of their own
+    } const sequences[] = {{QStringLiteral("tif16"), 1}, {QStringLiteral("tif16_b"), 7}};
+    QList<boost::shared_ptr<TOVA::LazyClip>> bin;
+    for (Sequence const& sequence : sequences) {
+        QDir().mkpath(old + QLatin1Char('/') + sequence.folder);
+        for (int frame = 0; frame < 2; ++frame)
+            pellix::test::writeStill(QStringLiteral("%1/%2/comp_v003.%3.tif")
+                                         .arg(old, sequence.folder)
+                                         .arg(1001 + frame)
+                                         .toStdString(),
+                                     16, 8, sequence.firstPattern + frame);
+        bin << boost::make_shared<TOVA::LazyClip>(
+            QStringLiteral("%1/%2/comp_v003.1001.tif").arg(old, sequence.folder), 0);
+    }
+    QString const moved = root() + QStringLiteral("/moved/nested/shoot");
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    ASSERT_TRUE(QDir().rename(old, moved));
+    ZarnProject::RelinkItemList items;
+    for (auto const& lazy : bin)
+        items << ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(lazy, false);
+    ASSERT_EQ(items.size(), 2);
+    QSettings(prefs.path, QSettings::IniFormat)
+        .setValue(QStringLiteral("import/import_sources"), QStringList{root() + QStringLiteral("/moved")});
+
+    ClipRelinkingTool tool;
+    OnModal<RelinkerSearchDialog> search([](RelinkerSearchDialog* dialog) { dialog->accept(); });
+    OnModal<ClipRelinkingTool> driver([&](ClipRelinkingTool* dialog) {
+        dialog->onSearchClicked();
+        dialog->accept();
+    });
+    tool.onProjectLoadFileMap(items);
+    ASSERT_EQ(driver.runs, 1);
+    for (int i = 0; i < 2; ++i) {
+        QString const want = QStringLiteral("%1/%2/comp_v003.1001.tif").arg(moved, sequences[i].folder);
+        EXPECT_EQ(bin[i]->getPath().toStdString(), want.toStdString());
+        boost::shared_ptr<TOVA::Clip> const clip = bin[i]->getClip();
+        ASSERT_TRUE(clip && clip->is_loaded()) << i;
+        EXPECT_EQ(clip->frame_count(), 2);
+        // The frames the item now shows are its own folder's, not the other's.
+        std::vector<std::uint16_t> const samples = pellix::test::readTiffSamples(clip->path().toStdString());
+        ASSERT_EQ(samples.size(), std::size_t(16 * 8 * 3));
+        for (int x : {0, 5, 15})
+            EXPECT_EQ(samples[std::size_t(3 * (2 * 16 + x))],
+                      pellix::test::stillSample(sequences[i].firstPattern, x, 2, 0))
+                << "item " << i << " x " << x;
+    }
+}
+
 TEST_F(ClipRelinkingTest, AChosenFileThatIsBlankOrMissingChangesNothing)
 {
     Reference const a = reference(QStringLiteral("/old/A.K7Q"));
@@ -164,7 +314,8 @@ TEST_F(ClipRelinkingTest, AChosenFileThatIsBlankOrMissingChangesNothing)
     ASSERT_TRUE(model.setProjectFileMap({a.item}));
     for (QString const& value : {QString(), root() + QStringLiteral("/missing.K7Q")}) {
         EXPECT_TRUE(model.setData(model.index(0, 1), value, Qt::EditRole));
-        EXPECT_EQ(model.index(0, 1).data().toString(), ClipRelinkingModel::NoFileSelected) << value.toStdString();
+        EXPECT_EQ(model.index(0, 1).data().toString(), ClipRelinkingModel::NoFileSelected)
+            << value.toStdString();
         EXPECT_FALSE(model.rows().first()->relinked);
     }
     EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("x"), Qt::DisplayRole));
@@ -214,12 +365,14 @@ TEST_F(ClipRelinkingTest, OkCommitsThroughTheRelinkItemsAndCancelCommitsNothing)
 TEST_F(ClipRelinkingTest, OkRelinksABinClipWhoseFolderMoved)
 {
     std::string const original = m_dir.path() + "/card";
-    QString const recorded = QString::fromStdString(pellix::test::makeK7QClip(original, pellix::test::tinySpec(), 1));
+    QString const recorded =
+        QString::fromStdString(pellix::test::makeK7QClip(original, pellix::test::tinySpec(), 1));
     QDir().mkpath(root());
     QString const moved = root() + QStringLiteral("/card");
     ASSERT_TRUE(QDir().rename(QString::fromStdString(original), moved));
     auto const lazy = boost::make_shared<TOVA::LazyClip>(recorded, 0);
-    ZarnProject::RelinkItemList const items = ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(lazy, false);
+    ZarnProject::RelinkItemList const items =
+        ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(lazy, false);
     ASSERT_EQ(items.size(), 1);
 
     ClipRelinkingTool tool;
@@ -314,15 +467,17 @@ TEST_F(ClipRelinkingTest, SearchFoldersRoundTripThroughTheImportSettings)
         dialog.listModel()->setStringList({one, two, two});
         dialog.reject();
     }
-    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("import/import_sources")).toStringList(),
-              QStringList{one});
+    EXPECT_EQ(
+        QSettings(ini, QSettings::IniFormat).value(QStringLiteral("import/import_sources")).toStringList(),
+        QStringList{one});
     {
         RelinkerSearchDialog dialog;
         dialog.listModel()->setStringList({two, one, two});
         dialog.accept();
     }
-    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("import/import_sources")).toStringList(),
-              (QStringList{two, one, two}));
+    EXPECT_EQ(
+        QSettings(ini, QSettings::IniFormat).value(QStringLiteral("import/import_sources")).toStringList(),
+        (QStringList{two, one, two}));
     RelinkerSearchDialog reread;
     EXPECT_EQ(reread.getSearchDirectories(), (QStringList{two, one, two}));
 }
@@ -344,7 +499,8 @@ TEST_F(ClipRelinkingTest, TheSearchButtonSearchesTheSavedFoldersOnlyWhenAccepted
         });
         tool.onSearchClicked();
         ASSERT_EQ(driver.runs, 1);
-        EXPECT_EQ(tool.model()->index(0, 1).data().toString(), accept ? found : ClipRelinkingModel::NoFileSelected);
+        EXPECT_EQ(tool.model()->index(0, 1).data().toString(),
+                  accept ? found : ClipRelinkingModel::NoFileSelected);
     }
 }
 
