@@ -13,8 +13,8 @@
 #include "imaging/core/CpuMemoryPool.h"
 #include "look/K7QClipLookSettings.h"
 #include "support/QtPrinters.h"
-#include "timeline/Context.h"
-#include "timeline/FrameContext.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
 
 #include <QProcess>
 #include <QSignalSpy>
