@@ -1316,6 +1316,70 @@ TEST_F(VideoWindowTest, AClipWhoseFramesCannotBeShownHasItsErrorAboveThePictureA
     EXPECT_FALSE(error->isVisible());
 }
 
+// Playing from the first frame: the viewer reports each frame the picture shows, once and in order, so
+// that its readouts, slider and scopes follow every one. Frame dropping stays off in the viewer; a GUI
+// thread busy at the start of play must not lose the reports of the first frames.
+TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
+{
+    struct Case
+    {
+        char const* what;
+        std::function<bool(VideoWindow&)> open;
+        int frames;
+    };
+    std::vector<Case> const cases = {
+        // 60 frames a second: more than the GUI thread's 25 ms turns take.
+        {"raw clip at 60 fps, Full decode",
+         [&](VideoWindow& v) {
+             k7q::ClipSpec spec = pellix::test::tinySpec();
+             spec.fpsNumerator = 60;
+             std::string const folder = dir.path() + "/numbered";
+             QDir().mkpath(QString::fromStdString(folder));
+             auto const clip = boost::make_shared<TOVA::K7QClip>(
+                 QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 48)));
+             if (!v.setTimelineFromClip(clip))
+                 return false;
+             VideoWindowTestAccess(v).decode()->setCurrentIndex(0); // "Full"
+             return true;
+         },
+         48},
+        {"TIFF sequence",
+         [&](VideoWindow& v) { return v.setTimelineFromFilename(writeGreySequence(dir, "tif")); }, 5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = makeShown(PlayerTypeMain);
+        VideoWindowTestAccess a(*w);
+        ASSERT_TRUE(c.open(*w));
+        ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+        EXPECT_FALSE(a.requested().allowDroppingFrames);
+        std::vector<int> reported;
+        std::vector<int> pictured;
+        QObject guard;
+        QObject::connect(w.get(), &VideoWindow::sigSliderFrameNumChanged, &guard,
+                         [&](int frame) { reported.push_back(frame); });
+        QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                         [&](VideoWindow::TimelinePtr timeline, size_t, int, TOVA::FrameList list, int) {
+                             if (timeline && !list.isEmpty() && list.first().image)
+                                 pictured.push_back(list.first().image->getFrameNumber());
+                             else if (timeline)
+                                 pictured.push_back(-1);
+                         });
+        w->findChild<QPushButton*>("pushButton_playFwd")->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !reported.empty() && reported.back() == c.frames - 1 && w->isStillMode(); }, 30000));
+        std::vector<int> expected;
+        for (int f = 1; f < c.frames; ++f)
+            expected.push_back(f);
+        // The frame on screen when Play was pressed is reported until play moves on.
+        for (std::vector<int>* list : {&reported, &pictured})
+            while (!list->empty() && list->front() == 0)
+                list->erase(list->begin());
+        EXPECT_EQ(reported, expected);
+        EXPECT_EQ(pictured, expected);
+    }
+}
+
 // The two eyes a stereo compositor of the pair's graph is handed, kept instead of composed.
 class CaptureEyes : public ZarnImageProcessing::ImageProcessingComponent
 {
