@@ -22,6 +22,10 @@ struct SharedTimelineContextOptions
     uint64_t maxMemory = 256ull << 20;
     uint64_t maxGpuMemory = 0;
     bool openCLDecode = false;
+    // The first device of the Metal layer's list, as a first run of the program chooses it; or the
+    // OpenCL device.
+    bool metal = false;
+    bool openCL = false;
 };
 
 // The first call of a test program starts the context with its options; later calls find it running.
@@ -41,6 +45,20 @@ inline void startSharedTimelineContext(SharedTimelineContextOptions const& optio
         Metal::ContextOptions metal;
         std::vector<OpenCLDeviceInfo> openCLSelection;
         std::vector<MetalDeviceInfo> metalSelection;
+        if (options.openCL) {
+            openCL.queueCount = 2;
+            openCLSelection.push_back(OpenCLDeviceInfo());
+        }
+        if (options.metal) {
+            decode.metalEnabled = true;
+            metal.numberOfCommandQueues = 2;
+            auto const& context = TimelineContext::shared()->metalContext;
+            if (context && context->initPreContextInfo(false) && !context->deviceList().empty()) {
+                MetalDeviceInfo chosen;
+                chosen.deviceName = context->deviceList().front().name;
+                metalSelection.push_back(chosen);
+            }
+        }
         TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
                                         metalSelection);
         return true;

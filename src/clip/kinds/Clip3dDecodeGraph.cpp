@@ -20,6 +20,8 @@
 #include "imaging/cpu/Stereo3d_PixelInterleave_Component.h"
 #include "imaging/cpu/Stereo3d_SideBySide_Component.h"
 #include "imaging/cpu/Stereo3d_TopBottom_Component.h"
+#include "imaging/metal/MetalComponent.h"
+#include "imaging/metal/MetalTransferComponent.h"
 #include "imaging/opencl/OCLStereo3d_AnaglyphHalfColor_Component.h"
 #include "imaging/opencl/OCLStereo3d_AnaglyphOptimized_Component.h"
 #include "imaging/opencl/OCLStereo3d_AnaglyphRedCyan_Component.h"
@@ -126,6 +128,24 @@ StereoGraphComponent stereoCompositorFor(int mode, Context* context, bool openCL
         return makeStereoCompositor<Stereo3d_Overlay50_Component, OCLStereo3d_Overlay50_Component>(context,
                                                                                                    openCL);
     }
+}
+
+// A Metal request pads and composes on the CPU: an eye whose graph ends on the device is read back to host
+// memory first, in the graph's pixel type.
+Clip::NodePtr eyeOnHost(Clip::NodePtr const& leaf, Context* context, FrameContext const& request)
+{
+    using namespace ZarnImageProcessing;
+    if (!request.useMetal || request.useOpenCL || !context->metalContext || leaf->components.empty() ||
+        !boost::dynamic_pointer_cast<MetalComponent>(leaf->components.front()))
+        return leaf;
+    auto transfer =
+        boost::make_shared<MetalTransferComponent>(context->imageProcessingContext, context->metalContext);
+    transfer->setup(true, request.decodePixelType());
+    transfer->convertResults = true;
+    auto node = boost::make_shared<GraphNode>();
+    node->addComponent(transfer);
+    leaf->addChild(node);
+    return node;
 }
 
 // Pads an eye's leaf to the per-eye size and answers the new leaf. Only a larger target pads: a smaller one
@@ -255,6 +275,8 @@ Clip::NodePtr Clip3d::createCombinedGraph(Context* context, FrameContext const& 
     if (!leftLeaf || !rightLeaf)
         return NodePtr();
 
+    leftLeaf = eyeOnHost(leftLeaf, context, request);
+    rightLeaf = eyeOnHost(rightLeaf, context, request);
     leftLeaf = padStereoEye(leftLeaf, context, request, leftWidth, leftHeight, eyeWidth, eyeHeight);
     rightLeaf = padStereoEye(rightLeaf, context, request, rightWidth, rightHeight, eyeWidth, eyeHeight);
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace SCENE {
 
@@ -231,6 +232,23 @@ void VideoQuadEngine::StateUpdate::post(TimelinePtr t, uint64_t f, float v, Fram
     value = v;
     frameType = type;
     frames = std::move(list);
+}
+
+void VideoQuadEngine::FrameUpdates::post(TimelinePtr t, uint64_t f, FrameType type, TOVA::FrameList list)
+{
+    boost::mutex::scoped_lock lock(mutex);
+    // Passes without a frame repeat themselves: one report of them is enough.
+    if (!t && !queue.empty() && !queue.back().timeline)
+        queue.pop_back();
+    if (queue.size() >= kMaxFrameUpdates)
+        queue.pop_front();
+    queue.push_back({std::move(t), f, type, std::move(list)});
+}
+
+std::deque<VideoQuadEngine::FrameUpdates::Update> VideoQuadEngine::FrameUpdates::takeAll()
+{
+    boost::mutex::scoped_lock lock(mutex);
+    return std::exchange(queue, {});
 }
 
 bool VideoQuadEngine::StateUpdate::take(StateUpdate& into)
@@ -781,7 +799,7 @@ void VideoQuadEngine::playbackStopped(TimelinePtr timeline, unsigned long frame)
 void VideoQuadEngine::frameUpdated(TimelinePtr timeline, unsigned long frame, FrameType type,
                                    TOVA::FrameList const& frames)
 {
-    m_frameUpdateSlot.post(std::move(timeline), frame, 0, type, frames);
+    m_frameUpdates.post(std::move(timeline), frame, type, frames);
     onFrameUpdatePosted();
 }
 
@@ -794,8 +812,8 @@ void VideoQuadEngine::notificationCheckSlots()
         m_buffering(v.timeline, v.frame, v.value);
     if (m_resumingSlot.take(v))
         m_playbackResuming(v.timeline, v.frame);
-    if (m_frameUpdateSlot.take(v))
-        m_frameUpdate(v.timeline, v.frame, v.frameType, v.frames, 0);
+    for (FrameUpdates::Update& update : m_frameUpdates.takeAll())
+        m_frameUpdate(update.timeline, update.frame, update.frameType, update.frames, 0);
     if (m_stoppedSlot.take(v))
         m_playbackStopped(v.timeline, v.frame);
     if (m_instantStartSlot.take(v)) {

@@ -58,6 +58,26 @@ public:
         bool take(StateUpdate& into);
     };
 
+    // The frames the drawing showed, in order, until the GUI thread takes them: each is reported, not only
+    // the latest (the readouts and the scopes follow every frame). A GUI that falls far behind loses the
+    // oldest.
+    struct FrameUpdates
+    {
+        static constexpr size_t kMaxFrameUpdates = 16;
+        struct Update
+        {
+            TimelinePtr timeline;
+            uint64_t frame = 0;
+            FrameType frameType = 1;
+            TOVA::FrameList frames;
+        };
+        std::deque<Update> queue;
+        boost::mutex mutex;
+
+        void post(TimelinePtr t, uint64_t f, FrameType type, TOVA::FrameList list);
+        std::deque<Update> takeAll();
+    };
+
     explicit VideoQuadEngine(IScene* scene);
     virtual ~VideoQuadEngine();
     VideoQuadEngine(VideoQuadEngine const&) = delete;
@@ -308,8 +328,9 @@ private:
 
     std::shared_ptr<BoostConnectionList> m_timelineConnections;
 
-    StateUpdate m_resumingSlot, m_bufferingSlot, m_frameBufferedSlot, m_frameUpdateSlot, m_stoppedSlot,
-        m_instantStartSlot, m_instantEndSlot;
+    StateUpdate m_resumingSlot, m_bufferingSlot, m_frameBufferedSlot, m_stoppedSlot, m_instantStartSlot,
+        m_instantEndSlot;
+    FrameUpdates m_frameUpdates;
     boost::signals2::signal<void(TimelinePtr, unsigned long, float)> m_frameBuffered;
     boost::signals2::signal<void(TimelinePtr, unsigned long, float)> m_buffering;
     boost::signals2::signal<void(TimelinePtr, unsigned long)> m_playbackResuming;

@@ -1,3 +1,5 @@
+#include "support/CapturingLogSink.h"
+#include "support/ChildRun.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
@@ -6,6 +8,9 @@
 #include "ui/viewer/VideoWindow.h"
 
 #include "clip/ClipFactory.h"
+#include "frames/TovaZarnImage.h"
+#include "clip/kinds/Clip3d.h"
+#include "clip/kinds/Clip3dMatching.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillClip.h"
 #include "clip/kinds/StillSequenceClip.h"
@@ -25,10 +30,16 @@
 #include "frames/sdi/SDIOutputSystem.h"
 #include "frames/sdi/SDIOutputTypes.h"
 #include "imaging/core/ContextOptions.h"
+#include "imaging/core/GraphImageProcessor.h"
+#include "imaging/core/GraphNode.h"
+#include "imaging/core/HostImageParameter.h"
+#include "imaging/cpu/ComponentSupport.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
 #include "platform/sdi/sim/SdiSimulation.h"
 #include "surfaces/PLXActionEventHandler.h"
+#include "frames/FrameContext.h"
+#include "timeline/FrameListBuilder.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -135,7 +146,10 @@ QStringList objectNamesInOrder(QLayout* layout)
 class VideoWindowTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startApplication({}); }
+
+    // The application and the shared timeline context, as the main window starts them.
+    static void startApplication(pellix::test::SharedTimelineContextOptions const& options)
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         if (!QApplication::instance()) {
@@ -151,7 +165,7 @@ protected:
         (void)installed;
         qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
         qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
-        pellix::test::startSharedTimelineContext();
+        pellix::test::startSharedTimelineContext(options);
     }
 
     void SetUp() override
@@ -1301,6 +1315,281 @@ TEST_F(VideoWindowTest, AClipWhoseFramesCannotBeShownHasItsErrorAboveThePictureA
     ASSERT_TRUE(w->setTimelineFromClip(raw));
     ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
     EXPECT_FALSE(error->isVisible());
+}
+
+// Playing from the first frame: the viewer reports each frame the picture shows, once and in order, so
+// that its readouts, slider and scopes follow every one. Frame dropping stays off in the viewer; a GUI
+// thread busy at the start of play must not lose the reports of the first frames.
+TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
+{
+    struct Case
+    {
+        char const* what;
+        std::function<bool(VideoWindow&)> open;
+        int frames;
+    };
+    std::vector<Case> const cases = {
+        // 60 frames a second: more than the GUI thread's 25 ms turns take.
+        {"raw clip at 60 fps, Full decode",
+         [&](VideoWindow& v) {
+             k7q::ClipSpec spec = pellix::test::tinySpec();
+             spec.fpsNumerator = 60;
+             std::string const folder = dir.path() + "/numbered";
+             QDir().mkpath(QString::fromStdString(folder));
+             auto const clip = boost::make_shared<TOVA::K7QClip>(
+                 QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 48)));
+             if (!v.setTimelineFromClip(clip))
+                 return false;
+             VideoWindowTestAccess(v).decode()->setCurrentIndex(0); // "Full"
+             return true;
+         },
+         48},
+        {"TIFF sequence",
+         [&](VideoWindow& v) { return v.setTimelineFromFilename(writeGreySequence(dir, "tif")); }, 5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = makeShown(PlayerTypeMain);
+        VideoWindowTestAccess a(*w);
+        ASSERT_TRUE(c.open(*w));
+        ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+        EXPECT_FALSE(a.requested().allowDroppingFrames);
+        std::vector<int> reported;
+        std::vector<int> pictured;
+        QObject guard;
+        QObject::connect(w.get(), &VideoWindow::sigSliderFrameNumChanged, &guard,
+                         [&](int frame) { reported.push_back(frame); });
+        QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                         [&](VideoWindow::TimelinePtr timeline, size_t, int, TOVA::FrameList list, int) {
+                             if (timeline && !list.isEmpty() && list.first().image)
+                                 pictured.push_back(list.first().image->getFrameNumber());
+                             else if (timeline)
+                                 pictured.push_back(-1);
+                         });
+        w->findChild<QPushButton*>("pushButton_playFwd")->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !reported.empty() && reported.back() == c.frames - 1 && w->isStillMode(); }, 30000));
+        std::vector<int> expected;
+        for (int f = 1; f < c.frames; ++f)
+            expected.push_back(f);
+        // The frame on screen when Play was pressed is reported until play moves on.
+        for (std::vector<int>* list : {&reported, &pictured})
+            while (!list->empty() && list->front() == 0)
+                list->erase(list->begin());
+        EXPECT_EQ(reported, expected);
+        EXPECT_EQ(pictured, expected);
+    }
+}
+
+// The two eyes a stereo compositor of the pair's graph is handed, kept instead of composed.
+class CaptureEyes : public ZarnImageProcessing::ImageProcessingComponent
+{
+public:
+    explicit CaptureEyes(ZarnImageProcessing::Context* context) : ImageProcessingComponent(context)
+    {
+        requiredInputs = 2;
+    }
+    bool process() override
+    {
+        if (!isReady())
+            return false;
+        eyes = parameterSets;
+        ImageProcessingComponent::process();
+        return true;
+    }
+    std::vector<ZarnImageProcessing::ParameterSet> eyes;
+};
+
+char const* const StereoChildVariable = "PELLIX_VIEWER_STEREO_CHILD";
+
+// The stereo views on the shared context of the program's GPU choice, which each child run starts anew.
+class VideoWindowStereoTest : public VideoWindowTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qEnvironmentVariableIsSet(StereoChildVariable))
+            return;
+        pellix::test::SharedTimelineContextOptions options;
+        options.metal = qgetenv("PELLIX_VIEWER_STEREO_DEVICE") == "metal";
+        startApplication(options);
+    }
+
+    boost::shared_ptr<TOVA::Clip> makeEye(char position, int timecodeDelay, bool chart)
+    {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.width = 192;
+        spec.height = 108;
+        spec.cameraPosition = position;
+        spec.clip = 20;
+        spec.absTimecodeStart += timecodeDelay;
+        std::string const folder = dir.path() + "/" + position;
+        QDir().mkpath(QString::fromStdString(folder));
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 12;
+        options.scene = chart;
+        return ClipFactory::clip(QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options)), 0);
+    }
+
+    // The pair's graph for the viewer's request at `frame` in this display mode, its stereo component run
+    // directly on the two eyes that graph develops: the picture in the graph's pixel type.
+    static boost::shared_ptr<ZarnImageProcessing::HostImageParameter>
+    composedDirectly(VideoWindow& w, boost::shared_ptr<TOVA::Clip> const& pair, int displayMode)
+    {
+        using namespace ZarnImageProcessing;
+        SCENE::VideoQuadConfigurationParameters const a = w.view()->videoQuad()->requestedParams();
+        std::vector<TOVA::frame_type> outputs(1);
+        outputs[0].pixelType = ZarnImage::BGRA8;
+        TOVA::frame_spec spec(a.clipMode, outputs, TOVA::RequestViewer, a.imageCache, 0, false, false, false,
+                              false, false, false, Effect::ResizeFilter::Type(6),
+                              Export3dMode(SCENE::stereoCompositingMode(displayMode)), false, false, false,
+                              nullptr);
+        TIMELINE::frame_t const request(spec, a.timeline, 0);
+        TOVA::Context context = *TimelineContext::shared()->clipContext;
+        TOVA::FrameContext fc;
+        if (!TIMELINE::FrameListBuilder::makeFrameContext(context, request, *pair, 0, fc))
+            return {};
+        std::string key;
+        unsigned long width = 0, height = 0;
+        auto const root = pair->createDecodeGraph(&context, fc, key, width, height);
+        if (!root || root->children.size() != 2)
+            return {};
+        auto const node = TOVA::K7QClip::findLeafNode(root->children[0]);
+        auto const compositor =
+            boost::dynamic_pointer_cast<ImageProcessingComponent>(node->components.front());
+        auto const capture = boost::make_shared<CaptureEyes>(context.imageProcessingContext);
+        node->components = {capture};
+        GraphImageProcessor processor(false, nullptr);
+        std::string errors;
+        processor.errorSignal.connect([&](std::string const& text) { errors += text + "\n"; });
+        if (!compositor)
+            return {};
+        if (!processor.processGraph(root, "eyes") || capture->eyes.size() != 2) {
+            ADD_FAILURE() << "the eyes' graphs failed: " << errors;
+            return {};
+        }
+        compositor->addParameters(capture->eyes[0]);
+        compositor->addParameters(capture->eyes[1]);
+        if (!compositor->process()) {
+            ADD_FAILURE() << compositor->friendlyName() << " refused the eyes";
+            return {};
+        }
+        return ComponentSupport::lastHostImage(compositor->results);
+    }
+};
+
+TEST_F(VideoWindowStereoTest, OnItsOwnContext)
+{
+    if (!qEnvironmentVariableIsSet(StereoChildVariable))
+        GTEST_SKIP() << "run by EachViewModeShowsTheCompositionOfBothEyes in a process of its own";
+    auto const log = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(log);
+
+    // The eyes as the camera names them, the right one started two frames later.
+    auto const left = makeEye('L', 0, true);
+    auto const right = makeEye('R', 2, false);
+    ASSERT_TRUE(left && left->is_loaded() && right && right->is_loaded());
+    EXPECT_TRUE(left->name().startsWith("A001_L020_0101AB")) << left->name().toStdString();
+    int const offset = Clip3dMatching::getOffsetFromTimecodes(left, right);
+    EXPECT_EQ(offset, 2);
+    auto const pair = ClipFactory::clip3dWithoutVmk(left, right, offset, 0);
+    ASSERT_TRUE(pair);
+
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto* const error = w->findChild<QLabel*>("label_clipError");
+    ASSERT_TRUE(w->setTimelineFromClip(pair));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+
+    QObject guard;
+    TOVA::FrameList lastList;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
+                         if (timeline && frame == 0)
+                             lastList = list;
+                     });
+    // The 2D picture's key, which no stereo view shares.
+    w->redrawCurrentFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lastList.isEmpty() && lastList.first().image; }, 20000));
+    TOVA::FrameKey previousKey = lastList.first().image->getFrameKey();
+    int compared = 0;
+    for (int decodeIndex : {a.decode()->findText("1/8"), a.decode()->findText("Full")}) {
+        ASSERT_GE(decodeIndex, 0);
+        int const before = lastList.first().image->getImageWidth();
+        a.decode()->setCurrentIndex(decodeIndex);
+        // The last mode at the new decode size first.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto const image = lastList.isEmpty() ? nullptr : lastList.first().image;
+                return image && !image->isDecoding() &&
+                       (decodeIndex == a.decode()->findText("1/8") || image->getImageWidth() != before);
+            },
+            20000));
+        previousKey = lastList.first().image->getFrameKey();
+        for (QAction* action : a.viewModes()->actions()) {
+            int const displayMode = w->getViewMode(action->data().toList().value(0).toInt());
+            if (!action->data().toList().value(1).toBool())
+                continue;
+            SCOPED_TRACE(action->text().toStdString() + " at " + a.decode()->currentText().toStdString());
+            ASSERT_TRUE(action->isEnabled());
+            action->trigger();
+            ASSERT_EQ(a.requested().displayMode, displayMode);
+            auto const expected = composedDirectly(*w, pair, displayMode);
+            ASSERT_TRUE(expected) << "the stereo component refused the eyes";
+            // The first picture of the mode: its frame key is new.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    auto const image = lastList.isEmpty() ? nullptr : lastList.first().image;
+                    return image && !image->isDecoding() && image->getFrameKey() != previousKey;
+                },
+                20000))
+                << "no new picture for the mode";
+            previousKey = lastList.first().image->getFrameKey();
+            ASSERT_TRUE(lastList.first().image->isDecodeOk());
+            EXPECT_EQ(lastList.first().image->getImageWidth(), int(expected->width));
+            EXPECT_EQ(lastList.first().image->getImageHeight(), int(expected->height));
+            TOVA::TovaZarnImage& shown = *lastList.first().image;
+            ASSERT_EQ(expected->pixelType, ZarnImageProcessing::PixelType_BGR8);
+            auto const* bytes = static_cast<std::uint8_t const*>(expected->buffer.get());
+            int const pixelBytes = int(shown.getBytesPerChannel() * shown.getNumChannels());
+            int differing = 0;
+            for (int y = 0; y < std::min(int(expected->height), shown.getImageHeight()); ++y)
+                for (int x = 0; x < std::min(int(expected->width), shown.getImageWidth()); ++x) {
+                    QColor const c = shown.getRGB((y * shown.getImageWidth() + x) * pixelBytes);
+                    std::uint8_t const* p = bytes + (std::size_t(y) * expected->width + x) * 3;
+                    differing += c.red() != p[2] || c.green() != p[1] || c.blue() != p[0];
+                }
+            EXPECT_EQ(differing, 0);
+            EXPECT_FALSE(error->isVisible()) << error->text().toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 24);
+
+    // Played in a combined view, every frame composes and the log stays quiet.
+    log->take();
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 8; }, 20000)) << w->getFrame().frame;
+    w->pause();
+    EXPECT_EQ(log->count(-1, "Error"), 0);
+    EXPECT_LT(log->take().size(), 200u);
+}
+
+TEST_F(VideoWindowStereoTest, EachViewModeShowsTheCompositionOfBothEyes)
+{
+    if (qEnvironmentVariableIsSet(StereoChildVariable))
+        GTEST_SKIP() << "the child's own run";
+    // On the CPU and on Metal, as a first run of the program chooses it.
+    for (char const* device : {"cpu", "metal"}) {
+        SCOPED_TRACE(device);
+        auto const run = pellix::test::runCaseInChild(
+            StereoChildVariable, QStringLiteral("VideoWindowStereoTest.OnItsOwnContext"),
+            {{QStringLiteral("PELLIX_VIEWER_STEREO_DEVICE"), QString::fromLatin1(device)}});
+        std::string const output = run.output.toStdString();
+        ASSERT_TRUE(run.finished) << output;
+        EXPECT_EQ(run.exitCode, 0) << output;
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
+    }
 }
 
 } // namespace
