@@ -3,6 +3,7 @@
 #include "platform/os/FileHandover.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,10 +35,12 @@ void K7QLauncherAppDelegate::onTimeout()
     QCoreApplication::quit();
 }
 
-bool K7QLauncherAppDelegate::openFile(QString const& path)
+bool K7QLauncherAppDelegate::openFile(QString const& typed)
 {
     using zarn::os::DeliveryResult;
     logLine(QStringLiteral("Got file open notification"));
+    // The receiving program runs in a folder of its own: a name relative to ours would mean nothing there.
+    QString const path = typed.isEmpty() ? typed : QFileInfo(typed).absoluteFilePath();
     // Whether a program runs is what its hand-over channel answers: a program of that name elsewhere
     // (another session, another user) cannot take the file.
     QString const plx = QString::fromLatin1(plxExecutable);

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "core/Logger.h"
+#include "prefs/PreferenceReader.h"
 
 #include <QSettings>
 
@@ -14,14 +15,17 @@ PlayerGeneralSettings::PlayerGeneralSettings(QObject* parent) : QObject(parent)
 
 void PlayerGeneralSettings::loadSettings(QSettings& settings)
 {
+    // A hand-edited "yes" takes the default with a warning, as in the main program, not whatever toBool makes
+    // of it.
     settings.beginGroup(QStringLiteral("logging"));
-    setVerboseLoggingEnabled(settings.value(QStringLiteral("verbose"), false).toBool());
+    setVerboseLoggingEnabled(PreferenceReader(settings).readBool(QStringLiteral("verbose"), false));
     settings.endGroup();
     settings.beginGroup(QStringLiteral("vmk"));
     setMasterVMKDirectory(settings.value(QStringLiteral("master"), QString()).toString());
     settings.endGroup();
     settings.beginGroup(QStringLiteral("player"));
-    setInstantaneousFramerateEnabled(settings.value(QStringLiteral("instantaneous_frame_rate"), false).toBool());
+    setInstantaneousFramerateEnabled(
+        PreferenceReader(settings).readBool(QStringLiteral("instantaneous_frame_rate"), false));
     settings.endGroup();
 }
 

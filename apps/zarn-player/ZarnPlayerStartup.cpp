@@ -14,6 +14,7 @@
 #include "decode/sdk/Sdk.h"
 #include "frames/TimelineContext.h"
 #include "platform/os/FileHandover.h"
+#include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 
 #include <QDir>
@@ -136,6 +137,9 @@ int zarnPlayerMain(int argc, char** argv)
         ZarnLocale::InitWithCLocale();
         QDir().mkpath(ZarnApplication::appPreferencesDir());
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        // The window's first writes (recent clips, modes) rewrite the file whole: a damaged one is kept
+        // first.
+        ZarnTovaPreferences::keepCopyIfDamaged(TovaSettings::App_Preferences_Path);
 
         auto* const window = new VideoPlayerAppWindow;
         QObject::connect(&app, &SAApplication::fileOpenEvent, window, &VideoPlayerAppWindow::loadFile);

@@ -50,11 +50,14 @@ bool isSymlinkEntry(unz_file_info64 const& info)
 
 // An extracted program must stay runnable: the stored permission bits of a regular file are kept, but never
 // setuid, setgid or sticky, never writable by group or others, and always readable and writable by the owner.
-// Entries from other systems carry no Unix mode and are plain files.
+// Entries from other systems carry no Unix mode and are plain files. Many release scripts store the
+// permission bits alone, with no file type: such an entry (never a folder here, those end in "/") is a
+// regular file too.
 mode_t extractedFileMode(unz_file_info64 const& info)
 {
     mode_t const stored = mode_t(info.external_fa >> 16);
-    if ((info.version >> 8) != unixHost || !S_ISREG(stored))
+    bool const regular = S_ISREG(stored) || (stored & S_IFMT) == 0;
+    if ((info.version >> 8) != unixHost || !regular)
         return 0644;
     return (stored & 0755) | S_IRUSR | S_IWUSR;
 }

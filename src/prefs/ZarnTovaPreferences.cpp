@@ -132,11 +132,16 @@ ZarnTovaPreferences::ZarnTovaPreferences(QObject* parent)
 
 ZarnTovaPreferences::~ZarnTovaPreferences() = default;
 
+void ZarnTovaPreferences::keepCopyIfDamaged(QString const& file)
+{
+    if (isDamaged(file))
+        keepDamagedCopy(file);
+}
+
 void ZarnTovaPreferences::loadSettings()
 {
     TovaSettings store;
-    if (isDamaged(store.fileName()))
-        keepDamagedCopy(store.fileName());
+    keepCopyIfDamaged(store.fileName());
     char const* const load = "loading";
     logStep(load, "general");
     mGeneralSettings->loadSettings(store);
@@ -178,8 +183,7 @@ void ZarnTovaPreferences::loadSettings()
 void ZarnTovaPreferences::saveSettings()
 {
     TovaSettings store;
-    if (isDamaged(store.fileName()))
-        keepDamagedCopy(store.fileName());
+    keepCopyIfDamaged(store.fileName());
 
     // The groups write into a scratch store that starts as the file was loaded; what they change there, and
     // only that, goes into the file, which the store has just read afresh.

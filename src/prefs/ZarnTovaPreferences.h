@@ -41,6 +41,9 @@ public:
     ~ZarnTovaPreferences() override;
 
     void loadSettings();
+    // A file the store cannot parse is copied aside as FILE.damaged, once for each damage, before anything
+    // rewrites it; every program that writes the preferences file calls this first.
+    static void keepCopyIfDamaged(QString const& file);
     // Writes every group; a store that could not be written is logged with its path.
     void saveSettings();
     // Announces every setting once; also the one place the keyboard shortcuts are loaded.

@@ -113,6 +113,9 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     add(z, 'app/readme', 0o100444, b'r')
     add(z, 'app/windows.txt', 0, b'w', system=0)
     add(z, 'app/empty', 0o100755)
+    add(z, 'app/bin/typeless', 0o755, b'#!/bin/sh\necho ran\n')
+    add(z, 'app/bin/typeless-open', 0o4777, b'o')
+    add(z, 'app/typeless.txt', 0o444, b't')
 )");
     ASSERT_EQ(std::system(("python3 '" + script + "' '" + archive + "'").c_str()), 0);
     mode_t const previous = ::umask(077);
@@ -134,6 +137,11 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
     EXPECT_EQ(mode("app/readme"), 0644u);
     EXPECT_EQ(mode("app/windows.txt"), 0644u);
     EXPECT_EQ(mode("app/empty"), 0755u);
+    // Permission bits with no file type, as many release scripts store them.
+    EXPECT_EQ(mode("app/bin/typeless"), 0755u);
+    EXPECT_EQ(mode("app/bin/typeless-open"), 0755u);
+    EXPECT_EQ(mode("app/typeless.txt"), 0644u);
+    EXPECT_EQ(std::system(("'" + out + "app/bin/typeless' > /dev/null").c_str()), 0);
     EXPECT_EQ(fs::file_size(out + "app/empty"), 0u);
     EXPECT_EQ(std::system(("'" + out + "app/bin/prog' > /dev/null").c_str()), 0);
 }

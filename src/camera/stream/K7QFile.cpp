@@ -60,6 +60,24 @@ size_t wholeItemsThatFit(const uint8_t* area, size_t length, size_t room)
     return room >= 2 ? kept : 0;
 }
 
+// Whole megabytes, as the user reads a disk's free space.
+std::string megabytes(uint64_t bytes)
+{
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+}
+
+// The bytes the user may still write in the folder's file system, or false when it cannot be asked.
+bool freeBytes(const std::string& folder, uint64_t& bytes)
+{
+    struct statvfs disk
+    {
+    };
+    if (::statvfs(folder.c_str(), &disk) != 0)
+        return false;
+    bytes = uint64_t(disk.f_bavail) * disk.f_frsize;
+    return true;
+}
+
 } // namespace
 
 uint64_t swap_uint64_t(uint64_t value)
@@ -802,6 +820,12 @@ void K7QFile::jobComplete(boost::shared_ptr<K7QFileWriteJob> job, Status status)
         bytesInFlight -= std::min<uint64_t>(bytesInFlight.load(), job->capacity);
     if (status != Ok) {
         writeFailed = true;
+        uint64_t free = 0;
+        const bool full = freeBytes(outputPath, free) && free < freeSpaceMargin;
+        // The write thread may not look at the segments; the clip keeps what reached the disk.
+        setEndReason(full ? "Recording stopped: only " + megabytes(free) + " free in " + outputPath
+                          : "Recording stopped: the clip could not be written to " + outputPath,
+                     full);
         if (abortCallback)
             abortCallback(status);
     }
@@ -838,13 +862,10 @@ bool K7QFile::spaceRunningOut(bool now)
     if (!now && time - lastSpaceCheck < std::chrono::seconds(1))
         return false;
     lastSpaceCheck = time;
-    struct statvfs disk
-    {
-    };
-    if (::statvfs(outputPath.c_str(), &disk) != 0)
+    uint64_t free = 0;
+    if (!freeBytes(outputPath, free))
         return false;
     // Blocks still waiting for the write thread will take their share of it.
-    const uint64_t free = uint64_t(disk.f_bavail) * disk.f_frsize;
     const uint64_t waiting = bytesInFlight.load() + (pendingJob ? pendingJob->capacity : 0);
     const uint64_t available = free > waiting ? free - waiting : 0;
     const bool open = !segments.empty() && !segment().closed;
@@ -853,7 +874,42 @@ bool K7QFile::spaceRunningOut(bool now)
         return false;
     Logger::Instance().log(3, "Only %llu bytes are free in \"%s\"; ending the clip",
                            static_cast<unsigned long long>(available), outputPath.c_str());
+    setEndReason(std::string(anyFrames() ? "Recording stopped: " : "Nothing was recorded: ") + "only " +
+                     megabytes(available) + " free in " + outputPath,
+                 true);
     return true;
+}
+
+bool K7QFile::anyFrames() const
+{
+    if (segments.empty())
+        return false;
+    return std::any_of(std::begin(framesInClip), std::end(framesInClip), [](uint64_t n) { return n > 0; });
+}
+
+void K7QFile::setEndReason(const std::string& why, bool lackOfSpace)
+{
+    std::lock_guard<std::mutex> guard(reasonMutex);
+    // The first cause is the one the user is told.
+    if (!reason.empty())
+        return;
+    reason = why;
+    spaceRanOut = lackOfSpace;
+}
+
+std::string K7QFile::endReason() const
+{
+    std::lock_guard<std::mutex> guard(reasonMutex);
+    return reason;
+}
+
+bool K7QFile::hasRoomForClip(const std::string& folder, std::string& why)
+{
+    uint64_t free = 0;
+    if (!freeBytes(folder, free) || free >= kFreeSpaceMargin + 4096)
+        return true;
+    why = "only " + megabytes(free) + " free in " + folder;
+    return false;
 }
 
 bool K7QFile::writeQueueFull(uint64_t capacity) const

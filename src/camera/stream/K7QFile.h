@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ public:
     void setRotationSize(uint64_t bytes) { rotationSize = bytes; }
     void setFreeSpaceMargin(uint64_t bytes) { freeSpaceMargin = bytes; }
     void setIndexAreaLimit(uint32_t bytes);
+
+    // Why the clip ended early, as the user is told ("Nothing was recorded: only 12 MB free in …"); empty
+    // while it has not. Any thread.
+    std::string endReason() const;
+    bool endedForLackOfSpace() const { return spaceRanOut; }
+    // False, with the reason, while `folder` lacks the free space a new clip needs (the margin kept beyond
+    // its first block).
+    static bool hasRoomForClip(const std::string& folder, std::string& reason);
 
     uint64_t droppedBlockCount() const { return droppedBlocks; }
     uint64_t removedBlockCount() const { return removedBlocks; }
@@ -136,6 +145,12 @@ private:
     uint64_t droppedBlocks = 0;
     uint64_t removedBlocks = 0;
     std::chrono::steady_clock::time_point lastSpaceCheck{};
+    mutable std::mutex reasonMutex;
+    std::string reason;
+    std::atomic<bool> spaceRanOut{false};
+
+    bool anyFrames() const;
+    void setEndReason(const std::string& why, bool lackOfSpace);
 };
 
 } // namespace K7QStreamServer

@@ -86,7 +86,10 @@ public:
     // Binds the stream port; false (and `listenError` says why) when another program holds it.
     bool bind();
     void streamingEnded();
+    // The clip writer's reason, when it gave one, is kept for the window (lastAbortReason).
     void onSinkAbort(K7QSink::Status status);
+    void onSinkAbort(K7QSink::Status status, const std::string& reason, bool lackOfSpace);
+    void setAbortReason(const std::string& reason, bool lackOfSpace);
     std::list<std::string> recordedFileList();
 
     ZarnImageProcessing::CpuMemoryPool* pool;
@@ -122,6 +125,8 @@ public:
 
     mutable std::mutex pathMutex;
     std::string outputPath;
+    std::string abortReason; // under pathMutex
+    std::atomic<bool> abortForSpace{false};
     K7QFilenameProvider filenameProvider;
 
     bool headerCollect = false;
@@ -672,9 +677,9 @@ void StreamServer::Impl::fileHeader(uint8_t* payload)
         const K7QSink::Status status =
             currentSink->addFileHeader(reinterpret_cast<char*>(payload), kPayloadSize);
         if (status != K7QSink::Ok) {
+            onSinkAbort(status);
             retireSink();
             Logger::Instance().log(11, "Stopping and closing file.");
-            onSinkAbort(status);
             return;
         }
     }
@@ -696,7 +701,10 @@ void StreamServer::Impl::newClipWriter()
     }();
     auto clip = boost::make_shared<K7QFile>(pool, folder, filenameProvider, clipWriteQueue, recordedClips,
                                             *uuidGenerator, &rtsData, lutPaths);
-    clip->setAbortCallback([this](K7QSink::Status status) { onSinkAbort(status); });
+    // The callback lives in the clip, so the clip outlives each call.
+    clip->setAbortCallback([this, writer = clip.get()](K7QSink::Status status) {
+        onSinkAbort(status, writer->endReason(), writer->endedForLackOfSpace());
+    });
     currentSink = clip;
     clipOpen = true;
     armSilenceTimer();
@@ -741,6 +749,7 @@ void StreamServer::Impl::onSilence(const boost::system::error_code& error)
         if (!boost::dynamic_pointer_cast<K7QFile>(currentSink))
             return;
         Logger::Instance().log(4, "The camera stream stopped in the middle of a clip; closing the clip.");
+        setAbortReason(std::string(), false);
         endCurrentSink();
         recordRequest = false;
         stopRequest = false;
@@ -785,8 +794,22 @@ void StreamServer::Impl::streamingEnded()
     runAfterPacket();
 }
 
+void StreamServer::Impl::setAbortReason(const std::string& reason, bool lackOfSpace)
+{
+    std::lock_guard<std::mutex> g(pathMutex);
+    abortReason = reason;
+    abortForSpace = lackOfSpace;
+}
+
 void StreamServer::Impl::onSinkAbort(K7QSink::Status status)
 {
+    const auto clip = boost::dynamic_pointer_cast<K7QFile>(currentSink);
+    onSinkAbort(status, clip ? clip->endReason() : std::string(), clip && clip->endedForLackOfSpace());
+}
+
+void StreamServer::Impl::onSinkAbort(K7QSink::Status status, const std::string& reason, bool lackOfSpace)
+{
+    setAbortReason(reason, lackOfSpace);
     static const char* const texts[] = {
         "Tether Error: Sink Aborted.",
         "Tether Error: Write Error",
@@ -955,6 +978,7 @@ void StreamServer::startRecord()
 {
     if (outputPath().empty())
         throw StreamException("No output path specified");
+    m_impl->setAbortReason(std::string(), false);
     m_impl->stopRequest = false;
     m_impl->recordRequest = true;
     m_impl->decoderSink->newStream();
@@ -1026,6 +1050,23 @@ bool StreamServer::isPreviewEnabled() const
 bool StreamServer::isAutoPreviewEnabled() const
 {
     return m_impl->autoPreview;
+}
+
+std::string StreamServer::lastAbortReason() const
+{
+    std::lock_guard<std::mutex> g(m_impl->pathMutex);
+    return m_impl->abortReason;
+}
+
+bool StreamServer::lastAbortForLackOfSpace() const
+{
+    return m_impl->abortForSpace;
+}
+
+bool StreamServer::hasRoomToRecord(std::string& reason) const
+{
+    const std::string folder = outputPath();
+    return folder.empty() || K7QFile::hasRoomForClip(folder, reason);
 }
 
 unsigned long long StreamServer::lastClipDroppedFrames() const

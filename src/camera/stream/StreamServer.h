@@ -56,6 +56,13 @@ public:
     std::string outputPath() const;
     void setKftpUUID(const std::string& uuid);
     std::list<std::string> getRecordedFileList();
+    // Why the clip writer ended the last recording early, as the user is told; empty when it gave no
+    // reason (the stream stopped) or nothing ended early since the last startRecord.
+    std::string lastAbortReason() const;
+    // Whether that was for lack of space in the output folder.
+    bool lastAbortForLackOfSpace() const;
+    // False, with the reason, while the output folder lacks the free space a new clip needs.
+    bool hasRoomToRecord(std::string& reason) const;
     // The blocks the camera reported as dropped in the clip closed last.
     unsigned long long lastClipDroppedFrames() const;
 

@@ -33,6 +33,7 @@ namespace {
 
 constexpr int kAutoStartDelayMs = 5000;
 constexpr int kListenRetryMs = 2000;
+constexpr int kSpaceRetryMs = 2000;
 
 bool allowsPreview(int mode)
 {
@@ -71,6 +72,8 @@ CameraControlWidget::CameraControlWidget(WidgetMode mode, CameraController* cont
     connect(this, &CameraControlWidget::abortRecordSignal, this, &CameraControlWidget::onAbortRecord,
             Qt::QueuedConnection);
     connect(this, &CameraControlWidget::streamNotice, this, &CameraControlWidget::onStreamNotice,
+            Qt::QueuedConnection);
+    connect(this, &CameraControlWidget::streamFailure, this, &CameraControlWidget::onStreamFailure,
             Qt::QueuedConnection);
     abortConnection = server->connectOnAbortRecord([this] { abortRecord(); });
     finishedConnection = server->connectOnRecordFinished([this] { onRecordEnded(); });
@@ -131,6 +134,10 @@ void CameraControlWidget::setupWidgets()
 
     m_metadataLabel = new QLabel;
     m_stateLabel = new QLabel;
+    // A refusal's reason is long; it wraps beside the buttons rather than being cut.
+    m_stateLabel->setWordWrap(true);
+    m_stateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_stateLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_previewButton = new QPushButton(tr("Preview"));
     m_recordButton = new QPushButton(tr("Record"));
     m_frameTriggerButton = new QPushButton(tr("Frame Trigger"));
@@ -201,7 +208,10 @@ void CameraControlWidget::setupWidgets()
         upper->addLayout(left, 1);
         upper->addLayout(right, 5);
         top->addLayout(upper);
-        top->addLayout(row({m_stateLabel, m_previewButton, m_recordButton, m_frameTriggerButton}, true));
+        QHBoxLayout* const buttons =
+            row({m_stateLabel, m_previewButton, m_recordButton, m_frameTriggerButton}, true);
+        buttons->setStretchFactor(m_stateLabel, 1);
+        top->addLayout(buttons);
         setLayout(top);
     }
     connect(m_previewButton, &QPushButton::clicked, this, &CameraControlWidget::onPreviewPressed);
@@ -261,6 +271,7 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
         previewing = false;
         stateText.clear();
         noticeText.clear();
+        noticeAlarm = false;
         m_stateLabel->clear();
         updateButtonStates();
         std::string reason;
@@ -280,6 +291,7 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
     recording = false;
     stateText.clear();
     noticeText.clear();
+    noticeAlarm = false;
     if (server->isListening())
         m_stateLabel->clear();
     else
@@ -324,7 +336,8 @@ void CameraControlWidget::updatePreviewButtonState()
     const bool allowed = allowsPreview(recordMode);
     const bool stop = previewing && allowed && networkStorage;
     m_previewButton->setText(stop ? tr("Stop Preview") : tr("Preview"));
-    m_previewButton->setEnabled(allowed && networkStorage);
+    // Like Record: a preview the server cannot receive would have the camera record for nobody.
+    m_previewButton->setEnabled(allowed && networkStorage && (previewing || server->isListening()));
     if (preview)
         preview->enableZarnLogo(!stop);
 }
@@ -339,13 +352,23 @@ void CameraControlWidget::setRecordingState()
     if (!noticeText.isEmpty())
         shown += (shown.isEmpty() ? QString() : QString("  ")) + noticeText;
     const bool receivable = server->isListening();
-    if (!receivable)
-        shown += (shown.isEmpty() ? QString() : QString("  ")) +
-                 tr("Recording is off. %1").arg(QString::fromStdString(server->listenError()));
+    QString reason;
+    if (!receivable) {
+        reason = tr("Recording is off. %1").arg(QString::fromStdString(server->listenError()));
+        shown += (shown.isEmpty() ? QString() : QString("  ")) + reason;
+    }
     m_stateLabel->setText(shown);
-    m_stateLabel->setStyleSheet(networkStorage && receivable ? "QLabel {color : gray; }"
-                                                             : "QLabel {color : red; }");
-    m_stateLabel->setToolTip(networkStorage ? QString() : tr("Enable the camera's network storage mode"));
+    m_stateLabel->setStyleSheet(networkStorage && receivable && !noticeAlarm ? "QLabel {color : gray; }"
+                                                                             : "QLabel {color : red; }");
+    // The whole reason stays readable where a small window leaves no room for it.
+    QStringList tips;
+    if (!networkStorage)
+        tips << tr("Enable the camera's network storage mode");
+    if (noticeAlarm)
+        tips << noticeText;
+    if (!reason.isEmpty())
+        tips << reason;
+    m_stateLabel->setToolTip(tips.join(QLatin1Char('\n')));
 }
 
 void CameraControlWidget::updateRecordButtonState()
@@ -372,6 +395,8 @@ void CameraControlWidget::initDecodeMode()
 
 void CameraControlWidget::onPreviewPressed()
 {
+    if (!previewing && !recording && !streamReceivable("Preview"))
+        return;
     previewing = !previewing;
     server->setPreviewEnabled(previewing);
     if (!recording) {
@@ -412,8 +437,11 @@ void CameraControlWidget::recordPressedFunctionality()
             stopRequested = true;
     } else {
         noticeText.clear();
+        noticeAlarm = false;
         if (!streamReceivable("Record"))
             return;
+        // The user's own start goes ahead; a folder still full says so again.
+        stopWaitingForSpace();
         if (startsRecording(m)) {
             recording = true;
             if (syncMode != 0)
@@ -479,7 +507,7 @@ void CameraControlWidget::startRecordUnattended()
         // Nobody pressed a button, so no box: the log and the state line say why nothing records.
         Logger::Instance().log(3, "ERROR: the camera started recording but the stream cannot be recorded: %s",
                                e.what());
-        emit streamNotice(tr("Not recorded: %1").arg(QString::fromUtf8(e.what())));
+        emit streamFailure(tr("Not recorded: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
@@ -504,7 +532,7 @@ void CameraControlWidget::onRecordStateChanged(int state)
         if (m == 1 || m == 7)
             server->stopRecord();
         server->streamingEnded();
-        if (m == 2 && autoRecord && !stopRequested) {
+        if (m == 2 && autoRecord && !stopRequested && !waitingForSpace) {
             initDecodeMode();
             writeRecordState(2);
         } else {
@@ -520,7 +548,11 @@ void CameraControlWidget::onRecordStateChanged(int state)
 
 void CameraControlWidget::abortRecord()
 {
-    emit streamNotice(tr("The stream stopped"));
+    const QString reason = QString::fromStdString(server->lastAbortReason());
+    // Before the camera's next report or the server's end of the clip could start another recording.
+    if (server->lastAbortForLackOfSpace())
+        waitingForSpace = true;
+    emit streamFailure(reason.isEmpty() ? tr("The stream stopped") : reason);
     emit abortRecordSignal();
 }
 
@@ -529,6 +561,18 @@ void CameraControlWidget::onAbortRecord()
     if (recording) {
         recording = false;
         updateButtonStates();
+    }
+    if (waitingForSpace) {
+        // Each recording would end the same way: the camera stops, and automatic record waits for space.
+        Logger::Instance().log(3, "ERROR: %s", noticeText.toUtf8().constData());
+        writeRecordState(0);
+        if (!spaceRetry) {
+            spaceRetry = new QTimer(this);
+            spaceRetry->setInterval(kSpaceRetryMs);
+            connect(spaceRetry, &QTimer::timeout, this, &CameraControlWidget::onSpaceRetry);
+        }
+        spaceRetry->start();
+        return;
     }
     if (autoRecord && streamReceivable("Automatic record")) {
         initDecodeMode();
@@ -545,7 +589,7 @@ void CameraControlWidget::onRecordEnded()
         Logger::Instance().log(3, "ERROR: the recorded clip lacks %llu dropped frames.", dropped);
         emit streamNotice(tr("%1 dropped frames").arg(dropped));
     }
-    if (autoRecord && server->isListening()) {
+    if (autoRecord && server->isListening() && !waitingForSpace) {
         initDecodeMode();
         writeRecordState(2);
     } else {
@@ -554,8 +598,45 @@ void CameraControlWidget::onRecordEnded()
     }
 }
 
+void CameraControlWidget::onSpaceRetry()
+{
+    std::string why;
+    if (!server->hasRoomToRecord(why))
+        return;
+    stopWaitingForSpace();
+    Logger::Instance().log(8, "There is space to record in \"%s\" again", server->outputPath().c_str());
+    if (autoRecord && !recording && streamReceivable("Automatic record")) {
+        noticeText.clear();
+        noticeAlarm = false;
+        initDecodeMode();
+        writeRecordState(1);
+        if (networkStorage)
+            startRecordUnattended();
+        recording = true;
+    }
+    updateButtonStates();
+}
+
+void CameraControlWidget::stopWaitingForSpace()
+{
+    waitingForSpace = false;
+    if (spaceRetry)
+        spaceRetry->stop();
+}
+
+void CameraControlWidget::onStreamFailure(const QString& text)
+{
+    noticeText = text;
+    noticeAlarm = true;
+    updateButtonStates();
+}
+
 void CameraControlWidget::onStreamNotice(const QString& text)
 {
+    // What stopped the recording stays on the line until it can record again.
+    if (noticeAlarm && waitingForSpace)
+        return;
+    noticeAlarm = false;
     noticeText = text;
     updateButtonStates();
 }

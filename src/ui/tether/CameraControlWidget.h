@@ -63,6 +63,8 @@ signals:
     void autoPreviewChanged(bool enabled);
     // A stream-server notice for the state line, from any thread.
     void streamNotice(const QString& text);
+    // The same for a recording that failed: the line turns red.
+    void streamFailure(const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -86,6 +88,9 @@ private slots:
     void onClipPerBurstEnabled(bool enabled);
     void onAutoStartTimer();
     void onStreamNotice(const QString& text);
+    void onStreamFailure(const QString& text);
+    // Automatic record waits here, while the output folder is full, for space to record again.
+    void onSpaceRetry();
     // Tries the stream port again while another program holds it.
     void onListenRetry();
 
@@ -104,6 +109,7 @@ private:
     void writeKeyAction(int code);
     // False while the stream server cannot receive: a recording would reach nobody. Logs `action` refused.
     bool streamReceivable(const char* action);
+    void stopWaitingForSpace();
     bool onOwnerThread() const { return std::this_thread::get_id() == ownerThread; }
 
     WidgetMode mode;
@@ -138,6 +144,7 @@ private:
     QLabel* m_stateLabel = nullptr;
     QString stateText;
     QString noticeText;
+    bool noticeAlarm = false;
 
     QPushButton* m_previewButton = nullptr;
     QPushButton* m_recordButton = nullptr;
@@ -158,6 +165,10 @@ private:
     int recordState = 0;
     QTimer* autoStartTimer = nullptr;
     QTimer* listenRetry = nullptr;
+    QTimer* spaceRetry = nullptr;
+    // Set on the server's thread the moment a clip ends for lack of space, before the camera's next
+    // report can restart it.
+    std::atomic<bool> waitingForSpace{false};
     bool autoStartWaiting = false; // the automatic start came while the stream could not be received
     std::thread::id ownerThread;
 };

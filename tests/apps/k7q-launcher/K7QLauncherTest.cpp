@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QProcess>
 
@@ -105,9 +106,11 @@ protected:
     }
 
     // Runs the launcher as the desktop does, serving this process's listeners meanwhile.
-    LauncherRun runLauncher(QStringList const& arguments)
+    LauncherRun runLauncher(QStringList const& arguments, QString const& workingDirectory = QString())
     {
         QProcess process;
+        if (!workingDirectory.isEmpty())
+            process.setWorkingDirectory(workingDirectory);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         process.setProcessEnvironment(environment);
@@ -288,11 +291,44 @@ TEST_F(K7QLauncherTest, ArgumentsStartingWithADashAreOptions)
 
     // After "--" a clip may start with a dash.
     QString const dashed = QStringLiteral("-A001_C002.k7q");
-    LauncherRun const file = runLauncher({QStringLiteral("--"), dashed});
+    QString const folder = QFileInfo(clip).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    LauncherRun const file = runLauncher({QStringLiteral("--"), dashed}, folder);
     ASSERT_TRUE(file.finished);
     EXPECT_EQ(file.exitCode, 0);
     ASSERT_TRUE(processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
-    EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), dashed);
+    EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), folder + "/" + dashed);
+}
+
+// Run from the clip's folder with the bare name, as a user types it: the receiving program runs elsewhere,
+// so the running program gets, and a started one is started with, the whole path.
+TEST_F(K7QLauncherTest, ANameRelativeToTheLaunchersFolderIsHandedOverWhole)
+{
+    QString const folder = QFileInfo(clip).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString const typed = QFileInfo(clip).fileName();
+    installProgram(QStringLiteral("ZarnPlayer"));
+    for (QString const& argument : {typed, "./" + typed, "../Reel 1/" + typed}) {
+        SCOPED_TRACE(argument.toStdString());
+        LauncherRun const started = runLauncher({argument}, folder);
+        ASSERT_TRUE(started.finished);
+        EXPECT_EQ(started.exitCode, 0) << started.log.toStdString();
+        EXPECT_TRUE(started.log.contains(QStringLiteral("Opening %1 in ZARN PLAYER").arg(clip)))
+            << started.log.toStdString();
+        ASSERT_TRUE(processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
+        EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), clip);
+        QFile::remove(startRecord(QStringLiteral("ZarnPlayer")));
+    }
+
+    NamedProcess const plx("PellixPro");
+    FileOpenSink sink;
+    zarn::os::FileHandoverListener listener(QStringLiteral("PellixPro"), &sink);
+    ASSERT_TRUE(listener.listen());
+    LauncherRun const delivered = runLauncher({typed}, folder);
+    ASSERT_TRUE(delivered.finished);
+    EXPECT_EQ(delivered.exitCode, 0);
+    processUntil([&] { return !sink.files.isEmpty(); });
+    EXPECT_EQ(sink.files, QStringList{clip});
 }
 
 TEST_F(K7QLauncherTest, WithoutAFileItEndsAfterTwoSecondsSilently)

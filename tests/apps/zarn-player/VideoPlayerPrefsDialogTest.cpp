@@ -8,6 +8,7 @@
 #include "prefs/ImageProcessingSettings.h"
 #include "prefs/SnapshotSettings.h"
 #include "prefs/ZarnUpdaterSettings.h"
+#include "support/CapturingLogSink.h"
 #include "support/ModalScript.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaSlider.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -303,3 +305,54 @@ TEST_F(VideoPlayerPrefsDialogTest, TheWindowsPreferencesEntrySavesOnlyWhenAccept
 }
 
 } // namespace
+
+// A file edited by hand: the player's flags go through the same checked reader as the main program's, so a
+// word the store does not write takes the default and says so, instead of whatever a plain conversion makes.
+TEST_F(VideoPlayerPrefsDialogTest, HandEditedFlagsTakeTheirDefaultWithAWarning)
+{
+    struct Case
+    {
+        char const* verbose;
+        char const* frameRate;
+        bool verboseRead;
+        bool frameRateRead;
+        int warnings;
+    };
+    Case const cases[] = {
+        {"yes", "on", false, false, 2},
+        {"no", "off", false, false, 2},
+        {"true", "1", true, true, 0},
+        {"0", "false", false, false, 0},
+    };
+    auto sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    int edit = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.verbose) + " / " + c.frameRate);
+        preferences.reset();
+        {
+            QFile file(TovaSettings::App_Preferences_Path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QStringLiteral("[logging]\nverbose=%1\n\n[player]\ninstantaneous_frame_rate=%2\n")
+                           .arg(QLatin1String(c.verbose), QLatin1String(c.frameRate))
+                           .toUtf8());
+            // The store reads a file again only when its time or size changed.
+            file.flush();
+            file.setFileTime(QDateTime::currentDateTime().addSecs(++edit * 10),
+                             QFileDevice::FileModificationTime);
+        }
+        sink->take();
+        preferences = std::make_unique<StandalonePlayerPreferences>();
+        EXPECT_EQ(preferences->generalSettings()->verboseLoggingEnabled(), c.verboseRead);
+        EXPECT_EQ(preferences->generalSettings()->showInstantaneousFramerateEnabled(), c.frameRateRead);
+        EXPECT_EQ(sink->count(-1, "is not a valid value"), c.warnings);
+        if (c.warnings) {
+            EXPECT_EQ(sink->count(-1, std::string("Preference logging/verbose holds \"") + c.verbose + "\""),
+                      1);
+            EXPECT_EQ(sink->count(-1, std::string("Preference player/instantaneous_frame_rate holds \"") +
+                                          c.frameRate + "\""),
+                      1);
+        }
+        preferences->generalSettings()->setVerboseLoggingEnabled(false);
+    }
+}

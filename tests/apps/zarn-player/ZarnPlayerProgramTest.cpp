@@ -206,6 +206,37 @@ TEST_F(ZarnPlayerProgramTest, OpensTheFirstArgumentLogsAndTakesHandedOverClips)
     EXPECT_EQ(clientId(), id);
 }
 
+// A preferences file edited by hand into something the store cannot parse: the player's first writes (the
+// recent clips) rewrite it, so what the user had is kept whole beside it first, as the main program does.
+TEST_F(ZarnPlayerProgramTest, ADamagedPreferencesFileIsKeptBeforeTheFirstWrite)
+{
+    QString const folder =
+        QString::fromStdString(home.file("home/.local/share/zarn/ZARN PLAYER/Preferences"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString const file = folder + "/Preferences.ini";
+    QByteArray const damaged = "[logging]\nverbose=true\n[player\ninstantaneous_frame_rate=true\n"
+                               "a line the user typed\n[recent]\n";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+    }
+    QString const clip = makeClip("damaged");
+    QProcess& process = startPlayer({clip});
+    ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clip).baseName()).isEmpty());
+    EXPECT_EQ(stop(process), 0);
+
+    QFile rewritten(file);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_NE(rewritten.readAll(), damaged) << "the player wrote its recent clips";
+    QFile kept(file + ".damaged");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "no copy of the damaged file";
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_TRUE(logText().contains("The preferences file " + file + " is damaged; it is kept as " + file +
+                                   ".damaged"))
+        << logText().toStdString();
+}
+
 TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysOn)
 {
     QString const clip = makeClip("handover");

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
@@ -83,6 +84,27 @@ struct TetherWindowTest : ::testing::Test
 };
 
 constexpr int kCommunication = 0x10000;
+
+// Whether the state line lets the user read all of `text`: shown in the label, wrapped into its height or
+// on one line within its width.
+bool shownWhole(const QLabel* label, const QString& text)
+{
+    if (!label->isVisible() || !label->text().contains(text))
+        return false;
+    const QRect area = label->contentsRect();
+    if (label->wordWrap())
+        return label->heightForWidth(label->width()) <= label->height();
+    return label->fontMetrics().horizontalAdvance(label->text()) <= area.width();
+}
+
+// The record starts the camera was sent: the record-state writes other than 0.
+int recordStarts(const CameraSimulator& sim)
+{
+    int starts = 0;
+    for (const CameraSimPacket& p : sim.received())
+        starts += p.type == "S" && p.name == "RECSTABA" && !p.tokens.empty() && p.tokens.back() != "0";
+    return starts;
+}
 
 TEST_F(TetherWindowTest, AnEmptyStoreGivesTheDefaultsAndTheToggleItemsStoreAtOnce)
 {
@@ -325,6 +347,25 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     EXPECT_TRUE(spin([&] { return panel->stateLabel()->text().contains(why); }, 3000))
         << panel->stateLabel()->text().toStdString();
     EXPECT_FALSE(panel->recordButton()->isEnabled());
+    // The whole reason is readable at the window's default size and at its smallest, with the port and the
+    // cause, and in the tooltip as well.
+    const QString reason = "Recording is off. " + why;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownWhole(panel->stateLabel(), reason))
+        << "default size " << window.width() << "x" << window.height() << ", label "
+        << panel->stateLabel()->width() << "x" << panel->stateLabel()->height();
+    EXPECT_TRUE(panel->stateLabel()->toolTip().contains(reason))
+        << panel->stateLabel()->toolTip().toStdString();
+    window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownWhole(panel->stateLabel(), reason))
+        << "smallest size " << window.width() << "x" << window.height() << ", label "
+        << panel->stateLabel()->width() << "x" << panel->stateLabel()->height();
+    // Preview takes the same refusal: a preview would have the camera record a stream nobody receives.
+    EXPECT_FALSE(panel->previewButton()->isEnabled());
+    QTest::mouseClick(panel->previewButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isPreviewing());
+    EXPECT_FALSE(window.streamServer()->isPreviewEnabled());
     // Past the automatic start's five seconds.
     spin([] { return false; }, 6500);
     const auto toldToRecord = [&] {
@@ -340,7 +381,109 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     ASSERT_TRUE(spin([&] { return window.streamServer()->isListening(); }, 5000));
     EXPECT_TRUE(spin(toldToRecord, 3000)) << "the automatic start goes ahead";
     EXPECT_FALSE(panel->stateLabel()->text().contains(why));
+    EXPECT_TRUE(panel->previewButton()->isEnabled()) << "Preview comes back with the port";
     window.close();
+}
+
+// Run by the next case in a child of its own mount namespace, with the output folder on a private 100 MB
+// tmpfs: the window records automatically into a folder that has less free space than a clip needs.
+TEST_F(TetherWindowTest, SmallDiskRecording)
+{
+    const QByteArray disk = qgetenv("PELLIX_TETHER_SMALL_DISK");
+    if (disk.isEmpty())
+        GTEST_SKIP() << "only run on the private small disk";
+    ASSERT_TRUE(sdkBound());
+    const std::string folder = disk.toStdString();
+    // Nearly full: about 40 MB free.
+    const std::string filler = folder + "/filler";
+    {
+        QFile file(QString::fromStdString(filler));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 60; ++i)
+            ASSERT_EQ(file.write(block), block.size());
+    }
+    store("output_dir", QString::fromStdString(folder));
+    CameraSimScenario scenario = cameraOnControlPort();
+    scenario.values["PRIMARY_STORAGE"] = "1";
+    scenario.values["RECORD_MODE"] = "0";
+    scenario.values["RECORD_STATE_BASE"] = "0";
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    TetherWindow window;
+    window.setAutoConnectAddress("127.0.0.2");
+    window.show();
+    CameraControlWidget* panel = window.controlPanel();
+    QLabel* const line = panel->stateLabel();
+    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
+    // The automatic start, five seconds after the window shows.
+    ASSERT_TRUE(spin([&] { return recordStarts(sim) >= 1; }, 15000));
+    ASSERT_EQ(recordStarts(sim), 1);
+
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 256;
+    spec.height = 128;
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam(1113, "127.0.0.2");
+    cam.send(encoder.startPacket());
+    ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
+    ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
+    const QRegularExpression said("Nothing was recorded: only (3\\d|4\\d) MB free in " +
+                                  QRegularExpression::escape(QString::fromStdString(folder)));
+    EXPECT_TRUE(spin([&] { return said.match(line->text()).hasMatch(); }, 10000))
+        << line->text().toStdString();
+    EXPECT_EQ(line->styleSheet().toStdString(), "QLabel {color : red; }");
+    EXPECT_TRUE(line->toolTip().contains(said)) << line->toolTip().toStdString();
+    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "0"; }, 3000)) << "the camera is stopped";
+
+    // The camera's next clips, its reports and the end of the stream start nothing while the folder is full.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 2), 32));
+        spin([] { return false; }, 1500);
+    }
+    spin([] { return false; }, 3000);
+    EXPECT_EQ(recordStarts(sim), 1) << "the camera was told to record only once";
+    EXPECT_TRUE(said.match(line->text()).hasMatch()) << line->text().toStdString();
+    EXPECT_TRUE(window.getRecordedFileList().empty());
+
+    // With space again, automatic record goes ahead by itself.
+    ASSERT_TRUE(fs::remove(filler));
+    EXPECT_TRUE(spin([&] { return recordStarts(sim) == 2; }, 6000));
+    EXPECT_FALSE(line->text().contains("Nothing was recorded")) << line->text().toStdString();
+    window.close();
+}
+
+TEST(TetherWindowSmallDiskTest, AFullOutputFolderIsNamedAndAutomaticRecordWaitsForSpace)
+{
+    ensureApplication();
+    // A private tmpfs needs a mount namespace: the superuser's, or a user namespace where that is allowed.
+    const QStringList unshare = ::geteuid() == 0 ? QStringList{"-m", "--propagation", "private"}
+                                                 : QStringList{"-r", "-m", "--propagation", "private"};
+    if (QProcess::execute("unshare", unshare + QStringList{"true"}) != 0)
+        GTEST_SKIP() << "no mount namespace can be made here (neither root nor user namespaces), so the "
+                        "full-disk case does not run";
+    pellix::test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path() + "/disk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PELLIX_TETHER_SMALL_DISK", folder);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("unshare",
+                unshare + QStringList{"sh", "-c",
+                                      "mount -t tmpfs -o size=100m tmpfs \"$1\" || exit 77; shift; "
+                                      "exec \"$@\"",
+                                      "sh", folder, QCoreApplication::applicationFilePath(),
+                                      "--gtest_filter=TetherWindowTest.SmallDiskRecording"});
+    const bool finished = child.waitForFinished(120000);
+    const QByteArray output = child.readAll();
+    ASSERT_TRUE(finished) << output.toStdString();
+    if (child.exitCode() == 77)
+        GTEST_SKIP() << "a tmpfs cannot be mounted here, so the full-disk case does not run: "
+                     << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 // Run by the next case in a child on a private Xvfb display.
