@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -51,6 +52,8 @@ public:
         for (auto& writer : writers)
             writer.join();
         writers.clear();
+        if (onPost)
+            onPost();
         return true;
     }
     bool process(MediaFrame const& frame) override
@@ -86,6 +89,7 @@ public:
 
     int refuseWith = -1;
     std::function<void(MediaFrame const&)> onFrame;
+    std::function<void()> onPost;
     std::mutex mutex;
     std::vector<std::int64_t> frames;
     std::vector<void const*> images;
@@ -102,6 +106,8 @@ public:
 
     std::set<std::uint64_t> failing;
     std::set<std::uint64_t> hanging;
+    // Frames whose decode finds no memory.
+    std::set<std::uint64_t> noMemory;
     std::atomic<int> requested{0};
     // Sees each frame as it is asked for, with the timeline's clips as they then stand.
     std::function<void(TIMELINE::frame_t const&)> onRequest;
@@ -112,6 +118,8 @@ protected:
         ++requested;
         if (onRequest)
             onRequest(frame);
+        if (noMemory.count(frame.frame))
+            throw std::bad_alloc();
         auto image = boost::make_shared<TOVA::TovaZarnImage>(8, 8, ZarnImage::RGB16I);
         image->beginAsync();
         if (!hanging.count(frame.frame))
@@ -293,6 +301,45 @@ TEST_F(ExportJobTimeLineTest, RefusalsEndTheJobByTheirError)
         EXPECT_EQ(job->getDescription(), expected) << c.error;
         if (c.error == ZarnImageProcessor::SkippingFile) {
             EXPECT_FLOAT_EQ(job->getProgress(), 1.0f);
+        }
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, AFrameThatFindsNoMemoryEndsTheJobFinishedWithErrorAndTheProgramGoesOn)
+{
+    enum Where
+    {
+        Decode,
+        Writer,
+        Finish
+    };
+    struct Case
+    {
+        Where where;
+        std::size_t written;
+    };
+    for (Case const c : {Case{Decode, 0}, Case{Writer, 2}, Case{Finish, 5}}) {
+        SCOPED_TRACE(int(c.where));
+        RecordingExporter* exporter = nullptr;
+        auto const job = scripted(ExportFormat::AppleProRes, 5, &exporter);
+        if (c.where == Decode)
+            job->noMemory = {2};
+        if (c.where == Writer)
+            exporter->onFrame = [](MediaFrame const& frame) {
+                if (frame.exportFrameIndex == 2)
+                    throw std::bad_alloc();
+            };
+        if (c.where == Finish)
+            exporter->onPost = [] { throw std::bad_alloc(); };
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        EXPECT_EQ(job->getDescription(), ZarnImageProcessor::getErrorString(ZarnImageProcessor::OutOfMemory));
+        if (c.where != Decode) {
+            EXPECT_EQ(exporter->frames.size(), c.written);
+        }
+        if (c.where != Finish) {
+            // Its writers were told to stop.
+            EXPECT_TRUE(exporter->cancelled.load());
         }
     }
 }
