@@ -11,10 +11,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -273,6 +275,34 @@ TEST_F(VoltrunRenderEndTest, AKilledRenderRunAgainIntoItsFolderLeavesNoTemporary
             paths << out + QLatin1Char('/') + file;
         EXPECT_EQ(unreadableImages(paths), QString());
     }
+}
+
+TEST_F(VoltrunRenderEndTest, ASigtermDuringStartUpEndsTheRenderAbortedBeforeAnyFrame)
+{
+    auto const clip = generatedClip();
+    addPreset(QStringLiteral("Early"), formatOf(ExportFormat::DPX));
+    QString const out = folder(QStringLiteral("early"));
+    QProcess run;
+    run.start(renderer(), arguments(QStringLiteral("Early"), clip->path(), out, 0, 3));
+    ASSERT_TRUE(run.waitForStarted());
+    // Once the raw-clip library is loaded the renderer is still starting: its context and the clip follow.
+    QString const maps = QStringLiteral("/proc/%1/maps").arg(run.processId());
+    bool loaded = false;
+    while (!loaded && run.state() == QProcess::Running) {
+        QFile file(maps);
+        loaded = file.open(QIODevice::ReadOnly) && file.readAll().contains("ZARNK7Q");
+        if (!loaded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(loaded);
+    ::kill(pid_t(run.processId()), SIGTERM);
+    ASSERT_TRUE(run.waitForFinished(120000));
+    QByteArray const error = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << error.right(2000).toStdString();
+    EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
+    EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
+    EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.right(2000).toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull)
