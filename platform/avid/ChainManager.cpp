@@ -16,6 +16,10 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace MediaProcessor {
 
 namespace {
@@ -57,22 +61,73 @@ std::string narrow(std::wstring const& text)
     throw Exception(wide(what), full);
 }
 
+// The file that marks a folder as a chain's own and is locked (flock) while the chain writes into it.
+constexpr char const* FolderLockName = ".media-folder-lock";
+
+std::filesystem::path folderCandidate(std::filesystem::path const& wanted, int k)
+{
+    return k == 0 ? wanted : wanted.parent_path() / (wanted.filename().string() + "_" + std::to_string(k));
+}
+
+// Marks the new folder as ours and holds its lock on the returned descriptor; the lock is taken before the
+// file has its name, so no other chain finds it unlocked.
+int lockFolder(std::filesystem::path const& folder)
+{
+    std::string const fresh = (folder / (std::string(FolderLockName) + "-new")).string();
+    int const fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::rename(fresh.c_str(), (folder / FolderLockName).c_str()) != 0) {
+        ::close(fd);
+        ::unlink(fresh.c_str());
+        return -1;
+    }
+    return fd;
+}
+
 // A folder of our own beside the asset's path: its name, or its name with a number when that is taken, so
-// nothing that was there already is written into or removed later.
-std::filesystem::path makeOwnFolder(std::filesystem::path const& wanted)
+// nothing that was there already is written into or removed later. `lock` holds the folder's lock.
+std::filesystem::path makeOwnFolder(std::filesystem::path const& wanted, int& lock)
 {
     std::error_code error;
     std::filesystem::create_directories(wanted.parent_path(), error);
+    removeStaleMediaFolders(wanted.parent_path().string(), wanted.filename().string());
     for (int k = 0; k < 1000; ++k) {
-        std::filesystem::path const candidate =
-            k == 0 ? wanted : wanted.parent_path() / (wanted.filename().string() + "_" + std::to_string(k));
-        if (std::filesystem::create_directory(candidate, error))
-            return candidate;
+        std::filesystem::path const candidate = folderCandidate(wanted, k);
+        if (!std::filesystem::create_directory(candidate, error))
+            continue;
+        lock = lockFolder(candidate);
+        if (lock < 0) {
+            std::filesystem::remove_all(candidate, error);
+            fail("Cannot lock the media folder " + candidate.string());
+        }
+        return candidate;
     }
     fail("Cannot make a media folder beside " + wanted.string());
 }
 
 } // namespace
+
+int removeStaleMediaFolders(std::string const& folder, std::string const& asset)
+{
+    std::error_code error;
+    int removed = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string const name = entry.path().filename().string();
+        if (name.compare(0, asset.size(), asset) != 0 || !entry.is_directory(error) ||
+            entry.is_symlink(error))
+            continue;
+        std::string const lock = (entry.path() / FolderLockName).string();
+        int const fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && std::filesystem::remove_all(entry.path(), error) > 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 namespace ChainProcessing {
 
@@ -101,7 +156,8 @@ struct ChainManager::Muxer
         avformat_free_context(format);
     }
 
-    void open(std::string const& path, TrackDescription const& track, MediaAssetDescription const& description)
+    void open(std::string const& path, TrackDescription const& track,
+              MediaAssetDescription const& description)
     {
         if (avformat_alloc_output_context2(&format, nullptr, "mxf_opatom", path.c_str()) < 0 || !format)
             fail("Cannot set up the MXF writer for " + path);
@@ -110,8 +166,8 @@ struct ChainManager::Muxer
             fail("Cannot set up the MXF writer for " + path);
         // "24000/1000" is 24: the writer knows rates in their lowest terms only.
         AVRational editRate{0, 1};
-        av_reduce(&editRate.num, &editRate.den, description.editRateNumerator, description.editRateDenominator,
-                  1 << 30);
+        av_reduce(&editRate.num, &editRate.den, description.editRateNumerator,
+                  description.editRateDenominator, 1 << 30);
         AVDictionary* options = nullptr;
         if (track.kind == TrackDescription::Picture) {
             stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
@@ -164,7 +220,8 @@ struct ChainManager::Muxer
         uncompressed.componentType = kDNXComponent_ARGB16;
         DNXEncodeOperationParams operation;
         if (DNX_CreateEncoder(&compressed, &uncompressed, &operation, &encoder) != kDNXNoErr)
-            fail("Cannot code pictures of " + std::to_string(track.width) + " x " + std::to_string(track.height));
+            fail("Cannot code pictures of " + std::to_string(track.width) + " x " +
+                 std::to_string(track.height));
         codedBytes = DNX_GetCompressedBufferSize(&compressed);
         uncompressedBytes = std::uint64_t(track.width) * std::uint64_t(track.height) * 8;
         coded.resize(codedBytes);
@@ -178,7 +235,8 @@ struct ChainManager::Muxer
         if (encoder) {
             std::uint32_t written = 0;
             if (size != uncompressedBytes ||
-                DNX_EncodeFrame(encoder, bytes, coded.data(), std::uint32_t(size), codedBytes, &written) != kDNXNoErr)
+                DNX_EncodeFrame(encoder, bytes, coded.data(), std::uint32_t(size), codedBytes, &written) !=
+                    kDNXNoErr)
                 fail("Cannot code a picture of " + std::to_string(size) + " bytes");
             bytes = coded.data();
             size = written;
@@ -216,7 +274,11 @@ ChainManager::ChainManager(Core::SharedPtr<MediaSession> session, std::wstring n
 {
 }
 
-ChainManager::~ChainManager() = default;
+ChainManager::~ChainManager()
+{
+    if (m_folderLock >= 0)
+        ::close(m_folderLock);
+}
 
 void ChainManager::registerEventNotifier(IEventNotifier* notifier, std::int64_t, std::int64_t)
 {
@@ -258,9 +320,14 @@ void ChainManager::processing()
         fail("The media job has no input or no target");
     MediaAssetDescription const& description = job.description();
 
-    std::filesystem::path const folder = makeOwnFolder(std::filesystem::path(narrow(target->metaFile())));
+    int folderLock = -1;
+    std::filesystem::path const folder =
+        makeOwnFolder(std::filesystem::path(narrow(target->metaFile())), folderLock);
     {
         std::lock_guard<std::mutex> lock(m_folderMutex);
+        if (m_folderLock >= 0)
+            ::close(m_folderLock);
+        m_folderLock = folderLock;
         m_folder = folder.string();
     }
     // The files are named after the asset, whichever folder they went into.
@@ -352,8 +419,8 @@ Core::SharedPtr<MediaSession> IOFactory::createMediaSession(JobDefinition& job)
     return std::make_shared<MediaSession>(job);
 }
 
-Core::SharedPtr<ChainProcessing::ChainManager> IOFactory::createChainManager(Core::SharedPtr<MediaSession> session,
-                                                                             std::wstring const& name)
+Core::SharedPtr<ChainProcessing::ChainManager>
+IOFactory::createChainManager(Core::SharedPtr<MediaSession> session, std::wstring const& name)
 {
     return std::make_shared<ChainProcessing::ChainManager>(std::move(session), name);
 }

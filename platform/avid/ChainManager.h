@@ -1,10 +1,12 @@
 // The session of one media job and the chain that writes its pushed samples: one OP-Atom MXF file per
-// track, in a folder the chain makes itself beside the asset's path.
+// track, in a folder the chain makes itself beside the asset's path and locks while it lives; a later chain
+// for the same asset removes such a folder that no process holds.
 #pragma once
 
 #include "platform/avid/JobDefinition.h"
 
 #include <atomic>
+#include <string>
 
 namespace MediaProcessor {
 
@@ -18,6 +20,11 @@ private:
     JobDefinition& m_job;
 };
 
+// Removes the folders in `folder` whose names begin with the asset's name that a chain made and no process
+// holds any more: what killed exports left. A folder without a chain's lock file is not ours and stays.
+// Returns how many it removed.
+int removeStaleMediaFolders(std::string const& folder, std::string const& asset);
+
 namespace ChainProcessing {
 
 class ChainManager
@@ -28,7 +35,8 @@ public:
     ChainManager(ChainManager const&) = delete;
     ChainManager& operator=(ChainManager const&) = delete;
 
-    void registerEventNotifier(IEventNotifier* notifier, std::int64_t progressInterval, std::int64_t stateInterval);
+    void registerEventNotifier(IEventNotifier* notifier, std::int64_t progressInterval,
+                               std::int64_t stateInterval);
     // Blocks until every track has ended and its file is complete, or until stop(); throws `Exception`
     // when a file cannot be made or written.
     void processing();
@@ -49,6 +57,8 @@ private:
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_folderMutex;
     std::string m_folder;
+    // Held until the chain goes, so a later export can tell a killed one's folder from a running one's.
+    int m_folderLock = -1;
 };
 
 } // namespace ChainProcessing

@@ -93,6 +93,9 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // From the start: a signal during start-up ends the render as one during the frames does.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     QCoreApplication application(argc, argv);
     QStringList const args = application.arguments().mid(1);
     QString presetName, input, left, right, outDir, sidecar, master;
@@ -182,8 +185,6 @@ int main(int argc, char** argv)
                      presetName.toLocal8Bit().constData());
     HeadlessExport render(timeline, preset, clip->base_name(),
                           QDir(outDir).absolutePath() + QLatin1Char('/'));
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         while (!done) {
@@ -192,6 +193,8 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
+    if (gStop)
+        render.abort();
     BatchJob::JobStatus const status = render.run();
     done = true;
     watcher.join();

@@ -2,6 +2,10 @@
 
 #include "export/jobs/ZarnImageProcessorList.h"
 
+#include "core/Logger.h"
+
+#include <new>
+
 ExportJob::ExportJob(QObject* parent) : BatchJob(parent) {}
 
 // The thread ends before the chain it may still use is freed.
@@ -21,7 +25,19 @@ void ExportJob::run()
             setStatus(Aborted);
         return;
     }
-    startJob();
+    try {
+        startJob();
+    } catch (std::bad_alloc const&) {
+        // A job that finds no memory ends with that reason; the program and the other jobs go on.
+        Logger::Instance().log(3, "Export job: out of memory");
+        abortJob();
+        // The writers end what they hold and remove what they had not finished.
+        if (ZarnImageProcessorList* const stack = exportStack())
+            stack->cancel();
+        setDescription(ZarnImageProcessor::getErrorString(ZarnImageProcessor::OutOfMemory));
+        setStatus(FinishedWithError);
+        return;
+    }
     if (getStatus() == Error) {
         abortJob();
         setStatus(FinishedWithError);

@@ -131,6 +131,7 @@ void ZarnImageProcessor::setInAndOut(std::int32_t in, std::int32_t out)
 {
     mInPoint = in;
     mOutPoint = out;
+    mRangeSet = true;
 }
 
 bool ZarnImageProcessor::removeDirectory(QString const& path)
@@ -302,9 +303,11 @@ QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString f
         mLastNameFrame =
             std::max(mRunNameFrames->second, frame.clip ? std::int64_t(frame.clip->getLastFrame()) : 0);
     }
-    bool noFrameNumber = false;
+    // One frame written to a file the user named keeps that name.
+    bool noFrameNumber = mRangeSet && mInPoint == mOutPoint && frame.settings.outputOptions &&
+                         frame.settings.outputOptions->outputFolderSelMode == 2;
     if (mFilenameProvider.tokenInFilename(name)) {
-        noFrameNumber = mFilenameProvider.hasUniqueToken(name);
+        noFrameNumber = noFrameNumber || mFilenameProvider.hasUniqueToken(name);
         name = mFilenameProvider.expandFilename(name, frame.clip, (unsigned long)clipFrame);
     }
     if (mFilenameProvider.tokenInFilename(folder))

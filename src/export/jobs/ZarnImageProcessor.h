@@ -95,6 +95,8 @@ protected:
     std::atomic<std::int32_t> mLastError{NoError};
     std::int32_t mInPoint = 0;
     std::int32_t mOutPoint = 0;
+    // Whether the job gave the run's range; without it the run's length is unknown.
+    bool mRangeSet = false;
     std::int32_t mFramesHandedOver = 0;
     std::int32_t mFramesFinished = 0;
     bool mCancelled = false;

@@ -1,7 +1,26 @@
 #include "export/jobs/ZarnImageProcessorList.h"
 
+#include "core/Logger.h"
+
 #include <algorithm>
+#include <new>
 #include <utility>
+
+namespace {
+
+// A step that finds no memory fails with that reason: the job ends with it and the program goes on.
+template <typename Step> bool failWithoutMemory(ZarnImageProcessor& processor, Step const& step)
+{
+    try {
+        return step();
+    } catch (std::bad_alloc const&) {
+        processor.setLastError(ZarnImageProcessor::OutOfMemory);
+        Logger::Instance().log(3, "%s: out of memory", processor.getName().constData());
+        return false;
+    }
+}
+
+} // namespace
 
 ZarnImageProcessorList::ZarnImageProcessorList() = default;
 ZarnImageProcessorList::~ZarnImageProcessorList() = default;
@@ -48,7 +67,7 @@ bool ZarnImageProcessorList::preProcessing(SettingsGroup& group)
 bool ZarnImageProcessorList::process(MediaFrame const& frame)
 {
     for (auto const& processor : mProcessors)
-        if (!processor->process(frame))
+        if (!failWithoutMemory(*processor, [&] { return processor->process(frame); }))
             return false;
     return true;
 }
@@ -56,7 +75,7 @@ bool ZarnImageProcessorList::process(MediaFrame const& frame)
 bool ZarnImageProcessorList::postProcessing(SettingsGroup& group)
 {
     for (auto const& processor : mProcessors)
-        if (!processor->postProcessing(group))
+        if (!failWithoutMemory(*processor, [&] { return processor->postProcessing(group); }))
             return false;
     return true;
 }

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -51,6 +52,8 @@ public:
         for (auto& writer : writers)
             writer.join();
         writers.clear();
+        if (onPost)
+            onPost();
         return true;
     }
     bool process(MediaFrame const& frame) override
@@ -86,6 +89,7 @@ public:
 
     int refuseWith = -1;
     std::function<void(MediaFrame const&)> onFrame;
+    std::function<void()> onPost;
     std::mutex mutex;
     std::vector<std::int64_t> frames;
     std::vector<void const*> images;
@@ -102,6 +106,8 @@ public:
 
     std::set<std::uint64_t> failing;
     std::set<std::uint64_t> hanging;
+    // Frames whose decode finds no memory.
+    std::set<std::uint64_t> noMemory;
     std::atomic<int> requested{0};
     // Sees each frame as it is asked for, with the timeline's clips as they then stand.
     std::function<void(TIMELINE::frame_t const&)> onRequest;
@@ -112,6 +118,8 @@ protected:
         ++requested;
         if (onRequest)
             onRequest(frame);
+        if (noMemory.count(frame.frame))
+            throw std::bad_alloc();
         auto image = boost::make_shared<TOVA::TovaZarnImage>(8, 8, ZarnImage::RGB16I);
         image->beginAsync();
         if (!hanging.count(frame.frame))
@@ -293,6 +301,45 @@ TEST_F(ExportJobTimeLineTest, RefusalsEndTheJobByTheirError)
         EXPECT_EQ(job->getDescription(), expected) << c.error;
         if (c.error == ZarnImageProcessor::SkippingFile) {
             EXPECT_FLOAT_EQ(job->getProgress(), 1.0f);
+        }
+    }
+}
+
+TEST_F(ExportJobTimeLineTest, AFrameThatFindsNoMemoryEndsTheJobFinishedWithErrorAndTheProgramGoesOn)
+{
+    enum Where
+    {
+        Decode,
+        Writer,
+        Finish
+    };
+    struct Case
+    {
+        Where where;
+        std::size_t written;
+    };
+    for (Case const c : {Case{Decode, 0}, Case{Writer, 2}, Case{Finish, 5}}) {
+        SCOPED_TRACE(int(c.where));
+        RecordingExporter* exporter = nullptr;
+        auto const job = scripted(ExportFormat::AppleProRes, 5, &exporter);
+        if (c.where == Decode)
+            job->noMemory = {2};
+        if (c.where == Writer)
+            exporter->onFrame = [](MediaFrame const& frame) {
+                if (frame.exportFrameIndex == 2)
+                    throw std::bad_alloc();
+            };
+        if (c.where == Finish)
+            exporter->onPost = [] { throw std::bad_alloc(); };
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        EXPECT_EQ(job->getDescription(), ZarnImageProcessor::getErrorString(ZarnImageProcessor::OutOfMemory));
+        if (c.where != Decode) {
+            EXPECT_EQ(exporter->frames.size(), c.written);
+        }
+        if (c.where != Finish) {
+            // Its writers were told to stop.
+            EXPECT_TRUE(exporter->cancelled.load());
         }
     }
 }
@@ -809,35 +856,54 @@ TEST_F(ExportJobTimeLineTest, ASequenceKeepsOneNameAndPadsItsFrameNumbersToTheLa
     }
 }
 
-TEST_F(ExportJobTimeLineTest, ADpxRunRemovesWhatKilledRunsLeftOfItsFramesAndNothingStillBeingWritten)
+TEST_F(ExportJobTimeLineTest, AStillRunRemovesWhatKilledRunsLeftOfTheClipsFramesAndNothingStillBeingWritten)
 {
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
-    QString const out = folder(QStringLiteral("stale")) + '/';
-    auto const make = [&](QString const& name) {
-        QFile file(out + name);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("partial");
+    struct Case
+    {
+        int kind;
+        char const* suffix;
+        char const* infix;
     };
-    // Left by killed runs of this name, and of another name.
-    make(QStringLiteral(".shot.1.dpx.dpx-0a1b2c3d"));
-    make(QStringLiteral(".shot_S000.3.dpx.dpx-9f8e7d6c"));
-    make(QStringLiteral(".other.1.dpx.dpx-11223344"));
-    // One another process still writes: it holds its lock.
-    make(QStringLiteral(".shot.2.dpx.dpx-55667788"));
-    int const held = ::open(QFile::encodeName(out + QStringLiteral(".shot.2.dpx.dpx-55667788")).constData(),
-                            O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    auto const job = exportGenerated(ExportFormat::DPX, out);
-    ::close(held);
-    ASSERT_TRUE(job);
-    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
-    QStringList const hidden =
-        QDir(out).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
-    EXPECT_EQ(hidden, (QStringList{QStringLiteral(".other.1.dpx.dpx-11223344"),
-                                   QStringLiteral(".shot.2.dpx.dpx-55667788")}));
-    EXPECT_EQ(filesBelow(out, QStringLiteral("shot.*.dpx")).size(), generatedFrames());
+    for (Case const& c :
+         {Case{ExportFormat::DPX, ".dpx", ".dpx-"}, Case{ExportFormat::OpenEXR, ".exr", ".part-"},
+          Case{ExportFormat::TIFF, ".tif", ".part-"}, Case{ExportFormat::JPEG, ".jpg", ".part-"},
+          Case{ExportFormat::PSD, ".psd", ".part-"}, Case{ExportFormat::SGI, ".rgb", ".part-"}}) {
+        SCOPED_TRACE(c.suffix);
+        QString const out = folder(QStringLiteral("stale%1").arg(c.kind)) + '/';
+        auto const temporary = [&](char const* target, char const* random) {
+            return QStringLiteral(".%1%2%3").arg(QLatin1String(target), QLatin1String(c.infix),
+                                                 QLatin1String(random));
+        };
+        auto const make = [&](QString const& name) {
+            QFile file(out + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+        };
+        QString const ext = QLatin1String(c.suffix);
+        // A killed run finished the clip's last frame, so this run takes the next "_S" name.
+        make(QStringLiteral("shot.3") + ext);
+        // Left by killed runs of the clip, under both names, and of another clip.
+        make(temporary(qPrintable(QStringLiteral("shot.1") + ext), "0a1b2c3d"));
+        make(temporary(qPrintable(QStringLiteral("shot_S000.3") + ext), "9f8e7d6c"));
+        QString const other = temporary(qPrintable(QStringLiteral("other.1") + ext), "11223344");
+        make(other);
+        // One another process still writes: it holds its lock.
+        QString const held = temporary(qPrintable(QStringLiteral("shot.2") + ext), "55667788");
+        make(held);
+        int const lock = ::open(QFile::encodeName(out + held).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        auto const job = exportGenerated(c.kind, out);
+        ::close(lock);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+        QStringList const hidden =
+            QDir(out).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(hidden, (QStringList{other, held}));
+        EXPECT_EQ(filesBelow(out, QStringLiteral("shot_S000.*") + ext).size(), generatedFrames());
+    }
 }
 
 namespace {

@@ -1,8 +1,11 @@
 // The worker pool splits a job into chunks that run once each, also with several callers at once.
 #include "k7q/WorkerPool.h"
 
+#include "support/NoRoomForThreads.h"
+
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <atomic>
@@ -62,4 +65,39 @@ TEST(WorkerPoolTest, UsableCpusFollowTheAffinityMask)
     ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
     EXPECT_EQ(k7q::usableCpuCount(), 1u);
     ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+}
+
+TEST(WorkerPoolTest, APoolWithRoomForSomeThreadsKeepsThemAndRunsEveryChunk)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    // Room for a few 8 MB stacks and no more, as under a tight "ulimit -v".
+    int const code = pellix::test::runWithoutRoomForThreads(
+        [] {
+            pthread_attr_t attributes;
+            pthread_attr_init(&attributes);
+            pthread_attr_setstacksize(&attributes, std::size_t(8) << 20);
+            int const defaulted = pthread_setattr_default_np(&attributes);
+            pthread_attr_destroy(&attributes);
+            if (defaulted != 0)
+                return 77;
+            k7q::WorkerPool pool(32);
+            if (pool.threadCount() == 0 || pool.threadCount() >= 32)
+                return 2;
+            std::vector<std::atomic<int>> hits(1000);
+            pool.parallelFor(hits.size(), 3, [&](size_t b, size_t e) {
+                for (size_t i = b; i < e; ++i)
+                    hits[i].fetch_add(1);
+            });
+            for (const auto& h : hits)
+                if (h.load() != 1)
+                    return 3;
+            return 0;
+        },
+        std::size_t(40) << 20);
+    if (code == 77)
+        GTEST_SKIP() << "the address space could not be held";
+    EXPECT_EQ(code, 0) << "-1: a signal ended the child, 2: no thread or every thread started, 3: a chunk "
+                          "ran other than once, 99: the constructor threw";
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <system_error>
 
 namespace k7q {
 
@@ -26,9 +28,15 @@ struct WorkerPool::Job
 
 WorkerPool::WorkerPool(unsigned threadCount)
 {
-    threads_.reserve(threadCount);
-    for (unsigned i = 0; i < threadCount; ++i)
-        threads_.emplace_back([this] { workerLoop(); });
+    // Where the process has no room for more threads, the pool works with those that started: every caller
+    // runs chunks itself, so even none is enough.
+    try {
+        threads_.reserve(threadCount);
+        for (unsigned i = 0; i < threadCount; ++i)
+            threads_.emplace_back([this] { workerLoop(); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 WorkerPool::~WorkerPool()

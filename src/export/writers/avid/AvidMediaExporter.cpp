@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <boost/make_shared.hpp>
 
@@ -167,8 +168,18 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
     ExportOutputOptions const options = frame.settings.outputOptions ? *frame.settings.outputOptions
                                                                      : ExportOutputOptions();
     bool skipped = false;
-    QString const base =
+    QString base =
         QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name.toLower(), skipped, -1));
+    if (!skipped && !base.isEmpty()) {
+        // A killed export's working folder goes; when only it held the name, the media keep the name asked.
+        QFileInfo const chosen(base);
+        QString const asked = chosen.fileName().remove(QRegularExpression(QStringLiteral("_S\\d{3,}$")));
+        QString const plain = QDir(chosen.absolutePath()).filePath(asked);
+        if (MediaProcessor::removeStaleMediaFolders(QFile::encodeName(chosen.absolutePath()).toStdString(),
+                                                    QFile::encodeName(asked).toStdString()) > 0 &&
+            plain != base && !QFileInfo::exists(plain))
+            base = plain;
+    }
     if (skipped) {
         setLastError(SkippingFile);
         return false;

@@ -1,12 +1,15 @@
 #include "export/writers/stills/StillImageExporter.h"
 
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "frames/TovaZarnImage.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 
@@ -21,7 +24,13 @@ bool StillImageExporter::preProcessing(SettingsGroup& group)
         mOutputFolder = group.outputOptions->folder;
     }
     mFramesFailed.store(0);
+    mStaleRemoved = false;
     return true;
+}
+
+QString StillImageExporter::temporaryInfix() const
+{
+    return QStringLiteral(".part-");
 }
 
 StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& frame, std::int64_t nameFrame,
@@ -37,7 +46,28 @@ StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& fr
     }
     if (getArbitraryFilename().isEmpty())
         setArbitraryFilename(path);
+    if (!mStaleRemoved)
+        removeStaleTemporaries(frame.settings, nameFrame, path);
     return FramePath::Write;
+}
+
+void StillImageExporter::removeStaleTemporaries(SettingsGroup const& group, std::int64_t nameFrame,
+                                                QString const& path)
+{
+    mStaleRemoved = true;
+    QFileInfo const first(path);
+    QString const suffix = getOutputFileSuffix();
+    QString const number = frameNumToString(group, nameFrame) + suffix;
+    QString const name = first.fileName();
+    QString stem = name.left(name.size() - (name.endsWith(number) ? number.size() : suffix.size()));
+    // A run that found frames of a killed one takes the next "_S" name; both runs' names are the clip's.
+    static QRegularExpression const unique(QStringLiteral("_S\\d{3,}$"));
+    stem.remove(unique);
+    QRegularExpression const own(
+        QStringLiteral("^%1(_S\\d{3,})?(\\.\\d+|[0-9;]+)?%2$")
+            .arg(QRegularExpression::escape(stem), QRegularExpression::escape(suffix)));
+    MediaHelpers::removeStaleFilesBeside(first.absolutePath(), temporaryInfix(),
+                                         [&](QString const& target) { return own.match(target).hasMatch(); });
 }
 
 void StillImageExporter::logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const

@@ -44,15 +44,21 @@ public:
 protected:
     explicit StillImageExporter(char const* logName);
 
-    // The file of one frame; Fail sets Invalid output path.
+    // The infix of the temporary files this kind writes its frames to (MediaHelpers::createFileBeside).
+    virtual QString temporaryInfix() const;
+    // The file of one frame; Fail sets Invalid output path. At the run's first frame the temporaries that
+    // killed runs left of the clip's names in the folder go, whatever "_S" suffix either run took.
     FramePath framePath(MediaFrame const& frame, std::int64_t nameFrame, QString& path);
     void logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const;
     QString mOutputFolder;
     QString mOutputName;
 
 private:
+    void removeStaleTemporaries(SettingsGroup const& group, std::int64_t nameFrame, QString const& path);
+
     char const* mLogName;
     std::atomic<int> mFramesFailed{0};
+    bool mStaleRemoved = false;
 };
 
 // A still exporter whose writer tasks run on a pool of its own, at most "MaxWriters" at once; the job's

@@ -3,7 +3,6 @@
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
 #include "core/Logger.h"
-#include "core/MediaHelpers.h"
 #include "export/formats/DPXWriteComps.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
@@ -13,7 +12,6 @@
 #include "look/ClipLookSettings.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 std::atomic<int> DPXWriterThread::mCurrentDPXWrites{0};
 
@@ -86,7 +84,6 @@ bool ZarnImageExporterToThrummDPX::preProcessing(SettingsGroup& group)
     if (!PooledStillExporter::preProcessing(group))
         return false;
     Logger::Instance().log(11, "Using ThrummDPX Exporter");
-    mStaleRemoved = false;
     return canExportWithPixelType(group.outputOptions ? unsigned(group.outputOptions->exportPixelType) : 0u);
 }
 
@@ -108,24 +105,14 @@ bool ZarnImageExporterToThrummDPX::process(MediaFrame const& frame)
     }
     dpxColourCodes(frame, header.transfer, header.colorimetric);
     return queueFrame(frame, frame.clipFrame, false, [&](QString const& path) {
-        if (!mStaleRemoved)
-            removeStaleTemporaries(frame, path);
         return new DPXWriterThread(this, frame.image, path, std::uint64_t(frame.exportFrameIndex),
                                    mSourceDepth, mOutputDepth, mBigEndian, header);
     });
 }
 
-void ZarnImageExporterToThrummDPX::removeStaleTemporaries(MediaFrame const& frame, QString const& path)
+QString ZarnImageExporterToThrummDPX::temporaryInfix() const
 {
-    mStaleRemoved = true;
-    QFileInfo const first(path);
-    QString const suffix = getOutputFileSuffix();
-    QString const number = frameNumToString(frame.settings, frame.clipFrame) + suffix;
-    QString const name = first.fileName();
-    QString const stem = name.left(name.size() - (name.endsWith(number) ? number.size() : suffix.size()));
-    MediaHelpers::removeStaleFilesBeside(
-        first.absolutePath(), QLatin1String(DPXTemporaryInfix),
-        [&](QString const& target) { return target.startsWith(stem) && target.endsWith(suffix); });
+    return QLatin1String(DPXTemporaryInfix);
 }
 
 DPXWriterThread::DPXWriterThread(StillImageExporter* exporter, boost::shared_ptr<TOVA::TovaZarnImage> image,

@@ -43,11 +43,10 @@ public:
     int outputDepth() const { return mOutputDepth; }
     bool bigEndian() const { return mBigEndian; }
 
-private:
-    // Removes what killed runs left while writing frames of this run's name.
-    void removeStaleTemporaries(MediaFrame const& frame, QString const& path);
+protected:
+    QString temporaryInfix() const override;
 
-    bool mStaleRemoved = false;
+private:
     std::int32_t mRequiredWidth = 0;
     std::int32_t mRequiredHeight = 0;
     std::int32_t mSourceDepth = 10;

@@ -387,6 +387,9 @@ void StillsExporterWidget::onExport()
 {
     ExportPreset preset;
     getPresetFields(preset);
+    // Without a stills preset chosen the export still has a name for its prompts and its batch row.
+    if (preset.name.isEmpty())
+        preset.name = windowTitle();
     int const target = m_source->currentData().toInt();
     emit onStillsExport(target, preset);
     emit onStillsExport();

@@ -11,10 +11,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -174,6 +176,133 @@ TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWi
         EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
         EXPECT_EQ(hiddenFiles(out), QStringList());
     }
+}
+
+namespace {
+
+// Runs the renderer until it says it finished `frame`, then kills it; false when it ended before.
+bool killAfterFrame(QStringList const& args, int frame, QByteArray& error)
+{
+    QProcess run;
+    run.start(renderer(), args);
+    if (!run.waitForStarted())
+        return false;
+    QByteArray const mark = "Export Job frame complete. " + QByteArray::number(frame) + ' ';
+    while (!error.contains(mark) && run.state() == QProcess::Running) {
+        run.waitForReadyRead(100);
+        error += run.readAllStandardError();
+    }
+    bool const running = run.state() == QProcess::Running;
+    ::kill(pid_t(run.processId()), SIGKILL);
+    run.waitForFinished(60000);
+    return running && run.exitStatus() == QProcess::CrashExit;
+}
+
+// Whether an outside reader reads every pixel of each image.
+QString unreadableImages(QStringList const& images)
+{
+    QString bad;
+    for (QString const& image : images) {
+        QProcess read;
+        read.start(QStringLiteral("oiiotool"), {image, QStringLiteral("--printstats")});
+        if (!read.waitForFinished(60000) || read.exitCode() != 0 ||
+            read.readAllStandardError().contains("rror"))
+            bad += image + QLatin1Char(' ');
+    }
+    return bad;
+}
+
+// The video frames ffprobe counts in a media file, -1 when it cannot read it.
+int countedFrames(QString const& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 path});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    int const frames = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt(&ok);
+    return ok ? frames : -1;
+}
+
+} // namespace
+
+TEST_F(VoltrunRenderEndTest, AKilledRenderRunAgainIntoItsFolderLeavesNoTemporaryAndOnlyWholeFiles)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::TIFF), int(ExportFormat::DPX),
+                     int(ExportFormat::JPEG), int(ExportFormat::PSD), int(ExportFormat::SGI),
+                     int(ExportFormat::AvidDNX)}) {
+        SCOPED_TRACE(type);
+        QString const name = QStringLiteral("Killed%1").arg(type);
+        addPreset(name, formatOf(type, clip.get()));
+        QString const out = folder(QStringLiteral("killed%1").arg(type));
+        QStringList const args = arguments(name, clip->path(), out, 0, 23);
+        QByteArray error;
+        // Frames are in flight once the second is handed to the writers.
+        ASSERT_TRUE(killAfterFrame(args, 1, error)) << error.right(2000).toStdString();
+        QProcess again;
+        again.start(renderer(), args);
+        ASSERT_TRUE(again.waitForFinished(300000));
+        QByteArray const second = again.readAllStandardError();
+        ASSERT_EQ(again.exitCode(), 0) << second.right(2000).toStdString();
+        EXPECT_EQ(hiddenFiles(out), QStringList());
+        QStringList const folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        QStringList const files = QDir(out).entryList(QDir::Files, QDir::Name);
+        if (type == ExportFormat::AvidDNX) {
+            // The media went to the MXF folder; the working folder beside it is gone.
+            EXPECT_EQ(folders, QStringList{QStringLiteral("MXF")});
+            QStringList const media =
+                QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
+            ASSERT_EQ(media.size(), 1);
+            // Only the killed run's working folder held the name: the media keep it.
+            EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
+            EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 24);
+            continue;
+        }
+        EXPECT_EQ(folders, QStringList());
+        // The killed run's finished frames, if any, and the whole run under the next name.
+        EXPECT_GE(files.size(), 24);
+        QStringList paths;
+        for (QString const& file : files)
+            paths << out + QLatin1Char('/') + file;
+        EXPECT_EQ(unreadableImages(paths), QString());
+    }
+}
+
+TEST_F(VoltrunRenderEndTest, ASigtermDuringStartUpEndsTheRenderAbortedBeforeAnyFrame)
+{
+    auto const clip = generatedClip();
+    addPreset(QStringLiteral("Early"), formatOf(ExportFormat::DPX));
+    QString const out = folder(QStringLiteral("early"));
+    QProcess run;
+    run.start(renderer(), arguments(QStringLiteral("Early"), clip->path(), out, 0, 3));
+    ASSERT_TRUE(run.waitForStarted());
+    // Once the raw-clip library is loaded the renderer is still starting: its context and the clip follow.
+    QString const maps = QStringLiteral("/proc/%1/maps").arg(run.processId());
+    bool loaded = false;
+    while (!loaded && run.state() == QProcess::Running) {
+        QFile file(maps);
+        loaded = file.open(QIODevice::ReadOnly) && file.readAll().contains("ZARNK7Q");
+        if (!loaded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(loaded);
+    ::kill(pid_t(run.processId()), SIGTERM);
+    ASSERT_TRUE(run.waitForFinished(120000));
+    QByteArray const error = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << error.right(2000).toStdString();
+    EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
+    EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
+    EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.right(2000).toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull)

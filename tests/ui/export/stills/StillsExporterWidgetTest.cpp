@@ -5,6 +5,7 @@
 
 #include "clip/kinds/LazyClip.h"
 #include "export/catcher/ExportJobCatcher.h"
+#include "export/jobs/ExportPathDialogs.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
@@ -45,6 +46,31 @@ public:
     QList<boost::shared_ptr<TOVA::Clip>> stills;
 };
 
+// Answers the save prompt with a path and keeps the titles it was asked with.
+class AnsweringDialogs : public ExportPathDialogs
+{
+public:
+    explicit AnsweringDialogs(QString answer) : mAnswer(std::move(answer))
+    {
+        ExportPathDialogs::install(this);
+    }
+    ~AnsweringDialogs() override { ExportPathDialogs::install(nullptr); }
+    QString getSaveFileName(QString const& title, QString const&) override
+    {
+        titles << title;
+        return mAnswer;
+    }
+    QString getExistingDirectory(QString const& title, QString const&) override
+    {
+        titles << title;
+        return QString();
+    }
+    QStringList titles;
+
+private:
+    QString mAnswer;
+};
+
 QString storedSetting(QString const& key)
 {
     TovaSettings settings;
@@ -73,7 +99,8 @@ TEST_F(StillsExporterWidgetTest, AFirstStartShowsTheShortFormatListAndTheSelecte
     QStringList gammas = dialogtest::comboTexts(widget.transformBox()->getGammaCurveWidget());
     gammas.sort();
     EXPECT_EQ(gammas, (QStringList{"BT1886", "Gamma 2.2", "Gamma 2.6", "Hybrid Log-Gamma"}));
-    EXPECT_EQ(dialogtest::comboTexts(widget.formatBox()), (QStringList{"JPEG", "K7Q Snapshot", "PSD", "TIFF"}));
+    EXPECT_EQ(dialogtest::comboTexts(widget.formatBox()),
+              (QStringList{"JPEG", "K7Q Snapshot", "PSD", "TIFF"}));
 
     ExportPresetPtr dpx = presetOf(0);
     widget.setPresetFields(dpx);
@@ -288,7 +315,8 @@ TEST_F(StillsExporterWidgetTest, TwoStillsOfTheBinExportAsTwoTiffsThatTiffinfoRe
     ASSERT_TRUE(processUntil(
         [&] {
             for (int row = 0; row < rows; ++row)
-                if (batch.model()->getSelectedBatchJobStatus(batch.model()->index(row, 0)) < BatchJob::Aborted)
+                if (batch.model()->getSelectedBatchJobStatus(batch.model()->index(row, 0)) <
+                    BatchJob::Aborted)
                     return false;
             return true;
         },
@@ -310,4 +338,45 @@ TEST_F(StillsExporterWidgetTest, TwoStillsOfTheBinExportAsTwoTiffsThatTiffinfoRe
         EXPECT_EQ(info.exitCode(), 0) << file.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Image Width: 64 Image Length: 32"))) << text.toStdString();
     }
+}
+
+TEST_F(StillsExporterWidgetTest, OneStillExportedToAFileTheUserNamesKeepsThatNameAndIsNamedInPromptAndRow)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    ZarnTovaPreferences preferences;
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    StillsBin bin;
+    JobsClipOptions still;
+    still.frames = 1;
+    bin.stills << generatedClip(still);
+    BinWindowExporter exporter;
+    exporter.connectTo(preferences, tool.get(), &catcher, &bin);
+    BatchListToolWidget batch;
+    batch.connectTo(&preferences, nullptr, &catcher);
+
+    // No stills preset chosen: the form as a first start shows it.
+    StillsExporterWidget widget;
+    wire(widget, *tool);
+    ASSERT_EQ(widget.presetList()->currentText(), QString());
+    QString const out = folder("named");
+    AnsweringDialogs dialogs(out + QStringLiteral("/still.jpg"));
+    widget.sourceBox()->setCurrentIndex(widget.sourceBox()->findText(QStringLiteral("Bin (all stills)")));
+    widget.formatBox()->setCurrentIndex(widget.formatBox()->findText(QStringLiteral("JPEG")));
+    widget.locationBox()->setCurrentIndex(widget.locationBox()->findData(2));
+    widget.exportButton()->click();
+
+    ASSERT_EQ(dialogs.titles.size(), 1);
+    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Export Stills: Choose Output Filename"));
+    ASSERT_EQ(batch.model()->rowCount(), 1);
+    ASSERT_TRUE(processUntil(
+        [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
+        60000));
+    EXPECT_EQ(batch.model()->data(batch.model()->index(0, 3)).toString(), QStringLiteral("Export Stills"));
+    EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
+        << lineWith("rror");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("still.jpg")});
 }
