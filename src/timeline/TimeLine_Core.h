@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/FrameRequest.h"
 #include "timeline/Frame.h"
+#include "timeline/TimeCode.h"
 #include "timeline/Track.h"
 
 #include <QList>
@@ -146,6 +147,9 @@ public:
     float getFrameRate() const;
     TOVA::framerate_t getFrameRateEx() const;
     float getTimecodeFrameRate() const;
+    // The record time code of a timeline frame: a timeline counts from 00:00:00:00 at its first frame, as
+    // its edit lists write it, at its frame rate.
+    TimeCode recordTimeCode(unsigned long frame) const;
 
     // Derived timelines.
     boost::shared_ptr<TimeLine_Core> getMarkedFramesAsTimeline() const;

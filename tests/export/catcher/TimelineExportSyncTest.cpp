@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <ImfHeader.h>
+#include <ImfInputFile.h>
+#include <ImfTimeCodeAttribute.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -144,6 +148,12 @@ protected:
     }
 };
 
+// DNxHR LB at 24 frames per second.
+QString dnxLowBandwidth()
+{
+    return QStringLiteral("<AVIDDNX><Codec value=\"1274\"/><Framerate value=\"24\"/></AVIDDNX>");
+}
+
 constexpr std::uint32_t fourCC(char const (&c)[5])
 {
     return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
@@ -188,8 +198,7 @@ TEST_F(TimelineExportSyncTest, EachClipsSoundStartsAndEndsWithItsPictureInProRes
          proResOut},
         {"DNxHR LB", ExportFormat::AvidDNX,
          [](ExportFormat& format) {
-             format.exporterData =
-                 QStringLiteral("<AVIDDNX><Codec value=\"1274\"/><Framerate value=\"24\"/></AVIDDNX>");
+             format.exporterData = dnxLowBandwidth();
              format.trackAudioMask = 1;
          },
          dnxOut},
@@ -241,4 +250,142 @@ TEST_F(TimelineExportSyncTest, EachClipsSoundStartsAndEndsWithItsPictureInProRes
                 << c.label << ": clip " << k << " ends at sample " << tone[k].second;
         }
     }
+}
+
+namespace {
+
+// The time code of a DPX file's television header (offset 1920, eight BCD digits), read from its bytes.
+QString dpxTimeCode(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(unreadable)");
+    QByteArray const header = file.read(1924);
+    if (header.size() < 1924)
+        return QStringLiteral("(short)");
+    bool const big = header.startsWith("SDPX");
+    std::uint32_t code = 0;
+    for (int k = 0; k < 4; ++k) {
+        auto const byte = std::uint32_t(std::uint8_t(header[1920 + (big ? k : 3 - k)]));
+        code = code << 8 | byte;
+    }
+    return QString::asprintf("%02x:%02x:%02x:%02x", code >> 24, (code >> 16) & 0xFF, (code >> 8) & 0xFF,
+                             code & 0xFF);
+}
+
+// The standard time code attribute of an OpenEXR file.
+QString exrTimeCode(QString const& path)
+{
+    try {
+        Imf::InputFile file(path.toLocal8Bit().constData());
+        auto const* attribute = file.header().findTypedAttribute<Imf::TimeCodeAttribute>("timeCode");
+        if (!attribute)
+            return QStringLiteral("(none)");
+        Imf::TimeCode const& code = attribute->value();
+        return QString::asprintf("%02d:%02d:%02d:%02d", code.hours(), code.minutes(), code.seconds(),
+                                 code.frame());
+    } catch (std::exception const& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// The start time code ffprobe reads from a movie's time code track or its container.
+QString movieTimeCode(QString const& path)
+{
+    QByteArray const text = runTool(QStringLiteral("ffprobe"),
+                                    {"-v", "error", "-show_entries",
+                                     "stream_tags=timecode:format_tags=timecode", "-of", "csv=p=0", path});
+    for (QByteArray const& line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            return QString::fromUtf8(line.trimmed());
+    return QStringLiteral("(none)");
+}
+
+} // namespace
+
+TEST_F(TimelineExportSyncTest, ATimelineCountsItsRecordTimeCodeAcrossCutsAndAClipKeepsItsOwn)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions nine;
+    nine.frames = 80;
+    nine.absTimecodeStart = 9 * 3600 * 24; // 09:00:00:00
+    JobsClipOptions ten = nine;
+    ten.frames = 40;
+    ten.absTimecodeStart = 10 * 3600 * 24; // 10:00:00:00
+    boost::shared_ptr<TOVA::Clip> const first = generatedClip(nine);
+    boost::shared_ptr<TOVA::Clip> const second = generatedClip(ten);
+    ASSERT_TRUE(first && second);
+    // Source 09:00:02:01 for twenty frames, then source 10:00:00:23 for ten.
+    std::vector<Placement> const cut = {{0, 49, 68}, {20, 23, 32}};
+
+    QString const dpxOut = folder(QStringLiteral("dpx")) + QLatin1Char('/');
+    auto const stills = exportTimeline(placedTimeline({first, second}, cut), ExportFormat::DPX, dpxOut);
+    ASSERT_TRUE(stills);
+    ASSERT_EQ(stills->getStatus(), BatchJob::Finished) << stills->getDescription().toStdString();
+    QStringList const frames = filesBelow(dpxOut, QStringLiteral("*.dpx"));
+    ASSERT_EQ(frames.size(), 30);
+    struct Row
+    {
+        int frame;
+        char const* timecode;
+    };
+    // One count from the timeline's start, whatever clip and hour lie under the frame.
+    for (Row const& row : {Row{0, "00:00:00:00"}, Row{1, "00:00:00:01"}, Row{19, "00:00:00:19"},
+                           Row{20, "00:00:00:20"}, Row{21, "00:00:00:21"}, Row{29, "00:00:01:05"}})
+        EXPECT_EQ(dpxTimeCode(frames[row.frame]), QString::fromLatin1(row.timecode))
+            << "timeline frame " << row.frame;
+
+    // OpenEXR frames carry the same count, as the OpenEXR library reads their standard attribute.
+    QString const exrOut = folder(QStringLiteral("exr")) + QLatin1Char('/');
+    auto const exr = exportTimeline(placedTimeline({first, second}, cut), ExportFormat::OpenEXR, exrOut);
+    ASSERT_TRUE(exr);
+    ASSERT_EQ(exr->getStatus(), BatchJob::Finished) << exr->getDescription().toStdString();
+    QStringList const exrFrames = filesBelow(exrOut, QStringLiteral("*.exr"));
+    ASSERT_EQ(exrFrames.size(), 30);
+    for (Row const& row : {Row{19, "00:00:00:19"}, Row{20, "00:00:00:20"}, Row{29, "00:00:01:05"}})
+        EXPECT_EQ(exrTimeCode(exrFrames[row.frame]), QString::fromLatin1(row.timecode))
+            << "OpenEXR timeline frame " << row.frame;
+
+    // The movies start at the timeline's first record time code.
+    struct Movie
+    {
+        char const* name;
+        int kind;
+        std::function<void(ExportFormat&)> configure;
+        char const* pattern;
+    };
+    for (Movie const& m :
+         {Movie{"ProRes", ExportFormat::AppleProRes,
+                [](ExportFormat& format) { format.proResCodecType = fourCC("apch"); }, "*.mov"},
+          Movie{"DNx", ExportFormat::AvidDNX,
+                [](ExportFormat& format) { format.exporterData = dnxLowBandwidth(); }, "*_V01.mxf"}}) {
+        QString const out = folder(QLatin1String(m.name)) + QLatin1Char('/');
+        auto const movie = exportTimeline(placedTimeline({first, second}, cut), m.kind, out, m.configure);
+        ASSERT_TRUE(movie);
+        ASSERT_EQ(movie->getStatus(), BatchJob::Finished)
+            << m.name << ": " << movie->getDescription().toStdString();
+        QStringList const movies = filesBelow(out, QLatin1String(m.pattern));
+        ASSERT_EQ(movies.size(), 1) << m.name << ": " << filesBelow(out, "*").join(' ').toStdString();
+        EXPECT_EQ(movieTimeCode(movies.first()), QStringLiteral("00:00:00:00")) << m.name;
+    }
+
+    // The first clip exported on its own from the same in point keeps its source time code.
+    boost::shared_ptr<TOVA::Clip> const alone = first->copy(false, false);
+    alone->setInAndOut(49, 52);
+    QString const clipOut = folder(QStringLiteral("clip")) + QLatin1Char('/');
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, clipOut);
+    preset->formats.first()->width = 256;
+    preset->formats.first()->height = 128;
+    auto const list = boost::make_shared<TestClipListDescription>(preset, ClipptrList() << alone);
+    list->names.insert(alone, filename(QStringLiteral("alone"), clipOut));
+    catcher.exportJobs(list);
+    auto const clipJob = timelineJob(jobs.size() - 1);
+    ASSERT_TRUE(clipJob);
+    runJob(*clipJob);
+    ASSERT_EQ(clipJob->getStatus(), BatchJob::Finished) << clipJob->getDescription().toStdString();
+    QStringList const clipFrames = filesBelow(clipOut, QStringLiteral("*.dpx"));
+    ASSERT_EQ(clipFrames.size(), 4);
+    EXPECT_EQ(dpxTimeCode(clipFrames.first()), QStringLiteral("09:00:02:01"));
+    EXPECT_EQ(dpxTimeCode(clipFrames.last()), QStringLiteral("09:00:02:04"));
 }
