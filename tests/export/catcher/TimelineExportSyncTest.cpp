@@ -15,6 +15,7 @@
 #include <ImfInputFile.h>
 #include <ImfTimeCodeAttribute.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -250,6 +251,45 @@ TEST_F(TimelineExportSyncTest, EachClipsSoundStartsAndEndsWithItsPictureInProRes
                 << c.label << ": clip " << k << " ends at sample " << tone[k].second;
         }
     }
+}
+
+TEST_F(TimelineExportSyncTest, SoundThatCannotBeReadIsSilenceAsLongAsItsPicture)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 40;
+    boost::shared_ptr<TOVA::Clip> const clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    // The sound slugs hold clips whose attached audio file is gone: nothing can be read for them.
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(true);
+    timeline->AppendNewTrack(TIMELINE::TrackVideo, false);
+    timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
+    std::vector<Placement> const placements = {{0, 0, 30}, {37, 3, 35}};
+    for (unsigned track = 0; track < 2; ++track) {
+        TIMELINE::SlugList slugs;
+        for (Placement const& p : placements) {
+            boost::shared_ptr<TOVA::Clip> const piece = clip->copy(false, false);
+            piece->setInAndOut(long(p.in), long(p.out));
+            slugs << TIMELINE::SlugPtr(new TIMELINE::Slug(piece, p.start, p.in, p.out));
+        }
+        timeline->getTrack(track)->Add(slugs, {});
+    }
+    std::int64_t const total = std::int64_t(placements.back().end());
+    ASSERT_EQ(std::int64_t(timeline->Total()), total);
+    QString const out = folder(QStringLiteral("unreadable")) + QLatin1Char('/');
+    auto const job = exportTimeline(timeline, ExportFormat::AppleProRes, out, [](ExportFormat& format) {
+        format.proResCodecType = fourCC("apch");
+        format.trackAudioMask = 1;
+    });
+    ASSERT_TRUE(job);
+    ASSERT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1);
+    EXPECT_EQ(frameLuma(movies.first()).size(), std::size_t(total));
+    std::vector<std::int32_t> const samples = firstChannel(movies.first());
+    EXPECT_EQ(std::int64_t(samples.size()), total * kSamplesPerFrame);
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), 0), std::ptrdiff_t(samples.size()));
 }
 
 namespace {
