@@ -7,7 +7,6 @@
 #include "timeline/Slug.h"
 #include "timeline/Track.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
