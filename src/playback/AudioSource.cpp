@@ -12,6 +12,7 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -468,4 +469,109 @@ bool AudioSourceClipBaseAudio::getSample(uint64_t& out, AudioBufferFormat destin
         return true;
     }
     return readStoredSample(out, destination, sampleIndex, uint64_t(stored));
+}
+
+// ---- sequence
+
+bool AudioSourceSequence::setup(std::vector<AudioStreamBuilder::SequencePiece> const& pieces)
+{
+    m_pieces.clear();
+    uint64_t row = 0;
+    uint64_t mask = 1;
+    bool withAudio = false;
+    for (AudioStreamBuilder::SequencePiece const& p : pieces) {
+        Piece piece;
+        piece.firstRow = row;
+        piece.rows = p.rows;
+        if (p.audio) {
+            auto source = std::make_unique<AudioSourceClipBaseAudio>();
+            if (source->setup(p.audio, p.startSample, p.sampleCount, p.channelMask, p.frameOffset,
+                              p.sampleOffset, p.videoFrameRate)) {
+                piece.source = std::move(source);
+                if (!withAudio) {
+                    mask = p.channelMask;
+                    withAudio = true;
+                }
+            }
+        }
+        if (!piece.source) {
+            auto blank = std::make_unique<AudioSourceBlank>();
+            blank->setup(p.startSample, p.rows, 0, 1, 0, 0);
+            piece.source = std::move(blank);
+        }
+        row += p.rows;
+        m_pieces.push_back(std::move(piece));
+    }
+    AudioSource::setup(AudioStreamBuilder::Format24BEIn32, pieces.empty() ? 0 : pieces.front().startSample,
+                       row, 0, mask, 0, 0);
+    m_channelCount = AudioStreamBuilder::CountChannelsByMask(mask);
+    return !m_pieces.empty();
+}
+
+bool AudioSourceSequence::decodeSamples(uint64_t& count)
+{
+    for (Piece& piece : m_pieces) {
+        uint64_t decoded = 0;
+        if (!piece.source->decodeSamples(decoded)) {
+            Logger::Instance().log(Logger::LevelVerbose,
+                                   "AudioSourceSequence: a piece of %llu samples is silent",
+                                   static_cast<unsigned long long>(piece.rows));
+            decoded = 0;
+        }
+        piece.decoded = std::min(decoded, piece.rows);
+    }
+    count = m_sampleCount;
+    return true;
+}
+
+int64_t AudioSourceSequence::pieceChannel(Piece const& piece, uint64_t channel) const
+{
+    if (channel >= 32 || !(m_channelMask & (uint64_t(1) << channel)))
+        return -1;
+    int rank = std::popcount(m_channelMask & 0xFFFFFFFFu & ((uint64_t(1) << channel) - 1));
+    uint64_t const own = piece.source->getChannelMask();
+    for (uint64_t k = 0; k < 32; ++k) {
+        if (own & (uint64_t(1) << k)) {
+            if (rank == 0)
+                return int64_t(k);
+            --rank;
+        }
+    }
+    return -1;
+}
+
+bool AudioSourceSequence::getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex,
+                                    uint64_t channel, uint64_t streamSampleRate)
+{
+    out = 0;
+    if (sampleIndex < 0)
+        return true;
+    for (Piece const& piece : m_pieces) {
+        uint64_t const row = uint64_t(sampleIndex);
+        if (row < piece.firstRow || row >= piece.firstRow + piece.rows)
+            continue;
+        int64_t const own = pieceChannel(piece, channel);
+        if (own < 0 || row - piece.firstRow >= piece.decoded)
+            return true;
+        return piece.source->getSample(out, destination, int64_t(row - piece.firstRow), uint64_t(own),
+                                       streamSampleRate);
+    }
+    return true;
+}
+
+void AudioSourceSequence::fillChannel(unsigned char* out, uint64_t stride, uint64_t bytes,
+                                      AudioBufferFormat destination, uint64_t rows, uint64_t channel)
+{
+    for (Piece const& piece : m_pieces) {
+        if (piece.firstRow >= rows)
+            break;
+        uint64_t const count = std::min(piece.rows, rows - piece.firstRow);
+        unsigned char* const at = out + piece.firstRow * stride;
+        int64_t const own = pieceChannel(piece, channel);
+        uint64_t const filled = own >= 0 ? std::min(piece.decoded, count) : 0;
+        if (filled > 0)
+            piece.source->fillChannel(at, stride, bytes, destination, filled, uint64_t(own));
+        for (uint64_t i = filled; i < count; ++i)
+            std::memset(at + i * stride, 0, bytes);
+    }
 }

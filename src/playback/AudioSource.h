@@ -5,6 +5,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class AudioClipData;
 class ClipBaseAudio;
@@ -44,8 +46,8 @@ public:
     virtual uint64_t getFormatSampleByteSize() const;
     // The samples of stream channel `channel` for rows 0 to rows - 1, each as the low `bytes` bytes of
     // what getSample gives, written `stride` bytes apart: one call per channel instead of one per sample.
-    void fillChannel(unsigned char* out, uint64_t stride, uint64_t bytes, AudioBufferFormat destination,
-                     uint64_t rows, uint64_t channel);
+    virtual void fillChannel(unsigned char* out, uint64_t stride, uint64_t bytes,
+                             AudioBufferFormat destination, uint64_t rows, uint64_t channel);
 
     // The stored format of an audio file's samples as AudioClipData delivers them, by the file's bits
     // per sample: 16-bit for 8-bit and 16-bit files, 24-bit for 24-bit files, 32-bit for 32-bit files.
@@ -169,4 +171,33 @@ private:
     float m_videoFrameRate = 0.0f;
     bool m_external = false;
     uint64_t m_clipChannelMask = 0;
+};
+
+// Pieces of clip audio and silence one after another in time, each filling its own rows of the stream.
+// Stream channel n of the sequence is the n-th channel of each piece's own mask.
+class AudioSourceSequence : public AudioSource
+{
+public:
+    using AudioSource::decodeSamples;
+    using AudioSource::setup;
+    bool setup(std::vector<AudioStreamBuilder::SequencePiece> const& pieces);
+    bool decodeSamples(uint64_t& count) override;
+    bool getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex, uint64_t channel,
+                   uint64_t streamSampleRate) override;
+    void fillChannel(unsigned char* out, uint64_t stride, uint64_t bytes, AudioBufferFormat destination,
+                     uint64_t rows, uint64_t channel) override;
+    bool isExtAudio() override { return false; }
+
+private:
+    struct Piece
+    {
+        uint64_t firstRow = 0;
+        uint64_t rows = 0;
+        uint64_t decoded = 0;
+        std::unique_ptr<AudioSource> source;
+    };
+    // The piece's own channel that plays as stream channel `channel`; -1 when it has none.
+    int64_t pieceChannel(Piece const& piece, uint64_t channel) const;
+
+    std::vector<Piece> m_pieces;
 };

@@ -181,6 +181,11 @@ bool AudioStreamBuilder::addBlankSource(int64_t startSample, uint64_t sampleCoun
     });
 }
 
+bool AudioStreamBuilder::addSequenceSource(std::vector<SequencePiece> const& pieces)
+{
+    return append<AudioSourceSequence>([&](AudioSourceSequence& s) { return s.setup(pieces); });
+}
+
 bool AudioStreamBuilder::finalizeSetup()
 {
     if (m_state != SettingUp)

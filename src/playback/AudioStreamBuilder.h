@@ -76,6 +76,22 @@ public:
                    uint64_t channelMask, uint64_t frameOffset, int32_t sampleOffset, float videoFrameRate);
     bool addBlankSource(int64_t startSample, uint64_t sampleCount, uint64_t channelMask, uint64_t frameOffset,
                         int32_t sampleOffset, uint64_t sampleRate);
+    // One stretch of a sequence source: `rows` output rows of a clip's audio, or of silence without one.
+    struct SequencePiece
+    {
+        uint64_t rows = 0;
+        boost::shared_ptr<ClipBaseAudio> audio;
+        int64_t startSample = 0;
+        uint64_t sampleCount = 0;
+        uint64_t channelMask = 0;
+        uint64_t frameOffset = 0;
+        int32_t sampleOffset = 0;
+        float videoFrameRate = 0;
+    };
+    // Pieces that follow each other in time as one source, its channels those of the first piece with
+    // audio: a track whose stretch crosses slug edges. A piece that fails to decode is silent, so the
+    // pieces after it keep their place.
+    bool addSequenceSource(std::vector<SequencePiece> const& pieces);
     bool finalizeSetup();
 
     // The convenience set-ups: one source from sample 0, output channels = the mask's channels.

@@ -3,6 +3,9 @@
 #include "clip/Clip.h"
 #include "frames/Frame.h"
 #include "frames/FrameRequest.h"
+#include "frames/FrameRequest.h"
+#include "frames/Frame.h"
+#include "time/TimeCode.h"
 #include "timeline/Track.h"
 
 #include <QList>
@@ -146,6 +149,9 @@ public:
     float getFrameRate() const;
     TOVA::framerate_t getFrameRateEx() const;
     float getTimecodeFrameRate() const;
+    // The record time code of a timeline frame: a timeline counts from 00:00:00:00 at its first frame, as
+    // its edit lists write it, at its frame rate.
+    TimeCode recordTimeCode(unsigned long frame) const;
 
     // Derived timelines.
     boost::shared_ptr<TimeLine_Core> getMarkedFramesAsTimeline() const;

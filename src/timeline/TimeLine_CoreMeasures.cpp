@@ -161,6 +161,13 @@ float TimeLine_Core::getTimecodeFrameRate() const
     return clip ? float(clip->timecode_frame_rate().fps) : 0.0f;
 }
 
+TimeCode TimeLine_Core::recordTimeCode(unsigned long frame) const
+{
+    TimeCode code;
+    code.setFromFrameNum(getFrameRate(), std::int32_t(frame));
+    return code;
+}
+
 boost::shared_ptr<TimeLine_Core> TimeLine_Core::getMarkedFramesAsTimeline() const
 {
     TimelineReadLocker locker(lock());

@@ -12,12 +12,15 @@ MediaFrame::MediaFrame() = default;
 MediaFrame::MediaFrame(boost::shared_ptr<TOVA::Clip> clip_, SettingsGroup const& settings_,
                        boost::shared_ptr<TOVA::TovaZarnImage> image_, std::int64_t exportFrameIndex_,
                        std::int64_t clipFrame_,
-                       OutputTransformSettings::OutputTransformSettings_t const& outputTransform_)
+                       OutputTransformSettings::OutputTransformSettings_t const& outputTransform_,
+                       std::optional<TimeCode> const& recordTimeCode_)
     : clip(std::move(clip_)), exportFrameIndex(exportFrameIndex_), clipFrame(clipFrame_), settings(settings_),
-      image(std::move(image_)), outputTransform(outputTransform_)
+      image(std::move(image_)), recordTimeCode(recordTimeCode_), outputTransform(outputTransform_)
 {
     TimeCode code;
-    if (clip) {
+    if (recordTimeCode) {
+        code = *recordTimeCode;
+    } else if (clip) {
         bool const edge = settings.outputOptions && settings.outputOptions->useEdgeCode > 0;
         if (edge)
             clip->getEdgeTimeCode(code, long(clipFrame));
@@ -30,8 +33,9 @@ MediaFrame::MediaFrame(boost::shared_ptr<TOVA::Clip> clip_, SettingsGroup const&
 MediaFrame make_mediaframe(boost::shared_ptr<TOVA::Clip> clip, SettingsGroup const& settings,
                            boost::shared_ptr<TOVA::TovaZarnImage> image, std::int64_t exportFrameIndex,
                            std::int64_t clipFrame,
-                           OutputTransformSettings::OutputTransformSettings_t const& outputTransform)
+                           OutputTransformSettings::OutputTransformSettings_t const& outputTransform,
+                           std::optional<TimeCode> const& recordTimeCode)
 {
     return MediaFrame(std::move(clip), settings, std::move(image), exportFrameIndex, clipFrame,
-                      outputTransform);
+                      outputTransform, recordTimeCode);
 }

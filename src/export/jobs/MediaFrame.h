@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/OutputTransformSettings.h"
+#include "time/TimeCode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 struct ExportOutputOptions;
 class ClipMetadataStore;
@@ -35,18 +37,23 @@ public:
     MediaFrame(boost::shared_ptr<TOVA::Clip> clip, SettingsGroup const& settings,
                boost::shared_ptr<TOVA::TovaZarnImage> image, std::int64_t exportFrameIndex,
                std::int64_t clipFrame,
-               OutputTransformSettings::OutputTransformSettings_t const& outputTransform);
+               OutputTransformSettings::OutputTransformSettings_t const& outputTransform,
+               std::optional<TimeCode> const& recordTimeCode = std::nullopt);
 
     boost::shared_ptr<TOVA::Clip> clip;
     std::int64_t exportFrameIndex = 0;
     std::int64_t clipFrame = 0;
     SettingsGroup settings;
     boost::shared_ptr<TOVA::TovaZarnImage> image;
+    // The clip's time code at the clip frame; a timeline export's record time code when it carries one.
     QString timecode;
+    // Set when the frame carries its timeline's record time code in place of its clip's.
+    std::optional<TimeCode> recordTimeCode;
     OutputTransformSettings::OutputTransformSettings_t outputTransform{};
 };
 
 MediaFrame make_mediaframe(boost::shared_ptr<TOVA::Clip> clip, SettingsGroup const& settings,
                            boost::shared_ptr<TOVA::TovaZarnImage> image, std::int64_t exportFrameIndex,
                            std::int64_t clipFrame,
-                           OutputTransformSettings::OutputTransformSettings_t const& outputTransform);
+                           OutputTransformSettings::OutputTransformSettings_t const& outputTransform,
+                           std::optional<TimeCode> const& recordTimeCode = std::nullopt);

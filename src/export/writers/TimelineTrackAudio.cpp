@@ -7,27 +7,59 @@
 #include "timeline/Slug.h"
 #include "timeline/Track.h"
 
-void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& track, std::int64_t firstFrame,
-                            std::int64_t frames, std::uint64_t sampleRate, TIMELINE::FrameRate rate)
+#include <vector>
+
+namespace {
+
+// The first frame after `frame` at which the track's slug under it may change: a slug's start or end.
+std::int64_t nextEdge(TIMELINE::SlugList const& slugs, std::int64_t frame, std::int64_t end)
 {
-    auto span = [&](std::uint64_t rateOfSamples, std::int64_t& start) {
-        start = TIMELINE::sampleOfFrame(firstFrame, rateOfSamples, rate);
-        return std::uint64_t(TIMELINE::sampleOfFrame(firstFrame + frames, rateOfSamples, rate) - start);
-    };
-    float const frameRate = float(rate.toDouble());
-    TIMELINE::SlugPtr const slug = track.findSlug(static_cast<unsigned long>(firstFrame));
-    boost::shared_ptr<TOVA::Clip> const clip = slug && !slug->isEmpty() ? slug->getClip() : nullptr;
-    boost::shared_ptr<ClipBaseAudio> const audio = clip ? clip->getBaseAudio() : nullptr;
-    std::int64_t start = 0;
-    if (!audio) {
-        std::uint64_t const samples = span(sampleRate, start);
-        builder.addBlankSource(start, samples, 1, 0, 0, std::uint64_t(frameRate));
-        return;
+    std::int64_t edge = end;
+    for (TIMELINE::SlugPtr const& slug : slugs) {
+        for (auto const at : {std::int64_t(slug->Start()), std::int64_t(slug->End())})
+            if (at > frame && at < edge)
+                edge = at;
     }
-    std::uint64_t const clipRate = audio->audio_sample_rate();
-    std::uint64_t const samples = span(clipRate, start);
-    // The slug's first frame lines up with its clip frame, so consecutive stretches read on sample by sample.
-    std::int64_t const clipStart = clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(), start, clipRate, rate);
-    builder.addSource(audio, clipStart, samples, audio->getPlaybackAudioChannelMask(),
-                      std::uint64_t(audio->getVideoSlateFrame()), audio->getAudioSlatePosition(), frameRate);
+    return edge;
+}
+
+} // namespace
+
+void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& track,
+                            std::int64_t firstFrame, std::int64_t frames, std::uint64_t sampleRate,
+                            TIMELINE::FrameRate rate)
+{
+    float const frameRate = float(rate.toDouble());
+    std::int64_t const end = firstFrame + frames;
+    TIMELINE::SlugList const slugs = track.getSlugs();
+    std::vector<AudioStreamBuilder::SequencePiece> pieces;
+    // Piece by piece between slug edges, so each clip's sound starts and ends with its picture whatever
+    // the stretch.
+    for (std::int64_t frame = firstFrame; frame < end;) {
+        std::int64_t const next = nextEdge(slugs, frame, end);
+        AudioStreamBuilder::SequencePiece piece;
+        piece.rows = std::uint64_t(TIMELINE::sampleOfFrame(next, sampleRate, rate) -
+                                   TIMELINE::sampleOfFrame(frame, sampleRate, rate));
+        piece.startSample = TIMELINE::sampleOfFrame(frame, sampleRate, rate);
+        piece.sampleCount = piece.rows;
+        TIMELINE::SlugPtr const slug = track.findSlug(static_cast<unsigned long>(frame));
+        boost::shared_ptr<TOVA::Clip> const clip = slug && !slug->isEmpty() ? slug->getClip() : nullptr;
+        if (boost::shared_ptr<ClipBaseAudio> const audio = clip ? clip->getBaseAudio() : nullptr) {
+            std::uint64_t const clipRate = audio->audio_sample_rate();
+            std::int64_t const start = TIMELINE::sampleOfFrame(frame, clipRate, rate);
+            // The slug's first frame lines up with its clip frame, so consecutive pieces read on sample by
+            // sample.
+            piece.audio = audio;
+            piece.startSample =
+                clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(), start, clipRate, rate);
+            piece.sampleCount = std::uint64_t(TIMELINE::sampleOfFrame(next, clipRate, rate) - start);
+            piece.channelMask = audio->getPlaybackAudioChannelMask();
+            piece.frameOffset = std::uint64_t(audio->getVideoSlateFrame());
+            piece.sampleOffset = audio->getAudioSlatePosition();
+            piece.videoFrameRate = frameRate;
+        }
+        pieces.push_back(piece);
+        frame = next;
+    }
+    builder.addSequenceSource(pieces);
 }

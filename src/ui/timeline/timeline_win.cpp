@@ -216,6 +216,12 @@ int timeline_win::getItemCountToExport(bool selectedOnly) const
     return int(selectedOnly ? sequence->findSelectedClips().size() : sequence->getAllClips().size());
 }
 
+bool timeline_win::hasSoundToExport() const
+{
+    SequencePtr const sequence = getTimeLine();
+    return sequence && !sequence->findAudioTracksContainingSlugs().isEmpty();
+}
+
 TIMELINE::frame_t timeline_win::getFrame()
 {
     TimelineMasterView* const master = currentView();

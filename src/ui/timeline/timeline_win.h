@@ -67,6 +67,7 @@ public:
     SequencePtr getTimeLine() const override;
     SequenceList getSequences() const override;
     int getItemCountToExport(bool selectedOnly) const override;
+    bool hasSoundToExport() const override;
     TIMELINE::frame_t getFrame() override;
     void setFrame(TIMELINE::frame_t const& frame) override;
     void openSequence(QModelIndex const& index, SequencePtr const& sequence, int timelineVersion) override;

@@ -7,4 +7,7 @@ public:
     virtual ~TovaExportSource() = default;
     // All items, or only the selected ones when `selectedOnly`.
     virtual int getItemCountToExport(bool selectedOnly) const = 0;
+    // False when an export of it would have no sound at all (a timeline whose audio tracks hold nothing);
+    // a source that cannot tell answers true.
+    virtual bool hasSoundToExport() const { return true; }
 };

@@ -10,11 +10,16 @@
 #include "timeline/TimeLine_Core.h"
 #include "ui/export/batch/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/dialog/ExportDialogTopWidget.h"
+#include "ui/export/dialog/SelectExporterAudioPage.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/timeline/timeline_win.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,12 +47,14 @@ ModalScript::Step pressExport()
 class MainWindowExportTest : public MainWindowTest
 {
 protected:
-    boost::shared_ptr<TOVA::K7QClip> makeClip()
+    boost::shared_ptr<TOVA::K7QClip> makeClip(bool audio = false)
     {
-        std::string const folder = dir.path() + "/clip";
+        std::string const folder = dir.path() + (audio ? "/sound" : "/clip");
         QDir().mkpath(QString::fromStdString(folder));
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.audio = audio;
         auto clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 3)));
+            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 3)));
         EXPECT_TRUE(clip->is_loaded());
         return clip;
     }
@@ -83,6 +90,59 @@ TEST_F(MainWindowExportTest, OnAFirstStartExportFromTheMenuWritesTheTimeline)
          it.hasNext();)
         written << it.next();
     EXPECT_EQ(written.size(), 1) << written.join(", ").toStdString();
+}
+
+TEST_F(MainWindowExportTest, TheExportDialogSaysWhenTheTimelineHasNoSound)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_TRUE(timeline->getTimeLine());
+    struct Case
+    {
+        char const* label;
+        std::function<void(TIMELINE::TimeLine_Core&)> fill;
+        bool note;
+    };
+    // Picture on the first track only, as a conformed edit list without sound events leaves it; then the
+    // clip's own sound on the audio tracks too, as dropping it from the bin does.
+    for (Case const& c :
+         {Case{"picture only", [this](auto& sequence) { sequence.AppendClip(makeClip(), 0); }, true},
+          Case{"picture and sound",
+               [this](auto& sequence) {
+                   sequence.AppendVideoAudioClips(TIMELINE::TimeLine_Core::ClipList() << makeClip(true));
+               },
+               false}}) {
+        c.fill(*timeline->getTimeLine());
+        bool shown = !c.note;
+        bool ticked = false;
+        ModalScript script;
+        script.then([&](QWidget* widget) {
+            auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+            if (!dialog)
+                return false;
+            SelectExporterAudioPage* const audio = dialog->audioPage();
+            shown = !audio->noSoundNote()->isHidden();
+            ticked = audio->enabledBox()->isChecked();
+            // Another source chosen above the tabs takes the note away.
+            if (auto* top = dialog->findChild<ExportDialogTopWidget*>()) {
+                top->sourceBox()->setCurrentIndex(top->sourceBox()->findText(QStringLiteral("Project")));
+                EXPECT_TRUE(audio->noSoundNote()->isHidden()) << c.label;
+            } else {
+                ADD_FAILURE() << "no source chooser";
+            }
+            EXPECT_FALSE(audio->noSoundNote()->text().isEmpty());
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+            return true;
+        });
+        w.menu()->exportAction->trigger();
+        ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 20000)) << c.label;
+        EXPECT_TRUE(script.unexpected().empty()) << c.label;
+        EXPECT_EQ(shown, c.note) << c.label;
+        EXPECT_TRUE(ticked) << c.label;
+    }
 }
 
 } // namespace

@@ -337,6 +337,38 @@ bool ExportJobTimeLine::finishRun(JobStatus status, QString const& description, 
     return result;
 }
 
+bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame const& frame,
+                                      std::uint64_t length, bool debayerProgress, bool& result)
+{
+    auto const i = std::uint64_t(frame.exportFrameIndex);
+    Logger::Instance().log(11, "Export Job: process Frame: %d", int(i));
+    if (chain.process(frame)) {
+        mOutstanding.fetch_add(1);
+        if (chain.getLastError() == ZarnImageProcessor::EffectNotSupported)
+            setDescription(QStringLiteral("Effect Not Supported!"));
+        if (!debayerProgress)
+            setProgress(length ? float(i) / float(length) : 0.0f);
+        Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(i),
+                               double(getProgress()));
+        return true;
+    }
+    std::int32_t const error = chain.getLastError();
+    processingComplete(int(i), error == ZarnImageProcessor::SkippingFile);
+    abortJob();
+    if (error == ZarnImageProcessor::SkippingFile) {
+        setProgress(1.0f);
+        result = finishRun(Finished, ZarnImageProcessor::getErrorString(error), true);
+        return false;
+    }
+    QString const text = error == ZarnImageProcessor::NoError
+                             ? QStringLiteral("Error processing image for frame: %1").arg(i)
+                             : ZarnImageProcessor::getErrorString(error);
+    Logger::Instance().log(9, error == ZarnImageProcessor::NoError ? "%s" : "Error: %s",
+                           text.toLocal8Bit().constData());
+    result = finishRun(FinishedWithError, text, false);
+    return false;
+}
+
 bool ExportJobTimeLine::startJob()
 {
     VOS::thread_setname("ExportJobTimeLine");
@@ -628,32 +660,16 @@ bool ExportJobTimeLine::startJob()
             }
         }
         SettingsGroup const frameGroup{options, clip->getMetadata(), {}};
-        Logger::Instance().log(11, "Export Job: process Frame: %d", int(i));
-        if (chain->process(make_mediaframe(clip, frameGroup, image, std::int64_t(i), std::int64_t(i + offset),
-                                           transform))) {
-            mOutstanding.fetch_add(1);
-            ++written;
-            if (chain->getLastError() == ZarnImageProcessor::EffectNotSupported)
-                setDescription(QStringLiteral("Effect Not Supported!"));
-            if (!debayerProgress)
-                setProgress(length ? float(i) / float(length) : 0.0f);
-            Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(i),
-                                   double(getProgress()));
-            continue;
-        }
-        std::int32_t const error = chain->getLastError();
-        processingComplete(int(i), error == ZarnImageProcessor::SkippingFile);
-        abortJob();
-        if (error == ZarnImageProcessor::SkippingFile) {
-            setProgress(1.0f);
-            return finishRun(Finished, ZarnImageProcessor::getErrorString(error), true);
-        }
-        QString const text = error == ZarnImageProcessor::NoError
-                                 ? QStringLiteral("Error processing image for frame: %1").arg(i)
-                                 : ZarnImageProcessor::getErrorString(error);
-        Logger::Instance().log(9, error == ZarnImageProcessor::NoError ? "%s" : "Error: %s",
-                               text.toLocal8Bit().constData());
-        return finishRun(FinishedWithError, text, false);
+        // A timeline counts one record time code across its cuts; a clip export keeps the clip's own.
+        std::optional<TimeCode> const record =
+            describedClip ? std::nullopt : std::optional<TimeCode>(timeline->recordTimeCode(i));
+        bool result = false;
+        if (!handOverFrame(*chain,
+                           make_mediaframe(clip, frameGroup, image, std::int64_t(i), std::int64_t(i + offset),
+                                           transform, record),
+                           length, debayerProgress, result))
+            return result;
+        ++written;
     }
 
     setPausable(false);

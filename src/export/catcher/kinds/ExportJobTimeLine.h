@@ -25,6 +25,7 @@ class Clip;
 }
 class ExportContext;
 class ExportFormat;
+class MediaFrame;
 class ZarnImageProcessorList;
 
 class ExportJobTimeLine;
@@ -103,6 +104,10 @@ private:
     bool finishRun(JobStatus status, QString const& description, bool result, bool pauseFirst = true);
     // Ends a run whose exporter failed a frame: Finished with Error, described by the exporter's error.
     bool endOnWriterFailure(ZarnImageProcessorList& chain);
+    // Hands one frame to the chain: true when the chain took it. Otherwise the run has ended, and
+    // `result` is what the run answers.
+    bool handOverFrame(ZarnImageProcessorList& chain, MediaFrame const& frame, std::uint64_t length,
+                       bool debayerProgress, bool& result);
     void dropPrefetch();
     class ClipAdjustments;
 

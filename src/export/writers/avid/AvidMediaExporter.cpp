@@ -3,6 +3,7 @@
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
+#include "frames/TovaZarnImage.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -110,7 +111,8 @@ void AvidMediaExporter::setAudioChannelMask(int mask)
 {
     mChannelMask = mask;
     long const tracks = mTimeline ? mTimeline->numExportAudioTracks() : 0;
-    mChannelCount = int(TIMELINE::CountChannelsByMask(std::uint32_t(mask), std::uint64_t(std::clamp<long>(tracks, 0, 64))));
+    mChannelCount = int(
+        TIMELINE::CountChannelsByMask(std::uint32_t(mask), std::uint64_t(std::clamp<long>(tracks, 0, 64))));
 }
 
 void AvidMediaExporter::setInAndOut(std::int32_t in, std::int32_t out)
@@ -160,13 +162,13 @@ bool AvidMediaExporter::preProcessing(SettingsGroup& group)
 }
 
 bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t clipFrame, unsigned width,
-                                                unsigned height)
+                                       unsigned height)
 {
     if (!readExporterData())
         return false;
 
-    ExportOutputOptions const options = frame.settings.outputOptions ? *frame.settings.outputOptions
-                                                                     : ExportOutputOptions();
+    ExportOutputOptions const options =
+        frame.settings.outputOptions ? *frame.settings.outputOptions : ExportOutputOptions();
     bool skipped = false;
     QString base =
         QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name.toLower(), skipped, -1));
@@ -196,7 +198,9 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
     float clipRate = 0;
     if (clip) {
         if (auto const store = clip->getMetadata()) {
-            reel = store->getItem(options.reelIdFormat != 0 ? ClipMetadata::ReelId8Character : ClipMetadata::ReelIdFull)
+            reel = store
+                       ->getItem(options.reelIdFormat != 0 ? ClipMetadata::ReelId8Character
+                                                           : ClipMetadata::ReelIdFull)
                        .value.toString();
             clipRate = store->getItem(ClipMetadata::Framerate).value.toFloat();
         }
@@ -204,14 +208,20 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         if (clip->getAbsoluteTimeCode(code, long(clipFrame)))
             timecode = code.toString();
     }
+    // A timeline export's media start at the first exported frame's record time code.
+    if (frame.recordTimeCode && mTimeline)
+        timecode = mTimeline->recordTimeCode(static_cast<unsigned long>(std::max<std::int64_t>(0, inPoint())))
+                       .toString();
     if (!isEnabled()) {
-        Logger::Instance().log(4, "Avid::firstPassTasks - Avid exporting has not been enabled or is not available");
+        Logger::Instance().log(
+            4, "Avid::firstPassTasks - Avid exporting has not been enabled or is not available");
         setLastError(InternalError);
         return false;
     }
     if (!describeJob(width, height, timecode, editRateFor(clipRate), reel, mJobDescription))
         return false;
-    Logger::Instance().log(11, "Avid::firstPassTasks - Compressed Media File: %s", mJobDescription.constData());
+    Logger::Instance().log(11, "Avid::firstPassTasks - Compressed Media File: %s",
+                           mJobDescription.constData());
     Logger::Instance().log(11, "Avid::firstPassTasks - Output file base name: %s", base.toUtf8().constData());
 
     try {
@@ -219,7 +229,8 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         MediaProcessor::UserProductInfo const product{L"Pellix", L"Pellix Pro", L"Release", version,
                                                       L"6f1c2b8e-4d3a-4c7e-9a51-2e8b7d0c9f34"};
         mJob = std::make_unique<MediaProcessor::JobDefinition>();
-        mInput = mJob->setupSampleBasedPushInput(mJobDescription.constData(), std::size_t(mJobDescription.size()));
+        mInput =
+            mJob->setupSampleBasedPushInput(mJobDescription.constData(), std::size_t(mJobDescription.size()));
         auto const target = mJob->setupFileBasedTarget(product);
         target->assetKind(1);
         target->metaFilePath(base.toStdWString());
@@ -246,7 +257,8 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         try {
             chain->processing();
         } catch (MediaProcessor::Exception const& e) {
-            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
+            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls",
+                                   e.message().c_str());
             keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
             mChainFailed = true;
             // Nothing reads the tracks any more: writing to them fails from now on.
@@ -300,9 +312,10 @@ void AvidMediaExporter::run()
     int timeouts = 0;
     int skipped = 0;
     while (mNextFrame <= mOutPoint && !mStop) {
-        auto const found = std::find_if(mPending.begin(), mPending.end(), [this](ImageProcessingData const& r) {
-            return r.frameNumber == mNextFrame && !r.inUse;
-        });
+        auto const found =
+            std::find_if(mPending.begin(), mPending.end(), [this](ImageProcessingData const& r) {
+                return r.frameNumber == mNextFrame && !r.inUse;
+            });
         if (found == mPending.end()) {
             if (mArrival.wait_for(lock, mArrivalWait) == std::cv_status::timeout && mGivesUpFrames &&
                 ++timeouts >= kGiveUpWaits) {
@@ -333,7 +346,8 @@ void AvidMediaExporter::run()
         mRoom.notify_all();
         lock.unlock();
         if (!ok)
-            Logger::Instance().log(9, "%s : %d - Processing FAILED", mOutputBase.toLocal8Bit().constData(), int(number));
+            Logger::Instance().log(9, "%s : %d - Processing FAILED", mOutputBase.toLocal8Bit().constData(),
+                                   int(number));
         if (ExportJob* job = exportJob()) {
             job->bufferComplete(int(number), ok);
             job->processingComplete(int(number), ok);
@@ -473,8 +487,11 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
 {
     QString const source = mediaFolder();
     if (source.isEmpty() || !QFileInfo(source).isDir()) {
-        Logger::Instance().log(4, "%s::postProcessing - Could not create Avid Media File Structure - Source folder not "
-                                  "present.", className());
+        Logger::Instance().log(
+            4,
+            "%s::postProcessing - Could not create Avid Media File Structure - Source folder not "
+            "present.",
+            className());
         return false;
     }
     QString const parent = QFileInfo(mOutputBase).absolutePath();
@@ -493,7 +510,8 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
         }
         auto const aleOptions = boost::make_shared<ExportOutputOptions>(options);
         float const rate = mTimeline->getFrameRate();
-        if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip); stereo && clip->getClipType() == 3)
+        if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
+            stereo && clip->getClipType() == 3)
             Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate);
         else
             Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(), clip->getMetadata(),
@@ -505,7 +523,8 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
         Logger::Instance().log(4, "%s::postProcessing - Could not create output MXF folder.", className());
         return false;
     }
-    for (QFileInfo const& file : QDir(source).entryInfoList({QStringLiteral("*.mxf")}, QDir::Files | QDir::NoSymLinks)) {
+    for (QFileInfo const& file :
+         QDir(source).entryInfoList({QStringLiteral("*.mxf")}, QDir::Files | QDir::NoSymLinks)) {
         QString const target = QDir(mxf).filePath(file.fileName());
         if (QFileInfo::exists(target) && !QFile::remove(target)) {
             Logger::Instance().log(4, "%s::postProcessing - remove old mxf Failed %s.", className(),
@@ -516,12 +535,14 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
             continue;
         if (!QFile::copy(file.absoluteFilePath(), target)) {
             Logger::Instance().log(4, "%s::postProcessing - Copy Failed %s to %s.", className(),
-                                   file.absoluteFilePath().toLocal8Bit().constData(), target.toLocal8Bit().constData());
+                                   file.absoluteFilePath().toLocal8Bit().constData(),
+                                   target.toLocal8Bit().constData());
             return false;
         }
         if (!QFile::remove(file.absoluteFilePath())) {
-            Logger::Instance().log(4, "%s::postProcessing - remove Failed %s.", className(),
-                                   QDir::toNativeSeparators(file.absoluteFilePath()).toLocal8Bit().constData());
+            Logger::Instance().log(
+                4, "%s::postProcessing - remove Failed %s.", className(),
+                QDir::toNativeSeparators(file.absoluteFilePath()).toLocal8Bit().constData());
             return false;
         }
     }
@@ -531,7 +552,8 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
     if (QFileInfo::exists(aafFile)) {
         QString const aaf = QDir(parent).filePath(QStringLiteral("AAF"));
         if (!QDir().mkpath(aaf)) {
-            Logger::Instance().log(4, "%s::postProcessing - Could not create output AAF folder.", className());
+            Logger::Instance().log(4, "%s::postProcessing - Could not create output AAF folder.",
+                                   className());
             return false;
         }
         QString const target = QDir(aaf).filePath(QStringLiteral("%1.AAF").arg(name));
@@ -555,4 +577,3 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
     mFinished = true;
     return true;
 }
-

@@ -86,13 +86,20 @@ ZarnImageExporterToProRes::~ZarnImageExporterToProRes() = default;
 int ZarnImageExporterToProRes::codecKind(std::uint32_t codec)
 {
     switch (codec) {
-    case fourCC("ap4h"): return 2;
-    case fourCC("ap4x"): return 3;
-    case fourCC("apch"): return 4;
-    case fourCC("apcn"): return 5;
-    case fourCC("apcs"): return 6;
-    case fourCC("apco"): return 7;
-    default: return -1;
+    case fourCC("ap4h"):
+        return 2;
+    case fourCC("ap4x"):
+        return 3;
+    case fourCC("apch"):
+        return 4;
+    case fourCC("apcn"):
+        return 5;
+    case fourCC("apcs"):
+        return 6;
+    case fourCC("apco"):
+        return 7;
+    default:
+        return -1;
     }
 }
 
@@ -130,8 +137,8 @@ bool ZarnImageExporterToProRes::preProcessing(SettingsGroup& group)
 
 bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int64_t sourceFrame)
 {
-    ExportOutputOptions const options = frame.settings.outputOptions ? *frame.settings.outputOptions
-                                                                     : ExportOutputOptions();
+    ExportOutputOptions const options =
+        frame.settings.outputOptions ? *frame.settings.outputOptions : ExportOutputOptions();
     bool skipped = false;
     QString const path =
         QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name, skipped, -1));
@@ -180,8 +187,12 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
     if (mAudioChunk >= 0)
         Logger::Instance().log(11, "Encoding %d audio frames for each chunk", int(mAudioChunk));
 
-    timecode_t const start =
-        startTimecode(options.useEdgeCode == 0 ? absolute : edge, rate, sourceFrame);
+    // A timeline export's movie starts at the first frame's record time code, a clip export's at its clip's.
+    timecode_t start;
+    if (frame.recordTimeCode)
+        TimeCodeToFrame(frame.timecode, start);
+    else
+        start = startTimecode(options.useEdgeCode == 0 ? absolute : edge, rate, sourceFrame);
     proxy_rec_info_t info;
     info.outputPath = path.toLocal8Bit().toStdString();
     info.timeScale = timeScale;
@@ -227,8 +238,8 @@ bool ZarnImageExporterToProRes::process(MediaFrame const& frame)
         addAudioSamplesToMoov();
     }
     // The encoder's output: a 32-bit byte count, then the compressed frame.
-    auto const* bytes = frame.image ? reinterpret_cast<std::uint8_t const*>(frame.image->getImageBuffer())
-                                    : nullptr;
+    auto const* bytes =
+        frame.image ? reinterpret_cast<std::uint8_t const*>(frame.image->getImageBuffer()) : nullptr;
     std::uint32_t count = 0;
     if (bytes)
         std::memcpy(&count, bytes, 4);
@@ -308,7 +319,8 @@ bool ZarnImageExporterToProRes::postProcessing(SettingsGroup& group)
         setLastError(diskFull ? DiskFull : UnableToSave);
         return false;
     }
-    Logger::Instance().log(8, "Export took %llu ms",
-                           static_cast<unsigned long long>(mTimer.isValid() ? mTimer.nsecsElapsed() / 1000000 : 0));
+    Logger::Instance().log(
+        8, "Export took %llu ms",
+        static_cast<unsigned long long>(mTimer.isValid() ? mTimer.nsecsElapsed() / 1000000 : 0));
     return true;
 }

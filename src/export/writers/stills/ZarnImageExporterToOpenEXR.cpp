@@ -74,7 +74,9 @@ void addChannels(Imf::Header& header, Imf::FrameBuffer& buffer, char const* pref
 Imf::TimeCode frameTimeCode(EXRExportData const& data)
 {
     TimeCode code;
-    if (data.frame.clip) {
+    if (data.frame.recordTimeCode) {
+        code = *data.frame.recordTimeCode;
+    } else if (data.frame.clip) {
         auto const& options = data.frame.settings.outputOptions;
         if (options && options->useEdgeCode >= 1)
             data.frame.clip->getEdgeTimeCode(code, long(data.frame.clipFrame));

@@ -1,6 +1,7 @@
 #include "ui/export/dialog/ExportDialogController.h"
 
 #include "ui/export/dialog/ExportDialogTopWidget.h"
+#include "ui/export/dialog/SelectExporterAudioPage.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/panel/ExportPresetController.h"
 
@@ -8,7 +9,8 @@
 
 #include <boost/make_shared.hpp>
 
-ExportDialogController::ExportDialogController(boost::shared_ptr<PluginManager> const& plugins, QObject* parent)
+ExportDialogController::ExportDialogController(boost::shared_ptr<PluginManager> const& plugins,
+                                               QObject* parent)
     : QObject(parent), m_plugins(plugins)
 {
 }
@@ -29,6 +31,11 @@ void ExportDialogController::showExportDialog()
     connect(top, &ExportDialogTopWidget::presetChanged, &dialog,
             QOverload<ExportPresetPtr const&>::of(&SelectExporterDialog::setPreset));
     emit top->presetChanged(m_controller->selectedPreset());
+    // The audio tab says so when the chosen source has no sound, though its channels stay ticked.
+    SelectExporterAudioPage* const audio = dialog.audioPage();
+    connect(top, &ExportDialogTopWidget::soundChanged, audio,
+            [audio](bool hasSound) { audio->showNoSoundNote(!hasSound); });
+    audio->showNoSoundNote(!top->currentSourceHasSound());
     if (dialog.exec() != QDialog::Accepted)
         return;
     ExportPresetPtr preset = m_controller->selectedPreset();

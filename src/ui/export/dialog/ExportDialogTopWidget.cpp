@@ -14,12 +14,8 @@
 
 ExportDialogTopWidget::ExportDialogTopWidget(ExportPresetController* controller,
                                              QMap<int, TovaExportSource*> const& sources, QWidget* parent)
-    : QWidget(parent),
-      m_controller(controller),
-      m_source(TovaWidgetFactory::newComboBox()),
-      m_preset(TovaWidgetFactory::newComboBox()),
-      m_model(new ExportPresetFlatModel(this)),
-      m_sources(sources)
+    : QWidget(parent), m_controller(controller), m_source(TovaWidgetFactory::newComboBox()),
+      m_preset(TovaWidgetFactory::newComboBox()), m_model(new ExportPresetFlatModel(this)), m_sources(sources)
 {
     fillSources();
 
@@ -32,7 +28,10 @@ ExportDialogTopWidget::ExportDialogTopWidget(ExportPresetController* controller,
     m_preset->setModel(m_model);
     int const row = m_model->proxyIndex(m_controller->getCurrentPreset());
     m_preset->setCurrentIndex(row < 0 ? 0 : row);
-    connect(m_preset, QOverload<int>::of(&QComboBox::activated), this, &ExportDialogTopWidget::onPresetSelected);
+    connect(m_preset, QOverload<int>::of(&QComboBox::activated), this,
+            &ExportDialogTopWidget::onPresetSelected);
+    connect(m_source, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { emit soundChanged(currentSourceHasSound()); });
     onPresetSelected(m_preset->currentIndex());
 
     auto* grid = new QGridLayout(this);
@@ -79,6 +78,12 @@ void ExportDialogTopWidget::fillSources()
 int ExportDialogTopWidget::currentTarget() const
 {
     return m_source->currentData().toInt();
+}
+
+bool ExportDialogTopWidget::currentSourceHasSound() const
+{
+    TovaExportSource const* source = m_sources.value(currentTarget());
+    return !source || source->hasSoundToExport();
 }
 
 void ExportDialogTopWidget::onPresetSelected(int)

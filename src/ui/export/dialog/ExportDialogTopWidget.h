@@ -22,9 +22,13 @@ public:
     QComboBox* presetBox() const { return m_preset; }
     // The export target of the chosen source entry.
     int currentTarget() const;
+    // False when the chosen source says its export would have no sound.
+    bool currentSourceHasSound() const;
 
 signals:
     void presetChanged(ExportPresetPtr preset);
+    // The chosen source changed: whether its export would have sound.
+    void soundChanged(bool hasSound);
 
 public slots:
     void onPresetSelected(int);

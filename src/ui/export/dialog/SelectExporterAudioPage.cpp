@@ -8,13 +8,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 SelectExporterAudioPage::SelectExporterAudioPage(QWidget* parent)
-    : QWidget(parent),
-      m_enabled(new QCheckBox(QStringLiteral("Enabled"))),
+    : QWidget(parent), m_enabled(new QCheckBox(QStringLiteral("Enabled"))),
       m_selectAll(TovaWidgetFactory::newPushButton(QStringLiteral("Select All"))),
-      m_clearAll(TovaWidgetFactory::newPushButton(QStringLiteral("Clear All")))
+      m_clearAll(TovaWidgetFactory::newPushButton(QStringLiteral("Clear All"))),
+      m_noSound(new QLabel(QStringLiteral("The timeline has no sound: the export will have no audio.")))
 {
     auto* layout = new QVBoxLayout(this);
     auto* enabledRow = new QHBoxLayout;
@@ -22,6 +23,10 @@ SelectExporterAudioPage::SelectExporterAudioPage(QWidget* parent)
     enabledRow->addWidget(m_enabled);
     enabledRow->addStretch();
     layout->addLayout(enabledRow);
+    m_noSound->setObjectName(QStringLiteral("noSoundNote"));
+    m_noSound->setAlignment(Qt::AlignCenter);
+    m_noSound->setVisible(false);
+    layout->addWidget(m_noSound);
 
     auto* group = new QGroupBox(QStringLiteral("Audio Track Channels"));
     auto* groupLayout = new QVBoxLayout(group);
@@ -106,6 +111,11 @@ void SelectExporterAudioPage::updateEnabledWidgets()
         box->setEnabled(enabled);
     m_selectAll->setEnabled(enabled);
     m_clearAll->setEnabled(enabled);
+}
+
+void SelectExporterAudioPage::showNoSoundNote(bool show)
+{
+    m_noSound->setVisible(show);
 }
 
 void SelectExporterAudioPage::onEnabledToggled(bool enabled)

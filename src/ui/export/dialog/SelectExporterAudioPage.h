@@ -7,6 +7,7 @@
 class ExportFormat;
 class ExportPreset;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 // The "Audio" tab: which of the twelve audio track channels go into the export, as the format's track mask.
@@ -24,11 +25,14 @@ public:
     void getFormat(ExportFormat& format) const;
     void updateWidgets() { updateEnabledWidgets(); }
     void updateEnabledWidgets();
+    // Shows or hides the note that what is exported has no sound.
+    void showNoSoundNote(bool show);
 
     QCheckBox* enabledBox() const { return m_enabled; }
     QCheckBox* channelBox(int channel) const { return m_channels[static_cast<std::size_t>(channel - 1)]; }
     QPushButton* selectAllButton() const { return m_selectAll; }
     QPushButton* clearAllButton() const { return m_clearAll; }
+    QLabel* noSoundNote() const { return m_noSound; }
 
 public slots:
     void onEnabledToggled(bool enabled);
@@ -40,4 +44,5 @@ private:
     std::array<QCheckBox*, ChannelCount> m_channels{};
     QPushButton* m_selectAll;
     QPushButton* m_clearAll;
+    QLabel* m_noSound;
 };

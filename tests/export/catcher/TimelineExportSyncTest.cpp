@@ -1,0 +1,431 @@
+// A timeline of clips with tone placed at odd frames and with gaps, exported through the catcher to ProRes
+// and DNx and read back with ffmpeg: each clip's sound starts and ends with its picture. Two clips that
+// start at different source time codes: the time code the movie and the DPX frames carry.
+#include "CatcherTestSupport.h"
+
+#include "timeline/SharedTimelineContext.h"
+#include "timeline/Slug.h"
+#include "timeline/Track.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+
+#include <ImfHeader.h>
+#include <ImfInputFile.h>
+#include <ImfTimeCodeAttribute.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+using namespace catchertest;
+
+namespace {
+
+constexpr std::int64_t kSamplesPerFrame = 2000; // 48 kHz at 24 fps
+
+// A slug of the clip at a timeline frame, showing clip frames in to out.
+struct Placement
+{
+    unsigned long start;
+    unsigned long in;
+    unsigned long out;
+    unsigned long end() const { return start + out - in + 1; }
+};
+
+// The clips laid out as dropping them from the bin does (a picture slug and a slug per sound channel,
+// linked), then each moved to its placement, as a conformed edit places them.
+ExportJobCatcher::TimelinePtr placedTimeline(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                             std::vector<Placement> const& placements)
+{
+    // A slug shows its clip's in to out: each placement gets a copy of its own.
+    QList<boost::shared_ptr<TOVA::Clip>> pieces;
+    for (std::size_t k = 0; k < placements.size(); ++k) {
+        pieces << clips[int(k) % clips.size()]->copy(false, false);
+        pieces.back()->setInAndOut(long(placements[k].in), long(placements[k].out));
+    }
+    auto timeline = boost::make_shared<TIMELINE::TimeLine_Core>(pieces, true);
+    for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
+        TIMELINE::SlugList const slugs = track->getSlugs();
+        for (int k = 0; k < slugs.size() && k < int(placements.size()); ++k)
+            slugs[k]->SetOffset(long(placements[std::size_t(k)].start));
+    }
+    return timeline;
+}
+
+QByteArray runTool(QString const& tool, QStringList const& arguments, QString* error = nullptr)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        if (error)
+            *error = QString::fromUtf8(process.readAllStandardError());
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+// The first sound stream's first channel as ffmpeg decodes it, 32-bit samples.
+std::vector<std::int32_t> firstChannel(QString const& path)
+{
+    QByteArray const bytes =
+        runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a:0", "-af",
+                                           "pan=mono|c0=c0", "-f", "s32le", "-acodec", "pcm_s32le", "-"});
+    std::vector<std::int32_t> samples(std::size_t(bytes.size()) / 4);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 4);
+    return samples;
+}
+
+// Runs of [first, end) where a predicate holds over a sequence, merged across gaps shorter than `bridge`.
+template <typename Holds>
+std::vector<std::pair<std::int64_t, std::int64_t>> runs(std::int64_t count, Holds holds, std::int64_t bridge)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> found;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (!holds(i))
+            continue;
+        if (!found.empty() && i - found.back().second < bridge)
+            found.back().second = i + 1;
+        else
+            found.emplace_back(i, i + 1);
+    }
+    return found;
+}
+
+// Each frame's average luma (8 bits) as ffmpeg's signalstats measures it.
+std::vector<double> frameLuma(QString const& path)
+{
+    QByteArray const text = runTool(
+        QStringLiteral("ffmpeg"),
+        {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
+         "format=yuv422p,signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-", "-f", "null", "-"});
+    std::vector<double> values;
+    for (QByteArray const& line : text.split('\n'))
+        if (line.startsWith("lavfi.signalstats.YAVG="))
+            values.push_back(line.mid(int(std::strlen("lavfi.signalstats.YAVG="))).toDouble());
+    return values;
+}
+
+QStringList filesBelow(QString const& folder, QString const& pattern)
+{
+    QStringList files;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+QString text(std::vector<std::pair<std::int64_t, std::int64_t>> const& spans)
+{
+    QStringList parts;
+    for (auto const& span : spans)
+        parts << QStringLiteral("%1-%2").arg(span.first).arg(span.second);
+    return parts.join(QLatin1Char(' '));
+}
+
+class TimelineExportSyncTest : public CatcherTest
+{
+protected:
+    // The timeline exported through the catcher at 256 x 128 as the kind into `out`: the job after its run.
+    boost::shared_ptr<ExportJobTimeLine>
+    exportTimeline(ExportJobCatcher::TimelinePtr const& timeline, int kind, QString const& out,
+                   std::function<void(ExportFormat&)> const& configure = {})
+    {
+        ExportPresetPtr const preset = presetOf(kind, 0, out);
+        ExportFormat& format = *preset->formats.first();
+        format.width = 256;
+        format.height = 128;
+        if (configure)
+            configure(format);
+        auto const description = boost::make_shared<TestTimelineDescription>(preset, timeline);
+        description->name = filename(QStringLiteral("conform"), out);
+        catcher.exportJobs(description);
+        auto const job = timelineJob(jobs.size() - 1);
+        if (job)
+            runJob(*job);
+        return job;
+    }
+};
+
+// DNxHR LB at 24 frames per second.
+QString dnxLowBandwidth()
+{
+    return QStringLiteral("<AVIDDNX><Codec value=\"1274\"/><Framerate value=\"24\"/></AVIDDNX>");
+}
+
+constexpr std::uint32_t fourCC(char const (&c)[5])
+{
+    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
+}
+
+} // namespace
+
+TEST_F(TimelineExportSyncTest, EachClipsSoundStartsAndEndsWithItsPictureInProResAndDnx)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 40;
+    options.audio = true;
+    boost::shared_ptr<TOVA::Clip> const clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    // At 0; at 11 after a gap; at 40; two clips with a gap of one frame; one at an odd frame late on that
+    // ends the timeline off the sound chunks' grid. Some start inside the clip.
+    std::vector<Placement> const placements = {{0, 0, 6},   {11, 5, 30},  {40, 0, 23},
+                                               {66, 2, 18}, {84, 10, 30}, {141, 1, 31}};
+    std::int64_t const total = std::int64_t(placements.back().end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> expectedFrames;
+    for (Placement const& p : placements)
+        expectedFrames.emplace_back(std::int64_t(p.start), std::int64_t(p.end()));
+
+    struct Case
+    {
+        char const* label;
+        int kind;
+        std::function<void(ExportFormat&)> configure;
+        QString out;
+    };
+    QString const proResOut = folder(QStringLiteral("prores")) + QLatin1Char('/');
+    QString const dnxOut = folder(QStringLiteral("dnx")) + QLatin1Char('/');
+    std::vector<Case> const cases = {
+        {"ProRes HQ", ExportFormat::AppleProRes,
+         [](ExportFormat& format) {
+             format.proResCodecType = fourCC("apch");
+             format.trackAudioMask = 1;
+         },
+         proResOut},
+        {"DNxHR LB", ExportFormat::AvidDNX,
+         [](ExportFormat& format) {
+             format.exporterData = dnxLowBandwidth();
+             format.trackAudioMask = 1;
+         },
+         dnxOut},
+    };
+    for (Case const& c : cases) {
+        auto const timeline = placedTimeline({clip}, placements);
+        ASSERT_EQ(std::int64_t(timeline->Total()), total);
+        auto const job = exportTimeline(timeline, c.kind, c.out, c.configure);
+        ASSERT_TRUE(job) << c.label;
+        ASSERT_EQ(job->getStatus(), BatchJob::Finished)
+            << c.label << ": " << job->getDescription().toStdString();
+
+        QString picture, sound;
+        for (QString const& file :
+             filesBelow(c.out, QStringLiteral("*.mov")) + filesBelow(c.out, QStringLiteral("*.mxf"))) {
+            QByteArray const kinds =
+                runTool(QStringLiteral("ffprobe"),
+                        {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", file});
+            if (kinds.contains("video") && picture.isEmpty())
+                picture = file;
+            if (kinds.contains("audio") && sound.isEmpty())
+                sound = file;
+        }
+        ASSERT_FALSE(picture.isEmpty()) << c.label;
+        ASSERT_FALSE(sound.isEmpty()) << c.label;
+
+        std::vector<double> const luma = frameLuma(picture);
+        ASSERT_EQ(std::int64_t(luma.size()), total) << c.label;
+        // Black gaps measure about 16; the clip's noise far above.
+        auto const shown = runs(
+            total, [&](std::int64_t i) { return luma[std::size_t(i)] > 40.0; }, 1);
+        EXPECT_EQ(text(shown), text(expectedFrames)) << c.label << ": picture";
+
+        std::vector<std::int32_t> const samples = firstChannel(sound);
+        EXPECT_EQ(std::int64_t(samples.size()), total * kSamplesPerFrame) << c.label << ": sound length";
+        // A tone crosses zero now and then: a silent stretch shorter than a frame is no gap.
+        auto const tone = runs(
+            std::int64_t(samples.size()), [&](std::int64_t i) { return samples[std::size_t(i)] != 0; },
+            kSamplesPerFrame / 2);
+        if (tone.size() != placements.size()) {
+            ADD_FAILURE() << c.label << ": tone at samples " << text(tone).toStdString();
+            continue;
+        }
+        for (std::size_t k = 0; k < tone.size(); ++k) {
+            // Within one sample frame: a clip's first or last sample may fall on a zero crossing.
+            EXPECT_LE(std::abs(tone[k].first - expectedFrames[k].first * kSamplesPerFrame), 1)
+                << c.label << ": clip " << k << " starts at sample " << tone[k].first;
+            EXPECT_LE(std::abs(tone[k].second - expectedFrames[k].second * kSamplesPerFrame), 1)
+                << c.label << ": clip " << k << " ends at sample " << tone[k].second;
+        }
+    }
+}
+
+TEST_F(TimelineExportSyncTest, SoundThatCannotBeReadIsSilenceAsLongAsItsPicture)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 40;
+    boost::shared_ptr<TOVA::Clip> const clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    // The sound slugs hold clips whose attached audio file is gone: nothing can be read for them.
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(true);
+    timeline->AppendNewTrack(TIMELINE::TrackVideo, false);
+    timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
+    std::vector<Placement> const placements = {{0, 0, 30}, {37, 3, 35}};
+    for (unsigned track = 0; track < 2; ++track) {
+        TIMELINE::SlugList slugs;
+        for (Placement const& p : placements) {
+            boost::shared_ptr<TOVA::Clip> const piece = clip->copy(false, false);
+            piece->setInAndOut(long(p.in), long(p.out));
+            slugs << TIMELINE::SlugPtr(new TIMELINE::Slug(piece, p.start, p.in, p.out));
+        }
+        timeline->getTrack(track)->Add(slugs, {});
+    }
+    std::int64_t const total = std::int64_t(placements.back().end());
+    ASSERT_EQ(std::int64_t(timeline->Total()), total);
+    QString const out = folder(QStringLiteral("unreadable")) + QLatin1Char('/');
+    auto const job = exportTimeline(timeline, ExportFormat::AppleProRes, out, [](ExportFormat& format) {
+        format.proResCodecType = fourCC("apch");
+        format.trackAudioMask = 1;
+    });
+    ASSERT_TRUE(job);
+    ASSERT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1);
+    EXPECT_EQ(frameLuma(movies.first()).size(), std::size_t(total));
+    std::vector<std::int32_t> const samples = firstChannel(movies.first());
+    EXPECT_EQ(std::int64_t(samples.size()), total * kSamplesPerFrame);
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), 0), std::ptrdiff_t(samples.size()));
+}
+
+namespace {
+
+// The time code of a DPX file's television header (offset 1920, eight BCD digits), read from its bytes.
+QString dpxTimeCode(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(unreadable)");
+    QByteArray const header = file.read(1924);
+    if (header.size() < 1924)
+        return QStringLiteral("(short)");
+    bool const big = header.startsWith("SDPX");
+    std::uint32_t code = 0;
+    for (int k = 0; k < 4; ++k) {
+        auto const byte = std::uint32_t(std::uint8_t(header[1920 + (big ? k : 3 - k)]));
+        code = code << 8 | byte;
+    }
+    return QString::asprintf("%02x:%02x:%02x:%02x", code >> 24, (code >> 16) & 0xFF, (code >> 8) & 0xFF,
+                             code & 0xFF);
+}
+
+// The standard time code attribute of an OpenEXR file.
+QString exrTimeCode(QString const& path)
+{
+    try {
+        Imf::InputFile file(path.toLocal8Bit().constData());
+        auto const* attribute = file.header().findTypedAttribute<Imf::TimeCodeAttribute>("timeCode");
+        if (!attribute)
+            return QStringLiteral("(none)");
+        Imf::TimeCode const& code = attribute->value();
+        return QString::asprintf("%02d:%02d:%02d:%02d", code.hours(), code.minutes(), code.seconds(),
+                                 code.frame());
+    } catch (std::exception const& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+// The start time code ffprobe reads from a movie's time code track or its container.
+QString movieTimeCode(QString const& path)
+{
+    QByteArray const text = runTool(QStringLiteral("ffprobe"),
+                                    {"-v", "error", "-show_entries",
+                                     "stream_tags=timecode:format_tags=timecode", "-of", "csv=p=0", path});
+    for (QByteArray const& line : text.split('\n'))
+        if (!line.trimmed().isEmpty())
+            return QString::fromUtf8(line.trimmed());
+    return QStringLiteral("(none)");
+}
+
+} // namespace
+
+TEST_F(TimelineExportSyncTest, ATimelineCountsItsRecordTimeCodeAcrossCutsAndAClipKeepsItsOwn)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions nine;
+    nine.frames = 80;
+    nine.absTimecodeStart = 9 * 3600 * 24; // 09:00:00:00
+    JobsClipOptions ten = nine;
+    ten.frames = 40;
+    ten.absTimecodeStart = 10 * 3600 * 24; // 10:00:00:00
+    boost::shared_ptr<TOVA::Clip> const first = generatedClip(nine);
+    boost::shared_ptr<TOVA::Clip> const second = generatedClip(ten);
+    ASSERT_TRUE(first && second);
+    // Source 09:00:02:01 for twenty frames, then source 10:00:00:23 for ten.
+    std::vector<Placement> const cut = {{0, 49, 68}, {20, 23, 32}};
+
+    QString const dpxOut = folder(QStringLiteral("dpx")) + QLatin1Char('/');
+    auto const stills = exportTimeline(placedTimeline({first, second}, cut), ExportFormat::DPX, dpxOut);
+    ASSERT_TRUE(stills);
+    ASSERT_EQ(stills->getStatus(), BatchJob::Finished) << stills->getDescription().toStdString();
+    QStringList const frames = filesBelow(dpxOut, QStringLiteral("*.dpx"));
+    ASSERT_EQ(frames.size(), 30);
+    struct Row
+    {
+        int frame;
+        char const* timecode;
+    };
+    // One count from the timeline's start, whatever clip and hour lie under the frame.
+    for (Row const& row : {Row{0, "00:00:00:00"}, Row{1, "00:00:00:01"}, Row{19, "00:00:00:19"},
+                           Row{20, "00:00:00:20"}, Row{21, "00:00:00:21"}, Row{29, "00:00:01:05"}})
+        EXPECT_EQ(dpxTimeCode(frames[row.frame]), QString::fromLatin1(row.timecode))
+            << "timeline frame " << row.frame;
+
+    // OpenEXR frames carry the same count, as the OpenEXR library reads their standard attribute.
+    QString const exrOut = folder(QStringLiteral("exr")) + QLatin1Char('/');
+    auto const exr = exportTimeline(placedTimeline({first, second}, cut), ExportFormat::OpenEXR, exrOut);
+    ASSERT_TRUE(exr);
+    ASSERT_EQ(exr->getStatus(), BatchJob::Finished) << exr->getDescription().toStdString();
+    QStringList const exrFrames = filesBelow(exrOut, QStringLiteral("*.exr"));
+    ASSERT_EQ(exrFrames.size(), 30);
+    for (Row const& row : {Row{19, "00:00:00:19"}, Row{20, "00:00:00:20"}, Row{29, "00:00:01:05"}})
+        EXPECT_EQ(exrTimeCode(exrFrames[row.frame]), QString::fromLatin1(row.timecode))
+            << "OpenEXR timeline frame " << row.frame;
+
+    // The movies start at the timeline's first record time code.
+    struct Movie
+    {
+        char const* name;
+        int kind;
+        std::function<void(ExportFormat&)> configure;
+        char const* pattern;
+    };
+    for (Movie const& m :
+         {Movie{"ProRes", ExportFormat::AppleProRes,
+                [](ExportFormat& format) { format.proResCodecType = fourCC("apch"); }, "*.mov"},
+          Movie{"DNx", ExportFormat::AvidDNX,
+                [](ExportFormat& format) { format.exporterData = dnxLowBandwidth(); }, "*_V01.mxf"}}) {
+        QString const out = folder(QLatin1String(m.name)) + QLatin1Char('/');
+        auto const movie = exportTimeline(placedTimeline({first, second}, cut), m.kind, out, m.configure);
+        ASSERT_TRUE(movie);
+        ASSERT_EQ(movie->getStatus(), BatchJob::Finished)
+            << m.name << ": " << movie->getDescription().toStdString();
+        QStringList const movies = filesBelow(out, QLatin1String(m.pattern));
+        ASSERT_EQ(movies.size(), 1) << m.name << ": " << filesBelow(out, "*").join(' ').toStdString();
+        EXPECT_EQ(movieTimeCode(movies.first()), QStringLiteral("00:00:00:00")) << m.name;
+    }
+
+    // The first clip exported on its own from the same in point keeps its source time code.
+    boost::shared_ptr<TOVA::Clip> const alone = first->copy(false, false);
+    alone->setInAndOut(49, 52);
+    QString const clipOut = folder(QStringLiteral("clip")) + QLatin1Char('/');
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, clipOut);
+    preset->formats.first()->width = 256;
+    preset->formats.first()->height = 128;
+    auto const list = boost::make_shared<TestClipListDescription>(preset, ClipptrList() << alone);
+    list->names.insert(alone, filename(QStringLiteral("alone"), clipOut));
+    catcher.exportJobs(list);
+    auto const clipJob = timelineJob(jobs.size() - 1);
+    ASSERT_TRUE(clipJob);
+    runJob(*clipJob);
+    ASSERT_EQ(clipJob->getStatus(), BatchJob::Finished) << clipJob->getDescription().toStdString();
+    QStringList const clipFrames = filesBelow(clipOut, QStringLiteral("*.dpx"));
+    ASSERT_EQ(clipFrames.size(), 4);
+    EXPECT_EQ(dpxTimeCode(clipFrames.first()), QStringLiteral("09:00:02:01"));
+    EXPECT_EQ(dpxTimeCode(clipFrames.last()), QStringLiteral("09:00:02:04"));
+}
