@@ -10,7 +10,9 @@ bash "$root/scripts/install-deps.sh"
 
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${PELLIX_CMAKE_ARGS:-}
-cmake --build "$build" -j"$(nproc)"
+# Only what the picture needs: PellixPro with the libraries and programs it loads, and the sample generator.
+# scripts/test.sh builds everything.
+cmake --build "$build" -j"$(nproc)" --target PellixPro k7q-samplegen
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export QT_QPA_PLATFORM=offscreen

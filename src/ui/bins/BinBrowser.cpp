@@ -562,10 +562,14 @@ void BinBrowser::contextNewBin()
 
 void BinBrowser::contextNewSequence()
 {
-    // The bin hides sequences by default: the new one opens in the timeline, where the user works on it.
+    // The new sequence opens in the timeline, where the user works on it, and is listed in the bin even when
+    // the bin hid sequences until now.
     QModelIndex const made = m_model->addEmptySequence(QString(), m_rootIndex, true);
-    if (boost::shared_ptr<TOVA::SequenceClip> const sequence = m_model->getSequenceItem(made))
-        emit sequenceDoubleClicked(made, sequence->getSequence());
+    boost::shared_ptr<TOVA::SequenceClip> const sequence = m_model->getSequenceItem(made);
+    if (!sequence)
+        return;
+    emit sequenceCreated();
+    emit sequenceDoubleClicked(made, sequence->getSequence());
 }
 
 void BinBrowser::contextSelectAll()

@@ -101,6 +101,8 @@ public:
 
 signals:
     void binDoubleClicked(QModelIndex const& index);
+    // The user made a new sequence in this bin.
+    void sequenceCreated();
     void sequenceDoubleClicked(QModelIndex const& index,
                                boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline);
     void openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);

@@ -1,5 +1,7 @@
 #include "ui/bins/BinBrowserWidget.h"
 
+#include "ui/bins/BinBrowserWidgetFilterMenu.h"
+
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
@@ -99,6 +101,10 @@ QWidget* BinBrowserWidget::createBin(ProjectPtr const& given, QModelIndex const&
 
     connect(browser, &BinBrowser::binDoubleClicked, this, &BinBrowserWidget::onBinDoubleClicked);
     connect(browser, &BinBrowser::sequenceDoubleClicked, this, &BinBrowserWidget::openSequenceRequested);
+    connect(browser, &BinBrowser::sequenceCreated, this, [this] {
+        if (BinBrowserWidgetFilterMenu* const types = m_toolBar ? m_toolBar->typeFilterMenu() : nullptr)
+            types->showKind(BinBrowserWidgetFilterMenu::SequencesBit);
+    });
     connect(browser, &BinBrowser::openClipsInViewerRequested, this,
             &BinBrowserWidget::openClipsInViewerRequested);
     connect(browser, &BinBrowser::copyToTimelineRequested, this, &BinBrowserWidget::copyToTimelineRequested);

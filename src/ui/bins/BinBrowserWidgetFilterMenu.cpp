@@ -130,6 +130,16 @@ void BinBrowserWidgetFilterMenu::loadSettings()
     emit showFilterAppliedSig(applied);
 }
 
+void BinBrowserWidgetFilterMenu::showKind(int bit)
+{
+    for (QWidgetAction* entry : std::as_const(m_entries)) {
+        if (entry->data().toInt() == bit && !checkBox(entry)->isChecked()) {
+            checkBox(entry)->setChecked(true);
+            notifyFlagsChanged();
+        }
+    }
+}
+
 void BinBrowserWidgetFilterMenu::notifyFlagsChanged()
 {
     int const bits = checkedBits(m_entries);

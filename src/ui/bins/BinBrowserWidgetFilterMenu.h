@@ -20,6 +20,7 @@ class BinBrowserWidgetFilterMenu : public TovaMenu
 public:
     // Lets transcode bins through; added on load in the transcode workspace.
     static constexpr int TranscodeBinsBit = 1024;
+    static constexpr int SequencesBit = 16;
 
     BinBrowserWidgetFilterMenu(QList<QString>* workspaceNames, QWidget* parent = nullptr);
     ~BinBrowserWidgetFilterMenu() override;
@@ -29,6 +30,8 @@ public:
     void setModeBinBrowserWidgetFilterMenu(ModeSettings const& mode);
     void internalSaveSettings(QSettings& settings, QString const& workspace);
     QList<QWidgetAction*> entries() const { return m_entries; }
+    // Shows one kind of item as a tick of its box does, when it is hidden.
+    void showKind(int bit);
 
 signals:
     void filterFlagsChanged(int filterFlags);

@@ -187,6 +187,8 @@ public slots:
     void setBottomLeftAsCornerTop(bool corner);
     void setBottomRightAsCornerTop(bool corner);
     void onNewProjectOpened();
+    // A sequence opened for editing: its timeline panel is shown, its side's dock unfolded.
+    void showTimelinePanel();
 
     // --- Full screen, panel toggles and second monitor ---
     // Normal, frameless over the available area, full screen, and back.

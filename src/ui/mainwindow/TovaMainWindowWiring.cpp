@@ -133,6 +133,7 @@ void TovaMainWindow::wireViewer()
 void TovaMainWindow::wireProjectSide()
 {
     tie(browserView, SIGNAL(setModeMotionEdit()), this, SLOT(setModeMotionEdit()));
+    connect(browserView, &BrowserViewAggregate::timelineFocusRequested, this, &TovaMainWindow::showTimelinePanel);
     tie(this, SIGNAL(setWorkingModeSig(ModeSettings)), browserView, SLOT(setModeBrowserView(ModeSettings)));
     tie(browserView, SIGNAL(newProjectOpened()), this, SLOT(onNewProjectOpened()));
     tie(exportView->getExportToolWidget(), SIGNAL(binExportStartedSig()), browserView->getBinBrowserWidget(),

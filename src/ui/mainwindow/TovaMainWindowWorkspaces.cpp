@@ -3,6 +3,7 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 
 #include "core/Logger.h"
+#include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/mainwindow/CentralPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/tools/scopes/ScopesTool.h"
@@ -136,6 +137,28 @@ void TovaMainWindow::setModeStillsExport()
 void TovaMainWindow::onNewProjectOpened()
 {
     doModeTabChange(modeSettings);
+}
+
+void TovaMainWindow::showTimelinePanel()
+{
+    if (!clipSettingsPanel)
+        return;
+    ZarnWorkspace::DockPanel* dock = nullptr;
+    switch (clipSettingsPanel->showTimelinePanel()) {
+    case AccordionSidePanel::Left:
+        dock = leftDock();
+        break;
+    case AccordionSidePanel::Right:
+        dock = rightDock();
+        break;
+    case AccordionSidePanel::Bottom:
+        dock = bottomDock();
+        break;
+    default:
+        break;
+    }
+    if (dock && dock->isCollapsed())
+        dock->setCollapsed(false);
 }
 
 void TovaMainWindow::setBottomLeftAsCornerTop(bool corner)

@@ -19,6 +19,8 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QShowEvent>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -117,6 +119,23 @@ void ZarnTovaPreferencesDialog::onTabChanged(int index)
         mPages[index]->setupWidgets(*mPreferences);
     }
     mStack->setCurrentIndex(index);
+    if (isVisible())
+        fitShownPage();
+}
+
+void ZarnTovaPreferencesDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fitShownPage();
+}
+
+void ZarnTovaPreferencesDialog::fitShownPage()
+{
+    QSize wanted = size().expandedTo(sizeHint());
+    if (QScreen const* const shownOn = screen())
+        wanted = wanted.boundedTo(shownOn->availableGeometry().size());
+    if (wanted != size())
+        resize(wanted);
 }
 
 void ZarnTovaPreferencesDialog::setTab(int index)

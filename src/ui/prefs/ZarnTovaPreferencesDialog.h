@@ -40,7 +40,12 @@ public slots:
     void onTabChanged(int index);
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Grows the dialog, within its screen, until the page shown has the room it asks for.
+    void fitShownPage();
     QStackedWidget* createTabWidget();
     QListWidget* createTabList();
 

@@ -14,6 +14,26 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// A device's page in a scroll area that asks for the page's whole room, so that the dialog grows to show it
+// (within the screen) rather than squeezing its buttons and columns; a page larger still scrolls.
+class DevicePageScrollArea : public QScrollArea
+{
+public:
+    explicit DevicePageScrollArea(QWidget* parent) : QScrollArea(parent) {}
+    QSize sizeHint() const override
+    {
+        QWidget const* const page = widget();
+        if (!page)
+            return QScrollArea::sizeHint();
+        int const frame = 2 * frameWidth();
+        return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(frame, frame);
+    }
+};
+
+} // namespace
+
 ZarnTovaPreferencesInputDevicesPage::ZarnTovaPreferencesInputDevicesPage(QWidget* parent) : QWidget(parent) {}
 
 void ZarnTovaPreferencesInputDevicesPage::createWidgets()
@@ -51,7 +71,7 @@ void ZarnTovaPreferencesInputDevicesPage::doInit()
         if (!page)
             continue;
         mPages.append(page);
-        auto* scroll = new QScrollArea(mTabs);
+        auto* scroll = new DevicePageScrollArea(mTabs);
         scroll->setWidget(page);
         mTabs->addTab(scroll, QString::fromStdString(device->getName()));
     }

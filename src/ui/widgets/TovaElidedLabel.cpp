@@ -40,8 +40,11 @@ void TovaElidedLabel::resizeEvent(QResizeEvent* event)
 void TovaElidedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    // A style sheet's font arrives after the text: the row must hear of the new room the text needs.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
         elide();
+    }
 }
 
 void TovaElidedLabel::elide()

@@ -65,6 +65,10 @@ QSize ModeTabBar::tabSizeHint(int index) const
 
 void ModeTabBar::redrawTabs()
 {
+    // A tab folded to no size still paints its caption beside its neighbours: the other modes' tabs hide.
+    for (int i = 0; i < count(); ++i) {
+        setTabVisible(i, isTabEnabled(i));
+    }
     int const added = addTab(QString());
     removeTab(added);
 }

@@ -13,6 +13,8 @@
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/widgets/DockPanel.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
@@ -33,6 +35,47 @@ using namespace mainwindowtest;
 class MainWindowNewSequenceTest : public MainWindowTest
 {
 };
+
+// On a first start, with the bottom dock folded and the bin hiding sequences as its defaults have it, Ctrl+N
+// shows what it made: the timeline panel unfolds on the new sequence's tab and the bin lists the sequence.
+TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTimelineAndTheBin)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.bottomDock()->isCollapsed());
+    BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    QModelIndex const shownRoot = bin->getSortModel()->mapFromSource(bin->getRootIndex());
+    int const listedBefore = bin->getSortModel()->rowCount(shownRoot);
+
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+    QCoreApplication::processEvents();
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_FALSE(window.bottomDock()->isCollapsed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 5000))
+        << "visible " << timeline->isVisible() << ", height " << timeline->height();
+    TimelineView* shown = nullptr;
+    for (TimelineView* view : timeline->findChildren<TimelineView*>())
+        if (view->isVisible() && view->getTimeLine() == timeline->getTimeLine())
+            shown = view;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->width(), 100);
+
+    // The bin lists the sequence it now holds (with the project's first one, listed too from now on).
+    ASSERT_GT(bin->getSortModel()->rowCount(shownRoot), listedBefore);
+    bool listed = false;
+    for (int row = 0; row < bin->getSortModel()->rowCount(shownRoot); ++row) {
+        QModelIndex const source = bin->getSortModel()->mapToSource(bin->getSortModel()->index(row, 0, shownRoot));
+        if (auto const sequence = bin->getModel()->getSequenceItem(source))
+            listed = listed || sequence->getSequence() == timeline->getTimeLine();
+    }
+    EXPECT_TRUE(listed);
+}
 
 TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesADroppedClip)
 {

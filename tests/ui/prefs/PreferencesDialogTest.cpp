@@ -15,9 +15,14 @@
 #include "ui/prefs/ZarnTovaPreferencesTimelinePage.h"
 #include "support/ModalScript.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
+#include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaDropDown.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
@@ -169,6 +174,57 @@ TEST_F(PreferencesDialogTest, TheMonitoringPagesTransformIsTheOneKept)
     dialog.apply(preferences);
     EXPECT_EQ(general->getMonitorTransformSettings()->getGamma(), 1002);
     EXPECT_EQ(general->getMonitorTransformSettings()->getMidGreyNitsPercent(), 18);
+}
+
+// Opened from its menu item on a fresh home, every page fits the dialog when it is shown: its buttons show their
+// whole captions inside the dialog, and its tables' columns lie inside their views.
+TEST_F(PreferencesDialogTest, EveryPageFitsTheDialogWhenShown)
+{
+    ZarnTovaPreferences preferences;
+    QWidget actionOwner;
+    ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+    QAction* action = launcher.createAction(&actionOwner);
+    launcher.connectTo(&preferences);
+    ModalScript script;
+    script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        for (int index = 0; index < dialog.pages().size(); ++index) {
+            dialog.setTab(index);
+            QCoreApplication::processEvents();
+            QWidget* const page = dialog.pageStack()->currentWidget();
+            SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
+            QRect const inside = dialog.rect();
+            for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+                if (!button->isVisibleTo(&dialog) || button->text().isEmpty())
+                    continue;
+                SCOPED_TRACE(button->text().toStdString());
+                QRect const at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(inside.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                                                 << " in " << inside.width() << "x" << inside.height();
+                EXPECT_TRUE(textFits(button));
+            }
+            for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+                QHeaderView* header = nullptr;
+                if (auto* table = qobject_cast<QTableView*>(view))
+                    header = table->horizontalHeader();
+                else if (auto* tree = qobject_cast<QTreeView*>(view))
+                    header = tree->header();
+                if (!header || !view->isVisibleTo(&dialog) || header->isHidden())
+                    continue;
+                for (int column = 0; column < header->count(); ++column) {
+                    if (header->isSectionHidden(column))
+                        continue;
+                    SCOPED_TRACE(view->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                    int const right = header->sectionViewportPosition(column) + header->sectionSize(column);
+                    EXPECT_LE(right, header->viewport()->width() + 1);
+                    EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column) / 2);
+                }
+            }
+        }
+        dialog.reject();
+    }));
+    action->trigger();
+    EXPECT_TRUE(script.done());
+    delete action;
 }
 
 TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSize)

@@ -49,6 +49,9 @@
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/sdi/SDIDiscovery.h"
 
+#include "ui/widgets/TovaApplicationStyle.h"
+#include "ui/widgets/TovaElidedLabel.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,6 +95,7 @@ public:
     QLabel* fpsLabel() { return w.mFpsLabel; }
     QLabel* clipNameLabel() { return w.mClipNameLabel; }
     QFrame* topBar() { return w.mTopBar; }
+    TovaElidedLabel* sourceLabel() { return w.mSourceLabel; }
     QFrame* controls() { return w.mControlsPanel; }
     QWidget* aspect() { return w.mAspectBox; }
     QRegExpValidator* validator() { return w.mTimecodeValidator; }
@@ -273,6 +277,47 @@ TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
     EXPECT_EQ(a.controls()->minimumHeight(), 106);
     EXPECT_EQ(a.slider()->minimumSize(), QSize(300, 30));
     EXPECT_EQ(w->findChild<QLineEdit*>("meta_edit_left")->maxLength(), 16);
+}
+
+// The source label is cut only when the row has less room for it than its text needs, at every width the
+// viewer takes; with room to spare it shows whole.
+TEST_F(VideoWindowTest, TheSourceLabelIsCutOnlyForWantOfRoom)
+{
+    TovaApplicationStyle::ensureApplied();
+    for (QString const& text : {QStringLiteral("Source: File Browser: A001_C001_0101AB"),
+                                QStringLiteral("Source: Timeline: Sequence 01"), QStringLiteral("Source: Clip")}) {
+        // The text comes before the window is first shown and styled, as a clip opened at start-up gives it.
+        auto w = make(PlayerTypeMain);
+        VideoWindowTestAccess a(*w);
+        TovaElidedLabel* const label = a.sourceLabel();
+        ASSERT_NE(label, nullptr);
+        label->setFullText(text);
+        w->setStyleSheet(QStringLiteral("QLabel { font-size: 15px; }"));
+        w->show();
+        for (int width : {1500, 1100, 800, 640, 560, 420}) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+            w->resize(width, 500);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            int const needed = label->fontMetrics().horizontalAdvance(text);
+            // The room: the label's own width and what the row leaves empty beside it.
+            auto* row = a.topBar()->layout()->itemAt(0)->layout();
+            int rightmost = 0;
+            for (int i = 0; i < row->count(); ++i)
+                if (QWidget* widget = row->itemAt(i)->widget(); widget && widget->isVisible())
+                    rightmost = std::max(rightmost, widget->geometry().right());
+            int spare = 0;
+            for (int i = 0; i < row->count(); ++i)
+                if (row->itemAt(i)->spacerItem() && row->itemAt(i)->geometry().width() > 0)
+                    spare += row->itemAt(i)->geometry().width();
+            int const room = label->contentsRect().width() + spare;
+            if (room >= needed + 2)
+                EXPECT_EQ(label->text(), text) << "room " << room << " for " << needed;
+            else
+                EXPECT_TRUE(label->text().endsWith(QChar(0x2026)) || label->text().isEmpty());
+            EXPECT_LE(rightmost, a.topBar()->width());
+        }
+    }
 }
 
 TEST_F(VideoWindowTest, StandalonePlayerHasTenTransportButtons)

@@ -5,7 +5,9 @@
 #include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
+#include <QRegion>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -87,6 +89,43 @@ TEST_F(ZarnWorkspaceMainWindowTest, ModeTabsHaveTheirTextsWidthsAndWorkspaces)
     ASSERT_NE(window.statusButton(), nullptr);
     EXPECT_NE(window.statusButton()->menu(), nullptr);
     EXPECT_EQ(window.statusLayout()->count(), 1);
+}
+
+// What the mode bar paints: the captions of the workspace's own tabs and nothing of the other modes' tabs.
+TEST_F(ZarnWorkspaceMainWindowTest, TheModeBarPaintsNothingOfTheOtherModesTabs)
+{
+    ZarnWorkspace::ModeTabBar* tabs = window.modeTabBar();
+    window.resize(1200, 800);
+    window.show();
+    struct Workspace
+    {
+        char const* name;
+        void (ZarnWorkspace::MainWindow::*set)();
+        QList<int> own;
+    };
+    for (Workspace const& w : {Workspace{"motion", &ZarnWorkspace::MainWindow::setWorkspaceMotion, {0, 1}},
+                               Workspace{"stills", &ZarnWorkspace::MainWindow::setWorkspaceStills, {2, 3, 4}},
+                               Workspace{"transcode", &ZarnWorkspace::MainWindow::setWorkspaceTranscode, {5}}}) {
+        SCOPED_TRACE(w.name);
+        (window.*w.set)();
+        QCoreApplication::processEvents();
+        QImage const image = tabs->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QRegion own;
+        for (int i = 0; i < tabs->count(); ++i) {
+            EXPECT_EQ(tabs->isTabVisible(i), w.own.contains(i)) << i;
+            if (w.own.contains(i))
+                own += tabs->tabRect(i);
+        }
+        ASSERT_FALSE(own.isEmpty());
+        // The bar's own shade is that of a corner beyond the last tab; a caption stands out from it.
+        QRgb const background = image.pixel(image.width() - 1, image.height() - 1);
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!own.contains(QPoint(x, y)) && std::abs(qGray(image.pixel(x, y)) - qGray(background)) > 50)
+                    ++outside;
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 TEST_F(ZarnWorkspaceMainWindowTest, CornerFlagsMoveTheSideDocksAndBack)

@@ -115,9 +115,12 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(0, 30);
-    m_table->setColumnWidth(2, 60);
-    m_table->setColumnWidth(3, 70);
+    // Each narrow column at least as wide as its caption needs in this style, so that "Start Time" shows whole.
+    QHeaderView* const header = m_table->horizontalHeader();
+    header->ensurePolished();
+    for (auto const& [column, width] : {std::pair{0, 30}, std::pair{2, 60}, std::pair{3, 70}}) {
+        m_table->setColumnWidth(column, std::max(width, header->sectionSizeHint(column)));
+    }
     m_table->viewport()->installEventFilter(this);
 
     auto* column = new QVBoxLayout;

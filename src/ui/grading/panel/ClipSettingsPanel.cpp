@@ -975,6 +975,22 @@ void ClipSettingsPanel::onExportCountChanged(int count)
                                                  : QStringLiteral("Export Status(%1)").arg(count));
 }
 
+ClipSettingsPanel::PanelSide ClipSettingsPanel::showTimelinePanel()
+{
+    for (PanelSide const side : {AccordionSidePanel::Left, AccordionSidePanel::Right, AccordionSidePanel::Bottom}) {
+        for (AccordionSidePanel* panel : getPanels(side)) {
+            if (!panel || panel->symbolicName() != QLatin1String("timeline"))
+                continue;
+            if (!panel->isActive())
+                panel->setActive(true);
+            if (panel->isCollapsed())
+                panel->setCollapsed(false);
+            return side;
+        }
+    }
+    return AccordionSidePanel::AnySide;
+}
+
 void ClipSettingsPanel::checkTimelineVisibility()
 {
     for (PanelInfoPtr const& info : std::as_const(panelInfos)) {

@@ -115,6 +115,9 @@ public:
     HistogramWidget* getHistogramWidget() const { return histogramWidget; }
     QWidget* getMarkerThumbnailWidget() const;
     QList<AccordionSidePanel*> getPanels(PanelSide side) const;
+    // Makes the timeline panel the one shown on its side, unfolded, and answers that side (AnySide when the
+    // workspace has no timeline panel).
+    PanelSide showTimelinePanel();
     QList<AccordionSidePanel*> getAllCombinedPanelWidgets() const;
     QList<AccordionSidePanel*> getAllUserCombinedPanels() const;
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QExposeEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -18,6 +19,7 @@
 #include <QOpenGLShaderProgram>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <mutex>
 
 // The shader files compile into the shared resource library; nothing else references them.
@@ -373,6 +375,18 @@ void Waveform::createStaticText()
     labelCellPixels = cell;
     QFont font(QStringLiteral("ITC Stone Sans Semibold"));
     font.setPointSize(cell.width() > 30 ? int(11 * (cell.width() / 30)) : 11);
+    // Where that face is missing the one drawn instead may be wider: the widest label must fit its cell
+    // whole, or its first figures fall outside the scope.
+    QStringList const texts = labelTexts(nitsLabels);
+    auto widest = [&texts](QFont const& f) {
+        QFontMetricsF const metrics(f);
+        qreal width = 0;
+        for (QString const& text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width;
+    };
+    while (font.pointSize() > 5 && widest(font) > cell.width() - 1)
+        font.setPointSize(font.pointSize() - 1);
     delete labels;
     labels = new StaticText(font);
     labels->append(labelTexts(nitsLabels), QRectF(QPointF(0, 0), cell), QColor(255, 127, 0),

@@ -14,6 +14,7 @@
 #include "ui/export/batch/BatchListTable.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QContextMenuEvent>
@@ -380,3 +381,22 @@ TEST_F(BatchListToolWidgetTest, DoubleClickingAFinishedRowOpensItsOutput)
 }
 
 #include "BatchListToolWidgetTest.moc"
+
+// Every caption of the list's header shows whole in the application's style: the narrow columns are at least
+// as wide as their captions need ("Start Time", not "tart Tim").
+TEST_F(BatchListToolWidgetTest, EveryHeaderCaptionShowsWhole)
+{
+    TovaApplicationStyle::ensureApplied();
+    BatchListToolWidget styled;
+    styled.resize(900, 300);
+    styled.show();
+    QCoreApplication::processEvents();
+    QHeaderView* const header = styled.table()->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        QString const caption = styled.model()->headerData(column, Qt::Horizontal).toString();
+        SCOPED_TRACE(caption.toStdString());
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/ZarnResources.h"
 #include "look/OutputTransformSettings.h"
 #include "support/XvfbDisplay.h"
+#include "ui/tools/scopes/StaticText.h"
 #include "ui/tools/scopes/Waveform.h"
 
 #include <QApplication>
@@ -278,6 +279,37 @@ TEST_F(WaveformTest, MonitorGammaSwitchesLabelsAtTheNextPaint)
     // The label column (left of the plot) shows other pixels; the plot is the same.
     EXPECT_NE(percent.copy(0, 0, 34, H), nits.copy(0, 0, 34, H));
     EXPECT_EQ(percent.copy(40, 0, W - 40, H), nits.copy(40, 0, W - 40, H));
+}
+
+// Every level label is drawn whole inside its cell at the scope's left edge, whatever face stands in for the
+// scope's own: none loses its first figures ("100%" as "00%").
+TEST_F(WaveformTest, LevelLabelsLieWhollyInsideTheScope)
+{
+    auto inkInColumn = [](QImage const& image, int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+        return false;
+    };
+    for (bool nits : {false, true}) {
+        if (nits) {
+            OutputTransformSettings settings;
+            settings.setGamma(1004);
+            waveform->onMonitorTransformSettingsChanged(&settings);
+        }
+        frame();
+        ASSERT_TRUE(waveform->getLabels());
+        for (QString const& text : waveform->getLabelTexts()) {
+            SCOPED_TRACE(text.toStdString());
+            QImage const image = waveform->getLabels()->image(text);
+            ASSERT_FALSE(image.isNull());
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = inkInColumn(image, x);
+            EXPECT_TRUE(ink);
+            EXPECT_FALSE(inkInColumn(image, 0)) << "cut at the left edge";
+        }
+    }
 }
 
 // With the same column count only the counts are uploaded: positions changed in the data meanwhile are not
