@@ -62,9 +62,12 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
         errorMessage = QStringLiteral("Invalid clip");
         return false;
     }
+    // Only WAV and MP3 audio clips keep a sidecar; the media path tells, as the sidecar's own path always
+    // ends in ".VMK".
+    QString const mediaPath = saveClip->path();
     if (saveClip->getClipType() == VmkClip::AudioClip &&
-        !path.endsWith(QLatin1String("WAV"), Qt::CaseInsensitive) &&
-        !path.endsWith(QLatin1String("MP3"), Qt::CaseInsensitive))
+        !mediaPath.endsWith(QLatin1String("WAV"), Qt::CaseInsensitive) &&
+        !mediaPath.endsWith(QLatin1String("MP3"), Qt::CaseInsensitive))
         return true;
     Logger::Instance().log(11, "Saving VMK file %s", path.toLocal8Bit().constData());
     preservedUserInfo.clear();
