@@ -23,7 +23,8 @@ bool run(QString const& program, QStringList const& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 QByteArray digest(QString const& path)
@@ -67,10 +68,12 @@ TEST(VmkAudioClipSidecar, wavAndMp3ClipsGetTheirSidecarAndAFreshProcessReadsItBa
     QString const wav = folder + QStringLiteral("/take.wav");
     QString const mp3 = folder + QStringLiteral("/song.mp3");
     QString const aiff = folder + QStringLiteral("/room.aiff");
-    ASSERT_TRUE(run(QStringLiteral("sox"), {"-n", "-r", "48000", "-c", "2", "-b", "24", wav, "synth", "1", "sine", "1000"}));
-    ASSERT_TRUE(run(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1",
-                                               "-c:a", "libmp3lame", mp3}));
-    ASSERT_TRUE(run(QStringLiteral("sox"), {"-n", "-r", "48000", "-c", "1", aiff, "synth", "1", "sine", "500"}));
+    ASSERT_TRUE(run(QStringLiteral("sox"),
+                    {"-n", "-r", "48000", "-c", "2", "-b", "24", wav, "synth", "1", "sine", "1000"}));
+    ASSERT_TRUE(run(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
+                                               "sine=frequency=440:duration=1", "-c:a", "libmp3lame", mp3}));
+    ASSERT_TRUE(
+        run(QStringLiteral("sox"), {"-n", "-r", "48000", "-c", "1", aiff, "synth", "1", "sine", "500"}));
 
     for (auto const& c : kCases) {
         QString const media = folder + QLatin1Char('/') + QLatin1String(c.media);
@@ -97,7 +100,8 @@ TEST(VmkAudioClipSidecar, wavAndMp3ClipsGetTheirSidecarAndAFreshProcessReadsItBa
     EXPECT_EQ(digest(aiff), aiffBefore);
 
     auto const child = pellix::test::runCaseInFreshProcess(
-        kChildVariable, QStringLiteral("VmkAudioClipSidecar.wavAndMp3ClipsGetTheirSidecarAndAFreshProcessReadsItBack"),
+        kChildVariable,
+        QStringLiteral("VmkAudioClipSidecar.wavAndMp3ClipsGetTheirSidecarAndAFreshProcessReadsItBack"),
         {{QString::fromLatin1(kFolderVariable), folder}});
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
