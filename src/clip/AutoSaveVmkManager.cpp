@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaType>
 #include <QReadLocker>
 #include <QTimer>
@@ -42,8 +43,11 @@ void AutoSaveVmkManager::setEnabled(bool enabled)
     s_enabled = enabled;
 }
 
-AutoSaveVmkManager::AutoSaveVmkManager() : m_timer(new QTimer)
+AutoSaveVmkManager::AutoSaveVmkManager() : m_timer(new QTimer), m_sliceTimer(new QTimer)
 {
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer.get(), &QTimer::timeout, this, [this] { saveSlice(kSliceMilliseconds); });
     qRegisterMetaType<boost::shared_ptr<AutoSaveVmkItem>>("AutoSaveVmkItemPtr");
     m_timer->setSingleShot(true);
     m_timer->setInterval(1000);
@@ -145,13 +149,24 @@ void AutoSaveVmkManager::saveClips()
 {
     if (!s_enabled)
         return;
-    decltype(m_pending) clips;
     {
         QMutexLocker lock(&m_pendingMutex);
-        clips.swap(m_pending);
+        m_saving.insert(m_pending.begin(), m_pending.end());
+        m_pending.clear();
     }
-    // Saved without the mutex, so a save whose signals queue the clip again cannot deadlock.
-    for (boost::shared_ptr<TOVA::Clip> const& clip : clips) {
+    saveSlice(kSliceMilliseconds);
+}
+
+void AutoSaveVmkManager::saveSlice(qint64 budgetMilliseconds)
+{
+    // A project of thousands of clips saves in slices that return to the event loop, so that the window
+    // never waits for the whole batch; the mutex is not held, so a save whose signals queue the clip again
+    // cannot deadlock.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!m_saving.empty() && (budgetMilliseconds < 0 || elapsed.elapsed() < budgetMilliseconds)) {
+        boost::shared_ptr<TOVA::Clip> const clip = *m_saving.begin();
+        m_saving.erase(m_saving.begin());
         if (clip->saveToVmk())
             continue;
         Logger::Instance().log(3, "Automatic save of the sidecar of '%s' failed: %s",
@@ -160,12 +175,25 @@ void AutoSaveVmkManager::saveClips()
         QMutexLocker lock(&m_pendingMutex);
         m_pending.insert(clip);
     }
+    if (!m_saving.empty())
+        m_sliceTimer->start();
+}
+
+bool AutoSaveVmkManager::isSaving() const
+{
+    return !m_saving.empty();
 }
 
 void AutoSaveVmkManager::onQuit()
 {
-    if (!m_timer->isActive())
-        return;
-    m_timer->stop();
-    saveClips();
+    m_sliceTimer->stop();
+    if (m_timer->isActive()) {
+        m_timer->stop();
+        QMutexLocker lock(&m_pendingMutex);
+        m_saving.insert(m_pending.begin(), m_pending.end());
+        m_pending.clear();
+    }
+    // What a countdown or an unfinished batch still holds is saved whole before the program goes.
+    if (s_enabled)
+        saveSlice(-1);
 }

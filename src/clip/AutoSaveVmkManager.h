@@ -21,7 +21,8 @@ class Clip;
 } // namespace TOVA
 
 // Saves the sidecar of every registered clip one second after the clip stopped changing, and at quit.
-// Lives on the thread that called Init (the GUI thread); changes may be queued from any thread.
+// Lives on the thread that called Init (the GUI thread); changes may be queued from any thread. A batch is
+// saved in slices of a few milliseconds between which the event loop runs.
 class AutoSaveVmkManager : public QObject
 {
     Q_OBJECT
@@ -41,6 +42,8 @@ public:
     // Empty when the clip is not registered.
     boost::shared_ptr<AutoSaveVmkBlocker> blockSavingForClip(boost::shared_ptr<TOVA::Clip> const& clip);
     void queueSave(boost::shared_ptr<TOVA::Clip> const& clip);
+    // True while a batch taken from the queue still has clips to save.
+    bool isSaving() const;
 
 signals:
     void startTimerRequested();
@@ -52,6 +55,10 @@ public slots:
 
 private:
     AutoSaveVmkManager();
+    // Saves batch clips until the budget is spent (all of them for a negative budget), and schedules the
+    // rest for the next turn of the event loop.
+    void saveSlice(qint64 budgetMilliseconds);
+    static constexpr qint64 kSliceMilliseconds = 20;
     // Drops the items whose clip is gone; their address may be reused by a new clip.
     void sweepItemsLocked();
 
@@ -69,5 +76,8 @@ private:
     // Ordered by the identity of the clip's shared ownership: one entry per clip.
     std::set<boost::shared_ptr<TOVA::Clip>, boost::owner_less<boost::shared_ptr<TOVA::Clip>>> m_pending;
     QMutex m_pendingMutex;
+    // The batch being saved, touched on the manager's thread only.
+    std::set<boost::shared_ptr<TOVA::Clip>, boost::owner_less<boost::shared_ptr<TOVA::Clip>>> m_saving;
     std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<QTimer> m_sliceTimer;
 };

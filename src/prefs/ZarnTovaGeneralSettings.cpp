@@ -219,6 +219,23 @@ void ZarnTovaGeneralSettings::saveMonitorSettings(QSettings& settings)
     }
 }
 
+QString ZarnTovaGeneralSettings::generalKeyPath(QSettings const& settings, QString const& key)
+{
+    using namespace ZarnPreferences;
+    // Stores older than "general_settings" kept the interface keys in "general", read until the first save
+    // writes them into the new group. Qt's INI format files a group of that name as "[%General]", read back
+    // as "General", and takes a hand-written "[general]" for the keys outside any group.
+    QString const groups[] = {generalGroup, oldGeneralGroup, QStringLiteral("General")};
+    for (QString const& group : groups) {
+        QString const path = group + QLatin1Char('/') + key;
+        if (settings.contains(path))
+            return path;
+    }
+    if (settings.contains(key))
+        return key;
+    return generalGroup + QLatin1Char('/') + key;
+}
+
 void ZarnTovaGeneralSettings::loadSettings(QSettings& settings)
 {
     using namespace ZarnPreferences;
@@ -250,17 +267,11 @@ void ZarnTovaGeneralSettings::loadSettings(QSettings& settings)
 
     settings.beginGroup(generalGroup);
     m_maxColorCorrectionDisplayUpdates = reader.readInt(maxColorCorrectionDisplayUpdatesPerSecond, 0);
-    // Stores older than "general_settings" kept the interface keys in "general"; they are read until the
-    // first save writes them into the new group.
-    if (!settings.contains(advancedControls)) {
-        settings.endGroup();
-        settings.beginGroup(oldGeneralGroup);
-    }
-    m_showAdvancedControls = reader.readBool(advancedControls, false);
-    m_updateScopesRealTime = reader.readBool(realTimeScopes, false);
-    m_promptForSaveOnExit = reader.readBool(promptForSaveOnExit, true);
-    m_secondMonitorIndex = reader.readInt(secondMonitorIndex, 1);
     settings.endGroup();
+    m_showAdvancedControls = reader.readBool(generalKeyPath(settings, advancedControls), false);
+    m_updateScopesRealTime = reader.readBool(generalKeyPath(settings, realTimeScopes), false);
+    m_promptForSaveOnExit = reader.readBool(generalKeyPath(settings, promptForSaveOnExit), true);
+    m_secondMonitorIndex = reader.readInt(generalKeyPath(settings, secondMonitorIndex), 1);
 
     settings.beginGroup(colorVersionGroup);
     m_newProjectsColorVersion = reader.readInt(colorVersionNewProjectSetting, 0);

@@ -114,6 +114,8 @@ signals:
 
 private:
     void clearSavedTransforms();
+    // Where the store holds an interface key of the general group, the older groups included.
+    static QString generalKeyPath(QSettings const& settings, QString const& key);
 
     QString m_vmkMasterDirectory;
     bool m_verboseLogging = false;

@@ -13,6 +13,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstring>
+
 VmkSaver::VmkSaver() : d(boost::make_shared<Private>()) {}
 
 VmkSaver::~VmkSaver() = default;
@@ -54,6 +56,24 @@ void logVmkSaveError(char const* format, QString const& first, QString const& se
     Logger::Instance().log(1, format, first.toLocal8Bit().constData(), second.toLocal8Bit().constData());
 }
 
+// The document with the edit's and the audio pairing's identifiers, new at every save, replaced by a
+// placeholder each, so that two saves of the same clip compare equal.
+QByteArray withoutRenewedIds(QByteArray document)
+{
+    for (char const* element : {"<edit id=\"", "<audioclip id=\""}) {
+        int const start = document.indexOf(element);
+        if (start < 0)
+            continue;
+        int const from = start + int(std::strlen(element));
+        int const end = document.indexOf('"', from);
+        if (end <= from)
+            continue;
+        QByteArray const id = document.mid(from, end - from);
+        document.replace(id, QByteArrayLiteral("renewed-id"));
+    }
+    return document;
+}
+
 } // namespace
 
 bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
@@ -62,15 +82,36 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
         errorMessage = QStringLiteral("Invalid clip");
         return false;
     }
+    // Only WAV and MP3 audio clips keep a sidecar; the media path tells, as the sidecar's own path always
+    // ends in ".VMK".
+    QString const mediaPath = saveClip->path();
     if (saveClip->getClipType() == VmkClip::AudioClip &&
-        !path.endsWith(QLatin1String("WAV"), Qt::CaseInsensitive) &&
-        !path.endsWith(QLatin1String("MP3"), Qt::CaseInsensitive))
+        !mediaPath.endsWith(QLatin1String("WAV"), Qt::CaseInsensitive) &&
+        !mediaPath.endsWith(QLatin1String("MP3"), Qt::CaseInsensitive))
         return true;
     Logger::Instance().log(11, "Saving VMK file %s", path.toLocal8Bit().constData());
     preservedUserInfo.clear();
     preservedTopLevelElements.clear();
     // A file this application cannot carry over keeps its backup after the rewrite.
     bool const keepBackup = QFileInfo::exists(path) && !loadToPreserveData(path);
+
+    QByteArray document;
+    {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        if (!saveVmk(buffer, saveClip)) {
+            logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
+            return false;
+        }
+    }
+    // A sidecar that already holds this document, but for the identifiers every save renews, is left alone:
+    // nothing stored in it changed.
+    if (!keepBackup) {
+        QFile current(path);
+        if (current.size() == document.size() && current.open(QIODevice::ReadOnly) &&
+            withoutRenewedIds(current.readAll()) == withoutRenewedIds(document))
+            return true;
+    }
     QString const backup = VmkBackup::createBackup(path);
 
     // The old file stays in place until the new one is complete.
@@ -80,7 +121,8 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
         logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;
     }
-    if (!saveVmk(file, saveClip)) {
+    if (file.write(document) != document.size()) {
+        errorMessage = file.errorString();
         file.cancelWriting();
         logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;

@@ -150,6 +150,53 @@ TEST_F(ZarnTovaGeneralSettingsTest, OlderGeneralGroupIsReadUntilTheFirstSave)
     EXPECT_EQ(again.getSecondMonitorIndex(), 4);
 }
 
+// Older stores as they lie on disk: Qt's INI format writes a group named "general" as "[%General]", and a
+// hand-written "[general]" section is read as keys outside any group. Each file is new to the process, so no
+// in-process cache stands between the bytes and the load.
+TEST_F(ZarnTovaGeneralSettingsTest, OlderGeneralGroupIsReadFromTheBytesQtAndUsersWrite)
+{
+    struct Case
+    {
+        char const* name;
+        char const* section;
+    };
+    int index = 0;
+    for (Case const& c : {Case{"as Qt writes it", "[%General]"}, Case{"as a user writes it", "[general]"}}) {
+        QString const file = QDir(ZarnApplication::appPreferencesDir())
+                                 .filePath(QStringLiteral("older-%1.ini").arg(index++));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << c.name;
+            out.write(QByteArray("[general_settings]\nmax_color_correction_display_updates_per_second=5\n\n") +
+                      c.section +
+                      "\nshow_advanced_controls=true\nscopes_real_time=true\nprompt_save_on_exit=false\n"
+                      "second_monitor_index=4\n");
+        }
+        {
+            QSettings store(file, QSettings::IniFormat);
+            ZarnTovaGeneralSettings settings;
+            settings.loadSettings(store);
+            EXPECT_EQ(settings.getMaxColorCorrectionDisplayUpdatesPerSecond(), 5) << c.name;
+            EXPECT_TRUE(settings.isShowAdvancedControlsEnabled()) << c.name;
+            EXPECT_TRUE(settings.isUpdateScopesRealTimeEnabled()) << c.name;
+            EXPECT_FALSE(settings.isPromptForSaveOnExitEnabled()) << c.name;
+            EXPECT_EQ(settings.getSecondMonitorIndex(), 4) << c.name;
+            settings.saveSettings(store);
+            store.sync();
+        }
+        // The first save moved them into the new group, on disk.
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << c.name;
+        QByteArray const bytes = in.readAll();
+        int const group = bytes.indexOf("[general_settings]");
+        ASSERT_GE(group, 0) << c.name;
+        QByteArray const section = bytes.mid(group, bytes.indexOf("\n[", group + 1) - group);
+        for (char const* line : {"show_advanced_controls=true", "scopes_real_time=true", "prompt_save_on_exit=false",
+                                 "second_monitor_index=4"})
+            EXPECT_TRUE(section.contains(line)) << c.name << ": " << line << " in\n" << bytes.toStdString();
+    }
+}
+
 TEST_F(ZarnTovaGeneralSettingsTest, SectionBitsAreOnlyAddedAndAutoFlushIsWrittenOnlyWhileOn)
 {
     Logger::Instance().setLogSectionFlags(0);

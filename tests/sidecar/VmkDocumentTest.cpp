@@ -244,12 +244,12 @@ TEST(VmkDocumentTest, routesForPathsBytesAndClipKinds)
     EXPECT_FALSE(still.getErrorMessage().isEmpty());
     EXPECT_FALSE(VmkLoader().loadVmk(QByteArray("<sidecar"), makeClip()));
 
-    // Audio clips get a sidecar only for WAV and MP3 files.
+    // Audio clips get a sidecar only for WAV and MP3 files, told by the media path, not the sidecar's.
     QString const aiff = dir.filePath(QStringLiteral("a.aiff.VMK"));
     EXPECT_TRUE(VmkSaver().saveVmk(aiff, makeClip(dir.filePath("a.aiff"), VmkClip::AudioClip)));
     EXPECT_FALSE(QFileInfo::exists(aiff));
-    QString const wav = dir.filePath(QStringLiteral("b.Wav"));
-    EXPECT_TRUE(VmkSaver().saveVmk(wav, makeClip(wav, VmkClip::AudioClip)));
+    QString const wav = dir.filePath(QStringLiteral("b.VMK"));
+    EXPECT_TRUE(VmkSaver().saveVmk(wav, makeClip(dir.filePath("b.Wav"), VmkClip::AudioClip)));
     EXPECT_TRUE(QFileInfo::exists(wav));
     EXPECT_FALSE(readFile(wav).contains("<looks"));
 

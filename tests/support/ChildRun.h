@@ -55,4 +55,24 @@ inline ChildRun runCaseOnDisplay(std::string const& display, char const* childVa
     return run;
 }
 
+// Runs one case of this test program again as a fresh process, with the variable set that tells the case it
+// is the child's run, so that what it reads comes from disk and not from this process's memory.
+inline ChildRun runCaseInFreshProcess(char const* childVariable, QString const& testCase,
+                                      QList<QPair<QString, QString>> const& extra = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    for (auto const& variable : extra)
+        environment.insert(variable.first, variable.second);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--gtest_filter=") + testCase});
+    ChildRun run;
+    run.finished = child.waitForFinished(120000);
+    run.exitCode = child.exitCode();
+    run.output = child.readAll();
+    return run;
+}
+
 } // namespace pellix::test

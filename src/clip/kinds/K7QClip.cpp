@@ -1197,6 +1197,9 @@ QString K7QClip::base_name() const
 
 void K7QClip::setPosterFrame(long frame)
 {
+    // The same frame again (a thumbnail being made, say) changes nothing a listener or the sidecar keeps.
+    if (m_posterFrame == frame)
+        return;
     m_posterFrame = frame;
     posterFrameChanged();
 }

@@ -275,6 +275,9 @@ QList<boost::shared_ptr<Clip>> StillSequenceClip::getMarkedFramesAsClips()
 
 void StillSequenceClip::setPosterFrame(long frame)
 {
+    // The same frame again (a thumbnail being made, say) changes nothing a listener or the sidecar keeps.
+    if (m_posterFrame == frame)
+        return;
     m_posterFrame = frame;
     posterFrameChanged();
 }

@@ -552,10 +552,13 @@ QString MetadataStringBuilder::resolutionNice(boost::shared_ptr<TOVA::Clip> clip
                                    : width >= 2800 ? "3K"
                                    : width >= 1800 ? "2K"
                                                    : "1K");
-        if (store)
-            name += QStringLiteral(" %1:%2").arg(
-                store->getItem(ClipMetadata::ClipAspectRatioNumerator).value.toString(),
-                store->getItem(ClipMetadata::ClipAspectRatioDenominator).value.toString());
+        // Only an aspect both of whose items hold text: an empty one would leave " :" in burn-ins and names.
+        if (store) {
+            QString const numerator = store->getItem(ClipMetadata::ClipAspectRatioNumerator).value.toString();
+            QString const denominator = store->getItem(ClipMetadata::ClipAspectRatioDenominator).value.toString();
+            if (!numerator.isEmpty() && !denominator.isEmpty())
+                name += QStringLiteral(" %1:%2").arg(numerator, denominator);
+        }
     }
     if (clip->getHdrMode() != 0)
         name += QStringLiteral(" HDR");

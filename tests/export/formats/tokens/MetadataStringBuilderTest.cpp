@@ -216,6 +216,39 @@ TEST(MetadataTokenPattern, ResolutionNice)
     }
     auto const bare = makeTokenClip("R", 2, QSize(4000, 2000));
     EXPECT_EQ(MetadataStringBuilder::resolutionNice(bare, nullptr), "4K");
+
+    // The aspect suffix comes only with both items holding text.
+    struct AspectRow
+    {
+        int width;
+        int height;
+        QVariant numerator;
+        QVariant denominator;
+        bool hdr;
+        char const* expected;
+    };
+    AspectRow const aspects[] = {
+        {4000, 2000, 2, 1, false, "4K 2:1"},
+        {4000, 2000, QVariant(), QVariant(), false, "4K"},
+        {1024, 540, QString(), QString(), false, "1K"},
+        {1024, 540, QString(), QString(), true, "1K HDR"},
+        {3000, 1500, 2, QString(), false, "3K"},
+        {3000, 1500, QString(), 1, false, "3K"},
+        {3000, 1500, QStringLiteral("1.85"), 1, true, "3K 1.85:1 HDR"},
+        {1920, 1080, QString(), QString(), false, "2K HD"},
+    };
+    for (AspectRow const& row : aspects) {
+        SCOPED_TRACE(::testing::Message() << row.width << "x" << row.height << " " << row.numerator.toString().toStdString()
+                                          << ":" << row.denominator.toString().toStdString());
+        auto const clip = makeTokenClip("R", 2, QSize(row.width, row.height));
+        if (row.numerator.isValid())
+            clip->setItem(ClipMetadata::ClipAspectRatioNumerator, row.numerator);
+        if (row.denominator.isValid())
+            clip->setItem(ClipMetadata::ClipAspectRatioDenominator, row.denominator);
+        if (row.hdr)
+            clip->setHdrMode(TOVA::Clip::HdrMode(1));
+        EXPECT_EQ(MetadataStringBuilder::resolutionNice(clip, clip->getMetadata()), QString::fromLatin1(row.expected));
+    }
     EXPECT_EQ(MetadataStringBuilder::resolutionNice(nullptr, nullptr), "");
 }
 

@@ -1,0 +1,213 @@
+// The sidecar autosave over real clips and the real sidecar writer: which changes write a sidecar, and a
+// project's worth of clips saved without holding the window's thread.
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
+#include "clip/AutoSaveVmkManager.h"
+#include "clip/K7QMarker.h"
+#include "clip/kinds/K7QClip.h"
+#include "decode/ClipFramingSettings.h"
+#include "decode/sdk/Sdk.h"
+#include "look/ClipLookSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using ClipPtr = boost::shared_ptr<TOVA::K7QClip>;
+
+bool rawSdkReady()
+{
+    static int const code = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    return code == 0;
+}
+
+// The file's identity: a rewrite renames a new file into place.
+ino_t inodeOf(QString const& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+class VmkAutoSaveTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test_sidecar";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        AutoSaveVmkManager::Init();
+    }
+    void SetUp() override
+    {
+        manager = AutoSaveVmkManager::Instance();
+        ASSERT_TRUE(manager);
+        AutoSaveVmkManager::setEnabled(true);
+    }
+    void TearDown() override
+    {
+        manager->onQuit();
+        AutoSaveVmkManager::setEnabled(false);
+    }
+
+    // Runs the countdown and the batch to their end, as the window's event loop does; answers the longest
+    // time the loop was kept from its other events.
+    qint64 saveAsTheWindowDoes()
+    {
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        QElapsedTimer total;
+        total.start();
+        // The one-second countdown, then the batch's slices.
+        while (total.elapsed() < 1300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ticker.start();
+        sinceTick.restart();
+        while (manager->isSaving() && total.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ticker.stop();
+        longest = std::max(longest, sinceTick.elapsed());
+        return longest;
+    }
+
+    AutoSaveVmkManager* manager = nullptr;
+};
+
+} // namespace
+
+// A change signal writes the sidecar only when something it stores changed: a thumbnail that sets the same
+// poster frame again, or a signal with nothing changed behind it, leaves the file as it is.
+TEST_F(VmkAutoSaveTest, OnlyAChangeOfWhatTheSidecarStoresWritesIt)
+{
+    ASSERT_TRUE(rawSdkReady());
+    pellix::test::TempDir dir;
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 4));
+
+    struct Trigger
+    {
+        char const* name;
+        std::function<void(TOVA::K7QClip&)> act;
+        bool writes;
+    };
+    Trigger const triggers[] = {
+        {"thumbnail made at the poster frame", [](TOVA::K7QClip& c) { c.setPosterFrame(c.getPosterFrame()); },
+         false},
+        {"clip facts read and announced", [](TOVA::K7QClip& c) { c.zarnInfoChanged(); }, false},
+        {"bounds announced unchanged", [](TOVA::K7QClip& c) { c.boundsChanged(); }, false},
+        {"poster frame moved", [](TOVA::K7QClip& c) { c.setPosterFrame(c.getPosterFrame() == 2 ? 1 : 2); },
+         true},
+        {"look changed",
+         [](TOVA::K7QClip& c) {
+             c.getLookSettings()->Saturation().set(c.getLookSettings()->Saturation().get() + 0.25f);
+             c.colorCorrectionChanged();
+         },
+         true},
+        {"marker added",
+         [](TOVA::K7QClip& c) {
+             c.addMarker(MarkerFactory::makeMarker(long(c.getMarkers().size()), 0, QStringLiteral("m"),
+                                                   QString(), QString()));
+             c.markersChanged();
+         },
+         true},
+        {"framing changed",
+         [](TOVA::K7QClip& c) {
+             auto const framing = c.getFramingSettings();
+             framing->setRotation(framing->getRotation() + 90.0f);
+             c.framingChanged();
+         },
+         true},
+    };
+
+    ClipPtr const clip(new TOVA::K7QClip(path, true, 0, __FILE__, __LINE__));
+    ASSERT_TRUE(clip->is_loaded());
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const sidecar = clip->getVmkPath(QString());
+    ASSERT_TRUE(QFileInfo(sidecar).isFile());
+    manager->registerClip(clip);
+    for (Trigger const& t : triggers) {
+        SCOPED_TRACE(t.name);
+        ino_t const before = inodeOf(sidecar);
+        QByteArray const bytesBefore = [&] {
+            QFile f(sidecar);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        t.act(*clip);
+        saveAsTheWindowDoes();
+        EXPECT_EQ(inodeOf(sidecar) != before, t.writes);
+        if (!t.writes) {
+            QFile f(sidecar);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), bytesBefore);
+        }
+    }
+    // A second save of a changed clip with nothing new is not a write either.
+    ino_t const settled = inodeOf(sidecar);
+    EXPECT_TRUE(clip->saveToVmk());
+    EXPECT_EQ(inodeOf(sidecar), settled);
+    manager->deregisterClip(clip);
+}
+
+// A project of 2000 clips whose sidecars all change is saved in slices: the window's thread is never held for
+// more than 100 ms, every sidecar reaches the disk, and announcing all of them again without a change (as
+// opening the project and making its thumbnails does) rewrites none.
+TEST_F(VmkAutoSaveTest, TwoThousandClipsSaveWithoutHoldingTheWindow)
+{
+    ASSERT_TRUE(rawSdkReady());
+    pellix::test::TempDir dir;
+    // A project keeps clips whose raw file is elsewhere; their sidecars are written all the same.
+    std::vector<ClipPtr> clips;
+    for (int i = 0; i < 2000; ++i) {
+        QString const path = QString::fromStdString(dir.path()) +
+                             QStringLiteral("/A001_C%1_0101AB_001.K7Q").arg(i, 4, 10, QLatin1Char('0'));
+        clips.emplace_back(new TOVA::K7QClip(path, true, 0, __FILE__, __LINE__));
+        manager->registerClip(clips.back());
+    }
+    for (ClipPtr const& clip : clips) {
+        clip->getLookSettings()->Saturation().set(1.5f);
+        clip->colorCorrectionChanged();
+    }
+    qint64 const longest = saveAsTheWindowDoes();
+    EXPECT_LT(longest, 100) << "the window's thread was held " << longest << " ms";
+    std::vector<ino_t> written;
+    for (ClipPtr const& clip : clips) {
+        QString const sidecar = clip->getVmkPath(QString());
+        ASSERT_TRUE(QFileInfo(sidecar).isFile()) << sidecar.toStdString();
+        written.push_back(inodeOf(sidecar));
+    }
+
+    for (ClipPtr const& clip : clips)
+        clip->zarnInfoChanged();
+    EXPECT_LT(saveAsTheWindowDoes(), 100);
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        ASSERT_EQ(inodeOf(clips[i]->getVmkPath(QString())), written[i]) << i;
+    for (ClipPtr const& clip : clips)
+        manager->deregisterClip(clip);
+}
