@@ -3,8 +3,6 @@
 #include "clip/Clip.h"
 #include "frames/Frame.h"
 #include "frames/FrameRequest.h"
-#include "frames/FrameRequest.h"
-#include "frames/Frame.h"
 #include "time/TimeCode.h"
 #include "timeline/Track.h"
 

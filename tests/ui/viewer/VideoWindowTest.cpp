@@ -23,7 +23,6 @@
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "frames/TimelineContext.h"
-#include "frames/TovaZarnImage.h"
 #include "frames/sdi/DeviceSettings.h"
 #include "frames/sdi/SDIContext.h"
 #include "frames/sdi/SDIOutputSettings.h"

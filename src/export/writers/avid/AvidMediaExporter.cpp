@@ -12,7 +12,6 @@
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/avid/AvidEventNotifier.h"
-#include "frames/TovaZarnImage.h"
 #include "platform/avid/ChainManager.h"
 #include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
