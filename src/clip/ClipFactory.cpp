@@ -10,7 +10,6 @@
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/ProjectClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "clip/kinds/StillClip.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "clip/kinds/TranscodeBinClip.h"
@@ -27,6 +26,13 @@ ClipFactory::ClipSignal ClipFactory::clipLoaded;
 ClipFactory::ClipSignal ClipFactory::vmkLoaded;
 
 namespace {
+
+// Made on first use, so that a maker registered while statics start up finds it.
+ClipFactory::SequenceClipMaker& sequenceClipMaker()
+{
+    static ClipFactory::SequenceClipMaker maker;
+    return maker;
+}
 
 boost::shared_ptr<TOVA::K7QClip> makeRawClip(QString const& path, int colorVersion)
 {
@@ -97,7 +103,7 @@ ClipFactory::ClipPtr ClipFactory::dispatch(QString const& path, int colorVersion
     if (path.endsWith(QLatin1String(".file")))
         return ClipPtr(new TOVA::GenericFileClip(path.chopped(5)));
     if (path.endsWith(QLatin1String(".sequence")))
-        return ClipPtr(new TOVA::SequenceClip(path));
+        return sequenceClipMaker().fromPath ? sequenceClipMaker().fromPath(path) : ClipPtr();
     if (path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive) ||
         path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
         return ClipPtr(new TOVA::AudioClip(path, 24000, 1001, nullptr));
@@ -212,7 +218,12 @@ ClipFactory::ClipPtr ClipFactory::binClip(QString const& name)
 
 ClipFactory::ClipPtr ClipFactory::sequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline)
 {
-    return ClipPtr(new TOVA::SequenceClip(timeline));
+    return sequenceClipMaker().fromTimeline ? sequenceClipMaker().fromTimeline(timeline) : ClipPtr();
+}
+
+void ClipFactory::setSequenceClipMaker(SequenceClipMaker maker)
+{
+    sequenceClipMaker() = std::move(maker);
 }
 
 bool ClipFactory::validSuffix(QString const& path)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 
@@ -43,6 +45,15 @@ public:
     static ClipPtr binClip(QString const& name);
     static ClipPtr sequenceClip(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline);
     static bool validSuffix(QString const& path);
+
+    // Sequence clips belong to the timeline, which registers how they are made: from a ".sequence" path
+    // and over a timeline.
+    struct SequenceClipMaker
+    {
+        std::function<ClipPtr(QString const& path)> fromPath;
+        std::function<ClipPtr(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline)> fromTimeline;
+    };
+    static void setSequenceClipMaker(SequenceClipMaker maker);
 
 private:
     static ClipPtr dispatch(QString const& path, int colorVersion);

@@ -2,12 +2,12 @@
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/TrackCuts.h"
 #include "interchange/XMLFileExporterNodes.h"
 #include "platform/os/AppleEvents.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 

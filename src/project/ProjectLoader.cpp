@@ -4,12 +4,12 @@
 #include "clip/ClipLabel.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectNames.h"
 #include "project/RelinkItemFactory.h"
+#include "timeline/SequenceClip.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -3,11 +3,11 @@
 #include "clip/ClipLabel.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectNames.h"
+#include "timeline/SequenceClip.h"
 
 #include <QFileInfo>
 

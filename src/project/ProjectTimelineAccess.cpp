@@ -1,7 +1,7 @@
 #include "project/ProjectTimelineAccess.h"
 
-#include "clip/kinds/SequenceClip.h"
 #include "project/RelinkItemFactory.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"

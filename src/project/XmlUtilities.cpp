@@ -2,9 +2,9 @@
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "project/InMemoryProjectIo.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 
 using ZarnProject::InMemoryProjectIo;

@@ -8,7 +8,6 @@
 #include "clip/kinds/GenericFileClip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/ProjectClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "clip/kinds/StillClip.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "clip/kinds/TranscodeBinClip.h"
@@ -250,7 +249,7 @@ bool LazyClip::testAndSetLoaded()
 QString LazyClip::getId()
 {
     if (isSequenceClip()) {
-        if (boost::shared_ptr<SequenceClip> const sequence = toSequenceClip())
+        if (boost::shared_ptr<Clip> const sequence = sequenceAsClip())
             return sequence->getId();
     }
     boost::shared_ptr<Clip> const clip = heldClipNoWait();
@@ -275,7 +274,7 @@ QString LazyClip::getId()
 void LazyClip::setId(QString const& id)
 {
     if (isSequenceClip()) {
-        if (boost::shared_ptr<SequenceClip> const sequence = toSequenceClip()) {
+        if (boost::shared_ptr<Clip> const sequence = sequenceAsClip()) {
             sequence->setId(id);
             return;
         }
@@ -479,11 +478,6 @@ boost::shared_ptr<BinClip> LazyClip::toBinClip()
 boost::shared_ptr<TranscodeBinClip> LazyClip::toTranscodeBinClip()
 {
     return castIf<TranscodeBinClip>(isTranscodeBinClip());
-}
-
-boost::shared_ptr<SequenceClip> LazyClip::toSequenceClip()
-{
-    return castIf<SequenceClip>(isSequenceClip());
 }
 
 boost::shared_ptr<FolderClip> LazyClip::toFolderClip()

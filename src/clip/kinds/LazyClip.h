@@ -114,6 +114,7 @@ public:
     boost::shared_ptr<Clip3d> to3dClip();
     boost::shared_ptr<BinClip> toBinClip();
     boost::shared_ptr<TranscodeBinClip> toTranscodeBinClip();
+    // Defined with the sequence clip, on the timeline's floor.
     boost::shared_ptr<SequenceClip> toSequenceClip();
     boost::shared_ptr<FolderClip> toFolderClip();
     boost::shared_ptr<GenericFileClip> toGenericFileClip();
@@ -133,6 +134,8 @@ private:
     bool pathEndsWith(char const* suffix, Qt::CaseSensitivity sensitivity) const;
     QString stillId() const;
     template <typename Kind> boost::shared_ptr<Kind> castIf(bool passes);
+    // The held sequence clip as a plain clip; defined with the sequence clip.
+    boost::shared_ptr<Clip> sequenceAsClip();
 
     QString m_path;
     boost::shared_ptr<Clip> m_clip;

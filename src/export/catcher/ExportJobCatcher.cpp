@@ -2,7 +2,6 @@
 
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "export/catcher/kinds/ExportJobBrontalAKB.h"
 #include "export/catcher/kinds/ExportJobK7QSnapshot.h"
@@ -15,6 +14,7 @@
 #include "export/jobs/ExportJobBWF.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 #include "export/writers/quicktime/QuicktimeUtils.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <boost/make_shared.hpp>

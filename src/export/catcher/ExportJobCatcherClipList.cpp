@@ -6,7 +6,6 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "export/catcher/kinds/ExportJobK7QTrim.h"
 #include "export/catcher/kinds/ExportJobProject.h"
@@ -16,6 +15,7 @@
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobALE.h"
 #include "export/jobs/ExportJobBWF.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 

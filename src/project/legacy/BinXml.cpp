@@ -2,11 +2,11 @@
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "core/ZarnUuid.h"
 #include "project/ProjectNames.h"
 #include "project/legacy/XmlHelpers.h"
+#include "timeline/SequenceClip.h"
 
 #include <QDomDocument>
 #include <QSet>

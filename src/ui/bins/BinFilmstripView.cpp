@@ -1,7 +1,7 @@
 #include "ui/bins/BinFilmstripView.h"
 
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
+#include "timeline/SequenceClip.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinView.h"
 #include "ui/bins/model/BinTreeModel.h"

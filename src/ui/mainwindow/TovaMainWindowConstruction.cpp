@@ -4,7 +4,6 @@
 
 #include "camera/stream/StreamServer.h"
 #include "clip/AutoSaveVmkManager.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "core/MetaTypeNames.h"
 #include "core/ZarnApplication.h"
@@ -22,6 +21,7 @@
 #include "project/ProjectAutoSaveManager.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
+#include "timeline/SequenceClip.h"
 #include "ui/app/ConsoleWindow.h"
 #include "ui/app/StatusPanel.h"
 #include "ui/app/StatusPanelToolbar.h"

@@ -1,12 +1,12 @@
 #include "ui/project/ProjectSettingsProviderFactory.h"
 
-#include "clip/kinds/SequenceClip.h"
 #include "core/Logger.h"
 #include "project/ProjectSettings.h"
 #include "project/TovaSequenceSource.h"
-#include "ui/project/ZarnTovaProject.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/project/ZarnTovaProject.h"
 
 namespace ZarnProject {
 

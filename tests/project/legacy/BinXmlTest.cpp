@@ -8,8 +8,8 @@
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/CapturedLog.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 
 namespace {

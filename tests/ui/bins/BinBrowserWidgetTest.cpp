@@ -4,15 +4,13 @@
 
 #include "BinsTestSupport.h"
 #include "clip/Clip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "clip/kinds/StillClip.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/ProjectSettings.h"
-#include "ui/project/ZarnTovaProject.h"
-#include "ui/project/ZarnTovaProjectFactory.h"
 #include "support/ModalScript.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowser.h"
@@ -22,6 +20,8 @@
 #include "ui/bins/BinTreeView.h"
 #include "ui/bins/model/BinPersistedData.h"
 #include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
 
 #include <QDir>
 #include <QItemSelectionModel>

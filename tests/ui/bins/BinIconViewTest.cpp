@@ -4,8 +4,8 @@
 
 #include "BinsTestSupport.h"
 #include "clip/Clip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "core/ZarnResources.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinFilmstripView.h"

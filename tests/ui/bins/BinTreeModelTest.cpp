@@ -3,9 +3,9 @@
 #include "BinsTestSupport.h"
 
 #include "audio/AudioTestSupport.h"
-#include "clip/kinds/SequenceClip.h"
 #include "clip/ClipStillStore.h"
 #include "project/ProjectSettings.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/model/BinTreeModelCommands.h"
 

@@ -2,7 +2,7 @@
 // the clips in display order.
 #include "BinsTestSupport.h"
 
-#include "clip/kinds/SequenceClip.h"
+#include "timeline/SequenceClip.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/browser/model/BrowserFilter.h"
 

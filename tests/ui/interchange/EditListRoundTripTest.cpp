@@ -2,12 +2,12 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "tests/interchange/ExportTestSupport.h"
+#include "timeline/SequenceClip.h"
 
 #include <QRegularExpression>
 

@@ -2,11 +2,11 @@
 // and cancelling, with the dialogs answered as a user would.
 #include "InterchangeUiTestSupport.h"
 
-#include "clip/kinds/SequenceClip.h"
 #include "core/CapturedLog.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
+#include "timeline/SequenceClip.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"

@@ -2,10 +2,10 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/AudioClip.h"
-#include "clip/kinds/SequenceClip.h"
-#include "ui/interchange/FileImportManager.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
+#include "ui/interchange/FileImportManager.h"
 
 #include "tests/audio/WavFileBuilder.h"
 

@@ -1,12 +1,12 @@
 // The timeline-view provider: open and current timelines stored before a save and reopened after a load.
 #include "ProjectUiTestSupport.h"
 
-#include "clip/kinds/SequenceClip.h"
 #include "project/TovaSequenceSource.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
 #include "ui/project/ProjectSettingsProviderFactory.h"
 #include "ui/project/ProjectSettingsProviderManager.h"
 #include "ui/project/ZarnTovaProjectManager.h"
-#include "timeline/TimeLine_Core.h"
 
 using namespace projectui;
 

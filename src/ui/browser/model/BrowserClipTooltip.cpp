@@ -6,8 +6,8 @@
 #include "clip/ClipPath.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "clip/kinds/StillClip.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"

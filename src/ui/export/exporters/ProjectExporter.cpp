@@ -2,14 +2,14 @@
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "export/jobs/ExportProjectJobDescriptionConcrete.h"
-#include "ui/project/ZarnTovaProject.h"
-#include "ui/project/ZarnTovaProjectManager.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <boost/make_shared.hpp>

@@ -4,8 +4,8 @@
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "clip/kinds/SequenceClip.h"
 #include "export/catcher/kinds/ExportJobProject.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/TimelineTestSupport.h"

@@ -1,5 +1,7 @@
-#include "clip/kinds/SequenceClip.h"
+#include "timeline/SequenceClip.h"
 
+#include "clip/ClipFactory.h"
+#include "clip/kinds/LazyClip.h"
 #include "timeline/TimeLine_Core.h"
 
 namespace TOVA {
@@ -12,6 +14,17 @@ QString sequenceName(QString const& name)
     QLatin1String const suffix(".sequence");
     return name.endsWith(suffix) ? name.chopped(suffix.size()) : name;
 }
+
+// The clip factory sits on a lower floor and makes sequence clips through this maker, set while statics
+// start up.
+[[maybe_unused]] bool const sequenceClipMakerSet = [] {
+    ClipFactory::setSequenceClipMaker(
+        {[](QString const& path) { return ClipFactory::ClipPtr(new SequenceClip(path)); },
+         [](boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline) {
+             return ClipFactory::ClipPtr(new SequenceClip(timeline));
+         }});
+    return true;
+}();
 
 } // namespace
 
@@ -65,6 +78,17 @@ boost::shared_ptr<Clip> SequenceClip::copy(bool first, bool)
 {
     return boost::shared_ptr<Clip>(new SequenceClip(
         m_timeline ? m_timeline->copy(first, false) : boost::shared_ptr<TIMELINE::TimeLine_Core>()));
+}
+
+boost::shared_ptr<SequenceClip> LazyClip::toSequenceClip()
+{
+    return isSequenceClip() ? boost::dynamic_pointer_cast<SequenceClip>(getClip())
+                            : boost::shared_ptr<SequenceClip>();
+}
+
+boost::shared_ptr<Clip> LazyClip::sequenceAsClip()
+{
+    return toSequenceClip();
 }
 
 } // namespace TOVA

@@ -1,4 +1,4 @@
-#include "clip/kinds/SequenceClip.h"
+#include "timeline/SequenceClip.h"
 
 #include "clip/ClipFactory.h"
 #include "timeline/TimeLine_Core.h"
