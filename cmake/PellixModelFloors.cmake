@@ -1,0 +1,85 @@
+# The model's folders stand in floors that include only downward, lowest first. The configure step stops
+# when a header or a source of one floor includes a header of a higher floor; a lower floor reaches a
+# higher one only through a hook or a maker that the higher one registers. Folders on one floor may
+# include each other. An include is read by its first folder ("timeline/..." or "src/timeline/..."), and a
+# relative one ("../timeline/...") by the folder it lands in.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+    cmake_policy(VERSION 3.25)
+endif()
+
+# Lowest first; folders joined by | share a floor.
+set(_pellix_model_floors time effects look frames audio clip timeline|grading playback)
+
+# The floor of `folder` (its index in the list above), or -1 when it is not one of the model's floors.
+function(_pellix_model_floor folder out)
+    set(_index 0)
+    foreach(_floor IN LISTS _pellix_model_floors)
+        string(REPLACE "|" ";" _folders "${_floor}")
+        if(folder IN_LIST _folders)
+            set(${out} ${_index} PARENT_SCOPE)
+            return()
+        endif()
+        math(EXPR _index "${_index} + 1")
+    endforeach()
+    set(${out} -1 PARENT_SCOPE)
+endfunction()
+
+# root: the tree to read (the source folder by default; the floors' tests hand it a fixture).
+function(pellix_check_model_floors)
+    set(_root ${CMAKE_SOURCE_DIR})
+    if(ARGC GREATER 0)
+        set(_root ${ARGV0})
+    endif()
+    set(_globs)
+    foreach(_floor IN LISTS _pellix_model_floors)
+        string(REPLACE "|" ";" _folders "${_floor}")
+        foreach(_folder IN LISTS _folders)
+            foreach(_ext IN ITEMS h hpp cpp inc)
+                list(APPEND _globs ${_root}/src/${_folder}/*.${_ext})
+            endforeach()
+        endforeach()
+    endforeach()
+    file(GLOB_RECURSE _files ${_globs})
+    set(_include_line "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
+    set(_found)
+    foreach(_f IN LISTS _files)
+        file(RELATIVE_PATH _rel ${_root} ${_f})
+        string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" _own "${_rel}")
+        _pellix_model_floor(${_own} _own_floor)
+        file(STRINGS ${_f} _lines REGEX "${_include_line}")
+        foreach(_line IN LISTS _lines)
+            if(NOT _line MATCHES "${_include_line}")
+                continue()
+            endif()
+            set(_path ${CMAKE_MATCH_1})
+            if(_path MATCHES "^\\.\\.?/")
+                get_filename_component(_dir ${_f} DIRECTORY)
+                get_filename_component(_at ${_path} ABSOLUTE BASE_DIR ${_dir})
+                file(RELATIVE_PATH _path ${_root} ${_at})
+            endif()
+            string(REGEX REPLACE "^src/" "" _path "${_path}")
+            if(NOT _path MATCHES "^([^/]+)/")
+                continue()
+            endif()
+            set(_folder ${CMAKE_MATCH_1})
+            _pellix_model_floor(${_folder} _floor)
+            if(_floor GREATER _own_floor)
+                list(APPEND _found "  ${_rel}: includes ${_path} (${_folder} stands above ${_own})")
+            endif()
+        endforeach()
+    endforeach()
+    if(_found)
+        list(JOIN _found "\n" _text)
+        list(JOIN _pellix_model_floors ", " _order)
+        string(REPLACE "|" " and " _order "${_order}")
+        message(FATAL_ERROR
+            "The model's floors include only downward (lowest first: ${_order}); reach a higher floor "
+            "through a hook or a registered maker:\n${_text}")
+    endif()
+endfunction()
+
+# As a script (cmake -DPELLIX_MODEL_FLOORS_ROOT=<tree> -P PellixModelFloors.cmake) it checks that tree.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED PELLIX_MODEL_FLOORS_ROOT)
+    pellix_check_model_floors(${PELLIX_MODEL_FLOORS_ROOT})
+endif()

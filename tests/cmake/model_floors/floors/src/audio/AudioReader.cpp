@@ -1,0 +1,4 @@
+#include "AudioReader.h"
+#include "frames/Frame.h"
+#include <QString>
+// #include "playback/AudioPlayer.h" once read from here; the player now registers itself.

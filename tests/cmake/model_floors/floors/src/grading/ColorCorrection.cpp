@@ -1,0 +1,2 @@
+#include "grading/ColorCorrection.h"
+#include "timeline/TimeLine_Core.h"

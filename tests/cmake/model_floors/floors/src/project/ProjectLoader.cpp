@@ -1,0 +1,3 @@
+// Above the model's floors: it may include any of them.
+#include "playback/AudioPlayer.h"
+#include "clip/ClipFactory.h"

@@ -1,0 +1,4 @@
+#include "grading/ColorCorrection.h"
+#include "timeline/TimeLine_Core.h"
+#include "clip/ClipFactory.h"
+#include "../frames/Frame.h"

@@ -1,0 +1,2 @@
+#include "frames/Frame.h"
+#include "../clip/Clip.h"
