@@ -6,8 +6,8 @@
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
-#include "ui/project/ZarnTovaProject.h"
-#include "ui/project/ZarnTovaProjectFactory.h"
+#include "support/ConnectWarningGuard.h"
+#include "support/FakeViewer.h"
 #include "support/K7QFixture.h"
 #include "support/XvfbDisplay.h"
 #include "timeline/SequenceClip.h"
@@ -20,6 +20,8 @@
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/browser/FileBrowserWidget.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
 
 #include <QHBoxLayout>
 #include <QProcess>
@@ -31,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class FakeViewerPanel : public QObject
@@ -41,15 +45,6 @@ public slots:
 
 public:
     int opens = 0;
-};
-
-class FakeViewer : public QObject
-{
-    Q_OBJECT
-signals:
-    void nextClipClicked();
-    void prevClipClicked();
-    void addClipsToBinRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
 };
 
 class FakeTimelineWindow : public QObject
@@ -81,14 +76,6 @@ public:
     boost::shared_ptr<TIMELINE::TimeLine_Core> opened;
 };
 
-// Any warning of a connection that could not be made fails the test that caused it.
-QStringList g_connectWarnings;
-void failOnConnectWarnings(QtMsgType type, QMessageLogContext const&, QString const& text)
-{
-    if (type != QtDebugMsg && text.contains(QLatin1String("QObject::connect")))
-        g_connectWarnings << text;
-}
-
 class BrowserViewAggregateTest : public ::testing::Test
 {
 protected:
@@ -100,8 +87,8 @@ protected:
     }
     void SetUp() override
     {
-        g_connectWarnings.clear();
-        m_previousHandler = qInstallMessageHandler(failOnConnectWarnings);
+        // Any warning of a connection that could not be made fails the test that caused it.
+        m_connects.emplace(ConnectWarningGuard::Mode::Collect);
         m_factory = std::make_unique<ZarnTovaProjectFactory>(
             ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
             boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
@@ -116,12 +103,13 @@ protected:
     {
         m_aggregate.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        qInstallMessageHandler(m_previousHandler);
-        EXPECT_TRUE(g_connectWarnings.isEmpty()) << g_connectWarnings.join('\n').toStdString();
+        QStringList const warnings = m_connects->lines();
+        m_connects.reset();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     }
 
     QApplication* m_application = browsertest::app();
-    QtMessageHandler m_previousHandler = nullptr;
+    std::optional<ConnectWarningGuard> m_connects;
     QList<QString> m_names{QStringLiteral("motion_workspace")};
     FileBrowserWidget m_files{nullptr, nullptr, &m_names, nullptr};
     FakeViewerPanel m_viewerPanel;

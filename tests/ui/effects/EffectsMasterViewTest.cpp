@@ -4,6 +4,7 @@
 
 #include "clip/kinds/BlackClip.h"
 #include "look/DummyClipLookSettings.h"
+#include "support/FakeViewer.h"
 #include "ui/effects/EffectSettingsView.h"
 #include "ui/effects/EffectsLibraryModel.h"
 #include "ui/effects/EffectsLibraryView.h"
@@ -16,14 +17,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-// The viewer as the master view sees it: only its decode-mode signal.
-class FakeViewer : public QObject
-{
-    Q_OBJECT
-signals:
-    void decodeModeChanged(int mode);
-};
 
 class EffectsMasterViewTest : public EffectsTest
 {
@@ -155,5 +148,3 @@ TEST_F(EffectsMasterViewTest, AnEditorMadeAfterTheDecodeModeChangedStartsWithIt)
 }
 
 } // namespace
-
-#include "EffectsMasterViewTest.moc"

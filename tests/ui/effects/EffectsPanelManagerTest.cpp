@@ -4,6 +4,7 @@
 
 #include "effects/PreloadedEffects.h"
 #include "look/DummyClipLookSettings.h"
+#include "support/ConnectWarningGuard.h"
 #include "ui/effects/EffectsWidget.h"
 #include "ui/effects/LevelsEffectWidget.h"
 #include "ui/effects/LevelsHistogram.h"
@@ -16,27 +17,17 @@
 
 namespace {
 
-QStringList g_connectWarnings;
-
-void recordConnectWarnings(QtMsgType, QMessageLogContext const&, QString const& message)
-{
-    if (message.contains(QLatin1String("QObject::connect")))
-        g_connectWarnings << message;
-}
-
 class EffectsPanelManagerTest : public EffectsTest
 {
 protected:
-    EffectsPanelManagerTest() : m_previous(qInstallMessageHandler(recordConnectWarnings))
+    EffectsPanelManagerTest()
     {
-        g_connectWarnings.clear();
         m_manager = new EffectsPanelManager(&m_accordion, &m_accordion);
         m_manager->createEffectWidgets();
     }
     ~EffectsPanelManagerTest() override
     {
-        qInstallMessageHandler(m_previous);
-        EXPECT_TRUE(g_connectWarnings.isEmpty()) << g_connectWarnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(m_connects.lines().isEmpty()) << m_connects.lines().join(QLatin1Char('\n')).toStdString();
     }
 
     // A look of the colour version that carries levels, CDL and saturation.
@@ -57,7 +48,7 @@ protected:
         return look;
     }
 
-    QtMessageHandler m_previous;
+    ConnectWarningGuard m_connects{ConnectWarningGuard::Mode::Collect};
     AccordionPanel m_accordion;
     EffectsPanelManager* m_manager;
 };

@@ -5,6 +5,7 @@
 
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
+#include "support/ConnectWarningGuard.h"
 #include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/mainwindow/BottomPanel.h"
 #include "ui/mainwindow/LeftPanel.h"
@@ -35,34 +36,6 @@ namespace {
 
 using namespace mainwindowtest;
 
-// Every message Qt gives about a connection, whatever its kind (no such signal, incompatible arguments,
-// a null object).
-class ConnectMessages
-{
-public:
-    ConnectMessages() { s_previous = qInstallMessageHandler(&ConnectMessages::handle); }
-    ~ConnectMessages() { qInstallMessageHandler(s_previous); }
-    QStringList take()
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        return std::exchange(s_lines, {});
-    }
-
-private:
-    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message)
-    {
-        if (message.contains(QLatin1String("QObject::connect"))) {
-            std::lock_guard<std::mutex> lock(s_mutex);
-            s_lines << message;
-        }
-        if (s_previous)
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline std::mutex s_mutex;
-    static inline QStringList s_lines;
-};
-
 class TieSink : public LogSink
 {
 public:
@@ -87,7 +60,9 @@ TEST_F(MainWindowConstructionTest, EveryTieFindsItsSignalAndSlotAndThePartsSitIn
 {
     auto const sink = boost::make_shared<TieSink>();
     Logger::Instance().addSink(sink);
-    ConnectMessages messages;
+    // Every message Qt gives about a connection, whatever its kind (no such signal, incompatible arguments,
+    // a null object).
+    ConnectWarningGuard messages(ConnectWarningGuard::Mode::Collect);
     WiredWindow w;
     TovaMainWindow& window = *w.window;
 

@@ -1,6 +1,7 @@
 #include "ui/timeline/timeline_win.h"
 
 #include "core/ZarnApplication.h"
+#include "support/ConnectWarningGuard.h"
 #include "support/ModalScript.h"
 #include "ui/timeline/TimelineControlView.h"
 #include "ui/timeline/TimelineMasterView.h"
@@ -21,34 +22,9 @@ using TIMELINE::TrackVideo;
 
 namespace {
 
-// Every connect warning Qt prints while the object lives.
-class ConnectWarnings
-{
-public:
-    ConnectWarnings() { s_previous = qInstallMessageHandler(&ConnectWarnings::handle); }
-    ~ConnectWarnings() { qInstallMessageHandler(s_previous); }
-    static QStringList& lines()
-    {
-        static QStringList seen;
-        return seen;
-    }
-
-private:
-    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& text)
-    {
-        if (text.contains(QStringLiteral("QObject::connect")))
-            lines() << text;
-        if (s_previous != nullptr)
-            s_previous(type, context, text);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
 class TimelineWindowTest : public TimelineEditTest
 {
 protected:
-    TimelineWindowTest() { ConnectWarnings::lines().clear(); }
-
     SequencePtr named(QString const& name)
     {
         SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
@@ -70,7 +46,7 @@ protected:
         return result;
     }
 
-    ConnectWarnings warnings;
+    ConnectWarningGuard warnings{ConnectWarningGuard::Mode::Collect};
     QStandardItemModel bins;
     std::unique_ptr<timeline_win> window{new timeline_win(settings, nullptr)};
     std::vector<QString> activated;
@@ -100,7 +76,7 @@ TEST_F(TimelineWindowTest, OpeningShowsEachSequenceOnceAndTheFirstTabAtOnce)
     EXPECT_EQ(activated.size(), 1u);
     EXPECT_EQ(window->getSequences(), (timeline_win::SequenceList{a, b}));
     EXPECT_EQ(tabTexts(), (QStringList{"A", "B"}));
-    EXPECT_TRUE(ConnectWarnings::lines().isEmpty()) << ConnectWarnings::lines().join('\n').toStdString();
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
 }
 
 TEST_F(TimelineWindowTest, ActionsCarryTheirTextsNamesAndShortcuts)
@@ -247,7 +223,7 @@ TEST_F(TimelineWindowTest, SlidersToolsAndHeaderActionsReachTheCurrentTab)
     window->editActions().at(1)->trigger(); // add video track
     EXPECT_EQ(window->getTimeLine()->getTracks().size(), 3);
     EXPECT_EQ(window->currentView()->getControlView()->trackItems().size(), 3);
-    EXPECT_TRUE(ConnectWarnings::lines().isEmpty()) << ConnectWarnings::lines().join('\n').toStdString();
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // What the tool-window suites share: an application object with a real undo group, generated raw clips,
-// and stand-ins for the viewer, the presets panel, the stereo tool and the clip sources.
+// the shared fake viewer, and stand-ins for the presets panel, the stereo tool and the clip sources.
 #pragma once
 
 #include "clip/AutoSaveVmkManager.h"
@@ -11,6 +11,7 @@
 #include "decode/sdk/Sdk.h"
 #include "look/ClipLookPreset.h"
 #include "project/TovaSequenceSource.h"
+#include "support/FakeViewer.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/UndoGroupApplication.h"
@@ -43,30 +44,6 @@ inline ToolsApplication* toolsApplication()
 {
     return testapplication::shared<ToolsApplication>("test_ui_tools");
 }
-
-// The viewer as the synchroniser sees it: it shows a clip and draws the framing it is sent.
-class FakeViewer : public QObject
-{
-    Q_OBJECT
-public:
-    void show(Clipptr_t const& clip) { emit sigDisplayChangedFramingTool(clip); }
-    void drag(int x, int y, int w, int h, bool moved) { emit framingChanged(x, y, w, h, moved); }
-
-    ClipFramingSettingsPtr drawn;
-    int draws = 0;
-
-signals:
-    void sigDisplayChangedFramingTool(const Clipptr_t& clip);
-    void framingChanged(int x, int y, int w, int h, bool moved);
-
-public slots:
-    // Spelt as the viewer window spells it: the synchroniser's signal uses the short name.
-    void onFramingChanged(boost::shared_ptr<ClipFramingSettings> settings)
-    {
-        drawn = settings;
-        ++draws;
-    }
-};
 
 class FakeFramingPresets : public QObject
 {

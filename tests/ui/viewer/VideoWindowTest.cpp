@@ -1,5 +1,6 @@
 #include "support/CapturingLogSink.h"
 #include "support/ChildRun.h"
+#include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
@@ -75,6 +76,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 Q_DECLARE_METATYPE(ExportJobDescriptionPtr)
 Q_DECLARE_METATYPE(VideoWindow::Clipptr_t)
@@ -121,17 +123,6 @@ public:
 
 namespace {
 
-bool gConnectFailure = false;
-QtMessageHandler gPreviousHandler = nullptr;
-
-void failOnBadConnect(QtMsgType type, QMessageLogContext const& context, QString const& message)
-{
-    if (message.contains("QObject::connect"))
-        gConnectFailure = true;
-    if (gPreviousHandler)
-        gPreviousHandler(type, context, message);
-}
-
 QStringList objectNamesInOrder(QLayout* layout)
 {
     QStringList names;
@@ -161,11 +152,6 @@ protected:
             static char* argv[] = {name, nullptr};
             new QApplication(argc, argv);
         }
-        static bool const installed = [] {
-            gPreviousHandler = qInstallMessageHandler(failOnBadConnect);
-            return true;
-        }();
-        (void)installed;
         qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
         qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
         pellix::test::startSharedTimelineContext(options);
@@ -173,11 +159,16 @@ protected:
 
     void SetUp() override
     {
-        gConnectFailure = false;
+        m_connects.emplace(ConnectWarningGuard::Mode::Collect);
         TovaSettings::App_Preferences_Path = QString::fromStdString(dir.file("prefs.ini"));
     }
 
-    void TearDown() override { EXPECT_FALSE(gConnectFailure) << "a Qt connection failed"; }
+    void TearDown() override
+    {
+        QStringList const failed = m_connects->lines();
+        m_connects.reset();
+        EXPECT_TRUE(failed.isEmpty()) << "a Qt connection failed: " << failed.join('\n').toStdString();
+    }
 
     std::unique_ptr<VideoWindow> make(PlayerType type)
     {
@@ -226,6 +217,7 @@ protected:
     }
 
     pellix::test::TempDir dir;
+    std::optional<ConnectWarningGuard> m_connects;
 };
 
 TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)

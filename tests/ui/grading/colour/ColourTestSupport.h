@@ -1,6 +1,6 @@
 // What the colour panel suites share: an application with a real undo group, the real grading controller
-// under a preferences file of its own, generated raw clips, a viewer that the tests make speak, and a
-// catcher of failed string-based connections.
+// under a preferences file of its own, generated raw clips, the shared fake viewer that the tests make
+// speak, and the shared catcher of failed string-based connections.
 #pragma once
 
 #include "clip/AutoSaveVmkManager.h"
@@ -12,6 +12,8 @@
 #include "core/WidgetApplication.h"
 #include "decode/sdk/Sdk.h"
 #include "grading/ColorCorrection.h"
+#include "support/ConnectWarningGuard.h"
+#include "support/FakeViewer.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "support/UndoGroupApplication.h"
@@ -47,63 +49,10 @@ inline ColourApplication* colourApplication()
     return testapplication::shared<ColourApplication>("test_ui_grading_colour");
 }
 
-// The viewer as the colour widgets see it: the tests emit its displayed-clip signal.
-class FakeViewer : public QObject
-{
-    Q_OBJECT
-public:
-    void display(Clipptr_t const& clip) { emit sigDisplayChangedCC(clip); }
-
-    int started = 0;
-    int finished = 0;
-    int changes = 0;
-
-signals:
-    void sigDisplayChangedCC(Clipptr_t clip);
-
-public slots:
-    void onColorCorrectionStarted() { ++started; }
-    void onColorCorrectionFinished() { ++finished; }
-    void onColorCorrectionChanged() { ++changes; }
-};
-
-// Collects Qt's warnings about connections it could not make while it lives.
-class ConnectWarnings
-{
-public:
-    ConnectWarnings() { previous() = qInstallMessageHandler(&ConnectWarnings::handle); }
-    ~ConnectWarnings() { qInstallMessageHandler(previous()); }
-    ConnectWarnings(ConnectWarnings const&) = delete;
-    ConnectWarnings& operator=(ConnectWarnings const&) = delete;
-
-    static QStringList& caught()
-    {
-        static QStringList messages;
-        return messages;
-    }
-
-private:
-    static QtMessageHandler& previous()
-    {
-        static QtMessageHandler handler = nullptr;
-        return handler;
-    }
-    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message)
-    {
-        if (message.startsWith(QLatin1String("QObject::connect")))
-            caught().append(message);
-        else if (previous())
-            previous()(type, context, message);
-    }
-};
-
 // The connections Qt refused while `work` ran.
 template <class Work> QStringList failedConnections(Work work)
 {
-    ConnectWarnings const warnings;
-    ConnectWarnings::caught().clear();
-    work();
-    return ConnectWarnings::caught();
+    return ConnectWarningGuard::during(work);
 }
 
 struct RawClipOptions

@@ -2,6 +2,8 @@
 
 #include "decode/ClipFramingSettings.h"
 #include "frames/TovaZarnImage.h"
+#include "support/ConnectWarningGuard.h"
+#include "support/FakeViewer.h"
 #include "ui/grading/testing/ImageTestingWidget.h"
 #include "ui/tools/framing/FramingSynchronizer.h"
 #include "ui/widgets/ScrollingProgressDialog.h"
@@ -359,37 +361,13 @@ TEST_F(ImageTestingRuns, CancelKillsTheProgramAndAProgramThatCannotStartTimesOut
     EXPECT_TRUE(log->contains("Failed: Test timed out!"));
 }
 
-} // namespace
-
-namespace {
-
-// The viewer's signal as the viewer window spells it.
-class SpeltLikeTheViewer : public QObject
-{
-    Q_OBJECT
-signals:
-    void stillImageTesting(bool still, bool flag, int activeFrameType, TOVA::FrameList frames, QSize size);
-};
-
-QStringList* connectWarnings = nullptr;
-
-void collectConnectWarnings(QtMsgType, QMessageLogContext const&, QString const& message)
-{
-    if (connectWarnings && message.contains("QObject::connect"))
-        *connectWarnings << message;
-}
-
 TEST_F(ImageTestingRuns, TheFramingSynchronizerHandsThePanelTheViewersFrames)
 {
-    SpeltLikeTheViewer viewer;
+    FakeViewer viewer;
     QObject others;
     FramingSynchronizer synchronizer;
-    QStringList warnings;
-    connectWarnings = &warnings;
-    QtMessageHandler const previous = qInstallMessageHandler(collectConnectWarnings);
-    synchronizer.connectTo(nullptr, &viewer, &others, &others, &others, &others, widget.get());
-    qInstallMessageHandler(previous);
-    connectWarnings = nullptr;
+    QStringList const warnings = ConnectWarningGuard::during(
+        [&] { synchronizer.connectTo(nullptr, &viewer, &others, &others, &others, &others, widget.get()); });
     EXPECT_TRUE(warnings.filter("tillImageTesting").isEmpty()) << warnings.join("\n").toStdString();
     EXPECT_TRUE(warnings.filter("ImageTestingWidget").isEmpty()) << warnings.join("\n").toStdString();
 
@@ -408,5 +386,3 @@ TEST_F(ImageTestingRuns, TheFramingSynchronizerHandsThePanelTheViewersFrames)
 }
 
 } // namespace
-
-#include "ImageTestingRunTest.moc"

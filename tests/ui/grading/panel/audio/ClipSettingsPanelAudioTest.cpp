@@ -6,6 +6,7 @@
 #include "camera/stream/Camera.h"
 #include "grading/ColorCorrection.h"
 #include "playback/AudioPlayer.h"
+#include "support/FakeViewer.h"
 #include "tests/ui/grading/GradingTestSupport.h"
 #include "timeline/TimelineTestSupport.h"
 #include "ui/audio/AudioAutoMatchControlWidget.h"
@@ -28,25 +29,6 @@
 namespace {
 
 using Clipptr_t = boost::shared_ptr<TOVA::Clip>;
-
-// The viewer's side of the wiring, by the names the panel connects.
-class FakeViewer : public QObject
-{
-    Q_OBJECT
-public:
-    using Clipptr_t = boost::shared_ptr<TOVA::Clip>;
-    std::vector<std::pair<Clipptr_t, bool>> updated;
-
-signals:
-    void sigDisplayChangedCC(Clipptr_t clip);
-    void sigDisplayChangedAudioTracks(QList<int> tracks, bool isVideoWindowTimeline);
-
-public slots:
-    void onUpdateClipOnTimeline(Clipptr_t clip, bool videoWindowTimelineOnly)
-    {
-        updated.emplace_back(clip, videoWindowTimelineOnly);
-    }
-};
 
 class RawClipWithAudio : public pellix::test::TimelineTestClip
 {
@@ -165,5 +147,3 @@ TEST_F(ClipSettingsPanelAudioTest, ConnectToJoinsTheAudioPanelToViewerPlayerAndH
 }
 
 } // namespace
-
-#include "ClipSettingsPanelAudioTest.moc"
