@@ -248,6 +248,11 @@ void MainWindow::maximizeLeftPanel()
 
 void MainWindow::showTabs(int current, QList<int> const& enabled)
 {
+    // The workspace's own tabs show before the others hide: hiding the current tab would move it.
+    for (int i : enabled) {
+        m_modeTabBar->setTabEnabled(i, true);
+        m_modeTabBar->setTabVisible(i, true);
+    }
     m_modeTabBar->setCurrentIndex(current);
     for (int i = 0; i < ModeTabCount; ++i) {
         m_modeTabBar->setTabEnabled(i, enabled.contains(i));
