@@ -131,9 +131,11 @@ void ZarnTovaPreferencesDialog::showEvent(QShowEvent* event)
 
 void ZarnTovaPreferencesDialog::fitShownPage()
 {
-    QSize wanted = size().expandedTo(sizeHint());
+    // Grows to the page's room within the screen; never shrinks a size the user chose.
+    QSize room = sizeHint();
     if (QScreen const* const shownOn = screen())
-        wanted = wanted.boundedTo(shownOn->availableGeometry().size());
+        room = room.boundedTo(shownOn->availableGeometry().size());
+    QSize const wanted = size().expandedTo(room);
     if (wanted != size())
         resize(wanted);
 }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +29,10 @@ public:
         if (!page)
             return QScrollArea::sizeHint();
         int const frame = 2 * frameWidth();
-        return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(frame, frame);
+        // Room for the vertical bar too: a page taller than the screen scrolls, and the bar must not cover
+        // its right-hand buttons.
+        int const bar = verticalScrollBar()->sizeHint().width();
+        return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(frame + bar, frame);
     }
 };
 

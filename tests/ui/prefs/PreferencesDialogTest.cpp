@@ -13,6 +13,8 @@
 #include "ui/prefs/ZarnTovaPreferencesPage.h"
 #include "ui/prefs/ZarnTovaPreferencesSDIPage.h"
 #include "ui/prefs/ZarnTovaPreferencesTimelinePage.h"
+#include "surfaces/ExternalDevicesEnabledConfigKey.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "support/ModalScript.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
 #include "ui/widgets/TextFitCheck.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
@@ -176,55 +179,76 @@ TEST_F(PreferencesDialogTest, TheMonitoringPagesTransformIsTheOneKept)
     EXPECT_EQ(general->getMonitorTransformSettings()->getMidGreyNitsPercent(), 18);
 }
 
-// Opened from its menu item on a fresh home, every page fits the dialog when it is shown: its buttons show their
-// whole captions inside the dialog, and its tables' columns lie inside their views.
+// Opened from its menu item on a fresh home and turned straight to one page, as a user looking for a setting
+// does, every page fits the dialog: its buttons show their whole captions inside the dialog, uncut by a scroll
+// area's edge, and its tables' columns lie inside their views; so do the surfaces' pages when they are on.
 TEST_F(PreferencesDialogTest, EveryPageFitsTheDialogWhenShown)
 {
-    ZarnTovaPreferences preferences;
-    QWidget actionOwner;
-    ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
-    QAction* action = launcher.createAction(&actionOwner);
-    launcher.connectTo(&preferences);
-    ModalScript script;
-    script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
-        for (int index = 0; index < dialog.pages().size(); ++index) {
-            dialog.setTab(index);
-            QCoreApplication::processEvents();
-            QWidget* const page = dialog.pageStack()->currentWidget();
-            SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
-            QRect const inside = dialog.rect();
-            for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
-                if (!button->isVisibleTo(&dialog) || button->text().isEmpty())
-                    continue;
-                SCOPED_TRACE(button->text().toStdString());
-                QRect const at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
-                EXPECT_TRUE(inside.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
-                                                 << " in " << inside.width() << "x" << inside.height();
-                EXPECT_TRUE(textFits(button));
-            }
-            for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
-                QHeaderView* header = nullptr;
-                if (auto* table = qobject_cast<QTableView*>(view))
-                    header = table->horizontalHeader();
-                else if (auto* tree = qobject_cast<QTreeView*>(view))
-                    header = tree->header();
-                if (!header || !view->isVisibleTo(&dialog) || header->isHidden())
-                    continue;
-                for (int column = 0; column < header->count(); ++column) {
-                    if (header->isSectionHidden(column))
+    auto& handler = ZarnUiDevice::UserInterfaceDeviceHandler::Instance();
+    struct Shutdown
+    {
+        ZarnUiDevice::UserInterfaceDeviceHandler& handler;
+        ~Shutdown() { handler.shutdown(); }
+    } const shutdown{handler};
+    for (bool const surfaces : {false, true}) {
+        SCOPED_TRACE(surfaces ? "with the surfaces' pages" : "without surfaces");
+        TovaSettings().setValue(QLatin1String(ZarnUiDevice::ExternalDevicesEnabledConfigKey), surfaces);
+        if (surfaces)
+            for (ZarnUiDevice::UiDevice kind : {ZarnUiDevice::EuCon, ZarnUiDevice::Tangent})
+                handler.addDevice(ZarnUiDevice::deviceFactory(kind));
+        int pageCount = 1;
+        for (int index = 0; index < pageCount; ++index) {
+            // A fresh home: no size kept from an earlier showing.
+            QFile::remove(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"));
+            ZarnTovaPreferences preferences;
+            QWidget actionOwner;
+            ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+            std::unique_ptr<QAction> const action(launcher.createAction(&actionOwner));
+            launcher.connectTo(&preferences);
+            ModalScript script;
+            script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+                pageCount = int(dialog.pages().size());
+                dialog.setTab(index);
+                QCoreApplication::processEvents();
+                QWidget* const page = dialog.pageStack()->currentWidget();
+                SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
+                QRect const inside = dialog.rect();
+                for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+                    if (!button->isVisibleTo(&dialog) || button->text().isEmpty())
                         continue;
-                    SCOPED_TRACE(view->model()->headerData(column, Qt::Horizontal).toString().toStdString());
-                    int const right = header->sectionViewportPosition(column) + header->sectionSize(column);
-                    EXPECT_LE(right, header->viewport()->width() + 1);
-                    EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column) / 2);
+                    SCOPED_TRACE(button->text().toStdString());
+                    QRect const at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(inside.contains(at))
+                        << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in "
+                        << inside.width() << "x" << inside.height();
+                    EXPECT_TRUE(textFits(button));
+                    EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect());
                 }
-            }
+                for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+                    QHeaderView* header = nullptr;
+                    if (auto* table = qobject_cast<QTableView*>(view))
+                        header = table->horizontalHeader();
+                    else if (auto* tree = qobject_cast<QTreeView*>(view))
+                        header = tree->header();
+                    if (!header || !view->isVisibleTo(&dialog) || header->isHidden())
+                        continue;
+                    for (int column = 0; column < header->count(); ++column) {
+                        if (header->isSectionHidden(column))
+                            continue;
+                        SCOPED_TRACE(
+                            view->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+                        int const right =
+                            header->sectionViewportPosition(column) + header->sectionSize(column);
+                        EXPECT_LE(right, header->viewport()->width() + 1);
+                        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column) / 2);
+                    }
+                }
+                dialog.reject();
+            }));
+            action->trigger();
+            EXPECT_TRUE(script.done());
         }
-        dialog.reject();
-    }));
-    action->trigger();
-    EXPECT_TRUE(script.done());
-    delete action;
+    }
 }
 
 TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSize)
