@@ -21,6 +21,7 @@
 #include "platform/os/FileHandover.h"
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
+#include "prefs/update/UpdateInstaller.h"
 #include "sidecar/VmkConfig.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "ui/app/MacCmdHBugEventFilter.h"
@@ -196,6 +197,8 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
             logger.log(5, "Using K7QSDK version %s", K7QSDK::GetSdkVersion());
             logger.log(5, "Using Qt version %s, compiled against %s", qVersion(), QT_VERSION_STR);
 
+            // An update cut off by a kill or a crash is finished or undone before anything of it is used.
+            UpdateInstaller::recoverInterruptedInstall(UpdateInstaller::installedBundlePath());
             std::set_terminate(convertUnexpected);
             addApplicationFonts();
             FoldingPanelWindowUtilities::setAttributesHook(

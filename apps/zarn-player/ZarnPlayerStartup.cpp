@@ -16,6 +16,7 @@
 #include "platform/os/FileHandover.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
+#include "prefs/update/UpdateInstaller.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -129,6 +130,8 @@ int zarnPlayerMain(int argc, char** argv)
                                         QLatin1String(kBuildKind));
         Logger::Instance().log(5, "%s", banner.toLocal8Bit().constData());
         previousMessageHandler = qInstallMessageHandler(playerMessageHandler);
+        // An update cut off by a kill or a crash is finished or undone before anything of it is used.
+        UpdateInstaller::recoverInterruptedInstall(UpdateInstaller::installedBundlePath());
 
         QApplication::setStyle(new ZarnTovaStyle);
         QStringList const arguments = QCoreApplication::arguments();

@@ -13,7 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -54,6 +59,165 @@ bool holdsVersion(QString const& bundle, QString const& offeredVersion, QString&
     return true;
 }
 
+bool present(fs::path const& path)
+{
+    std::error_code code;
+    return fs::exists(fs::symlink_status(path, code));
+}
+
+QString text(fs::path const& path)
+{
+    return QFile::decodeName(path.c_str());
+}
+
+// Holds the installation's folder for one installer at a time, across processes; the system lets go of it
+// when the process dies, so a killed installer never blocks the next one.
+class FolderLock
+{
+public:
+    explicit FolderLock(QString const& folder)
+        : m_fd(::open(local8(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(FolderLock const&) = delete;
+    FolderLock& operator=(FolderLock const&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+bool syncPath(fs::path const& path)
+{
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ELOOP;
+    bool const synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// The staged files reach the disk before the mark says they are whole, so a power cut cannot leave a marked
+// copy with missing contents.
+bool syncTree(fs::path const& root)
+{
+    std::error_code code;
+    for (auto it = fs::recursive_directory_iterator(root, code);
+         !code && it != fs::recursive_directory_iterator(); it.increment(code)) {
+        if (!it->is_symlink(code) && !syncPath(it->path()))
+            return false;
+    }
+    return !code && syncPath(root);
+}
+
+bool writeMark(fs::path const& tree)
+{
+    fs::path const mark = tree / stagedCompleteMark;
+    int const fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return false;
+    bool const written = ::fsync(fd) == 0;
+    ::close(fd);
+    return written && syncPath(tree);
+}
+
+// Puts the marked staged tree in the installation's place and the old tree under the parking name. Where
+// the file system can exchange two names at once the installation never goes missing; otherwise the two
+// renames leave a moment without one, which recovery finishes from the mark.
+bool swapIn(fs::path const& staged, fs::path const& installed, fs::path const& parked, std::error_code& code)
+{
+    code.clear();
+    if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, installed.c_str(), RENAME_EXCHANGE) == 0) {
+        syncPath(installed.parent_path());
+        if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, parked.c_str(), RENAME_NOREPLACE) != 0)
+            Logger::Instance().log(1, "The previous application stays at %s: %s", staged.c_str(),
+                                   std::strerror(errno));
+        syncPath(installed.parent_path());
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        code = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, installed.c_str(), AT_FDCWD, parked.c_str(), RENAME_NOREPLACE) != 0 &&
+        ::rename(installed.c_str(), parked.c_str()) != 0) {
+        code = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    if (::rename(staged.c_str(), installed.c_str()) != 0) {
+        code = std::error_code(errno, std::generic_category());
+        std::error_code ignored;
+        fs::rename(parked, installed, ignored);
+        return false;
+    }
+    syncPath(installed.parent_path());
+    return true;
+}
+
+// The new tree is in place: the old one goes to the trash, and only then does the new one lose its mark.
+void finishSwap(fs::path const& installed, fs::path const& parked)
+{
+    if (present(parked)) {
+        QString trashError;
+        if (!MediaHelpers::moveToTrash(text(parked), trashError))
+            Logger::Instance().log(1,
+                                   "%s cannot be moved to the trash, often a sign of a permissions error: %s",
+                                   parked.c_str(), trashError.toUtf8().constData());
+    }
+    std::error_code ignored;
+    fs::remove(installed / stagedCompleteMark, ignored);
+    syncPath(installed);
+}
+
+// The states a cut-off installation leaves, told apart by which names exist and where the mark is. The
+// caller holds the folder's lock.
+void recoverLocked(QString const& installedBundle, QString const& parkingName)
+{
+    Logger& logger = Logger::Instance();
+    fs::path const installed = toPath(installedBundle);
+    fs::path const folder = toPath(QFileInfo(installedBundle).absolutePath());
+    fs::path const staged = folder / stagedBundleName;
+    fs::path const parked = folder / toPath(parkingName);
+    std::error_code code;
+    if (present(installed) && present(installed / stagedCompleteMark)) {
+        // Swapped in: the name of the staged copy now holds the old tree.
+        if (present(staged) && (present(parked) || ::rename(staged.c_str(), parked.c_str()) != 0))
+            fs::remove_all(staged, code);
+        finishSwap(installed, parked);
+        logger.log(2, "Finished the interrupted update of %s", installed.c_str());
+        return;
+    }
+    if (!present(installed)) {
+        if (present(staged) && present(staged / stagedCompleteMark) &&
+            ::rename(staged.c_str(), installed.c_str()) == 0) {
+            finishSwap(installed, parked);
+            logger.log(2, "Finished the interrupted update of %s", installed.c_str());
+            return;
+        }
+        if (present(parked) && ::rename(parked.c_str(), installed.c_str()) == 0) {
+            fs::remove_all(staged, code);
+            syncPath(folder);
+            logger.log(2, "Put back %s after an interrupted update", installed.c_str());
+            return;
+        }
+        logger.log(1, "%s is missing and no interrupted update can bring it back", installed.c_str());
+        return;
+    }
+    if (present(staged)) {
+        fs::remove_all(staged, code);
+        syncPath(folder);
+        logger.log(2, "Removed the unfinished copy of an interrupted update beside %s", installed.c_str());
+    }
+}
 } // namespace
 
 QString installedBundlePath()
@@ -118,7 +282,7 @@ bool installAppBundle(QString const& archivePath, QString const& signaturePath, 
         Logger::Instance().log(1, "Update %s refused: %s", local8(archivePath).constData(), error.toUtf8().constData());
         return false;
     }
-    if (!copyPathWithAuthentication(newBundle, installedBundle, QStringLiteral("PLXTmp.app"), error))
+    if (!copyPathWithAuthentication(newBundle, installedBundle, QString::fromLatin1(parkedBundleName), error))
         return false;
     if (!relaunchTool.isEmpty())
         launchAppBundle(relaunchTool, relaunchProgram);
@@ -145,45 +309,80 @@ QString extractArchive(QString const& archivePath)
 bool copyPathWithAuthentication(QString const& source, QString const& destination, QString const& temporaryName,
                                 QString& error)
 {
+    QString const folder = QFileInfo(destination).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        error = QObject::tr("The installed application was not found at %1.").arg(destination);
+        return false;
+    }
+    if (::access(local8(folder).constData(), W_OK) != 0 ||
+        (::access(local8(destination).constData(), F_OK) == 0 &&
+         ::access(local8(destination).constData(), W_OK) != 0)) {
+        error = QObject::tr("You may not write to %1, so the update cannot be installed there.").arg(folder);
+        Logger::Instance().log(1, "Update not installed: %s is not writable", local8(folder).constData());
+        return false;
+    }
+    FolderLock const lock(folder);
+    if (!lock.held()) {
+        error = QObject::tr("Another update is being installed into %1.").arg(folder);
+        return false;
+    }
+    recoverLocked(destination, temporaryName);
+
     QFileInfo const target(destination);
     if (!target.exists() && !target.isSymLink()) {
         error = QObject::tr("The installed application was not found at %1.").arg(destination);
         return false;
     }
-    QString const folder = target.absolutePath();
-    QString const parked = folder + QLatin1Char('/') + temporaryName;
-    if (::access(local8(destination).constData(), W_OK) != 0 || ::access(local8(folder).constData(), W_OK) != 0) {
-        error = QObject::tr("You may not write to %1, so the update cannot be installed there.").arg(folder);
-        Logger::Instance().log(1, "Update not installed: %s is not writable", local8(folder).constData());
-        return false;
-    }
+    fs::path const installed = toPath(destination);
+    fs::path const parked = toPath(folder) / toPath(temporaryName);
+    fs::path const staged = toPath(folder) / stagedBundleName;
     std::error_code code;
-    if (fs::exists(fs::symlink_status(toPath(parked), code))) {
-        error = QObject::tr("%1 is in the way of the installation.").arg(parked);
+    if (present(parked)) {
+        error = QObject::tr("%1 is in the way of the installation.").arg(QFile::decodeName(parked.c_str()));
         return false;
     }
-    fs::rename(toPath(destination), toPath(parked), code);
-    if (code) {
-        error = QObject::tr("The installed application could not be moved aside: %1")
-                    .arg(QString::fromStdString(code.message()));
-        return false;
-    }
-    fs::copy(toPath(source), toPath(destination), fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-             code);
+
+    // The new tree is whole beside the installation before anything of the old one moves.
+    fs::copy(toPath(source), staged, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
+    if (!code && !syncTree(staged))
+        code = std::error_code(errno, std::generic_category());
+    if (!code && !writeMark(staged))
+        code = std::error_code(errno, std::generic_category());
     if (code) {
         error = QObject::tr("The update could not be copied into place: %1").arg(QString::fromStdString(code.message()));
         std::error_code ignored;
-        fs::remove_all(toPath(destination), ignored);
-        fs::rename(toPath(parked), toPath(destination), ignored);
+        fs::remove_all(staged, ignored);
         Logger::Instance().log(1, "Error installing new app bundle");
         return false;
     }
-    QString trashError;
-    if (!MediaHelpers::moveToTrash(parked, trashError))
-        Logger::Instance().log(1, "%s cannot be moved to the trash, often a sign of a permissions error: %s",
-                               local8(parked).constData(), trashError.toUtf8().constData());
+    if (!swapIn(staged, installed, parked, code)) {
+        error = QObject::tr("The update could not be put in place: %1")
+                    .arg(QString::fromStdString(code.message()));
+        std::error_code ignored;
+        fs::remove_all(staged, ignored);
+        Logger::Instance().log(1, "Error installing new app bundle");
+        return false;
+    }
+    finishSwap(installed, parked);
     releaseFromQuarrantine(destination);
     return true;
+}
+
+void recoverInterruptedInstall(QString const& installedBundle)
+{
+    QString const folder = QFileInfo(installedBundle).absolutePath();
+    fs::path const staged = toPath(folder) / stagedBundleName;
+    // Most starts find nothing to do, and an installation the user may not write has nothing of ours.
+    if (!present(staged) && !present(toPath(installedBundle) / stagedCompleteMark) &&
+        present(toPath(installedBundle)))
+        return;
+    FolderLock const lock(folder);
+    if (!lock.held()) {
+        Logger::Instance().log(4, "An update is being installed into %s; it is left to finish",
+                               local8(folder).constData());
+        return;
+    }
+    recoverLocked(installedBundle, QString::fromLatin1(parkedBundleName));
 }
 
 void releaseFromQuarrantine(QString const& path)

@@ -27,10 +27,22 @@ bool installAppBundle(QString const& archivePath, QString const& signaturePath, 
 
 // Unpacks the archive into a new private folder beside it; empty when it does not unpack.
 QString extractArchive(QString const& archivePath);
-// Puts source in place of destination: the destination is parked under the temporary name in its folder,
-// the source copied in, and the parked folder moved to the trash. A failed copy puts the old one back.
+// Puts source in place of destination so that a kill at any moment leaves a whole installation, old or
+// new: the source is first copied beside the destination under stagedBundleName and marked complete, the
+// two are then exchanged by renames, and the old one, parked under the temporary name, goes to the trash.
+// A failed copy leaves the destination as it was.
 bool copyPathWithAuthentication(QString const& source, QString const& destination, QString const& temporaryName,
                                 QString& error);
+// The name the old installation is parked under, in its folder, on its way to the trash.
+inline constexpr char parkedBundleName[] = "PLXTmp.app";
+// The copy of an update being put beside the installation, in the installation's folder.
+inline constexpr char stagedBundleName[] = "PLXNew.app";
+// The file a staged copy holds once it is whole; it stays in the new installation until the old one is gone.
+inline constexpr char stagedCompleteMark[] = ".PLXUpdateComplete";
+// Finishes or undoes an installation that was cut off (by a kill or a crash) in the installation's folder:
+// a swapped new installation is finished, an unfinished copy removed, a parked one put back. Run at start
+// and before every update; does nothing while another process installs there.
+void recoverInterruptedInstall(QString const& installedBundle);
 void releaseFromQuarrantine(QString const& path);
 // The option of removeXAttr that acts on a symbolic link itself.
 constexpr int noFollowLinks = 1;

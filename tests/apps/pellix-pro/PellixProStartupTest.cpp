@@ -18,6 +18,7 @@
 #include "platform/os/FileHandover.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnWebSiteHandler.h"
+#include "prefs/update/UpdateInstaller.h"
 #include "project/ProjectSaver.h"
 #include "sidecar/VmkConfig.h"
 #include "support/CapturingLogSink.h"
@@ -72,7 +73,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
-
+#include <unistd.h>
 
 // The whole window is built several times slower under AddressSanitizer; its starts get that much longer.
 #if defined(__SANITIZE_ADDRESS__)
@@ -320,6 +321,51 @@ TEST(PellixProStartupTest, HeadlessProgramStartsAndWritesItsLog)
     process.kill();
     process.waitForFinished();
     EXPECT_TRUE(log.contains("Using K7QSDK version")) << log.toStdString();
+}
+
+// An update cut off after its swap (the old installation not yet in the trash) is finished by the next
+// start of the program it installed.
+TEST(PellixProStartupTest, AnUpdateCutOffAfterItsSwapIsFinishedAtTheNextStart)
+{
+    TemporaryHome home;
+    // The trash of a home that exists, on the same disk.
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/HOME"));
+    QString const apps = home.path() + "/apps";
+    QString const installed = apps + "/Pellix";
+    QString const left = apps + "/" + UpdateInstaller::stagedBundleName;
+    ASSERT_TRUE(QDir().mkpath(installed + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(left));
+    QString const program = installed + "/bin/PellixPro";
+    if (::link(QFile::encodeName(pellixProBinary()).constData(), QFile::encodeName(program).constData()) !=
+        0) {
+        ASSERT_TRUE(QFile::copy(pellixProBinary(), program));
+    }
+    QFile mark(installed + "/" + UpdateInstaller::stagedCompleteMark);
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    QFile old(left + "/old.txt");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+
+    QProcess process;
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    process.start(program, QStringList());
+    ASSERT_TRUE(process.waitForStarted());
+    QString log;
+    for (int i = 0; i < 400 && !log.contains("Finished the interrupted update"); ++i) {
+        process.waitForFinished(50);
+        log = readLog(home.dataFolder());
+    }
+    process.kill();
+    process.waitForFinished();
+    EXPECT_TRUE(log.contains("Finished the interrupted update of " + installed)) << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(mark.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(apps + "/" + UpdateInstaller::parkedBundleName));
+    QFile trashed(home.path() + "/XDG_DATA_HOME/Trash/files/" + UpdateInstaller::parkedBundleName +
+                  "/old.txt");
+    ASSERT_TRUE(trashed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(trashed.readAll(), "old");
 }
 
 TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheLog)

@@ -1,21 +1,29 @@
 #include "prefs/update/UpdateInstaller.h"
 
-#include "core/ZarnZipFile.h"
 #include "core/WidgetApplication.h"
+#include "core/ZarnZipFile.h"
 #include "prefs/LogCapture.h"
 #include "prefs/UpdateTestSettings.h"
+#include "support/QuietFork.h"
 #include "support/SigningKey.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 using pellix::test::readFile;
@@ -181,6 +189,273 @@ TEST_F(UpdateInstallerTest, ALeftoverParkingFolderStopsTheSwap)
     QString error;
     EXPECT_FALSE(install(error));
     EXPECT_EQ(readFile(installed + "/old.txt"), "old");
+}
+
+namespace {
+
+// A release as a packaging script writes it with python's zipfile: the version record, a program whose entry
+// holds permission bits and no file type, `files` small files and, when asked, one large one.
+void writeRelease(std::string const& zip, char const* version, char const* said, int files,
+                  int largeMegabytes, pellix::test::TempDir const& dir)
+{
+    std::string const script = dir.file("release.py");
+    writeFile(script, R"(import sys, zipfile, random
+zip, version, said, files, large = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+def add(z, name, data, mode=0o644):
+    info = zipfile.ZipInfo(name)
+    info.create_system = 3
+    info.external_attr = mode << 16
+    info.compress_type = zipfile.ZIP_DEFLATED
+    z.writestr(info, data)
+random.seed(7)
+with zipfile.ZipFile(zip, 'w') as z:
+    add(z, 'Pellix/VERSION', version + '\n')
+    add(z, 'Pellix/bin/prog', '#!/bin/sh\ntest -f "$(dirname "$0")/../VERSION" && echo ' + said + '\n', 0o755)
+    for i in range(files):
+        add(z, 'Pellix/share/part%04d.txt' % i, (said + ' %d\n' % i) * 64)
+    if large:
+        add(z, 'Pellix/lib/libbig.so', random.randbytes(large << 20))
+)");
+    ASSERT_EQ(std::system(("python3 '" + script + "' '" + zip + "' " + version + " " + said + " " +
+                           std::to_string(files) + " " + std::to_string(largeMegabytes))
+                              .c_str()),
+              0);
+}
+
+// What the installed program says when run: "old", "new", or empty when it does not run.
+std::string runInstalled(std::string const& installed)
+{
+    // popen, not QProcess: it also serves in forked children.
+    FILE* const program = ::popen(("'" + installed + "/bin/prog' 2>/dev/null").c_str(), "r");
+    if (!program)
+        return {};
+    std::string said;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, program))
+        said += buffer;
+    int const status = ::pclose(program);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    while (!said.empty() && said.back() == '\n')
+        said.pop_back();
+    return said;
+}
+
+std::size_t filesBelow(std::string const& folder)
+{
+    std::error_code code;
+    std::size_t count = 0;
+    for (auto it = fs::recursive_directory_iterator(folder, code);
+         !code && it != fs::recursive_directory_iterator(); it.increment(code))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// The installer is killed at points of its copy and swap: the installation runs after each kill, wholly old
+// or wholly new, and what the kill left is finished or undone at the next start, leaving nothing beside the
+// installation. An update over what a kill left goes through.
+TEST_F(UpdateInstallerTest, AKillAtAnyPointLeavesAnInstallationThatRunsOldOrNew)
+{
+    constexpr int files = 300;
+    std::string const oldZip = dir.file("old.zip");
+    writeRelease(oldZip, "60.24", "old", files, 0, dir);
+    writeRelease(archive, "61.0", "new", files, 8, dir);
+    key.signFile(archive);
+    std::string const apps = dir.file("apps");
+    std::string const staged = apps + "/" + UpdateInstaller::stagedBundleName;
+    std::string const parked = apps + "/" + UpdateInstaller::parkedBundleName;
+    std::string const mark = std::string("/") + UpdateInstaller::stagedCompleteMark;
+    auto const freshOld = [&] {
+        fs::remove_all(apps);
+        fs::create_directories(apps);
+        ASSERT_EQ(std::system(("cd '" + apps + "' && unzip -q '" + oldZip + "'").c_str()), 0);
+        ASSERT_EQ(runInstalled(installed), "old");
+    };
+    auto const expectWhole = [&](std::string const& when) {
+        SCOPED_TRACE(when);
+        std::string const said = runInstalled(installed);
+        ASSERT_TRUE(said == "old" || said == "new")
+            << "the installation does not run: " << filesBelow(installed) << " files";
+        EXPECT_EQ(readFile(installed + "/VERSION"), said == "new" ? "61.0\n" : "60.24\n");
+        EXPECT_EQ(readFile(installed + "/share/part0299.txt").substr(0, 3), said);
+        EXPECT_EQ(fs::exists(installed + "/lib/libbig.so"), said == "new");
+    };
+    auto const startInstaller = [&] {
+        pid_t const child = pellix::test::quietFork();
+        if (child == 0) {
+            QString error;
+            ::_exit(install(error) ? 0 : 1);
+        }
+        return child;
+    };
+
+    // Where to kill: while the copy beside the installation grows, once it is marked whole, once the swap
+    // happened, while the old one waits for the trash.
+    struct Point
+    {
+        char const* what;
+        std::function<bool()> reached;
+    };
+    std::size_t before = 0;
+    auto const copied = [&](std::size_t count) {
+        return [&, count] { return filesBelow(apps) >= before + count; };
+    };
+    std::vector<Point> const points = {
+        {"1 file copied", copied(1)},
+        {"60 files copied", copied(60)},
+        {"150 files copied", copied(150)},
+        {"250 files copied", copied(250)},
+        {"all files copied", copied(files + 4)},
+        {"staged copy marked whole", [&] { return fs::exists(staged + mark); }},
+        {"swapped in", [&] { return fs::exists(installed + mark); }},
+        {"old one parked", [&] { return fs::exists(parked); }},
+    };
+    int killedMidway = 0;
+    for (Point const& point : points) {
+        SCOPED_TRACE(point.what);
+        freshOld();
+        before = filesBelow(apps);
+        pid_t const child = startInstaller();
+        ASSERT_GT(child, 0);
+        QElapsedTimer clock;
+        clock.start();
+        int status = 0;
+        bool ended = false;
+        while (!point.reached() && !(ended = ::waitpid(child, &status, WNOHANG) == child) &&
+               clock.elapsed() < 60000) {
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            killedMidway += WIFSIGNALED(status);
+        }
+        expectWhole("just after the kill");
+        UpdateInstaller::recoverInterruptedInstall(QString::fromStdString(installed));
+        expectWhole("after the next start");
+        EXPECT_FALSE(fs::exists(staged));
+        EXPECT_FALSE(fs::exists(parked));
+        EXPECT_FALSE(fs::exists(installed + mark));
+    }
+    EXPECT_GE(killedMidway, 5) << "the kills came after the installation";
+
+    freshOld();
+    pid_t const child = startInstaller();
+    ASSERT_GT(child, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (filesBelow(staged) < 150 && clock.elapsed() < 60000) {
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    QString error;
+    ASSERT_TRUE(install(error)) << error.toStdString();
+    EXPECT_EQ(runInstalled(installed), "new");
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_FALSE(fs::exists(installed + mark));
+}
+
+// Every state a cut-off installation can leave, on file systems that exchange two names at once and on
+// those that take two renames, and what the next start makes of it.
+TEST_F(UpdateInstallerTest, RecoveryFinishesOrUndoesEveryStateACutLeaves)
+{
+    std::string const apps = dir.file("apps");
+    std::string const staged = apps + "/" + UpdateInstaller::stagedBundleName;
+    std::string const parked = apps + "/" + UpdateInstaller::parkedBundleName;
+    std::string const mark = std::string("/") + UpdateInstaller::stagedCompleteMark;
+    auto const tree = [](std::string const& at, char const* said, bool marked) {
+        fs::create_directories(at + "/bin");
+        writeFile(at + "/said.txt", said);
+        if (marked)
+            writeFile(at + "/" + UpdateInstaller::stagedCompleteMark, "");
+    };
+    struct Case
+    {
+        char const* what;
+        std::function<void()> leave;
+        char const* after;
+    };
+    Case const cases[] = {
+        {"copy half made",
+         [&] {
+             tree(installed, "old", false);
+             tree(staged, "new", false);
+         },
+         "old"},
+        {"copy whole, not swapped",
+         [&] {
+             tree(installed, "old", false);
+             tree(staged, "new", true);
+         },
+         "old"},
+        {"exchanged",
+         [&] {
+             tree(installed, "new", true);
+             tree(staged, "old", false);
+         },
+         "new"},
+        {"old one parked",
+         [&] {
+             tree(installed, "new", true);
+             tree(parked, "old", false);
+         },
+         "new"},
+        {"only the mark left", [&] { tree(installed, "new", true); }, "new"},
+        {"moved aside, copy whole",
+         [&] {
+             tree(parked, "old", false);
+             tree(staged, "new", true);
+         },
+         "new"},
+        {"moved aside, copy half made",
+         [&] {
+             tree(parked, "old", false);
+             tree(staged, "new", false);
+         },
+         "old"},
+        {"moved aside, no copy", [&] { tree(parked, "old", false); }, "old"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(apps);
+        fs::create_directories(apps);
+        c.leave();
+        UpdateInstaller::recoverInterruptedInstall(QString::fromStdString(installed));
+        EXPECT_EQ(readFile(installed + "/said.txt"), c.after);
+        EXPECT_FALSE(fs::exists(installed + mark));
+        EXPECT_FALSE(fs::exists(staged));
+        EXPECT_FALSE(fs::exists(parked));
+    }
+
+    // While another process installs, its copy is left alone and a second installation is refused.
+    fs::remove_all(apps);
+    tree(installed, "old", false);
+    tree(staged, "new", false);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t const holder = pellix::test::quietFork();
+    if (holder == 0) {
+        ::flock(::open(apps.c_str(), O_RDONLY | O_DIRECTORY), LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(holder, 0);
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    UpdateInstaller::recoverInterruptedInstall(QString::fromStdString(installed));
+    EXPECT_TRUE(fs::exists(staged));
+    makeArchive({{"Pellix/VERSION", "61.0"}, {"Pellix/new.txt", "new"}});
+    QString error;
+    EXPECT_FALSE(install(error));
+    EXPECT_EQ(error.toStdString(), "Another update is being installed into " + apps + ".");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(install(error)) << error.toStdString();
+    EXPECT_EQ(readFile(installed + "/new.txt"), "new");
 }
 
 TEST_F(UpdateInstallerTest, TheRelaunchToolStartsTheProgramOnceTheProcessHasEnded)
