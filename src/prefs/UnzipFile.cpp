@@ -18,6 +18,7 @@ struct UnzipFile::Private
     std::string path;
     unzFile zip = nullptr;
     std::uint64_t maxEntrySize = DefaultMaxEntrySize;
+    int writeError = 0;
 };
 
 namespace {
@@ -200,6 +201,7 @@ bool UnzipFile::UnzipTo(std::string const& destination)
         logger.log(4, "Error getting global info from zip %s", archive);
         return false;
     }
+    d->writeError = 0;
     std::uint64_t const count = global.number_entry;
     for (std::uint64_t i = 1; i <= count; ++i) {
         std::vector<char> nameBuffer(2048, 0);
@@ -233,6 +235,7 @@ bool UnzipFile::UnzipTo(std::string const& destination)
             int const fd = ::mkstemp(temporary.data());
             FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
             if (!file) {
+                d->writeError = errno;
                 if (fd >= 0)
                     ::close(fd);
                 logger.log(4, "Error opening output file for current file %s from zip %s", name.c_str(), archive);
@@ -251,6 +254,8 @@ bool UnzipFile::UnzipTo(std::string const& destination)
                 }
                 writeOk = std::fwrite(block, 1, std::size_t(read), file) == std::size_t(read);
                 written += writeOk ? std::uint64_t(read) : 0;
+                if (!writeOk)
+                    d->writeError = errno;
             }
             if (read < 0)
                 readOk = false;
@@ -260,8 +265,14 @@ bool UnzipFile::UnzipTo(std::string const& destination)
             } else if (!readOk) {
                 unzCloseCurrentFile(d->zip);
             }
-            writeOk = writeOk && std::fflush(file) == 0 && ::fsync(fd) == 0;
-            writeOk = std::fclose(file) == 0 && writeOk;
+            if (writeOk && (std::fflush(file) != 0 || ::fsync(fd) != 0)) {
+                writeOk = false;
+                d->writeError = errno;
+            }
+            if (std::fclose(file) != 0 && writeOk) {
+                writeOk = false;
+                d->writeError = errno;
+            }
             if (readOk && written != info.uncompressed_size)
                 readOk = false;
             if (!readOk) {
@@ -282,4 +293,25 @@ bool UnzipFile::UnzipTo(std::string const& destination)
         }
     }
     return true;
+}
+
+int UnzipFile::writeError() const
+{
+    return d->writeError;
+}
+
+std::uint64_t UnzipFile::unpackedSize()
+{
+    constexpr std::uint64_t block = 4096;
+    std::uint64_t total = 0;
+    if (!d->zip)
+        return 0;
+    for (int found = unzGoToFirstFile(d->zip); found == UNZ_OK; found = unzGoToNextFile(d->zip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(d->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        total += (info.uncompressed_size + block - 1) / block * block;
+    }
+    unzGoToFirstFile(d->zip);
+    return total;
 }

@@ -27,6 +27,11 @@ public:
     // The destination ends in "/". Each file, an empty one too, is written beside its place and renamed there
     // once complete, with its stored Unix permissions masked to 0755; folders are 0755.
     bool UnzipTo(std::string const& destination);
+    // The system error of the write that made UnzipTo fail (ENOSPC on a full disk), or 0.
+    int writeError() const;
+    // The bytes all entries take once unpacked, each file rounded up to whole 4 KiB blocks; the first entry
+    // is current afterwards.
+    std::uint64_t unpackedSize();
 
     void setMaxEntrySize(std::uint64_t bytes);
 

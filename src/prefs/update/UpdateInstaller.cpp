@@ -13,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -68,6 +70,32 @@ bool present(fs::path const& path)
 QString text(fs::path const& path)
 {
     return QFile::decodeName(path.c_str());
+}
+
+constexpr qint64 diskBlock = 4096;
+
+qint64 roundedToBlocks(qint64 bytes)
+{
+    return (bytes + diskBlock - 1) / diskBlock * diskBlock;
+}
+
+// What a copy of the tree takes on a disk, each file in whole blocks.
+qint64 treeSize(fs::path const& root)
+{
+    std::error_code code;
+    qint64 total = diskBlock;
+    for (auto it = fs::recursive_directory_iterator(root, code);
+         !code && it != fs::recursive_directory_iterator(); it.increment(code)) {
+        std::error_code sizeCode;
+        bool const file = it->is_regular_file(sizeCode) && !it->is_symlink(sizeCode);
+        total += file ? roundedToBlocks(qint64(it->file_size(sizeCode))) : diskBlock;
+    }
+    return total;
+}
+
+bool isFullDiskError(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
 }
 
 // Holds the installation's folder for one installer at a time, across processes; the system lets go of it
@@ -225,6 +253,25 @@ QString installedBundlePath()
     return QFileInfo(QCoreApplication::applicationDirPath()).absolutePath();
 }
 
+qint64 freeBytes(QString const& path)
+{
+    struct statvfs disk
+    {
+    };
+    if (::statvfs(local8(path).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+QString notEnoughSpace(QString const& folder, qint64 needed)
+{
+    auto const megabytes = [](qint64 bytes) {
+        return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+    };
+    return QObject::tr("there is not enough space on the disk of %1: the update needs %2 MB, %3 MB are free")
+        .arg(folder, megabytes(needed), megabytes(std::max<qint64>(0, freeBytes(folder))));
+}
+
 bool isNewerThanRunning(QString const& offeredVersion, QString& error)
 {
     using namespace VersionParser;
@@ -257,11 +304,9 @@ bool installAppBundle(QString const& archivePath, QString const& signaturePath, 
         Logger::Instance().log(1, "Update %s refused: %s", local8(archivePath).constData(), error.toUtf8().constData());
         return false;
     }
-    QString const extracted = extractArchive(archivePath);
-    if (extracted.isEmpty()) {
-        error = QObject::tr("The update could not be unpacked.");
+    QString const extracted = extractArchive(archivePath, error);
+    if (extracted.isEmpty())
         return false;
-    }
     // The unpacked copy never outlives the installation.
     struct Cleanup
     {
@@ -291,13 +336,43 @@ bool installAppBundle(QString const& archivePath, QString const& signaturePath, 
 
 QString extractArchive(QString const& archivePath)
 {
-    PrivateFolder folder(QFileInfo(archivePath).absolutePath(), QStringLiteral("update-"));
+    QString error;
+    return extractArchive(archivePath, error);
+}
+
+QString extractArchive(QString const& archivePath, QString& error)
+{
+    QString const parent = QFileInfo(archivePath).absolutePath();
+    PrivateFolder folder(parent, QStringLiteral("update-"));
     if (!folder.isValid()) {
+        int const why = errno;
+        error =
+            isFullDiskError(why)
+                ? QObject::tr("The update could not be unpacked: %1.").arg(notEnoughSpace(parent, diskBlock))
+                : QObject::tr("The update could not be unpacked: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(why)));
         Logger::Instance().log(1, "Error unpacking app bundle");
         return {};
     }
     UnzipFile archive(local8(archivePath).toStdString());
+    // A disk too small for the unpacked update is named before a byte of it is written.
+    qint64 const needed = qint64(archive.unpackedSize()) + diskBlock;
+    qint64 const available = freeBytes(folder.path());
+    if (available >= 0 && needed > available) {
+        error = QObject::tr("The update could not be unpacked: %1.").arg(notEnoughSpace(parent, needed));
+        Logger::Instance().log(1, "Error unpacking app bundle: %s", error.toUtf8().constData());
+        return {};
+    }
     if (!archive.UnzipTo(local8(folder.path()).toStdString() + "/")) {
+        int const why = archive.writeError();
+        QDir(folder.path()).removeRecursively();
+        if (isFullDiskError(why))
+            error = QObject::tr("The update could not be unpacked: %1.").arg(notEnoughSpace(parent, needed));
+        else if (why != 0)
+            error = QObject::tr("The update could not be unpacked: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(why)));
+        else
+            error = QObject::tr("The update could not be unpacked.");
         Logger::Instance().log(1, "Error unpacking app bundle");
         return {};
     }
@@ -342,6 +417,14 @@ bool copyPathWithAuthentication(QString const& source, QString const& destinatio
         return false;
     }
 
+    qint64 const needed = treeSize(toPath(source));
+    qint64 const available = freeBytes(folder);
+    if (available >= 0 && needed > available) {
+        error =
+            QObject::tr("The update could not be copied into place: %1.").arg(notEnoughSpace(folder, needed));
+        Logger::Instance().log(1, "Update not installed: %s", error.toUtf8().constData());
+        return false;
+    }
     // The new tree is whole beside the installation before anything of the old one moves.
     fs::copy(toPath(source), staged, fs::copy_options::recursive | fs::copy_options::copy_symlinks, code);
     if (!code && !syncTree(staged))
@@ -349,10 +432,15 @@ bool copyPathWithAuthentication(QString const& source, QString const& destinatio
     if (!code && !writeMark(staged))
         code = std::error_code(errno, std::generic_category());
     if (code) {
-        error = QObject::tr("The update could not be copied into place: %1").arg(QString::fromStdString(code.message()));
+        // Some file systems report a full disk as an input or output error: the room left tells.
+        bool const full = isFullDiskError(code.value()) || freeBytes(folder) < 16 * diskBlock;
         std::error_code ignored;
         fs::remove_all(staged, ignored);
-        Logger::Instance().log(1, "Error installing new app bundle");
+        error = full ? QObject::tr("The update could not be copied into place: %1.")
+                           .arg(notEnoughSpace(folder, needed))
+                     : QObject::tr("The update could not be copied into place: %1")
+                           .arg(QString::fromStdString(code.message()));
+        Logger::Instance().log(1, "Error installing new app bundle: %s", error.toUtf8().constData());
         return false;
     }
     if (!swapIn(staged, installed, parked, code)) {

@@ -27,6 +27,14 @@ bool installAppBundle(QString const& archivePath, QString const& signaturePath, 
 
 // Unpacks the archive into a new private folder beside it; empty when it does not unpack.
 QString extractArchive(QString const& archivePath);
+// The same, with the reason for the user when it does not unpack (a full disk named, with the room needed).
+QString extractArchive(QString const& archivePath, QString& error);
+
+// The bytes this user may still write on the disk that holds the path; -1 when unknown.
+qint64 freeBytes(QString const& path);
+// Why a disk cannot take an update, for the user: "there is not enough space on the disk of F: the update
+// needs N MB, M MB are free".
+QString notEnoughSpace(QString const& folder, qint64 needed);
 // Puts source in place of destination so that a kill at any moment leaves a whole installation, old or
 // new: the source is first copied beside the destination under stagedBundleName and marked complete, the
 // two are then exchanged by renames, and the old one, parked under the temporary name, goes to the trash.

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -163,6 +165,26 @@ void DownloadDialog::failTooLarge()
                    .arg(QString::number(double(m_maxDownloadSize) / (1024.0 * 1024.0), 'f', 1)));
 }
 
+qint64 DownloadDialog::expectedSize() const
+{
+    QVariant const length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+    return length.isValid() ? length.toLongLong() : -1;
+}
+
+void DownloadDialog::failToSave(qint64 needed)
+{
+    QString const reason = m_output->errorString();
+    // What is free counts once the partial file is gone.
+    m_output->close();
+    m_output->remove();
+    QString const folder = QFileInfo(m_folder->path()).absolutePath();
+    qint64 const available = UpdateInstaller::freeBytes(m_folder->path());
+    if (available >= 0 && available < needed)
+        fail(tr("The update could not be saved: %1.").arg(UpdateInstaller::notEnoughSpace(folder, needed)));
+    else
+        fail(tr("The update could not be saved in %1: %2").arg(folder, reason));
+}
+
 bool DownloadDialog::writeAvailable()
 {
     QByteArray const bytes = m_reply->readAll();
@@ -172,8 +194,8 @@ bool DownloadDialog::writeAvailable()
         failTooLarge();
         return false;
     }
-    if (m_output->write(bytes) != bytes.size()) {
-        fail(tr("The update could not be saved: %1").arg(m_output->errorString()));
+    if (m_output->write(bytes) != bytes.size() || !m_output->flush()) {
+        failToSave(std::max(expectedSize(), m_output->pos() + bytes.size()));
         return false;
     }
     return true;
@@ -187,7 +209,7 @@ void DownloadDialog::readyRead()
     if (status < 200 || status > 300) {
         if (m_fetchingSignature)
             return;
-        fail(tr("The update could not be downloaded (%1).").arg(status));
+        fail(tr("The update could not be downloaded: the server answered with status %1.").arg(status));
         return;
     }
     writeAvailable();
@@ -202,8 +224,16 @@ void DownloadDialog::metaDataChanged()
         // A body announced too large is refused before a byte of it lands.
         QVariant const length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         int const status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 200 && status <= 300 && length.isValid() && length.toLongLong() > currentLimit())
+        if (status < 200 || status > 300 || !length.isValid())
+            return;
+        if (length.toLongLong() > currentLimit()) {
             failTooLarge();
+            return;
+        }
+        // A disk that cannot take the announced size is named before the download fills it.
+        qint64 const available = UpdateInstaller::freeBytes(m_folder->path());
+        if (available >= 0 && length.toLongLong() - m_output->pos() > available)
+            failToSave(length.toLongLong());
         return;
     }
     QUrl const current = m_reply->url();
@@ -230,7 +260,23 @@ void DownloadDialog::error(QNetworkReply::NetworkError code)
         m_installButton->setEnabled(true);
         return;
     }
-    fail(tr("The update could not be downloaded (%1).").arg(int(code)));
+    // A connection that ends before the announced size says how much came.
+    int const status = m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    bool const body = status >= 200 && status <= 300;
+    if (body && m_output->isOpen())
+        writeAvailable();
+    if (m_failed)
+        return;
+    qint64 const expected = body ? expectedSize() : -1;
+    qint64 const received = m_output->isOpen() ? m_output->pos() : 0;
+    if (expected > 0 && received < expected)
+        fail(tr("The update's download ended early: %1 of %2 bytes arrived (%3). Try again later.")
+                 .arg(received)
+                 .arg(expected)
+                 .arg(m_reply->errorString()));
+    else
+        fail(tr("The update could not be downloaded: %1")
+                 .arg(m_reply ? m_reply->errorString() : QString::number(code)));
 }
 
 void DownloadDialog::finished()
@@ -243,7 +289,7 @@ void DownloadDialog::finished()
     if (!writeAvailable())
         return;
     if (!m_output->flush()) {
-        fail(tr("The update could not be saved: %1").arg(m_output->errorString()));
+        failToSave(m_output->pos());
         return;
     }
     m_output->close();

@@ -53,6 +53,10 @@ private:
     bool writeAvailable();
     qint64 currentLimit() const;
     void failTooLarge();
+    // Fails for a write that did not land: a full disk is named with the room the update needs.
+    void failToSave(qint64 needed);
+    // The size the current reply announced, or -1.
+    qint64 expectedSize() const;
 
     AppVersion m_version;
     QNetworkAccessManager* m_manager;

@@ -4,6 +4,7 @@
 #include "core/ZarnZipFile.h"
 #include "prefs/LogCapture.h"
 #include "prefs/UpdateTestSettings.h"
+#include "support/FailingDisk.h"
 #include "support/QuietFork.h"
 #include "support/SigningKey.h"
 #include "support/TempDir.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -456,6 +458,92 @@ TEST_F(UpdateInstallerTest, RecoveryFinishesOrUndoesEveryStateACutLeaves)
     ::waitpid(holder, nullptr, 0);
     EXPECT_TRUE(install(error)) << error.toStdString();
     EXPECT_EQ(readFile(installed + "/new.txt"), "new");
+}
+
+// A disk that cannot take the update is named in words, with what the update needs and what is free, and
+// the installation stays as it was and runs. The children run with the small disk as a private tmpfs.
+TEST_F(UpdateInstallerTest, AFullDiskIsNamedAndLeavesTheInstallationRunning)
+{
+    std::string const result = dir.file("error.txt");
+    std::string const small = dir.file("small");
+    fs::create_directories(small);
+    writeRelease(archive, "61.0", "new", 10, 12, dir);
+    key.signFile(archive);
+    std::string const oldZip = dir.file("old.zip");
+    writeRelease(oldZip, "60.24", "old", 10, 0, dir);
+
+    struct Case
+    {
+        char const* what;
+        bool installationOnSmallDisk;
+        char const* size;
+        char const* says;
+    };
+    // 8 MB hold the old installation but not the new one's 12; 20 MB hold the download but not its unpacking.
+    Case const cases[] = {
+        {"the installation's disk is full", true, "8m",
+         "The update could not be copied into place: there is not enough space on the disk of "},
+        {"the download's disk is full", false, "20m",
+         "The update could not be unpacked: there is not enough space on the disk of "},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(result);
+        int const code = pellix::test::runOnFailingDisk(
+            pellix::test::FailingDisk::FullTmpfs, small,
+            [&]() -> int {
+                std::string const apps = c.installationOnSmallDisk ? small : dir.file("apps");
+                std::string const here = apps + "/Pellix";
+                std::error_code ignored;
+                fs::remove_all(here, ignored);
+                if (std::system(("cd '" + apps + "' && unzip -q '" + oldZip + "'").c_str()) != 0)
+                    return 2;
+                std::string zip = archive;
+                if (!c.installationOnSmallDisk) {
+                    zip = small + "/Pellix.zip";
+                    fs::copy_file(archive, zip, ignored);
+                    fs::copy_file(archive + ".sig", zip + ".sig", ignored);
+                }
+                QString error;
+                bool const installed = UpdateInstaller::installAppBundle(
+                    QString::fromStdString(zip), QString::fromStdString(zip + ".sig"), "61.0",
+                    QString::fromStdString(here), QString(), error);
+                writeFile(result, error.toStdString());
+                if (installed)
+                    return 3;
+                if (runInstalled(here) != "old")
+                    return 4;
+                if (fs::exists(apps + "/" + UpdateInstaller::stagedBundleName) ||
+                    fs::exists(apps + "/" + UpdateInstaller::parkedBundleName))
+                    return 5;
+                return 0;
+            },
+            c.size);
+        if (code == 77)
+            GTEST_SKIP() << "a private tmpfs cannot be mounted here";
+        std::string const said = readFile(result);
+        EXPECT_EQ(code, 0) << said;
+        EXPECT_EQ(said.rfind(c.says + small + ": the update needs 12.", 0), 0u) << said;
+        EXPECT_NE(said.find(" MB are free."), std::string::npos) << said;
+    }
+
+    // A file larger than the disk takes says so rather than that the update is damaged.
+    fs::remove(result);
+    pid_t const child = pellix::test::quietFork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        bool const installed = install(error);
+        writeFile(result, error.toStdString());
+        ::_exit(installed ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(result), "The update could not be unpacked: File too large");
+    EXPECT_EQ(runInstalled(installed), "old");
 }
 
 TEST_F(UpdateInstallerTest, TheRelaunchToolStartsTheProgramOnceTheProcessHasEnded)

@@ -2,6 +2,7 @@
 
 #include "core/ZarnZipFile.h"
 #include "prefs/LogCapture.h"
+#include "support/FailingDisk.h"
 #include "ui/prefs/UpdateUiFixture.h"
 
 #include <QProcess>
@@ -182,6 +183,74 @@ TEST_F(DownloadDialogTest, ADownloadPastTheCapStopsAndLeavesNoPartialFile)
     }
 }
 
+// A connection that ends before the announced size says how much of it came, and keeps nothing.
+TEST_F(DownloadDialogTest, ACutDownloadSaysHowMuchArrived)
+{
+    pellix::test::HttpTestServer::Reply cut;
+    cut.raw = true;
+    cut.pieces = {"HTTP/1.1 200 OK\r\nContent-Length: 300000\r\nConnection: close\r\n\r\n",
+                  std::string(100000, 'x')};
+    server.route("/dl/Pellix.zip", cut);
+    LogCapture log;
+    DownloadDialog dialog(version("/dl/Pellix.zip"));
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 10000));
+    EXPECT_FALSE(dialog.installButton()->isEnabled());
+    std::string const said = dialog.statusText().toStdString();
+    EXPECT_EQ(said.rfind("The update's download ended early: 100000 of 300000 bytes arrived (", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("). Try again later."), std::string::npos) << said;
+    EXPECT_EQ(log.count("Update not installed: The update's download ended early", 1), 1);
+    EXPECT_FALSE(QFileInfo::exists(dialog.getDownloadedFilename()));
+}
+
+// A temporary folder on a disk too small for the update names that disk and the room the update needs,
+// whether the server announces the size or not, and keeps no partial file.
+TEST_F(DownloadDialogTest, AFullTemporaryDiskIsNamedWithTheRoomNeeded)
+{
+    std::string const big(3 << 20, 'x');
+    pellix::test::HttpTestServer::Reply unannounced;
+    unannounced.raw = true;
+    unannounced.pieces = {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", big};
+    server.route("/dl/announced.zip", 200, big);
+    server.route("/dl/unannounced.zip", unannounced);
+    std::string const small = home.file("small");
+    std::string const result = home.file("said.txt");
+    fs::create_directories(small);
+    struct Case
+    {
+        char const* path;
+        char const* needed;
+    };
+    for (Case const& c : {Case{"/dl/announced.zip", "3.0"}, Case{"/dl/unannounced.zip", ""}}) {
+        SCOPED_TRACE(c.path);
+        fs::remove(result);
+        int const code = pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FullTmpfs, small, [&] {
+            qputenv("TMPDIR", QByteArray::fromStdString(small));
+            DownloadDialog dialog(version(c.path));
+            QSignalSpy rejected(&dialog, &QDialog::rejected);
+            bool const ended = QTest::qWaitFor([&] { return rejected.count() > 0; }, 10000);
+            writeFile(result, dialog.statusText().toStdString());
+            if (!ended || dialog.installButton()->isEnabled())
+                return 2;
+            std::error_code error;
+            for (auto const& item : fs::recursive_directory_iterator(small, error))
+                if (item.is_regular_file())
+                    return 3;
+            return 0;
+        });
+        if (code == 77)
+            GTEST_SKIP() << "a private tmpfs cannot be mounted here";
+        std::string const said = readFile(result);
+        EXPECT_EQ(code, 0) << said;
+        std::string const expected =
+            "The update could not be saved: there is not enough space on the disk of " + small +
+            ": the update needs " + c.needed;
+        EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
+        EXPECT_NE(said.find(" MB are free."), std::string::npos) << said;
+    }
+}
+
 TEST_F(DownloadDialogTest, ARedirectedSignedArchiveIsInstalledWhenTheButtonIsPressed)
 {
     pellix::test::HttpTestServer::Reply slow;
@@ -250,12 +319,21 @@ TEST_F(DownloadDialogTest, FailedDownloadsRejectBeforeTheButtonIsEnabled)
 {
     server.route("/dl/missing.zip", 404, "a body that is no update");
     server.redirect("/dl/tofile.zip", "file:///etc/hostname");
-    for (char const* path : {"/dl/missing.zip", "/dl/tofile.zip", "/dl/"}) {
-        SCOPED_TRACE(path);
-        DownloadDialog dialog(version(path));
+    struct Case
+    {
+        char const* path;
+        char const* says;
+    };
+    for (Case const& c :
+         {Case{"/dl/missing.zip", "The update could not be downloaded: the server answered with status 404."},
+          Case{"/dl/tofile.zip", "The update download was redirected to a refused address."},
+          Case{"/dl/", "The update has no usable file name."}}) {
+        SCOPED_TRACE(c.path);
+        DownloadDialog dialog(version(c.path));
         QSignalSpy rejected(&dialog, &QDialog::rejected);
         EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 5000));
         EXPECT_FALSE(dialog.installButton()->isEnabled());
+        EXPECT_EQ(dialog.statusText(), c.says);
     }
 }
 
