@@ -7,6 +7,9 @@
 #include <QPointF>
 
 #include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace K7QSDK {
 struct ClipMatchData;
@@ -88,6 +91,8 @@ public:
     int getClipType() const override { return 3; }
     int getCameraSource() const override { return active()->getCameraSource(); }
     QString error_text() const override { return m_left->error_text() + m_right->error_text(); }
+    // An eye's own reason first, else why the last view asked for could not be composed.
+    QString frameError() const override;
     bool is_loaded() const override { return m_left->is_loaded() && m_right->is_loaded(); }
     QString getWarningText() const override { return m_left->getWarningText() + m_right->getWarningText(); }
     ClipPtr copy(bool withAutoSave, bool keepId) override;
@@ -288,8 +293,17 @@ private:
     NodePtr createCombinedGraph(Context* context, FrameContext const& request, std::string& key,
                                 unsigned long& width, unsigned long& height);
 
+    // Records that the combined view `mode` cannot be composed, for `reason`; logged only the first time
+    // for that view and reason, so that a refused view does not log every frame it is asked for.
+    void refuseComposition(int mode, QString const& reason);
+    void clearCompositionRefusal();
+
     ClipPtr m_left;
     ClipPtr m_right;
+    // Decode threads write these; the GUI reads the text.
+    mutable std::mutex m_compositionLock;
+    std::set<std::string> m_refusedCompositions;
+    QString m_compositionError;
     int m_offset = 0;
     int m_verticalConvergence = 0;
     int m_horizontalConvergence = 0;

@@ -3,6 +3,7 @@
 #include "clip/kinds/Clip3d.h"
 
 #include "clip/kinds/K7QClip.h"
+#include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "frames/Context.h"
 #include "frames/FrameContext.h"
@@ -35,6 +36,7 @@
 #include "imaging/opencl/OCLStereo3d_TopBottom_Component.h"
 #include "imaging/opencl/Pad_OCLComponent.h"
 
+#include <QSize>
 #include <QString>
 
 #include <algorithm>
@@ -184,7 +186,83 @@ Clip::NodePtr padStereoEye(Clip::NodePtr const& leaf, Context* context, FrameCon
     return node;
 }
 
+// The size an eye reaches the compositor with: padded to the per-eye size when it is smaller either way.
+QSize sizeAfterPad(unsigned long width, unsigned long height, std::uint64_t eyeWidth, std::uint64_t eyeHeight)
+{
+    if (eyeWidth <= width && eyeHeight <= height)
+        return QSize(int(width), int(height));
+    return QSize(int(eyeWidth), int(eyeHeight));
+}
+
+QString sizeText(QSize const& size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+// The name of a combined view, as its stereo mode value selects it.
+QString stereoViewName(int mode)
+{
+    static char const* const names[] = {"pixel interleave",
+                                        "side by side",
+                                        "top and bottom (right eye on top)",
+                                        "top and bottom (left eye on top)",
+                                        "line interleave (left eye first)",
+                                        "line interleave (right eye first)",
+                                        "red/cyan anaglyph",
+                                        "optimized anaglyph",
+                                        "half-colour anaglyph",
+                                        "true anaglyph",
+                                        "difference",
+                                        "checkerboard",
+                                        "overlay 50%",
+                                        "top and bottom (full-height eyes)"};
+    return isCombinedStereoMode(mode) ? QString::fromLatin1(names[mode - 1]) : QString::number(mode);
+}
+
+// Why the two eyes cannot be composed, or empty. It is known before any frame is asked of the eyes; the
+// compositors take only two images of one size, which they would otherwise refuse on every frame.
+QString compositionRefusal(Clip::NodePtr const& leftLeaf, Clip::NodePtr const& rightLeaf, QSize const& left,
+                           QSize const& right)
+{
+    if (!leftLeaf || !rightLeaf)
+        return QStringLiteral("the %1 eye gives no picture").arg(leftLeaf ? "right" : "left");
+    if (left != right)
+        return QStringLiteral("the eyes' pictures differ in size (%1 and %2)")
+            .arg(sizeText(left), sizeText(right));
+    return QString();
+}
+
 } // namespace
+
+QString Clip3d::frameError() const
+{
+    for (ClipPtr const& eye : {m_left, m_right}) {
+        QString const error = eye ? eye->frameError() : QString();
+        if (!error.isEmpty())
+            return error;
+    }
+    std::lock_guard<std::mutex> lock(m_compositionLock);
+    return m_compositionError;
+}
+
+void Clip3d::refuseComposition(int mode, QString const& reason)
+{
+    QString const text =
+        QStringLiteral("The %1 view cannot be composed: %2").arg(stereoViewName(mode), reason);
+    {
+        std::lock_guard<std::mutex> lock(m_compositionLock);
+        m_compositionError = text;
+        if (!m_refusedCompositions.insert(text.toStdString()).second)
+            return;
+    }
+    Logger::Instance().log(3, "%s: %s", name().toUtf8().constData(), text.toUtf8().constData());
+}
+
+void Clip3d::clearCompositionRefusal()
+{
+    std::lock_guard<std::mutex> lock(m_compositionLock);
+    m_compositionError.clear();
+}
 
 Clip::NodePtr Clip3d::createEyeGraph(ClipPtr const& eye, Context* context, FrameContext const& request,
                                      std::string& key, unsigned long& width, unsigned long& height) const
@@ -205,13 +283,20 @@ Clip::NodePtr Clip3d::createDecodeGraph(Context* context, FrameContext const& re
         eyeRequest.frame = std::uint64_t(_getClipFrameNum(frame, right));
         eyeRequest.framingOverride =
             right ? getAdjustedRightFramingSettings() : getAdjustedLeftFramingSettings();
-        return createEyeGraph(right ? m_right : m_left, context, eyeRequest, key, width, height);
+        NodePtr const graph =
+            createEyeGraph(right ? m_right : m_left, context, eyeRequest, key, width, height);
+        if (graph)
+            clearCompositionRefusal();
+        return graph;
     }
     // The active eye alone; a mode this builder has no compositor for falls back to it as well.
     if (!isCombinedStereoMode(mode)) {
         FrameContext eyeRequest = request;
         eyeRequest.frame = std::uint64_t(_getClipFrameNum(frame, m_leftActive ? 0 : 1));
-        return createEyeGraph(getActiveClip(), context, eyeRequest, key, width, height);
+        NodePtr const graph = createEyeGraph(getActiveClip(), context, eyeRequest, key, width, height);
+        if (graph)
+            clearCompositionRefusal();
+        return graph;
     }
     return createCombinedGraph(context, request, key, width, height);
 }
@@ -269,11 +354,17 @@ Clip::NodePtr Clip3d::createCombinedGraph(Context* context, FrameContext const& 
         createEyeGraph(m_left, context, eyeRequestFor(false), key, leftWidth, leftHeight);
     NodePtr const rightGraph =
         createEyeGraph(m_right, context, eyeRequestFor(true), key, rightWidth, rightHeight);
-    NodePtr leftLeaf = K7QClip::findLeafNode(leftGraph);
-    NodePtr rightLeaf = K7QClip::findLeafNode(rightGraph);
-    // An eye kind without a graph leaves nothing to compose.
-    if (!leftLeaf || !rightLeaf)
+    NodePtr leftLeaf = leftGraph ? K7QClip::findLeafNode(leftGraph) : NodePtr();
+    NodePtr rightLeaf = rightGraph ? K7QClip::findLeafNode(rightGraph) : NodePtr();
+    // Eyes that cannot be composed are refused here, once, rather than by the compositor on every frame.
+    QString const refusal =
+        compositionRefusal(leftLeaf, rightLeaf, sizeAfterPad(leftWidth, leftHeight, eyeWidth, eyeHeight),
+                           sizeAfterPad(rightWidth, rightHeight, eyeWidth, eyeHeight));
+    if (!refusal.isEmpty()) {
+        refuseComposition(mode, refusal);
         return NodePtr();
+    }
+    clearCompositionRefusal();
 
     leftLeaf = eyeOnHost(leftLeaf, context, request);
     rightLeaf = eyeOnHost(rightLeaf, context, request);

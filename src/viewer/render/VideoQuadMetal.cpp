@@ -186,10 +186,14 @@ void VideoQuadMetal::renderMetal(IRenderer* renderer)
 
     if (m_shownFrame) {
         uint64_t const key = m_shownFrame->frames.number;
-        if (!m_notifiedOnce || key != m_lastNotifiedKey || a.activeFrameType != m_lastNotifiedType) {
+        // Refused frames all have list number 0: each one delivered is news, for the viewer to say why.
+        bool const newRefusal = key == 0 && m_shownFrame != m_lastNotifiedRefusal;
+        if (!m_notifiedOnce || key != m_lastNotifiedKey || a.activeFrameType != m_lastNotifiedType ||
+            newRefusal) {
             m_notifiedOnce = true;
             m_lastNotifiedKey = key;
             m_lastNotifiedType = a.activeFrameType;
+            m_lastNotifiedRefusal = key == 0 ? m_shownFrame : FrameDisplayInfoPtr();
             frameUpdated(m_shownFrame->timeline, (unsigned long)displayedFrame(), a.activeFrameType,
                          m_shownFrame->frames);
         }

@@ -92,6 +92,8 @@ private:
     bool m_stillPicture = false;
     uint64_t m_lastNotifiedKey = 0;
     FrameType m_lastNotifiedType = -1;
+    // The refused frame reported last; it holds no images.
+    FrameDisplayInfoPtr m_lastNotifiedRefusal;
     bool m_notifiedOnce = false;
     std::atomic<uint64_t> m_texturesMade{0};
     // The four corners; read by the GUI's picking, written by the drawing.

@@ -1,10 +1,12 @@
 #include "SourceGraphRun.h"
 #include "TestClipKinds.h"
+#include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
+#include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
@@ -208,10 +210,72 @@ TEST_F(Clip3dDecodeGraphTest, SmallerEyesArePaddedLargerOnesAreNot)
     EXPECT_EQ(padComponent->settings.height, 360u);
     EXPECT_EQ(pad->children.front(), nextAfter(root->children[0]));
 
-    // An eye larger than the per-eye size is not cut down.
-    right->reportedSize = QSize(800, 400);
+    // Eyes both larger than the per-eye size are not cut down, and compose when they are alike.
+    left->reportedSize = right->reportedSize = QSize(800, 400);
     root = build(7);
+    ASSERT_TRUE(root);
     EXPECT_EQ(nameOf(nextAfter(root->children[1])), "Stereo3d AnaglyphRedCyan");
+}
+
+// A combined view whose eyes the compositor would refuse is refused when its graph is built: logged once for
+// each reason however many frames are asked, and shown as the pair's error until a view composes again.
+TEST_F(Clip3dDecodeGraphTest, AViewThatCannotBeComposedIsRefusedOnceWithItsReason)
+{
+    auto const log = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(log);
+    request.outputs = {outputOf(640, 360)};
+    QSize const asked(0, 0); // the eye reports the size it is asked for
+    struct Case
+    {
+        char const* what;
+        int mode;
+        QSize leftSize, rightSize;
+        bool leftMissing, rightMissing;
+        char const* error;
+    } const cases[] = {
+        {"a larger right eye", 7, asked, QSize(800, 400), false, false,
+         "The red/cyan anaglyph view cannot be composed: the eyes' pictures differ in size (640x360 and "
+         "800x400)"},
+        {"a larger left eye, side by side", 2, QSize(330, 400), asked, false, false,
+         "The side by side view cannot be composed: the eyes' pictures differ in size (330x400 and 320x360)"},
+        {"no right picture", 11, asked, asked, false, true,
+         "The difference view cannot be composed: the right eye gives no picture"},
+        {"no left picture", 3, asked, asked, true, false,
+         "The top and bottom (right eye on top) view cannot be composed: the left eye gives no picture"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        left->reportedSize = c.leftSize;
+        right->reportedSize = c.rightSize;
+        left->noPicture = c.leftMissing;
+        right->noPicture = c.rightMissing;
+        log->take();
+        for (std::uint64_t frame = 0; frame < 20; ++frame) {
+            request.frame = frame;
+            EXPECT_FALSE(build(c.mode));
+        }
+        EXPECT_EQ(pair->frameError().toStdString(), c.error);
+        EXPECT_EQ(log->count(3, c.error), 1);
+        EXPECT_EQ(log->take().size(), 1u);
+
+        // Eyes that compose again clear the error; the same refusal later is not logged a second time.
+        left->reportedSize = right->reportedSize = asked;
+        left->noPicture = right->noPicture = false;
+        EXPECT_TRUE(build(c.mode));
+        EXPECT_TRUE(pair->frameError().isEmpty());
+        left->reportedSize = c.leftSize;
+        right->reportedSize = c.rightSize;
+        left->noPicture = c.leftMissing;
+        right->noPicture = c.rightMissing;
+        EXPECT_FALSE(build(c.mode));
+        EXPECT_EQ(pair->frameError().toStdString(), c.error);
+        EXPECT_TRUE(log->take().empty());
+        // One eye alone still shows when it develops.
+        if (!c.leftMissing) {
+            EXPECT_TRUE(build(15));
+            EXPECT_TRUE(pair->frameError().isEmpty());
+        }
+    }
 }
 
 TEST_F(Clip3dDecodeGraphTest, OpenClCompositorWithSoftwareOnlyPads)

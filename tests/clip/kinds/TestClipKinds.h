@@ -104,11 +104,13 @@ public:
         return true;
     }
     // The graph of one frame: a stage named after the clip, reporting `reportedSize` (the first output's
-    // size when that is zero).
+    // size when that is zero); none when `noPicture`.
     NodePtr createDecodeGraph(TOVA::Context*, TOVA::FrameContext const& request, std::string& key,
                               unsigned long& width, unsigned long& height) override
     {
         requests.push_back(request);
+        if (noPicture)
+            return NodePtr();
         key.append(1, '[').append(path().toStdString()).append(1, ':');
         key.append(std::to_string(request.frame)).append(1, ']');
         std::uint64_t w = reportedSize.width(), h = reportedSize.height();
@@ -124,6 +126,7 @@ public:
     }
 
     QSize reportedSize{0, 0};
+    bool noPicture = false; // the graph of an eye that cannot develop its frames
     QSize frameSize{640, 360};
     unsigned long sampleRate = 48000;
     bool saveResult = true;

@@ -75,6 +75,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -1415,6 +1416,111 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
         EXPECT_EQ(reported, expected);
         EXPECT_EQ(pictured, expected);
     }
+}
+
+// A pair whose right camera shot 4:3 beside a 16:9 left one: in the views whose eyes come out of unequal
+// sizes the pair's error says which view and why, the view is logged once however long it plays, and the
+// views that compose and the 2D view still show their pictures.
+TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsThePairsError)
+{
+    auto const log = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(log);
+    auto const eye = [&](char position, int width, int height, int timecodeDelay) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.width = width;
+        spec.height = height;
+        spec.cameraPosition = position;
+        spec.clip = 20;
+        spec.absTimecodeStart += timecodeDelay;
+        std::string const folder = dir.path() + "/" + position;
+        QDir().mkpath(QString::fromStdString(folder));
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 48;
+        return ClipFactory::clip(QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options)), 0);
+    };
+    auto const left = eye('L', 192, 108, 0);
+    auto const right = eye('R', 144, 108, 2);
+    ASSERT_TRUE(left && left->is_loaded() && right && right->is_loaded());
+    auto const pair =
+        ClipFactory::clip3dWithoutVmk(left, right, Clip3dMatching::getOffsetFromTimecodes(left, right), 0);
+    ASSERT_TRUE(pair);
+
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto* const error = w->findChild<QLabel*>("label_clipError");
+    ASSERT_TRUE(w->setTimelineFromClip(pair));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    EXPECT_FALSE(error->isVisible()) << error->text().toStdString();
+    QObject guard;
+    bool pictured = false;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t, int, TOVA::FrameList list, int) {
+                         pictured = pictured || (timeline && !list.isEmpty() && list.first().image &&
+                                                 list.first().image->isDecodeOk());
+                     });
+
+    // By menu text: the view the error names, or none where the eyes compose.
+    std::map<QString, QString> const views = {
+        {"Side-by-Side (Half)", "side by side"},
+        {"Top-and-Bottom", ""},
+        {"DLP Quincunx", "pixel interleave"},
+        {"Line Interleave Left", "line interleave (left eye first)"},
+        {"Line Interleave Right", "line interleave (right eye first)"},
+        {"CheckerBoard", "checkerboard"},
+        {"Difference", "difference"},
+        {"Overlay 50%", "overlay 50%"},
+        {"Color Anaglyph Red/Cyan", "red/cyan anaglyph"},
+        {"Optimized Anaglyph", "optimized anaglyph"},
+        {"Half-Color Anaglyph", "half-colour anaglyph"},
+        {"True Anaglyph", "true anaglyph"},
+    };
+    QAction* lastRefused = nullptr;
+    QString lastRefusal;
+    for (QAction* action : a.viewModes()->actions()) {
+        if (!action->data().toList().value(1).toBool())
+            continue;
+        SCOPED_TRACE(action->text().toStdString());
+        ASSERT_EQ(views.count(action->text()), 1u);
+        QString const view = views.at(action->text());
+        pictured = false;
+        action->trigger();
+        if (view.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pictured; }, 20000)) << "no picture";
+            EXPECT_FALSE(error->isVisible()) << error->text().toStdString();
+            continue;
+        }
+        QString const refusal =
+            QStringLiteral("The %1 view cannot be composed: the eyes' pictures differ in size").arg(view);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return error->isVisible() && error->text().startsWith(pair->name() + ": " + refusal); },
+            20000))
+            << error->text().toStdString();
+        EXPECT_EQ(log->count(3, refusal.toStdString()), 1);
+        lastRefused = action;
+        lastRefusal = refusal;
+    }
+    ASSERT_TRUE(lastRefused);
+
+    // Played in a refused view the log stays quiet: no error or warning per frame, no compositor's complaint.
+    lastRefused->trigger();
+    log->take();
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    QTest::qWait(1500);
+    w->pause();
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(log->count(-1, lastRefusal.toStdString()), 0) << "logged again while playing";
+    EXPECT_EQ(log->count(-1, "Error"), 0);
+    std::vector<std::string> complaints;
+    for (auto const& [level, line] : log->take())
+        if (level <= Logger::LevelWarning)
+            complaints.push_back(line);
+    EXPECT_TRUE(complaints.empty()) << complaints.size() << " lines, the first " << complaints.front();
+
+    // The 2D view shows the active eye again, and the error goes.
+    pictured = false;
+    a.viewModes()->actions().front()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 20000))
+        << error->text().toStdString();
 }
 
 // The two eyes a stereo compositor of the pair's graph is handed, kept instead of composed.

@@ -6,6 +6,7 @@
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaSlider.h"
 
+#include "clip/ClipMetadataStore.h"
 #include "clip/kinds/SourceGraphRun.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
@@ -164,12 +165,14 @@ TEST_F(HdrWidgetTest, AGeneratedHdrClipOffersTheBlendsAndDevelopsEach)
     ASSERT_GT(a, 0.0);
     ASSERT_GT(x, 0.0);
     EXPECT_LT(x, a);
-    // Three stops darker: the X frame develops as the A frame does three stops down.
+    // Darker by the stops the file records: the X frame develops as the A frame does that many stops down.
+    float const stops = clip->getMetadata()->getItem(ClipMetadata::HdrStopsOver).value.toFloat();
+    EXPECT_GT(stops, 0.0f);
     choose(0);
-    clip->getK7QLookSettings()->getIps()->ExposureCompensation = -3.0f;
-    double const aThreeDown = developer.mean(*clip, 0);
+    clip->getK7QLookSettings()->getIps()->ExposureCompensation = -stops;
+    double const aStopsDown = developer.mean(*clip, 0);
     clip->getK7QLookSettings()->getIps()->ExposureCompensation = 0.0f;
-    EXPECT_NEAR(x, aThreeDown, 0.005 * aThreeDown) << "A " << a << " X " << x;
+    EXPECT_NEAR(x, aStopsDown, 0.005 * aStopsDown) << "A " << a << " X " << x;
 
     // Simple Blend lies between the two and moves toward A with its bias, as typed into the panel.
     auto blendWithBias = [&](double bias) {
