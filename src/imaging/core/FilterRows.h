@@ -182,9 +182,10 @@ void fusedBands(BandSplit& split, int self, int bandRows, int outputRows, int fi
 // Samples [first, end) of one row of 3-channel pixels: `row` holds 3 floats per source pixel and one more
 // float of slack; out receives 3 floats per sample, sample `first` at out[0], and one float past the last
 // sample is written too. finish(sums) brings the four lanes of a sample to what is stored. Four samples
-// run side by side, each its own chain of sums.
+// run side by side, each its own chain of sums. Kept out of line: inlined into a caller's band loop it
+// runs out of registers.
 template <typename Finish>
-void horizontal(const float* row, const Taps& t, int first, int end, float* out, Finish finish)
+[[gnu::noinline]] void horizontal(const float* row, const Taps& t, int first, int end, float* out, Finish finish)
 {
     const int taps = t.taps;
     const auto tapAt = [&](int k) { return t.elements.data() + static_cast<std::size_t>(k) * taps; };

@@ -545,3 +545,39 @@ TEST(ResizeSoftwareComponentTest, FilterScalerEqualsThePerSampleSumsAcrossBands)
         }
     }
 }
+
+// The resize effect's filter scaler gives the software component's bytes (checked above against the
+// plain sums) on one thread and on eight, across band edges: odd sizes, a letterbox and an enlargement.
+TEST(ResizeComponentTest, EffectFilterScalerGivesTheSoftwareComponentsBytes)
+{
+    struct Case
+    {
+        int srcW, srcH;
+        std::uint64_t w, h;
+        int fitMode;
+    };
+    for (const Case c : {Case{403, 331, 190, 157, 3}, Case{250, 97, 120, 90, 1}, Case{61, 45, 150, 113, 3}}) {
+        auto input = makeImage(PixelType_RB6I, c.srcW, c.srcH, 3, 2,
+                               [](std::uint64_t i) { return static_cast<int>(i * 2654435761u >> 7); });
+        Context context(3);
+        auto software = boost::make_shared<Resize_SoftwareComponent>(&context);
+        software->setup(settingsFor(c.srcW, c.srcH, c.w, c.h, c.fitMode, 6));
+        auto expected = resized(*software, input);
+        ASSERT_TRUE(expected);
+        const std::uint16_t* e = samples<std::uint16_t>(*expected);
+        for (int threads : {1, 8}) {
+            ResizeComponentFixture f;
+            auto settings = f.settings(c.srcW, c.srcH, c.w, c.h, c.fitMode);
+            settings.noOfThreads = threads;
+            auto effect = boost::make_shared<Resize_Component>(&f.context);
+            effect->setup(settings);
+            auto out = resizeWith(*effect, input);
+            ASSERT_TRUE(out) << threads << " threads";
+            ASSERT_EQ(out->width, c.w);
+            ASSERT_EQ(out->height, c.h);
+            const std::uint16_t* o = samples<std::uint16_t>(*out);
+            EXPECT_EQ(std::vector<std::uint16_t>(o, o + c.w * c.h * 3), std::vector<std::uint16_t>(e, e + c.w * c.h * 3))
+                << c.srcW << "x" << c.srcH << " to " << c.w << "x" << c.h << ", " << threads << " threads";
+        }
+    }
+}
