@@ -24,13 +24,15 @@ struct Taps
     std::vector<float> weight;
     std::vector<float> lanes;           // each weight four times over, for the horizontal pass
     std::vector<std::int32_t> elements; // 3 * at: where the horizontal pass reads a 3-channel pixel
+    std::vector<unsigned char> runs;    // 1 where sample k reads the neighbouring positions from at[k * taps]
 
     // From per-sample index and weight rows whose indices are `step` times the position, each held
     // within [0, last] positions.
     template <typename IndexRows, typename WeightRows>
     Taps(int samples, int tapCount, IndexRows indexRows, WeightRows weightRows, int step, int last)
         : count(samples), taps(tapCount), at(static_cast<std::size_t>(samples) * tapCount),
-          weight(at.size()), lanes(4 * at.size()), elements(at.size())
+          weight(at.size()), lanes(4 * at.size()), elements(at.size()),
+          runs(static_cast<std::size_t>(samples), 1)
     {
         for (int k = 0; k < samples; ++k)
             for (int j = 0; j < tapCount; ++j) {
@@ -38,6 +40,8 @@ struct Taps
                 at[n] = std::clamp(indexRows[k][j] / step, 0, last);
                 weight[n] = weightRows[k][j];
                 elements[n] = 3 * at[n];
+                if (at[n] != at[n - j] + j)
+                    runs[static_cast<std::size_t>(k)] = 0;
                 std::fill_n(lanes.begin() + 4 * n, 4, weight[n]);
             }
     }
@@ -198,11 +202,22 @@ template <typename Finish>
         const std::int32_t *a0 = tapAt(k), *a1 = a0 + taps, *a2 = a1 + taps, *a3 = a2 + taps;
         const float *w0 = weightAt(k), *w1 = w0 + 4 * taps, *w2 = w1 + 4 * taps, *w3 = w2 + 4 * taps;
         __m128 s0 = _mm_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
-        for (int j = 0; j < taps; ++j) {
-            s0 = tap(s0, w0, a0, j);
-            s1 = tap(s1, w1, a1, j);
-            s2 = tap(s2, w2, a2, j);
-            s3 = tap(s3, w3, a3, j);
+        if (t.runs[k] & t.runs[k + 1] & t.runs[k + 2] & t.runs[k + 3]) {
+            // Away from the edges each sample reads neighbouring pixels: the same loads without the table.
+            const float *r0 = row + a0[0], *r1 = row + a1[0], *r2 = row + a2[0], *r3 = row + a3[0];
+            for (int j = 0; j < taps; ++j) {
+                s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_loadu_ps(w0 + 4 * j), _mm_loadu_ps(r0 + 3 * j)));
+                s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_loadu_ps(w1 + 4 * j), _mm_loadu_ps(r1 + 3 * j)));
+                s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_loadu_ps(w2 + 4 * j), _mm_loadu_ps(r2 + 3 * j)));
+                s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_loadu_ps(w3 + 4 * j), _mm_loadu_ps(r3 + 3 * j)));
+            }
+        } else {
+            for (int j = 0; j < taps; ++j) {
+                s0 = tap(s0, w0, a0, j);
+                s1 = tap(s1, w1, a1, j);
+                s2 = tap(s2, w2, a2, j);
+                s3 = tap(s3, w3, a3, j);
+            }
         }
         float* o = out + 3 * (k - first);
         _mm_storeu_ps(o, finish(s0));
