@@ -10,7 +10,7 @@
 #include <xmmintrin.h>
 
 // The inner loops of the separable filter scalers, shared by the resize effect and the resize component.
-// Both passes run along rows (the first into a row-major float image), and each output sample is
+// Both passes run along rows (the first into row-major float rows), and each output sample is
 // 0 + w0 p0 + w1 p1 + ... in tap order, single precision: lane for lane what the per-sample loops give.
 namespace Effect::FilterRows {
 
@@ -46,20 +46,6 @@ struct Taps
             }
     }
 };
-
-// Rows [0, rows) taken in bands of eight from `next` until none is left: every thread of one pass calls
-// it with the same counter.
-template <typename Body> void forBands(std::atomic<int>& next, int rows, Body body)
-{
-    constexpr int kBandRows = 8;
-    for (;;) {
-        const int begin = kBandRows * next.fetch_add(1, std::memory_order_relaxed);
-        if (begin >= rows)
-            return;
-        for (int r = begin; r < std::min(begin + kBandRows, rows); ++r)
-            body(r);
-    }
-}
 
 // The rows of the float image one output row reads, held in a ring of `rows` slots (a power of two) of
 // `stride` floats: source row r sits in slot r mod rows.
