@@ -244,26 +244,38 @@ Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch,
     const auto slot = [&](int r) { return band + size_t(r % kRing) * rowPitch; };
     const auto prepare = [&](int r) {
         const int sy = reflect(fy0 - kPad + r, h);
-        if (mosaic_.normalised) {
-            std::copy_n(mosaic_.normalised + size_t(sy) * mosaic_.stride, w, dst + kPad);
-        } else {
-            const uint16_t* src = mosaic_.samples + size_t(sy) * mosaic_.stride;
-            for (int x = 0; x < w; ++x)
-                dst[x + kPad] = (float(src[x]) - mosaic_.black) * scale_;
-        }
-        for (int k = 1; k <= kPad; ++k) {
-            dst[kPad - k] = dst[kPad + reflect(-k, w)];
-            dst[kPad + w - 1 + k] = dst[kPad + reflect(w - 1 + k, w)];
-        }
-        // Beyond the padding only the unused spare pair reads; keep it defined.
-        for (int x = pw; x < 2 * half; ++x)
-            dst[x] = 0.0f;
         float* const even = slot(r);
         float* const odd = even + half;
-        for (int j = 0; j < half; ++j) {
-            even[j] = dst[2 * j];
-            odd[j] = dst[2 * j + 1];
+        // Padded index i is even[i / 2] or odd[i / 2]; site x sits at i = x + kPad, an even number, so
+        // site 2j is even[j + 1] and site 2j + 1 odd[j + 1].
+        const int pairs = w / 2;
+        if (mosaic_.normalised) {
+            std::copy_n(mosaic_.normalised + size_t(sy) * mosaic_.stride, w, dst + kPad);
+            for (int j = 0; j < pairs; ++j) {
+                even[j + 1] = dst[kPad + 2 * j];
+                odd[j + 1] = dst[kPad + 2 * j + 1];
+            }
+        } else {
+            // Normalised straight into the split row: 16-bit samples in pairs, one pass.
+            const uint16_t* src = mosaic_.samples + size_t(sy) * mosaic_.stride;
+            const float black = mosaic_.black, scale = scale_;
+            for (int j = 0; j < pairs; ++j) {
+                even[j + 1] = (float(src[2 * j]) - black) * scale;
+                odd[j + 1] = (float(src[2 * j + 1]) - black) * scale;
+            }
+            if (w % 2)
+                dst[kPad + w - 1] = (float(src[w - 1]) - black) * scale;
         }
+        const auto at = [&](int i) -> float& { return i % 2 ? odd[i / 2] : even[i / 2]; };
+        if (w % 2)
+            at(kPad + w - 1) = dst[kPad + w - 1];
+        for (int k = 1; k <= kPad; ++k) {
+            at(kPad - k) = at(kPad + reflect(-k, w));
+            at(kPad + w - 1 + k) = at(kPad + reflect(w - 1 + k, w));
+        }
+        // Beyond the padding only the unused spare pair reads; keep it defined.
+        for (int i = pw; i < 2 * half; ++i)
+            at(i) = 0.0f;
     };
     const int* pattern = kPatterns[int(mosaic_.cfa)];
     int prepared = 0;
