@@ -313,6 +313,49 @@ BENCHMARK(BM_DemosaicVsOpenCv4K)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
+// The floor of the row above: each side's whole frame written alone in the same bands, with plain
+// stores and no demosaic, ours 12 bytes a pixel (three float planes) and OpenCV's 6 (interleaved 16-bit
+// RGB). Where the memory bus is the limit, this ratio is the lowest the demosaic row can reach.
+void BM_FrameWritesAlone4K(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    k7q::WorkerPool pool(unsigned(std::max(0, threads - 1)));
+    const size_t plane = size_t(kWidth) * kHeight;
+    std::vector<float> out(3 * plane);
+    constexpr int kBand = 16;
+    const size_t bands = size_t(kHeight + kBand - 1) / kBand;
+    cv::Mat rgb(int(kHeight), int(kWidth), CV_16UC3);
+    cv::setNumThreads(threads);
+    float value = 0.0f;
+    pellixbench::sideBySide(
+        state,
+        [&] {
+            value += 1.0f;
+            pool.parallelFor(bands, 1, [&](size_t b0, size_t b1) {
+                for (size_t b = b0; b < b1; ++b) {
+                    const size_t first = b * kBand * kWidth;
+                    const size_t last = std::min(plane, first + size_t(kBand) * kWidth);
+                    for (int c = 0; c < 3; ++c)
+                        std::fill(out.data() + c * plane + first, out.data() + c * plane + last, value);
+                }
+            });
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            cv::parallel_for_(cv::Range(0, int(bands)), [&](const cv::Range& range) {
+                for (int b = range.start; b < range.end; ++b)
+                    rgb.rowRange(b * kBand, std::min(int(kHeight), (b + 1) * kBand)).setTo(cv::Scalar::all(value));
+            });
+            benchmark::DoNotOptimize(rgb.data);
+        });
+}
+BENCHMARK(BM_FrameWritesAlone4K)
+    ->Arg(1)
+    ->Arg(8)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
 // Both demosaics as a development runs them: in strips of rows, each into a strip buffer of its thread
 // that stays in cache, so what is measured is the work rather than the memory bus. OpenCV demosaics each
 // strip with its two neighbouring rows on either side (an even count, so the pattern is the same), as a

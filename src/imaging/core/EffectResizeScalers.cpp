@@ -383,19 +383,25 @@ template <typename T> void verticalPass(Resize::FilterScalarThreadData* d, Varia
     }
 }
 
-// The filter scaler along rows, for both axes filtered without the log-domain repair: the first pass
-// fills a row-major float image, the second reads whole rows of it. Same sums as the passes above.
+// The filter scaler along rows, for both axes filtered without the log-domain repair: each band of
+// output rows filters its source rows into a ring of row-major float rows per worker and sums them down
+// at once. Same sums as the passes above.
 struct RowPassData
 {
     const Context* context;
-    const FilterRows::Taps* taps;
-    float* intermediate;
+    const FilterRows::Taps* across;
+    const FilterRows::Taps* down;
+    float* rings;       // ringRows rows of rowStride floats for each worker
+    int ringRows;
     long long rowStride; // floats per intermediate row
     int frameWidthCrop, frameHeightCrop;
     int padX, padY, offsetX, offsetY;
     Variant variant;
-    std::atomic<int>* nextBand;
+    FilterRows::BandSplit* bands;
+    int self; // the worker
 };
+
+constexpr int kFusedBandRows = 8;
 
 // A row of n samples as float, as Pixel<T>::read gives each.
 template <typename T> void readRow(const T* in, int n, float* out)
@@ -420,51 +426,40 @@ template <typename T> void storeRow(float* sums, int n, bool restricted, Variant
     }
 }
 
-template <typename T> void horizontalRowPass(RowPassData* d)
+template <typename T> void fusedRowPass(RowPassData* d)
 {
     const ImageBufferSettings& b = d->context->bufferSettings;
     const T* src = static_cast<const T*>(b.srcBuffer(-1));
-    const int first = std::max(d->offsetX, 0);
-    const int last = std::max(first, b.dstWidth - d->padX);
+    T* dst = static_cast<T*>(b.dstBuffer(-1));
+    const bool restricted = d->context->isSMPTERestricted;
+    const int firstColumn = std::max(d->offsetX, 0);
+    const int lastColumn = std::max(firstColumn, b.dstWidth - d->padX);
     // The output columns whose sample lies in the table; the others of [first, last) hold zero.
-    const int filteredBegin = std::clamp(d->offsetX, first, last);
-    const int filteredEnd = std::clamp(d->offsetX + d->taps->count, filteredBegin, last);
+    const int filteredBegin = std::clamp(d->offsetX, firstColumn, lastColumn);
+    const int filteredEnd = std::clamp(d->offsetX + d->across->count, filteredBegin, lastColumn);
+    const int firstRow = std::max(d->offsetY, 0), lastRow = b.dstHeight - d->padY;
+    const int elements = 3 * (lastColumn - firstColumn);
     std::vector<float> row(static_cast<std::size_t>(d->frameWidthCrop) * 3 + 1, 0.0f);
-    FilterRows::forBands(*d->nextBand, d->frameHeightCrop, [&](int r) {
+    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
+    const FilterRows::Ring ring{d->rings + static_cast<long long>(d->self) * d->ringRows * d->rowStride,
+                                d->ringRows, d->rowStride};
+    const auto filter = [&](int r, float* out) {
         const T* in = sourcePixel(b, src, 0, r);
         if (b.srcPixelStride == 3)
             readRow(in, 3 * d->frameWidthCrop, row.data());
         else
             for (int x = 0; x < d->frameWidthCrop; ++x)
                 Pixel<T>::read(in + static_cast<long long>(x) * b.srcPixelStride, row.data() + 3 * x);
-        float* out = d->intermediate + r * d->rowStride;
         // max(0, v) as std::max(v, 0.0f): a NaN stays.
-        FilterRows::horizontal(row.data(), *d->taps, filteredBegin - d->offsetX, filteredEnd - d->offsetX,
+        FilterRows::horizontal(row.data(), *d->across, filteredBegin - d->offsetX, filteredEnd - d->offsetX,
                                out + 3 * filteredBegin, [](__m128 v) { return _mm_max_ps(_mm_setzero_ps(), v); });
         // After the samples: the last one wrote a float into the column that follows it.
-        std::fill(out + 3 * first, out + 3 * filteredBegin, 0.0f);
-        std::fill(out + 3 * filteredEnd, out + 3 * last, 0.0f);
-    });
-}
-
-template <typename T> void verticalRowPass(RowPassData* d)
-{
-    const ImageBufferSettings& b = d->context->bufferSettings;
-    T* dst = static_cast<T*>(b.dstBuffer(-1));
-    const bool restricted = d->context->isSMPTERestricted;
-    const int firstColumn = std::max(d->offsetX, 0);
-    const int lastColumn = std::max(firstColumn, b.dstWidth - d->padX);
-    const int firstRow = std::max(d->offsetY, 0), lastRow = b.dstHeight - d->padY;
-    const int elements = 3 * (lastColumn - firstColumn);
-    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
-    const float* base = d->intermediate + 3 * firstColumn;
-    const long long rowStride = d->rowStride;
-    FilterRows::forBands(*d->nextBand, b.dstHeight, [&](int i) {
-        const int k = i - d->offsetY;
-        const bool imageRow =
-            i >= firstRow && i < lastRow && d->taps->taps > 0 && k >= 0 && k < d->taps->count;
+        std::fill(out + 3 * firstColumn, out + 3 * filteredBegin, 0.0f);
+        std::fill(out + 3 * filteredEnd, out + 3 * lastColumn, 0.0f);
+    };
+    const auto emit = [&](int i, const FilterRows::Ring* rows) {
         auto pixel = [&](int t) { return destinationPixel(b, dst, t, i); };
-        if (!imageRow) {
+        if (!rows) {
             for (int t = 0; t < b.dstWidth; ++t)
                 writeBlack(b, pixel(t), restricted);
             return;
@@ -473,7 +468,8 @@ template <typename T> void verticalRowPass(RowPassData* d)
             writeBlack(b, pixel(t), restricted);
         for (int t = lastColumn; t < b.dstWidth; ++t)
             writeBlack(b, pixel(t), restricted);
-        FilterRows::vertical([&](int r) { return base + r * rowStride; }, *d->taps, k, elements, sums.data());
+        FilterRows::vertical([&](int r) { return rows->row(r) + 3 * firstColumn; }, *d->down, i - d->offsetY,
+                             elements, sums.data());
         if (b.dstPixelStride == 3 && b.dstChannels == 3) {
             storeRow(sums.data(), elements, restricted, d->variant, pixel(firstColumn));
             return;
@@ -483,7 +479,9 @@ template <typename T> void verticalRowPass(RowPassData* d)
             verticalClamp<T>(s, d->variant, false, restricted);
             writeColour(b, pixel(t), s);
         }
-    });
+    };
+    FilterRows::fusedBands(*d->bands, d->self, kFusedBandRows, b.dstHeight, firstRow, lastRow, d->offsetY,
+                           *d->down, ring, filter, emit);
 }
 
 // The unfiltered axes: copies on the calling thread.
@@ -719,15 +717,15 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
     const bool alongRows =
         !Pixel<T>::packed && !PPPEnabled && FrameWidthCrop != ScaledWidth && FrameHeightCrop != ScaledHeight;
     const long long rowStride = 3 * static_cast<long long>(b.dstWidth) + 4;
+    const int n = std::max(1, context.noOfThreads());
     boost::shared_array<float> intermediate;
     // Held for the run: the cache may drop them meanwhile for other crops.
     std::shared_ptr<const ResizeFilter::WEIGHTS> horizontal, vertical;
     bool ok = context.caches != nullptr;
     try {
-        if (ok)
-            intermediate = alongRows ? context.caches->getAutoSSE<float>(FrameHeightCrop, rowStride)
-                                     : context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
-        ok = ok && intermediate;
+        if (ok && !alongRows)
+            intermediate = context.caches->getAutoSSE<float>(columns * FrameHeightCrop, stride);
+        ok = ok && (alongRows || intermediate);
         if (ok && FrameWidthCrop != ScaledWidth) {
             horizontal = context.caches->heldWeights(FilterType, FilterParam, ScaledWidth, FrameWidthCrop,
                                                      b.srcPixelStride, CropWOffsetX);
@@ -746,34 +744,41 @@ template <typename T> int Resize::executeFilterScalerCPU(const Context& context)
         return 1;
     }
 
-    const int n = std::max(1, context.noOfThreads());
     const bool sse = useSSE();
     if (alongRows) {
         const FilterRows::Taps across(horizontal->count, horizontal->taps, horizontal->indexRows,
                                       horizontal->weightRows, b.srcPixelStride, FrameWidthCrop - 1);
         const FilterRows::Taps down(vertical->count, vertical->taps, vertical->indexRows, vertical->weightRows,
                                     stride, FrameHeightCrop - 1);
-        std::atomic<int> nextBand{0};
+        const int ringRows = FilterRows::Ring::rowsFor(down);
+        try {
+            intermediate = context.caches->getAutoSSE<float>(static_cast<std::uint64_t>(n) * ringRows, rowStride);
+        } catch (const boost::bad_function_call&) {
+        }
+        if (!intermediate) {
+            logger.log(Logger::LevelError, "=== Insufficient memory for resizeEffect");
+            return 1;
+        }
+        FilterRows::BandSplit bands((b.dstHeight + kFusedBandRows - 1) / kFusedBandRows, n);
         RowPassData data{.context = &context,
-                         .taps = &across,
-                         .intermediate = intermediate.get(),
+                         .across = &across,
+                         .down = &down,
+                         .rings = intermediate.get(),
+                         .ringRows = ringRows,
                          .rowStride = rowStride,
                          .frameWidthCrop = FrameWidthCrop,
                          .frameHeightCrop = FrameHeightCrop,
                          .padX = PadX,
-                         .padY = 0,
+                         .padY = PadY,
                          .offsetX = OffsetX,
-                         .offsetY = 0,
+                         .offsetY = OffsetY,
                          .variant = sse ? Variant::SSE : Variant::Plain,
-                         .nextBand = &nextBand};
+                         .bands = &bands,
+                         .self = 0};
         std::vector<RowPassData> records(static_cast<std::size_t>(n), data);
-        runWorkers(context, records, &horizontalRowPass<T>);
-        nextBand = 0;
-        data.taps = &down;
-        data.padY = PadY;
-        data.offsetY = OffsetY;
-        records.assign(records.size(), data);
-        runWorkers(context, records, &verticalRowPass<T>);
+        for (int k = 0; k < n; ++k)
+            records[static_cast<std::size_t>(k)].self = k;
+        runWorkers(context, records, &fusedRowPass<T>);
         return 0;
     }
     auto pick = [&](auto plain, auto vector, auto logDomain) {

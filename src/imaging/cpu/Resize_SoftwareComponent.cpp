@@ -151,17 +151,21 @@ bool Resize_SoftwareComponent::process()
         }
         alongRows = !identityX && !identityY && !m_settings.PPPEnabled;
         rowStride = 3 * static_cast<long long>(m_settings.width) + 4;
+        const int jobs = std::max(1, getAvailableJobs());
         std::uint64_t floats = 0;
-        if (alongRows ? multiplies(FrameHeightCrop, rowStride, 1, floats)
-                      : multiplies(FrameHeightCrop, m_settings.width, input->numChannels, floats);
-            floats <= std::numeric_limits<unsigned long>::max() / sizeof(float))
-            intermediate = context->memoryPool->getAuto(floats * sizeof(float), 16);
         if (alongRows) {
             across = std::make_unique<Effect::FilterRows::Taps>(weightsX->count, weightsX->taps, weightsX->indexRows,
                                                                 weightsX->weightRows, 3, FrameWidthCrop - 1);
             down = std::make_unique<Effect::FilterRows::Taps>(weightsY->count, weightsY->taps, weightsY->indexRows,
                                                               weightsY->weightRows, 3, FrameHeightCrop - 1);
+            ringRows = Effect::FilterRows::Ring::rowsFor(*down);
+            bands = std::make_unique<Effect::FilterRows::BandSplit>(
+                (static_cast<int>(m_settings.height) + kBandRows - 1) / kBandRows, jobs);
         }
+        if (alongRows ? multiplies(static_cast<std::uint64_t>(jobs) * ringRows, rowStride, 1, floats)
+                      : multiplies(FrameHeightCrop, m_settings.width, input->numChannels, floats);
+            floats <= std::numeric_limits<unsigned long>::max() / sizeof(float))
+            intermediate = context->memoryPool->getAuto(floats * sizeof(float), 16);
         if (!intermediate) {
             logNoMemory();
             output.reset();
@@ -170,10 +174,11 @@ bool Resize_SoftwareComponent::process()
         result = true;
         pass = 0;
         nextBand = 0;
-        parallelProcess(0, true);
-        pass = 1;
-        nextBand = 0;
-        parallelProcess(0, true);
+        parallelProcess(jobs, true);
+        if (!alongRows) {
+            pass = 1;
+            parallelProcess(jobs, true);
+        }
         intermediate.reset();
     }
 
@@ -213,10 +218,8 @@ template <typename T> void Resize_SoftwareComponent::runSubtask(int index, int c
         bilinearPass<T>(true);
     else if (m_settings.scaler == Bilinear)
         bilinearPass<T>(false);
-    else if (alongRows && pass == 0)
-        horizontalRows<T>();
     else if (alongRows)
-        verticalRows<T>();
+        fusedRows<T>(index);
     else if (pass == 0)
         horizontalPass<T>(index, count);
     else
@@ -311,25 +314,30 @@ template <typename T> void Resize_SoftwareComponent::verticalPass(int index, int
     }
 }
 
-template <typename T> void Resize_SoftwareComponent::horizontalRows()
+template <typename T> void Resize_SoftwareComponent::fusedRows(int index)
 {
     using Traits = SampleTraits<T>;
     const T* src = static_cast<const T*>(input->buffer.get());
-    float* inter = static_cast<float*>(intermediate.get());
+    T* dst = static_cast<T*>(output->buffer.get());
     const std::size_t inWidth = input->width;
-    const int W = static_cast<int>(output->width);
-    const int x0 = std::max(OffsetX, 0), x1 = std::max(x0, W - PadX);
+    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
+    const int x0 = std::max(OffsetX, 0), x1 = std::max(x0, W - PadX), y0 = std::max(OffsetY, 0), y1 = H - PadY;
     const int filteredBegin = std::clamp(OffsetX, x0, x1);
     const int filteredEnd = std::clamp(OffsetX + (across->taps > 0 ? across->count : 0), filteredBegin, x1);
+    const float low = formulas::verticalLowest(Traits::isHalf ? -Traits::white : 0.0f, false, false);
+    const int elements = 3 * (x1 - x0);
     std::vector<float> row(static_cast<std::size_t>(FrameWidthCrop) * 3 + 1, 0.0f);
-    Effect::FilterRows::forBands(nextBand, FrameHeightCrop, [&](int y) {
+    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
+    const Effect::FilterRows::Ring ring{static_cast<float*>(intermediate.get()) +
+                                            static_cast<long long>(index) * ringRows * rowStride,
+                                        ringRows, rowStride};
+    const auto filter = [&](int y, float* out) {
         const T* in = src + ((static_cast<std::size_t>(m_settings.cropY) + y) * inWidth + m_settings.cropX) * 3;
         if constexpr (std::is_same_v<T, std::uint16_t>)
             Effect::FilterRows::readUnsigned16(in, 3 * FrameWidthCrop, row.data());
         else
             for (int e = 0; e < 3 * FrameWidthCrop; ++e)
                 row[e] = Traits::read(in[e]);
-        float* out = inter + y * rowStride;
         // max(0, v) as horizontalFilterResult: a NaN becomes 0.
         Effect::FilterRows::horizontal(row.data(), *across, filteredBegin - OffsetX, filteredEnd - OffsetX,
                                        out + 3 * filteredBegin,
@@ -337,39 +345,27 @@ template <typename T> void Resize_SoftwareComponent::horizontalRows()
         // After the samples: the last one wrote a float into the column that follows it.
         std::fill(out + 3 * x0, out + 3 * filteredBegin, 0.0f);
         std::fill(out + 3 * filteredEnd, out + 3 * x1, 0.0f);
-    });
-}
-
-template <typename T> void Resize_SoftwareComponent::verticalRows()
-{
-    using Traits = SampleTraits<T>;
-    T* dst = static_cast<T*>(output->buffer.get());
-    const float* inter = static_cast<const float*>(intermediate.get());
-    const int W = static_cast<int>(output->width), H = static_cast<int>(output->height);
-    const int x0 = std::max(OffsetX, 0), x1 = std::max(x0, W - PadX), y0 = std::max(OffsetY, 0), y1 = H - PadY;
-    const float low = formulas::verticalLowest(Traits::isHalf ? -Traits::white : 0.0f, false, false);
-    const int elements = 3 * (x1 - x0);
-    std::vector<float> sums(static_cast<std::size_t>(elements) + 1);
-    const float* base = inter + 3 * x0;
-    Effect::FilterRows::forBands(nextBand, H, [&](int y) {
-        T* row = dst + static_cast<std::size_t>(y) * W * 3;
-        const int k = y - OffsetY;
-        if (y < y0 || y >= y1 || k < 0 || k >= down->count || down->taps < 1) {
+    };
+    const auto emit = [&](int y, const Effect::FilterRows::Ring* rows) {
+        T* line = dst + static_cast<std::size_t>(y) * W * 3;
+        if (!rows) {
             // Outside the weights the sum is zero, stored as the pads are.
-            std::fill(row, row + 3 * W, T(0));
+            std::fill(line, line + 3 * W, T(0));
             return;
         }
-        std::fill(row, row + 3 * x0, T(0));
-        std::fill(row + 3 * x1, row + 3 * W, T(0));
-        Effect::FilterRows::vertical([&](int r) { return base + r * rowStride; }, *down, k, elements, sums.data());
-        T* out = row + 3 * x0;
+        std::fill(line, line + 3 * x0, T(0));
+        std::fill(line + 3 * x1, line + 3 * W, T(0));
+        Effect::FilterRows::vertical([&](int r) { return rows->row(r) + 3 * x0; }, *down, y - OffsetY, elements,
+                                     sums.data());
+        T* out = line + 3 * x0;
         if constexpr (std::is_same_v<T, std::uint16_t>) {
             Effect::FilterRows::storeUnsigned16(sums.data(), elements, low, Traits::white, out);
             return;
         }
         for (int e = 0; e < elements; ++e)
             out[e] = Traits::store(sums[e], low, Traits::white);
-    });
+    };
+    Effect::FilterRows::fusedBands(*bands, index, kBandRows, H, y0, y1, OffsetY, *down, ring, filter, emit);
 }
 
 bool Resize_SoftwareComponent::FilmGrainScaler::setup(Context* context, float grainSize,

@@ -9,6 +9,7 @@
 
 namespace Effect::FilterRows {
 struct Taps;
+class BandSplit;
 }
 
 namespace ZarnImageProcessing {
@@ -57,10 +58,13 @@ public:
     boost::shared_ptr<HostImageParameter> output;
     bool identityX = false, identityY = false;
     boost::shared_ptr<WEIGHTS> weightsX, weightsY;
-    // Both axes filtered without the log-domain repair: both passes along rows, through a row-major
-    // intermediate of rowStride floats per source row.
+    // Both axes filtered without the log-domain repair: both passes along rows, fused per band of output
+    // rows, through a ring of ringRows row-major rows of rowStride floats for each sub-task.
     bool alongRows = false;
     long long rowStride = 0;
+    int ringRows = 0;
+    static constexpr int kBandRows = 8;
+    std::unique_ptr<Effect::FilterRows::BandSplit> bands;
     std::unique_ptr<Effect::FilterRows::Taps> across, down;
 
 private:
@@ -68,8 +72,7 @@ private:
     template <typename T> void bilinearPass(bool nearest);
     template <typename T> void horizontalPass(int index, int count);
     template <typename T> void verticalPass(int index, int count);
-    template <typename T> void horizontalRows();
-    template <typename T> void verticalRows();
+    template <typename T> void fusedRows(int index);
     template <typename T> void runSubtask(int index, int count);
 };
 

@@ -1,5 +1,6 @@
 #include "CpuComponentFixture.h"
 
+#include "imaging/core/DemosaicCache.h"
 #include "imaging/core/EffectResize.h"
 #include "imaging/core/ImageProcCS.h"
 #include "imaging/cpu/Resize_Component.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <Imath/half.h>
+#include <algorithm>
 #include <cmath>
 
 using namespace ZarnImageProcessing;
@@ -473,5 +475,109 @@ TEST(ResizeSoftwareComponentTest, AnyThreadCountGivesTheSameBytes)
         EXPECT_NE(outputs[0][centre] | outputs[0][centre + 1] | outputs[0][centre + 2], 0) << "written";
         for (std::size_t k = 1; k < outputs.size(); ++k)
             EXPECT_EQ(outputs[k], outputs[0]) << "filter " << c.filter << ", run " << k;
+    }
+}
+
+// Each output sample of the two-axis filter scaler is the plain tap sum of the cache's weights, row pass
+// then column pass in single precision, whatever the thread count and wherever the bands meet: odd
+// sizes, a letterbox, a reduction whose rows read overlapping source rows, and an enlargement.
+TEST(ResizeSoftwareComponentTest, FilterScalerEqualsThePerSampleSumsAcrossBands)
+{
+    struct Case
+    {
+        int srcW, srcH;
+        std::uint64_t w, h;
+        int fitMode, filter;
+    };
+    const Case cases[] = {{403, 331, 190, 157, 3, 6}, {250, 97, 120, 90, 1, 6}, {61, 45, 150, 113, 3, 2},
+                          {97, 613, 41, 203, 3, 5}};
+    for (const Case& c : cases) {
+        auto input = makeImage(PixelType_RB6I, c.srcW, c.srcH, 3, 2,
+                               [](std::uint64_t i) { return static_cast<int>(i * 2654435761u >> 7); });
+        const std::uint16_t* in = samples<std::uint16_t>(*input);
+        for (int threads : {0, 1, 3, 8}) {
+            Context context(threads);
+            auto resize = boost::make_shared<Resize_SoftwareComponent>(&context);
+            resize->setup(settingsFor(c.srcW, c.srcH, c.w, c.h, c.fitMode, c.filter));
+            auto out = resized(*resize, input);
+            ASSERT_TRUE(out) << "filter " << c.filter << ", " << threads << " threads";
+            const auto type = static_cast<EffectsUtilities::Type>(c.filter);
+            const Resize_SoftwareComponent& r = *resize;
+            ASSERT_NE(r.FrameWidthCrop, r.ScaledWidth);
+            ASSERT_NE(r.FrameHeightCrop, r.ScaledHeight);
+            const auto wx = context.demosaicCache->get(type, nullptr, r.ScaledWidth, r.FrameWidthCrop, 3,
+                                                       r.CropWOffsetX);
+            const auto wy = context.demosaicCache->get(type, nullptr, r.ScaledHeight, r.FrameHeightCrop, 3,
+                                                       r.CropWOffsetY);
+            ASSERT_TRUE(wx && wy);
+            const auto position = [](std::int32_t index, int size) { return std::clamp(index / 3, 0, size - 1); };
+            // The row pass: frame rows by output columns.
+            std::vector<float> rows(static_cast<std::size_t>(r.FrameHeightCrop) * c.w * 3, 0.0f);
+            for (int y = 0; y < r.FrameHeightCrop; ++y)
+                for (int x = std::max(r.OffsetX, 0); x < static_cast<int>(c.w) - r.PadX; ++x) {
+                    const int k = x - r.OffsetX;
+                    if (k < 0 || k >= wx->count)
+                        continue;
+                    for (int ch = 0; ch < 3; ++ch) {
+                        float v = 0.0f;
+                        for (int j = 0; j < wx->taps; ++j)
+                            v += wx->weightRows[k][j] *
+                                 static_cast<float>(
+                                     in[(y * c.srcW + position(wx->indexRows[k][j], r.FrameWidthCrop)) * 3 + ch]);
+                        rows[(y * c.w + x) * 3 + ch] = std::max(0.0f, v);
+                    }
+                }
+            for (int y = 0; y < static_cast<int>(c.h); ++y)
+                for (int x = 0; x < static_cast<int>(c.w); ++x)
+                    for (int ch = 0; ch < 3; ++ch) {
+                        const int k = y - r.OffsetY;
+                        float v = 0.0f;
+                        if (y >= std::max(r.OffsetY, 0) && y < static_cast<int>(c.h) - r.PadY && k >= 0 &&
+                            k < wy->count)
+                            for (int j = 0; j < wy->taps; ++j)
+                                v += wy->weightRows[k][j] *
+                                     rows[(position(wy->indexRows[k][j], r.FrameHeightCrop) * c.w + x) * 3 + ch];
+                        const auto expected = static_cast<std::uint16_t>(std::clamp(v, 0.0f, 65535.0f));
+                        ASSERT_EQ(at<std::uint16_t>(*out, x, y, ch), expected)
+                            << c.srcW << "x" << c.srcH << " filter " << c.filter << ", " << threads
+                            << " threads, at " << x << "," << y << " channel " << ch;
+                    }
+        }
+    }
+}
+
+// The resize effect's filter scaler gives the software component's bytes (checked above against the
+// plain sums) on one thread and on eight, across band edges: odd sizes, a letterbox and an enlargement.
+TEST(ResizeComponentTest, EffectFilterScalerGivesTheSoftwareComponentsBytes)
+{
+    struct Case
+    {
+        int srcW, srcH;
+        std::uint64_t w, h;
+        int fitMode;
+    };
+    for (const Case c : {Case{403, 331, 190, 157, 3}, Case{250, 97, 120, 90, 1}, Case{61, 45, 150, 113, 3}}) {
+        auto input = makeImage(PixelType_RB6I, c.srcW, c.srcH, 3, 2,
+                               [](std::uint64_t i) { return static_cast<int>(i * 2654435761u >> 7); });
+        Context context(3);
+        auto software = boost::make_shared<Resize_SoftwareComponent>(&context);
+        software->setup(settingsFor(c.srcW, c.srcH, c.w, c.h, c.fitMode, 6));
+        auto expected = resized(*software, input);
+        ASSERT_TRUE(expected);
+        const std::uint16_t* e = samples<std::uint16_t>(*expected);
+        for (int threads : {1, 8}) {
+            ResizeComponentFixture f;
+            auto settings = f.settings(c.srcW, c.srcH, c.w, c.h, c.fitMode);
+            settings.noOfThreads = threads;
+            auto effect = boost::make_shared<Resize_Component>(&f.context);
+            effect->setup(settings);
+            auto out = resizeWith(*effect, input);
+            ASSERT_TRUE(out) << threads << " threads";
+            ASSERT_EQ(out->width, c.w);
+            ASSERT_EQ(out->height, c.h);
+            const std::uint16_t* o = samples<std::uint16_t>(*out);
+            EXPECT_EQ(std::vector<std::uint16_t>(o, o + c.w * c.h * 3), std::vector<std::uint16_t>(e, e + c.w * c.h * 3))
+                << c.srcW << "x" << c.srcH << " to " << c.w << "x" << c.h << ", " << threads << " threads";
+        }
     }
 }

@@ -229,46 +229,64 @@ Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch,
     const int w = mosaic_.width;
     const int h = mosaic_.height;
     const int pw = w + 2 * kPad;
-    const int rows = fy1 - fy0 + 2 * kPad;
     // Each padded row split into its even and odd sites, with room for the pair after the last.
     const int half = pw / 2 + 2;
     const size_t rowPitch = 2 * size_t(half);
-    // The normalised band with a mirrored border of two sites, so the kernels need no bounds checks, and
-    // one padded row before it is split. Each worker keeps its own, so they are neither allocated nor
-    // cleared per call.
+    // The normalised rows with a mirrored border of two sites, so the kernels need no bounds checks, and
+    // one padded row before it is split. The rows are made as the kernels reach them, into a ring of
+    // kRing that stays in cache however tall the band. Each worker keeps its own, so they are neither
+    // allocated nor cleared per call.
+    constexpr int kRing = 8;
     thread_local std::vector<float> bandBuffer;
     thread_local std::vector<float> rowBuffer;
-    float* const band = scratch(bandBuffer, rowPitch * size_t(rows));
+    float* const band = scratch(bandBuffer, rowPitch * size_t(kRing));
     float* const dst = scratch(rowBuffer, size_t(2 * half));
-    for (int r = 0; r < rows; ++r) {
+    const auto slot = [&](int r) { return band + size_t(r % kRing) * rowPitch; };
+    const auto prepare = [&](int r) {
         const int sy = reflect(fy0 - kPad + r, h);
+        float* const even = slot(r);
+        float* const odd = even + half;
+        // Padded index i is even[i / 2] or odd[i / 2]; site x sits at i = x + kPad, an even number, so
+        // site 2j is even[j + 1] and site 2j + 1 odd[j + 1].
+        const int pairs = w / 2;
         if (mosaic_.normalised) {
             std::copy_n(mosaic_.normalised + size_t(sy) * mosaic_.stride, w, dst + kPad);
+            for (int j = 0; j < pairs; ++j) {
+                even[j + 1] = dst[kPad + 2 * j];
+                odd[j + 1] = dst[kPad + 2 * j + 1];
+            }
         } else {
+            // Normalised straight into the split row: 16-bit samples in pairs, one pass.
             const uint16_t* src = mosaic_.samples + size_t(sy) * mosaic_.stride;
-            for (int x = 0; x < w; ++x)
-                dst[x + kPad] = (float(src[x]) - mosaic_.black) * scale_;
+            const float black = mosaic_.black, scale = scale_;
+            for (int j = 0; j < pairs; ++j) {
+                even[j + 1] = (float(src[2 * j]) - black) * scale;
+                odd[j + 1] = (float(src[2 * j + 1]) - black) * scale;
+            }
+            if (w % 2)
+                dst[kPad + w - 1] = (float(src[w - 1]) - black) * scale;
         }
+        const auto at = [&](int i) -> float& { return i % 2 ? odd[i / 2] : even[i / 2]; };
+        if (w % 2)
+            at(kPad + w - 1) = dst[kPad + w - 1];
         for (int k = 1; k <= kPad; ++k) {
-            dst[kPad - k] = dst[kPad + reflect(-k, w)];
-            dst[kPad + w - 1 + k] = dst[kPad + reflect(w - 1 + k, w)];
+            at(kPad - k) = at(kPad + reflect(-k, w));
+            at(kPad + w - 1 + k) = at(kPad + reflect(w - 1 + k, w));
         }
         // Beyond the padding only the unused spare pair reads; keep it defined.
-        for (int x = pw; x < 2 * half; ++x)
-            dst[x] = 0.0f;
-        float* const even = band + size_t(r) * rowPitch;
-        float* const odd = even + half;
-        for (int j = 0; j < half; ++j) {
-            even[j] = dst[2 * j];
-            odd[j] = dst[2 * j + 1];
-        }
-    }
+        for (int i = pw; i < 2 * half; ++i)
+            at(i) = 0.0f;
+    };
     const int* pattern = kPatterns[int(mosaic_.cfa)];
+    int prepared = 0;
     for (int y = fy0; y < fy1; ++y) {
+        // Output row y reads padded rows y - fy0 ... y - fy0 + 4.
+        for (; prepared <= y - fy0 + 2 * kPad; ++prepared)
+            prepare(prepared);
         const float* even[5];
         const float* odd[5];
         for (int k = 0; k < 5; ++k) {
-            even[k] = band + size_t(y - fy0 + k) * rowPitch;
+            even[k] = slot(y - fy0 + k);
             odd[k] = even[k] + half;
         }
         const size_t row = sink ? 0 : size_t(y - fy0) * pitch;
