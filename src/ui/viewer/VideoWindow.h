@@ -429,6 +429,8 @@ private:
     TIMELINE::frame_t sceneFrame() const;
     // The timeline the viewer asked the scene for last: shown, or about to be.
     TimelinePtr requestedTimeline() const;
+    // The clip under the playhead of the source the scene was last handed, taken or not yet.
+    Clipptr_t requestedClip();
 
     // Request signals of the commands the main window runs.
 public:

@@ -55,6 +55,19 @@ VideoWindow::TimelinePtr VideoWindow::requestedTimeline() const
     return quad ? quad->requestedParams().timeline : TimelinePtr();
 }
 
+VideoWindow::Clipptr_t VideoWindow::requestedClip()
+{
+    boost::shared_ptr<SCENE::VideoQuadMetal> const quad = mSceneWidget->videoQuad();
+    if (!quad)
+        return getCurrentClip();
+    // The scene's thread takes a new source on its next turn, which a decode under way delays: until
+    // then the clip on screen is the previous source's, or none at all on a first start.
+    SCENE::VideoQuadConfigurationParameters const requested = quad->requestedParams();
+    if (!requested.timeline || requested.timeline == sceneFrame().source)
+        return getCurrentClip();
+    return requested.timeline->getClipFrame(long(requested.frame)).source;
+}
+
 void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
 {
     pause();
@@ -442,7 +455,7 @@ void VideoWindow::setTimelineSource(int source)
                 .arg(mPrefsMonitorTransform.getColorSpaceName(), mPrefsMonitorTransform.getGammaName()));
     }
 
-    Clipptr_t const clip = getCurrentClip();
+    Clipptr_t const clip = requestedClip();
     if (clip && clip->getClipType() == 2)
         updateGpuDecodeButtonFromClip(clip);
     setTimelineSrcLabelFromClip(clip, source);

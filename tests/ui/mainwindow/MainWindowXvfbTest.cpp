@@ -2,14 +2,21 @@
 // layouts kept across a restart, and the window cycle as the X server's own tools report it.
 #include "MainWindowFixture.h"
 #include "support/ChildRun.h"
+#include "support/K7QFixture.h"
+#include "support/QtPrinters.h"
 #include "support/SanitizerSkips.h"
 #include "support/WindowManager.h"
 #include "support/XvfbDisplay.h"
 
+#include "clip/Clip.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMetaObject>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -169,6 +176,75 @@ TEST_F(MainWindowOnXvfb, EachModeRestoresItsLayoutAfterARestart)
     w->doModeTabChange(3);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->leftToRightSplitter()->sizes(), mode3);
+}
+
+// The source label shows its whole text when its row leaves room for it, and a cut one ending in an
+// ellipsis only when the row leaves less.
+void expectWholeUnlessCrowded(TovaElidedLabel* label, char const* when)
+{
+    SCOPED_TRACE(when);
+    QString const full = label->fullText();
+    QFontMetrics const metrics = label->fontMetrics();
+    int const room = label->contentsRect().width();
+    EXPECT_LE(metrics.horizontalAdvance(label->text()), room) << label->text().toStdString();
+    if (metrics.horizontalAdvance(full) <= room)
+        EXPECT_EQ(label->text(), full) << "room " << room;
+    else
+        EXPECT_TRUE(label->text().isEmpty() || label->text().endsWith(QChar(0x2026)))
+            << label->text().toStdString() << " in " << room;
+}
+
+// A clip opened while another plays: the scene's thread, busy with the playing clip, takes the new one a
+// turn later, and the label names the new clip all the same, whole once the viewer is wide enough.
+TEST_F(MainWindowOnXvfb, TheSourceLabelNamesTheOpenedClipWholeWhenTheViewerHasRoom)
+{
+    WiredWindow w;
+    w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    auto* const label = w.viewer->findChild<TovaElidedLabel*>();
+    ASSERT_NE(label, nullptr);
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    QStringList paths;
+    for (unsigned reel : {1u, 2u}) {
+        spec.reel = reel;
+        std::string const folder = dir.file("clips/" + std::to_string(reel));
+        QDir().mkpath(QString::fromStdString(folder));
+        paths << QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 240));
+    }
+    auto shows = [&](QString const& path) {
+        Clipptr_t const clip = w.viewer->getCurrentClip();
+        return clip && QFileInfo(clip->path()) == QFileInfo(path);
+    };
+    auto expected = [&](QString const& path) {
+        return QStringLiteral("Source: File Browser: ") + QFileInfo(path).completeBaseName().section('_', 0, 2);
+    };
+
+    // As the desktop hands a file over, or a double click in the file browser opens it.
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "openFileRequested", Q_ARG(QString, paths[0])));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(paths[0]); }, 20000));
+    EXPECT_EQ(label->fullText(), expected(paths[0]));
+    w.viewer->playForwardIncremental();
+    QTest::qWait(300);
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "openFileRequested", Q_ARG(QString, paths[1])));
+    EXPECT_EQ(label->fullText(), expected(paths[1]));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(paths[1]); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label->fullText(), expected(paths[1]));
+    EXPECT_TRUE(label->isVisible());
+    expectWholeUnlessCrowded(label, "at the first start's layout");
+
+    // The centre widened by the left splitter's handle, then narrowed again.
+    w->leftToRightSplitter()->moveHandleTo(300, 1);
+    QCoreApplication::processEvents();
+    ASSERT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->fullText()));
+    expectWholeUnlessCrowded(label, "in a wide viewer");
+    w->leftToRightSplitter()->moveHandleTo(900, 1);
+    QCoreApplication::processEvents();
+    expectWholeUnlessCrowded(label, "in a narrow viewer");
+    w->showNormal();
+    w->resize(1400, 900);
+    QTest::qWait(200);
+    expectWholeUnlessCrowded(label, "in a smaller window");
 }
 
 // Under a window manager, which alone clears the full-screen state of a shown window.

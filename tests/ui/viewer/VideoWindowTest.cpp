@@ -2,6 +2,7 @@
 #include "support/ChildRun.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
+#include "support/QtPrinters.h"
 #include "support/TempDir.h"
 
 #include "VideoWindowTestSupport.h"
@@ -309,6 +310,41 @@ TEST_F(VideoWindowTest, TheSourceLabelIsCutOnlyForWantOfRoom)
                 EXPECT_TRUE(label->text().endsWith(QChar(0x2026)) || label->text().isEmpty());
             EXPECT_LE(rightmost, a.topBar()->width());
         }
+    }
+}
+
+// The scene's thread takes a new source on its next turn, later when a decode keeps it busy: the label
+// names the clip the viewer was handed, not the one still on screen, or nothing on a first start.
+TEST_F(VideoWindowTest, TheSourceLabelNamesTheClipHandedToTheSceneBeforeTheSceneTakesIt)
+{
+    auto clipOfReel = [this](unsigned reel) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.reel = reel;
+        std::string const folder = dir.path() + "/reel" + std::to_string(reel);
+        QDir().mkpath(QString::fromStdString(folder));
+        return boost::make_shared<TOVA::K7QClip>(QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 4)));
+    };
+    auto const previous = clipOfReel(1);
+    auto const next = clipOfReel(2);
+    QString const named = QStringLiteral("Source: File Browser: ") + next->name();
+    for (bool const first : {true, false}) {
+        SCOPED_TRACE(first ? "on a first start" : "after another clip");
+        auto w = makeShown(PlayerTypeMain);
+        VideoWindowTestAccess a(*w);
+        if (!first) {
+            ASSERT_TRUE(w->setTimelineFromClip(previous));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w->getCurrentClip() == previous; }, 10000));
+        }
+        // The thread held off, as a busy turn holds it, while the new source goes to the scene.
+        w->view()->disableCache();
+        w->view()->setTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(next, true), 0, true);
+        w->setTimelineSource(TimelineSourceBrowser);
+        EXPECT_EQ(a.sourceLabel()->fullText(), named);
+        EXPECT_NE(w->getCurrentClip(), next);
+        w->view()->enableCache();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getCurrentClip() == next; }, 10000));
+        w->setTimelineSource(TimelineSourceBrowser);
+        EXPECT_EQ(a.sourceLabel()->fullText(), named);
     }
 }
 
