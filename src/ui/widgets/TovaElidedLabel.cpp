@@ -40,11 +40,8 @@ void TovaElidedLabel::resizeEvent(QResizeEvent* event)
 void TovaElidedLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
-    // A style sheet's font arrives after the text: the row must hear of the new room the text needs.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        updateGeometry();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         elide();
-    }
 }
 
 void TovaElidedLabel::elide()
