@@ -19,6 +19,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <exception>
 #include <vector>
 
 HeadlessExport::HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline,
@@ -30,12 +31,17 @@ HeadlessExport::HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeli
 
 HeadlessExport::~HeadlessExport() = default;
 
-bool HeadlessExport::initialise()
+bool HeadlessExport::initialise(QString* why)
 {
+    auto fail = [why](QString const& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     ExportPresetXmlHooks::install();
     if (K7QSDK::InitializeSdk(QCoreApplication::applicationDirPath().toLocal8Bit().constData(),
                               K7QSDK::ApplicationOptions) != 0)
-        return false;
+        return fail(QStringLiteral("the raw-clip library did not load"));
     // The shared context the timeline's frames decode and process in, on the CPU.
     ZarnImageProcessing::ContextOptions processing;
     processing.simultaneousRenders = 2;
@@ -48,8 +54,15 @@ bool HeadlessExport::initialise()
     Metal::ContextOptions metal;
     std::vector<OpenCLDeviceInfo> openCLSelection;
     std::vector<MetalDeviceInfo> metalSelection;
-    return TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
-                                           metalSelection);
+    // A process without room for the context's threads or memory ends with that reason, not an abort.
+    try {
+        if (!TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
+                                             metalSelection))
+            return fail(QStringLiteral("the decoders did not start"));
+    } catch (std::exception const& e) {
+        return fail(QStringLiteral("the render's context did not start: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    return true;
 }
 
 void HeadlessExport::finish()

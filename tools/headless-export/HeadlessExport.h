@@ -34,9 +34,9 @@ public:
     QString description() const { return mDescription; }
 
     // Sets the process up for exports: the preset codec, the raw-clip library and the shared decode and
-    // processing context on the CPU; false when the library does not load or the decoders cannot start.
-    // finish shuts the context down again.
-    static bool initialise();
+    // processing context on the CPU; false, with the reason in `why`, when the library does not load or the
+    // context cannot start. finish shuts the context down again.
+    static bool initialise(QString* why = nullptr);
     static void finish();
 
 private:

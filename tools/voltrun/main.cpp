@@ -145,8 +145,9 @@ int main(int argc, char** argv)
 
     Logger::Instance().setLogLevel(9);
     Logger::Instance().addSink(boost::make_shared<StderrSink>(verbose));
-    if (!HeadlessExport::initialise()) {
-        std::fprintf(stderr, "VOLTrun: the raw-clip library did not load\n");
+    QString why;
+    if (!HeadlessExport::initialise(&why)) {
+        std::fprintf(stderr, "VOLTrun: %s\n", why.toLocal8Bit().constData());
         return 3;
     }
     boost::shared_ptr<TOVA::Clip> clip;

@@ -149,8 +149,9 @@ int main(int argc, char** argv)
                                 int(init.payload.init.length2));
     export_free_msg(&init);
 
-    if (!HeadlessExport::initialise())
-        return fail(connection, 3, "the raw-clip library did not load");
+    QString why;
+    if (!HeadlessExport::initialise(&why))
+        return fail(connection, 3, why.toLocal8Bit().constData());
     boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline =
         XmlUtilities::loadTimelineFromXml(timelineText);
     boost::shared_ptr<ExportPreset> const preset = XmlUtilities::loadExportPresetFromXml(presetText);

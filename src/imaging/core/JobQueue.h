@@ -12,6 +12,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,8 +52,20 @@ public:
         running = std::vector<std::unique_ptr<std::atomic<int>>>();
         for (int i = 0; i < threadCount; ++i)
             running.push_back(std::make_unique<std::atomic<int>>(0));
-        for (int i = 0; i < threadCount; ++i)
-            threads.push_back(std::make_unique<boost::thread>([this, i] { run(i); }));
+        // Where the process has no room for more threads, the queue works with those that started; without
+        // any it could run nothing, and the caller hears why.
+        try {
+            threads.reserve(static_cast<std::size_t>(threadCount));
+            for (int i = 0; i < threadCount; ++i)
+                threads.push_back(std::make_unique<boost::thread>([this, i] { run(i); }));
+        } catch (const boost::thread_resource_error&) {
+            if (threads.empty())
+                throw;
+        } catch (const std::bad_alloc&) {
+            if (threads.empty())
+                throw;
+        }
+        threadCount = static_cast<int>(threads.size());
         for (int i = 0; i < threadCount; ++i)
             while (running[i]->load() == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,9 +4,16 @@
 
 #include <boost/algorithm/string/find.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace OpenCL {
 
@@ -17,6 +24,28 @@ constexpr std::size_t textBufferSize = 10240;
 bool containsNoCase(const std::string& haystack, const std::string& needle)
 {
     return !boost::algorithm::ifind_first(haystack, needle).empty();
+}
+
+// A CPU driver maps its compiler and starts a thread, with its stack and heap, per core when first asked
+// for its devices, and ends the process when one cannot start. In an address space held ("ulimit -v")
+// too tight for that, OpenCL is left unused and frames are processed without it.
+bool roomForDriver()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    std::size_t const used = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t stack = std::size_t(8) << 20;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_destroy(&attributes);
+    }
+    std::size_t const cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t const needed = (std::size_t(256) << 20) + cores * (stack + (std::size_t(64) << 20));
+    return used < limit.rlim_cur && limit.rlim_cur - used >= needed;
 }
 
 } // namespace
@@ -110,6 +139,10 @@ bool Context::initPreContextInfo(bool report)
         return false;
     }
     deviceList.clear();
+    if (!roomForDriver()) {
+        log.log(2, "The address space left is too small for the OpenCL driver: OpenCL is not used.");
+        return false;
+    }
     log.log(8, "Entering first CL initialization.");
     cl_platform_id first = nullptr;
     cl_uint count = 0;

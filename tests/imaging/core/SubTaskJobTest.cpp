@@ -1,6 +1,7 @@
 #include "imaging/core/SubTaskJob.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/JobQueue.h"
+#include "support/NoRoomForThreads.h"
 
 #include <atomic>
 #include <boost/make_shared.hpp>
@@ -93,6 +94,54 @@ TEST(JobQueueTest, ZeroWorkersDropJobsAndEndAndWaitKeepsQueuedJobs)
     EXPECT_EQ(one.queuedJobs(), 2u);
     EXPECT_EQ(processed, 0);
     EXPECT_EQ(one.takeQueuedJobs().size(), 2u);
+}
+
+// Where the process has room for some workers, as under a tight "ulimit -v", the queue keeps those and
+// runs every job; where it has room for none, starting says so instead of ending the program.
+TEST(JobQueueTest, AQueueWithRoomForSomeWorkersKeepsThemAndOneWithoutRoomSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    auto withStacks = [](std::size_t megabytes) {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, megabytes << 20);
+        int const defaulted = pthread_setattr_default_np(&attributes);
+        pthread_attr_destroy(&attributes);
+        return defaulted == 0;
+    };
+    int const some = pellix::test::runWithoutRoomForThreads(
+        [&] {
+            if (!withStacks(8))
+                return 77;
+            std::atomic<int> processed{0};
+            JobQueue<boost::shared_ptr<int>> queue([&](const boost::shared_ptr<int>&, int) { ++processed; },
+                                                   [] {}, 32, "held");
+            queue.start();
+            if (queue.workerCount() == 0 || queue.workerCount() >= 32)
+                return 2;
+            for (int i = 0; i < 100; ++i)
+                queue.addJob(boost::make_shared<int>(i));
+            for (int wait = 0; processed.load() < 100 && wait < 5000; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            queue.endAndWait();
+            return processed.load() == 100 ? 0 : 3;
+        },
+        std::size_t(40) << 20);
+    if (some == 77)
+        GTEST_SKIP() << "the address space could not be held";
+    EXPECT_EQ(some, 0);
+    int const none = pellix::test::runWithoutRoomForThreads([&] {
+        JobQueue<boost::shared_ptr<int>> queue([](const boost::shared_ptr<int>&, int) {}, [] {}, 4, "none");
+        try {
+            queue.start();
+        } catch (const boost::thread_resource_error&) {
+            return queue.workerCount() == 0 ? 0 : 2;
+        }
+        return 3;
+    });
+    EXPECT_EQ(none, 0);
 }
 
 TEST(JobQueueTest, WorkersCarryTheQueueNameCutToFifteenCharacters)

@@ -92,9 +92,14 @@ protected:
 };
 
 // Runs the renderer with its standard error going to `log`; its exit code, or -1 when a signal ended it.
-int spawnRenderer(QStringList const& args, QString const& log)
+// A limit (in KiB) holds the renderer's address space, as "ulimit -v" does in the shell that starts it.
+int spawnRenderer(QStringList const& args, QString const& log, qlonglong limit = 0)
 {
-    std::vector<QByteArray> bytes{QFile::encodeName(renderer())};
+    std::vector<QByteArray> bytes;
+    if (limit > 0)
+        bytes = {QByteArray("/bin/sh"), QByteArray("-c"),
+                 "ulimit -v " + QByteArray::number(limit) + " && exec \"$0\" \"$@\""};
+    bytes.push_back(QFile::encodeName(renderer()));
     for (QString const& a : args)
         bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
@@ -347,5 +352,64 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
                            << error.right(2000).toStdString();
         EXPECT_TRUE(error.contains("VOLTrun: the render ended Finished with Error: Disk Full"))
             << error.right(2000).toStdString();
+    }
+}
+
+
+TEST_F(VoltrunRenderEndTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNeverASignal)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    struct Case
+    {
+        uint32_t width;
+        uint32_t height;
+        std::vector<qlonglong> limits; // KiB, as "ulimit -v" takes them
+    };
+    // Where a limit stops the render depends on the host's cores and on where the heaps of its threads
+    // land, so each row tries limits in a row: from a space with no room for the threads at start-up,
+    // through ones where a thread of the decoder or a frame's or the movie's allocation fails, to ones where
+    // the render may finish. Every limit must end with an exit and, unless the render finished, a line that
+    // says why.
+    for (Case const& c :
+         {Case{1920, 1080, {600000, 1500000, 2000000, 2100000, 2500000, 2750000, 3000000, 3250000, 3500000}},
+          Case{4096, 2160,
+               {1500000, 2100000, 3000000, 3500000, 4000000, 4200000, 4400000, 4500000, 4600000, 4700000,
+                4800000}}}) {
+        SCOPED_TRACE(c.width);
+        JobsClipOptions options;
+        options.frames = 24;
+        options.width = c.width;
+        options.height = c.height;
+        options.audio = true;
+        auto const clip = generatedClip(options);
+        QString const name = QStringLiteral("Held%1").arg(c.width);
+        addPreset(name, formatOf(ExportFormat::AppleProRes));
+        int failed = 0;
+        for (qlonglong const limit : c.limits) {
+            SCOPED_TRACE(limit);
+            QString const out = folder(QStringLiteral("held%1-%2").arg(c.width).arg(limit));
+            QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/held%1-%2.txt").arg(c.width).arg(limit);
+            int const code = spawnRenderer(arguments(name, clip->path(), out, 0, 23), log, limit);
+            QFile file(log);
+            file.open(QIODevice::ReadOnly);
+            QByteArray const error = file.readAll();
+            std::string const tail = error.right(2000).toStdString();
+            EXPECT_NE(code, -1) << "a signal ended the renderer\n" << tail;
+            EXPECT_TRUE(code == 0 || code == 1 || code == 3) << code << "\n" << tail;
+            if (code == 1) {
+                EXPECT_TRUE(error.contains("VOLTrun: the render ended Finished with Error: ")) << tail;
+            }
+            if (code == 3) {
+                EXPECT_TRUE(error.contains("VOLTrun: ")) << tail;
+            }
+            if (code != 0) {
+                ++failed;
+                EXPECT_EQ(hiddenFiles(out), QStringList());
+            }
+        }
+        // Else the limits no longer reach a failure and the case shows nothing.
+        EXPECT_GT(failed, 0);
     }
 }
