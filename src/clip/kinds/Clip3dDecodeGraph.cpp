@@ -150,16 +150,14 @@ Clip::NodePtr eyeOnHost(Clip::NodePtr const& leaf, Context* context, FrameContex
     return node;
 }
 
-// Pads an eye's leaf to the per-eye size and answers the new leaf. Only a larger target pads: a smaller one
-// would cut picture away.
+// Brings an eye's leaf to the per-eye size and answers the new leaf: centred on a black frame, or its centre
+// kept where the eye is larger, so that eyes of another shape still compose.
 Clip::NodePtr padStereoEye(Clip::NodePtr const& leaf, Context* context, FrameContext const& request,
                            unsigned long reportedWidth, unsigned long reportedHeight, std::uint64_t width,
                            std::uint64_t height)
 {
     using namespace ZarnImageProcessing;
     if (reportedWidth == width && reportedHeight == height)
-        return leaf;
-    if (width <= reportedWidth && height <= reportedHeight)
         return leaf;
     Pad_Component_Settings settings;
     settings.width = width;
@@ -186,19 +184,6 @@ Clip::NodePtr padStereoEye(Clip::NodePtr const& leaf, Context* context, FrameCon
     return node;
 }
 
-// The size an eye reaches the compositor with: padded to the per-eye size when it is smaller either way.
-QSize sizeAfterPad(unsigned long width, unsigned long height, std::uint64_t eyeWidth, std::uint64_t eyeHeight)
-{
-    if (eyeWidth <= width && eyeHeight <= height)
-        return QSize(int(width), int(height));
-    return QSize(int(eyeWidth), int(eyeHeight));
-}
-
-QString sizeText(QSize const& size)
-{
-    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-}
-
 // The name of a combined view, as its stereo mode value selects it.
 QString stereoViewName(int mode)
 {
@@ -220,15 +205,15 @@ QString stereoViewName(int mode)
 }
 
 // Why the two eyes cannot be composed, or empty. It is known before any frame is asked of the eyes; the
-// compositors take only two images of one size, which they would otherwise refuse on every frame.
-QString compositionRefusal(Clip::NodePtr const& leftLeaf, Clip::NodePtr const& rightLeaf, QSize const& left,
-                           QSize const& right)
+// compositors take two pictures of one size, which the pads give them whenever both eyes have a picture
+// and the view leaves room for one.
+QString compositionRefusal(Clip::NodePtr const& leftLeaf, Clip::NodePtr const& rightLeaf,
+                           std::uint64_t eyeWidth, std::uint64_t eyeHeight)
 {
     if (!leftLeaf || !rightLeaf)
         return QStringLiteral("the %1 eye gives no picture").arg(leftLeaf ? "right" : "left");
-    if (left != right)
-        return QStringLiteral("the eyes' pictures differ in size (%1 and %2)")
-            .arg(sizeText(left), sizeText(right));
+    if (eyeWidth == 0 || eyeHeight == 0)
+        return QStringLiteral("the frame leaves no room for an eye (%1x%2)").arg(eyeWidth).arg(eyeHeight);
     return QString();
 }
 
@@ -357,9 +342,7 @@ Clip::NodePtr Clip3d::createCombinedGraph(Context* context, FrameContext const& 
     NodePtr leftLeaf = leftGraph ? K7QClip::findLeafNode(leftGraph) : NodePtr();
     NodePtr rightLeaf = rightGraph ? K7QClip::findLeafNode(rightGraph) : NodePtr();
     // Eyes that cannot be composed are refused here, once, rather than by the compositor on every frame.
-    QString const refusal =
-        compositionRefusal(leftLeaf, rightLeaf, sizeAfterPad(leftWidth, leftHeight, eyeWidth, eyeHeight),
-                           sizeAfterPad(rightWidth, rightHeight, eyeWidth, eyeHeight));
+    QString const refusal = compositionRefusal(leftLeaf, rightLeaf, eyeWidth, eyeHeight);
     if (!refusal.isEmpty()) {
         refuseComposition(mode, refusal);
         return NodePtr();

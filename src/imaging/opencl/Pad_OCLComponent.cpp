@@ -25,15 +25,6 @@ void Pad_OCLComponent::setup(bool copyResultsToHost, PixelType pixelType,
     settings = padSettings;
 }
 
-std::int64_t Pad_OCLComponent::offsetFor(std::uint64_t target, std::uint64_t source)
-{
-    const std::uint64_t d = target - source;
-    const auto half = static_cast<std::int32_t>(static_cast<std::uint32_t>(d >> 1));
-    if (half == 0)
-        return static_cast<std::uint32_t>(d) == 1 ? 1 : 0;
-    return half;
-}
-
 bool Pad_OCLComponent::processOpenCL()
 {
     Logger& log = Logger::Instance();
@@ -100,35 +91,42 @@ bool Pad_OCLComponent::zero(const CLMemImageParameter& result)
 
 bool Pad_OCLComponent::copy(const CLMemImageParameter& source, const CLMemImageParameter& result)
 {
-    const std::int64_t dx = offsetFor(result.width, source.width);
-    const std::int64_t dy = offsetFor(result.height, source.height);
-    const std::uint64_t cropCols = dx < 0 ? -dx : 0, padCols = dx > 0 ? dx : 0;
-    const std::uint64_t cropRows = dy < 0 ? -dy : 0, padRows = dy > 0 ? dy : 0;
+    // The window the CPU pad keeps: a smaller canvas takes the centre of the source, never a zero column.
+    const Pad_Component::Placement at = Pad_Component::placement(
+        static_cast<std::int64_t>(source.width), static_cast<std::int64_t>(source.height),
+        static_cast<std::int64_t>(result.width), static_cast<std::int64_t>(result.height));
+    if (at.columns <= 0 || at.rows <= 0)
+        return true;
     const std::uint64_t p = source.pixelSize;
     const std::uint64_t sourceRow = source.width * p, resultRow = result.width * result.pixelSize;
+    const std::uint64_t rowBytes = static_cast<std::uint64_t>(at.columns) * p;
 
     struct Copy
     {
         std::uint64_t from, to, bytes;
     };
     std::vector<Copy> copies;
-    if (dx == 0) {
+    if (source.width == result.width) {
         // Whole rows: one block.
-        const std::uint64_t skipped = 2 * cropRows * sourceRow;
-        const std::uint64_t available = source.bufferSize > skipped ? source.bufferSize - skipped : 0;
-        copies.push_back({cropRows * sourceRow, padRows * resultRow, std::min(result.bufferSize, available)});
+        copies.push_back({static_cast<std::uint64_t>(at.inputRow) * sourceRow,
+                          static_cast<std::uint64_t>(at.frameRow) * resultRow,
+                          static_cast<std::uint64_t>(at.rows) * sourceRow});
     } else {
-        const std::uint64_t rows = dy == 0 ? result.height : std::min(source.height, result.height);
-        const std::uint64_t bytes = sourceRow - 2 * cropCols * p;
-        for (std::uint64_t r = 0; r < rows; ++r)
-            copies.push_back({((cropRows + r) * source.width + cropCols) * p,
-                              ((padRows + r) * result.width + padCols) * result.pixelSize, bytes});
+        for (std::int64_t r = 0; r < at.rows; ++r)
+            copies.push_back(
+                {static_cast<std::uint64_t>((at.inputRow + r) * static_cast<std::int64_t>(source.width) +
+                                            at.inputColumn) *
+                     p,
+                 static_cast<std::uint64_t>((at.frameRow + r) * static_cast<std::int64_t>(result.width) +
+                                            at.frameColumn) *
+                     result.pixelSize,
+                 rowBytes});
     }
 
     const cl_command_queue queue = openclContext->stream_command_queue(streamId);
     const cl_mem from = source.buffer->clMem(), to = result.buffer->clMem();
     for (const Copy& c : copies) {
-        // Never past either buffer: an odd crop keeps the copies inside both.
+        // Never past either buffer, whatever the source's buffer size claims.
         if (c.bytes == 0 || c.from + c.bytes > source.bufferSize || c.to + c.bytes > result.bufferSize)
             continue;
         const cl_int status = openclContext->api().clEnqueueCopyBuffer(queue, from, to, c.from, c.to, c.bytes,

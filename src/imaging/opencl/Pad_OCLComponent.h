@@ -5,8 +5,8 @@
 
 namespace ZarnImageProcessing {
 
-// Centres a device image on a zeroed canvas of the set size, cutting it equally on both sides where the
-// canvas is smaller; an image of the set size is handed on as it is.
+// Centres a device image on a zeroed canvas of the set size, keeping its centre where the canvas is smaller,
+// pixel for pixel as the CPU pad does; an image of the set size is handed on as it is.
 class Pad_OCLComponent : public OpenCLComponent
 {
 public:
@@ -17,10 +17,6 @@ public:
     std::string friendlyName() override { return "Pad OpenCL"; }
     std::string details() override { return settings.toString(); }
     bool processOpenCL() override;
-
-    // Where the source starts on one axis of the canvas: half the growth rounded down, but 1 for a growth of
-    // 1; negative when the canvas is smaller.
-    static std::int64_t offsetFor(std::uint64_t target, std::uint64_t source);
 
     Pad_Component_Settings settings;
 

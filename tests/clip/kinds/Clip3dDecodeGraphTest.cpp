@@ -21,6 +21,7 @@
 #include "imaging/cpu/Pad_Component.h"
 #include "imaging/cpu/Stereo3d_LinearInterleave_Component.h"
 #include "imaging/cpu/Stereo3d_TopBottom_Component.h"
+#include "imaging/opencl/Pad_OCLComponent.h"
 #include "look/K7QClipLookSettings.h"
 
 #include <boost/bind/bind.hpp>
@@ -192,7 +193,7 @@ TEST_F(Clip3dDecodeGraphTest, EyeOrderReachesTheCpuCompositors)
                          "Stereo3d BlockInterleave", "Stereo3d Overlay50", "Stereo3d TopBottom"}));
 }
 
-TEST_F(Clip3dDecodeGraphTest, SmallerEyesArePaddedLargerOnesAreNot)
+TEST_F(Clip3dDecodeGraphTest, AnEyeOfAnotherSizeIsPaddedOrCroppedToTheEyeSize)
 {
     // Without output requests both eyes are asked for the left eye's frame size.
     left->frameSize = QSize(640, 360);
@@ -210,11 +211,46 @@ TEST_F(Clip3dDecodeGraphTest, SmallerEyesArePaddedLargerOnesAreNot)
     EXPECT_EQ(padComponent->settings.height, 360u);
     EXPECT_EQ(pad->children.front(), nextAfter(root->children[0]));
 
-    // Eyes both larger than the per-eye size are not cut down, and compose when they are alike.
-    left->reportedSize = right->reportedSize = QSize(800, 400);
-    root = build(7);
-    ASSERT_TRUE(root);
-    EXPECT_EQ(nameOf(nextAfter(root->children[1])), "Stereo3d AnaglyphRedCyan");
+    // Larger either way or both, or larger one way and smaller the other: every eye that differs is brought
+    // to the per-eye size, its centre kept, so every view of eyes of unequal shape composes.
+    request.outputs = {outputOf(640, 360)};
+    struct Case
+    {
+        QSize leftSize, rightSize;
+    };
+    for (Case const& c : {Case{QSize(800, 400), QSize(800, 400)}, Case{QSize(0, 0), QSize(640, 480)},
+                          Case{QSize(853, 360), QSize(480, 360)}, Case{QSize(700, 300), QSize(0, 0)}}) {
+        left->reportedSize = c.leftSize;
+        right->reportedSize = c.rightSize;
+        for (int mode = 1; mode <= 14; ++mode) {
+            SCOPED_TRACE(testing::Message()
+                         << mode << ": " << c.leftSize.width() << "x" << c.leftSize.height() << " and "
+                         << c.rightSize.width() << "x" << c.rightSize.height());
+            root = build(mode);
+            ASSERT_TRUE(root);
+            EXPECT_TRUE(pair->frameError().isEmpty()) << pair->frameError().toStdString();
+            std::uint64_t const eyeW = mode == 2 ? 320 : 640, eyeH = (mode == 3 || mode == 4) ? 180 : 360;
+            Node const compositor = below(root->children[0]);
+            ASSERT_EQ(compositor, below(root->children[1]));
+            for (int eye : {0, 1}) {
+                auto const* const asked = eye ? &right->requests : &left->requests;
+                QSize const reported =
+                    (eye ? c.rightSize : c.leftSize).isEmpty()
+                        ? QSize(int(asked->back().outputs[0].width), int(asked->back().outputs[0].height))
+                        : (eye ? c.rightSize : c.leftSize);
+                Node const next = nextAfter(root->children[eye]);
+                if (reported == QSize(int(eyeW), int(eyeH))) {
+                    EXPECT_EQ(next, compositor) << "eye " << eye;
+                    continue;
+                }
+                ASSERT_EQ(nameOf(next), "Pad") << "eye " << eye;
+                auto const eyePad = boost::dynamic_pointer_cast<Pad_Component>(next->components.front());
+                EXPECT_EQ(eyePad->settings.width, eyeW);
+                EXPECT_EQ(eyePad->settings.height, eyeH);
+                EXPECT_EQ(next->children.front(), compositor);
+            }
+        }
+    }
 }
 
 // A combined view whose eyes the compositor would refuse is refused when its graph is built: logged once for
@@ -223,32 +259,39 @@ TEST_F(Clip3dDecodeGraphTest, AViewThatCannotBeComposedIsRefusedOnceWithItsReaso
 {
     auto const log = boost::make_shared<pellix::test::CapturingSink>();
     Logger::Instance().addSink(log);
-    request.outputs = {outputOf(640, 360)};
     QSize const asked(0, 0); // the eye reports the size it is asked for
     struct Case
     {
         char const* what;
         int mode;
-        QSize leftSize, rightSize;
+        std::uint64_t frameWidth;
         bool leftMissing, rightMissing;
         char const* error;
     } const cases[] = {
-        {"a larger right eye", 7, asked, QSize(800, 400), false, false,
-         "The red/cyan anaglyph view cannot be composed: the eyes' pictures differ in size (640x360 and "
-         "800x400)"},
-        {"a larger left eye, side by side", 2, QSize(330, 400), asked, false, false,
-         "The side by side view cannot be composed: the eyes' pictures differ in size (330x400 and 320x360)"},
-        {"no right picture", 11, asked, asked, false, true,
+        {"no right picture", 11, 640, false, true,
          "The difference view cannot be composed: the right eye gives no picture"},
-        {"no left picture", 3, asked, asked, true, false,
+        {"no left picture", 3, 640, true, false,
          "The top and bottom (right eye on top) view cannot be composed: the left eye gives no picture"},
+        {"no picture from either eye", 7, 640, true, true,
+         "The red/cyan anaglyph view cannot be composed: the left eye gives no picture"},
+        {"side by side in a frame one pixel wide", 2, 1, false, false,
+         "The side by side view cannot be composed: the frame leaves no room for an eye (0x360)"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        left->reportedSize = c.leftSize;
-        right->reportedSize = c.rightSize;
-        left->noPicture = c.leftMissing;
-        right->noPicture = c.rightMissing;
+        // An eye of another shape than the other composes all the same: it is padded or cropped.
+        left->reportedSize = QSize(853, 360);
+        right->reportedSize = asked;
+        auto const refused = [&] {
+            request.outputs = {outputOf(c.frameWidth, 360)};
+            left->noPicture = c.leftMissing;
+            right->noPicture = c.rightMissing;
+        };
+        auto const composing = [&] {
+            request.outputs = {outputOf(640, 360)};
+            left->noPicture = right->noPicture = false;
+        };
+        refused();
         log->take();
         for (std::uint64_t frame = 0; frame < 20; ++frame) {
             request.frame = frame;
@@ -259,14 +302,10 @@ TEST_F(Clip3dDecodeGraphTest, AViewThatCannotBeComposedIsRefusedOnceWithItsReaso
         EXPECT_EQ(log->take().size(), 1u);
 
         // Eyes that compose again clear the error; the same refusal later is not logged a second time.
-        left->reportedSize = right->reportedSize = asked;
-        left->noPicture = right->noPicture = false;
+        composing();
         EXPECT_TRUE(build(c.mode));
         EXPECT_TRUE(pair->frameError().isEmpty());
-        left->reportedSize = c.leftSize;
-        right->reportedSize = c.rightSize;
-        left->noPicture = c.leftMissing;
-        right->noPicture = c.rightMissing;
+        refused();
         EXPECT_FALSE(build(c.mode));
         EXPECT_EQ(pair->frameError().toStdString(), c.error);
         EXPECT_TRUE(log->take().empty());
@@ -275,29 +314,39 @@ TEST_F(Clip3dDecodeGraphTest, AViewThatCannotBeComposedIsRefusedOnceWithItsReaso
             EXPECT_TRUE(build(15));
             EXPECT_TRUE(pair->frameError().isEmpty());
         }
+        composing();
     }
 }
 
 TEST_F(Clip3dDecodeGraphTest, OpenClCompositorWithSoftwareOnlyPads)
 {
     // Only the graph's shape is looked at: the components are made without a device.
-    request.useOpenCL = true;
-    request.softwareOnly = true;
     request.outputs = {outputOf(640, 360)};
-    right->reportedSize = QSize(600, 300);
-    Node root = build(13);
-    Node const pad = nextAfter(root->children[1]);
-    EXPECT_EQ(nameOf(pad), "Pad");
-    EXPECT_EQ(nameOf(pad->children.front()), "Open CL Stereo3d Overlay50");
-    request.softwareOnly = false;
-    root = build(13);
-    EXPECT_EQ(nameOf(nextAfter(root->children[1])), "Pad OpenCL");
-    // Metal requests pad and compose on the CPU.
-    request.useOpenCL = false;
-    request.useMetal = true;
-    root = build(13);
-    EXPECT_EQ(nameOf(nextAfter(root->children[1])), "Pad");
-    EXPECT_EQ(nameOf(below(root->children[1])), "Stereo3d Overlay50");
+    // A smaller eye, a larger one and one larger one way only: each is padded on every device.
+    for (QSize const size : {QSize(600, 300), QSize(800, 400), QSize(640, 480)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        right->reportedSize = size;
+        request.useOpenCL = true;
+        request.useMetal = false;
+        request.softwareOnly = true;
+        Node root = build(13);
+        Node const pad = nextAfter(root->children[1]);
+        EXPECT_EQ(nameOf(pad), "Pad");
+        EXPECT_EQ(nameOf(pad->children.front()), "Open CL Stereo3d Overlay50");
+        request.softwareOnly = false;
+        root = build(13);
+        Node const clPad = nextAfter(root->children[1]);
+        ASSERT_EQ(nameOf(clPad), "Pad OpenCL");
+        auto const clPadComponent = boost::dynamic_pointer_cast<Pad_OCLComponent>(clPad->components.front());
+        EXPECT_EQ(clPadComponent->settings.width, 640u);
+        EXPECT_EQ(clPadComponent->settings.height, 360u);
+        // Metal requests pad and compose on the CPU.
+        request.useOpenCL = false;
+        request.useMetal = true;
+        root = build(13);
+        EXPECT_EQ(nameOf(nextAfter(root->children[1])), "Pad");
+        EXPECT_EQ(nameOf(below(root->children[1])), "Stereo3d Overlay50");
+    }
 }
 
 // Keeps the image its node hands on.

@@ -10,7 +10,6 @@
 #include "ui/viewer/VideoWindow.h"
 
 #include "clip/ClipFactory.h"
-#include "frames/TovaZarnImage.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/Clip3dMatching.h"
 #include "clip/kinds/K7QClip.h"
@@ -24,7 +23,9 @@
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobDescription.h"
+#include "frames/FrameContext.h"
 #include "frames/TimelineContext.h"
+#include "frames/TovaZarnImage.h"
 #include "frames/sdi/DeviceSettings.h"
 #include "frames/sdi/SDIContext.h"
 #include "frames/sdi/SDIOutputSettings.h"
@@ -39,7 +40,6 @@
 #include "imaging/opencl/Context.h"
 #include "platform/sdi/sim/SdiSimulation.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "frames/FrameContext.h"
 #include "timeline/FrameListBuilder.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -74,6 +74,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -245,20 +246,13 @@ TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
         EXPECT_TRUE(w->findChild<QPushButton*>(name)->isCheckable()) << name;
 
     QStringList const top = objectNamesInOrder(a.topBar()->layout()->itemAt(0)->layout());
-    QStringList const expectedTop = {"TovaElidedLabel",
-                                     "QLabel",
-                                     "TovaPushButton",
-                                     "TovaPushButton",
-                                     "resetToMetaButton",
-                                     "resetToDefaultButton",
-                                     "btn_store1",
-                                     "btn_store2",
-                                     "btn_store3",
-                                     "TovaDropDown",
-                                     "TovaDropDown",
-                                     "TovaDropDown",
-                                     "TovaDropDown",
-                                     a.contextButton()->objectName()};
+    QStringList const expectedTop = {"TovaElidedLabel",   "QLabel",
+                                     "TovaPushButton",    "TovaPushButton",
+                                     "resetToMetaButton", "resetToDefaultButton",
+                                     "btn_store1",        "btn_store2",
+                                     "btn_store3",        "TovaDropDown",
+                                     "TovaDropDown",      "TovaDropDown",
+                                     "TovaDropDown",      a.contextButton()->objectName()};
     EXPECT_EQ(top, expectedTop);
     EXPECT_FALSE(objectNamesInOrder(a.topBar()->layout()).contains("QListView"));
     EXPECT_EQ(w->findChild<QPushButton*>("btn_store2")->toolTip(),
@@ -277,8 +271,9 @@ TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
 TEST_F(VideoWindowTest, TheSourceLabelIsCutOnlyForWantOfRoom)
 {
     TovaApplicationStyle::ensureApplied();
-    for (QString const& text : {QStringLiteral("Source: File Browser: A001_C001_0101AB"),
-                                QStringLiteral("Source: Timeline: Sequence 01"), QStringLiteral("Source: Clip")}) {
+    for (QString const& text :
+         {QStringLiteral("Source: File Browser: A001_C001_0101AB"),
+          QStringLiteral("Source: Timeline: Sequence 01"), QStringLiteral("Source: Clip")}) {
         // The text comes before the window is first shown and styled, as a clip opened at start-up gives it.
         auto w = make(PlayerTypeMain);
         VideoWindowTestAccess a(*w);
@@ -1454,9 +1449,21 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
     }
 }
 
-// A pair whose right camera shot 4:3 beside a 16:9 left one: in the views whose eyes come out of unequal
-// sizes the pair's error says which view and why, the view is logged once however long it plays, and the
-// views that compose and the 2D view still show their pictures.
+// A raw eye whose frames cannot be developed any more: it gives no graph.
+class EyeWithoutPicture : public TOVA::K7QClip
+{
+public:
+    using K7QClip::createDecodeGraph;
+    using K7QClip::K7QClip;
+    NodePtr createDecodeGraph(TOVA::Context*, TOVA::FrameContext const&, std::string&, unsigned long&,
+                              unsigned long&) override
+    {
+        return NodePtr();
+    }
+};
+
+// A pair whose right eye gives no picture: in every combined view the pair's error says which view and why,
+// the view is logged once however long it plays, and the 2D view of the left eye still shows its picture.
 TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsThePairsError)
 {
     auto const log = boost::make_shared<pellix::test::CapturingSink>();
@@ -1472,14 +1479,12 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
         QDir().mkpath(QString::fromStdString(folder));
         pellix::test::K7QFixtureOptions options;
         options.frames = 48;
-        return ClipFactory::clip(QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options)), 0);
+        return QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options));
     };
-    auto const left = eye('L', 192, 108, 0);
-    auto const right = eye('R', 144, 108, 2);
-    ASSERT_TRUE(left && left->is_loaded() && right && right->is_loaded());
-    auto const pair =
-        ClipFactory::clip3dWithoutVmk(left, right, Clip3dMatching::getOffsetFromTimecodes(left, right), 0);
-    ASSERT_TRUE(pair);
+    auto const left = boost::make_shared<TOVA::K7QClip>(eye('L', 192, 108, 0));
+    auto const right = boost::make_shared<EyeWithoutPicture>(eye('R', 144, 108, 2));
+    ASSERT_TRUE(left->is_loaded() && right->is_loaded());
+    auto const pair = boost::make_shared<TOVA::Clip3d>(left, right, 2);
 
     auto w = makeShown(PlayerTypeMain);
     VideoWindowTestAccess a(*w);
@@ -1495,10 +1500,10 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
                                                  list.first().image->isDecodeOk());
                      });
 
-    // By menu text: the view the error names, or none where the eyes compose.
+    // By menu text: the view the error names.
     std::map<QString, QString> const views = {
         {"Side-by-Side (Half)", "side by side"},
-        {"Top-and-Bottom", ""},
+        {"Top-and-Bottom", "top and bottom (left eye on top)"},
         {"DLP Quincunx", "pixel interleave"},
         {"Line Interleave Left", "line interleave (left eye first)"},
         {"Line Interleave Right", "line interleave (right eye first)"},
@@ -1518,18 +1523,11 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
         SCOPED_TRACE(action->text().toStdString());
         ASSERT_EQ(views.count(action->text()), 1u);
         QString const view = views.at(action->text());
-        pictured = false;
         action->trigger();
-        if (view.isEmpty()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return pictured; }, 20000)) << "no picture";
-            EXPECT_FALSE(error->isVisible()) << error->text().toStdString();
-            continue;
-        }
         QString const refusal =
-            QStringLiteral("The %1 view cannot be composed: the eyes' pictures differ in size").arg(view);
+            QStringLiteral("The %1 view cannot be composed: the right eye gives no picture").arg(view);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return error->isVisible() && error->text().startsWith(pair->name() + ": " + refusal); },
-            20000))
+            [&] { return error->isVisible() && error->text() == pair->name() + ": " + refusal; }, 20000))
             << error->text().toStdString();
         EXPECT_EQ(log->count(3, refusal.toStdString()), 1);
         lastRefused = action;
@@ -1578,6 +1576,57 @@ public:
     std::vector<ZarnImageProcessing::ParameterSet> eyes;
 };
 
+// Hands on the eye it is given as it came, in the place of the pad the graph put behind that eye.
+class EyeAsItCame : public ZarnImageProcessing::ImageProcessingComponent
+{
+public:
+    explicit EyeAsItCame(ZarnImageProcessing::Context* context) : ImageProcessingComponent(context)
+    {
+        requiredInputs = 1;
+    }
+    bool process() override
+    {
+        if (!isReady() || parameterSets.empty())
+            return false;
+        auto const eye = ZarnImageProcessing::ComponentSupport::lastHostImage(parameterSets.front());
+        if (!eye)
+            return false;
+        results.push_back(eye);
+        ImageProcessingComponent::process();
+        return true;
+    }
+};
+
+// The eye centred in a black frame of w x h, or its centre where it is larger: half the difference toward
+// zero, one more column or row before it for a difference of one.
+boost::shared_ptr<ZarnImageProcessing::HostImageParameter>
+centredEye(ZarnImageProcessing::HostImageParameter const& eye, std::uint64_t w, std::uint64_t h)
+{
+    auto const offset = [](std::uint64_t target, std::uint64_t source) {
+        std::int64_t const d = std::int64_t(target) - std::int64_t(source);
+        return d == 1 ? std::int64_t(1) : d / 2;
+    };
+    auto out = boost::make_shared<ZarnImageProcessing::HostImageParameter>(eye);
+    std::uint64_t const p = eye.pixelSize;
+    out->width = w;
+    out->height = h;
+    out->stride = w * p;
+    out->bufferSize = w * h * p;
+    auto const bytes = boost::make_shared<std::vector<std::uint8_t>>(out->bufferSize, 0);
+    out->buffer = boost::shared_ptr<void>(bytes, bytes->data());
+    std::int64_t const dx = offset(w, eye.width), dy = offset(h, eye.height);
+    std::uint64_t const stride = eye.stride ? eye.stride : eye.width * p;
+    auto const* from = static_cast<std::uint8_t const*>(eye.buffer.get());
+    for (std::int64_t y = 0; y < std::int64_t(h); ++y)
+        for (std::int64_t x = 0; x < std::int64_t(w); ++x) {
+            std::int64_t const sx = x - dx, sy = y - dy;
+            if (sx >= 0 && sy >= 0 && sx < std::int64_t(eye.width) && sy < std::int64_t(eye.height))
+                std::memcpy(bytes->data() + (std::uint64_t(y) * w + std::uint64_t(x)) * p,
+                            from + std::uint64_t(sy) * stride + std::uint64_t(sx) * p, p);
+        }
+    return out;
+}
+
 char const* const StereoChildVariable = "PELLIX_VIEWER_STEREO_CHILD";
 
 // The stereo views on the shared context of the program's GPU choice, which each child run starts anew.
@@ -1593,15 +1642,17 @@ protected:
         startApplication(options);
     }
 
-    boost::shared_ptr<TOVA::Clip> makeEye(char position, int timecodeDelay, bool chart)
+    int eyesMade = 0;
+
+    boost::shared_ptr<TOVA::Clip> makeEye(char position, int width, int timecodeDelay, bool chart)
     {
         k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = 192;
+        spec.width = width;
         spec.height = 108;
         spec.cameraPosition = position;
         spec.clip = 20;
         spec.absTimecodeStart += timecodeDelay;
-        std::string const folder = dir.path() + "/" + position;
+        std::string const folder = dir.path() + "/" + position + std::to_string(++eyesMade);
         QDir().mkpath(QString::fromStdString(folder));
         pellix::test::K7QFixtureOptions options;
         options.frames = 12;
@@ -1610,9 +1661,10 @@ protected:
     }
 
     // The pair's graph for the viewer's request at `frame` in this display mode, its stereo component run
-    // directly on the two eyes that graph develops: the picture in the graph's pixel type.
+    // directly on the two eyes that graph develops, each centred here in the frame of one eye instead of
+    // by the graph's pads: the picture in the graph's pixel type.
     static boost::shared_ptr<ZarnImageProcessing::HostImageParameter>
-    composedDirectly(VideoWindow& w, boost::shared_ptr<TOVA::Clip> const& pair, int displayMode)
+    composedDirectly(VideoWindow& w, boost::shared_ptr<TOVA::Clip> const& pair, int displayMode, int& padded)
     {
         using namespace ZarnImageProcessing;
         SCENE::VideoQuadConfigurationParameters const a = w.view()->videoQuad()->requestedParams();
@@ -1637,6 +1689,18 @@ protected:
             boost::dynamic_pointer_cast<ImageProcessingComponent>(node->components.front());
         auto const capture = boost::make_shared<CaptureEyes>(context.imageProcessingContext);
         node->components = {capture};
+        // Every node right above the compositor that pads hands its eye on untouched.
+        std::function<void(GraphNode&)> const unpad = [&](GraphNode& at) {
+            for (auto const& child : at.children) {
+                if (child == node) {
+                    if (!at.components.empty() && at.components.front()->friendlyName() == "Pad")
+                        at.components = {boost::make_shared<EyeAsItCame>(context.imageProcessingContext)};
+                } else {
+                    unpad(*child);
+                }
+            }
+        };
+        unpad(*root);
         GraphImageProcessor processor(false, nullptr);
         std::string errors;
         processor.errorSignal.connect([&](std::string const& text) { errors += text + "\n"; });
@@ -1646,111 +1710,143 @@ protected:
             ADD_FAILURE() << "the eyes' graphs failed: " << errors;
             return {};
         }
-        compositor->addParameters(capture->eyes[0]);
-        compositor->addParameters(capture->eyes[1]);
+        // The frame of one eye, as the view splits the pair's frame.
+        int const stereo = SCENE::stereoCompositingMode(displayMode);
+        std::uint64_t const eyeWidth = stereo == 2 ? width / 2 : width;
+        std::uint64_t const eyeHeight = (stereo == 3 || stereo == 4) ? height / 2 : height;
+        for (ParameterSet const& eyes : capture->eyes) {
+            auto const eye = ComponentSupport::lastHostImage(eyes);
+            if (!eye) {
+                ADD_FAILURE() << "an eye without a picture";
+                return {};
+            }
+            // Counted: the eyes that reach the frame of one eye only through their pad.
+            padded += eye->width != eyeWidth || eye->height != eyeHeight;
+            compositor->addParameters({centredEye(*eye, eyeWidth, eyeHeight)});
+        }
         if (!compositor->process()) {
             ADD_FAILURE() << compositor->friendlyName() << " refused the eyes";
             return {};
         }
         return ComponentSupport::lastHostImage(compositor->results);
     }
+
+    // Shows the pair of a 192 x 108 left eye and a right eye this wide in every view at two decode sizes,
+    // each picture compared with its eyes composed directly, then plays one view.
+    void showEveryView(int rightWidth, pellix::test::CapturingSink& log, int& padded)
+    {
+        // The eyes as the camera names them, the right one started two frames later.
+        auto const left = makeEye('L', 192, 0, true);
+        auto const right = makeEye('R', rightWidth, 2, false);
+        ASSERT_TRUE(left && left->is_loaded() && right && right->is_loaded());
+        EXPECT_TRUE(left->name().startsWith("A001_L020_0101AB")) << left->name().toStdString();
+        int const offset = Clip3dMatching::getOffsetFromTimecodes(left, right);
+        EXPECT_EQ(offset, 2);
+        auto const pair = ClipFactory::clip3dWithoutVmk(left, right, offset, 0);
+        ASSERT_TRUE(pair);
+
+        auto w = makeShown(PlayerTypeMain);
+        VideoWindowTestAccess a(*w);
+        auto* const error = w->findChild<QLabel*>("label_clipError");
+        ASSERT_TRUE(w->setTimelineFromClip(pair));
+        ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+
+        QObject guard;
+        TOVA::FrameList lastList;
+        QObject::connect(
+            w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+            [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
+                if (timeline && frame == 0)
+                    lastList = list;
+            });
+        // The 2D picture's key, which no stereo view shares.
+        w->redrawCurrentFrame();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lastList.isEmpty() && lastList.first().image; }, 20000));
+        TOVA::FrameKey previousKey = lastList.first().image->getFrameKey();
+        int compared = 0;
+        for (int decodeIndex : {a.decode()->findText("1/8"), a.decode()->findText("Full")}) {
+            ASSERT_GE(decodeIndex, 0);
+            int const before = lastList.first().image->getImageWidth();
+            // A window may open at the decode size the last one was left at.
+            bool const resized = a.decode()->currentIndex() != decodeIndex;
+            a.decode()->setCurrentIndex(decodeIndex);
+            // The last mode at the new decode size first.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    auto const image = lastList.isEmpty() ? nullptr : lastList.first().image;
+                    return image && !image->isDecoding() && (!resized || image->getImageWidth() != before);
+                },
+                20000));
+            previousKey = lastList.first().image->getFrameKey();
+            for (QAction* action : a.viewModes()->actions()) {
+                int const displayMode = w->getViewMode(action->data().toList().value(0).toInt());
+                if (!action->data().toList().value(1).toBool())
+                    continue;
+                SCOPED_TRACE(action->text().toStdString() + " at " + a.decode()->currentText().toStdString());
+                ASSERT_TRUE(action->isEnabled());
+                action->trigger();
+                ASSERT_EQ(a.requested().displayMode, displayMode);
+                auto const expected = composedDirectly(*w, pair, displayMode, padded);
+                ASSERT_TRUE(expected) << "the stereo component refused the eyes";
+                // The first picture of the mode: its frame key is new.
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        auto const image = lastList.isEmpty() ? nullptr : lastList.first().image;
+                        return image && !image->isDecoding() && image->getFrameKey() != previousKey;
+                    },
+                    20000))
+                    << "no new picture for the mode";
+                previousKey = lastList.first().image->getFrameKey();
+                ASSERT_TRUE(lastList.first().image->isDecodeOk());
+                EXPECT_EQ(lastList.first().image->getImageWidth(), int(expected->width));
+                EXPECT_EQ(lastList.first().image->getImageHeight(), int(expected->height));
+                TOVA::TovaZarnImage& shown = *lastList.first().image;
+                ASSERT_EQ(expected->pixelType, ZarnImageProcessing::PixelType_BGR8);
+                auto const* bytes = static_cast<std::uint8_t const*>(expected->buffer.get());
+                int const pixelBytes = int(shown.getBytesPerChannel() * shown.getNumChannels());
+                int differing = 0;
+                for (int y = 0; y < std::min(int(expected->height), shown.getImageHeight()); ++y)
+                    for (int x = 0; x < std::min(int(expected->width), shown.getImageWidth()); ++x) {
+                        QColor const c = shown.getRGB((y * shown.getImageWidth() + x) * pixelBytes);
+                        std::uint8_t const* p = bytes + (std::size_t(y) * expected->width + x) * 3;
+                        differing += c.red() != p[2] || c.green() != p[1] || c.blue() != p[0];
+                    }
+                EXPECT_EQ(differing, 0);
+                EXPECT_FALSE(error->isVisible()) << error->text().toStdString();
+                ++compared;
+            }
+        }
+        EXPECT_EQ(compared, 24);
+
+        // Played in a combined view, every frame composes and the log stays quiet.
+        log.take();
+        w->findChild<QPushButton*>("pushButton_playFwd")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 8; }, 20000)) << w->getFrame().frame;
+        w->pause();
+        EXPECT_EQ(log.count(-1, "Error"), 0);
+        EXPECT_LT(log.take().size(), 200u);
+    }
 };
 
+// Eyes of one shape, then a right camera that shot 4:3 beside the 16:9 left one: every view composes, its
+// eyes centred in the frame of one eye.
 TEST_F(VideoWindowStereoTest, OnItsOwnContext)
 {
     if (!qEnvironmentVariableIsSet(StereoChildVariable))
         GTEST_SKIP() << "run by EachViewModeShowsTheCompositionOfBothEyes in a process of its own";
     auto const log = boost::make_shared<pellix::test::CapturingSink>();
     Logger::Instance().addSink(log);
-
-    // The eyes as the camera names them, the right one started two frames later.
-    auto const left = makeEye('L', 0, true);
-    auto const right = makeEye('R', 2, false);
-    ASSERT_TRUE(left && left->is_loaded() && right && right->is_loaded());
-    EXPECT_TRUE(left->name().startsWith("A001_L020_0101AB")) << left->name().toStdString();
-    int const offset = Clip3dMatching::getOffsetFromTimecodes(left, right);
-    EXPECT_EQ(offset, 2);
-    auto const pair = ClipFactory::clip3dWithoutVmk(left, right, offset, 0);
-    ASSERT_TRUE(pair);
-
-    auto w = makeShown(PlayerTypeMain);
-    VideoWindowTestAccess a(*w);
-    auto* const error = w->findChild<QLabel*>("label_clipError");
-    ASSERT_TRUE(w->setTimelineFromClip(pair));
-    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
-
-    QObject guard;
-    TOVA::FrameList lastList;
-    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
-                     [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
-                         if (timeline && frame == 0)
-                             lastList = list;
-                     });
-    // The 2D picture's key, which no stereo view shares.
-    w->redrawCurrentFrame();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !lastList.isEmpty() && lastList.first().image; }, 20000));
-    TOVA::FrameKey previousKey = lastList.first().image->getFrameKey();
-    int compared = 0;
-    for (int decodeIndex : {a.decode()->findText("1/8"), a.decode()->findText("Full")}) {
-        ASSERT_GE(decodeIndex, 0);
-        int const before = lastList.first().image->getImageWidth();
-        a.decode()->setCurrentIndex(decodeIndex);
-        // The last mode at the new decode size first.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                auto const image = lastList.isEmpty() ? nullptr : lastList.first().image;
-                return image && !image->isDecoding() &&
-                       (decodeIndex == a.decode()->findText("1/8") || image->getImageWidth() != before);
-            },
-            20000));
-        previousKey = lastList.first().image->getFrameKey();
-        for (QAction* action : a.viewModes()->actions()) {
-            int const displayMode = w->getViewMode(action->data().toList().value(0).toInt());
-            if (!action->data().toList().value(1).toBool())
-                continue;
-            SCOPED_TRACE(action->text().toStdString() + " at " + a.decode()->currentText().toStdString());
-            ASSERT_TRUE(action->isEnabled());
-            action->trigger();
-            ASSERT_EQ(a.requested().displayMode, displayMode);
-            auto const expected = composedDirectly(*w, pair, displayMode);
-            ASSERT_TRUE(expected) << "the stereo component refused the eyes";
-            // The first picture of the mode: its frame key is new.
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    auto const image = lastList.isEmpty() ? nullptr : lastList.first().image;
-                    return image && !image->isDecoding() && image->getFrameKey() != previousKey;
-                },
-                20000))
-                << "no new picture for the mode";
-            previousKey = lastList.first().image->getFrameKey();
-            ASSERT_TRUE(lastList.first().image->isDecodeOk());
-            EXPECT_EQ(lastList.first().image->getImageWidth(), int(expected->width));
-            EXPECT_EQ(lastList.first().image->getImageHeight(), int(expected->height));
-            TOVA::TovaZarnImage& shown = *lastList.first().image;
-            ASSERT_EQ(expected->pixelType, ZarnImageProcessing::PixelType_BGR8);
-            auto const* bytes = static_cast<std::uint8_t const*>(expected->buffer.get());
-            int const pixelBytes = int(shown.getBytesPerChannel() * shown.getNumChannels());
-            int differing = 0;
-            for (int y = 0; y < std::min(int(expected->height), shown.getImageHeight()); ++y)
-                for (int x = 0; x < std::min(int(expected->width), shown.getImageWidth()); ++x) {
-                    QColor const c = shown.getRGB((y * shown.getImageWidth() + x) * pixelBytes);
-                    std::uint8_t const* p = bytes + (std::size_t(y) * expected->width + x) * 3;
-                    differing += c.red() != p[2] || c.green() != p[1] || c.blue() != p[0];
-                }
-            EXPECT_EQ(differing, 0);
-            EXPECT_FALSE(error->isVisible()) << error->text().toStdString();
-            ++compared;
+    for (int const rightWidth : {192, 144}) {
+        SCOPED_TRACE(testing::Message() << "a right eye " << rightWidth << " wide");
+        int padded = 0;
+        showEveryView(rightWidth, *log, padded);
+        if (HasFatalFailure())
+            return;
+        // Squeezed into half the height, the 4:3 eye comes out narrower than the frame of one eye.
+        if (rightWidth < 192) {
+            EXPECT_GT(padded, 0) << "no eye was smaller than its frame";
         }
     }
-    EXPECT_EQ(compared, 24);
-
-    // Played in a combined view, every frame composes and the log stays quiet.
-    log->take();
-    w->findChild<QPushButton*>("pushButton_playFwd")->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 8; }, 20000)) << w->getFrame().frame;
-    w->pause();
-    EXPECT_EQ(log->count(-1, "Error"), 0);
-    EXPECT_LT(log->take().size(), 200u);
 }
 
 TEST_F(VideoWindowStereoTest, EachViewModeShowsTheCompositionOfBothEyes)

@@ -1,4 +1,5 @@
-// The OpenCL pad and transfer components: centring, cropping, odd growth, zeroed canvas and pass-through.
+// The OpenCL pad and transfer components: centring, cropping to the centre, odd growth and shrink, zeroed
+// canvas and pass-through.
 #include "GeometryFixture.h"
 #include "LogCapture.h"
 
@@ -10,18 +11,12 @@ using namespace geometrytest;
 
 namespace {
 
-TEST(Pad_OCLComponentTest, OffsetsFollowTheHalvedDifference)
+// Where the source starts on one axis of the canvas: half the growth toward zero, except that a growth of 1
+// gives 1; an odd shrink drops the extra column at the right and the extra row at the bottom.
+std::int64_t centred(std::uint64_t target, std::uint64_t source)
 {
-    struct Case
-    {
-        std::uint64_t target, source;
-        std::int64_t offset;
-    };
-    for (const Case& c : {Case{1920, 1920, 0}, Case{1920, 1918, 1}, Case{1920, 1919, 1}, Case{1080, 1000, 40},
-                          Case{1000, 1080, -40}, Case{1920, 2000, -40}, Case{1920, 2001, -41}, Case{1, 3, -1},
-                          Case{5, 6, -1}})
-        EXPECT_EQ(Pad_OCLComponent::offsetFor(c.target, c.source), c.offset)
-            << c.target << " from " << c.source;
+    const std::int64_t d = static_cast<std::int64_t>(target) - static_cast<std::int64_t>(source);
+    return d == 1 ? 1 : d / 2;
 }
 
 // Each case: source and target sizes of a 1-byte-per-pixel-channel BGR8 frame, compared pixel by pixel
@@ -54,15 +49,12 @@ TEST_P(PadPlacementTest, PlacesTheSourceOnAZeroCanvas)
     EXPECT_EQ(result->height, c.th);
     EXPECT_EQ(result->stride, c.tw * 3);
     const auto got = out.samples<std::uint8_t>();
-    const std::int64_t dx = Pad_OCLComponent::offsetFor(c.tw, c.sw),
-                       dy = Pad_OCLComponent::offsetFor(c.th, c.sh);
-    // Horizontally a crop copies width - 2 x crop columns, so an odd crop leaves the last column zero.
-    const std::int64_t columns = dx < 0 ? static_cast<std::int64_t>(c.sw) + 2 * dx : c.sw;
+    const std::int64_t dx = centred(c.tw, c.sw), dy = centred(c.th, c.sh);
+    // Every canvas pixel over the source shows it, also along the edges of a smaller canvas.
     for (std::int64_t y = 0; y < static_cast<std::int64_t>(c.th); ++y)
         for (std::int64_t x = 0; x < static_cast<std::int64_t>(c.tw); ++x) {
             const std::int64_t sx = x - dx, sy = y - dy;
             const bool inside = sx >= 0 && sy >= 0 && sy < static_cast<std::int64_t>(c.sh) &&
-                                x - std::max<std::int64_t>(dx, 0) < columns &&
                                 sx < static_cast<std::int64_t>(c.sw);
             for (int k = 0; k < 3; ++k) {
                 const std::uint8_t expected = inside ? shifted[(sy * c.sw + sx) * 3 + k] : 0;
@@ -76,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PadPlacementTest,
                                            PadCase{64, 12, 64, 20}, PadCase{64, 20, 64, 12},
                                            PadCase{70, 20, 64, 20}, PadCase{71, 20, 64, 20},
                                            PadCase{9, 3, 9, 1}, PadCase{30, 10, 37, 15},
-                                           PadCase{41, 17, 33, 9}));
+                                           PadCase{41, 17, 33, 9}, PadCase{65, 20, 64, 20},
+                                           PadCase{64, 21, 64, 20}, PadCase{71, 13, 64, 20},
+                                           PadCase{60, 27, 64, 20}, PadCase{43, 19, 40, 16}));
 
 TEST(Pad_OCLComponentTest, ZeroesTheTailOfAnOddByteCount)
 {
@@ -110,13 +104,18 @@ TEST(Pad_OCLComponentTest, SameSizeIsHandedOnAndSetupIsDescribed)
     EXPECT_FALSE(log.contains("Padding Image"));
 }
 
-TEST(Pad_OCLComponentTest, AgreesWithTheCpuPadWhereBothCentreAlike)
+// Larger, smaller, by odd and even differences and one way each: the OpenCL pad gives the CPU pad's picture,
+// so that a graph shows the same frame on either.
+TEST(Pad_OCLComponentTest, GivesTheCpuPadsPictureForLargerAndSmallerCanvases)
 {
     REQUIRE_OPENCL(cl);
     Context processing{0};
     const auto input = image(PixelType_RB6I, 33, 21, 3, ramp<std::uint16_t>(33 * 21 * 3, 5, 65535));
     for (const Pad_Component_Settings target :
-         {Pad_Component_Settings{40, 25}, Pad_Component_Settings{31, 19}, Pad_Component_Settings{34, 21}}) {
+         {Pad_Component_Settings{40, 25}, Pad_Component_Settings{31, 19}, Pad_Component_Settings{34, 21},
+          Pad_Component_Settings{30, 18}, Pad_Component_Settings{32, 20}, Pad_Component_Settings{20, 21},
+          Pad_Component_Settings{33, 8}, Pad_Component_Settings{26, 24}, Pad_Component_Settings{36, 15},
+          Pad_Component_Settings{1, 1}}) {
         Pad_Component cpu(&processing);
         cpu.setup(target);
         cpu.addParameters({input});
