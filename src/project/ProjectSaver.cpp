@@ -1,5 +1,6 @@
 #include "project/ProjectSaver.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -10,6 +11,7 @@
 #include "timeline/SequenceClip.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace ZarnProject {
 
@@ -40,6 +42,48 @@ QString sidecarName(QString const& folder, QString const& id)
 bool endsWith(QString const& path, char const* suffix)
 {
     return path.endsWith(QLatin1String(suffix), Qt::CaseSensitive);
+}
+
+// Where the top-level element `name` of a sidecar lies, from its start tag to the end of its end tag.
+bool elementSpan(QByteArray const& bytes, QByteArray const& name, int& from, int& to)
+{
+    from = bytes.indexOf("<" + name + ">");
+    if (from < 0)
+        from = bytes.indexOf("<" + name + " ");
+    QByteArray const end = "</" + name + ">";
+    int const at = from < 0 ? -1 : bytes.indexOf(end, from);
+    if (at < 0)
+        return false;
+    to = at + end.size();
+    return true;
+}
+
+// The looks of a sidecar with the ids that every fresh clip draws anew taken out; empty without looks.
+QByteArray lookContent(QByteArray const& sidecar)
+{
+    QByteArray content;
+    for (QByteArray const& name : {QByteArrayLiteral("looks"), QByteArrayLiteral("looks2")}) {
+        int from = 0;
+        int to = 0;
+        if (elementSpan(sidecar, name, from, to))
+            content += sidecar.mid(from, to - from);
+    }
+    static QRegularExpression const ids(
+        QStringLiteral("(<look id=\"|<primary type=\"guid\" value=\")[^\"]*\""));
+    return QString::fromUtf8(content).replace(ids, QStringLiteral("\\1\"")).toUtf8();
+}
+
+// The sidecar with an empty look list in place of its looks: the loader opens a slug's clip without a
+// sidecar, so a look list that is absent leaves the clip the look it opened with.
+QByteArray withoutLooks(QByteArray sidecar)
+{
+    int from = 0;
+    int to = 0;
+    if (elementSpan(sidecar, "looks2", from, to))
+        sidecar.remove(from, to - from);
+    if (elementSpan(sidecar, "looks", from, to))
+        sidecar.replace(from, to - from, "<looks><QLM2_VMK_REQUIRES_PELLIX_50_OR_ABOVE/><looklist/></looks>");
+    return sidecar;
 }
 
 } // namespace
@@ -180,6 +224,39 @@ bool ProjectSaver::saveClipSidecar(QString const& folder, QString const& id, TOV
                       QStringLiteral("Error saving clip VMK file to %1 (clip %2)").arg(name, clip.name()));
     }
     return addSidecar(folder, name, bytes);
+}
+
+bool ProjectSaver::saveSlugSidecar(QString const& folder, QString const& id, TOVA::Clip& clip)
+{
+    QString const name = sidecarName(folder, id);
+    QByteArray bytes;
+    if (!clip.saveToVmk(bytes)) {
+        Logger::Instance().log(1, "Error saving clip VMK file to %s", saverLocal(name).constData());
+        reportWarning(folder,
+                      QStringLiteral("Error saving clip VMK file to %1 (clip %2)").arg(name, clip.name()));
+    }
+    QByteArray const looks = lookContent(bytes);
+    if (!looks.isEmpty() && looks == defaultLookContent(clip.path()))
+        bytes = withoutLooks(bytes);
+    return addSidecar(folder, name, bytes);
+}
+
+QByteArray ProjectSaver::defaultLookContent(QString const& path)
+{
+    auto const known = m_defaultLooks.constFind(path);
+    if (known != m_defaultLooks.constEnd())
+        return *known;
+    // The clip as the loader opens it; one that cannot be opened has no default to match.
+    QByteArray content;
+    if (boost::shared_ptr<TOVA::Clip> const fresh = ClipFactory::clipWithoutVmk(path, 0)) {
+        QByteArray bytes;
+        if (fresh->saveToVmk(bytes))
+            content = lookContent(bytes);
+    }
+    if (content.isEmpty())
+        content = QByteArrayLiteral("-");
+    m_defaultLooks.insert(path, content);
+    return content;
 }
 
 bool ProjectSaver::addSidecar(QString const& folder, QString const& name, QByteArray const& bytes)
@@ -352,7 +429,7 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             entry->setValue("end", low32(slug.end));
             entry->setValue("audiomask", audio ? low32(long(ProjectClipAccess::audioMask(*slug.clip))) : 0);
             entry->setValue("sluggroup", group);
-            if (!saveClipSidecar(folder, slug.id, *slug.clip))
+            if (!saveSlugSidecar(folder, slug.id, *slug.clip))
                 return false;
             itemSaved();
         } else {

@@ -4,6 +4,7 @@
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectTimelineAccess.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <boost/signals2/signal.hpp>
@@ -44,6 +45,9 @@ private:
     void saveSequence(QString const& folder, LazyClipPtr const& lazy);
     bool saveSequenceTrack(QString const& folder, TrackRecord const& track);
     bool saveClipSidecar(QString const& folder, QString const& id, TOVA::Clip& clip);
+    // A slug's sidecar leaves out looks that are the ones its clip opens with.
+    bool saveSlugSidecar(QString const& folder, QString const& id, TOVA::Clip& clip);
+    QByteArray defaultLookContent(QString const& path);
     bool addSidecar(QString const& folder, QString const& name, QByteArray const& bytes);
     // Whether there is an item to save and its folder could be made; reports the error otherwise.
     bool makeItemFolder(QString const& folder, LazyClipPtr const& lazy);
@@ -62,6 +66,7 @@ private:
     QStringList m_errors;
     QStringList m_warnings;
     QList<void const*> m_slugGroups;
+    QHash<QString, QByteArray> m_defaultLooks; // by clip path, for this save
 };
 
 } // namespace ZarnProject

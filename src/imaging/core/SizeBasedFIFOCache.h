@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 // A keyed cache bounded by the total byte size of its entries; the oldest entries leave first. A hit
 // does not refresh an entry, and a key inserted twice is held twice. The signals are emitted with the
@@ -39,6 +40,7 @@ public:
         while (currentSize + size > maxSize && !items.empty()) {
             std::unique_ptr<cache_item> oldest = std::move(items.front());
             items.pop_front();
+            unindex(*oldest);
             itemEvicted(oldest->key);
             currentSize -= oldest->size;
             if (!entry)
@@ -51,6 +53,7 @@ public:
         entry->size = size;
         currentSize += size;
         itemInserted(key);
+        newest[key] = entry.get();
         items.push_back(std::move(entry));
         return true;
     }
@@ -58,11 +61,10 @@ public:
     boost::shared_ptr<Value> get(const Key& key)
     {
         boost::unique_lock<boost::mutex> lock(mutex);
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            if ((*it)->key == key) {
-                itemLookedUp(key, true);
-                return (*it)->value;
-            }
+        auto const found = newest.find(key);
+        if (found != newest.end()) {
+            itemLookedUp(key, true);
+            return found->second->value;
         }
         itemLookedUp(key, false);
         return boost::shared_ptr<Value>();
@@ -74,6 +76,7 @@ public:
         while (currentSize > bound && !items.empty()) {
             std::unique_ptr<cache_item> oldest = std::move(items.front());
             items.pop_front();
+            unindex(*oldest);
             itemEvicted(oldest->key);
             currentSize -= oldest->size;
         }
@@ -88,6 +91,7 @@ public:
             entry->value.reset();
         }
         items.clear();
+        newest.clear();
         currentSize = 0;
     }
 
@@ -109,8 +113,18 @@ public:
     boost::signals2::signal<void(const Key&)> itemEvicted;
 
 private:
+    // Entries leave oldest first, so the newest entry of a key is the last of that key to leave.
+    void unindex(const cache_item& leaving)
+    {
+        auto const found = newest.find(leaving.key);
+        if (found != newest.end() && found->second == &leaving)
+            newest.erase(found);
+    }
+
     mutable boost::mutex mutex;
     std::list<std::unique_ptr<cache_item>> items;
+    // The newest entry of each key: a small frame cache holds thousands of entries, and every decode asks.
+    std::unordered_map<Key, cache_item*> newest;
     std::uint64_t currentSize = 0;
     std::uint64_t maxSize = 0;
 };

@@ -30,7 +30,8 @@ QString const ImportFilter =
                    "FCP EDL CMX 3600 (*.edl);;FCP XML (*.xml);;FCP-X XML (*.fcpxml)");
 
 // The import's progress dialog; its cancel test also lets the event loop run, so Cancel is seen while a
-// reader walks folders without touching the dialog.
+// reader walks folders without touching the dialog, and the window keeps answering: every reader and
+// builder asks it once per line, file or event.
 class ProgressDialog : public TovaProgressDialog
 {
 public:
@@ -39,13 +40,16 @@ public:
     void valueInc() { setValue(value() + 1); }
     bool checkCanceled()
     {
-        if (!m_timer.isValid() || m_timer.elapsed() > 100) {
+        if (!m_timer.isValid() || m_timer.elapsed() >= SliceMilliseconds) {
             m_timer.start();
             QCoreApplication::processEvents();
         }
         return wasCanceled();
     }
     void startTimer() { m_timer.start(); }
+
+    // The longest the import works between two turns of the event loop.
+    static constexpr int SliceMilliseconds = 20;
 
 private:
     QElapsedTimer m_timer;

@@ -52,7 +52,12 @@ QPixmap SizerItem::scaledPicture() const
     int const height = int(float(m_slugItem->boundingRect().height()));
     if (m_picture.isNull() || height <= 0)
         return QPixmap();
-    return m_picture.scaledToHeight(height, Qt::FastTransformation);
+    // The scene asks for the bounding rectangle of every handle it paints or indexes: scale once per height.
+    if (m_scaledHeight != height) {
+        m_scaled = m_picture.scaledToHeight(height, Qt::FastTransformation);
+        m_scaledHeight = height;
+    }
+    return m_scaled;
 }
 
 QRectF SizerItem::boundingRect() const

@@ -27,6 +27,8 @@ private:
     int m_direction;
     SizerItemHotspot* m_hotspot;
     QPixmap m_picture;
+    mutable QPixmap m_scaled;
+    mutable int m_scaledHeight = -1;
 };
 
 // The strip, 4 view units wide, that takes the mouse and the nudge keys of a trim handle. Each press to

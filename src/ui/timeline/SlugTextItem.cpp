@@ -11,6 +11,9 @@ SlugTextItem::SlugTextItem(QPointF const& position, QFont const& font, QPen cons
 
 void SlugTextItem::paint(QSize const& size, QPainter* painter) const
 {
+    // A name that starts beyond the slug's edge is clipped away whole: no layout for it.
+    if (m_position.x() >= size.width() || m_position.y() >= size.height())
+        return;
     painter->setFont(m_font);
     painter->setPen(m_pen);
     QRectF const box(m_position,

@@ -590,15 +590,21 @@ void TimelineView::onAudioLayoutChanged(int index)
 
 void TimelineView::onSelectionChanged()
 {
+    if (m_selectingAll)
+        return;
     if (m_rippleDeleteAction != nullptr)
         m_rippleDeleteAction->setEnabled(!multipleSlugsSelectedOnATrack());
 }
 
 void TimelineView::selectAll()
 {
+    // One look at the selection when it is complete, not one per slug selected.
+    m_selectingAll = true;
     scene()->clearSelection();
     for (TrackItem* item : m_trackItems)
         item->selectAll();
+    m_selectingAll = false;
+    onSelectionChanged();
 }
 
 namespace {

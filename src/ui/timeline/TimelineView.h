@@ -205,6 +205,7 @@ private:
     QCursor m_zoomOutCursor;
     QTimer* m_scrubberTimer;
     bool m_scrubbing = false;
+    bool m_selectingAll = false;
     QMap<int, float> m_zoomTable;
     int m_zoomLevel = 0;
     int m_heightLevel = 2;

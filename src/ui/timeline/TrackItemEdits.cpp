@@ -40,8 +40,9 @@ QList<SlugItem*> TrackItem::getSelectedSlugItems() const
     QList<SlugItem*> result;
     if (scene() == nullptr)
         return result;
+    // The item knows its track: asking the list of slugs would cost a pass over the track per selected slug.
     for (QGraphicsItem* item : scene()->selectedItems())
-        if (item->type() == SlugItem::Type && m_slugItems.contains(static_cast<SlugItem*>(item)))
+        if (item->type() == SlugItem::Type && static_cast<SlugItem*>(item)->getParent() == this)
             result.append(static_cast<SlugItem*>(item));
     return result;
 }
@@ -95,7 +96,19 @@ void TrackItem::showVmkInFolder() const
 
 bool TrackItem::multipleSlugsSelectedOnATrack() const
 {
-    return getSelectedSlugItems().size() + getSelectedTrackGaps().size() > 1;
+    if (scene() == nullptr)
+        return false;
+    // Stops at the second one: the view asks this on every change of the selection.
+    int count = 0;
+    for (QGraphicsItem* item : scene()->selectedItems()) {
+        bool const mine = item->type() == SlugItem::Type
+                              ? static_cast<SlugItem*>(item)->getParent() == this
+                              : item->type() == TrackGapItem::Type &&
+                                    m_gapItems.contains(static_cast<TrackGapItem*>(item));
+        if (mine && ++count > 1)
+            return true;
+    }
+    return false;
 }
 
 void TrackItem::findEmptyNormalSlugs(bool& normal, bool& empty) const

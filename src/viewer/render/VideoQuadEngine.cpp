@@ -763,7 +763,7 @@ size_t VideoQuadEngine::displayListSize() const
 std::list<FrameDisplayInfoPtr> VideoQuadEngine::displayListCopy() const
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
-    return m_displayList;
+    return m_displayList.list();
 }
 
 void VideoQuadEngine::abortAndClearFrameRequests(RequestList& list)
@@ -1133,10 +1133,7 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
 uint64_t VideoQuadEngine::countDisplayMemory() const
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
-    uint64_t bytes = 0;
-    for (FrameDisplayInfoPtr const& r : m_displayList)
-        bytes += r->memorySize;
-    return bytes;
+    return m_displayList.bytes();
 }
 
 float VideoQuadEngine::progress(Turn const& turn, float countFraction) const
@@ -1390,7 +1387,7 @@ void VideoQuadEngine::instantUpdate(Turn& t)
     FrameDisplayInfoPtr lastShown;
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
-        std::list<FrameDisplayInfoPtr>& list = m_displayList;
+        FrameDisplayList& list = m_displayList;
         if (list.empty()) {
             m_activeForceReload.store(false);
         } else {

@@ -239,7 +239,7 @@ protected:
 
     mutable boost::mutex m_displayMutex;
     boost::condition_variable_any m_displayCondition;
-    std::list<FrameDisplayInfoPtr> m_displayList;
+    FrameDisplayList m_displayList;
 
 private:
     using RequestList = std::list<FrameDisplayInfoPtr>;

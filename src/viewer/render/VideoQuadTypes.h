@@ -1,4 +1,6 @@
 #pragma once
+
+#include <list>
 // The records and codes the video quad shares with its threads and with the viewer.
 
 #include "frames/Frame.h"
@@ -100,6 +102,42 @@ struct FrameDisplayInfo
     void abortDecode();
 };
 using FrameDisplayInfoPtr = boost::shared_ptr<FrameDisplayInfo>;
+
+// The frames ready to show, with the bytes they hold summed as they come and go: the precache asks for the
+// sum before every request, and a small timeline holds thousands of frames.
+class FrameDisplayList
+{
+public:
+    using List = std::list<FrameDisplayInfoPtr>;
+
+    void push_back(FrameDisplayInfoPtr const& entry)
+    {
+        m_bytes += entry->memorySize;
+        m_list.push_back(entry);
+    }
+    void pop_front()
+    {
+        m_bytes -= m_list.front()->memorySize;
+        m_list.pop_front();
+    }
+    void clear()
+    {
+        m_list.clear();
+        m_bytes = 0;
+    }
+    FrameDisplayInfoPtr const& front() const { return m_list.front(); }
+    FrameDisplayInfoPtr const& back() const { return m_list.back(); }
+    bool empty() const { return m_list.empty(); }
+    size_t size() const { return m_list.size(); }
+    List::const_iterator begin() const { return m_list.begin(); }
+    List::const_iterator end() const { return m_list.end(); }
+    List const& list() const { return m_list; }
+    uint64_t bytes() const { return m_bytes; }
+
+private:
+    List m_list;
+    uint64_t m_bytes = 0;
+};
 
 // The step a play mode adds to the next requested index.
 int playModeStep(PlayMode mode);

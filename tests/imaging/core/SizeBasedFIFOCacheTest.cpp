@@ -71,3 +71,24 @@ TEST_F(CacheFixture, EvictionReleasesTheValue)
     put("B", 2, 60);
     EXPECT_EQ(value.use_count(), 1);
 }
+
+TEST_F(CacheFixture, TheNewestEntryOfAKeyAnswersUntilItLeavesItself)
+{
+    put("K", 1, 40);
+    put("X", 2, 40);
+    put("K", 3, 20);
+    put("Y", 4, 30); // the older K leaves
+    EXPECT_EQ(evicted, std::vector<std::string>{"K"});
+    ASSERT_TRUE(cache.get("K"));
+    EXPECT_EQ(*cache.get("K"), 3);
+    put("Z", 5, 50); // X leaves
+    EXPECT_EQ(*cache.get("K"), 3);
+    put("W", 6, 20); // the newer K leaves, its storage taken by W
+    EXPECT_FALSE(cache.get("K"));
+    EXPECT_EQ(*cache.get("W"), 6);
+    EXPECT_EQ(*cache.get("Y"), 4);
+    cache.clear();
+    EXPECT_FALSE(cache.get("W"));
+    put("W", 7, 10);
+    EXPECT_EQ(*cache.get("W"), 7);
+}

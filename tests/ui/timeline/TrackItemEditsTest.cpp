@@ -307,6 +307,33 @@ TEST_F(TrackItemEditsTest, KeysSelectAllAndDeleteAsOneUndoStep)
     EXPECT_EQ(band(0)->slugItems().size() + band(1)->slugItems().size(), 2);
 }
 
+TEST_F(TrackItemEditsTest, SelectAllSelectsEverySlugOfEveryTrackAndSetsTheRippleActionOnce)
+{
+    TIMELINE::SlugList all;
+    for (int i = 0; i < 30; ++i)
+        all << addSlug(tracks.at(i % 3), unsigned(12 * (i / 3)), 0, 9);
+    show();
+    v->setRippleDeleteAction(&ripple);
+    select({all.at(0)});
+    ASSERT_TRUE(ripple.isEnabled());
+
+    v->setFocus();
+    QTest::keyClick(v->viewport(), Qt::Key_A, Qt::ControlModifier);
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_EQ(band(t)->getSelectedSlugs().size(), 10) << t;
+        for (SlugItem* item : band(t)->slugItems())
+            EXPECT_TRUE(item->isSelected() && item->getSlug()->isSelected());
+    }
+    EXPECT_TRUE(v->multipleSlugsSelectedOnATrack());
+    EXPECT_FALSE(ripple.isEnabled());
+
+    // A later change of the selection still reaches the action.
+    v->scene()->clearSelection();
+    select({all.at(4)});
+    EXPECT_FALSE(v->multipleSlugsSelectedOnATrack());
+    EXPECT_TRUE(ripple.isEnabled());
+}
+
 TEST_F(TrackItemEditsTest, ADragCarriesTheSelectionOfEveryTrackThenThePressedSlug)
 {
     TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 9);
