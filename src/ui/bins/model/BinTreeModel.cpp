@@ -202,12 +202,15 @@ QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& in
         m_thumbnailHandlers.insert(item.get(), made);
         thumbnails = made.get();
     }
-    QPixmap const picture = thumbnails->getThumbnail();
-    if (picture.isNull()) {
-        QPixmap placeholder(256, 128);
-        placeholder.fill(Qt::black);
-        return QIcon(placeholder);
-    }
+    // Until its picture arrives an item shows the black placeholder, one for all of them.
+    static QPixmap const placeholder = [] {
+        QPixmap black(256, 128);
+        black.fill(Qt::black);
+        return black;
+    }();
+    QPixmap picture = thumbnails->getThumbnail();
+    if (picture.isNull())
+        picture = placeholder;
     QIcon icon;
     icon.addPixmap(picture, QIcon::Normal, QIcon::Off);
     icon.addPixmap(picture, QIcon::Active, QIcon::Off);
