@@ -386,21 +386,19 @@ void BinTreeModel::updateThumbnails()
 {
     if (m_pendingThumbnailIndexes.isEmpty())
         return;
-    emit turnOffSortingRequested();
     QList<QPersistentModelIndex> const pending = m_pendingThumbnailIndexes;
     m_pendingThumbnailIndexes.clear();
+    // Every column of the item, as its facts came with the picture: the sort model moves only items whose
+    // order changed, where switching its sorting off and on sorted and laid out the whole bin each batch.
     for (QPersistentModelIndex const& each : pending)
         if (each.isValid())
-            emit dataChanged(each, each);
-    emit turnOnSortingRequested();
+            emit dataChanged(each, each.sibling(each.row(), columnCount(each.parent()) - 1));
 }
 
 void BinTreeModel::onThumbnailChangedSync(QModelIndex const& index)
 {
     QModelIndex const first = firstColumn(index);
-    emit turnOffSortingRequested();
     emit dataChanged(first, first);
-    emit turnOnSortingRequested();
 }
 
 void BinTreeModel::scrubThumbnail(QModelIndex const& index, long frameDelta)
