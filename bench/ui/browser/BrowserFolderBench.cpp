@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -158,7 +159,11 @@ struct Tab
         wall.start();
         double first = -1.0;
         for (;;) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // The window's thread turns freely between looks: counting the rows on screen costs a pass
+            // over every row, which is the benchmark's and not the browser's.
+            QEventLoop idle;
+            QTimer::singleShot(10, &idle, &QEventLoop::quit);
+            idle.exec();
             bool const scanned = browser.getModel()->rowCount() >= expectRows;
             std::vector<TOVA::LazyClip const*> const shown = onScreen();
             int pictured = 0;
