@@ -66,6 +66,8 @@ public:
     void releaseClip();
     // True for the one call that moves the load-request flag from 0 to 1.
     bool testAndSetLoaded();
+    // Whether that call has been made.
+    bool loadRequested() const { return m_loadRequested.load() != 0; }
 
     QString getId();
     void setId(QString const& id);

@@ -176,8 +176,14 @@ void FileFetcherThread::fetchFiles(QString const& path, int level)
         emit unreadableFilesFetched(listing.unreadable);
     if (stopRequested())
         return;
-    if (level == 1)
-        emit foldersFetched(listing.folders);
+    if (level == 1) {
+        // An empty list is reported too: it tells the folder holds no subfolders.
+        int first = 0;
+        do {
+            emit foldersFetched(listing.folders.mid(first, FolderBatchSize));
+            first += FolderBatchSize;
+        } while (first < listing.folders.size());
+    }
     for (QString const& folder : listing.folders) {
         if (stopRequested())
             return;

@@ -23,6 +23,8 @@ class FileFetcherThread : public QThread
 public:
     // Raw clips are reported in batches of this size as they are found.
     static constexpr int BatchSize = 6;
+    // Subfolders are reported in batches of at most this many: each becomes rows made on the GUI thread.
+    static constexpr int FolderBatchSize = 100;
 
     explicit FileFetcherThread(QObject* parent = nullptr);
     ~FileFetcherThread() override;

@@ -199,8 +199,6 @@ FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginMana
     connect(d->tableView, &FileBrowserTableView::tableColumnVisiblityChanged, this,
             &FileBrowser::tableColumnVisiblityChanged);
 
-    connect(d->model, &FileBrowserTableModel::turnOffSortingRequested, this, &FileBrowser::turnOffSorting);
-    connect(d->model, &FileBrowserTableModel::turnOnSortingRequested, this, &FileBrowser::turnOnSorting);
     connect(d->model, &FileBrowserTableModel::expandCameraStillsRequested, this,
             &FileBrowser::contextExpandCameraStills);
     connect(this, &FileBrowser::standAloneClipsColorVersionSettingChanged, d->model,

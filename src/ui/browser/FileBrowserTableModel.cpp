@@ -14,6 +14,9 @@
 #include <QBrush>
 #include <QIcon>
 #include <QSet>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <boost/make_shared.hpp>
 
@@ -101,15 +104,28 @@ void FileBrowserTableModel::addClip(QString const& path)
     addClips(QStringList{path});
 }
 
-QStringList FileBrowserTableModel::pathsOfRows() const
+QString FileBrowserTableModel::listedPathOf(LazyClipPtr const& row)
 {
-    QStringList paths;
-    paths.reserve(m_rows.size());
-    for (LazyClipPtr const& row : m_rows) {
-        QString const path = row->getPath();
-        paths.append(TOVA::ClipPath::isCameraStill(path) ? TOVA::ClipPath::getStillPathK7qPath(path) : path);
-    }
-    return paths;
+    QString const path = row->getPath();
+    return TOVA::ClipPath::isCameraStill(path) ? TOVA::ClipPath::getStillPathK7qPath(path) : path;
+}
+
+void FileBrowserTableModel::listRow(LazyClipPtr const& row)
+{
+    QString const path = listedPathOf(row);
+    m_listedPathOfRow.insert(row.get(), path);
+    ++m_listedPaths[path];
+}
+
+void FileBrowserTableModel::unlistRow(TOVA::LazyClip const* row)
+{
+    auto const found = m_listedPathOfRow.find(row);
+    if (found == m_listedPathOfRow.end())
+        return;
+    auto const count = m_listedPaths.find(found.value());
+    if (count != m_listedPaths.end() && --count.value() <= 0)
+        m_listedPaths.erase(count);
+    m_listedPathOfRow.erase(found);
 }
 
 QStringList FileBrowserTableModel::unlistedPaths(QStringList const& paths, QString const& suffix) const
@@ -117,9 +133,8 @@ QStringList FileBrowserTableModel::unlistedPaths(QStringList const& paths, QStri
     QStringList remaining = withoutDuplicates(paths);
     if (m_rows.isEmpty())
         return remaining;
-    QSet<QString> listed;
-    for (QString const& path : pathsOfRows())
-        listed.insert(path);
+    // Kept as rows come and go: made afresh for every batch of a scan, it cost the whole list per batch.
+    QHash<QString, int> const& listed = m_listedPaths;
     QStringList kept;
     for (QString const& path : remaining) {
         if (!suffix.isEmpty()) {
@@ -141,6 +156,8 @@ void FileBrowserTableModel::appendRows(QList<LazyClipPtr> const& rows)
     int const first = m_rows.size();
     beginInsertRows(QModelIndex(), first, first + rows.size() - 1);
     m_rows.append(rows);
+    for (LazyClipPtr const& row : rows)
+        listRow(row);
     endInsertRows();
 }
 
@@ -179,8 +196,10 @@ void FileBrowserTableModel::addLoadedRows(
         return;
     int const first = m_rows.size();
     beginInsertRows(QModelIndex(), first, first + remaining.size() - 1);
-    for (QString const& path : remaining)
+    for (QString const& path : remaining) {
         m_rows.append(boost::make_shared<TOVA::LazyClip>(make(path), m_colorVersion, __FILE__, __LINE__));
+        listRow(m_rows.last());
+    }
     endInsertRows();
 }
 
@@ -232,9 +251,12 @@ void FileBrowserTableModel::removeAllClips()
 {
     beginResetModel();
     m_handlers.clear();
+    m_lastShown.clear();
     m_pendingThumbnails.clear();
     releaseGroups(m_rows);
     m_rows.clear();
+    m_listedPaths.clear();
+    m_listedPathOfRow.clear();
     endResetModel();
 }
 
@@ -245,7 +267,9 @@ void FileBrowserTableModel::removeClip(LazyClipPtr const& clip)
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
+    unlistRow(clip.get());
     m_handlers.remove(clip.get());
+    m_lastShown.remove(clip.get());
     endRemoveRows();
     releaseGroups({clip});
 }
@@ -436,6 +460,11 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
         return displayData(index, clip);
     case Qt::DecorationRole: {
         QPixmap const thumbnail = handlerFor(index, clip)->getThumbnail();
+        m_lastShown.insert(clip.get(), ++m_shownCount);
+        if (m_handlers.size() > m_keptThumbnails && !m_trimPending) {
+            m_trimPending = true;
+            QTimer::singleShot(0, const_cast<FileBrowserTableModel*>(this), &FileBrowserTableModel::trimThumbnails);
+        }
         return QIcon(thumbnail.isNull() ? m_placeholder : thumbnail);
     }
     case Qt::ToolTipRole: {
@@ -452,17 +481,22 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
             return QBrush(DamagedRowColour);
         return {};
     }
+    // A row that let its handler go answers the facts stored for it.
     case IconMetadataRole: {
-        BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
-        return handler ? QVariant(handler->getIconMetadata()) : QVariant();
+        if (BrowserClipThumbnailHandler const* const handler = findHandler(clip.get()))
+            return handler->getIconMetadata();
+        QString const stored = BrowserIconMetadata::getIconMetadata(clip->getPath());
+        return stored.isEmpty() ? QVariant() : QVariant(stored);
     }
     case DurationRole: {
-        BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
-        return handler ? QVariant(handler->getDuration()) : QVariant();
+        if (BrowserClipThumbnailHandler const* const handler = findHandler(clip.get()))
+            return handler->getDuration();
+        QString const stored = BrowserIconMetadata::getDuration(clip->getPath());
+        return stored.isEmpty() ? QVariant() : QVariant(stored);
     }
     case DurationSecondsRole: {
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
-        return handler ? handler->getDurationSeconds() : -1.0;
+        return handler ? handler->getDurationSeconds() : BrowserIconMetadata::getDurationSeconds(clip->getPath());
     }
     case StillMarkersCountRole: {
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
@@ -525,6 +559,38 @@ QMimeData* FileBrowserTableModel::mimeData(QModelIndexList const& indexes) const
     return data;
 }
 
+void FileBrowserTableModel::trimThumbnails()
+{
+    m_trimPending = false;
+    int const excess = m_handlers.size() - m_keptThumbnails;
+    if (excess <= 0)
+        return;
+    QVector<QPair<quint64, TOVA::LazyClip const*>> byAge;
+    byAge.reserve(m_handlers.size());
+    // A handler still computing its clip's facts would hold this thread in its destructor: it goes later.
+    for (auto it = m_handlers.constBegin(); it != m_handlers.constEnd(); ++it) {
+        if (!it.value()->computingFacts())
+            byAge.append({m_lastShown.value(it.key()), it.key()});
+    }
+    int const count = std::min(excess, int(byAge.size()));
+    if (count <= 0)
+        return;
+    std::nth_element(byAge.begin(), byAge.begin() + (count - 1), byAge.end());
+    QSet<TOVA::LazyClip const*> dropped;
+    for (int i = 0; i < count; ++i)
+        dropped.insert(byAge.at(i).second);
+    for (LazyClipPtr const& row : m_rows) {
+        if (!dropped.contains(row.get()))
+            continue;
+        m_handlers.remove(row.get());
+        m_lastShown.remove(row.get());
+        // The clip goes too unless the columns asked for it (they load a row's clip once); a holder
+        // elsewhere keeps its own.
+        if (!row->loadRequested() && row->isClipLoaded() && !row->isFolderClip() && !row->isGenericFileClip())
+            row->releaseClip();
+    }
+}
+
 void FileBrowserTableModel::clipChanged(QVariant const& value)
 {
     // The row may have moved or gone since the load started.
@@ -551,21 +617,28 @@ void FileBrowserTableModel::updateThumbnails()
 {
     if (m_pendingThumbnails.isEmpty())
         return;
-    int lowest = -1;
-    int highest = -1;
-    for (LazyClipPtr const& clip : m_pendingThumbnails) {
-        int const row = rowOf(clip.get());
-        if (row < 0)
-            continue;
-        lowest = lowest < 0 ? row : qMin(lowest, row);
-        highest = qMax(highest, row);
-    }
+    QSet<TOVA::LazyClip const*> pending;
+    for (LazyClipPtr const& clip : m_pendingThumbnails)
+        pending.insert(clip.get());
     m_pendingThumbnails.clear();
-    if (lowest < 0)
-        return;
-    emit turnOffSortingRequested();
-    emit dataChanged(index(lowest, 0), index(highest, 0));
-    emit turnOnSortingRequested();
+    QVector<int> rows;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (pending.contains(m_rows.at(row).get()))
+            rows.append(row);
+    }
+    if (m_handlers.size() > m_keptThumbnails)
+        trimThumbnails();
+    // One notice per run of adjacent rows: a view lays out again every row a notice spans, so one from the
+    // lowest to the highest row would lay out the rows between, on screen or not. All columns: the facts
+    // that came with a picture may move a row sorted by duration, and the proxy moves only rows whose
+    // order changed (switching its sorting off and on would sort and lay out every row).
+    for (int first = 0; first < rows.size();) {
+        int last = first;
+        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
+            ++last;
+        emit dataChanged(index(rows.at(first), 0), index(rows.at(last), columnCount() - 1));
+        first = last + 1;
+    }
 }
 
 void FileBrowserTableModel::onThumbnailChangedSync(LazyClipPtr const& clip)
@@ -573,9 +646,7 @@ void FileBrowserTableModel::onThumbnailChangedSync(LazyClipPtr const& clip)
     int const row = rowOf(clip.get());
     if (row < 0)
         return;
-    emit turnOffSortingRequested();
     emit dataChanged(index(row, 0), index(row, 0));
-    emit turnOnSortingRequested();
 }
 
 void FileBrowserTableModel::onStandAloneClipsColorVersionSettingChanged(

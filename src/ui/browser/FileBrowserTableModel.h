@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPixmap>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
@@ -89,6 +90,11 @@ public:
     int colorVersion() const { return m_colorVersion; }
     // The row's handler, or none; never makes one.
     BrowserClipThumbnailHandler* findHandler(TOVA::LazyClip const* clip) const;
+    // How many rows keep their thumbnail and clip once they have been shown; beyond it, the rows shown
+    // longest ago let both go and fetch them again (from the thumbnail cache) when shown once more.
+    static constexpr int DefaultKeptThumbnails = 240;
+    void setKeptThumbnails(int count) { m_keptThumbnails = count; }
+    int keptThumbnails() const { return m_keptThumbnails; }
 
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     int columnCount(QModelIndex const& parent = QModelIndex()) const override;
@@ -101,8 +107,6 @@ public:
     void fetchMore(QModelIndex const&) override {}
 
 signals:
-    void turnOffSortingRequested();
-    void turnOnSortingRequested();
     void expandCameraStillsRequested(boost::shared_ptr<TOVA::LazyClip> const& clip);
 
 public slots:
@@ -119,15 +123,28 @@ private:
     QVariant stillGroupData(LazyClipPtr const& clip, int role) const;
     // Drops the paths already listed, as such or as the raw clip inside a camera-still row.
     QStringList unlistedPaths(QStringList const& paths, QString const& suffix) const;
-    QStringList pathsOfRows() const;
+    // A row's path as the scan names it: a camera-still row by the raw clip inside.
+    static QString listedPathOf(LazyClipPtr const& row);
+    void listRow(LazyClipPtr const& row);
+    void unlistRow(TOVA::LazyClip const* row);
     void appendRows(QList<LazyClipPtr> const& rows);
     static void releaseGroups(QList<LazyClipPtr> const& rows);
     // Folder and other-file rows: each holds its clip from the start.
     void addLoadedRows(QStringList const& paths, QString const& suffix,
                        std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);
+    // Lets the rows shown longest ago go down to the kept number.
+    void trimThumbnails();
 
     QList<LazyClipPtr> m_rows;
+    // The rows' listed paths with how many rows hold each (an expanded still group shares one).
+    QHash<QString, int> m_listedPaths;
+    QHash<TOVA::LazyClip const*, QString> m_listedPathOfRow;
     mutable QHash<TOVA::LazyClip const*, boost::shared_ptr<BrowserClipThumbnailHandler>> m_handlers;
+    // When each handler's row was last shown, by a count of decoration requests.
+    mutable QHash<TOVA::LazyClip const*, quint64> m_lastShown;
+    mutable quint64 m_shownCount = 0;
+    mutable bool m_trimPending = false;
+    int m_keptThumbnails = DefaultKeptThumbnails;
     boost::shared_ptr<FileBrowserTableColumns> m_columns;
     ThumbnailRenderQueue* m_queue;
     QThreadPool* m_pool;

@@ -107,12 +107,17 @@ QSize FlexibleItemDelegate::sizeHint(QStyleOptionViewItem const& option, QModelI
     if (hint.isValid()) {
         return hint.toSize();
     }
-    QRect decorationRect = m_decorationEnabled ? rect(option, index, m_decorationRole) : QRect();
+    QRect decorationRect = m_decorationEnabled ? decorationHintRect(option, index) : QRect();
     QRect textRect = m_textEnabled ? rect(option, index, m_textRole) : QRect();
     QRect checkRect = m_checkboxEnabled ? rect(option, index, m_checkStateRole) : QRect();
     doLayout(option, &checkRect, &decorationRect, &textRect, true);
     QRect const all = decorationRect | textRect | checkRect;
     return {all.width() + m_extraSize.width(), all.height() + m_extraSize.height()};
+}
+
+QRect FlexibleItemDelegate::decorationHintRect(QStyleOptionViewItem const& option, QModelIndex const& index) const
+{
+    return rect(option, index, m_decorationRole);
 }
 
 void FlexibleItemDelegate::drawExtra(QPainter*, QStyleOptionViewItem const&, QModelIndex const&, QRect const&,

@@ -30,6 +30,8 @@ protected:
     // Called last with the full item rectangle in option and the laid-out part rectangles.
     virtual void drawExtra(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
                            QRect const& checkRect, QRect const& decorationRect, QRect const& textRect) const;
+    // The decoration's size for the size hint; by default the decoration role's own.
+    virtual QRect decorationHintRect(QStyleOptionViewItem const& option, QModelIndex const& index) const;
 
 private:
     bool m_decorationEnabled = true;

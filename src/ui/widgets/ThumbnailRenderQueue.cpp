@@ -23,20 +23,32 @@ ThumbnailRenderQueue::~ThumbnailRenderQueue()
     m_waitingJobs.clear();
 }
 
-void ThumbnailRenderQueue::addJob(JobPtr job)
+void ThumbnailRenderQueue::addJob(JobPtr job, quint64 rank)
 {
     {
         QWriteLocker const lock(&m_listLock);
-        m_waitingJobs.append(std::move(job));
+        m_waitingJobs.append(Waiting{std::move(job), rank});
     }
     wake();
+}
+
+bool ThumbnailRenderQueue::rankJob(JobPtr const& job, quint64 rank)
+{
+    QWriteLocker const lock(&m_listLock);
+    for (Waiting& waiting : m_waitingJobs) {
+        if (waiting.job.get() == job.get()) {
+            waiting.rank = rank;
+            return true;
+        }
+    }
+    return false;
 }
 
 void ThumbnailRenderQueue::removeJob(JobPtr job)
 {
     QWriteLocker const lock(&m_listLock);
     for (auto it = m_waitingJobs.begin(); it != m_waitingJobs.end(); ++it) {
-        if (it->get() == job.get()) {
+        if (it->job.get() == job.get()) {
             m_waitingJobs.erase(it);
             return;
         }
@@ -63,7 +75,7 @@ void ThumbnailRenderQueue::cancel()
 void ThumbnailRenderQueue::clear()
 {
     stopWorkerAndWait();
-    QList<JobPtr> dropped;
+    QList<Waiting> dropped;
     {
         QWriteLocker const lock(&m_listLock);
         dropped.swap(m_waitingJobs);
@@ -95,7 +107,13 @@ ThumbnailRenderQueue::JobPtr ThumbnailRenderQueue::getNextJob()
     if (m_waitingJobs.isEmpty()) {
         return {};
     }
-    return m_waitingJobs.takeFirst();
+    int best = 0;
+    for (int i = 1; i < m_waitingJobs.size(); ++i) {
+        if (m_waitingJobs.at(i).rank > m_waitingJobs.at(best).rank) {
+            best = i;
+        }
+    }
+    return m_waitingJobs.takeAt(best).job;
 }
 
 // Also wakes a worker that sleeps after an idle pass, so new jobs and stops are seen at once.

@@ -11,9 +11,10 @@
 
 #include <atomic>
 
-// The one worker thread that runs thumbnail jobs for every view: jobs start in the order they were added,
-// at most five run at a time, and each delivers its result on this thread once it has ended. The owner
-// starts the thread right after construction; the worker sleeps while there is nothing to do.
+// The one worker thread that runs thumbnail jobs for every view: the waiting job of the highest rank starts
+// first, jobs of one rank in the order they were added; at most five run at a time, and each delivers its
+// result on this thread once it has ended. Views rank the jobs of what they show now above the rest. The
+// owner starts the thread right after construction; the worker sleeps while there is nothing to do.
 class ThumbnailRenderQueue : public QThread
 {
 public:
@@ -25,7 +26,9 @@ public:
     ~ThumbnailRenderQueue() override;
 
     // Callable from any thread. Adding a job also ends a pause.
-    void addJob(JobPtr job);
+    void addJob(JobPtr job, quint64 rank = 0);
+    // Gives a waiting job another rank; false when the job does not wait (it has started, or was never added).
+    bool rankJob(JobPtr const& job, quint64 rank);
     // Takes a job out of the waiting list; one that has started runs on and still delivers its result.
     void removeJob(JobPtr job);
     // Honoured once the waiting list and the running jobs have both run empty.
@@ -56,6 +59,11 @@ private:
     QMutex m_pauseMutex;
     QWaitCondition m_wakeCondition;
     bool m_paused = true;
-    QList<JobPtr> m_waitingJobs;
+    struct Waiting
+    {
+        JobPtr job;
+        quint64 rank;
+    };
+    QList<Waiting> m_waitingJobs;
     QReadWriteLock m_listLock;
 };

@@ -222,6 +222,25 @@ TEST_F(FolderScanner, OptionsDecideWhichKindsAreListed)
     }
 }
 
+TEST_F(FolderScanner, ManySubfoldersComeInBoundedBatchesInOrder)
+{
+    int const count = 2 * FileFetcherThread::FolderBatchSize + 5;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        QString const name = QStringLiteral("f%1").arg(i, 4, 10, QLatin1Char('0'));
+        QDir().mkpath(root + "/" + name);
+        expected << name;
+    }
+    Scan const r = scanOnce(root, 1);
+    EXPECT_EQ(r.count('d'), 3);
+    for (auto const& event : r.events) {
+        if (event.first == 'd') {
+            EXPECT_LE(event.second.size(), FileFetcherThread::FolderBatchSize);
+        }
+    }
+    EXPECT_EQ(names(r.all('d')), expected);
+}
+
 TEST_F(FolderScanner, DepthLimitsAndCameraFoldersAndLoops)
 {
     clip(root + "/top_001.K7Q");

@@ -41,7 +41,7 @@ protected:
     QString m_watch;
 };
 
-TEST_F(BinThumbnailsWatchTest, ReportsWithinTheIntervalMakeOneBatchOfColumnZeroRepaints)
+TEST_F(BinThumbnailsWatchTest, ReportsWithinTheIntervalMakeOneBatchOfRepaintsWithoutResorting)
 {
     QModelIndex const a = m_model.index(0, 0, rootIndex());
     QSignalSpy off(&m_model, &BinTreeModel::turnOffSortingRequested);
@@ -51,12 +51,14 @@ TEST_F(BinThumbnailsWatchTest, ReportsWithinTheIntervalMakeOneBatchOfColumnZeroR
     m_model.onThumbnailChanged(m_model.index(1, 0, a));
     m_model.updateThumbnail(m_model.index(1, 0, rootIndex()));
     EXPECT_EQ(changed.count(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return on.count() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 3; }, 2000));
     QTest::qWait(120);
-    EXPECT_EQ(off.count(), 1);
-    EXPECT_EQ(on.count(), 1);
+    // The sorting is left on: switching it off and on would sort and lay out the whole bin each batch.
+    EXPECT_EQ(off.count(), 0);
+    EXPECT_EQ(on.count(), 0);
     ASSERT_EQ(changed.count(), 3);
     EXPECT_EQ(changed[0][0].value<QModelIndex>(), m_model.index(0, 0, a));
+    EXPECT_EQ(changed[0][1].value<QModelIndex>(), m_model.index(0, m_model.columnCount(a) - 1, a));
     EXPECT_EQ(changed[1][0].value<QModelIndex>(), m_model.index(1, 0, a));
 
     // Reports of a tree that has gone are dropped.
@@ -65,13 +67,12 @@ TEST_F(BinThumbnailsWatchTest, ReportsWithinTheIntervalMakeOneBatchOfColumnZeroR
     changed.clear();
     QTest::qWait(120);
     EXPECT_EQ(changed.count(), 0);
-    EXPECT_EQ(on.count(), 1);
 
     // A scrub of an item never painted does nothing; a synchronous report repaints at once.
     m_model.scrubThumbnail(m_model.index(0, 0, m_model.getRootIndex()), 3);
     m_model.onThumbnailChangedSync(m_model.index(0, 2, m_model.getRootIndex()));
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(on.count(), 2);
+    EXPECT_EQ(on.count(), 0);
 }
 
 TEST_F(BinThumbnailsWatchTest, ClipFoldersMovedInAreImportedOnceEachIntoTheRootBin)

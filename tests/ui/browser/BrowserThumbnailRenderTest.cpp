@@ -184,11 +184,9 @@ TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
     LazyClipPtr const clip = lazy(clipPath);
     BrowserClipThumbnailHandler first(clip, QModelIndex(), &queue, false);
     QSignalSpy changed(&first, qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
-    EXPECT_EQ(rgb(first.getThumbnail()), rgb([] {
-                  QPixmap black(256, 128);
-                  black.fill(Qt::black);
-                  return black;
-              }()));
+    // No picture of its own until one arrives: the views show their placeholder.
+    EXPECT_TRUE(first.getThumbnail().isNull());
+    EXPECT_FALSE(first.hasPicture());
     first.getThumbnail(); // one lookup for two requests
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 10000));
     QImage const rendered = rgb(first.getThumbnail());

@@ -218,13 +218,11 @@ TEST_F(FileBrowserTableModelTest, ALoadWhoseRowIsGoneAnnouncesNothing)
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNotification)
+TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNotificationPerRunOfRows)
 {
     for (int row = 0; row < 12; ++row)
         model.addClip(QStringLiteral("/m/clip%1.wav").arg(row));
     QStringList events;
-    QObject::connect(&model, &Model::turnOffSortingRequested, [&] { events << QStringLiteral("off"); });
-    QObject::connect(&model, &Model::turnOnSortingRequested, [&] { events << QStringLiteral("on"); });
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
                      [&](QModelIndex const& from, QModelIndex const& to) {
                          events << QStringLiteral("%1,%2-%3,%4")
@@ -233,12 +231,18 @@ TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNot
                                        .arg(to.row())
                                        .arg(to.column());
                      });
+    int const last = model.columnCount() - 1;
     model.onThumbnailChanged(model.getLazyClip(5));
     model.onThumbnailChanged(model.getLazyClip(2));
     model.onThumbnailChanged(model.getLazyClip(9));
+    model.onThumbnailChanged(model.getLazyClip(3));
+    model.onThumbnailChanged(model.getLazyClip(2));
     EXPECT_TRUE(events.isEmpty());
     QTest::qWait(200);
-    EXPECT_EQ(events, (QStringList{"off", "2,0-9,0", "on"}));
+    // One notice per run of adjacent rows, never the rows between (a view lays out every row a notice
+    // spans); every column, as the facts that came with the pictures may move rows sorted by duration.
+    EXPECT_EQ(events, (QStringList{QStringLiteral("2,0-3,%1").arg(last), QStringLiteral("5,0-5,%1").arg(last),
+                                   QStringLiteral("9,0-9,%1").arg(last)}));
 
     // A pending row removed before the batch ends is left out; a synchronous change is announced at once.
     events.clear();
@@ -248,9 +252,9 @@ TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNot
     model.removeClip(removed);
     events.clear();
     model.onThumbnailChangedSync(model.getLazyClip(7));
-    EXPECT_EQ(events, (QStringList{"off", "7,0-7,0", "on"}));
+    EXPECT_EQ(events, (QStringList{"7,0-7,0"}));
     QTest::qWait(200);
-    EXPECT_EQ(events, (QStringList{"off", "7,0-7,0", "on", "off", "3,0-3,0", "on"}));
+    EXPECT_EQ(events, (QStringList{"7,0-7,0", QStringLiteral("3,0-3,%1").arg(last)}));
 }
 
 TEST_F(FileBrowserTableModelTest, LookupsMakeNoHandlerAndOnlyADecorationRequestDoes)

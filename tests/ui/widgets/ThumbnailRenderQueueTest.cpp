@@ -212,6 +212,35 @@ TEST_F(ThumbnailRenderQueueTest, RunsFiveAtATimeInArrivalOrder)
     }
 }
 
+TEST_F(ThumbnailRenderQueueTest, HigherRanksStartFirstAndARankedAgainJobMovesAhead)
+{
+    // Five held jobs fill the worker; what waits behind them starts by rank, then by arrival.
+    auto const held = addJobs(5);
+    ASSERT_TRUE(m_journal.waitFor("start", 5));
+    std::vector<boost::shared_ptr<GatedRenderJob>> waiting;
+    quint64 const ranks[] = {1, 3, 1, 2, 3};
+    for (quint64 rank : ranks) {
+        waiting.push_back(makeJob());
+        m_queue.addJob(waiting.back(), rank);
+    }
+    // The first job of rank 1 is shown again: it goes ahead of everything.
+    EXPECT_TRUE(m_queue.rankJob(waiting[0], 9));
+    EXPECT_FALSE(m_queue.rankJob(held[0], 9)) << "a started job waits no more";
+    // One start at a time, so the order is the queue's and not the gates'.
+    for (int started = 6; started <= 10; ++started) {
+        openAll();
+        ASSERT_TRUE(m_journal.waitFor("start", started));
+    }
+    openAll();
+    ASSERT_TRUE(m_journal.waitFor("finish", 10));
+    std::vector<int> startOrder;
+    for (auto const& entry : m_journal.entries()) {
+        if (entry.what == "start")
+            startOrder.push_back(entry.job);
+    }
+    EXPECT_EQ(startOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9, 8, 7}));
+}
+
 TEST_F(ThumbnailRenderQueueTest, RemovedWaitingJobNeverStartsAndStartedJobStillFinishes)
 {
     auto const jobs = addJobs(7);

@@ -202,12 +202,15 @@ QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& in
         m_thumbnailHandlers.insert(item.get(), made);
         thumbnails = made.get();
     }
-    QPixmap const picture = thumbnails->getThumbnail();
-    if (picture.isNull()) {
-        QPixmap placeholder(256, 128);
-        placeholder.fill(Qt::black);
-        return QIcon(placeholder);
-    }
+    // Until its picture arrives an item shows the black placeholder, one for all of them.
+    static QPixmap const placeholder = [] {
+        QPixmap black(256, 128);
+        black.fill(Qt::black);
+        return black;
+    }();
+    QPixmap picture = thumbnails->getThumbnail();
+    if (picture.isNull())
+        picture = placeholder;
     QIcon icon;
     icon.addPixmap(picture, QIcon::Normal, QIcon::Off);
     icon.addPixmap(picture, QIcon::Active, QIcon::Off);
@@ -383,21 +386,19 @@ void BinTreeModel::updateThumbnails()
 {
     if (m_pendingThumbnailIndexes.isEmpty())
         return;
-    emit turnOffSortingRequested();
     QList<QPersistentModelIndex> const pending = m_pendingThumbnailIndexes;
     m_pendingThumbnailIndexes.clear();
+    // Every column of the item, as its facts came with the picture: the sort model moves only items whose
+    // order changed, where switching its sorting off and on sorted and laid out the whole bin each batch.
     for (QPersistentModelIndex const& each : pending)
         if (each.isValid())
-            emit dataChanged(each, each);
-    emit turnOnSortingRequested();
+            emit dataChanged(each, each.sibling(each.row(), columnCount(each.parent()) - 1));
 }
 
 void BinTreeModel::onThumbnailChangedSync(QModelIndex const& index)
 {
     QModelIndex const first = firstColumn(index);
-    emit turnOffSortingRequested();
     emit dataChanged(first, first);
-    emit turnOnSortingRequested();
 }
 
 void BinTreeModel::scrubThumbnail(QModelIndex const& index, long frameDelta)

@@ -14,6 +14,7 @@
 
 #include <QFutureWatcher>
 #include <QPainter>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -32,6 +33,22 @@ bool disablesCaching(QImage const& image)
     return !image.text(QStringLiteral("disable_caching")).isEmpty();
 }
 
+// Counts the passes of the GUI thread's event loop in which items were shown: the items one paint shows
+// share a pass and so keep their order on the queue, and a later paint's items go ahead of them.
+quint64 shownPass()
+{
+    static quint64 pass = 1;
+    static bool counting = false;
+    if (!counting && QCoreApplication::instance()) {
+        counting = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            ++pass;
+            counting = false;
+        });
+    }
+    return pass;
+}
+
 constexpr int LookChangeDelayMs = 50;
 constexpr int PosterChangeDelayMs = 1000;
 constexpr int ColorSpaceWithoutOverlay = 3;
@@ -46,14 +63,13 @@ void BrowserClipThumbnailHandler::setProjectPath(QString const& path)
 
 BrowserClipThumbnailHandler::BrowserClipThumbnailHandler(LazyClipPtr lazyClip, QModelIndex const& index,
                                                          ThumbnailRenderQueue* queue, bool project)
-    : m_lazyClip(std::move(lazyClip)), m_pixmap(256, 128), m_queue(queue),
+    : m_lazyClip(std::move(lazyClip)), m_queue(queue),
       m_lazyClipConnections(boost::make_shared<BoostConnectionList>()),
       m_clipConnections(boost::make_shared<BoostConnectionList>()), m_project(project), m_index(index),
       m_relay(new QObject, [](QObject* relay) { relay->deleteLater(); })
 {
     static int const registered = qRegisterMetaType<LazyClipPtr>("LazyClipPtr");
     (void)registered;
-    m_pixmap.fill(Qt::black);
     m_renderTimer.setParent(this);
     m_renderTimer.setSingleShot(true);
     connect(&m_renderTimer, &QTimer::timeout, this, &BrowserClipThumbnailHandler::startRenderJob);
@@ -138,6 +154,12 @@ QString BrowserClipThumbnailHandler::getProjectPath() const
 
 QPixmap BrowserClipThumbnailHandler::getThumbnail()
 {
+    quint64 const pass = shownPass();
+    if (pass != m_shownPass) {
+        m_shownPass = pass;
+        if (m_renderJob && m_queue)
+            m_queue->rankJob(m_renderJob, pass);
+    }
     if (!m_requested && m_lazyClip) {
         m_requested = true;
         QString const path = m_lazyClip->getPath();
@@ -187,7 +209,7 @@ void BrowserClipThumbnailHandler::startRenderJob()
     connect(m_renderJob.get(), &BrowserThumbnailRenderJob::thumbnailCreated, this,
             &BrowserClipThumbnailHandler::setThumbnail);
     if (m_queue)
-        m_queue->addJob(m_renderJob);
+        m_queue->addJob(m_renderJob, m_shownPass);
 }
 
 void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
@@ -214,6 +236,7 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
             QtConcurrent::run(&BrowserIconMetadata::setMetadataSync, m_lazyClip));
     }
     m_pixmap = QPixmap::fromImage(processThumbnail(working));
+    m_hasPicture = true;
     emitChanged();
 }
 
@@ -305,16 +328,8 @@ void BrowserClipThumbnailHandler::onIconMetadataFinished()
         return;
     CacheMetadata const facts = m_iconMetadataWatcher->result();
     m_iconMetadata = facts.iconMetadata;
-    QString const key = metadataKey();
-    BrowserIconMetadata::cacheIconMetadata(key, facts.iconMetadata);
-    BrowserIconMetadata::cacheStillMetadata(key, facts.isStill);
-    BrowserIconMetadata::cacheFrameCount(key, facts.frameCount);
-    BrowserIconMetadata::cacheStillMarkersCount(key, facts.stillMarkersCount);
-    BrowserIconMetadata::cacheDuration(key, facts.duration);
-    BrowserIconMetadata::cacheDurationSeconds(key, facts.durationSeconds);
-    BrowserIconMetadata::cacheFileTimes(key);
-    if (!BrowserIconMetadata::getExpandedCameraStill(key))
-        BrowserIconMetadata::cacheExpandedCameraStill(key, false);
+    // One commit for all the facts: a commit each would hold the window's thread once per key and clip.
+    BrowserIconMetadata::cacheFacts(metadataKey(), facts);
     emitChanged();
     m_iconMetadataWatcher->deleteLater();
     m_iconMetadataWatcher = nullptr;

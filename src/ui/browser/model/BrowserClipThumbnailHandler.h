@@ -36,8 +36,14 @@ public:
                                 bool project);
     ~BrowserClipThumbnailHandler() override;
 
-    // The first call starts the search for a picture; the result arrives through thumbnailChanged.
+    // The first call starts the search for a picture; the result arrives through thumbnailChanged. Null
+    // until a picture has arrived. Each call counts as the item being shown now: its render waits ahead of
+    // those of items last shown earlier.
     QPixmap getThumbnail();
+    // Whether a picture has arrived: a stock one, a cached one or a rendered one.
+    bool hasPicture() const { return m_hasPicture; }
+    // Whether the clip's facts are being computed: deleting the handler now would wait for them.
+    bool computingFacts() const { return m_iconMetadataWatcher != nullptr; }
     // Scrub: the frame, clamped to the clip, becomes its poster frame and is rendered on this thread.
     void setThumbnailSync(long frame);
     long getLastThumbnailFrameNumber() const { return long(m_lastThumbnailFrame); }
@@ -86,6 +92,9 @@ private:
     boost::shared_ptr<BrowserThumbnailRenderJob> m_renderJob;
     ThumbnailRenderQueue* m_queue;
     bool m_requested = false;
+    bool m_hasPicture = false;
+    // The pass of the event loop in which the item was last shown: the rank of its render.
+    quint64 m_shownPass = 0;
     boost::shared_ptr<BoostConnectionList> m_lazyClipConnections;
     boost::shared_ptr<BoostConnectionList> m_clipConnections;
     QTimer m_renderTimer;

@@ -36,6 +36,11 @@ BrowserIconItemDelegate::BrowserIconItemDelegate(QObject* parent)
 
 BrowserIconItemDelegate::~BrowserIconItemDelegate() = default;
 
+QRect BrowserIconItemDelegate::decorationHintRect(QStyleOptionViewItem const& option, QModelIndex const&) const
+{
+    return QRect(QPoint(0, 0), QSize(256, 128).scaled(option.decorationSize, Qt::KeepAspectRatio));
+}
+
 void BrowserIconItemDelegate::drawExtra(QPainter* painter, QStyleOptionViewItem const& option,
                                         QModelIndex const& index, QRect const&, QRect const& decorationRect,
                                         QRect const& textRect) const

@@ -134,6 +134,23 @@ void cacheDurationSeconds(QString const& path, double seconds)
     write(path, durationSecondsKey, QString::number(seconds, 'g', 17));
 }
 
+void cacheFacts(QString const& path, CacheMetadata const& facts)
+{
+    QList<QPair<QString, QVariant>> values{
+        {iconMetadataKey, facts.iconMetadata},
+        {isStillMetadataKey, facts.isStill},
+        {frameCountMetadataKey, quint32(facts.frameCount)},
+        {stillMarkersCountMetadataKey, quint32(facts.stillMarkersCount)},
+        {durationKey, facts.duration},
+        {durationSecondsKey, QString::number(facts.durationSeconds, 'g', 17)},
+        {clipTimeKey, BrowserThumbnailCache::getClipModifiedTime(path)},
+        {vmkTimeKey, BrowserThumbnailCache::getVmkModifiedTime(path)},
+    };
+    if (!getExpandedCameraStill(path))
+        values.append({isExpandedCameraStill, false});
+    BrowserMetadataCache::Instance().setMetadata(path, values, FactVersion);
+}
+
 QString durationText(std::uint64_t frames, double rate)
 {
     double const total = rate > 0.0 ? double(frames) / rate : 0.0;

@@ -49,6 +49,10 @@ void cacheExpandedCameraStill(QString const& path, bool expanded);
 void cacheDuration(QString const& path, QString const& text);
 void cacheDurationSeconds(QString const& path, double seconds);
 
+// Every fact of the file with the clip's and sidecar's current times, in one commit; the expanded flag is
+// set to false when none is stored.
+void cacheFacts(QString const& path, CacheMetadata const& facts);
+
 CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip);
 
 // "1h 2m 5s", "2m 5s", "12.5s" or "3 frames"; whole seconds are rounded before minutes are split off.

@@ -42,7 +42,10 @@ public:
     bool openDb();
     bool closeDb();
     bool getData(QString const& path, QString const& key, int minVersion, QVariant& value);
-    bool setData(QString const& path, QString const& key, QVariant const& value, int version);
+    // Commits unless `commit` is false, when the write waits for the next commit.
+    bool setData(QString const& path, QString const& key, QVariant const& value, int version,
+                 bool commit = true);
+    void commit();
 
 private:
     bool openConnection(QString const& file);
@@ -165,8 +168,14 @@ bool BrowserMetadataCache::Private::getData(QString const& path, QString const& 
     return true;
 }
 
+void BrowserMetadataCache::Private::commit()
+{
+    if (m_open && m_transaction)
+        m_transaction->commitAndContinue();
+}
+
 bool BrowserMetadataCache::Private::setData(QString const& path, QString const& key, QVariant const& value,
-                                            int version)
+                                            int version, bool commit)
 {
     if (!m_open)
         return false;
@@ -191,7 +200,7 @@ bool BrowserMetadataCache::Private::setData(QString const& path, QString const& 
         Logger::Instance().log(11, "Couldn't insert into Metadata table");
         return false;
     }
-    if (m_transaction)
+    if (commit && m_transaction)
         m_transaction->commitAndContinue();
     return true;
 }
@@ -229,6 +238,16 @@ bool BrowserMetadataCache::setMetadata(QString const& path, QString const& key, 
                                        int version)
 {
     return d->setData(path, key, value, version);
+}
+
+bool BrowserMetadataCache::setMetadata(QString const& path, QList<QPair<QString, QVariant>> const& values,
+                                       int version)
+{
+    bool stored = true;
+    for (auto const& [key, value] : values)
+        stored = d->setData(path, key, value, version, false) && stored;
+    d->commit();
+    return stored;
 }
 
 QString BrowserMetadataCache::databasePath()

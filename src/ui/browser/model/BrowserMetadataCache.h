@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -18,6 +20,8 @@ public:
     // The stored value as text, or an invalid value when missing or older than `minVersion`.
     QVariant getMetadata(QString const& path, QString const& key, int minVersion);
     bool setMetadata(QString const& path, QString const& key, QVariant const& value, int version);
+    // Several keys of one file in one commit; false when one of them could not be stored.
+    bool setMetadata(QString const& path, QList<QPair<QString, QVariant>> const& values, int version);
 
     static QString databasePath();
 
