@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace MediaHelpers {
@@ -144,6 +145,16 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
             break;
     }
     return -1;
+}
+
+qint64 freeBytes(QString const& folder)
+{
+    struct statvfs disk
+    {
+    };
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
 int removeStaleFilesBeside(QString const& folder, QString const& infix,

@@ -24,6 +24,8 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
 // accepts, which no process holds any more. Returns how many it removed.
 int removeStaleFilesBeside(QString const& folder, QString const& infix,
                            std::function<bool(QString const& target)> const& own);
+// The bytes the user may still write on the folder's file system, or -1 when it cannot be asked.
+qint64 freeBytes(QString const& folder);
 bool moveToTrash(QString const& path, QString& error);
 bool deleteRecursive(QString const& path);
 bool eject(QString const& path);

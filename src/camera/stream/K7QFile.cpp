@@ -3,6 +3,7 @@
 #include "camera/stream/K7QFilenameProvider.h"
 #include "camera/stream/RTSData.h"
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "k7q/ByteOrder.h"
 
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sys/statvfs.h>
 #include <thread>
 
 namespace K7QStreamServer {
@@ -69,12 +69,10 @@ std::string megabytes(uint64_t bytes)
 // The bytes the user may still write in the folder's file system, or false when it cannot be asked.
 bool freeBytes(const std::string& folder, uint64_t& bytes)
 {
-    struct statvfs disk
-    {
-    };
-    if (::statvfs(folder.c_str(), &disk) != 0)
+    qint64 const available = MediaHelpers::freeBytes(QString::fromStdString(folder));
+    if (available < 0)
         return false;
-    bytes = uint64_t(disk.f_bavail) * disk.f_frsize;
+    bytes = uint64_t(available);
     return true;
 }
 

@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
-#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -253,15 +252,6 @@ QString installedBundlePath()
     return QFileInfo(QCoreApplication::applicationDirPath()).absolutePath();
 }
 
-qint64 freeBytes(QString const& path)
-{
-    struct statvfs disk
-    {
-    };
-    if (::statvfs(local8(path).constData(), &disk) != 0)
-        return -1;
-    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
-}
 
 QString notEnoughSpace(QString const& folder, qint64 needed)
 {
@@ -269,7 +259,7 @@ QString notEnoughSpace(QString const& folder, qint64 needed)
         return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
     };
     return QObject::tr("there is not enough space on the disk of %1: the update needs %2 MB, %3 MB are free")
-        .arg(folder, megabytes(needed), megabytes(std::max<qint64>(0, freeBytes(folder))));
+        .arg(folder, megabytes(needed), megabytes(std::max<qint64>(0, MediaHelpers::freeBytes(folder))));
 }
 
 bool isNewerThanRunning(QString const& offeredVersion, QString& error)
@@ -357,7 +347,7 @@ QString extractArchive(QString const& archivePath, QString& error)
     UnzipFile archive(local8(archivePath).toStdString());
     // A disk too small for the unpacked update is named before a byte of it is written.
     qint64 const needed = qint64(archive.unpackedSize()) + diskBlock;
-    qint64 const available = freeBytes(folder.path());
+    qint64 const available = MediaHelpers::freeBytes(folder.path());
     if (available >= 0 && needed > available) {
         error = QObject::tr("The update could not be unpacked: %1.").arg(notEnoughSpace(parent, needed));
         Logger::Instance().log(1, "Error unpacking app bundle: %s", error.toUtf8().constData());
@@ -418,7 +408,7 @@ bool copyPathWithAuthentication(QString const& source, QString const& destinatio
     }
 
     qint64 const needed = treeSize(toPath(source));
-    qint64 const available = freeBytes(folder);
+    qint64 const available = MediaHelpers::freeBytes(folder);
     if (available >= 0 && needed > available) {
         error =
             QObject::tr("The update could not be copied into place: %1.").arg(notEnoughSpace(folder, needed));
@@ -433,7 +423,7 @@ bool copyPathWithAuthentication(QString const& source, QString const& destinatio
         code = std::error_code(errno, std::generic_category());
     if (code) {
         // Some file systems report a full disk as an input or output error: the room left tells.
-        bool const full = isFullDiskError(code.value()) || freeBytes(folder) < 16 * diskBlock;
+        bool const full = isFullDiskError(code.value()) || MediaHelpers::freeBytes(folder) < 16 * diskBlock;
         std::error_code ignored;
         fs::remove_all(staged, ignored);
         error = full ? QObject::tr("The update could not be copied into place: %1.")

@@ -30,8 +30,6 @@ QString extractArchive(QString const& archivePath);
 // The same, with the reason for the user when it does not unpack (a full disk named, with the room needed).
 QString extractArchive(QString const& archivePath, QString& error);
 
-// The bytes this user may still write on the disk that holds the path; -1 when unknown.
-qint64 freeBytes(QString const& path);
 // Why a disk cannot take an update, for the user: "there is not enough space on the disk of F: the update
 // needs N MB, M MB are free".
 QString notEnoughSpace(QString const& folder, qint64 needed);

@@ -1,6 +1,7 @@
 #include "ui/prefs/DownloadDialog.h"
 
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 #include "platform/os/InstallerPackageOpener.h"
 #include "prefs/RSSNetworkConnection.h"
 #include "prefs/update/PrivateFolder.h"
@@ -178,7 +179,7 @@ void DownloadDialog::failToSave(qint64 needed)
     m_output->close();
     m_output->remove();
     QString const folder = QFileInfo(m_folder->path()).absolutePath();
-    qint64 const available = UpdateInstaller::freeBytes(m_folder->path());
+    qint64 const available = MediaHelpers::freeBytes(m_folder->path());
     if (available >= 0 && available < needed)
         fail(tr("The update could not be saved: %1.").arg(UpdateInstaller::notEnoughSpace(folder, needed)));
     else
@@ -231,7 +232,7 @@ void DownloadDialog::metaDataChanged()
             return;
         }
         // A disk that cannot take the announced size is named before the download fills it.
-        qint64 const available = UpdateInstaller::freeBytes(m_folder->path());
+        qint64 const available = MediaHelpers::freeBytes(m_folder->path());
         if (available >= 0 && length.toLongLong() - m_output->pos() > available)
             failToSave(length.toLongLong());
         return;
