@@ -105,14 +105,19 @@ void Stat::addStat(std::uint64_t value)
 
 void Stat::record(std::uint64_t value)
 {
-    boost::shared_ptr<StatData> const sample = makeSample(value);
-    {
-        std::lock_guard<std::mutex> const current(m_currentLock);
-        m_current = sample;
-    }
-    m_samples.push_front(sample);
-    if (m_samples.size() > MaxSamples) {
-        m_samples.pop_back();
+    // Recorded from destructors and decode threads: where memory is short the sample is dropped, never
+    // thrown at them.
+    try {
+        boost::shared_ptr<StatData> const sample = makeSample(value);
+        {
+            std::lock_guard<std::mutex> const current(m_currentLock);
+            m_current = sample;
+        }
+        m_samples.push_front(sample);
+        if (m_samples.size() > MaxSamples) {
+            m_samples.pop_back();
+        }
+    } catch (std::bad_alloc const&) {
     }
 }
 

@@ -25,10 +25,15 @@ std::string makeThreadText()
     return out.str();
 }
 
-// A thread's identity never changes, so its text is made once per thread.
-std::string const& threadText()
+// A thread's identity never changes, so its text is made once per thread, into storage that needs no
+// destructor: registering one can end the process where memory is short.
+std::string threadText()
 {
-    thread_local std::string const text = makeThreadText();
+    thread_local char text[32] = {};
+    if (text[0] == '\0') {
+        std::string const made = makeThreadText();
+        made.copy(text, sizeof text - 1);
+    }
     return text;
 }
 

@@ -103,7 +103,15 @@ void SoftwareDecoder::softwareDecodeThread()
             job = m_pending.front();
             m_pending.pop_front();
         }
-        decode(job);
+        // A frame that finds no memory fails alone; the thread goes on with the next.
+        try {
+            decode(job);
+        } catch (std::bad_alloc const&) {
+            try {
+                job->complete(K7QSDK::DecodeOutOfMemory);
+            } catch (std::bad_alloc const&) {
+            }
+        }
     }
 }
 

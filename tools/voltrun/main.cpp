@@ -27,6 +27,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -89,13 +91,35 @@ int usage()
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Polls the signal flag beside the render; joined on every way out, an exception's too.
+class SignalWatcher
 {
-    // From the start: a signal during start-up ends the render as one during the frames does.
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+public:
+    explicit SignalWatcher(HeadlessExport& render)
+        : mThread([this, &render] {
+              while (!mDone) {
+                  if (gStop)
+                      render.abort();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          })
+    {
+    }
+    ~SignalWatcher()
+    {
+        mDone = true;
+        mThread.join();
+    }
+    SignalWatcher(SignalWatcher const&) = delete;
+    SignalWatcher& operator=(SignalWatcher const&) = delete;
+
+private:
+    std::atomic<bool> mDone{false};
+    std::thread mThread;
+};
+
+int run(int argc, char** argv)
+{
     QCoreApplication application(argc, argv);
     QStringList const args = application.arguments().mid(1);
     QString presetName, input, left, right, outDir, sidecar, master;
@@ -186,19 +210,13 @@ int main(int argc, char** argv)
                      presetName.toLocal8Bit().constData());
     HeadlessExport render(timeline, preset, clip->base_name(),
                           QDir(outDir).absolutePath() + QLatin1Char('/'));
-    std::atomic<bool> done{false};
-    std::thread watcher([&] {
-        while (!done) {
-            if (gStop)
-                render.abort();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    if (gStop)
-        render.abort();
-    BatchJob::JobStatus const status = render.run();
-    done = true;
-    watcher.join();
+    BatchJob::JobStatus status = BatchJob::Error;
+    {
+        SignalWatcher const watcher(render);
+        if (gStop)
+            render.abort();
+        status = render.run();
+    }
     HeadlessExport::finish();
     Logger::Instance().removeAllSinks();
     if (status != BatchJob::Finished) {
@@ -209,4 +227,22 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // From the start: a signal during start-up ends the render as one during the frames does.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    // A process without room for a thread or an allocation ends with a line that says so, not a signal.
+    try {
+        return run(argc, argv);
+    } catch (std::bad_alloc const&) {
+        std::fputs("VOLTrun: out of memory\n", stderr);
+    } catch (std::system_error const& e) {
+        std::fprintf(stderr, "VOLTrun: %s\n", e.what());
+    }
+    return 3;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
+#include <new>
 
 namespace ZarnImageProcessing {
 
@@ -93,12 +94,19 @@ public:
     {
         if (!item->operation || item->operation->currentState() != AsyncOperation::InProgress)
             return;
-        const std::string name = GraphProcessor::newRunName();
-        if (nodeStartedFunction)
-            nodeStartedFunction(item->node);
         GraphImageProcessor& processor = *processors.at(static_cast<std::size_t>(index));
-        processor.resources = item->resources;
-        if (processor.processGraph(item->node, name.c_str()))
+        bool finished = false;
+        // A run that finds no memory is aborted like any failed run; the queue's thread goes on.
+        try {
+            const std::string name = GraphProcessor::newRunName();
+            if (nodeStartedFunction)
+                nodeStartedFunction(item->node);
+            processor.resources = item->resources;
+            finished = processor.processGraph(item->node, name.c_str());
+        } catch (const std::bad_alloc&) {
+            processor.abortGraph(item->node.get());
+        }
+        if (finished)
             item->operation->finish(AsyncOperation::Finished);
         else
             item->operation->abort();

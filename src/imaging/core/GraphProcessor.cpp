@@ -20,7 +20,8 @@ GraphProcessor::~GraphProcessor()
 std::string GraphProcessor::newRunName()
 {
     // A version-4 UUID in its 36-character lower-case text form.
-    thread_local boost::uuids::random_generator generator;
+    // Made per call: a thread-local one could end the process at its first use where memory is short.
+    boost::uuids::random_generator generator;
     return boost::uuids::to_string(generator());
 }
 
@@ -138,20 +139,39 @@ void GraphProcessor::abortGraph(GraphNode* node)
     if (!node)
         return;
     // A node reachable through two parents is aborted once.
-    std::unordered_set<GraphNode*> visited;
-    std::vector<GraphNode*> stack{node};
-    while (!stack.empty()) {
-        GraphNode* current = stack.back();
-        stack.pop_back();
-        if (!visited.insert(current).second)
-            continue;
-        for (const auto& component : current->components)
-            if (component)
-                component->abort();
-        for (auto it = current->children.rbegin(); it != current->children.rend(); ++it)
-            if (*it)
-                stack.push_back(it->get());
+    try {
+        std::unordered_set<GraphNode*> visited;
+        std::vector<GraphNode*> stack{node};
+        while (!stack.empty()) {
+            GraphNode* current = stack.back();
+            stack.pop_back();
+            if (!visited.insert(current).second)
+                continue;
+            abortComponents(current);
+            for (auto it = current->children.rbegin(); it != current->children.rend(); ++it)
+                if (*it)
+                    stack.push_back(it->get());
+        }
+    } catch (std::bad_alloc const&) {
+        // An abort is what a failed allocation ends in: without room for the walk, abort every node on
+        // each path to it (a component's abort may be asked twice).
+        abortWithoutMemory(node);
     }
+}
+
+void GraphProcessor::abortComponents(GraphNode* node)
+{
+    for (const auto& component : node->components)
+        if (component)
+            component->abort();
+}
+
+void GraphProcessor::abortWithoutMemory(GraphNode* node)
+{
+    abortComponents(node);
+    for (const auto& child : node->children)
+        if (child)
+            abortWithoutMemory(child.get());
 }
 
 void GraphProcessor::nextStep()

@@ -55,6 +55,8 @@ protected:
 
 private:
     bool endRun(ResourceList& list, bool result);
+    static void abortComponents(GraphNode* node);
+    static void abortWithoutMemory(GraphNode* node);
 };
 
 } // namespace ZarnImageProcessing

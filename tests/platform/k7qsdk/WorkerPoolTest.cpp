@@ -9,6 +9,8 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -46,6 +48,31 @@ TEST(WorkerPoolTest, NestedJobsFromPoolThreadsDoNotDeadlock)
     int n = 0;
     none.parallelFor(5, 2, [&](size_t b, size_t e) { n += int(e - b); });
     EXPECT_EQ(n, 5);
+}
+
+// A chunk that finds no memory on a pool thread reaches the caller, once every chunk is done, instead of
+// ending the process; the pool then runs the next job whole.
+TEST(WorkerPoolTest, AChunkThatThrowsReachesTheCallerAndThePoolGoesOn)
+{
+    k7q::WorkerPool pool(4);
+    for (size_t thrower : {size_t(0), size_t(37), size_t(99)}) {
+        SCOPED_TRACE(thrower);
+        std::atomic<int> running{0};
+        EXPECT_THROW(pool.parallelFor(100, 1,
+                                      [&](size_t b, size_t) {
+                                          ++running;
+                                          std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                          if (b == thrower)
+                                              throw std::bad_alloc();
+                                          --running;
+                                      }),
+                     std::bad_alloc);
+        // No chunk runs on after the caller has its exception: the chunk function may be gone by then.
+        EXPECT_EQ(running.load(), 1);
+    }
+    std::atomic<int> ran{0};
+    pool.parallelFor(50, 3, [&](size_t b, size_t e) { ran += int(e - b); });
+    EXPECT_EQ(ran.load(), 50);
 }
 
 TEST(WorkerPoolTest, UsableCpusFollowTheAffinityMask)

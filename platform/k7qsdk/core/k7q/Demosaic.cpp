@@ -1,6 +1,7 @@
 #include "k7q/Demosaic.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace k7q {
@@ -149,11 +150,15 @@ void deinterleave(const float* in, int rows, int w, float* const planes[3], size
                 planes[c][size_t(y) * pitch + x] = in[(size_t(y) * w + x) * 3 + c];
 }
 
-// Per-thread scratch that grows to the largest request and is never cleared.
-float* scratch(std::vector<float>& buffer, size_t n)
+// Scratch of one call, never cleared. Not thread-local: in a loaded library a thread's first use of one
+// ends the process where memory is short, where a failed allocation here fails only the frame; the heap
+// hands the same block back on the next call.
+using Scratch = std::unique_ptr<float[]>;
+
+float* scratch(Scratch& buffer, size_t n)
 {
-    buffer.resize(std::max(buffer.size(), n));
-    return buffer.data();
+    buffer.reset(new float[n]);
+    return buffer.get();
 }
 
 } // namespace
@@ -222,25 +227,33 @@ void Demosaic::developRows(int y0, int y1, float* out) const
     }
 }
 
+// The normalised rows with a mirrored border of two sites, so the kernels need no bounds checks, and
+// one padded row before it is split. The rows are made as the kernels reach them, into a ring of kRing
+// that stays in cache however tall the band.
+constexpr int kRing = 8;
+
+void Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch, const RowSink* sink) const
+{
+    // Each padded row split into its even and odd sites, with room for the pair after the last.
+    const size_t half = size_t(mosaic_.width + 2 * kPad) / 2 + 2;
+    Scratch bandBuffer;
+    Scratch rowBuffer;
+    float* const band = scratch(bandBuffer, 2 * half * size_t(kRing));
+    float* const dst = scratch(rowBuffer, 2 * half);
+    fullRowsPlanarInto(fy0, fy1, planes, pitch, sink, band, dst);
+}
+
 // Built for plain x86-64 and for AVX2, picked when the library loads.
-[[gnu::target_clones("avx2", "default")]] void
-Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch, const RowSink* sink) const
+[[gnu::target_clones("avx2", "default")]] void Demosaic::fullRowsPlanarInto(int fy0, int fy1,
+                                                                          float* const planes[3],
+                                                                          size_t pitch, const RowSink* sink,
+                                                                          float* band, float* dst) const
 {
     const int w = mosaic_.width;
     const int h = mosaic_.height;
     const int pw = w + 2 * kPad;
-    // Each padded row split into its even and odd sites, with room for the pair after the last.
     const int half = pw / 2 + 2;
     const size_t rowPitch = 2 * size_t(half);
-    // The normalised rows with a mirrored border of two sites, so the kernels need no bounds checks, and
-    // one padded row before it is split. The rows are made as the kernels reach them, into a ring of
-    // kRing that stays in cache however tall the band. Each worker keeps its own, so they are neither
-    // allocated nor cleared per call.
-    constexpr int kRing = 8;
-    thread_local std::vector<float> bandBuffer;
-    thread_local std::vector<float> rowBuffer;
-    float* const band = scratch(bandBuffer, rowPitch * size_t(kRing));
-    float* const dst = scratch(rowBuffer, size_t(2 * half));
     const auto slot = [&](int r) { return band + size_t(r % kRing) * rowPitch; };
     const auto prepare = [&](int r) {
         const int sy = reflect(fy0 - kPad + r, h);
@@ -306,7 +319,7 @@ void Demosaic::fullRows(int fy0, int fy1, float* out) const
 {
     const int w = mosaic_.width;
     const size_t plane = size_t(w) * size_t(fy1 - fy0);
-    thread_local std::vector<float> buffer;
+    Scratch buffer;
     float* const base = scratch(buffer, 3 * plane);
     float* const planes[3] = {base, base + plane, base + 2 * plane};
     fullRowsPlanar(fy0, fy1, planes, size_t(w));
@@ -322,7 +335,7 @@ void Demosaic::developRowsPlanar(int y0, int y1, float* const planes[3], size_t 
         fullRowsPlanar(y0, y1, planes, pitch);
         return;
     }
-    thread_local std::vector<float> buffer;
+    Scratch buffer;
     float* const rgb = scratch(buffer, size_t(outWidth_) * size_t(y1 - y0) * 3);
     developRows(y0, y1, rgb);
     deinterleave(rgb, y1 - y0, outWidth_, planes, pitch);
@@ -334,7 +347,7 @@ void Demosaic::developRowsEach(int y0, int y1, const RowSink& sink) const
     if (y0 >= y1)
         return;
     const size_t w = size_t(outWidth_);
-    thread_local std::vector<float> buffer;
+    Scratch buffer;
     if (mosaic_.cfa != Cfa::Mono && method_ != DemosaicMethod::Superpixel && reduction_ == 0) {
         float* const row = scratch(buffer, 3 * w);
         float* const planes[3] = {row, row + w, row + 2 * w};

@@ -61,6 +61,10 @@ private:
     // With a sink, every row goes to planes (pitch unused) and then to the sink.
     void fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch,
                         const RowSink* sink = nullptr) const;
+    // The rows with the ring and split row fullRowsPlanar made: it is built per instruction set, and
+    // nothing may throw out of such a function (its callers are compiled as if it could not).
+    void fullRowsPlanarInto(int fy0, int fy1, float* const planes[3], size_t pitch, const RowSink* sink,
+                            float* band, float* dst) const;
     void superpixelRows(int y0, int y1, float* out) const;
     void monoRows(int y0, int y1, float* out) const;
     float sample(int x, int y) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <new>
 #include <system_error>
 
@@ -24,6 +25,10 @@ struct WorkerPool::Job
     size_t chunks = 0;
     std::mutex mutex;
     std::condition_variable finished;
+    // The first chunk that threw: the caller rethrows it once every chunk is done, so a failed allocation
+    // on a pool thread reaches the frame's own error handling instead of ending the process.
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
 };
 
 WorkerPool::WorkerPool(unsigned threadCount)
@@ -57,7 +62,16 @@ bool WorkerPool::runOneChunk(Job& job)
         return false;
     const size_t begin = index * job.grain;
     const size_t end = std::min(job.count, begin + job.grain);
-    (*job.fn)(begin, end);
+    if (!job.failed.load(std::memory_order_relaxed)) {
+        try {
+            (*job.fn)(begin, end);
+        } catch (...) {
+            std::lock_guard lock(job.mutex);
+            if (!job.error)
+                job.error = std::current_exception();
+            job.failed = true;
+        }
+    }
     if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.chunks) {
         std::lock_guard lock(job.mutex);
         job.finished.notify_all();
@@ -86,6 +100,8 @@ void WorkerPool::parallelFor(size_t count, size_t grain, const ChunkFunction& fn
     }
     std::unique_lock lock(job->mutex);
     job->finished.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == job->chunks; });
+    if (job->error)
+        std::rethrow_exception(job->error);
 }
 
 void WorkerPool::workerLoop()

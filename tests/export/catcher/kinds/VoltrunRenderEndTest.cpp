@@ -371,9 +371,12 @@ TEST_F(VoltrunRenderEndTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNeve
     // land, so each row tries limits in a row: from a space with no room for the threads at start-up,
     // through ones where a thread of the decoder or a frame's or the movie's allocation fails, to ones where
     // the render may finish. Every limit must end with an exit and, unless the render finished, a line that
-    // says why.
+    // says why. The HD row steps finely: which thread finds no memory first moves with the machine's load.
+    std::vector<qlonglong> fine;
+    for (qlonglong limit = 600000; limit <= 3500000; limit += 125000)
+        fine.push_back(limit);
     for (Case const& c :
-         {Case{1920, 1080, {600000, 1500000, 2000000, 2100000, 2500000, 2750000, 3000000, 3250000, 3500000}},
+         {Case{1920, 1080, fine},
           Case{4096, 2160,
                {1500000, 2100000, 3000000, 3500000, 4000000, 4200000, 4400000, 4500000, 4600000, 4700000,
                 4800000}}}) {
