@@ -141,10 +141,13 @@ k7q::MosaicView mosaicView(const ClipFixture& fx)
     return view;
 }
 
+// OpenCV names a Bayer pattern by the second row's second and third sites: the fixture's RGGB is its "BG".
+constexpr int kPeerBayer = cv::COLOR_BayerBG2RGB;
+
 void openCvDemosaic(const ClipFixture& fx, cv::Mat& rgb)
 {
     const cv::Mat mosaic(int(kHeight), int(kWidth), CV_16UC1, const_cast<uint16_t*>(fx.mosaic.data()));
-    cv::cvtColor(mosaic, rgb, cv::COLOR_BayerRG2RGB);
+    cv::cvtColor(mosaic, rgb, kPeerBayer);
     benchmark::DoNotOptimize(rgb.data);
 }
 
@@ -275,8 +278,9 @@ BENCHMARK(BM_DevelopGraded4K)
 
 // The gradient-corrected demosaic alone against OpenCV's bilinear one, on 1 and 8 threads, each writing
 // a whole frame: ours three float planes (12 bytes a pixel), OpenCV interleaved 16-bit RGB (6 bytes), so
-// on many threads this row measures the memory bus more than the kernels. The development never writes
-// a whole float frame; the like-for-like row is BM_DemosaicStripsVsOpenCv4K below.
+// on many threads this row measures the memory bus more than the kernels. It stays for information: the
+// row with the same output on both sides is BM_DemosaicFloatPlanesVsOpenCv4K, and the development, which
+// never writes a whole float frame, is BM_DemosaicStripsVsOpenCv4K.
 void BM_DemosaicVsOpenCv4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
@@ -391,7 +395,7 @@ void BM_DemosaicStripsVsOpenCv4K(benchmark::State& state)
                 for (int b = range.start; b < range.end; ++b) {
                     const int y0 = std::max(0, b * kStrip - kMargin);
                     const int y1 = std::min(int(kHeight), (b + 1) * kStrip + kMargin);
-                    cv::cvtColor(mosaic.rowRange(y0, y1), strip, cv::COLOR_BayerRG2RGB);
+                    cv::cvtColor(mosaic.rowRange(y0, y1), strip, kPeerBayer);
                 }
                 benchmark::DoNotOptimize(strip.data);
             });
@@ -405,8 +409,12 @@ BENCHMARK(BM_DemosaicStripsVsOpenCv4K)
     ->UseManualTime();
 
 // The same output on both sides: whole-frame normalised float planes, as ours writes them. OpenCV
-// demosaics each strip (with its neighbouring rows), scales it to [0, 1] past the black level and splits
-// it into the three planes.
+// demosaics each strip of 32 rows (with two neighbouring rows on either side, an even count so the pattern
+// is the same), splits it into its three 16-bit planes and scales each into its float plane past the black
+// level: of the ways tried (strips of 8 to 64 rows, scaling before or after the split, or a whole-frame
+// cvtColor then the scaling in strips) the quickest on one thread and on 8. After the timing, our bilinear
+// demosaic of the frame is checked against OpenCV's output, so the row stops if the peer writes another
+// image (a pattern or plane order of its own) or another scale.
 void BM_DemosaicFloatPlanesVsOpenCv4K(benchmark::State& state)
 {
     ClipFixture& fx = clipFixture();
@@ -416,46 +424,60 @@ void BM_DemosaicFloatPlanesVsOpenCv4K(benchmark::State& state)
     const k7q::Demosaic demosaic(view, k7q::DemosaicMethod::GradientCorrected, 0);
     const size_t plane = size_t(kWidth) * kHeight;
     std::vector<float> ours(3 * plane), theirs(3 * plane);
-    constexpr int kStrip = 16;
+    const auto oursInto = [&](const k7q::Demosaic& d) {
+        constexpr int kBand = 16;
+        pool.parallelFor(size_t(kHeight + kBand - 1) / kBand, 1, [&](size_t b0, size_t b1) {
+            for (size_t b = b0; b < b1; ++b) {
+                const int y0 = int(b) * kBand;
+                const size_t row = size_t(y0) * kWidth;
+                float* const band[3] = {ours.data() + row, ours.data() + plane + row,
+                                        ours.data() + 2 * plane + row};
+                d.developRowsPlanar(y0, std::min(int(kHeight), y0 + kBand), band, kWidth);
+            }
+        });
+        benchmark::DoNotOptimize(ours.data());
+    };
+    constexpr int kStrip = 32;
     constexpr int kMargin = 2;
     const size_t strips = size_t(kHeight + kStrip - 1) / kStrip;
     const cv::Mat mosaic(int(kHeight), int(kWidth), CV_16UC1, fx.mosaic.data());
     const double scale = 1.0 / (double(view.white) - double(view.black));
     cv::setNumThreads(threads);
     pellixbench::sideBySide(
-        state,
-        [&] {
-            pool.parallelFor(strips, 1, [&](size_t b0, size_t b1) {
-                for (size_t b = b0; b < b1; ++b) {
-                    const int y0 = int(b) * kStrip;
-                    const size_t row = size_t(y0) * kWidth;
-                    float* const band[3] = {ours.data() + row, ours.data() + plane + row,
-                                            ours.data() + 2 * plane + row};
-                    demosaic.developRowsPlanar(y0, std::min(int(kHeight), y0 + kStrip), band, kWidth);
-                }
-            });
-            benchmark::DoNotOptimize(ours.data());
-        },
+        state, [&] { oursInto(demosaic); },
         [&] {
             cv::parallel_for_(cv::Range(0, int(strips)), [&](const cv::Range& range) {
-                thread_local cv::Mat rgb, rgbf;
+                thread_local cv::Mat rgb;
+                thread_local std::vector<cv::Mat> split(3);
                 for (int b = range.start; b < range.end; ++b) {
                     const int y0 = b * kStrip;
                     const int y1 = std::min(int(kHeight), y0 + kStrip);
                     const int m0 = std::max(0, y0 - kMargin);
                     const int m1 = std::min(int(kHeight), y1 + kMargin);
-                    cv::cvtColor(mosaic.rowRange(m0, m1), rgb, cv::COLOR_BayerRG2RGB);
-                    rgb.rowRange(y0 - m0, y1 - m0)
-                        .convertTo(rgbf, CV_32F, scale, -double(view.black) * scale);
+                    cv::cvtColor(mosaic.rowRange(m0, m1), rgb, kPeerBayer);
+                    cv::split(rgb.rowRange(y0 - m0, y1 - m0), split);
                     const size_t row = size_t(y0) * kWidth;
-                    std::vector<cv::Mat> planes;
-                    for (int c = 0; c < 3; ++c)
-                        planes.emplace_back(y1 - y0, int(kWidth), CV_32F, theirs.data() + c * plane + row);
-                    cv::split(rgbf, planes);
+                    for (int c = 0; c < 3; ++c) {
+                        cv::Mat out(y1 - y0, int(kWidth), CV_32F, theirs.data() + c * plane + row);
+                        split[c].convertTo(out, CV_32F, scale, -double(view.black) * scale);
+                    }
                 }
             });
             benchmark::DoNotOptimize(theirs.data());
         });
+    // OpenCV rounds its bilinear means to whole codes and fills its one-site border its own way: inside,
+    // the two agree to half a code and the float rounding of normalised values (a few thousandths).
+    oursInto(k7q::Demosaic(view, k7q::DemosaicMethod::Bilinear, 0));
+    double worst = 0;
+    for (int c = 0; c < 3; ++c)
+        for (size_t y = 2; y + 2 < kHeight; ++y)
+            for (size_t x = 2; x + 2 < kWidth; ++x) {
+                const size_t i = c * plane + y * kWidth + x;
+                worst = std::max(worst, double(std::abs(ours[i] - theirs[i])) / scale);
+            }
+    state.counters["peer_max_diff_codes"] = worst;
+    if (worst > 0.52)
+        state.SkipWithError("OpenCV's planes are not our bilinear demosaic's");
 }
 BENCHMARK(BM_DemosaicFloatPlanesVsOpenCv4K)
     ->Arg(1)

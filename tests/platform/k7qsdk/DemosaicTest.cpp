@@ -1,9 +1,13 @@
-// Demosaic methods on small synthetic mosaics whose answers are known exactly.
+// Demosaic methods on small synthetic mosaics whose answers are known exactly, and the bilinear one
+// against OpenCV's.
 #include "k7q/Demosaic.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -277,4 +281,59 @@ TEST(DemosaicTest, RowsOneAtATimeEqualTheBandForm)
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(rows, band);
     }
+}
+
+// The bilinear method against OpenCV's bilinear Bayer demosaic of the same noise, taken to our planes as
+// a peer would (its 16-bit RGB split and scaled past the black level): inside the two-site border they
+// agree to the half code OpenCV rounds its means to, on every pattern, in whole frames and in bands.
+TEST(DemosaicTest, BilinearPlanesMatchOpenCvsBayerDemosaic)
+{
+    // OpenCV names a pattern by the second row's second and third sites.
+    const std::pair<k7q::Cfa, int> patterns[] = {{k7q::Cfa::RGGB, cv::COLOR_BayerBG2RGB},
+                                                 {k7q::Cfa::GRBG, cv::COLOR_BayerGB2RGB},
+                                                 {k7q::Cfa::GBRG, cv::COLOR_BayerGR2RGB},
+                                                 {k7q::Cfa::BGGR, cv::COLOR_BayerRG2RGB}};
+    const int w = 70, h = 33;
+    uint32_t state = 151;
+    std::vector<uint16_t> samples(size_t(w) * h);
+    for (auto& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = uint16_t(state >> 16);
+    }
+    const cv::Mat mosaic(h, w, CV_16UC1, samples.data());
+    for (const auto& [cfa, code] : patterns)
+        for (int bandRows : {h, 7}) {
+            SCOPED_TRACE(testing::Message() << "pattern " << int(cfa) << " band " << bandRows);
+            k7q::MosaicView v = view(samples, cfa, w, h);
+            v.black = 1024;
+            v.white = 61000;
+            const double scale = 1.0 / (double(v.white) - double(v.black));
+            const k7q::Demosaic d(v, k7q::DemosaicMethod::Bilinear, 0);
+            const size_t plane = size_t(w) * h;
+            std::vector<float> ours(3 * plane), theirs(3 * plane);
+            for (int y0 = 0; y0 < h; y0 += bandRows) {
+                const size_t row = size_t(y0) * w;
+                float* const band[3] = {ours.data() + row, ours.data() + plane + row,
+                                        ours.data() + 2 * plane + row};
+                d.developRowsPlanar(y0, y0 + bandRows, band, size_t(w));
+            }
+            cv::Mat rgb;
+            cv::cvtColor(mosaic, rgb, code);
+            std::vector<cv::Mat> split;
+            cv::split(rgb, split);
+            for (int c = 0; c < 3; ++c) {
+                cv::Mat out(h, w, CV_32F, theirs.data() + c * plane);
+                split[c].convertTo(out, CV_32F, scale, -double(v.black) * scale);
+            }
+            double worst = 0;
+            for (int c = 0; c < 3; ++c)
+                for (int y = 2; y < h - 2; ++y)
+                    for (int x = 2; x < w - 2; ++x) {
+                        const size_t i = c * plane + size_t(y) * w + x;
+                        worst = std::max(worst, std::abs(double(ours[i]) - double(theirs[i])) / scale);
+                    }
+            // Half a code, and the float rounding of normalised values near white (a few thousandths).
+            EXPECT_LE(worst, 0.52);
+            EXPECT_GT(worst, 0.0); // OpenCV rounds, so the noise must show it somewhere
+        }
 }
