@@ -10,8 +10,15 @@
 #include "project/ProjectNames.h"
 #include "timeline/SequenceClip.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
+
+#include <chrono>
+#include <future>
 
 namespace ZarnProject {
 
@@ -86,6 +93,34 @@ QByteArray withoutLooks(QByteArray sidecar)
     return sidecar;
 }
 
+// The looks of each media file's clip as the loader opens it, kept while the program runs: opening a clip
+// is the dearest step of a save, and a timeline holds each file many times. A file that changed on disk is
+// opened again.
+struct DefaultLook
+{
+    qint64 size = -1;
+    qint64 modified = 0;
+    QByteArray content;
+};
+
+QMutex defaultLooksMutex;
+QHash<QString, DefaultLook>& defaultLooks()
+{
+    static QHash<QString, DefaultLook> looks;
+    return looks;
+}
+
+DefaultLook fileStamp(QString const& path)
+{
+    QFileInfo const info(path);
+    DefaultLook stamp;
+    if (info.exists()) {
+        stamp.size = info.size();
+        stamp.modified = info.lastModified().toMSecsSinceEpoch();
+    }
+    return stamp;
+}
+
 } // namespace
 
 ProjectSaver::ProjectSaver() = default;
@@ -99,18 +134,56 @@ bool ProjectSaver::HasUnknownSettings(LazyClipPtr const& root)
     return settings && !settings->unsupportedSettings.isEmpty();
 }
 
+void ProjectSaver::keepEventLoopTurning()
+{
+    turnEventLoop = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    runDiskStep = [](std::function<bool()> const& step) {
+        std::future<bool> done = std::async(std::launch::async, step);
+        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return done.get();
+    };
+}
+
+bool ProjectSaver::onDisk(std::function<bool()> const& step)
+{
+    return runDiskStep ? runDiskStep(step) : step();
+}
+
+void ProjectSaver::turnIfDue()
+{
+    if (!turnEventLoop)
+        return;
+    if (m_sinceTurn.isValid() && m_sinceTurn.elapsed() < TurnMilliseconds)
+        return;
+    turnEventLoop();
+    m_sinceTurn.start();
+}
+
 void ProjectSaver::saveZip(QString const& path, LazyClipPtr const& root)
 {
-    save(ProjectBundleFactory::makeZipBundle(path, false), QFileInfo(path).fileName(), root);
+    // Making the bundle backs the old file up; dropping an unfinished one removes its temporary file.
+    ProjectBundlePtr bundle;
+    onDisk([&bundle, &path] {
+        bundle = ProjectBundleFactory::makeZipBundle(path, false);
+        return true;
+    });
+    save(bundle, QFileInfo(path).fileName(), root);
+    m_bundle.reset();
+    onDisk([&bundle] {
+        bundle.reset();
+        return true;
+    });
 }
 
 void ProjectSaver::save(ProjectBundlePtr const& bundle, QString const& rootFolder, LazyClipPtr const& root)
 {
     m_root = root;
     m_bundle = bundle;
+    m_sinceTurn.start();
     countProject();
     progressMaximum(m_totalItems);
-    if (!m_bundle || !m_bundle->PreSave()) {
+    if (!m_bundle || !onDisk([this] { return m_bundle->PreSave(); })) {
         reportError(rootFolder, QStringLiteral("Can't create the project file"));
         return;
     }
@@ -119,7 +192,7 @@ void ProjectSaver::save(ProjectBundlePtr const& bundle, QString const& rootFolde
         return;
     if (foundWarning())
         m_bundle->RetainBackup();
-    if (!m_bundle->PostSave())
+    if (!onDisk([this] { return m_bundle->PostSave(); }))
         reportError(rootFolder, QStringLiteral("Can't complete the project file"));
 }
 
@@ -205,6 +278,7 @@ void ProjectSaver::itemSaved()
 {
     progressValue(m_savedItems);
     ++m_savedItems;
+    turnIfDue();
 }
 
 void ProjectSaver::addIndex(QString const& folder, QString const& name, IndexXml const& index)
@@ -243,9 +317,13 @@ bool ProjectSaver::saveSlugSidecar(QString const& folder, QString const& id, TOV
 
 QByteArray ProjectSaver::defaultLookContent(QString const& path)
 {
-    auto const known = m_defaultLooks.constFind(path);
-    if (known != m_defaultLooks.constEnd())
-        return *known;
+    DefaultLook stamp = fileStamp(path);
+    {
+        QMutexLocker const locker(&defaultLooksMutex);
+        auto const known = defaultLooks().constFind(path);
+        if (known != defaultLooks().constEnd() && known->size == stamp.size && known->modified == stamp.modified)
+            return known->content;
+    }
     // The clip as the loader opens it; one that cannot be opened has no default to match.
     QByteArray content;
     if (boost::shared_ptr<TOVA::Clip> const fresh = ClipFactory::clipWithoutVmk(path, 0)) {
@@ -255,7 +333,9 @@ QByteArray ProjectSaver::defaultLookContent(QString const& path)
     }
     if (content.isEmpty())
         content = QByteArrayLiteral("-");
-    m_defaultLooks.insert(path, content);
+    stamp.content = content;
+    QMutexLocker const locker(&defaultLooksMutex);
+    defaultLooks().insert(path, stamp);
     return content;
 }
 

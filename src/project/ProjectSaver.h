@@ -4,7 +4,7 @@
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectTimelineAccess.h"
 
-#include <QHash>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <boost/signals2/signal.hpp>
@@ -23,6 +23,13 @@ public:
     boost::signals2::signal<void(int)> progressMaximum;
     boost::signals2::signal<void(int)> progressValue;
     std::function<bool()> cancelQuery;
+    // Lets the caller's event loop turn; called between items once the saver has worked about
+    // TurnMilliseconds since the last turn. Unset, the saver never turns.
+    std::function<void()> turnEventLoop;
+    // Runs a step that waits on the disk (making the file and its backup, completing it) and answers the
+    // step's result. Unset, the step runs on the calling thread.
+    std::function<bool(std::function<bool()> const&)> runDiskStep;
+    static constexpr qint64 TurnMilliseconds = 10;
 
     ProjectSaver();
     ~ProjectSaver();
@@ -36,6 +43,10 @@ public:
     QStringList getWarningMessages() const { return m_warnings; }
 
     static bool HasUnknownSettings(LazyClipPtr const& root);
+
+    // Sets both hooks for a save from the window's thread: the loop turns with user input held back, so
+    // no edit lands in the middle of the save, and the disk steps run on a thread of their own meanwhile.
+    void keepEventLoopTurning();
 
 private:
     void countProject();
@@ -57,6 +68,8 @@ private:
     void reportError(QString const& folder, QString const& message);
     void reportWarning(QString const& folder, QString const& message);
     void itemSaved();
+    void turnIfDue();
+    bool onDisk(std::function<bool()> const& step);
 
     LazyClipPtr m_root;
     ProjectBundlePtr m_bundle;
@@ -66,7 +79,7 @@ private:
     QStringList m_errors;
     QStringList m_warnings;
     QList<void const*> m_slugGroups;
-    QHash<QString, QByteArray> m_defaultLooks; // by clip path, for this save
+    QElapsedTimer m_sinceTurn;
 };
 
 } // namespace ZarnProject

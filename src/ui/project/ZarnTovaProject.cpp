@@ -440,6 +440,8 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     saver->progressMaximum.connect([progress](int maximum) { progress->setMaximum(maximum); });
     saver->progressValue.connect([progress](int value) { progress->setValue(value); });
     saver->cancelQuery = [progress] { return progress->wasCanceled(); };
+    // The window keeps answering through a long save; its user input waits for the save's end.
+    saver->keepEventLoopTurning();
     emit projectAboutToBeSaved(self);
     saver->saveZip(path, m_model->getLazyRoot());
     bool const failed = saver->foundError();

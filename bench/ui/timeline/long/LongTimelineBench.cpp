@@ -373,13 +373,15 @@ void TimelineMenu(benchmark::State& state)
 }
 BENCHMARK(TimelineMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The save writes the sequence into a project file on the window's thread, as the program's save does.
+// The save writes the sequence into a project file from the window's thread as the program's save does:
+// the loop turns between items and the disk steps run aside. Beside the hold, the save's whole time.
 void SaveProject(benchmark::State& state)
 {
     static pellix::test::TempDir out;
     std::map<int, qint64> sizes;
+    std::map<int, double> seconds;
     sideBySide(state, nullptr,
-               [&sizes](Timeline& t) {
+               [&sizes, &seconds](Timeline& t) {
                    boost::shared_ptr<TOVA::BinClip> const bin = ZarnProject::ProjectClipAccess::makeBin("Project");
                    bin->setId("root");
                    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
@@ -389,13 +391,19 @@ void SaveProject(benchmark::State& state)
                    entry->setParent(root);
                    QString const path =
                        QString::fromStdString(out.path()) + QStringLiteral("/cut%1.plx").arg(t.slugCount());
+                   QElapsedTimer clock;
+                   clock.start();
                    ZarnProject::ProjectSaver saver;
+                   saver.keepEventLoopTurning();
                    saver.saveZip(path, root);
-                   sizes[t.slugCount()] = QFileInfo(path).size();
+                   seconds[t.slugCount()] = 1e-9 * double(clock.nsecsElapsed());
+                   sizes[t.slugCount()] = saver.foundError() ? -1 : QFileInfo(path).size();
                },
-               300);
+               1500);
     state.counters["file_MB_1000"] = 1e-6 * double(sizes[Long]);
     state.counters["file_MB_20"] = 1e-6 * double(sizes[Short]);
+    state.counters["save_s_1000"] = seconds[Long];
+    state.counters["save_s_20"] = seconds[Short];
 }
 BENCHMARK(SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
