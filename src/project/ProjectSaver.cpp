@@ -139,8 +139,9 @@ void ProjectSaver::keepEventLoopTurning()
     turnEventLoop = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     runDiskStep = [](std::function<bool()> const& step) {
         std::future<bool> done = std::async(std::launch::async, step);
-        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+        do
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready);
         return done.get();
     };
 }

@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -591,6 +592,38 @@ TEST_F(ZarnTovaProjectTest, ASaveErrorShowsTheBoxAndKeepsTheChanges)
     EXPECT_EQ(saved.count(), 0);
     EXPECT_TRUE(project->isModified());
     EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+}
+
+// Ctrl+S on a project: the save turns the window's loop, so its timers run, and the autosave or another
+// save that a timer starts meanwhile is turned away; the file is whole and the project clean.
+TEST_F(ZarnTovaProjectTest, TheLoopTurnsDuringASaveAndASecondSaveWaitsItsTurn)
+{
+    QString const file = path(QStringLiteral("Turns.plx"));
+    ZarnTovaProjectPtr const project = savedProject(file, 3);
+    addClips(project, 2);
+    ASSERT_TRUE(project->isModified());
+    QSignalSpy saved(project.get(), &ZarnTovaProject::projectSaved);
+
+    bool turned = false;
+    bool autoSaved = true;
+    bool savedAgain = true;
+    QTimer::singleShot(0, [&] {
+        turned = true;
+        autoSaved = project->autoSave();
+        savedAgain = project->save();
+    });
+    EXPECT_TRUE(project->save());
+    EXPECT_TRUE(turned);
+    EXPECT_FALSE(autoSaved);
+    EXPECT_FALSE(savedAgain);
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_FALSE(project->isModified());
+    EXPECT_EQ(zipEntries(file).filter(QRegularExpression(QStringLiteral("\\.VMK$"))).size(), 5)
+        << zipEntries(file).join(' ').toStdString();
+    // Once it is done, the next save goes ahead.
+    addClips(project, 1);
+    EXPECT_TRUE(project->save());
+    EXPECT_EQ(zipEntries(file).filter(QRegularExpression(QStringLiteral("\\.VMK$"))).size(), 6);
 }
 
 } // namespace
