@@ -11,6 +11,7 @@
 #include "timeline/SequenceClip.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <future>
+#include <system_error>
 
 namespace ZarnProject {
 
@@ -93,15 +95,20 @@ QByteArray withoutLooks(QByteArray sidecar)
     return sidecar;
 }
 
-// The looks of each media file's clip as the loader opens it, kept while the program runs: opening a clip
-// is the dearest step of a save, and a timeline holds each file many times. A file that changed on disk is
-// opened again.
+// The digest of the looks of each media file's clip as the loader opens it, kept while the program runs:
+// opening a clip is the dearest step of a save, and a timeline holds each file many times. A file that
+// changed on disk is opened again.
 struct DefaultLook
 {
     qint64 size = -1;
     qint64 modified = 0;
-    QByteArray content;
+    QByteArray digest;
 };
+
+QByteArray lookDigest(QByteArray const& content)
+{
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+}
 
 QMutex defaultLooksMutex;
 QHash<QString, DefaultLook>& defaultLooks()
@@ -138,7 +145,12 @@ void ProjectSaver::keepEventLoopTurning()
 {
     turnEventLoop = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     runDiskStep = [](std::function<bool()> const& step) {
-        std::future<bool> done = std::async(std::launch::async, step);
+        std::future<bool> done;
+        try {
+            done = std::async(std::launch::async, step);
+        } catch (std::system_error const&) {
+            return step(); // no thread to be had: the step runs here
+        }
         do
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready);
@@ -311,19 +323,19 @@ bool ProjectSaver::saveSlugSidecar(QString const& folder, QString const& id, TOV
                       QStringLiteral("Error saving clip VMK file to %1 (clip %2)").arg(name, clip.name()));
     }
     QByteArray const looks = lookContent(bytes);
-    if (!looks.isEmpty() && looks == defaultLookContent(clip.path()))
+    if (!looks.isEmpty() && lookDigest(looks) == defaultLookDigest(clip.path()))
         bytes = withoutLooks(bytes);
     return addSidecar(folder, name, bytes);
 }
 
-QByteArray ProjectSaver::defaultLookContent(QString const& path)
+QByteArray ProjectSaver::defaultLookDigest(QString const& path)
 {
     DefaultLook stamp = fileStamp(path);
     {
         QMutexLocker const locker(&defaultLooksMutex);
         auto const known = defaultLooks().constFind(path);
         if (known != defaultLooks().constEnd() && known->size == stamp.size && known->modified == stamp.modified)
-            return known->content;
+            return known->digest;
     }
     // The clip as the loader opens it; one that cannot be opened has no default to match.
     QByteArray content;
@@ -332,12 +344,10 @@ QByteArray ProjectSaver::defaultLookContent(QString const& path)
         if (fresh->saveToVmk(bytes))
             content = lookContent(bytes);
     }
-    if (content.isEmpty())
-        content = QByteArrayLiteral("-");
-    stamp.content = content;
+    stamp.digest = content.isEmpty() ? QByteArrayLiteral("-") : lookDigest(content);
     QMutexLocker const locker(&defaultLooksMutex);
     defaultLooks().insert(path, stamp);
-    return content;
+    return stamp.digest;
 }
 
 bool ProjectSaver::addSidecar(QString const& folder, QString const& name, QByteArray const& bytes)

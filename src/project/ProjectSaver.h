@@ -58,7 +58,7 @@ private:
     bool saveClipSidecar(QString const& folder, QString const& id, TOVA::Clip& clip);
     // A slug's sidecar leaves out looks that are the ones its clip opens with.
     bool saveSlugSidecar(QString const& folder, QString const& id, TOVA::Clip& clip);
-    QByteArray defaultLookContent(QString const& path);
+    QByteArray defaultLookDigest(QString const& path);
     bool addSidecar(QString const& folder, QString const& name, QByteArray const& bytes);
     // Whether there is an item to save and its folder could be made; reports the error otherwise.
     bool makeItemFolder(QString const& folder, LazyClipPtr const& lazy);
