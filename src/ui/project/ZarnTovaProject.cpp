@@ -442,8 +442,13 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     saver->cancelQuery = [progress] { return progress->wasCanceled(); };
     // The window keeps answering through a long save; its user input waits for the save's end.
     saver->keepEventLoopTurning();
+    // An edit that lands in a turn anyway (one no key or click made) may be missing from the file.
+    bool editedMeanwhile = false;
+    QMetaObject::Connection const edits =
+        connect(m_undoStack, &QUndoStack::indexChanged, [&editedMeanwhile] { editedMeanwhile = true; });
     emit projectAboutToBeSaved(self);
     saver->saveZip(path, m_model->getLazyRoot());
+    disconnect(edits);
     bool const failed = saver->foundError();
     QString const error = saver->getErrorMessages().join(QLatin1Char('\n'));
     // The bundle is complete on disk (or rolled back) once its saver is gone.
@@ -458,8 +463,10 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
         return false;
     }
     if (markClean) {
-        m_undoStack->setClean();
-        m_model->setClean(true);
+        if (!editedMeanwhile) {
+            m_undoStack->setClean();
+            m_model->setClean(true);
+        }
         emit projectSaved(self);
     }
     return true;

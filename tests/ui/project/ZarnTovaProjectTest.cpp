@@ -595,7 +595,8 @@ TEST_F(ZarnTovaProjectTest, ASaveErrorShowsTheBoxAndKeepsTheChanges)
 }
 
 // Ctrl+S on a project: the save turns the window's loop, so its timers run, and the autosave or another
-// save that a timer starts meanwhile is turned away; the file is whole and the project clean.
+// save that a timer starts meanwhile is turned away; the file is whole and the project clean unless an edit
+// landed during the save.
 TEST_F(ZarnTovaProjectTest, TheLoopTurnsDuringASaveAndASecondSaveWaitsItsTurn)
 {
     QString const file = path(QStringLiteral("Turns.plx"));
@@ -620,10 +621,17 @@ TEST_F(ZarnTovaProjectTest, TheLoopTurnsDuringASaveAndASecondSaveWaitsItsTurn)
     EXPECT_FALSE(project->isModified());
     EXPECT_EQ(zipEntries(file).filter(QRegularExpression(QStringLiteral("\\.VMK$"))).size(), 5)
         << zipEntries(file).join(' ').toStdString();
+    // An edit that lands during the save (one no key or click made) leaves the project modified, since the
+    // file may lack it.
+    addClips(project, 1);
+    QTimer::singleShot(0, [&] { addClips(project, 1); });
+    EXPECT_TRUE(project->save());
+    EXPECT_TRUE(project->isModified());
     // Once it is done, the next save goes ahead.
     addClips(project, 1);
     EXPECT_TRUE(project->save());
-    EXPECT_EQ(zipEntries(file).filter(QRegularExpression(QStringLiteral("\\.VMK$"))).size(), 6);
+    EXPECT_FALSE(project->isModified());
+    EXPECT_EQ(zipEntries(file).filter(QRegularExpression(QStringLiteral("\\.VMK$"))).size(), 8);
 }
 
 } // namespace
