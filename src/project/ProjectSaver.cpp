@@ -334,7 +334,8 @@ QByteArray ProjectSaver::defaultLookDigest(QString const& path)
     {
         QMutexLocker const locker(&defaultLooksMutex);
         auto const known = defaultLooks().constFind(path);
-        if (known != defaultLooks().constEnd() && known->size == stamp.size && known->modified == stamp.modified)
+        if (known != defaultLooks().constEnd() && known->size == stamp.size &&
+            known->modified == stamp.modified)
             return known->digest;
     }
     // The clip as the loader opens it; one that cannot be opened has no default to match.

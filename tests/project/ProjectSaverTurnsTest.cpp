@@ -309,7 +309,8 @@ TEST(ProjectSaverTurns, TheDefaultLookFollowsAMediaFileReplacedBetweenSaves)
     ASSERT_TRUE(QFile::copy(cool, file));
     QFile stamp(file);
     ASSERT_TRUE(stamp.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(stamp.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        stamp.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
     stamp.close();
     ASSERT_NE(asShotKelvin(file), warmKelvin);
 

@@ -380,26 +380,27 @@ void SaveProject(benchmark::State& state)
     static pellix::test::TempDir out;
     std::map<int, qint64> sizes;
     std::map<int, double> seconds;
-    sideBySide(state, nullptr,
-               [&sizes, &seconds](Timeline& t) {
-                   boost::shared_ptr<TOVA::BinClip> const bin = ZarnProject::ProjectClipAccess::makeBin("Project");
-                   bin->setId("root");
-                   ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
-                   boost::shared_ptr<TOVA::SequenceClip> const clip(new TOVA::SequenceClip(t.sequence));
-                   ZarnProject::LazyClipPtr const entry = ZarnProject::ProjectClipAccess::wrap(clip, 2);
-                   bin->appendClip(entry);
-                   entry->setParent(root);
-                   QString const path =
-                       QString::fromStdString(out.path()) + QStringLiteral("/cut%1.plx").arg(t.slugCount());
-                   QElapsedTimer clock;
-                   clock.start();
-                   ZarnProject::ProjectSaver saver;
-                   saver.keepEventLoopTurning();
-                   saver.saveZip(path, root);
-                   seconds[t.slugCount()] = 1e-9 * double(clock.nsecsElapsed());
-                   sizes[t.slugCount()] = saver.foundError() ? -1 : QFileInfo(path).size();
-               },
-               1500);
+    sideBySide(
+        state, nullptr,
+        [&sizes, &seconds](Timeline& t) {
+            boost::shared_ptr<TOVA::BinClip> const bin = ZarnProject::ProjectClipAccess::makeBin("Project");
+            bin->setId("root");
+            ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
+            boost::shared_ptr<TOVA::SequenceClip> const clip(new TOVA::SequenceClip(t.sequence));
+            ZarnProject::LazyClipPtr const entry = ZarnProject::ProjectClipAccess::wrap(clip, 2);
+            bin->appendClip(entry);
+            entry->setParent(root);
+            QString const path =
+                QString::fromStdString(out.path()) + QStringLiteral("/cut%1.plx").arg(t.slugCount());
+            QElapsedTimer clock;
+            clock.start();
+            ZarnProject::ProjectSaver saver;
+            saver.keepEventLoopTurning();
+            saver.saveZip(path, root);
+            seconds[t.slugCount()] = 1e-9 * double(clock.nsecsElapsed());
+            sizes[t.slugCount()] = saver.foundError() ? -1 : QFileInfo(path).size();
+        },
+        1500);
     state.counters["file_MB_1000"] = 1e-6 * double(sizes[Long]);
     state.counters["file_MB_20"] = 1e-6 * double(sizes[Short]);
     state.counters["save_s_1000"] = seconds[Long];
