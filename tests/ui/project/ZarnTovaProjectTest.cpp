@@ -1,6 +1,8 @@
 // Full project cycles over generated clips: new, save, Save As, open, close, validation rows, archive
 // copies, the legacy route and the save check.
 #include "ProjectUiTestSupport.h"
+#include "support/ChildRun.h"
+#include "support/XvfbDisplay.h"
 
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectSaver.h"
@@ -8,6 +10,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -632,6 +637,65 @@ TEST_F(ZarnTovaProjectTest, TheLoopTurnsDuringASaveAndASecondSaveWaitsItsTurn)
     EXPECT_TRUE(project->save());
     EXPECT_FALSE(project->isModified());
     EXPECT_EQ(zipEntries(file).filter(QRegularExpression(QStringLiteral("\\.VMK$"))).size(), 8);
+}
+
+constexpr char KeysChildVariable[] = "PELLIX_PROJECT_UI_KEYS_CHILD";
+
+// The private display's run of the case below: a key typed on the display while the save runs reaches its
+// field only after the save, so no edit can land between the save's items.
+TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveOnThePrivateDisplay)
+{
+    if (!qEnvironmentVariableIsSet(KeysChildVariable))
+        GTEST_SKIP() << "run by KeysTypedDuringASaveArriveAfterIt";
+    QString const file = path(QStringLiteral("Keys.plx"));
+    ZarnTovaProjectPtr const project = savedProject(file, 3);
+    addClips(project, 2);
+    QLineEdit field;
+    field.show();
+    field.activateWindow();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                 QString::number(field.winId())}),
+              0);
+    QElapsedTimer clock;
+    clock.start();
+    while (!field.hasFocus() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(field.hasFocus());
+
+    bool typed = false;
+    QString atSaveEnd = QStringLiteral("?");
+    QTimer::singleShot(0, [&] {
+        typed = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("x")}) == 0;
+        // Long enough for the display's events to be queued before the save's later turns.
+        QThread::msleep(300);
+    });
+    QObject::connect(project.get(), &ZarnTovaProject::projectSaved, &field, [&] { atSaveEnd = field.text(); });
+    EXPECT_TRUE(project->save());
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(atSaveEnd, QString());
+    clock.restart();
+    while (field.text().isEmpty() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(field.text(), QStringLiteral("x"));
+}
+
+TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveArriveAfterIt)
+{
+    if (qEnvironmentVariableIsSet(KeysChildVariable))
+        GTEST_SKIP() << "the private display's own run";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is missing";
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    auto const run = pellix::test::runCaseOnDisplay(
+        xvfb.display(), KeysChildVariable,
+        QStringLiteral("ZarnTovaProjectTest.KeysTypedDuringASaveOnThePrivateDisplay"));
+    std::string const output = run.output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
 }
 
 } // namespace
