@@ -262,6 +262,7 @@ TEST(ProjectSaverTurns, TheDefaultLookFollowsAMediaFileReplacedBetweenSaves)
     if (std::getenv(kChildVariable))
         GTEST_SKIP() << "the parent's case";
     ensureApplication();
+    legacytest::LegacyMedia const sdk; // the clip library reads the takes' white balance
     pellix::test::TempDir made;
     auto clipIn = [&made](char const* folder, char const* kelvin) {
         k7q::ClipSpec spec = pellix::test::tinySpec();
