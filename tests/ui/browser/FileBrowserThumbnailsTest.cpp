@@ -151,14 +151,11 @@ TEST_F(FileBrowserThumbnailsTest, OnlyTheRowsOnScreenAskForPicturesAndAJumpShows
 
 TEST_F(FileBrowserThumbnailsTest, TheRowsAScrollShowsRenderBeforeThoseStillWaiting)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Open: built with AddressSanitizer, the first two renders are of the screen scrolled away, and why is
-    // not known yet; the normal build runs this case.
-    GTEST_SKIP() << "the render order is not yet the queue's under AddressSanitizer";
-#endif
     // The worker starts only once both screens have asked: what order it then takes is the queue's.
     open();
     std::vector<LazyClipPtr> const top = onScreen();
+    // A busy window paints the scroll's rows in the same turn of its event loop as the screen before them.
+    view->viewport()->repaint();
     scrollTo(view->verticalScrollBar()->maximum());
     std::vector<LazyClipPtr> const end = onScreen();
     ASSERT_GE(end.size(), std::size_t(ThumbnailRenderQueue::MaxActiveJobs + 2));

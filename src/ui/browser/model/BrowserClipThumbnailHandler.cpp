@@ -15,6 +15,7 @@
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QtConcurrent>
 
@@ -33,20 +34,41 @@ bool disablesCaching(QImage const& image)
     return !image.text(QStringLiteral("disable_caching")).isEmpty();
 }
 
-// Counts the passes of the GUI thread's event loop in which items were shown: the items one paint shows
-// share a pass and so keep their order on the queue, and a later paint's items go ahead of them.
+quint64 shownPassCount = 1;
+
+// A busy event loop may paint twice before a zero timer fires (a scroll's paint in the turn of the paint
+// before it), so every paint also starts a pass of its own.
+class PaintPassCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++shownPassCount;
+        return false;
+    }
+};
+
+// Counts the passes of the GUI thread's event loop and its paints in which items were shown: the items one
+// paint shows share a pass and so keep their order on the queue, and a later paint's items go ahead of them.
 quint64 shownPass()
 {
-    static quint64 pass = 1;
     static bool counting = false;
-    if (!counting && QCoreApplication::instance()) {
+    static QPointer<QObject> paints;
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (app && !paints) {
+        paints = new PaintPassCounter(app);
+        app->installEventFilter(paints);
+    }
+    if (!counting && app) {
         counting = true;
-        QTimer::singleShot(0, QCoreApplication::instance(), [] {
-            ++pass;
+        QTimer::singleShot(0, app, [] {
+            ++shownPassCount;
             counting = false;
         });
     }
-    return pass;
+    return shownPassCount;
 }
 
 constexpr int LookChangeDelayMs = 50;
