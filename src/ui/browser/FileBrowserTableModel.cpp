@@ -70,8 +70,9 @@ QStringList withoutDuplicates(QStringList const& paths)
 } // namespace
 
 FileBrowserTableModel::FileBrowserTableModel(ThumbnailRenderQueue* queue, QObject* parent)
-    : QAbstractTableModel(parent), m_columns(boost::make_shared<FileBrowserTableColumns>()), m_queue(queue),
-      m_pool(new QThreadPool(this)), m_placeholder(256, 128)
+    : QAbstractTableModel(parent), m_handlers(&FileBrowserTableModel::releaseDroppedClip),
+      m_columns(boost::make_shared<FileBrowserTableColumns>()), m_queue(queue), m_pool(new QThreadPool(this)),
+      m_placeholder(256, 128)
 {
     static QSet<QString> const shown{QStringLiteral("Filename"), QStringLiteral("Frames"),
                                      QStringLiteral("Path"),     QStringLiteral("Resolution"),
@@ -251,7 +252,6 @@ void FileBrowserTableModel::removeAllClips()
 {
     beginResetModel();
     m_handlers.clear();
-    m_lastShown.clear();
     m_pendingThumbnails.clear();
     releaseGroups(m_rows);
     m_rows.clear();
@@ -269,7 +269,6 @@ void FileBrowserTableModel::removeClip(LazyClipPtr const& clip)
     m_rows.removeAt(row);
     unlistRow(clip.get());
     m_handlers.remove(clip.get());
-    m_lastShown.remove(clip.get());
     endRemoveRows();
     releaseGroups({clip});
 }
@@ -345,8 +344,7 @@ LazyClipPtr FileBrowserTableModel::getClip(QModelIndex const& index) const
 
 BrowserClipThumbnailHandler* FileBrowserTableModel::findHandler(TOVA::LazyClip const* clip) const
 {
-    auto const found = m_handlers.constFind(clip);
-    return found == m_handlers.constEnd() ? nullptr : found.value().get();
+    return m_handlers.find(clip);
 }
 
 BrowserClipThumbnailHandler* FileBrowserTableModel::handlerFor(QModelIndex const& index,
@@ -460,11 +458,7 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
         return displayData(index, clip);
     case Qt::DecorationRole: {
         QPixmap const thumbnail = handlerFor(index, clip)->getThumbnail();
-        m_lastShown.insert(clip.get(), ++m_shownCount);
-        if (m_handlers.size() > m_keptThumbnails && !m_trimPending) {
-            m_trimPending = true;
-            QTimer::singleShot(0, const_cast<FileBrowserTableModel*>(this), &FileBrowserTableModel::trimThumbnails);
-        }
+        m_handlers.shown(clip.get());
         return QIcon(thumbnail.isNull() ? m_placeholder : thumbnail);
     }
     case Qt::ToolTipRole: {
@@ -559,36 +553,12 @@ QMimeData* FileBrowserTableModel::mimeData(QModelIndexList const& indexes) const
     return data;
 }
 
-void FileBrowserTableModel::trimThumbnails()
+void FileBrowserTableModel::releaseDroppedClip(LazyClipPtr const& row)
 {
-    m_trimPending = false;
-    int const excess = m_handlers.size() - m_keptThumbnails;
-    if (excess <= 0)
-        return;
-    QVector<QPair<quint64, TOVA::LazyClip const*>> byAge;
-    byAge.reserve(m_handlers.size());
-    // A handler still computing its clip's facts would hold this thread in its destructor: it goes later.
-    for (auto it = m_handlers.constBegin(); it != m_handlers.constEnd(); ++it) {
-        if (!it.value()->computingFacts())
-            byAge.append({m_lastShown.value(it.key()), it.key()});
-    }
-    int const count = std::min(excess, int(byAge.size()));
-    if (count <= 0)
-        return;
-    std::nth_element(byAge.begin(), byAge.begin() + (count - 1), byAge.end());
-    QSet<TOVA::LazyClip const*> dropped;
-    for (int i = 0; i < count; ++i)
-        dropped.insert(byAge.at(i).second);
-    for (LazyClipPtr const& row : m_rows) {
-        if (!dropped.contains(row.get()))
-            continue;
-        m_handlers.remove(row.get());
-        m_lastShown.remove(row.get());
-        // The clip goes too unless the columns asked for it (they load a row's clip once); a holder
-        // elsewhere keeps its own.
-        if (!row->loadRequested() && row->isClipLoaded() && !row->isFolderClip() && !row->isGenericFileClip())
-            row->releaseClip();
-    }
+    // The clip goes too unless the columns asked for it (they load a row's clip once); a holder elsewhere
+    // keeps its own.
+    if (!row->loadRequested() && row->isClipLoaded() && !row->isFolderClip() && !row->isGenericFileClip())
+        row->releaseClip();
 }
 
 void FileBrowserTableModel::clipChanged(QVariant const& value)
@@ -626,8 +596,7 @@ void FileBrowserTableModel::updateThumbnails()
         if (pending.contains(m_rows.at(row).get()))
             rows.append(row);
     }
-    if (m_handlers.size() > m_keptThumbnails)
-        trimThumbnails();
+    m_handlers.trim();
     // One notice per run of adjacent rows: a view lays out again every row a notice spans, so one from the
     // lowest to the highest row would lay out the rows between, on screen or not. All columns: the facts
     // that came with a picture may move a row sorted by duration, and the proxy moves only rows whose

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/OutputTransformSettings.h"
+#include "ui/browser/model/ThumbnailHandlerCache.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -92,9 +93,9 @@ public:
     BrowserClipThumbnailHandler* findHandler(TOVA::LazyClip const* clip) const;
     // How many rows keep their thumbnail and clip once they have been shown; beyond it, the rows shown
     // longest ago let both go and fetch them again (from the thumbnail cache) when shown once more.
-    static constexpr int DefaultKeptThumbnails = 240;
-    void setKeptThumbnails(int count) { m_keptThumbnails = count; }
-    int keptThumbnails() const { return m_keptThumbnails; }
+    static constexpr int DefaultKeptThumbnails = ThumbnailHandlerCache::DefaultKept;
+    void setKeptThumbnails(int count) { m_handlers.setKept(count); }
+    int keptThumbnails() const { return m_handlers.kept(); }
 
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     int columnCount(QModelIndex const& parent = QModelIndex()) const override;
@@ -132,19 +133,14 @@ private:
     // Folder and other-file rows: each holds its clip from the start.
     void addLoadedRows(QStringList const& paths, QString const& suffix,
                        std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);
-    // Lets the rows shown longest ago go down to the kept number.
-    void trimThumbnails();
+    // A row whose handler was let go lets its clip go too.
+    static void releaseDroppedClip(LazyClipPtr const& row);
 
     QList<LazyClipPtr> m_rows;
     // The rows' listed paths with how many rows hold each (an expanded still group shares one).
     QHash<QString, int> m_listedPaths;
     QHash<TOVA::LazyClip const*, QString> m_listedPathOfRow;
-    mutable QHash<TOVA::LazyClip const*, boost::shared_ptr<BrowserClipThumbnailHandler>> m_handlers;
-    // When each handler's row was last shown, by a count of decoration requests.
-    mutable QHash<TOVA::LazyClip const*, quint64> m_lastShown;
-    mutable quint64 m_shownCount = 0;
-    mutable bool m_trimPending = false;
-    int m_keptThumbnails = DefaultKeptThumbnails;
+    mutable ThumbnailHandlerCache m_handlers;
     boost::shared_ptr<FileBrowserTableColumns> m_columns;
     ThumbnailRenderQueue* m_queue;
     QThreadPool* m_pool;

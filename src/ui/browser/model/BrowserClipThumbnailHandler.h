@@ -42,6 +42,7 @@ public:
     QPixmap getThumbnail();
     // Whether a picture has arrived: a stock one, a cached one or a rendered one.
     bool hasPicture() const { return m_hasPicture; }
+    LazyClipPtr lazyClip() const { return m_lazyClip; }
     // Whether the clip's facts are being computed: deleting the handler now would wait for them.
     bool computingFacts() const { return m_iconMetadataWatcher != nullptr; }
     // Scrub: the frame, clamped to the clip, becomes its poster frame and is rendered on this thread.
