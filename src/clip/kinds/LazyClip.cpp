@@ -240,6 +240,23 @@ void LazyClip::releaseClip()
     lock.unlock();
 }
 
+bool LazyClip::releaseClipKeepingState()
+{
+    boost::shared_ptr<Clip> dropped;
+    if (!m_clipLock.tryLockForWrite())
+        return false;
+    QByteArray state;
+    // Edits live in the clip until a save: its state becomes the bytes the next load and a save use, as a
+    // project save and load would keep it.
+    if (m_clip && m_clip.use_count() == 1 && m_clip->saveToVmk(state) && !state.isEmpty()) {
+        setVmkFile(state);
+        internalSetName(m_clip->name());
+        dropped.swap(m_clip);
+    }
+    m_clipLock.unlock();
+    return static_cast<bool>(dropped);
+}
+
 bool LazyClip::testAndSetLoaded()
 {
     int expected = 0;

@@ -64,6 +64,9 @@ public:
     // False at once while a load is running.
     bool isClipLoaded() const;
     void releaseClip();
+    // Lets the clip go when nothing else holds it, keeping its state as the sidecar bytes and name that the
+    // next load and a project save use. Never waits for a load that is running. True when it went.
+    bool releaseClipKeepingState();
     // True for the one call that moves the load-request flag from 0 to 1.
     bool testAndSetLoaded();
     // Whether that call has been made.

@@ -431,4 +431,38 @@ TEST(LazyClipTest, ALoadGivesTheClipTheNodesColourVersion)
     EXPECT_FALSE(own->to3dClip());
 }
 
+TEST(LazyClipTest, AClipLetGoKeepingItsStateLoadsAgainAsItWasAndAHeldOneStays)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    ASSERT_EQ(sdk, 0);
+    pellix::test::TempDir dir;
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2));
+    NodePtr const node(new LazyClip(path, 2));
+    EXPECT_FALSE(node->releaseClipKeepingState()) << "nothing loaded, nothing to let go";
+
+    // Held elsewhere (a viewer, a slug, an undo step), the clip stays: a new one would split the two.
+    boost::shared_ptr<TOVA::Clip> held = node->getClip();
+    ASSERT_TRUE(held);
+    held->setOut(0);
+    node->setName("Take 2");
+    EXPECT_FALSE(node->releaseClipKeepingState());
+    EXPECT_EQ(node->getClip(), held);
+
+    // Let go, its edits (unsaved, in the clip alone) are what the next load gives.
+    boost::weak_ptr<TOVA::Clip> const before = held;
+    held.reset();
+    EXPECT_TRUE(node->releaseClipKeepingState());
+    EXPECT_FALSE(node->isClipLoaded());
+    EXPECT_FALSE(node->getVmkFile().isEmpty());
+    EXPECT_TRUE(before.expired());
+    boost::shared_ptr<TOVA::Clip> const again = node->getClip();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getOut(), 0);
+    EXPECT_EQ(again->name(), QStringLiteral("Take 2"));
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "ui/bins/model/BinTreeModelCommands.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/browser/model/BrowserFileFetcher.h"
+#include "ui/browser/model/BrowserIconMetadata.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,8 @@ BinTreeModel::BinClipPtr binOfNode(TOVA::LazyClip* node)
 BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObject* parent)
     : QAbstractItemModel(parent), m_nonRestrictedColumns(new BinTableColumns(false)),
       m_restrictedColumns(new BinTableColumns(true)), m_superRoot(new TOVA::BinClip(QStringLiteral("SuperProject"))),
-      m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem)
+      m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem),
+      m_thumbnailHandlers(&BinTreeModel::releaseDroppedClip)
 {
     m_columns = m_nonRestrictedColumns;
     m_mimeTypes = QStringList{QStringLiteral("application/tova/browser/cliplist"),
@@ -172,9 +174,15 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
     default:
         break;
     }
+    // An item that let its handler go (or never had one) answers the facts stored for it.
     BrowserClipThumbnailHandler* const thumbnails = handler(item.get());
-    if (!thumbnails)
-        return QVariant();
+    if (!thumbnails) {
+        QString const path = item->getPath();
+        QString const stored = role == Qt::UserRole + 1   ? BrowserIconMetadata::getIconMetadata(path)
+                               : role == Qt::UserRole + 9 ? BrowserIconMetadata::getDuration(path)
+                                                          : QString();
+        return stored.isEmpty() ? QVariant() : QVariant(stored);
+    }
     if (role == Qt::UserRole + 1)
         return thumbnails->getIconMetadata();
     if (role == Qt::UserRole + 4)
@@ -182,10 +190,30 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
     return thumbnails->getDuration();
 }
 
+void BinTreeModel::releaseDroppedClip(LazyClipPtr const& item)
+{
+    // Only raw clips, which hold the most; a bin or sequence node is its contents.
+    if (!item->isK7qClip() || item->isStillClip() || !item->isClipLoaded())
+        return;
+    {
+        // The bin's filters read a rating and a label of loaded clips only: a clip with either stays, so
+        // that letting it go never changes what the bin shows.
+        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
+        boost::shared_ptr<ClipLabel> const label = clip ? clip->getLabel() : nullptr;
+        if (!clip || clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
+            return;
+    }
+    item->releaseClipKeepingState();
+}
+
 BrowserClipThumbnailHandler* BinTreeModel::handler(TOVA::LazyClip* item) const
 {
-    auto const found = m_thumbnailHandlers.constFind(item);
-    return found == m_thumbnailHandlers.constEnd() ? nullptr : found.value().get();
+    return findHandler(item);
+}
+
+BrowserClipThumbnailHandler* BinTreeModel::findHandler(TOVA::LazyClip const* item) const
+{
+    return m_thumbnailHandlers.find(item);
 }
 
 QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& index) const
@@ -209,6 +237,7 @@ QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& in
         return black;
     }();
     QPixmap picture = thumbnails->getThumbnail();
+    m_thumbnailHandlers.shown(item.get());
     if (picture.isNull())
         picture = placeholder;
     QIcon icon;
@@ -388,6 +417,8 @@ void BinTreeModel::updateThumbnails()
         return;
     QList<QPersistentModelIndex> const pending = m_pendingThumbnailIndexes;
     m_pendingThumbnailIndexes.clear();
+    // Handlers kept past the bound while computing facts go once those have come.
+    m_thumbnailHandlers.trim();
     // Every column of the item, as its facts came with the picture: the sort model moves only items whose
     // order changed, where switching its sorting off and on sorted and laid out the whole bin each batch.
     for (QPersistentModelIndex const& each : pending)

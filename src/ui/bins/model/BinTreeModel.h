@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/browser/model/ThumbnailHandlerCache.h"
+
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QList>
@@ -99,6 +101,12 @@ public:
     void setRestrictedColumnsList(bool restricted);
     int columnIndexByName(QString const& name) const;
     ThumbnailRenderQueue* getThumbnailRenderQueue() const { return m_thumbnailQueue; }
+    // The item's thumbnail handler, or none; never makes one.
+    BrowserClipThumbnailHandler* findHandler(TOVA::LazyClip const* item) const;
+    // How many items keep their thumbnail handler once shown; beyond it, the items shown longest ago let
+    // theirs go and read their picture back from the thumbnail cache when shown again.
+    void setKeptThumbnails(int count) { m_thumbnailHandlers.setKept(count); }
+    int keptThumbnails() const { return m_thumbnailHandlers.kept(); }
 
     // User edits: each one undo command through the application.
     void addClips(LazyClipList const& clips, QModelIndex const& parent);
@@ -169,6 +177,8 @@ private:
     static QModelIndex firstColumn(QModelIndex const& index);
     QVariant decoration(LazyClipPtr const& item, QModelIndex const& index) const;
     BrowserClipThumbnailHandler* handler(TOVA::LazyClip* item) const;
+    // An item whose handler was let go lets its clip go too, when that loses nothing.
+    static void releaseDroppedClip(LazyClipPtr const& item);
     static QStringList clipFolders(QString const& path);
 
     boost::shared_ptr<BinTableColumns> m_columns;
@@ -185,7 +195,7 @@ private:
     bool m_moveIsReset = false;
     QStringList m_mimeTypes;
     QFont m_unloadedFont;
-    mutable QMap<TOVA::LazyClip*, boost::shared_ptr<BrowserClipThumbnailHandler>> m_thumbnailHandlers;
+    mutable ThumbnailHandlerCache m_thumbnailHandlers;
     QList<QPersistentModelIndex> m_pendingThumbnailIndexes;
     QTimer m_thumbnailTimer;
     QFileSystemWatcher* m_watcher;

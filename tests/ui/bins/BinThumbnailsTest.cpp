@@ -1,0 +1,305 @@
+// Thumbnails of a project bin with more clips than it shows at once: the items painted get theirs, a scroll
+// puts the items it shows ahead of those still waiting, and items shown long ago let their picture and
+// clip go and get them back when shown again, while a clip with edits not yet saved stays as it is.
+#include "BinsTestSupport.h"
+
+#include "clip/Clip.h"
+#include "core/ZarnApplication.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
+#include "timeline/SharedTimelineContext.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinIconView.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/browser/model/BrowserClipThumbnailHandler.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QThreadPool>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int ClipCount = 60;
+
+// One project of generated clips for every case here, saved as a user's project is: writing it is the
+// slow part.
+QString const& projectFile()
+{
+    static pellix::test::TempDir* const dir = new pellix::test::TempDir;
+    static QString const path = [] {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        boost::shared_ptr<TOVA::BinClip> const bin = ZarnProject::ProjectClipAccess::makeBin("Project");
+        bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+        ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
+        for (int i = 0; i < ClipCount; ++i) {
+            spec.clip = unsigned(1 + i);
+            spec.uuidSeed = std::uint64_t(700 + i);
+            QString const clip = QString::fromStdString(pellix::test::makeK7QClip(dir->path(), spec, 2));
+            ZarnProject::LazyClipPtr const entry =
+                ZarnProject::ProjectClipAccess::makeEntry(clip, QFileInfo(clip).completeBaseName(), 2);
+            bin->appendClip(entry);
+            entry->setParent(root);
+        }
+        QString const file = QString::fromStdString(dir->path()) + QStringLiteral("/Bins.plx");
+        ZarnProject::ProjectSaver().saveZip(file, root);
+        return file;
+    }();
+    return path;
+}
+
+class BinThumbnailsTest : public BinsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        BinsTest::SetUpTestSuite();
+        pellix::test::startSharedTimelineContext();
+    }
+    void SetUp() override
+    {
+        BinsTest::SetUp();
+        QString const file = projectFile();
+        // A cold cache: every picture is rendered (the facts' database beside it stays open).
+        QThreadPool::globalInstance()->waitForDone();
+        QDir(ZarnApplication::appSettingsPath() + QStringLiteral("/Cache/Project")).removeRecursively();
+        QDir(ZarnApplication::appSettingsPath() + QStringLiteral("/Cache/Thumbnail")).removeRecursively();
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(file);
+        ASSERT_FALSE(loader.foundError()) << loader.getErrorMessages().join('\n').toStdString();
+        m_sort.setSourceModel(&m_model);
+        m_sort.setFilterFlags(0xfff & ~1024);
+        m_sort.setFilterMetaFlags(0xfff);
+        m_model.setLazyRoot(loader.getProjectRoot());
+        BrowserClipThumbnailHandler::setProjectPath(file);
+    }
+    void TearDown() override
+    {
+        m_browser.reset();
+        m_model.setLazyRoot(LazyClipPtr());
+        m_queue.clear();
+        QThreadPool::globalInstance()->waitForDone();
+        BrowserClipThumbnailHandler::setProjectPath(QString());
+        BinsTest::TearDown();
+    }
+
+    void open()
+    {
+        m_browser = std::make_unique<BinBrowser>(nullptr, &m_menu, nullptr, &m_model, &m_sort,
+                                                 m_model.getRootIndex());
+        m_browser->switchToIconView();
+        m_browser->resize(600, 400);
+        m_browser->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_browser.get()));
+        view()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    BinIconView* view() const { return m_browser->iconView(); }
+
+    LazyClipList clips() const
+    {
+        LazyClipList raw;
+        for (LazyClipPtr const& item : m_model.getRoot()->getContents())
+            if (item->isK7qClip())
+                raw << item;
+        return raw;
+    }
+    std::vector<LazyClipPtr> onScreen() const
+    {
+        std::vector<LazyClipPtr> shown;
+        QModelIndex const top = view()->rootIndex();
+        for (int row = 0; row < m_sort.rowCount(top); ++row) {
+            QModelIndex const index = m_sort.index(row, 0, top);
+            if (view()->visualRect(index).intersects(view()->viewport()->rect()))
+                shown.push_back(m_model.getItemPtr(m_sort.mapToSource(index)));
+        }
+        return shown;
+    }
+    bool pictured(LazyClipPtr const& item) const
+    {
+        BrowserClipThumbnailHandler const* const handler = m_model.findHandler(item.get());
+        return handler && handler->hasPicture();
+    }
+    bool waitForPictures(std::vector<LazyClipPtr> const& items) const
+    {
+        return QTest::qWaitFor(
+            [&] { return std::all_of(items.begin(), items.end(), [&](auto const& i) { return pictured(i); }); },
+            20000);
+    }
+    int itemsWithHandlers() const
+    {
+        int count = 0;
+        for (LazyClipPtr const& item : m_model.getRoot()->getContents())
+            count += m_model.findHandler(item.get()) ? 1 : 0;
+        return count;
+    }
+    int loadedClips() const
+    {
+        int count = 0;
+        for (LazyClipPtr const& item : clips())
+            count += item->isClipLoaded() ? 1 : 0;
+        return count;
+    }
+    void scrollTo(int value)
+    {
+        view()->verticalScrollBar()->setValue(value);
+        view()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    QModelIndex sourceIndexOf(LazyClipPtr const& item) const
+    {
+        return m_model.index(m_model.getRoot()->indexOfClip(item), 0, m_model.getRootIndex());
+    }
+
+    ThumbnailRenderQueue m_queue;
+    BinTreeModel m_model{&m_queue, true};
+    BinTreeSortModel m_sort;
+    QMenu m_menu;
+    std::unique_ptr<BinBrowser> m_browser;
+};
+
+TEST_F(BinThumbnailsTest, OnlyTheItemsPaintedAskAndTheItemsAScrollShowsRenderFirst)
+{
+    // The worker starts only once both screens have asked: what order it then takes is the queue's.
+    open();
+    std::vector<LazyClipPtr> const top = onScreen();
+    ASSERT_GE(top.size(), 4u);
+    ASSERT_LT(top.size(), std::size_t(ClipCount) / 3);
+    scrollTo(view()->verticalScrollBar()->maximum());
+    std::vector<LazyClipPtr> const end = onScreen();
+    ASSERT_GE(end.size(), std::size_t(ThumbnailRenderQueue::MaxActiveJobs + 2));
+    // Laying out every item asks for no picture: only the items painted have a handler.
+    EXPECT_EQ(itemsWithHandlers(), int(top.size() + end.size()));
+    // The cache lookups end and the renders wait on the queue.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            return !m_queue.noJobs() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        },
+        10000));
+    QTest::qWait(50);
+
+    std::vector<TOVA::LazyClip const*> arrivals;
+    for (auto const& shown : {top, end}) {
+        for (auto const& item : shown) {
+            if (!item->isK7qClip())
+                continue;
+            QObject::connect(m_model.findHandler(item.get()),
+                             qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged),
+                             [&arrivals](LazyClipPtr const& c) { arrivals.push_back(c.get()); });
+        }
+    }
+    m_queue.start();
+    ASSERT_TRUE(waitForPictures(end));
+    ASSERT_TRUE(waitForPictures(top));
+
+    // A job starts only when one of those running has delivered, so the first arrivals are of jobs that
+    // started first: all of them items of the screen shown last.
+    std::size_t const surely = end.size() - std::size_t(ThumbnailRenderQueue::MaxActiveJobs - 1);
+    ASSERT_GE(arrivals.size(), surely);
+    for (std::size_t i = 0; i < surely; ++i) {
+        EXPECT_TRUE(std::any_of(end.begin(), end.end(), [&](auto const& c) { return c.get() == arrivals[i]; }))
+            << "arrival " << i << " is an item scrolled away";
+    }
+}
+
+TEST_F(BinThumbnailsTest, ItemsShownLongAgoLetPictureAndClipGoAndGetThemBackWhenShownAgain)
+{
+    m_queue.start();
+    open();
+    std::vector<LazyClipPtr> const top = onScreen();
+    ASSERT_TRUE(waitForPictures(top));
+    // Room for a screen and a little more: far fewer than the items.
+    int const kept = int(top.size()) + 4;
+    ASSERT_LT(kept, ClipCount / 2);
+    m_model.setKeptThumbnails(kept);
+    // Not the first row: the list view behind measures its first row whenever that row changes.
+    LazyClipPtr const first = top.back();
+    ASSERT_TRUE(first->isK7qClip());
+    QModelIndex const firstIndex = sourceIndexOf(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !firstIndex.data(Qt::UserRole + 9).toString().isEmpty(); }, 10000));
+    QString const duration = firstIndex.data(Qt::UserRole + 9).toString();
+    QVariant const format = firstIndex.data(Qt::UserRole + 1);
+
+    // Edits not yet saved live in their clip alone. A rated one stays (the bin's filters read ratings of
+    // loaded clips only); another lets its clip go with the edit kept for the next load and the save.
+    LazyClipPtr const trimmed = top.at(2);
+    ASSERT_TRUE(trimmed->isK7qClip());
+    trimmed->getClip()->setOut(0);
+    LazyClipPtr const edited = top.at(1);
+    ASSERT_TRUE(edited->isK7qClip());
+    TOVA::Clip const* editedAddress = nullptr;
+    {
+        boost::shared_ptr<TOVA::Clip> const clip = edited->getClip();
+        ASSERT_TRUE(clip);
+        clip->setRating(4);
+        editedAddress = clip.get();
+    }
+
+    // Page through every item.
+    QScrollBar* const bar = view()->verticalScrollBar();
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+        scrollTo(value);
+        ASSERT_TRUE(waitForPictures(onScreen()));
+    }
+    scrollTo(bar->maximum());
+    ASSERT_TRUE(waitForPictures(onScreen()));
+    // Facts still being computed keep their items a little longer; then a paint trims again.
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(100);
+    view()->viewport()->repaint();
+    QTest::qWait(50);
+
+    EXPECT_LE(itemsWithHandlers(), kept);
+    EXPECT_LE(loadedClips(), kept + 1) << "items that let their handler go hold no clip";
+    for (std::size_t i = 1; i < top.size(); ++i)
+        EXPECT_EQ(m_model.findHandler(top[i].get()), nullptr) << i;
+    EXPECT_EQ(m_model.findHandler(first.get()), nullptr);
+    EXPECT_FALSE(first->isClipLoaded());
+    EXPECT_EQ(firstIndex.data(Qt::UserRole + 9).toString(), duration);
+    ASSERT_TRUE(edited->isClipLoaded()) << "a clip with an edit not yet saved was let go";
+    EXPECT_EQ(edited->getClip().get(), editedAddress);
+    EXPECT_EQ(edited->getClip()->getRating(), 4);
+    EXPECT_FALSE(trimmed->isClipLoaded());
+
+    // Back at the top, the items get their pictures again (from the thumbnail cache) with their facts.
+    scrollTo(0);
+    ASSERT_TRUE(waitForPictures(top));
+    EXPECT_EQ(firstIndex.data(Qt::UserRole + 9).toString(), duration);
+    EXPECT_EQ(firstIndex.data(Qt::UserRole + 1), format);
+
+    // Saved and read back in a fresh loader, the project keeps the edit and every clip.
+    QString const saved = QString::fromStdString(m_dir.path()) + QStringLiteral("/Saved.plx");
+    ZarnProject::ProjectSaver().saveZip(saved, m_model.getLazyRoot());
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(saved);
+    ASSERT_FALSE(loader.foundError());
+    LazyClipList const reread = loader.getProjectRoot()->toBinClip()->getContents();
+    ASSERT_EQ(reread.size(), ClipCount);
+    auto readBack = [&](LazyClipPtr const& item) {
+        auto const found = std::find_if(reread.begin(), reread.end(),
+                                        [&](LazyClipPtr const& e) { return e->getPath() == item->getPath(); });
+        return found == reread.end() ? boost::shared_ptr<TOVA::Clip>() : (*found)->getClip();
+    };
+    ASSERT_TRUE(readBack(edited));
+    EXPECT_EQ(readBack(edited)->getRating(), 4);
+    ASSERT_TRUE(readBack(first));
+    EXPECT_EQ(readBack(first)->getRating(), 0);
+    EXPECT_EQ(readBack(first)->getOut(), 1);
+    ASSERT_TRUE(readBack(trimmed));
+    EXPECT_EQ(readBack(trimmed)->getOut(), 0);
+    EXPECT_EQ(trimmed->getClip()->getOut(), 0) << "the clip loaded again lost its edit";
+}
+
+} // namespace
