@@ -220,7 +220,7 @@ void VideoWindow::onTimelineEdited(bool slugsChanged)
 void VideoWindow::updateFromTimelineChange()
 {
     pause();
-    mSceneWidget->redrawCurrentFrame();
+    mSceneWidget->redrawAfterEdit();
     TIMELINE::frame_t const current = sceneFrame();
     if (current.source) {
         setTimelineBounds(current.source);

@@ -178,6 +178,15 @@ void SceneMetalWidget::redrawCurrentFrame()
     m_videoQuad->setTimeline(timeline, frame, true);
 }
 
+void SceneMetalWidget::redrawAfterEdit()
+{
+    if (!m_videoQuad || m_videoQuad->activeParams().sceneState == Playing)
+        return;
+    unsigned long frame = 0;
+    TimelinePtr const timeline = getTimeline(frame);
+    m_videoQuad->setTimelineEdited(timeline, frame);
+}
+
 void SceneMetalWidget::clearVideoQuadCache()
 {
     if (m_videoQuad) {

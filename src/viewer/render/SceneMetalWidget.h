@@ -153,6 +153,8 @@ public slots:
     void onPixelMaskingEnabled(bool on);
     void onMaxMemoryChanged(int maxMemPct);
     void redrawCurrentFrame();
+    // The same after an edit of the timeline's slugs: frames whose source did not change are kept.
+    void redrawAfterEdit();
     void setViewportMagFilter(int filter);
     void refreshDisplay();
 

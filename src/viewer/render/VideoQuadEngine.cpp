@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 namespace SCENE {
@@ -280,6 +281,8 @@ struct VideoQuadEngine::Turn
     uint64_t lastRequestSize = 0;
     uint64_t budget = 0;
     uint64_t maxInFlight = 1;
+    // Requests left before what an edit kept and the precache has not met goes.
+    uint64_t retainSteps = 0;
     size_t displayCount = 0;
     bool requestMore = false;
     VideoQuadConfigurationParameters active;
@@ -373,6 +376,47 @@ uint64_t VideoQuadEngine::computeTimelineTotal(TimelinePtr const& timeline) cons
 void VideoQuadEngine::pauseExports(int milliseconds)
 {
     BatchManager::Instance().timedPause(milliseconds);
+}
+
+FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_t frame)
+{
+    FrameSourceKey key;
+    // A burn-in may print the timeline position: such a frame is only valid where it stands.
+    if (!timeline || timeline->getBurnInSettings())
+        return key;
+    // The frames of one slug follow each other: its slug is looked up once while the timeline stays as it
+    // is (a long timeline has a thousand slugs to look through).
+    uint64_t const revision = m_timelineRevision.load();
+    SourceMemo& memo = m_sourceMemo;
+    if (memo.timeline == timeline.get() && memo.revision == revision && frame >= memo.start && frame < memo.end) {
+        key = memo.key;
+        key.clipFrame = long(frame) + memo.offset;
+        return key;
+    }
+    TIMELINE::SlugPtr const slug = timeline->findSlug((unsigned long)frame);
+    boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : nullptr;
+    if (!clip || clip == timeline->getBlackClip() || !clip->is_loaded())
+        return key;
+    long const clipFrame = slug->timelineFrameToClipFrame(long(frame));
+    if (clipFrame < 0)
+        return key;
+    std::string look = clip->getKey((unsigned long)clipFrame, clip->getLookSettings(),
+                                    clip->getHdrBlendSettings(), clip->getFramingSettings());
+    if (m_lookKeys.size() > 4096)
+        m_lookKeys.clear();
+    boost::shared_ptr<std::string const>& shared = m_lookKeys[clip.get()];
+    if (!shared || *shared != look)
+        shared = boost::make_shared<std::string const>(std::move(look));
+    key.clip = clip;
+    key.clipFrame = clipFrame;
+    key.look = shared;
+    memo.timeline = timeline.get();
+    memo.revision = revision;
+    memo.start = slug->Start();
+    memo.end = slug->End();
+    memo.offset = clipFrame - long(frame);
+    memo.key = key;
+    return key;
 }
 
 // --- setters --------------------------------------------------------------------------------------------
@@ -578,6 +622,32 @@ void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, boo
         m_requested.timeline = std::move(timeline);
         m_requested.frame = frame;
         m_requested.forceReload = force;
+        m_requestedRetain = false;
+        m_playRequestsAtTimeline = m_playRequests.load();
+        queuePlaybackFront(TimelineChanged);
+    }
+    boost::mutex::scoped_lock wake(m_precacheWakeMutex);
+    m_precacheWakePending = true;
+    m_precacheWakeCondition.notify_one();
+}
+
+void VideoQuadEngine::setTimelineEdited(TimelinePtr timeline, unsigned long frame)
+{
+    // Every source is looked up again, its look with it.
+    m_timelineRevision.fetch_add(1);
+    if (timeline)
+        pauseExports(kExportPauseMs);
+    {
+        boost::mutex::scoped_lock lock(m_playbackMutex);
+        bool const pending = std::find(m_playbackChanges.begin(), m_playbackChanges.end(), TimelineChanged) !=
+                             m_playbackChanges.end();
+        // A full reload still waiting stays one: what it changes is no edit's.
+        bool const fullPending = pending && m_requested.forceReload && !m_requestedRetain;
+        bool const sameTimeline = timeline == activeParams().timeline;
+        m_requested.timeline = std::move(timeline);
+        m_requested.frame = frame;
+        m_requested.forceReload = true;
+        m_requestedRetain = !fullPending && sameTimeline;
         m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
@@ -742,6 +812,66 @@ void VideoQuadEngine::clearDisplayList()
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
     m_displayList.clear();
+    clearRetained(true);
+}
+
+void VideoQuadEngine::retainDisplayList(TimelinePtr const& timeline)
+{
+    auto const keep = [&](FrameDisplayInfoPtr const& e) {
+        if (!e || e->timeline != timeline || !e->source.valid() || !e->isGood())
+            return;
+        if (m_retained.emplace(e->source, e).second)
+            m_retainedBytes += e->memorySize;
+    };
+    // The frame on screen left the list when it was drawn.
+    keep(m_onScreen.lock());
+    for (FrameDisplayInfoPtr const& e : m_displayList)
+        keep(e);
+    m_displayList.clear();
+}
+
+void VideoQuadEngine::clearRetained(bool invalidate)
+{
+    m_retained.clear();
+    m_retainedBytes = 0;
+    if (invalidate)
+        ++m_heldGeneration;
+}
+
+FrameDisplayInfoPtr VideoQuadEngine::takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline,
+                                                  uint64_t frame, bool sdi)
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    FrameDisplayInfoPtr kept;
+    auto const found = m_retained.find(key);
+    if (found != m_retained.end()) {
+        kept = found->second;
+        m_retained.erase(found);
+        m_retainedBytes -= kept->memorySize;
+    } else if (FrameDisplayInfoPtr const shown = m_onScreen.lock()) {
+        // The frame on screen left the list when it was drawn: met again, it need not be rendered twice.
+        if (shown->generation == m_heldGeneration && shown->timeline == timeline && shown->source == key &&
+            shown->isGood())
+            kept = shown;
+    }
+    // Rendered for another output: the frame is rendered again.
+    if (!kept || sdi == kept->sdiFrames.isEmpty())
+        return {};
+    // A record of its own: the old one may still be on screen under its old position.
+    auto info = boost::make_shared<FrameDisplayInfo>();
+    info->frame = frame;
+    info->frames = kept->frames;
+    info->sdiFrames = kept->sdiFrames;
+    info->memorySize = kept->memorySize;
+    info->source = kept->source;
+    info->generation = m_heldGeneration;
+    return info;
+}
+
+void VideoQuadEngine::forceFullReload()
+{
+    m_activeRetain.store(false);
+    m_activeForceReload.store(true);
 }
 
 void VideoQuadEngine::addFrameList(TOVA::FrameList& frames, TimelinePtr& timeline)
@@ -858,6 +988,7 @@ void VideoQuadEngine::recomputeCacheWindow(double ramPercent, TOVA::Mode mode)
 void VideoQuadEngine::connectTimeline(TimelinePtr const& timeline)
 {
     m_timelineConnections->removeAll();
+    m_timelineRevision.fetch_add(1);
     if (!timeline)
         return;
     TIMELINE::TimeLine_Core* t = timeline.get();
@@ -873,6 +1004,7 @@ void VideoQuadEngine::connectTimeline(TimelinePtr const& timeline)
 
 void VideoQuadEngine::onTimelineBoundsChanged()
 {
+    m_timelineRevision.fetch_add(1);
     m_timelineTotal.store(computeTimelineTotal(activeParams().timeline));
 }
 
@@ -897,7 +1029,12 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
             m_activeSceneState.store(Paused);
             m_requestedSceneState.store(Paused);
         }
+        // An edit's reload after another reload not yet run keeps that one whole.
+        bool const retain = m_requested.forceReload && m_requestedRetain &&
+                            (!m_activeForceReload.load() || m_activeRetain.load());
+        m_activeRetain.store(retain);
         m_activeForceReload.store(m_requested.forceReload);
+        m_requestedRetain = false;
         setCacheState(CacheInstantUpdate);
         bool changed = false;
         {
@@ -928,6 +1065,7 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
         if (m_requested.clipMode != active.clipMode)
             recomputeCacheWindow(active.ramPercent, m_requested.clipMode);
         m_requested.forceReload = true;
+        m_requestedRetain = false;
         {
             boost::mutex::scoped_lock lock(m_activeMutex);
             m_active.clipMode = m_requested.clipMode;
@@ -956,8 +1094,9 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
                 m_active.allowDroppingFrames = m_requested.allowDroppingFrames;
         }
         // The caller holds m_playbackMutex, so not setForceReloadBoth().
-        m_activeForceReload.store(true);
+        forceFullReload();
         m_requested.forceReload = true;
+        m_requestedRetain = false;
         break;
     }
     case DropNextRequest:
@@ -1035,6 +1174,7 @@ void VideoQuadEngine::refreshFromDisplay()
 {
     boost::mutex::scoped_lock playback(m_playbackMutex);
     m_requested.forceReload = true;
+    m_requestedRetain = false;
     // At the frame the viewer is at: the last position asked for lies behind it once play has run.
     requestCurrentFrame();
     m_playbackChanges.push_back(TimelineChanged);
@@ -1042,9 +1182,10 @@ void VideoQuadEngine::refreshFromDisplay()
 
 void VideoQuadEngine::setForceReloadBoth()
 {
-    m_activeForceReload.store(true);
+    forceFullReload();
     boost::mutex::scoped_lock playback(m_playbackMutex);
     m_requested.forceReload = true;
+    m_requestedRetain = false;
 }
 
 void VideoQuadEngine::applyDisplayChange(ParameterChange change)
@@ -1066,6 +1207,7 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
         {
             boost::mutex::scoped_lock playback(m_playbackMutex);
             m_requested.forceReload = true;
+            m_requestedRetain = false;
         }
         break;
     case DisplayModeChanged:
@@ -1130,10 +1272,12 @@ void VideoQuadEngine::applyDisplayChange(ParameterChange change)
 
 // --- the precache thread --------------------------------------------------------------------------------
 
-uint64_t VideoQuadEngine::countDisplayMemory() const
+uint64_t VideoQuadEngine::countDisplayMemory(size_t* retained) const
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
-    return m_displayList.bytes();
+    if (retained)
+        *retained = m_retained.size();
+    return m_displayList.bytes() + m_retainedBytes;
 }
 
 float VideoQuadEngine::progress(Turn const& turn, float countFraction) const
@@ -1237,10 +1381,18 @@ bool VideoQuadEngine::keepUp(Turn& t)
         setCacheState(CacheBuildBufferQueue);
     uint64_t const pending = t.requests.size();
     // At most maxInFlight decodes at once.
-    if (pending >= t.maxInFlight || pending + t.displayCount >= t.total)
+    if (pending >= t.maxInFlight)
         return false;
-    t.displayMemory = countDisplayMemory();
-    if (t.displayCount + pending < t.total && t.lastRequestSize < t.freeBudget()) {
+    if (pending + t.displayCount >= t.total) {
+        // Every position is held: what an edit kept and nothing took shows no frame of the timeline.
+        if (t.retainSteps > 0)
+            dropRetained(t);
+        return false;
+    }
+    size_t retained = 0;
+    t.displayMemory = countDisplayMemory(&retained);
+    // A frame an edit kept comes back without a decode, in the room it held already.
+    if (t.displayCount + pending < t.total && (retained > 0 || t.lastRequestSize < t.freeBudget())) {
         t.requestMore = true;
         return false;
     }
@@ -1303,18 +1455,34 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
 
     uint64_t const index = m_nextRequestFrame.load();
     TIMELINE::frame_t const request(spec, a.timeline, (unsigned long)index);
-    TOVA::FrameList list = requestFrameList(request);
+    FrameSourceKey const source = frameSource(a.timeline, index);
+    uint64_t generation = 0;
+    {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        generation = m_heldGeneration;
+    }
+    TOVA::FrameList list;
+    if (FrameDisplayInfoPtr const kept = source.valid() ? takeRetained(source, a.timeline, index, sdi) : nullptr) {
+        info = kept;
+        list = kept->frames;
+    } else {
+        list = requestFrameList(request);
+        info->frames = list;
+        if (sdi && list.size() >= 2) {
+            info->sdiFrames.number = list.number;
+            info->sdiFrames.append(list[1]);
+            info->frames.removeAt(1);
+        }
+        info->memorySize = imageBytes(info->frames) + imageBytes(info->sdiFrames);
+        // An edit while the request was made may have moved the frame: then it is known by position only.
+        if (source.valid() && frameSource(a.timeline, index) == source)
+            info->source = source;
+        info->generation = generation;
+    }
     info->frame = request.frame;
     if (instant)
         m_instantStartSlot.post(a.timeline, index, 0);
     info->timeline = a.timeline;
-    info->frames = list;
-    if (sdi && list.size() >= 2) {
-        info->sdiFrames.number = list.number;
-        info->sdiFrames.append(list[1]);
-        info->frames.removeAt(1);
-    }
-    info->memorySize = imageBytes(info->frames) + imageBytes(info->sdiFrames);
     t.lastRequestSize = info->memorySize;
     t.requests.push_back(info);
     if (instant) {
@@ -1330,6 +1498,74 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
     if (next < 0)
         next += total;
     m_nextRequestFrame.store(uint64_t(next));
+    if (t.retainSteps > 0 && --t.retainSteps == 0)
+        dropRetained(t);
+}
+
+void VideoQuadEngine::pruneRetained(Turn& t, uint64_t target)
+{
+    int64_t const total = int64_t(t.total);
+    if (total <= 0) {
+        dropRetained(t);
+        return;
+    }
+    // The walk the precache makes from the target, as far as the budget goes: a kept frame costs its
+    // own bytes, a new one about what a kept one does.
+    uint64_t average = 0;
+    {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        if (m_retained.empty()) {
+            t.retainSteps = 0;
+            return;
+        }
+        average = m_retainedBytes / m_retained.size();
+    }
+    int64_t const step = playModeStep(t.active.playMode);
+    int64_t position = int64_t(target % uint64_t(total));
+    std::unordered_set<FrameDisplayInfo const*> met;
+    uint64_t bytes = 0;
+    uint64_t steps = 0;
+    constexpr uint64_t kChunk = 512;
+    std::vector<FrameSourceKey> keys;
+    bool full = false;
+    while (!full && steps < uint64_t(total)) {
+        // The keys outside the lock, which the drawing takes for every frame.
+        keys.clear();
+        for (uint64_t i = 0; i < kChunk && steps + keys.size() < uint64_t(total); ++i) {
+            keys.push_back(frameSource(t.active.timeline, uint64_t(position)));
+            position = ((position + step) % total + total) % total;
+        }
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        for (FrameSourceKey const& key : keys) {
+            auto const found = key.valid() ? m_retained.find(key) : m_retained.end();
+            uint64_t const size = found != m_retained.end() ? found->second->memorySize : average;
+            if (bytes + size > t.budget) {
+                full = true;
+                break;
+            }
+            bytes += size;
+            ++steps;
+            if (found != m_retained.end())
+                met.insert(found->second.get());
+        }
+    }
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    for (auto it = m_retained.begin(); it != m_retained.end();) {
+        if (met.count(it->second.get())) {
+            ++it;
+            continue;
+        }
+        m_retainedBytes -= it->second->memorySize;
+        it = m_retained.erase(it);
+    }
+    t.retainSteps = m_retained.empty() ? 0 : steps + 1;
+}
+
+void VideoQuadEngine::dropRetained(Turn& t)
+{
+    t.retainSteps = 0;
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    clearRetained();
 }
 
 namespace {
@@ -1385,11 +1621,17 @@ void VideoQuadEngine::instantUpdate(Turn& t)
     bool held = false;
     FrameDisplayInfoPtr marked;
     FrameDisplayInfoPtr lastShown;
+    bool kept = false;
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
         FrameDisplayList& list = m_displayList;
+        bool const force = m_activeForceReload.load();
+        bool const retain = force && m_activeRetain.load();
+        if (force && !retain)
+            clearRetained(true);
         if (list.empty()) {
             m_activeForceReload.store(false);
+            m_activeRetain.store(false);
         } else {
             lastShown = list.back();
             FrameDisplayInfoPtr const onScreen = m_onScreen.lock();
@@ -1414,7 +1656,14 @@ void VideoQuadEngine::instantUpdate(Turn& t)
             bool const discard = (targetRun < 0 && !whole) || list.back()->timeline != t.active.timeline ||
                                  m_activeForceReload.load();
             if (discard) {
-                list.clear();
+                // After an edit what still shows the same source waits for its new place.
+                if (retain && list.back()->timeline == t.active.timeline) {
+                    kept = true;
+                    retainDisplayList(t.active.timeline);
+                } else {
+                    list.clear();
+                    clearRetained(true);
+                }
             } else {
                 size_t walked = 0;
                 while (!list.empty() && (!whole || walked < count)) {
@@ -1449,6 +1698,8 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         }
     }
 
+    if (kept)
+        pruneRetained(t, target);
     if (held) {
         bool dropped = false;
         bool seekEnds = false;
@@ -1522,6 +1773,7 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         m_nextRequestFrame.store(target);
         t.requestMore = true;
         m_activeForceReload.store(false);
+        m_activeRetain.store(false);
     }
     m_forgetScrubFrame.store(false);
 }

@@ -19,6 +19,7 @@
 #include <list>
 #include <memory>
 #include <queue>
+#include <unordered_map>
 #include <vector>
 
 class SDIOutputSystem;
@@ -116,6 +117,10 @@ public:
     // Skips the next frame to request, when dropping is allowed and the scene plays.
     void setDropNextRequest();
     void setTimeline(TimelinePtr timeline, unsigned long frame, bool force);
+    // The timeline's slugs changed: the frame is shown again, and of the frames held those whose source
+    // still stands somewhere in the timeline are kept for it (a forced refresh asked before, or after
+    // before the precache takes it, drops them all).
+    void setTimelineEdited(TimelinePtr timeline, unsigned long frame);
     void setViewportMagFilter(int filter);
     void refreshDisplay();
     void onMaxMemoryChanged(int percent);
@@ -220,6 +225,8 @@ protected:
     virtual void onFrameUpdatePosted() {}
     // Whether the render layer has the shader programs the display switches need.
     virtual bool shaderProgramsAvailable() const { return true; }
+    // What the timeline frame shows now (precache thread).
+    virtual FrameSourceKey frameSource(TimelinePtr const& timeline, uint64_t frame);
 
     // Wakes the precache's short waits (every setter, and the drawing after an upload).
     void wakeParamWaiters();
@@ -240,6 +247,12 @@ protected:
     mutable boost::mutex m_displayMutex;
     boost::condition_variable_any m_displayCondition;
     FrameDisplayList m_displayList;
+    // The frames the last edit took off the display list, until the precache reaches their sources again
+    // (guarded by m_displayMutex; their bytes count in the budget).
+    std::unordered_map<FrameSourceKey, FrameDisplayInfoPtr, FrameSourceKeyHash> m_retained;
+    uint64_t m_retainedBytes = 0;
+    // Counts the reloads that invalidate every frame held.
+    uint64_t m_heldGeneration = 0;
 
 private:
     using RequestList = std::list<FrameDisplayInfoPtr>;
@@ -275,7 +288,21 @@ private:
     void collectFinishedFrames(Turn& turn);
     void makeFrameRequest(Turn& turn);
     void abortAndClearFrameRequests(RequestList& list);
-    uint64_t countDisplayMemory() const;
+    // The frames an edit kept, by source (caller holds m_displayMutex).
+    void retainDisplayList(TimelinePtr const& timeline);
+    // Invalidating: also the frame on screen is of settings gone.
+    void clearRetained(bool invalidate = false);
+    // A new record for the frame from a kept one of that source (or the one on screen), or null.
+    FrameDisplayInfoPtr takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline, uint64_t frame,
+                                     bool sdi);
+    // Keeps of what an edit kept only the frames whose sources the precache meets from the target within
+    // its budget, and counts those steps down.
+    void pruneRetained(Turn& turn, uint64_t target);
+    void dropRetained(Turn& turn);
+    // Forgets the reload's kept frames (a reload that is no edit's).
+    void forceFullReload();
+    // With the count of frames an edit kept.
+    uint64_t countDisplayMemory(size_t* retained = nullptr) const;
     float progress(Turn const& turn, float countFraction) const;
     void sdiUploadThread();
     std::string sdiTimecode(FrameDisplayInfo const& frame, int32_t source, long& clipFrame) const;
@@ -284,6 +311,20 @@ private:
 
     // The record the drawing took last (on screen, or about to be), guarded by m_displayMutex.
     boost::weak_ptr<FrameDisplayInfo> m_onScreen;
+    // The last look key of each clip, so that its frames share one copy (precache thread).
+    std::unordered_map<TOVA::Clip const*, boost::shared_ptr<std::string const>> m_lookKeys;
+    // Counts the changes of the timeline's slugs, tracks and bounds.
+    std::atomic<uint64_t> m_timelineRevision{0};
+    // The source of the slug last looked up, valid at one revision of one timeline (precache thread).
+    struct SourceMemo
+    {
+        TIMELINE::TimeLine_Core const* timeline = nullptr;
+        uint64_t revision = 0;
+        uint64_t start = 0, end = 0;
+        long offset = 0;
+        FrameSourceKey key;
+    };
+    SourceMemo m_sourceMemo;
 
     // Guards activeParams: the two drains write it, the threads copy it.
     mutable boost::mutex m_activeMutex;
@@ -291,6 +332,10 @@ private:
     VideoQuadConfigurationParameters m_requested;
     std::atomic<uint64_t> m_activeFrame{0};
     std::atomic<bool> m_activeForceReload{false};
+    // The forced reload is an edit's: frames of unchanged sources are kept. The requested one is guarded
+    // by m_playbackMutex.
+    std::atomic<bool> m_activeRetain{false};
+    bool m_requestedRetain = false;
     std::atomic<SceneState> m_activeSceneState{Stopped};
     std::atomic<PlayMode> m_activePlayMode{PlayMode1};
     // The requested scene state and play mode, read by the GUI's getters and paused by change 1.

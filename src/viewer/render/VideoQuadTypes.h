@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class OutputTransformSettings;
 
@@ -21,8 +23,9 @@ namespace TIMELINE {
 class TimeLine_Core;
 }
 namespace TOVA {
+class Clip;
 class IImageCache;
-}
+} // namespace TOVA
 
 namespace SCENE {
 
@@ -86,6 +89,34 @@ struct VideoQuadConfigurationParameters
     OutputTransformValues outputTransform;
 };
 
+// What a timeline frame shows, wherever an edit moves it: the clip, its frame and the key of the look,
+// colour blend and framing it renders with. A frame of no clip (a gap, a clip not loaded, a burn-in that
+// prints the position) has no source: it is known only where it stands.
+struct FrameSourceKey
+{
+    // Held, so that a freed clip's address never names another clip.
+    boost::shared_ptr<TOVA::Clip> clip;
+    long clipFrame = -1;
+    // Shared by the frames of one look: a long timeline holds thousands of frames.
+    boost::shared_ptr<std::string const> look;
+
+    bool valid() const { return clip && clipFrame >= 0 && look; }
+    bool operator==(FrameSourceKey const& other) const
+    {
+        return clip == other.clip && clipFrame == other.clipFrame &&
+               (look == other.look || (look && other.look && *look == *other.look));
+    }
+    bool operator!=(FrameSourceKey const& other) const { return !(*this == other); }
+};
+
+struct FrameSourceKeyHash
+{
+    size_t operator()(FrameSourceKey const& key) const
+    {
+        return std::hash<void const*>()(key.clip.get()) ^ (std::hash<long>()(key.clipFrame) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
 // One requested timeline position with its viewer and SDI frames.
 struct FrameDisplayInfo
 {
@@ -95,6 +126,9 @@ struct FrameDisplayInfo
     TOVA::FrameList sdiFrames;
     uint64_t memorySize = 0;
     bool immediate = false;
+    FrameSourceKey source;
+    // The engine's count of full reloads when the frame was rendered.
+    uint64_t generation = 0;
 
     // Settled: no frame still decodes. Good: settled and every decode succeeded.
     bool isSettled() const;

@@ -1,0 +1,307 @@
+// A timeline of generated raw clips held whole by the precache and then edited: frames whose source stands
+// somewhere in the edited timeline come back without a render, the frames the edit changed are rendered
+// again and show the new timeline's pictures, also while edits arrive as the precache runs.
+#include "VideoQuadTestSupport.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
+
+#include "clip/kinds/K7QClip.h"
+#include "core/ZarnResources.h"
+#include "look/K7QClipLookSettings.h"
+#include "timeline/Slug.h"
+#include "timeline/Track.h"
+#include "timeline/TrackUndoState.h"
+
+#include <QDir>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <set>
+
+using namespace SCENE;
+using pellix::test::eventually;
+
+namespace {
+
+// The real frame lists of the timeline, each request counted.
+class CountingEngine : public VideoQuadEngine
+{
+public:
+    CountingEngine() : VideoQuadEngine(nullptr) {}
+    ~CountingEngine() override { shutdownThreads(); }
+
+    std::vector<uint64_t> rendered()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_rendered;
+    }
+    // A request as the precache makes it, for the position given.
+    TIMELINE::frame_t requestAt(uint64_t frame)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        TIMELINE::frame_t request = *m_last;
+        request.frame = (unsigned long)frame;
+        return request;
+    }
+
+protected:
+    TOVA::FrameList requestFrameList(TIMELINE::frame_t const& request) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_rendered.push_back(request.frame);
+            m_last = std::make_unique<TIMELINE::frame_t>(request);
+        }
+        return VideoQuadEngine::requestFrameList(request);
+    }
+    uint64_t memoryPoolMaxSize() const override { return uint64_t(1) << 30; }
+    uint64_t recommendedDecodeCount() const override { return 2; }
+    void pauseExports(int) override {}
+
+private:
+    std::mutex m_mutex;
+    std::vector<uint64_t> m_rendered;
+    std::unique_ptr<TIMELINE::frame_t> m_last;
+};
+
+std::vector<uint8_t> pixels(TOVA::FrameList const& frames)
+{
+    if (frames.isEmpty() || !frames.first().image)
+        return {};
+    auto const& image = frames.first().image;
+    image->waitForAsync(-1);
+    size_t const size = size_t(image->getImageWidth()) * size_t(image->getImageHeight()) * 4;
+    auto const* bytes = reinterpret_cast<uint8_t const*>(image->getImageBuffer());
+    return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+}
+
+class VideoQuadEdit : public ::testing::Test
+{
+protected:
+    static constexpr long kFrames = 10;
+
+    static void SetUpTestSuite()
+    {
+        ZarnResourcesInit();
+        pellix::test::SharedTimelineContextOptions options;
+        options.maxMemory = 512ull << 20;
+        pellix::test::startSharedTimelineContext(options);
+    }
+
+    void SetUp() override
+    {
+        timeline = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+        track = timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
+    }
+
+    void TearDown() override
+    {
+        engine.stop();
+    }
+
+    // A clip of its own brightness, so that the pictures of two clips never match.
+    boost::shared_ptr<TOVA::K7QClip> makeClip(unsigned number)
+    {
+        std::string const folder = dir.path() + "/clip" + std::to_string(number);
+        QDir().mkpath(QString::fromStdString(folder));
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = number;
+        pellix::test::K7QFixtureOptions options;
+        options.frames = uint64_t(kFrames);
+        options.mosaic = [number](k7q::ClipSpec const& s, unsigned track, uint64_t frame) {
+            std::vector<uint16_t> m = pellix::test::fixtureMosaic(s, track, frame);
+            for (uint16_t& v : m)
+                v = uint16_t(v / 64 + number * 700);
+            return m;
+        };
+        auto clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options)));
+        EXPECT_TRUE(clip->is_loaded());
+        return clip;
+    }
+
+    TIMELINE::SlugPtr append(unsigned number)
+    {
+        auto const slug = boost::make_shared<TIMELINE::Slug>(makeClip(number), (unsigned long)track->Total(),
+                                                             0, (unsigned long)(kFrames - 1));
+        track->Insert(slug);
+        return slug;
+    }
+
+    // The precache holds every frame of the timeline and renders nothing more.
+    ::testing::AssertionResult settled()
+    {
+        size_t last = size_t(-1);
+        bool const ok = eventually(
+            [&] {
+                size_t const count = engine.rendered().size();
+                bool const stable = count == last;
+                last = count;
+                if (!stable)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return stable && engine.displayListSize() + 1 >= engine.timelineTotal() &&
+                       engine.cacheState() != CacheInstantUpdate;
+            },
+            30000);
+        if (!ok)
+            return ::testing::AssertionFailure()
+                   << "held " << engine.displayListSize() << " of " << engine.timelineTotal();
+        return ::testing::AssertionSuccess();
+    }
+
+    std::map<uint64_t, std::vector<uint8_t>> held()
+    {
+        std::map<uint64_t, std::vector<uint8_t>> shown;
+        for (FrameDisplayInfoPtr const& record : engine.displayListCopy())
+            shown[record->frame] = pixels(record->frames);
+        return shown;
+    }
+
+    // Each held frame against the same position rendered now, apart from the precache.
+    void expectHeldFramesShowTheTimeline()
+    {
+        std::map<uint64_t, std::vector<uint8_t>> const shown = held();
+        EXPECT_GE(shown.size() + 1, size_t(timeline->Total()));
+        for (auto const& [frame, bytes] : shown) {
+            ASSERT_LT(frame, timeline->Total());
+            std::vector<uint8_t> const fresh = pixels(timeline->getFrameList(engine.requestAt(frame)));
+            ASSERT_FALSE(fresh.empty());
+            EXPECT_TRUE(bytes == fresh) << "timeline frame " << frame;
+        }
+    }
+
+    std::vector<uint64_t> renderedSince(size_t from)
+    {
+        std::vector<uint64_t> const all = engine.rendered();
+        return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
+    }
+
+    pellix::test::TempDir dir;
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    TIMELINE::TrackPtr track;
+    CountingEngine engine;
+};
+
+TEST_F(VideoQuadEdit, ADeleteRendersNothingAndItsUndoOnlyTheSlugItPutsBack)
+{
+    append(1);
+    TIMELINE::SlugPtr const middle = append(2);
+    append(3);
+    engine.setClipMode(TOVA::Mode(1));
+    engine.setTimeline(timeline, 0, false);
+    engine.startCache();
+    pellix::test::DrawLoop draw(engine);
+    ASSERT_TRUE(settled());
+    std::vector<uint64_t> const first = engine.rendered();
+    ASSERT_EQ(std::set<uint64_t>(first.begin(), first.end()).size(), size_t(3 * kFrames));
+    std::map<uint64_t, std::vector<uint8_t>> const before = held();
+
+    // The last slug's frames move down into the middle one's place: all of them are held already.
+    boost::shared_ptr<TIMELINE::TrackUndoState> const undo = TIMELINE::newTrackUndoState();
+    size_t mark = engine.rendered().size();
+    track->RippleDelete(TIMELINE::SlugList() << middle, (unsigned long)kFrames, (unsigned long)kFrames, undo);
+    ASSERT_EQ(timeline->Total(), static_cast<unsigned long>(2 * kFrames));
+    engine.setTimelineEdited(timeline, 0);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(renderedSince(mark).empty()) << "rendered again: " << ::testing::PrintToString(renderedSince(mark));
+    expectHeldFramesShowTheTimeline();
+    std::map<uint64_t, std::vector<uint8_t>> const after = held();
+    for (uint64_t f = uint64_t(kFrames); f < uint64_t(2 * kFrames); ++f)
+        if (before.count(f) && after.count(f)) {
+            EXPECT_TRUE(before.at(f) != after.at(f)) << "frame " << f << " still shows the deleted slug";
+        }
+
+    // The undo puts the middle slug back: its ten frames alone are rendered, the others only move.
+    mark = engine.rendered().size();
+    undo->undo(track);
+    ASSERT_EQ(timeline->Total(), static_cast<unsigned long>(3 * kFrames));
+    engine.setTimelineEdited(timeline, 0);
+    ASSERT_TRUE(settled());
+    std::vector<uint64_t> const again = renderedSince(mark);
+    EXPECT_EQ(std::set<uint64_t>(again.begin(), again.end()).size(), again.size());
+    EXPECT_EQ(again.size(), size_t(kFrames)) << ::testing::PrintToString(again);
+    for (uint64_t f : again)
+        EXPECT_TRUE(f >= uint64_t(kFrames) && f < uint64_t(2 * kFrames)) << "frame " << f;
+    expectHeldFramesShowTheTimeline();
+    std::map<uint64_t, std::vector<uint8_t>> const restored = held();
+    for (auto const& [frame, bytes] : restored)
+        if (before.count(frame)) {
+            EXPECT_TRUE(before.at(frame) == bytes) << "frame " << frame;
+        }
+}
+
+TEST_F(VideoQuadEdit, ALookChangedOrARefreshThatIsNoEditRendersAgain)
+{
+    append(1);
+    auto const second = append(2);
+    engine.setClipMode(TOVA::Mode(1));
+    engine.setTimeline(timeline, 0, false);
+    engine.startCache();
+    pellix::test::DrawLoop draw(engine);
+    ASSERT_TRUE(settled());
+
+    // A look edited with the slugs: its clip's frames are rendered again, the other clip's are kept.
+    auto const look = boost::static_pointer_cast<TOVA::K7QClip>(second->getClip())->getK7QLookSettings();
+    look->getIps()->ExposureCompensation += 1.5f;
+    size_t mark = engine.rendered().size();
+    engine.setTimelineEdited(timeline, 0);
+    ASSERT_TRUE(settled());
+    std::vector<uint64_t> again = renderedSince(mark);
+    EXPECT_EQ(again.size(), size_t(kFrames));
+    for (uint64_t f : again)
+        EXPECT_GE(f, uint64_t(kFrames));
+    expectHeldFramesShowTheTimeline();
+
+    // A forced refresh of another kind, even with an edit's after it before the precache runs, renders
+    // every frame.
+    mark = engine.rendered().size();
+    engine.setTimeline(timeline, 0, true);
+    engine.setTimelineEdited(timeline, 0);
+    ASSERT_TRUE(settled());
+    again = renderedSince(mark);
+    EXPECT_EQ(std::set<uint64_t>(again.begin(), again.end()).size(), size_t(2 * kFrames));
+}
+
+TEST_F(VideoQuadEdit, EditsWhileThePrecacheRunsLeaveNoFrameOfAnEarlierTimeline)
+{
+    std::vector<TIMELINE::SlugPtr> slugs;
+    for (unsigned i = 1; i <= 6; ++i)
+        slugs.push_back(append(i));
+    engine.setClipMode(TOVA::Mode(1));
+    engine.setTimeline(timeline, 0, false);
+    engine.startCache();
+    pellix::test::DrawLoop draw(engine);
+
+    // Deletes and their undos, each shown at once, while the precache renders and reuses frames.
+    std::mt19937 random(7);
+    for (int round = 0; round < 24; ++round) {
+        size_t const index = random() % slugs.size();
+        TIMELINE::SlugPtr const gone = slugs[index];
+        boost::shared_ptr<TIMELINE::TrackUndoState> const undo = TIMELINE::newTrackUndoState();
+        track->RippleDelete(TIMELINE::SlugList() << gone, gone->Start(), (unsigned long)kFrames, undo);
+        engine.setTimelineEdited(timeline, (unsigned long)(random() % timeline->Total()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+        if (round % 3 != 2) {
+            undo->undo(track);
+            engine.setTimelineEdited(timeline, 0);
+        } else {
+            // Kept out: later rounds delete from what is left.
+            slugs.erase(slugs.begin() + std::ptrdiff_t(index));
+            if (slugs.size() < 2)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+    }
+    engine.setTimelineEdited(timeline, 0);
+    ASSERT_TRUE(settled());
+    expectHeldFramesShowTheTimeline();
+}
+
+} // namespace
