@@ -2,10 +2,13 @@
 // as the program does, shown in the timeline window with its thumbnail queue, then Delete of one slug, its
 // Undo, Ctrl+A, fit, End, Home, the Timeline menu and a project save. Each gesture reports the longest
 // time the window's thread went without turning its event loop (what a window manager's ping waits for)
-// at 1000 events beside the same gesture at 20, and the process's CPU time in the second after it.
+// at 1000 events beside the same gesture at 20, and the process's CPU time in the second after it. A
+// viewer shows the sequence as the program's does, its precache holding the timeline: an edit's CPU runs
+// on until the process is quiet again (the background CPU).
 #include "bench/ui/timeline/TimelineBenchApplication.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "timeline/SharedTimelineContext.h"
 
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -25,6 +28,9 @@
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/viewer/VideoWindow.h"
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/render/VideoQuadMetal.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QDir>
@@ -63,7 +69,26 @@ struct Hold
 {
     double longestMs = 0; // the longest turn of the event loop
     double cpuSeconds = 0; // the process's CPU time from the gesture to the end of the window
+    double backgroundSeconds = 0; // from the gesture until the process is quiet
 };
+
+// Runs the event loop until a quarter second passes with under a twentieth of it in CPU (at most 30 s);
+// answers the CPU spent.
+double untilQuiet()
+{
+    double const start = processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        double const before = processCpuSeconds();
+        QEventLoop loop;
+        QTimer::singleShot(250, &loop, &QEventLoop::quit);
+        loop.exec();
+        if (processCpuSeconds() - before < 0.0125)
+            break;
+    }
+    return processCpuSeconds() - start;
+}
 
 // Runs `gesture` from the event loop and lets the loop run `windowMs` more, pinging it every millisecond.
 Hold measureHold(std::function<void()> const& gesture, int windowMs)
@@ -92,7 +117,8 @@ Hold measureHold(std::function<void()> const& gesture, int windowMs)
     ping.stop();
     qint64 const now = clock.nsecsElapsed();
     worst = std::max(worst, now - last);
-    return Hold{1e-6 * double(worst), processCpuSeconds() - cpu0};
+    double const cpu = processCpuSeconds() - cpu0;
+    return Hold{1e-6 * double(worst), cpu, cpu + untilQuiet()};
 }
 
 TimelineBenchApplication& application()
@@ -103,8 +129,10 @@ TimelineBenchApplication& application()
         made = true;
         static pellix::test::TempDir home;
         TovaSettings::App_Preferences_Path = QString::fromStdString(home.path()) + "/Preferences.ini";
-        char const* folder = std::getenv("K7QSDKPATH");
-        K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+        // The program's shared context (the SDK with it), whose memory pool the viewer's precache fills.
+        pellix::test::SharedTimelineContextOptions options;
+        options.maxMemory = 2ull << 30;
+        pellix::test::startSharedTimelineContext(options);
     }
     return app;
 }
@@ -192,12 +220,20 @@ struct Timeline
         window->show();
         window->openSequence(QModelIndex(), sequence);
         application().getUndoGroup()->addStack(&undo);
+        // The viewer under the timeline, showing its sequence as the program's bottom panel does.
+        viewer = std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr,
+                                               QMap<ModeSettings, AppWorkspaces>(), nullptr, PlayerTypeMain, false);
+        viewer->resize(640, 360);
+        viewer->show();
+        viewer->setSource(TIMELINE::frame_t(sequence, 0));
         activate();
         settle();
+        untilQuiet();
     }
 
     ~Timeline()
     {
+        viewer.reset();
         window.reset();
         queue.clear();
     }
@@ -237,6 +273,7 @@ struct Timeline
     ThumbnailRenderQueue queue;
     QUndoStack undo;
     std::unique_ptr<timeline_win> window;
+    std::unique_ptr<VideoWindow> viewer;
     SequencePtr sequence;
     QString edl;
 };
@@ -261,7 +298,8 @@ void sideBySide(benchmark::State& state, std::function<void(Timeline&)> const& p
         state.SkipWithError("the import did not place every event");
         return;
     }
-    double bigMs = 0, smallMs = 0, bigWorst = 0, bigCpu = 0, smallCpu = 0;
+    double bigMs = 0, smallMs = 0, bigWorst = 0, bigCpu = 0, smallCpu = 0, bigBackground = 0,
+           smallBackground = 0;
     for (auto _ : state) {
         for (Timeline* t : {&big, &small}) {
             t->activate();
@@ -273,10 +311,12 @@ void sideBySide(benchmark::State& state, std::function<void(Timeline&)> const& p
                 bigMs += hold.longestMs;
                 bigWorst = std::max(bigWorst, hold.longestMs);
                 bigCpu += hold.cpuSeconds;
+                bigBackground += hold.backgroundSeconds;
                 state.SetIterationTime(1e-3 * hold.longestMs);
             } else {
                 smallMs += hold.longestMs;
                 smallCpu += hold.cpuSeconds;
+                smallBackground += hold.backgroundSeconds;
             }
         }
     }
@@ -286,6 +326,8 @@ void sideBySide(benchmark::State& state, std::function<void(Timeline&)> const& p
     state.counters["worst_ms_1000"] = bigWorst;
     state.counters["cpu_s_1000"] = bigCpu / n;
     state.counters["cpu_s_20"] = smallCpu / n;
+    state.counters["bg_cpu_s_1000"] = bigBackground / n;
+    state.counters["bg_cpu_s_20"] = smallBackground / n;
 }
 
 void DeleteOneSlug(benchmark::State& state)
