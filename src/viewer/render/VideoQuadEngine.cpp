@@ -18,6 +18,7 @@
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 #include "viewer/render/IScene.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -410,10 +411,20 @@ FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_
     key.clip = clip;
     key.clipFrame = clipFrame;
     key.look = shared;
+    // Up to where a slug of a track searched first, or another of the same track, starts.
+    uint64_t end = slug->End();
+    TIMELINE::TrackPtr const shownOn = timeline->findTrack((unsigned long)frame);
+    for (TIMELINE::TrackPtr const& track : timeline->getVisibleTracks()) {
+        for (TIMELINE::SlugPtr const& other : track->getSlugs())
+            if (other != slug && !other->isHidden() && other->Start() > frame && other->Start() < end)
+                end = other->Start();
+        if (track == shownOn)
+            break;
+    }
     memo.timeline = timeline.get();
     memo.revision = revision;
-    memo.start = slug->Start();
-    memo.end = slug->End();
+    memo.start = frame;
+    memo.end = end;
     memo.offset = clipFrame - long(frame);
     memo.key = key;
     return key;

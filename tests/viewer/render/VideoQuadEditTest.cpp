@@ -269,6 +269,34 @@ TEST_F(VideoQuadEdit, ALookChangedOrARefreshThatIsNoEditRendersAgain)
     EXPECT_EQ(std::set<uint64_t>(again.begin(), again.end()).size(), size_t(2 * kFrames));
 }
 
+TEST_F(VideoQuadEdit, ASlugOnTheTrackAboveHidesWhatItCoversAndShowsItWhenDeleted)
+{
+    // The first track's slug starts in the middle of the second track's and covers the rest of it.
+    TIMELINE::TrackPtr const below = timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
+    auto const longer = boost::make_shared<TIMELINE::Slug>(makeClip(1), 0, 0, (unsigned long)(kFrames - 1));
+    below->Insert(longer);
+    auto const above = boost::make_shared<TIMELINE::Slug>(makeClip(2), 4, 0, (unsigned long)(kFrames - 1));
+    track->Insert(above);
+    ASSERT_EQ(timeline->findSlug(5), TIMELINE::SlugPtr(above));
+    ASSERT_EQ(timeline->findSlug(3), TIMELINE::SlugPtr(longer));
+    engine.setClipMode(TOVA::Mode(1));
+    engine.setTimeline(timeline, 0, false);
+    engine.startCache();
+    pellix::test::DrawLoop draw(engine);
+    ASSERT_TRUE(settled());
+    expectHeldFramesShowTheTimeline();
+
+    // Gone, it shows the frames under it: those are rendered, the first four kept.
+    size_t const mark = engine.rendered().size();
+    track->Delete(TIMELINE::SlugList() << above, TIMELINE::newTrackUndoState());
+    engine.setTimelineEdited(timeline, 0);
+    ASSERT_TRUE(settled());
+    std::vector<uint64_t> const again = renderedSince(mark);
+    EXPECT_EQ(std::set<uint64_t>(again.begin(), again.end()), (std::set<uint64_t>{4, 5, 6, 7, 8, 9}))
+        << ::testing::PrintToString(engine.rendered());
+    expectHeldFramesShowTheTimeline();
+}
+
 TEST_F(VideoQuadEdit, EditsWhileThePrecacheRunsLeaveNoFrameOfAnEarlierTimeline)
 {
     std::vector<TIMELINE::SlugPtr> slugs;
