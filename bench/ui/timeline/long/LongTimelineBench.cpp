@@ -226,6 +226,8 @@ struct Timeline
         viewer->resize(640, 360);
         viewer->show();
         viewer->setSource(TIMELINE::frame_t(sequence, 0));
+        following = window->activeSequenceChanged.connect(
+            [this](TIMELINE::frame_t const& frame) { viewer->setSource(frame); });
         activate();
         settle();
         untilQuiet();
@@ -233,6 +235,7 @@ struct Timeline
 
     ~Timeline()
     {
+        following.disconnect();
         viewer.reset();
         window.reset();
         queue.clear();
@@ -274,6 +277,7 @@ struct Timeline
     QUndoStack undo;
     std::unique_ptr<timeline_win> window;
     std::unique_ptr<VideoWindow> viewer;
+    boost::signals2::scoped_connection following;
     SequencePtr sequence;
     QString edl;
 };
