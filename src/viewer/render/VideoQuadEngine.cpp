@@ -389,7 +389,8 @@ FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_
     // is (a long timeline has a thousand slugs to look through).
     uint64_t const revision = m_timelineRevision.load();
     SourceMemo& memo = m_sourceMemo;
-    if (memo.timeline == timeline.get() && memo.revision == revision && frame >= memo.start && frame < memo.end) {
+    if (memo.timeline == timeline.get() && memo.revision == revision && frame >= memo.start &&
+        frame < memo.end) {
         key = memo.key;
         key.clipFrame = long(frame) + memo.offset;
         return key;
@@ -1473,7 +1474,8 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         generation = m_heldGeneration;
     }
     TOVA::FrameList list;
-    if (FrameDisplayInfoPtr const kept = source.valid() ? takeRetained(source, a.timeline, index, sdi) : nullptr) {
+    if (FrameDisplayInfoPtr const kept =
+            source.valid() ? takeRetained(source, a.timeline, index, sdi) : nullptr) {
         info = kept;
         list = kept->frames;
     } else {

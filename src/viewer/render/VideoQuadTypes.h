@@ -113,7 +113,8 @@ struct FrameSourceKeyHash
 {
     size_t operator()(FrameSourceKey const& key) const
     {
-        return std::hash<void const*>()(key.clip.get()) ^ (std::hash<long>()(key.clipFrame) * 0x9E3779B97F4A7C15ull);
+        return std::hash<void const*>()(key.clip.get()) ^
+               (std::hash<long>()(key.clipFrame) * 0x9E3779B97F4A7C15ull);
     }
 };
 

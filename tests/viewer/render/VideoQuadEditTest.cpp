@@ -101,10 +101,7 @@ protected:
         track = timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
     }
 
-    void TearDown() override
-    {
-        engine.stop();
-    }
+    void TearDown() override { engine.stop(); }
 
     // A clip of its own brightness, so that the pictures of two clips never match.
     boost::shared_ptr<TOVA::K7QClip> makeClip(unsigned number)
@@ -210,7 +207,8 @@ TEST_F(VideoQuadEdit, ADeleteRendersNothingAndItsUndoOnlyTheSlugItPutsBack)
     ASSERT_EQ(timeline->Total(), static_cast<unsigned long>(2 * kFrames));
     engine.setTimelineEdited(timeline, 0);
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(renderedSince(mark).empty()) << "rendered again: " << ::testing::PrintToString(renderedSince(mark));
+    EXPECT_TRUE(renderedSince(mark).empty())
+        << "rendered again: " << ::testing::PrintToString(renderedSince(mark));
     expectHeldFramesShowTheTimeline();
     std::map<uint64_t, std::vector<uint8_t>> const after = held();
     for (uint64_t f = uint64_t(kFrames); f < uint64_t(2 * kFrames); ++f)

@@ -67,8 +67,8 @@ double processCpuSeconds()
 
 struct Hold
 {
-    double longestMs = 0; // the longest turn of the event loop
-    double cpuSeconds = 0; // the process's CPU time from the gesture to the end of the window
+    double longestMs = 0;         // the longest turn of the event loop
+    double cpuSeconds = 0;        // the process's CPU time from the gesture to the end of the window
     double backgroundSeconds = 0; // from the gesture until the process is quiet
 };
 
@@ -222,7 +222,8 @@ struct Timeline
         application().getUndoGroup()->addStack(&undo);
         // The viewer under the timeline, showing its sequence as the program's bottom panel does.
         viewer = std::make_unique<VideoWindow>(nullptr, nullptr, nullptr, nullptr,
-                                               QMap<ModeSettings, AppWorkspaces>(), nullptr, PlayerTypeMain, false);
+                                               QMap<ModeSettings, AppWorkspaces>(), nullptr, PlayerTypeMain,
+                                               false);
         viewer->resize(640, 360);
         viewer->show();
         viewer->setSource(TIMELINE::frame_t(sequence, 0));
