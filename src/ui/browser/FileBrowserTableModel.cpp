@@ -2,7 +2,6 @@
 
 #include "clip/ClipMimeData.h"
 #include "clip/ClipPath.h"
-#include "clip/kinds/FolderClip.h"
 #include "clip/kinds/GenericFileClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "ui/browser/FileBrowserTableColumns.h"
@@ -204,16 +203,30 @@ void FileBrowserTableModel::addLoadedRows(
     endInsertRows();
 }
 
+void FileBrowserTableModel::addLazyRows(QStringList const& paths, QString const& suffix)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList const remaining = unlistedPaths(paths, suffix);
+    if (remaining.isEmpty())
+        return;
+    QList<LazyClipPtr> rows;
+    rows.reserve(remaining.size());
+    for (QString const& path : remaining)
+        rows.append(boost::make_shared<TOVA::LazyClip>(path + suffix, m_colorVersion, __FILE__, __LINE__));
+    appendRows(rows);
+}
+
+// The row makes its clip when first asked: a folder's clip costs a tenth of a millisecond, and a scan
+// that lists a thousand clip folders would hold the window for all of them at once.
 void FileBrowserTableModel::addFolders(QStringList const& paths)
 {
-    addLoadedRows(paths, QStringLiteral(".folder"),
-                  [](QString const& path) { return boost::make_shared<TOVA::FolderClip>(path); });
+    addLazyRows(paths, QStringLiteral(".folder"));
 }
 
 void FileBrowserTableModel::addOtherFiles(QStringList const& paths)
 {
-    addLoadedRows(paths, QStringLiteral(".file"),
-                  [](QString const& path) { return boost::make_shared<TOVA::GenericFileClip>(path); });
+    addLazyRows(paths, QStringLiteral(".file"));
 }
 
 void FileBrowserTableModel::addUnreadableFiles(QStringList const& shownPaths)

@@ -130,7 +130,9 @@ private:
     void unlistRow(TOVA::LazyClip const* row);
     void appendRows(QList<LazyClipPtr> const& rows);
     static void releaseGroups(QList<LazyClipPtr> const& rows);
-    // Folder and other-file rows: each holds its clip from the start.
+    // Folder and other-file rows, by the paths as listed; their clips are made when first asked.
+    void addLazyRows(QStringList const& paths, QString const& suffix);
+    // Rows that hold their clip from the start: one made by the path alone would not say why it is unreadable.
     void addLoadedRows(QStringList const& paths, QString const& suffix,
                        std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);
     // A row whose handler was let go lets its clip go too.

@@ -7,6 +7,8 @@
 
 #include "clip/ClipMimeData.h"
 #include "clip/ClipPath.h"
+#include "clip/kinds/FolderClip.h"
+#include "clip/kinds/GenericFileClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTableColumns.h"
@@ -82,8 +84,18 @@ TEST_F(FileBrowserTableModelTest, PathsAlreadyListedAreNotAddedAgain)
                                     QStringLiteral("/m/b.wav"), QStringLiteral("/m/sub.folder"),
                                     QStringLiteral("/m/notes.txt.file")}));
     EXPECT_EQ(model.getClipPath(1), stills + QStringLiteral("|0|0000000|0000023|.still"));
-    EXPECT_TRUE(model.getLazyClip(3)->isClipLoaded()) << "folder rows hold their folder clip";
-    EXPECT_TRUE(model.getLazyClip(4)->isClipLoaded());
+    // Folder and other-file rows make their clip only when asked, and it is the folder's or the file's.
+    EXPECT_FALSE(model.getLazyClip(3)->isClipLoaded());
+    EXPECT_FALSE(model.getLazyClip(4)->isClipLoaded());
+    boost::shared_ptr<TOVA::FolderClip> const folder = model.getLazyClip(3)->toFolderClip();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->getFolderPath(), QStringLiteral("/m/sub"));
+    EXPECT_EQ(folder->path(), QStringLiteral("/m/sub.folder"));
+    boost::shared_ptr<TOVA::GenericFileClip> const file = model.getLazyClip(4)->toGenericFileClip();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->path(), QStringLiteral("/m/notes.txt.file"));
+    EXPECT_EQ(model.data(model.index(3, 0)).toString(), QStringLiteral("sub"));
+    EXPECT_EQ(model.data(model.index(4, 0)).toString(), QStringLiteral("notes.txt"));
 
     // A raw clip shown through one of its expanded stills is not listed again either.
     model.addExpandedStillClips({TOVA::ClipPath::makeStillPath(stills, "0", "3", "3")}, model.getLazyClip(1));
