@@ -477,6 +477,55 @@ TEST_F(FileBrowserViewsTest, ABurstOfInsertionsGivesOneCountAfterItEnds)
     EXPECT_EQ(table.getSelectedClips().size(), 3) << "one per row, not one per cell";
 }
 
+TEST_F(FileBrowserViewsTest, RowsArrivingInManyBatchesAreAllLaidOutInSortedOrder)
+{
+    sort.sort(0);
+    FileBrowserIconView icons(&model, &sort, &menu);
+    icons.resize(700, 400);
+    icons.show();
+    // Several scanner batches, each in its own turn, out of name order, and more rows than the view lays
+    // out in one turn.
+    int const rows = 3 * FileBrowserIconView::LayoutBatchRows + 50;
+    int const batches = 7;
+    for (int batch = 0; batch < batches; ++batch) {
+        QStringList paths;
+        for (int row = batches - 1 - batch; row < rows; row += batches)
+            paths << QStringLiteral("/m/folder%1").arg(row, 4, 10, QLatin1Char('0'));
+        model.addFolders(paths);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(sort.rowCount(), rows);
+    auto const rectOf = [&](int row) { return icons.visualRect(sort.index(row, 0)); };
+
+    // End while the rows are still being laid out reaches the last row and shows it.
+    icons.setFocus();
+    QTest::keyClick(&icons, Qt::Key_End);
+    EXPECT_EQ(icons.currentIndex(), sort.index(rows - 1, 0));
+    EXPECT_TRUE(rectOf(rows - 1).intersects(icons.viewport()->rect()));
+    QTest::keyClick(&icons, Qt::Key_Home);
+    EXPECT_EQ(icons.currentIndex(), sort.index(0, 0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rectOf(rows - 1).isValid(); }, 5000)) << "the last row is laid out";
+
+    QRect previous;
+    for (int row = 0; row < rows; ++row) {
+        QModelIndex const index = sort.index(row, 0);
+        ASSERT_EQ(index.data().toString(), QStringLiteral("folder%1").arg(row, 4, 10, QLatin1Char('0')));
+        QRect const rect = rectOf(row);
+        ASSERT_TRUE(rect.isValid()) << row;
+        if (row > 0) {
+            // Left to right, then the next line down.
+            bool const sameLine = rect.top() == previous.top() && rect.left() > previous.left();
+            ASSERT_TRUE(sameLine || rect.top() > previous.top()) << row;
+        }
+        previous = rect;
+    }
+
+    // Rows added later, as a rescan does, are laid out too and a scroll to one of them shows it.
+    model.addFolders({QStringLiteral("/m/folder9999")});
+    icons.scrollTo(sort.index(rows, 0));
+    EXPECT_TRUE(rectOf(rows).intersects(icons.viewport()->rect()));
+}
+
 } // namespace
 
 #include "FileBrowserViewsTest.moc"
