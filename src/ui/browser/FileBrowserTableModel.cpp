@@ -79,8 +79,11 @@ FileBrowserTableModel::FileBrowserTableModel(ThumbnailRenderQueue* queue, QObjec
     for (auto const& column : m_columns->getAll())
         column->setEnabled(shown.contains(column->name()));
     m_columns->get(0)->setEnabled(true);
+    // Pictures that arrive in one turn of the event loop are announced together on the next: only the rows
+    // painted render, so arrivals come a screen at a time, and a 50 ms hold kept a screen whose renders
+    // take 15 ms waiting three times as long.
     m_batchTimer.setSingleShot(true);
-    m_batchTimer.setInterval(50);
+    m_batchTimer.setInterval(0);
     connect(&m_batchTimer, &QTimer::timeout, this, &FileBrowserTableModel::updateThumbnails);
     m_placeholder.fill(Qt::black);
 }

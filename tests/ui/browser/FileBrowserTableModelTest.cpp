@@ -230,7 +230,7 @@ TEST_F(FileBrowserTableModelTest, ALoadWhoseRowIsGoneAnnouncesNothing)
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNotificationPerRunOfRows)
+TEST_F(FileBrowserTableModelTest, ThumbnailChangesOfOneTurnBecomeOneNotificationPerRunOfRowsOnTheNext)
 {
     for (int row = 0; row < 12; ++row)
         model.addClip(QStringLiteral("/m/clip%1.wav").arg(row));
@@ -250,7 +250,9 @@ TEST_F(FileBrowserTableModelTest, ThumbnailChangesWithinTheBatchTimeBecomeOneNot
     model.onThumbnailChanged(model.getLazyClip(3));
     model.onThumbnailChanged(model.getLazyClip(2));
     EXPECT_TRUE(events.isEmpty());
-    QTest::qWait(200);
+    // Announced by the next turns of the event loop, with no wait: a screen of pictures shows as it arrives.
+    for (int turn = 0; turn < 3 && events.isEmpty(); ++turn)
+        QCoreApplication::processEvents();
     // One notice per run of adjacent rows, never the rows between (a view lays out every row a notice
     // spans); every column, as the facts that came with the pictures may move rows sorted by duration.
     EXPECT_EQ(events, (QStringList{QStringLiteral("2,0-3,%1").arg(last), QStringLiteral("5,0-5,%1").arg(last),
