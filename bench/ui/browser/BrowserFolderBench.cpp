@@ -2,7 +2,8 @@
 // time from the folder's opening to the end of its scan and to the first and the last thumbnail on screen,
 // then after a jump to the end of the list, beside the thumbnail renderer alone over the same on-screen
 // clips; the longest the window's thread went without turning its event loop in each phase, and the memory
-// kept after paging through every row (it should not grow with the rows off screen).
+// kept after paging through every row (it should not grow with the rows off screen). A row counts as shown
+// once the views were told of its picture, and that moment is also printed as taken, not at the next look.
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QScrollBar>
 #include <QThreadPool>
 #include <QTimer>
@@ -132,7 +134,33 @@ struct Tab
         browser.resize(1100, 485);
         browser.show();
         view = qobject_cast<QAbstractItemView*>(browser.widgetAt(0));
+        // When each row's picture was announced to the views: the paint that follows shows it.
+        QObject::connect(browser.getModel(), &QAbstractItemModel::dataChanged, &browser,
+                         [this](QModelIndex const& top, QModelIndex const& bottom) {
+                             double const now = double(phase.nsecsElapsed()) * 1e-9;
+                             FileBrowserTableModel* const model = browser.getModel();
+                             for (int row = top.row(); row <= bottom.row(); ++row) {
+                                 auto const clip = model->getLazyClip(row);
+                                 BrowserClipThumbnailHandler const* const handler =
+                                     clip ? model->findHandler(clip.get()) : nullptr;
+                                 if (handler && handler->hasPicture() && !announced.contains(clip.get()))
+                                     announced.insert(clip.get(), now);
+                             }
+                         });
+        phase.start();
     }
+
+    // Seconds from the phase's start to the announcement of the last of these rows' pictures; rows
+    // announced before it count as there at its start.
+    double lastAnnounced(std::vector<TOVA::LazyClip const*> const& shown) const
+    {
+        double last = 0.0;
+        for (TOVA::LazyClip const* clip : shown)
+            last = std::max(last, announced.value(clip, phaseStart) - phaseStart);
+        return last;
+    }
+
+    void startPhase() { phaseStart = double(phase.nsecsElapsed()) * 1e-9; }
 
     // The lazy clips of the rows the icon view shows now.
     std::vector<TOVA::LazyClip const*> onScreen() const
@@ -169,7 +197,8 @@ struct Tab
             int pictured = 0;
             for (TOVA::LazyClip const* clip : shown) {
                 BrowserClipThumbnailHandler const* const handler = browser.getModel()->findHandler(clip);
-                if (handler && handler->hasPicture())
+                // Shown once the views were told of the picture.
+                if (handler && handler->hasPicture() && announced.contains(clip))
                     ++pictured;
             }
             double const now = double(wall.nsecsElapsed()) * 1e-9;
@@ -190,6 +219,9 @@ struct Tab
 
     FileBrowser browser;
     QAbstractItemView* view = nullptr;
+    QElapsedTimer phase;
+    double phaseStart = 0.0;
+    QHash<TOVA::LazyClip const*, double> announced;
 };
 
 // The same clips through the shared queue straight into the render jobs: no browser, no cache.
@@ -233,9 +265,11 @@ void BM_FolderOfClipsInTheBrowser(benchmark::State& state)
         double scanned = -1.0;
         QObject::connect(&tab->browser, &FileBrowser::endedFolderLoading, &tab->browser,
                          [&] { scanned = double(wall.nsecsElapsed()) * 1e-9; });
+        tab->startPhase();
         tab->browser.setDirectory(f.folder);
         std::vector<TOVA::LazyClip const*> topShown;
         auto const [first, last] = tab->waitForScreen(ClipCount, &topShown);
+        double const lastShown = tab->lastAnnounced(topShown);
         double const opened = double(wall.nsecsElapsed()) * 1e-9;
         double const openedStall = stalls.longestMs();
         int handlers = 0;
@@ -244,10 +278,12 @@ void BM_FolderOfClipsInTheBrowser(benchmark::State& state)
         stalls.reset();
 
         // A jump to the end of the list: what shows there comes before whatever else still waits.
+        tab->startPhase();
         tab->view->verticalScrollBar()->setValue(tab->view->verticalScrollBar()->maximum());
         std::vector<TOVA::LazyClip const*> endShown;
         auto const [endFirst, endLast] = tab->waitForScreen(ClipCount, &endShown);
         (void)endFirst;
+        double const endShownLast = tab->lastAnnounced(endShown);
         double const jumpStall = stalls.longestMs();
         stalls.reset();
 
@@ -283,6 +319,10 @@ void BM_FolderOfClipsInTheBrowser(benchmark::State& state)
         state.counters["last_vs_alone"] = aloneTop > 0.0 ? last / aloneTop : 0.0;
         state.counters["after_jump_last_s"] = endLast;
         state.counters["after_jump_alone_s"] = aloneEnd;
+        // The same moments taken when the view was told of each picture, not at the benchmark's next look.
+        state.counters["last_announced_s"] = lastShown;
+        state.counters["after_jump_announced_s"] = endShownLast;
+        state.counters["after_jump_vs_alone"] = aloneEnd > 0.0 ? endShownLast / aloneEnd : 0.0;
         state.counters["paged_all_s"] = pagedSeconds;
         state.counters["handlers_on_opening"] = handlers;
         state.counters["stall_opening_ms"] = openedStall;
