@@ -612,7 +612,6 @@ void FileBrowserTableModel::updateThumbnails()
         if (pending.contains(m_rows.at(row).get()))
             rows.append(row);
     }
-    m_handlers.trim();
     // One notice per run of adjacent rows: a view lays out again every row a notice spans, so one from the
     // lowest to the highest row would lay out the rows between, on screen or not. All columns: the facts
     // that came with a picture may move a row sorted by duration, and the proxy moves only rows whose
