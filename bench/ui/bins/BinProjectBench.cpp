@@ -3,6 +3,7 @@
 // screen, then after a jump to the end of the bin, beside the thumbnail renderer alone over the same
 // on-screen clips; the longest the window's thread went without turning its event loop in each phase, and
 // the memory kept after paging through every item (it should not grow with the items off screen).
+#include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
@@ -119,33 +120,6 @@ void clearThumbnailCache()
     QDir(ZarnApplication::appSettingsPath() + QStringLiteral("/Cache/Project")).removeRecursively();
     QDir(ZarnApplication::appSettingsPath() + QStringLiteral("/Cache/Thumbnail")).removeRecursively();
 }
-
-// The longest stretch the window's thread spent away from its event loop while it was running.
-class StallMeter : public QObject
-{
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed() * 1e-6);
-            m_since.restart();
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest; }
-    void reset()
-    {
-        m_longest = 0.0;
-        m_since.restart();
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longest = 0.0;
-};
 
 // The project's bin as its panel shows it: the project's models and the bin's own browser.
 struct Bin

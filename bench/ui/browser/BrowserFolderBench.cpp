@@ -4,6 +4,7 @@
 // clips; the longest the window's thread went without turning its event loop in each phase, and the memory
 // kept after paging through every row (it should not grow with the rows off screen). A row counts as shown
 // once the views were told of its picture, and that moment is also printed as taken, not at the next look.
+#include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
@@ -96,33 +97,6 @@ void clearThumbnailCache()
     QThreadPool::globalInstance()->waitForDone();
     QDir(ZarnApplication::appSettingsPath() + QStringLiteral("/Cache")).removeRecursively();
 }
-
-// The longest stretch the window's thread spent away from its event loop while it was running.
-class StallMeter : public QObject
-{
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed() * 1e-6);
-            m_since.restart();
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest; }
-    void reset()
-    {
-        m_longest = 0.0;
-        m_since.restart();
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longest = 0.0;
-};
 
 struct Tab
 {
