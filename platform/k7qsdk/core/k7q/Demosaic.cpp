@@ -232,17 +232,6 @@ void Demosaic::developRows(int y0, int y1, float* out) const
 // that stays in cache however tall the band.
 constexpr int kRing = 8;
 
-void Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch, const RowSink* sink) const
-{
-    // Each padded row split into its even and odd sites, with room for the pair after the last.
-    const size_t half = size_t(mosaic_.width + 2 * kPad) / 2 + 2;
-    Scratch bandBuffer;
-    Scratch rowBuffer;
-    float* const band = scratch(bandBuffer, 2 * half * size_t(kRing));
-    float* const dst = scratch(rowBuffer, 2 * half);
-    fullRowsPlanarInto(fy0, fy1, planes, pitch, sink, band, dst);
-}
-
 // Built for plain x86-64 and for AVX2, picked when the library loads.
 [[gnu::target_clones("avx2", "default")]] void Demosaic::fullRowsPlanarInto(int fy0, int fy1,
                                                                           float* const planes[3],
@@ -313,6 +302,17 @@ void Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t p
         if (sink)
             (*sink)(y, o);
     }
+}
+
+void Demosaic::fullRowsPlanar(int fy0, int fy1, float* const planes[3], size_t pitch, const RowSink* sink) const
+{
+    // Each padded row split into its even and odd sites, with room for the pair after the last.
+    const size_t half = size_t(mosaic_.width + 2 * kPad) / 2 + 2;
+    Scratch bandBuffer;
+    Scratch rowBuffer;
+    float* const band = scratch(bandBuffer, 2 * half * size_t(kRing));
+    float* const dst = scratch(rowBuffer, 2 * half);
+    fullRowsPlanarInto(fy0, fy1, planes, pitch, sink, band, dst);
 }
 
 void Demosaic::fullRows(int fy0, int fy1, float* out) const
