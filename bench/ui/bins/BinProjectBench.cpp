@@ -3,6 +3,7 @@
 // screen, then after a jump to the end of the bin, beside the thumbnail renderer alone over the same
 // on-screen clips; the longest the window's thread went without turning its event loop in each phase, and
 // the memory kept after paging through every item (it should not grow with the items off screen).
+#include "bench/ui/ResidentMemory.h"
 #include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -48,18 +49,6 @@
 namespace {
 
 constexpr int ClipCount = 2001;
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (QByteArray const& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0.0;
-}
 
 struct Fixture
 {

@@ -4,6 +4,7 @@
 // clips; the longest the window's thread went without turning its event loop in each phase, and the memory
 // kept after paging through every row (it should not grow with the rows off screen). A row counts as shown
 // once the views were told of its picture, and that moment is also printed as taken, not at the next look.
+#include "bench/ui/ResidentMemory.h"
 #include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -42,18 +43,6 @@
 namespace {
 
 constexpr int ClipCount = 1000;
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (QByteArray const& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0.0;
-}
 
 struct Fixture
 {
