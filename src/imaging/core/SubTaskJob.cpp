@@ -12,12 +12,16 @@ namespace ZarnImageProcessing {
 struct SubTaskJob::Completion
 {
     int remainingJobs = 0;
+    // Queued sub-tasks whose items still hold the job: a worker drops its item only after the sub-task
+    // reported done, and the job (with the images it holds) must not end on that worker after the
+    // caller went on.
+    int heldItems = 0;
     boost::mutex jobMutex;
     boost::condition_variable jobDone;
 };
 
 SubTaskJob::SubTaskJob(Context* ownerContext)
-    : context(ownerContext), completion(std::make_unique<Completion>())
+    : context(ownerContext), completion(std::make_shared<Completion>())
 {
 }
 
@@ -45,8 +49,23 @@ void SubTaskJob::parallelProcess(int count, bool wait)
     }
     if (n > 1) {
         boost::shared_ptr<SubTaskJob> self = shared_from_this();
-        for (int i = 1; i < n; ++i)
-            context->subtaskQueue.addJob(SubtaskJobQueueItem{self, i, n});
+        {
+            boost::unique_lock<boost::mutex> lock(completion->jobMutex);
+            completion->heldItems += n - 1;
+        }
+        for (int i = 1; i < n; ++i) {
+            // The item's handle lets go of the job first, then counts itself released.
+            boost::shared_ptr<SubTaskJob> handle(
+                this, [held = self, done = completion](SubTaskJob*) mutable {
+                    held.reset();
+                    {
+                        boost::unique_lock<boost::mutex> lock(done->jobMutex);
+                        --done->heldItems;
+                    }
+                    done->jobDone.notify_all();
+                });
+            context->subtaskQueue.addJob(SubtaskJobQueueItem{std::move(handle), i, n});
+        }
     }
     doMultithreadedSubtask(0, n, workers, 0);
     if (wait)
@@ -58,7 +77,7 @@ void SubTaskJob::waitForComplete()
     if (jobCount <= 1)
         return;
     boost::unique_lock<boost::mutex> lock(completion->jobMutex);
-    while (completion->remainingJobs > 0)
+    while (completion->remainingJobs > 0 || completion->heldItems > 0)
         completion->jobDone.wait(lock);
 }
 

@@ -226,3 +226,26 @@ TEST(ContextTest, StoppingTheWorkersReleasesACallerWaitingForDroppedSubtasks)
     std::lock_guard<std::mutex> lock(job->mutex);
     EXPECT_TRUE(job->indices.count(0) && job->indices.count(1));
 }
+
+// A worker that is slow to let go of its sub-task after reporting it done still lets go before the caller
+// returns: the job's last reference, and so the images its destructor hands back to their pool, stay on
+// the caller's side.
+TEST(ContextTest, NoWorkerHoldsTheJobOnceTheCallerReturns)
+{
+    struct LingeringJob : CountingJob
+    {
+        using CountingJob::CountingJob;
+        void doMultithreadedSubtask(int index, int count, int threadCount, int threadIndex) override
+        {
+            CountingJob::doMultithreadedSubtask(index, count, threadCount, threadIndex);
+            if (index != 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    Context context(4);
+    for (int run = 0; run < 5; ++run) {
+        auto job = boost::make_shared<LingeringJob>(&context);
+        job->parallelProcess(5, true);
+        EXPECT_EQ(job.use_count(), 1) << "run " << run;
+    }
+}
