@@ -21,7 +21,7 @@ struct SubTaskJob::Completion
 };
 
 SubTaskJob::SubTaskJob(Context* ownerContext)
-    : context(ownerContext), completion(std::make_shared<Completion>())
+    : context(ownerContext), completion(std::make_unique<Completion>())
 {
 }
 
@@ -54,16 +54,22 @@ void SubTaskJob::parallelProcess(int count, bool wait)
             completion->heldItems += n - 1;
         }
         for (int i = 1; i < n; ++i) {
-            // The item's handle lets go of the job first, then counts itself released.
-            boost::shared_ptr<SubTaskJob> handle(
-                this, [held = self, done = completion](SubTaskJob*) mutable {
+            // The item's handle lets go of the job and counts itself released in one step under the lock, so
+            // the waiting caller, who still holds the job, is the one to let go of it last.
+            Completion* const done = completion.get();
+            boost::shared_ptr<SubTaskJob> handle(this, [held = self, done](SubTaskJob*) mutable {
+                boost::unique_lock<boost::mutex> lock(done->jobMutex);
+                if (held.use_count() == 1) {
+                    // Nobody waits (the job is ending with its last holder): leave the lock alone.
+                    lock.unlock();
                     held.reset();
-                    {
-                        boost::unique_lock<boost::mutex> lock(done->jobMutex);
-                        --done->heldItems;
-                    }
-                    done->jobDone.notify_all();
-                });
+                    return;
+                }
+                held.reset();
+                --done->heldItems;
+                // Under the lock: once it is free the caller may return and the job, with `done`, go.
+                done->jobDone.notify_all();
+            });
             context->subtaskQueue.addJob(SubtaskJobQueueItem{std::move(handle), i, n});
         }
     }

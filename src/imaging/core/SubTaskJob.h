@@ -37,7 +37,7 @@ private:
     // The count of unfinished sub-tasks and its lock live in the source: every component includes this
     // header, and the thread headers are heavy.
     struct Completion;
-    std::shared_ptr<Completion> completion;
+    std::unique_ptr<Completion> completion;
 };
 
 } // namespace ZarnImageProcessing
