@@ -420,12 +420,21 @@ void VideoQuadEngine::indexSources(TimelinePtr const& timeline, uint64_t revisio
     }
 }
 
+void VideoQuadEngine::forgetSources()
+{
+    m_sourceIndex = SourceIndex();
+    m_sourceMemo = SourceMemo();
+}
+
 FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_t frame)
 {
     FrameSourceKey key;
     // A burn-in may print the timeline position: such a frame is only valid where it stands.
-    if (!timeline || timeline->getBurnInSettings())
+    if (!timeline || timeline->getBurnInSettings()) {
+        // What the index holds of another timeline is let go: its clips may be closing.
+        forgetSources();
         return key;
+    }
     // The frames of one slug follow each other: its slug is looked up once while the timeline stays as it
     // is.
     uint64_t const revision = m_timelineRevision.load();
@@ -1417,6 +1426,7 @@ void VideoQuadEngine::imagePrecacheThread()
     if (!t.requests.empty())
         abortAndClearFrameRequests(t.requests);
     t.buffer.clear();
+    forgetSources();
 }
 
 void VideoQuadEngine::waitForParameters(int64_t micros)

@@ -337,6 +337,7 @@ private:
     };
     SourceIndex m_sourceIndex;
     void indexSources(TimelinePtr const& timeline, uint64_t revision);
+    void forgetSources();
     // The source of the slug last looked up, valid at one revision of one timeline (precache thread).
     struct SourceMemo
     {
