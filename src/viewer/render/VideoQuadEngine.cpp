@@ -379,14 +379,64 @@ void VideoQuadEngine::pauseExports(int milliseconds)
     BatchManager::Instance().timedPause(milliseconds);
 }
 
+void VideoQuadEngine::indexSources(TimelinePtr const& timeline, uint64_t revision)
+{
+    SourceIndex& index = m_sourceIndex;
+    index.runs.clear();
+    index.timeline = timeline.get();
+    index.revision = revision;
+    // A frame shows the first slug that holds it, by track and then by the track's order: painted from
+    // the last slug of the last track up, each slug covers what it holds.
+    QList<TIMELINE::TrackPtr> const tracks = timeline->getVisibleTracks();
+    for (auto track = tracks.crbegin(); track != tracks.crend(); ++track) {
+        TIMELINE::SlugList const slugs = (*track)->getSlugs();
+        for (auto slug = slugs.crbegin(); slug != slugs.crend(); ++slug) {
+            TIMELINE::SlugPtr const& s = *slug;
+            if (s->isHidden())
+                continue;
+            uint64_t const start = s->Start();
+            uint64_t const end = s->End();
+            if (end <= start)
+                continue;
+            auto& runs = index.runs;
+            // A run under the slug's start is cut there and keeps what lies past its end.
+            auto it = runs.lower_bound(start);
+            if (it != runs.begin()) {
+                auto const before = std::prev(it);
+                if (before->second.end > start) {
+                    if (before->second.end > end)
+                        runs[end] = SourceRun{before->second.end, before->second.slug};
+                    before->second.end = start;
+                }
+            }
+            it = runs.lower_bound(start);
+            while (it != runs.end() && it->first < end) {
+                if (it->second.end > end)
+                    runs[end] = SourceRun{it->second.end, it->second.slug};
+                it = runs.erase(it);
+            }
+            runs[start] = SourceRun{end, s};
+        }
+    }
+}
+
+void VideoQuadEngine::forgetSources()
+{
+    m_sourceIndex = SourceIndex();
+    m_sourceMemo = SourceMemo();
+}
+
 FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_t frame)
 {
     FrameSourceKey key;
     // A burn-in may print the timeline position: such a frame is only valid where it stands.
-    if (!timeline || timeline->getBurnInSettings())
+    if (!timeline || timeline->getBurnInSettings()) {
+        // What the index holds of another timeline is let go: its clips may be closing.
+        forgetSources();
         return key;
+    }
     // The frames of one slug follow each other: its slug is looked up once while the timeline stays as it
-    // is (a long timeline has a thousand slugs to look through).
+    // is.
     uint64_t const revision = m_timelineRevision.load();
     SourceMemo& memo = m_sourceMemo;
     if (memo.timeline == timeline.get() && memo.revision == revision && frame >= memo.start &&
@@ -395,37 +445,38 @@ FrameSourceKey VideoQuadEngine::frameSource(TimelinePtr const& timeline, uint64_
         key.clipFrame = long(frame) + memo.offset;
         return key;
     }
-    TIMELINE::SlugPtr const slug = timeline->findSlug((unsigned long)frame);
-    boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : nullptr;
+    if (m_sourceIndex.timeline != timeline.get() || m_sourceIndex.revision != revision)
+        indexSources(timeline, revision);
+    auto run = m_sourceIndex.runs.upper_bound(frame);
+    if (run == m_sourceIndex.runs.begin())
+        return key;
+    --run;
+    if (frame >= run->second.end)
+        return key;
+    TIMELINE::SlugPtr const& slug = run->second.slug;
+    boost::shared_ptr<TOVA::Clip> const clip = slug->getClip();
     if (!clip || clip == timeline->getBlackClip() || !clip->is_loaded())
         return key;
     long const clipFrame = slug->timelineFrameToClipFrame(long(frame));
     if (clipFrame < 0)
         return key;
-    std::string look = clip->getKey((unsigned long)clipFrame, clip->getLookSettings(),
-                                    clip->getHdrBlendSettings(), clip->getFramingSettings());
     if (m_lookKeys.size() > 4096)
         m_lookKeys.clear();
-    boost::shared_ptr<std::string const>& shared = m_lookKeys[clip.get()];
-    if (!shared || *shared != look)
-        shared = boost::make_shared<std::string const>(std::move(look));
+    LookKey& shared = m_lookKeys[clip.get()];
+    if (shared.revision != revision || !shared.key) {
+        std::string look = clip->getKey((unsigned long)clipFrame, clip->getLookSettings(),
+                                        clip->getHdrBlendSettings(), clip->getFramingSettings());
+        if (!shared.key || *shared.key != look)
+            shared.key = boost::make_shared<std::string const>(std::move(look));
+        shared.revision = revision;
+    }
     key.clip = clip;
     key.clipFrame = clipFrame;
-    key.look = shared;
-    // Up to where a slug of a track searched first, or another of the same track, starts.
-    uint64_t end = slug->End();
-    TIMELINE::TrackPtr const shownOn = timeline->findTrack((unsigned long)frame);
-    for (TIMELINE::TrackPtr const& track : timeline->getVisibleTracks()) {
-        for (TIMELINE::SlugPtr const& other : track->getSlugs())
-            if (other != slug && !other->isHidden() && other->Start() > frame && other->Start() < end)
-                end = other->Start();
-        if (track == shownOn)
-            break;
-    }
+    key.look = shared.key;
     memo.timeline = timeline.get();
     memo.revision = revision;
     memo.start = frame;
-    memo.end = end;
+    memo.end = run->second.end;
     memo.offset = clipFrame - long(frame);
     memo.key = key;
     return key;
@@ -626,6 +677,9 @@ void VideoQuadEngine::setDropNextRequest()
 
 void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, bool force)
 {
+    // A forced reload may follow a look change: each clip's look key is read again.
+    if (force)
+        m_timelineRevision.fetch_add(1);
     // Before the lock: the batch manager may run its own signal handlers.
     if (timeline)
         pauseExports(kExportPauseMs);
@@ -1372,6 +1426,7 @@ void VideoQuadEngine::imagePrecacheThread()
     if (!t.requests.empty())
         abortAndClearFrameRequests(t.requests);
     t.buffer.clear();
+    forgetSources();
 }
 
 void VideoQuadEngine::waitForParameters(int64_t micros)

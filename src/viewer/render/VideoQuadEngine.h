@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <map>
 #include <memory>
 #include <queue>
 #include <unordered_map>
@@ -311,10 +312,32 @@ private:
 
     // The record the drawing took last (on screen, or about to be), guarded by m_displayMutex.
     boost::weak_ptr<FrameDisplayInfo> m_onScreen;
-    // The last look key of each clip, so that its frames share one copy (precache thread).
-    std::unordered_map<TOVA::Clip const*, boost::shared_ptr<std::string const>> m_lookKeys;
-    // Counts the changes of the timeline's slugs, tracks and bounds.
+    // The last look key of each clip, so that its frames share one copy, with the revision it was read at:
+    // a clip of many slugs reads its look once per revision (precache thread).
+    struct LookKey
+    {
+        uint64_t revision = 0;
+        boost::shared_ptr<std::string const> key;
+    };
+    std::unordered_map<TOVA::Clip const*, LookKey> m_lookKeys;
+    // Counts the changes of the timeline's slugs, tracks, bounds and looks.
     std::atomic<uint64_t> m_timelineRevision{0};
+    // The slug shown over each run of positions, by the run's start, built once per revision of one
+    // timeline: a long timeline is not searched slug by slug for every run (precache thread).
+    struct SourceRun
+    {
+        uint64_t end = 0;
+        boost::shared_ptr<TIMELINE::Slug> slug;
+    };
+    struct SourceIndex
+    {
+        TIMELINE::TimeLine_Core const* timeline = nullptr;
+        uint64_t revision = 0;
+        std::map<uint64_t, SourceRun> runs;
+    };
+    SourceIndex m_sourceIndex;
+    void indexSources(TimelinePtr const& timeline, uint64_t revision);
+    void forgetSources();
     // The source of the slug last looked up, valid at one revision of one timeline (precache thread).
     struct SourceMemo
     {

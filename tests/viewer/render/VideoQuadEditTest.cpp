@@ -71,6 +71,20 @@ private:
     std::unique_ptr<TIMELINE::frame_t> m_last;
 };
 
+// A slug that counts the looks at it: the work of finding what a position shows.
+class CountingSlug : public TIMELINE::Slug
+{
+public:
+    using TIMELINE::Slug::Slug;
+    bool isHidden() const override
+    {
+        ++visits;
+        return TIMELINE::Slug::isHidden();
+    }
+    static std::atomic<size_t> visits;
+};
+std::atomic<size_t> CountingSlug::visits{0};
+
 std::vector<uint8_t> pixels(TOVA::FrameList const& frames)
 {
     if (frames.isEmpty() || !frames.first().image)
@@ -106,22 +120,26 @@ protected:
     // A clip of its own brightness, so that the pictures of two clips never match.
     boost::shared_ptr<TOVA::K7QClip> makeClip(unsigned number)
     {
+        auto clip = boost::make_shared<TOVA::K7QClip>(makeClipFile(number));
+        EXPECT_TRUE(clip->is_loaded());
+        return clip;
+    }
+
+    QString makeClipFile(unsigned number, long frames = kFrames)
+    {
         std::string const folder = dir.path() + "/clip" + std::to_string(number);
         QDir().mkpath(QString::fromStdString(folder));
         k7q::ClipSpec spec = pellix::test::tinySpec();
         spec.clip = number;
         pellix::test::K7QFixtureOptions options;
-        options.frames = uint64_t(kFrames);
+        options.frames = uint64_t(frames);
         options.mosaic = [number](k7q::ClipSpec const& s, unsigned track, uint64_t frame) {
             std::vector<uint16_t> m = pellix::test::fixtureMosaic(s, track, frame);
             for (uint16_t& v : m)
                 v = uint16_t(v / 64 + number * 700);
             return m;
         };
-        auto clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options)));
-        EXPECT_TRUE(clip->is_loaded());
-        return clip;
+        return QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options));
     }
 
     TIMELINE::SlugPtr append(unsigned number)
@@ -328,6 +346,90 @@ TEST_F(VideoQuadEdit, EditsWhileThePrecacheRunsLeaveNoFrameOfAnEarlierTimeline)
     engine.setTimelineEdited(timeline, 0);
     ASSERT_TRUE(settled());
     expectHeldFramesShowTheTimeline();
+}
+
+// The work of a delete and its undo in the middle of a timeline of `count` two-frame slugs over three
+// files, the precache holding all of it: the slugs looked at and the renders.
+struct EditWork
+{
+    size_t deleteVisits = 0, undoVisits = 0, deleteRenders = 0, undoRenders = 0;
+};
+
+class VideoQuadEditWork : public VideoQuadEdit
+{
+protected:
+    EditWork editInTheMiddle(int count)
+    {
+        auto const edited = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+        TIMELINE::TrackPtr const onto = edited->AppendNewTrack(TIMELINE::TrackVideo, true);
+        // Each slug shows a clip of its own, as slugs do, opened from one of three files.
+        QStringList files;
+        for (unsigned i = 1; i <= 3; ++i)
+            files << makeClipFile(i, 2);
+        std::vector<TIMELINE::SlugPtr> slugs;
+        for (int i = 0; i < count; ++i) {
+            auto const clip = boost::make_shared<TOVA::K7QClip>(files[i % files.size()]);
+            EXPECT_TRUE(clip->is_loaded());
+            slugs.push_back(boost::make_shared<CountingSlug>(clip, (unsigned long)onto->Total(), 0, 1));
+            onto->Insert(slugs.back());
+        }
+        CountingEngine counting;
+        counting.setClipMode(TOVA::Mode(1));
+        counting.setTimeline(edited, 0, false);
+        counting.startCache();
+        pellix::test::DrawLoop draw(counting);
+        auto const settle = [&] {
+            size_t last = size_t(-1);
+            return eventually(
+                [&] {
+                    size_t const rendered = counting.rendered().size();
+                    bool const stable = rendered == last;
+                    last = rendered;
+                    if (!stable)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return stable && counting.displayListSize() + 1 >= counting.timelineTotal() &&
+                           counting.cacheState() != CacheInstantUpdate;
+                },
+                30000);
+        };
+        EditWork work;
+        EXPECT_TRUE(settle());
+        TIMELINE::SlugPtr const middle = slugs[size_t(count / 2)];
+        boost::shared_ptr<TIMELINE::TrackUndoState> const undo = TIMELINE::newTrackUndoState();
+        size_t visits = CountingSlug::visits.load();
+        size_t renders = counting.rendered().size();
+        onto->RippleDelete(TIMELINE::SlugList() << middle, middle->Start(), middle->Duration(), undo);
+        counting.setTimelineEdited(edited, 0);
+        EXPECT_TRUE(settle());
+        work.deleteVisits = CountingSlug::visits.load() - visits;
+        work.deleteRenders = counting.rendered().size() - renders;
+        renders = counting.rendered().size();
+        visits = CountingSlug::visits.load();
+        undo->undo(onto);
+        counting.setTimelineEdited(edited, 0);
+        EXPECT_TRUE(settle());
+        work.undoVisits = CountingSlug::visits.load() - visits;
+        work.undoRenders = counting.rendered().size() - renders;
+        counting.stop();
+        return work;
+    }
+};
+
+TEST_F(VideoQuadEditWork, AnEditOfOneSlugLooksAtEachSlugAFewTimesAndRendersOnlyWhatItPutsBack)
+{
+    for (int count : {30, 120}) {
+        EditWork const work = editInTheMiddle(count);
+        std::string const counts = std::to_string(count) + " slugs: visits " +
+                                   std::to_string(work.deleteVisits) + ", undo " +
+                                   std::to_string(work.undoVisits) + "; renders " +
+                                   std::to_string(work.deleteRenders) + ", undo " +
+                                   std::to_string(work.undoRenders);
+        // A search slug by slug for each run of frames would look at every slug once per slug.
+        EXPECT_LE(work.deleteVisits, size_t(4 * count)) << counts;
+        EXPECT_LE(work.undoVisits, size_t(4 * count)) << counts;
+        EXPECT_EQ(work.deleteRenders, size_t(0)) << counts;
+        EXPECT_EQ(work.undoRenders, size_t(2)) << counts;
+    }
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // time the window's thread went without turning its event loop (what a window manager's ping waits for)
 // at 1000 events beside the same gesture at 20, and the process's CPU time in the second after it. A
 // viewer shows the sequence as the program's does, its precache holding the timeline: an edit's CPU runs
-// on until the process is quiet again (the background CPU).
+// on until the process is quiet again (the background CPU). Both CPU times are counted above what the
+// process spends while nothing happens.
 #include "bench/ui/timeline/TimelineBenchApplication.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -72,26 +73,45 @@ struct Hold
     double backgroundSeconds = 0; // from the gesture until the process is quiet
 };
 
-// Runs the event loop until a quarter second passes with under a twentieth of it in CPU (at most 30 s);
-// answers the CPU spent.
-double untilQuiet()
+// The CPU the process spends per second while nothing happens (the viewers' precaches and timers wake
+// now and then): the gesture's CPU is counted above it.
+double idleRate()
+{
+    double const start = processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    double const rate = (processCpuSeconds() - start) / std::max(1e-3, 1e-3 * double(clock.elapsed()));
+    // The lowest seen: a measure may still hold the end of an earlier gesture's work.
+    static double lowest = rate;
+    lowest = std::min(lowest, rate);
+    return lowest;
+}
+
+// Runs the event loop until a quarter second passes with under a twentieth of it in CPU above the idle
+// rate (at most 30 s); answers the CPU spent above the idle rate.
+double untilQuiet(double idle)
 {
     double const start = processCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000) {
         double const before = processCpuSeconds();
+        QElapsedTimer turn;
+        turn.start();
         QEventLoop loop;
         QTimer::singleShot(250, &loop, &QEventLoop::quit);
         loop.exec();
-        if (processCpuSeconds() - before < 0.0125)
+        if (processCpuSeconds() - before - idle * 1e-3 * double(turn.elapsed()) < 0.0125)
             break;
     }
-    return processCpuSeconds() - start;
+    return std::max(0.0, processCpuSeconds() - start - idle * 1e-3 * double(clock.elapsed()));
 }
 
 // Runs `gesture` from the event loop and lets the loop run `windowMs` more, pinging it every millisecond.
-Hold measureHold(std::function<void()> const& gesture, int windowMs)
+Hold measureHold(std::function<void()> const& gesture, int windowMs, double idle)
 {
     QElapsedTimer clock;
     qint64 last = 0;
@@ -117,8 +137,8 @@ Hold measureHold(std::function<void()> const& gesture, int windowMs)
     ping.stop();
     qint64 const now = clock.nsecsElapsed();
     worst = std::max(worst, now - last);
-    double const cpu = processCpuSeconds() - cpu0;
-    return Hold{1e-6 * double(worst), cpu, cpu + untilQuiet()};
+    double const cpu = std::max(0.0, processCpuSeconds() - cpu0 - idle * 1e-9 * double(now));
+    return Hold{1e-6 * double(worst), cpu, cpu + untilQuiet(idle)};
 }
 
 TimelineBenchApplication& application()
@@ -231,7 +251,7 @@ struct Timeline
             [this](TIMELINE::frame_t const& frame) { viewer->setSource(frame); });
         activate();
         settle();
-        untilQuiet();
+        untilQuiet(idleRate());
     }
 
     ~Timeline()
@@ -304,14 +324,16 @@ void sideBySide(benchmark::State& state, std::function<void(Timeline&)> const& p
         return;
     }
     double bigMs = 0, smallMs = 0, bigWorst = 0, bigCpu = 0, smallCpu = 0, bigBackground = 0,
-           smallBackground = 0;
+           smallBackground = 0, idleSum = 0;
     for (auto _ : state) {
         for (Timeline* t : {&big, &small}) {
             t->activate();
             if (prepare)
                 prepare(*t);
             Timeline::settle(50);
-            Hold const hold = measureHold([&] { gesture(*t); }, windowMs);
+            double const idle = idleRate();
+            idleSum += idle;
+            Hold const hold = measureHold([&] { gesture(*t); }, windowMs, idle);
             if (t == &big) {
                 bigMs += hold.longestMs;
                 bigWorst = std::max(bigWorst, hold.longestMs);
@@ -333,6 +355,7 @@ void sideBySide(benchmark::State& state, std::function<void(Timeline&)> const& p
     state.counters["cpu_s_20"] = smallCpu / n;
     state.counters["bg_cpu_s_1000"] = bigBackground / n;
     state.counters["bg_cpu_s_20"] = smallBackground / n;
+    state.counters["idle_cpu_pct"] = 100.0 * idleSum / (2 * n);
 }
 
 void DeleteOneSlug(benchmark::State& state)
