@@ -684,11 +684,6 @@ TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveArriveAfterIt)
 {
     if (qEnvironmentVariableIsSet(KeysChildVariable))
         GTEST_SKIP() << "the private display's own run";
-#if defined(__SANITIZE_ADDRESS__)
-    // The display's driver leaks at exit where only a full unwind of every allocation names it, and so
-    // slowed the typed key has not reached the field: not yet understood, left to the normal build.
-    GTEST_SKIP() << "the typed key's case is left to the normal build";
-#endif
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "xdotool is missing";
     pellix::test::XvfbDisplay xvfb;
@@ -696,7 +691,9 @@ TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveArriveAfterIt)
         GTEST_SKIP() << "Xvfb cannot be started here";
     auto const run = pellix::test::runCaseOnDisplay(
         xvfb.display(), KeysChildVariable,
-        QStringLiteral("ZarnTovaProjectTest.KeysTypedDuringASaveOnThePrivateDisplay"));
+        QStringLiteral("ZarnTovaProjectTest.KeysTypedDuringASaveOnThePrivateDisplay"),
+        // A line edit needs no OpenGL: without the driver loaded, nothing it keeps to the exit is left.
+        {{QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none")}});
     std::string const output = run.output.toStdString();
     ASSERT_TRUE(run.finished) << output;
     EXPECT_EQ(run.exitCode, 0) << output;
