@@ -49,7 +49,7 @@ public:
     void startTimer() { m_timer.start(); }
 
     // The longest the import works between two turns of the event loop.
-    static constexpr int SliceMilliseconds = 20;
+    static constexpr int SliceMilliseconds = 10;
 
 private:
     QElapsedTimer m_timer;
