@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
+#include <QThreadPool>
 
 #include <boost/make_shared.hpp>
 
@@ -49,11 +51,29 @@ public:
     void startTimer() { m_timer.start(); }
 
     // The longest the import works between two turns of the event loop.
-    static constexpr int SliceMilliseconds = 20;
+    static constexpr int SliceMilliseconds = 10;
 
 private:
     QElapsedTimer m_timer;
 };
+
+// The recent imports go to the preferences file on a thread of their own, one write after another: the
+// file is synced to disk as it is replaced, which a busy disk can hold for a second.
+QThreadPool& settingsWriter()
+{
+    static QThreadPool pool;
+    static bool const single = (pool.setMaxThreadCount(1), true);
+    static_cast<void>(single);
+    return pool;
+}
+
+void writeRecentImports(QString const& file, QStringList const& recent)
+{
+    QSettings store(file, QSettings::IniFormat);
+    store.beginGroup(QStringLiteral("import_io"));
+    store.setValue(QStringLiteral("recent_imports"), recent);
+    store.endGroup();
+}
 
 } // namespace
 
@@ -100,6 +120,8 @@ float FileImportManager::importRate(int index, float clipRate)
 
 void FileImportManager::loadSettings()
 {
+    // A write still under way holds the newest list.
+    settingsWriter().waitForDone();
     TovaSettings store;
     store.beginGroup(QStringLiteral("import_io"));
     m_recentImports = store.value(QStringLiteral("recent_imports")).toStringList();
@@ -108,10 +130,15 @@ void FileImportManager::loadSettings()
 
 void FileImportManager::saveSettings()
 {
-    TovaSettings store;
-    store.beginGroup(QStringLiteral("import_io"));
-    store.setValue(QStringLiteral("recent_imports"), m_recentImports);
-    store.endGroup();
+    // The file is named here: the preferences may move before the write runs.
+    QString const file = TovaSettings::App_Preferences_Path;
+    QStringList const recent = m_recentImports;
+    settingsWriter().start([file, recent] { writeRecentImports(file, recent); });
+}
+
+void FileImportManager::waitForSettingsWritten()
+{
+    settingsWriter().waitForDone();
 }
 
 bool FileImportManager::promptForSettings()

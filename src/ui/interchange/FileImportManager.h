@@ -59,6 +59,8 @@ public:
     void setActiveFilename(QString const& path);
     QString activeFilename() const { return m_activeFilename; }
     QStringList recentImports() const { return m_recentImports; }
+    // Waits until the recent imports handed to the preferences file are written.
+    static void waitForSettingsWritten();
 
     boost::shared_ptr<import::FileImporter> createImporter(QString const& suffix,
                                                            import::Progress const& progress, bool forLoad,

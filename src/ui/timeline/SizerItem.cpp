@@ -52,9 +52,16 @@ QPixmap SizerItem::scaledPicture() const
     int const height = int(float(m_slugItem->boundingRect().height()));
     if (m_picture.isNull() || height <= 0)
         return QPixmap();
-    // The scene asks for the bounding rectangle of every handle it paints or indexes: scale once per height.
+    // The scene asks for the bounding rectangle of every handle it paints or indexes: scale once per height,
+    // and share the scaled picture between the handles of a timeline, which all have one height.
     if (m_scaledHeight != height) {
-        m_scaled = m_picture.scaledToHeight(height, Qt::FastTransformation);
+        QString const key = QStringLiteral("timeline_handle_selected%1/%2")
+                                .arg(m_direction == LeftEdge ? QLatin1Char('L') : QLatin1Char('R'))
+                                .arg(height);
+        if (!QPixmapCache::find(key, &m_scaled)) {
+            m_scaled = m_picture.scaledToHeight(height, Qt::FastTransformation);
+            QPixmapCache::insert(key, m_scaled);
+        }
         m_scaledHeight = height;
     }
     return m_scaled;

@@ -276,8 +276,7 @@ bool SceneBase::restPass(bool repeated, bool changed)
     bool const requested = m_redrawRequested.exchange(false);
     bool playing = false;
     if (m_appliedSceneState.load() == Playing) {
-        boost::mutex::scoped_lock lock(m_actorListMutex);
-        for (auto const& actor : m_actors)
+        for (auto const& actor : actorsCopy())
             playing = playing || (actor->isVideoQuad() && actor->isPlaying());
     }
     m_resting = repeated && !changed && !requested && !playing && !m_resourcesPending.load() &&
@@ -287,11 +286,12 @@ bool SceneBase::restPass(bool repeated, bool changed)
     return m_resting;
 }
 
+// The list's lock is held only to copy it: an actor's update may take a new timeline for a long while,
+// and the window's thread must not wait behind it to hand over notifications.
 bool SceneBase::updateActors()
 {
     bool repeated = false;
-    boost::mutex::scoped_lock lock(m_actorListMutex);
-    for (auto const& actor : m_actors)
+    for (auto const& actor : actorsCopy())
         if (!actor->sceneUpdate() && actor->isVideoQuad())
             repeated = true;
     return repeated;
@@ -299,15 +299,13 @@ bool SceneBase::updateActors()
 
 void SceneBase::visitActors(ISceneVisitor& visitor)
 {
-    boost::mutex::scoped_lock lock(m_actorListMutex);
-    for (auto const& actor : m_actors)
+    for (auto const& actor : actorsCopy())
         actor->accept(&visitor);
 }
 
 void SceneBase::drawActors(IRenderer& renderer)
 {
-    boost::mutex::scoped_lock lock(m_actorListMutex);
-    for (auto const& actor : m_actors)
+    for (auto const& actor : actorsCopy())
         actor->sceneDraw(&renderer);
 }
 

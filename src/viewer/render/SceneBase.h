@@ -112,7 +112,7 @@ protected:
     static constexpr int64_t RestInterval = 20000;
     // Lets every actor update for the pass; true when a video quad repeated its frame.
     bool updateActors();
-    // Under the actor lock, as the render lock's holder.
+    // On the render thread, as the render lock's holder; over a copy of the list, so no other thread waits.
     void visitActors(ISceneVisitor& visitor);
     void drawActors(IRenderer& renderer);
     std::list<boost::shared_ptr<Actor>> actorsCopy();

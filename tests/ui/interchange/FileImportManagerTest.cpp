@@ -80,6 +80,7 @@ TEST(FileImportManagerTest, TheRecentListKeepsEachFileOnceNewestFirstAndAtMostTe
     for (int i = 10; i >= 1; --i)
         newest << paths[i];
     EXPECT_EQ(f.manager->recentImports(), newest);
+    FileImportManager::waitForSettingsWritten();
     QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
     EXPECT_EQ(stored.value(QStringLiteral("import_io/recent_imports")).toStringList(), newest);
     // A new manager reads the list back.

@@ -78,6 +78,8 @@ public:
     ImportFixture()
     {
         app();
+        // An earlier test's recent imports may still be on their way to the file.
+        FileImportManager::waitForSettingsWritten();
         QFile::remove(TovaSettings::App_Preferences_Path);
         preferences = std::make_unique<ZarnTovaPreferences>();
         manager = std::make_unique<FileImportManager>();

@@ -8,6 +8,9 @@
 #include <boost/make_shared.hpp>
 
 #include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 
 using namespace SCENE;
 using scenetest::RenderFixture;
@@ -43,6 +46,37 @@ public:
     }
     std::atomic<bool> newFrame{false};
     std::atomic<bool> playing{false};
+};
+
+// An update that holds the render thread until the test lets it go, as taking a long new timeline does.
+class HeldActor : public GenericActor
+{
+public:
+    explicit HeldActor(IScene* scene) : GenericActor(scene, "Held") {}
+    void draw(IRenderer*) override {}
+    bool update() override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        inside = true;
+        entered.notify_all();
+        released.wait_for(lock, std::chrono::seconds(10), [this] { return !holding; });
+        inside = false;
+        return false;
+    }
+    void notificationCheck() override { ++checks; }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        holding = false;
+        released.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable entered;
+    std::condition_variable released;
+    bool inside = false;
+    bool holding = true;
+    std::atomic<int> checks{0};
 };
 
 class SceneMetalTest : public RenderFixture
@@ -130,6 +164,32 @@ TEST_F(SceneMetalTest, RenderThreadTakesQueuedChangesAndStopsPromptly)
     // stop then start makes a new thread.
     scene->start();
     EXPECT_EQ(scene->renderThreadsStarted(), 2u);
+    scene->stop();
+}
+
+// The window's thread hands over the actors' notifications every 25 ms: an update that takes a while on
+// the render thread must not hold it.
+TEST_F(SceneMetalTest, NotificationsDoNotWaitForAnActorsLongUpdate)
+{
+    auto held = boost::make_shared<HeldActor>(scene.get());
+    scene->addActor(held);
+    scene->start();
+    {
+        std::unique_lock<std::mutex> lock(held->mutex);
+        ASSERT_TRUE(held->entered.wait_for(lock, std::chrono::seconds(20), [&] { return held->inside; }));
+    }
+    auto checking = std::async(std::launch::async, [&] { scene->notificationCheck(); });
+    bool const returned = checking.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    bool stillHeld = false;
+    {
+        std::lock_guard<std::mutex> lock(held->mutex);
+        stillHeld = held->inside;
+    }
+    held->release();
+    checking.wait();
+    EXPECT_TRUE(returned) << "the notification check waited for the render thread's update";
+    EXPECT_TRUE(stillHeld);
+    EXPECT_EQ(held->checks.load(), 1);
     scene->stop();
 }
 
