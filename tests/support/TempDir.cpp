@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <vector>
 
 namespace pellix::test {
 
@@ -39,6 +40,31 @@ TempDir::~TempDir()
     }
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+namespace {
+
+std::vector<std::string>& foldersToRemoveAtExit()
+{
+    static auto* const folders = new std::vector<std::string>;
+    return *folders;
+}
+
+void removeFoldersAtExit()
+{
+    for (std::string const& folder : foldersToRemoveAtExit()) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+}
+
+} // namespace
+
+void TempDir::removeAtExit() const
+{
+    if (foldersToRemoveAtExit().empty())
+        std::atexit(&removeFoldersAtExit);
+    foldersToRemoveAtExit().push_back(path_);
 }
 
 void TempDir::redirectHome()

@@ -17,6 +17,9 @@ public:
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     // Points HOME and XDG_{CONFIG,CACHE,DATA,RUNTIME}_HOME below this folder (restored on destruction).
     void redirectHome();
+    // For a folder whose owner is never destroyed (a benchmark's fixture kept to the end of the process):
+    // the folder goes when the process exits normally.
+    void removeAtExit() const;
 
 private:
     std::string path_;

@@ -54,6 +54,9 @@ struct Fixture
 {
     Fixture()
     {
+        // The fixture is kept to the process's end; its folders (hundreds of megabytes of clips) are not.
+        home.removeAtExit();
+        clips.removeAtExit();
         home.redirectHome();
         static int argc = 1;
         static char name[] = "bench_ui_bin";

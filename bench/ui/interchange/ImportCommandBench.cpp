@@ -27,6 +27,9 @@ struct Fixture
 {
     Fixture()
     {
+        // The fixture is kept to the process's end; its folders are not.
+        home.removeAtExit();
+        files.removeAtExit();
         home.redirectHome();
         qputenv("QT_QPA_PLATFORM",
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
