@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <boost/make_shared.hpp>
@@ -84,8 +85,9 @@ void BrowserClipThumbnailHandler::setProjectPath(QString const& path)
 }
 
 BrowserClipThumbnailHandler::BrowserClipThumbnailHandler(LazyClipPtr lazyClip, QModelIndex const& index,
-                                                         ThumbnailRenderQueue* queue, bool project)
-    : m_lazyClip(std::move(lazyClip)), m_queue(queue),
+                                                         ThumbnailRenderQueue* queue, bool project,
+                                                         BrowserThumbnailCache* diskCache)
+    : m_lazyClip(std::move(lazyClip)), m_queue(queue), m_diskCache(diskCache),
       m_lazyClipConnections(boost::make_shared<BoostConnectionList>()),
       m_clipConnections(boost::make_shared<BoostConnectionList>()), m_project(project), m_index(index),
       m_relay(new QObject, [](QObject* relay) { relay->deleteLater(); })
@@ -195,9 +197,10 @@ QPixmap BrowserClipThumbnailHandler::getThumbnail()
             setThumbnail(StockThumbnailFactory::createProjectImage());
         else if (TOVA::ImportSourceClip::isImportSourceClipPath(path))
             setThumbnail(StockThumbnailFactory::createFileExtensionImage(path.right(3)));
+        else if (!m_diskCache)
+            startRenderJob();
         else
-            BrowserThumbnailCache::getThumbnail(m_lazyClip, getProjectPath(), this,
-                                                SLOT(processCachedThumbnail(QImage)));
+            m_diskCache->getThumbnail(m_lazyClip, getProjectPath(), this, SLOT(processCachedThumbnail(QImage)));
     }
     return m_pixmap;
 }
@@ -242,9 +245,9 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
                                ? image.scaled(320, 160, Qt::KeepAspectRatio, Qt::FastTransformation)
                                : image.copy();
     QString const path = m_lazyClip->getPath();
-    if (m_renderJob && !(m_project && projectPath().isEmpty()) && !disablesCaching(working)) {
+    if (m_renderJob && m_diskCache && !(m_project && projectPath().isEmpty()) && !disablesCaching(working)) {
         Logger::Instance().log(11, "Adding thumbnail for %s to the cache", path.toLocal8Bit().constData());
-        BrowserThumbnailCache::addThumbnail(path, working, getProjectPath());
+        m_diskCache->addThumbnail(path, working, getProjectPath());
         m_renderJob.reset();
     }
     // Facts of a clip replaced or re-sidecarred since they were stored are computed again.
@@ -254,8 +257,9 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
         m_iconMetadataWatcher = new QFutureWatcher<CacheMetadata>(this);
         connect(m_iconMetadataWatcher, &QFutureWatcherBase::finished, this,
                 &BrowserClipThumbnailHandler::onIconMetadataFinished);
+        QThreadPool* const pool = m_diskCache ? m_diskCache->factsPool() : QThreadPool::globalInstance();
         m_iconMetadataWatcher->setFuture(
-            QtConcurrent::run(&BrowserIconMetadata::setMetadataSync, m_lazyClip));
+            QtConcurrent::run(pool, &BrowserIconMetadata::setMetadataSync, m_lazyClip));
     }
     m_pixmap = QPixmap::fromImage(processThumbnail(working));
     m_hasPicture = true;

@@ -14,6 +14,7 @@
 #include <functional>
 
 class BoostConnectionList;
+class BrowserThumbnailCache;
 class BrowserThumbnailRenderJob;
 class ThumbnailRenderQueue;
 
@@ -25,15 +26,17 @@ class LazyClip;
 } // namespace TOVA
 
 // The picture, overlay facts and scrub frames of one browser or bin item: a stock picture, else the disk
-// cache, else a job on the shared render queue. GUI thread; results come back queued.
+// cache, else a job on the shared render queue. GUI thread; results come back queued. Without a disk cache
+// every picture is rendered and none is kept.
 class BrowserClipThumbnailHandler : public QObject
 {
     Q_OBJECT
 public:
     typedef boost::shared_ptr<TOVA::LazyClip> LazyClipPtr;
 
+    // `diskCache` (its owner's, which outlives the handler) also computes the clip's facts.
     BrowserClipThumbnailHandler(LazyClipPtr lazyClip, QModelIndex const& index, ThumbnailRenderQueue* queue,
-                                bool project);
+                                bool project, BrowserThumbnailCache* diskCache);
     ~BrowserClipThumbnailHandler() override;
 
     // The first call starts the search for a picture; the result arrives through thumbnailChanged. Null
@@ -92,6 +95,7 @@ private:
     QPixmap m_pixmap;
     boost::shared_ptr<BrowserThumbnailRenderJob> m_renderJob;
     ThumbnailRenderQueue* m_queue;
+    BrowserThumbnailCache* m_diskCache;
     bool m_requested = false;
     bool m_hasPicture = false;
     // The pass of the event loop in which the item was last shown: the rank of its render.

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace {
 
@@ -33,12 +32,32 @@ bool leavesFolder(QString const& path)
 
 } // namespace
 
+BrowserThumbnailCache::BrowserThumbnailCache()
+{
+    m_lookups.setMaxThreadCount(LookupThreads);
+    m_saves.setMaxThreadCount(1);
+    m_facts.setMaxThreadCount(FactThreads);
+}
+
+BrowserThumbnailCache::~BrowserThumbnailCache()
+{
+    m_saves.clear();
+    waitForDone();
+}
+
+void BrowserThumbnailCache::waitForDone()
+{
+    m_lookups.waitForDone();
+    m_facts.waitForDone();
+    m_saves.waitForDone();
+}
+
 void BrowserThumbnailCache::getThumbnail(boost::shared_ptr<TOVA::LazyClip> const& lazyClip,
                                          QString const& projectPath, QObject* receiver, char const* slot)
 {
     auto* task = new BrowserThumbnailCacheLoadThread(lazyClip, projectPath);
     QObject::connect(task, SIGNAL(imageReady(QImage)), receiver, slot);
-    QThreadPool::globalInstance()->start(task);
+    m_lookups.start(task);
 }
 
 void BrowserThumbnailCache::addThumbnail(QString const& clipPath, QImage const& image,
@@ -46,8 +65,7 @@ void BrowserThumbnailCache::addThumbnail(QString const& clipPath, QImage const& 
 {
     if (!image.text(QStringLiteral("error")).isEmpty())
         return;
-    QThreadPool::globalInstance()->start(
-        new BrowserThumbnailCacheSaveThread(clipPath, image.copy(), projectPath));
+    m_saves.start(new BrowserThumbnailCacheSaveThread(clipPath, image.copy(), projectPath));
 }
 
 QString BrowserThumbnailCache::getThumbnailPath(QString const& clipPath, QString const& projectPath)
