@@ -45,10 +45,21 @@ DecodingRenderJob::DecodingRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip,
 
 DecodingRenderJob::~DecodingRenderJob() = default;
 
+void DecodingRenderJob::prepare()
+{
+    m_preparedClip = m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
+    m_prepared = true;
+}
+
 boost::shared_ptr<TOVA::Clip> DecodingRenderJob::holdClip()
 {
-    boost::shared_ptr<TOVA::Clip> const clip =
-        m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
+    boost::shared_ptr<TOVA::Clip> clip;
+    if (m_prepared) {
+        m_prepared = false;
+        clip.swap(m_preparedClip);
+    } else if (m_lazyClip) {
+        clip = m_lazyClip->getClip();
+    }
     if (!clip || !clip->is_loaded()) {
         m_notLoaded = true;
         return {};

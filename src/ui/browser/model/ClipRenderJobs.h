@@ -40,6 +40,9 @@ class DecodingRenderJob : public QObject, public ThumbnailRenderJob
 public:
     ~DecodingRenderJob() override;
 
+    // Opening the clip may take a while: it is done off the queue's thread.
+    bool needsPreparing() const override { return true; }
+    void prepare() override;
     // Holds the clip and starts the decode of its poster frame (a 3D clip decodes through its copy too).
     void start() override;
     bool isFinished() const override;
@@ -54,7 +57,8 @@ signals:
 protected:
     DecodingRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
     virtual QImage createQImage() const = 0;
-    // The loaded clip, held and kept from closing; null (and the not-loaded flag set) without one.
+    // The loaded clip, held and kept from closing; null (and the not-loaded flag set) without one. The
+    // first call after prepare() answers the clip it opened.
     boost::shared_ptr<TOVA::Clip> holdClip();
     // Starts the decode of the clip's poster frame through a timeline of a copy of it.
     void getFrame(boost::shared_ptr<TOVA::Clip> const& clip);
@@ -65,6 +69,8 @@ protected:
 
     boost::shared_ptr<TOVA::LazyClip> m_lazyClip;
     bool m_notLoaded = false;
+    bool m_prepared = false;
+    boost::shared_ptr<TOVA::Clip> m_preparedClip;
     boost::shared_ptr<TOVA::TovaZarnImage> m_image;
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_timeline;
     std::unique_ptr<BoostConnectionList> m_connections;
