@@ -189,6 +189,17 @@ TEST_F(FileBrowserThumbnailsTest, TheRowsAScrollShowsRenderBeforeThoseStillWaiti
     scrollTo(view->verticalScrollBar()->maximum());
     std::vector<LazyClipPtr> const end = onScreen();
     ASSERT_GE(end.size(), std::size_t(ThumbnailRenderQueue::MaxActiveJobs + 2));
+    // Asks from outside a paint (a view measuring a row, a tooltip) show nothing: the rows scrolled away
+    // keep their place behind the screen painted last.
+    FileBrowserSortTableModel* const sort = browser->getSortModel();
+    for (int row = 0; row < sort->rowCount(); ++row) {
+        QModelIndex const index = sort->index(row, 0);
+        LazyClipPtr const clip = model()->getLazyClip(sort->mapToSource(index).row());
+        if (std::any_of(top.begin(), top.end(), [&](auto const& c) { return c == clip; })) {
+            (void)index.data(Qt::DecorationRole);
+            (void)index.data(Qt::ToolTipRole);
+        }
+    }
     // The cache lookups end and the renders wait on the queue.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

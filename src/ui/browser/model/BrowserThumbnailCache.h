@@ -8,6 +8,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 namespace TOVA {
 class LazyClip;
 } // namespace TOVA
@@ -24,8 +26,10 @@ public:
     ~BrowserThumbnailCache();
 
     // Starts a lookup; `slot` of `receiver` gets the image, or a null one when there is no valid file.
+    // Given `onMiss`, a lookup without a valid file calls it on the lookup's thread instead of answering,
+    // so a render can start without waiting for the receiver's thread.
     void getThumbnail(boost::shared_ptr<TOVA::LazyClip> const& lazyClip, QString const& projectPath,
-                      QObject* receiver, char const* slot);
+                      QObject* receiver, char const* slot, std::function<void()> onMiss = {});
     // Pictures with an "error" text are refused.
     void addThumbnail(QString const& clipPath, QImage const& image, QString const& projectPath);
     // Where the clips' facts are computed: opening a clip for them may take a while.
@@ -55,15 +59,19 @@ class BrowserThumbnailCacheLoadThread : public QObject, public QRunnable
 {
     Q_OBJECT
 public:
-    BrowserThumbnailCacheLoadThread(boost::shared_ptr<TOVA::LazyClip> lazyClip, QString projectPath);
+    BrowserThumbnailCacheLoadThread(boost::shared_ptr<TOVA::LazyClip> lazyClip, QString projectPath,
+                                    std::function<void()> onMiss = {});
     void run() override;
 
 signals:
     void imageReady(QImage const& image);
 
 private:
+    void miss();
+
     boost::shared_ptr<TOVA::LazyClip> m_lazyClip;
     QString m_projectPath;
+    std::function<void()> m_onMiss;
 };
 
 class BrowserThumbnailCacheSaveThread : public QRunnable
