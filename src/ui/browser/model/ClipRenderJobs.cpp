@@ -45,21 +45,10 @@ DecodingRenderJob::DecodingRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip,
 
 DecodingRenderJob::~DecodingRenderJob() = default;
 
-void DecodingRenderJob::prepare()
-{
-    m_preparedClip = m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
-    m_prepared = true;
-}
-
 boost::shared_ptr<TOVA::Clip> DecodingRenderJob::holdClip()
 {
-    boost::shared_ptr<TOVA::Clip> clip;
-    if (m_prepared) {
-        m_prepared = false;
-        clip.swap(m_preparedClip);
-    } else if (m_lazyClip) {
-        clip = m_lazyClip->getClip();
-    }
+    boost::shared_ptr<TOVA::Clip> const clip =
+        m_lazyClip ? m_lazyClip->getClip() : boost::shared_ptr<TOVA::Clip>();
     if (!clip || !clip->is_loaded()) {
         m_notLoaded = true;
         return {};
@@ -94,7 +83,23 @@ void DecodingRenderJob::getFrame(boost::shared_ptr<TOVA::Clip> const& clip)
     m_image = decode.image;
 }
 
+void DecodingRenderJob::prepare()
+{
+    begin();
+    m_begunInPreparation = true;
+}
+
 void DecodingRenderJob::start()
+{
+    // Runs after an aborted decode begin again on the queue's thread.
+    if (m_begunInPreparation) {
+        m_begunInPreparation = false;
+        return;
+    }
+    begin();
+}
+
+void DecodingRenderJob::begin()
 {
     if (boost::shared_ptr<TOVA::Clip> const clip = holdClip())
         getFrame(clip);
@@ -173,7 +178,7 @@ StillRenderJob::StillRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObje
 {
 }
 
-void StillRenderJob::start()
+void StillRenderJob::begin()
 {
     boost::shared_ptr<TOVA::Clip> const clip = holdClip();
     if (!clip)

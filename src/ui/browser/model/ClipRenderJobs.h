@@ -40,10 +40,10 @@ class DecodingRenderJob : public QObject, public ThumbnailRenderJob
 public:
     ~DecodingRenderJob() override;
 
-    // Opening the clip may take a while: it is done off the queue's thread.
+    // Opening the clip and asking for its frame take a while: the first run begins off the queue's
+    // thread, and start() then finds it begun.
     bool needsPreparing() const override { return true; }
     void prepare() override;
-    // Holds the clip and starts the decode of its poster frame (a 3D clip decodes through its copy too).
     void start() override;
     bool isFinished() const override;
     void finish() override;
@@ -56,9 +56,10 @@ signals:
 
 protected:
     DecodingRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
+    // Holds the clip and starts the decode of its poster frame (a 3D clip decodes through its copy too).
+    virtual void begin();
     virtual QImage createQImage() const = 0;
-    // The loaded clip, held and kept from closing; null (and the not-loaded flag set) without one. The
-    // first call after prepare() answers the clip it opened.
+    // The loaded clip, held and kept from closing; null (and the not-loaded flag set) without one.
     boost::shared_ptr<TOVA::Clip> holdClip();
     // Starts the decode of the clip's poster frame through a timeline of a copy of it.
     void getFrame(boost::shared_ptr<TOVA::Clip> const& clip);
@@ -69,8 +70,7 @@ protected:
 
     boost::shared_ptr<TOVA::LazyClip> m_lazyClip;
     bool m_notLoaded = false;
-    bool m_prepared = false;
-    boost::shared_ptr<TOVA::Clip> m_preparedClip;
+    bool m_begunInPreparation = false;
     boost::shared_ptr<TOVA::TovaZarnImage> m_image;
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_timeline;
     std::unique_ptr<BoostConnectionList> m_connections;
@@ -101,9 +101,9 @@ class StillRenderJob : public DecodingRenderJob
     Q_OBJECT
 public:
     StillRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
-    void start() override;
 
 protected:
+    void begin() override;
     QImage createQImage() const override;
 };
 
