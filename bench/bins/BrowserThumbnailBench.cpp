@@ -8,12 +8,12 @@
 #include "clip/kinds/LazyClip.h"
 #include "core/ZarnApplication.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
+#include "ui/browser/model/BrowserThumbnailCache.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
@@ -64,6 +64,7 @@ struct Fixture
     std::unique_ptr<QApplication> app;
     std::vector<QString> paths;
     ThumbnailRenderQueue queue;
+    BrowserThumbnailCache diskCache;
 };
 
 Fixture& fixture()
@@ -87,7 +88,7 @@ void showAll(benchmark::State& state, bool cold)
         wall.start();
         for (QString const& path : f.paths) {
             handlers.push_back(std::make_unique<BrowserClipThumbnailHandler>(
-                boost::make_shared<TOVA::LazyClip>(path, 0), QModelIndex(), &f.queue, false));
+                boost::make_shared<TOVA::LazyClip>(path, 0), QModelIndex(), &f.queue, false, &f.diskCache));
             auto* handler = handlers.back().get();
             bool* first = new bool(true);
             QObject::connect(handler,
@@ -109,7 +110,7 @@ void showAll(benchmark::State& state, bool cold)
         state.counters["to_last_thumbnail_s"] = seconds;
         state.counters["gui_us_per_item"] = gui * 1e6 / double(f.paths.size());
         // The cache writes and the icon facts finish before the next pass.
-        QThreadPool::globalInstance()->waitForDone();
+        f.diskCache.waitForDone();
         QCoreApplication::processEvents();
         handlers.clear();
     }

@@ -268,6 +268,7 @@ void BM_ProjectOfClipsInTheBin(benchmark::State& state)
         double const pagedSeconds = double(paging.nsecsElapsed()) * 1e-9;
         double const pagingStall = stalls.longestMs();
         double const paged = residentMiB() - before;
+        bin->model.thumbnailCache()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         malloc_trim(0);

@@ -264,6 +264,7 @@ void BM_FolderOfClipsInTheBrowser(benchmark::State& state)
         double const pagedSeconds = double(paging.nsecsElapsed()) * 1e-9;
         double const pagingStall = stalls.longestMs();
         double const paged = residentMiB() - before;
+        tab->browser.getModel()->thumbnailCache()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         double const kept = residentMiB() - before;

@@ -370,7 +370,8 @@ BrowserClipThumbnailHandler* FileBrowserTableModel::handlerFor(QModelIndex const
         return found;
     auto* const self = const_cast<FileBrowserTableModel*>(this);
     boost::shared_ptr<BrowserClipThumbnailHandler> const made(
-        new BrowserClipThumbnailHandler(clip, this->index(index.row(), 0), m_queue, false));
+        new BrowserClipThumbnailHandler(clip, this->index(index.row(), 0), m_queue, false,
+                                        m_handlers.diskCache()));
     connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged),
             self, &FileBrowserTableModel::onThumbnailChanged);
     connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChangedSync),

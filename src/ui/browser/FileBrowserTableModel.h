@@ -96,6 +96,8 @@ public:
     static constexpr int DefaultKeptThumbnails = ThumbnailHandlerCache::DefaultKept;
     void setKeptThumbnails(int count) { m_handlers.setKept(count); }
     int keptThumbnails() const { return m_handlers.kept(); }
+    // The disk cache the rows' thumbnails are looked up and saved in, with its workers.
+    BrowserThumbnailCache* thumbnailCache() const { return m_handlers.diskCache(); }
 
     int rowCount(QModelIndex const& parent = QModelIndex()) const override;
     int columnCount(QModelIndex const& parent = QModelIndex()) const override;

@@ -3,7 +3,12 @@
 #include "core/ThreadName.h"
 
 #include <QReadLocker>
+#include <QRunnable>
 #include <QWriteLocker>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -14,7 +19,12 @@ constexpr unsigned long IdlePassWaitMs = 2;
 
 } // namespace
 
-ThumbnailRenderQueue::ThumbnailRenderQueue(QObject* parent) : QThread(parent) {}
+ThumbnailRenderQueue::ThumbnailRenderQueue(QObject* parent) : QThread(parent)
+{
+    m_preparers.setMaxThreadCount(MaxActiveJobs);
+    // Preparations come in bursts (a screen at a time); idle helpers go soon.
+    m_preparers.setExpiryTimeout(2000);
+}
 
 ThumbnailRenderQueue::~ThumbnailRenderQueue()
 {
@@ -124,6 +134,12 @@ void ThumbnailRenderQueue::wake()
     m_wakeCondition.wakeAll();
 }
 
+void ThumbnailRenderQueue::nudge()
+{
+    QMutexLocker const lock(&m_pauseMutex);
+    m_wakeCondition.wakeAll();
+}
+
 void ThumbnailRenderQueue::stopWorkerAndWait()
 {
     // The owner is told nothing: the thread ends on purpose.
@@ -166,28 +182,77 @@ void ThumbnailRenderQueue::run()
             }
             continue;
         }
-        if (!runPasses() || m_stop) {
+        bool const stopped = !runPasses() || m_stop;
+        // No job's work runs on once the worker has ended.
+        m_preparers.waitForDone();
+        if (stopped) {
             return;
         }
     }
 }
 
+namespace {
+
+struct Preparation
+{
+    std::atomic<bool> done{false};
+};
+
+class PrepareTask : public QRunnable
+{
+public:
+    PrepareTask(ThumbnailRenderQueue::JobPtr job, std::shared_ptr<Preparation> preparation,
+                std::function<void()> onDone)
+        : m_job(std::move(job)), m_preparation(std::move(preparation)), m_onDone(std::move(onDone))
+    {
+    }
+
+    void run() override
+    {
+        VOS::thread_setname("ThumbnailPrepare");
+        m_job->prepare();
+        m_job.reset();
+        m_preparation->done = true;
+        m_onDone();
+    }
+
+private:
+    ThumbnailRenderQueue::JobPtr m_job;
+    std::shared_ptr<Preparation> m_preparation;
+    std::function<void()> m_onDone;
+};
+
+} // namespace
+
 bool ThumbnailRenderQueue::runPasses()
 {
+    struct Active
+    {
+        JobPtr job;
+        // Set while the job is being prepared; it starts once that is done.
+        std::shared_ptr<Preparation> preparation;
+    };
     // Jobs still here when the worker stops are released without delivering.
-    QList<JobPtr> active;
+    QList<Active> active;
     for (;;) {
         if (noJobs() && active.isEmpty()) {
             return true;
         }
         bool changed = false;
-        if (active.size() < MaxActiveJobs) {
-            if (JobPtr job = getNextJob()) {
+        while (active.size() < MaxActiveJobs && !m_stop) {
+            JobPtr job = getNextJob();
+            if (!job) {
+                changed = changed || !noJobs(); // an empty entry was skipped
+                break;
+            }
+            changed = true;
+            if (job->needsPreparing()) {
+                auto preparation = std::make_shared<Preparation>();
+                m_preparers.start(new PrepareTask(job, preparation, [this] { nudge(); }));
+                active.append(Active{std::move(job), std::move(preparation)});
+            } else {
                 job->start();
-                active.append(std::move(job));
-                changed = true;
-            } else if (!noJobs()) {
-                changed = true; // an empty entry was skipped
+                active.append(Active{std::move(job), nullptr});
             }
         }
         if (m_stop) {
@@ -197,7 +262,16 @@ bool ThumbnailRenderQueue::runPasses()
             if (m_stop) {
                 return false;
             }
-            ThumbnailRenderJob& job = **it;
+            ThumbnailRenderJob& job = *it->job;
+            if (it->preparation) {
+                if (it->preparation->done) {
+                    it->preparation.reset();
+                    job.start();
+                    changed = true;
+                }
+                ++it;
+                continue;
+            }
             if (!job.isFinished()) {
                 ++it;
                 continue;

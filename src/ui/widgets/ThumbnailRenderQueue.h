@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 #include <boost/shared_ptr.hpp>
 
@@ -13,7 +14,8 @@
 
 // The one worker thread that runs thumbnail jobs for every view: the waiting job of the highest rank starts
 // first, jobs of one rank in the order they were added; at most five run at a time, and each delivers its
-// result on this thread once it has ended. Views rank the jobs of what they show now above the rest. The
+// result on this thread once it has ended. A job that needs preparing is prepared on a helper thread and
+// counts as running from then on, so a slow open holds back neither the other starts nor their renders. Views rank the jobs of what they show now above the rest. The
 // owner starts the thread right after construction; the worker sleeps while there is nothing to do.
 class ThumbnailRenderQueue : public QThread
 {
@@ -34,7 +36,7 @@ public:
     // Honoured once the waiting list and the running jobs have both run empty.
     void pause();
     void resume();
-    // Stops the worker without waiting for it.
+    // Stops the worker without waiting for it; the worker ends once its preparations have.
     void cancel();
     // Stops the worker, waits for it and drops the waiting jobs; the thread stays stopped until restart().
     // Never call from the worker's own thread (a job's finish()).
@@ -49,6 +51,8 @@ protected:
 private:
     JobPtr getNextJob();
     void wake();
+    // Wakes a worker sleeping after an idle pass, without ending a pause.
+    void nudge();
     void stopWorkerAndWait();
     // Runs passes over the running jobs until the list and the set are empty; false when stopped.
     bool runPasses();
@@ -66,4 +70,5 @@ private:
     };
     QList<Waiting> m_waitingJobs;
     QReadWriteLock m_listLock;
+    QThreadPool m_preparers;
 };

@@ -88,6 +88,7 @@ protected:
         m_browser.reset();
         m_model.setLazyRoot(LazyClipPtr());
         m_queue.clear();
+        m_model.thumbnailCache()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         BrowserClipThumbnailHandler::setProjectPath(QString());
         BinsTest::TearDown();
@@ -183,9 +184,9 @@ TEST_F(BinThumbnailsTest, OnlyTheItemsPaintedAskAndTheItemsAScrollShowsRenderFir
     // The cache lookups end and the renders wait on the queue.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            QThreadPool::globalInstance()->waitForDone();
+            m_model.thumbnailCache()->waitForDone();
             QCoreApplication::processEvents();
-            return !m_queue.noJobs() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+            return !m_queue.noJobs();
         },
         10000));
     QTest::qWait(50);
@@ -256,7 +257,7 @@ TEST_F(BinThumbnailsTest, ItemsShownLongAgoLetPictureAndClipGoAndGetThemBackWhen
     scrollTo(bar->maximum());
     ASSERT_TRUE(waitForPictures(onScreen()));
     // Facts still being computed keep their items a little longer; then a paint trims again.
-    QThreadPool::globalInstance()->waitForDone();
+    m_model.thumbnailCache()->waitForDone();
     QTest::qWait(100);
     view()->viewport()->repaint();
     QTest::qWait(50);

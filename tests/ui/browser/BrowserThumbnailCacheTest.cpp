@@ -112,21 +112,21 @@ protected:
     QImage lookup(QString const& path, QString const& projectPath)
     {
         Answer answer;
-        BrowserThumbnailCache::getThumbnail(boost::make_shared<TOVA::LazyClip>(path, 0), projectPath, &answer,
-                                            SLOT(take(QImage)));
-        QThreadPool::globalInstance()->waitForDone();
+        cache.getThumbnail(boost::make_shared<TOVA::LazyClip>(path, 0), projectPath, &answer, SLOT(take(QImage)));
+        cache.waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(answer.count, 1);
         return answer.image;
     }
     void store(QString const& path, QString const& projectPath, QImage const& image = picture())
     {
-        BrowserThumbnailCache::addThumbnail(path, image, projectPath);
-        QThreadPool::globalInstance()->waitForDone();
+        cache.addThumbnail(path, image, projectPath);
+        cache.waitForDone();
     }
 
     pellix::test::TempDir dir;
     QString folder, clip, sidecar, project;
+    BrowserThumbnailCache cache;
 };
 
 TEST_F(ThumbnailCache, PathsNestPseudoPathsAndKeepProjectsApart)
@@ -203,11 +203,10 @@ TEST_F(ThumbnailCache, ConcurrentSavesLeaveOneWholePicture)
     other.fill(Qt::red);
     std::vector<Answer> answers(20);
     for (int i = 0; i < 20; ++i) {
-        BrowserThumbnailCache::addThumbnail(clip, i % 2 ? picture() : other, "");
-        BrowserThumbnailCache::getThumbnail(boost::make_shared<TOVA::LazyClip>(clip, 0), "", &answers[i],
-                                            SLOT(take(QImage)));
+        cache.addThumbnail(clip, i % 2 ? picture() : other, "");
+        cache.getThumbnail(boost::make_shared<TOVA::LazyClip>(clip, 0), "", &answers[i], SLOT(take(QImage)));
     }
-    QThreadPool::globalInstance()->waitForDone();
+    cache.waitForDone();
     QCoreApplication::processEvents();
     for (Answer const& answer : answers) {
         ASSERT_EQ(answer.count, 1);

@@ -129,6 +129,7 @@ protected:
     pellix::test::TempDir dir;
     QString clipPath;
     ThumbnailRenderQueue queue;
+    BrowserThumbnailCache diskCache;
 };
 
 TEST_F(ThumbnailRender, ThePathChoosesTheInnerJob)
@@ -182,7 +183,7 @@ TEST_F(ThumbnailRender, ARawClipShowsItsPosterFrameAtOneSixteenth)
 TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
 {
     LazyClipPtr const clip = lazy(clipPath);
-    BrowserClipThumbnailHandler first(clip, QModelIndex(), &queue, false);
+    BrowserClipThumbnailHandler first(clip, QModelIndex(), &queue, false, &diskCache);
     QSignalSpy changed(&first, qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     // No picture of its own until one arrives: the views show their placeholder.
     EXPECT_TRUE(first.getThumbnail().isNull());
@@ -199,7 +200,7 @@ TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
 
     // With the queue held, a picture can only come from the cache.
     queue.pause();
-    BrowserClipThumbnailHandler second(lazy(clipPath), QModelIndex(), &queue, false);
+    BrowserClipThumbnailHandler second(lazy(clipPath), QModelIndex(), &queue, false, &diskCache);
     QSignalSpy again(&second, qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     second.getThumbnail();
     ASSERT_TRUE(QTest::qWaitFor([&] { return again.size() >= 1; }, 5000));
@@ -218,7 +219,7 @@ TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
     ASSERT_TRUE(format.setItem("resolution_format_name", "8K FF"));
     QString const path = QString::fromStdString(pellix::test::makeK7QClip(card.path(), format, 48));
     auto factsOf = [&](QString const& expectedDuration) {
-        BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false);
+        BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false, &diskCache);
         handler.getThumbnail();
         EXPECT_TRUE(QTest::qWaitFor([&] { return handler.getDuration() == expectedDuration; }, 10000))
             << handler.getDuration().toStdString();
@@ -317,7 +318,7 @@ TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
                        {"cut.edl", StockThumbnailFactory::createFileExtensionImage("edl")}};
     for (Case const& c : cases) {
         QString const path = QString::fromStdString(dir.file(c.name));
-        BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false);
+        BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false, &diskCache);
         QSignalSpy changed(&handler,
                            qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
         EXPECT_EQ(handler.getThumbnail().toImage(), QPixmap::fromImage(c.picture).toImage()) << c.name;
@@ -330,7 +331,7 @@ TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
 
 TEST_F(ThumbnailRender, ANullPictureChangesNothing)
 {
-    BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, false);
+    BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, false, &diskCache);
     QSignalSpy changed(&handler,
                        qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     QImage const before = rgb(handler.getThumbnail());
@@ -344,7 +345,7 @@ TEST_F(ThumbnailRender, AScrubClampsSetsThePosterFrameAndRendersInTheBackgroundL
 {
     LazyClipPtr const clip = lazy(clipPath);
     ASSERT_TRUE(clip->getClip()->is_loaded());
-    BrowserClipThumbnailHandler handler(clip, QModelIndex(), &queue, true);
+    BrowserClipThumbnailHandler handler(clip, QModelIndex(), &queue, true, &diskCache);
     BrowserClipThumbnailHandler::setProjectPath(QString::fromStdString(dir.file("show.plx")));
     QSignalSpy sync(&handler,
                     qOverload<QModelIndex const&>(&BrowserClipThumbnailHandler::thumbnailChangedSync));
@@ -377,12 +378,12 @@ TEST_F(ThumbnailRender, AScrubClampsSetsThePosterFrameAndRendersInTheBackgroundL
 TEST_F(ThumbnailRender, AProjectItemWithoutAProjectFileIsShownButNotCached)
 {
     BrowserClipThumbnailHandler::setProjectPath(QString());
-    BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, true);
+    BrowserClipThumbnailHandler handler(lazy(clipPath), QModelIndex(), &queue, true, &diskCache);
     QSignalSpy changed(&handler,
                        qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     handler.getThumbnail();
     ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 10000));
-    QThreadPool::globalInstance()->waitForDone();
+    diskCache.waitForDone();
     EXPECT_FALSE(QFileInfo::exists(BrowserThumbnailCache::getThumbnailPath(clipPath, "")));
 }
 
@@ -428,7 +429,7 @@ TEST(StillSequenceOverlay, LooksAndRateAreDrawnUnlessTheSequenceShowsItsOwn)
         boost::make_shared<TOVA::LazyClip>(QString::fromStdString(dir.file("shot.000001.tif")), 0);
     auto const stills = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(lazyClip->getClip());
     ASSERT_TRUE(stills && stills->is_loaded());
-    BrowserClipThumbnailHandler handler(lazyClip, QModelIndex(), nullptr, false);
+    BrowserClipThumbnailHandler handler(lazyClip, QModelIndex(), nullptr, false, nullptr);
     QImage grey(320, 160, QImage::Format_RGB32);
     grey.fill(QColor(128, 128, 128));
 

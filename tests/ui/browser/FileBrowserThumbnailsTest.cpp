@@ -11,12 +11,15 @@
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
+#include "ui/browser/model/BrowserThumbnailCache.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -49,6 +52,35 @@ QString const& clipFolder()
     return path;
 }
 
+// Keeps every thread of Qt's shared pool busy, as long folder work or another view's loads would, until it
+// goes; anything else queued there waits for it.
+class SharedPoolHeld
+{
+public:
+    SharedPoolHeld()
+    {
+        QThreadPool* const pool = QThreadPool::globalInstance();
+        m_count = pool->maxThreadCount();
+        for (int i = 0; i < m_count; ++i) {
+            pool->start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        }
+        m_started.acquire(m_count);
+    }
+    ~SharedPoolHeld()
+    {
+        m_release.release(m_count);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int m_count = 0;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
+
 class FileBrowserThumbnailsTest : public ::testing::Test
 {
 protected:
@@ -59,7 +91,6 @@ protected:
         BrowserUiSettings::Instance().setScanDepth(1);
         clipFolder();
         // A cold cache: every picture is rendered.
-        QThreadPool::globalInstance()->waitForDone();
         QDir(ZarnApplication::appSettingsPath() + QStringLiteral("/Cache/Thumbnail")).removeRecursively();
         browser = std::make_unique<FileBrowser>(&queue, nullptr);
         browser->getSortModel()->setFilterFlags(1); // the clips, not their folders
@@ -71,7 +102,6 @@ protected:
     {
         browser.reset();
         queue.clear();
-        QThreadPool::globalInstance()->waitForDone();
     }
 
     FileBrowserTableModel* model() const { return browser->getModel(); }
@@ -159,12 +189,23 @@ TEST_F(FileBrowserThumbnailsTest, TheRowsAScrollShowsRenderBeforeThoseStillWaiti
     scrollTo(view->verticalScrollBar()->maximum());
     std::vector<LazyClipPtr> const end = onScreen();
     ASSERT_GE(end.size(), std::size_t(ThumbnailRenderQueue::MaxActiveJobs + 2));
+    // Asks from outside a paint (a view measuring a row, a tooltip) show nothing: the rows scrolled away
+    // keep their place behind the screen painted last.
+    FileBrowserSortTableModel* const sort = browser->getSortModel();
+    for (int row = 0; row < sort->rowCount(); ++row) {
+        QModelIndex const index = sort->index(row, 0);
+        LazyClipPtr const clip = model()->getLazyClip(sort->mapToSource(index).row());
+        if (std::any_of(top.begin(), top.end(), [&](auto const& c) { return c == clip; })) {
+            (void)index.data(Qt::DecorationRole);
+            (void)index.data(Qt::ToolTipRole);
+        }
+    }
     // The cache lookups end and the renders wait on the queue.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            QThreadPool::globalInstance()->waitForDone();
+            model()->thumbnailCache()->waitForDone();
             QCoreApplication::processEvents();
-            return !queue.noJobs() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+            return !queue.noJobs();
         },
         10000));
     QTest::qWait(50);
@@ -219,7 +260,7 @@ TEST_F(FileBrowserThumbnailsTest, RowsShownLongAgoLetPictureAndClipGoAndGetThemB
     scrollTo(bar->maximum());
     ASSERT_TRUE(waitForPictures(onScreen()));
     // Facts still being computed keep their rows a little longer; then a paint trims again.
-    QThreadPool::globalInstance()->waitForDone();
+    model()->thumbnailCache()->waitForDone();
     QTest::qWait(100);
     view->viewport()->repaint();
     QTest::qWait(50);
@@ -246,6 +287,38 @@ TEST_F(FileBrowserThumbnailsTest, RowsShownLongAgoLetPictureAndClipGoAndGetThemB
     // A row without its handler still answers its stored facts; shown again, its handler has them.
     EXPECT_EQ(firstRow.data(FileBrowserTableModel::DurationRole).toString(), duration);
     EXPECT_EQ(firstRow.data(FileBrowserTableModel::IconMetadataRole), format);
+}
+
+TEST_F(FileBrowserThumbnailsTest, PicturesAndFactsComeWhileQtsSharedPoolIsBusy)
+{
+    queue.start();
+    SharedPoolHeld const held;
+    // A cold cache: each row's lookup must answer before its render is queued.
+    open();
+    std::vector<LazyClipPtr> const top = onScreen();
+    ASSERT_FALSE(top.empty());
+    ASSERT_TRUE(waitForPictures(top));
+    QModelIndex const firstRow = model()->index(model()->getClips().indexOf(top.front()), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !firstRow.data(FileBrowserTableModel::DurationRole).toString().isEmpty(); }, 10000))
+        << "the facts are computed off the shared pool too";
+    model()->thumbnailCache()->waitForDone();
+    for (LazyClipPtr const& clip : top)
+        EXPECT_TRUE(QFileInfo::exists(BrowserThumbnailCache::getThumbnailPath(clip->getPath(), "")));
+
+    // A new tab over the same folder with the renders held: its pictures can only come from the cache.
+    browser = std::make_unique<FileBrowser>(&queue, nullptr);
+    browser->getSortModel()->setFilterFlags(1);
+    browser->resize(700, 400);
+    browser->show();
+    view = qobject_cast<QAbstractItemView*>(browser->widgetAt(0));
+    queue.pause();
+    open();
+    std::vector<LazyClipPtr> const again = onScreen();
+    ASSERT_EQ(again.size(), top.size());
+    EXPECT_TRUE(waitForPictures(again));
+    EXPECT_TRUE(queue.noJobs());
+    queue.resume();
 }
 
 } // namespace

@@ -111,6 +111,7 @@ public:
     bool wasAborted() const override { return m_runs <= m_abortedRuns; }
 
     QImage result() const { return m_result; }
+    int id() const { return m_id; }
     void waitUntilIdle() { m_future.waitForFinished(); }
 
 private:
@@ -126,6 +127,37 @@ private:
     QImage m_result;
 };
 
+// A job whose preparation (the clip's open) is held by a gate of its own.
+class PreparingRenderJob : public GatedRenderJob
+{
+public:
+    PreparingRenderJob(int id, RenderJournal& journal, QThreadPool& pool)
+        : GatedRenderJob(id, journal, pool, 0), m_id(id), m_journal(journal),
+          m_prepareGate(m_prepareOpener.get_future())
+    {
+    }
+
+    void openPreparation()
+    {
+        std::call_once(m_prepareOpened, [this] { m_prepareOpener.set_value(); });
+    }
+
+    bool needsPreparing() const override { return true; }
+    void prepare() override
+    {
+        m_journal.record("prepare", m_id);
+        m_prepareGate.wait();
+        m_journal.record("prepared", m_id);
+    }
+
+private:
+    int const m_id;
+    RenderJournal& m_journal;
+    std::promise<void> m_prepareOpener;
+    std::once_flag m_prepareOpened;
+    std::shared_future<void> m_prepareGate;
+};
+
 class ThumbnailRenderQueueTest : public ::testing::Test
 {
 protected:
@@ -135,6 +167,9 @@ protected:
 
     void TearDown() override
     {
+        for (auto const& job : m_preparing) {
+            job->openPreparation();
+        }
         m_queue.clear();
         for (auto const& job : m_jobs) {
             job->open();
@@ -160,6 +195,32 @@ protected:
         return jobs;
     }
 
+    // Jobs with a held preparation, queued by rank while the worker is stopped, so ranks alone decide.
+    std::vector<boost::shared_ptr<PreparingRenderJob>> queuePreparingJobs(std::vector<quint64> const& ranks)
+    {
+        m_queue.clear();
+        std::vector<boost::shared_ptr<PreparingRenderJob>> jobs;
+        for (quint64 rank : ranks) {
+            auto job = boost::make_shared<PreparingRenderJob>(static_cast<int>(m_jobs.size()), m_journal, m_pool);
+            m_jobs.push_back(job);
+            m_preparing.push_back(job);
+            jobs.push_back(job);
+            m_queue.addJob(job, rank);
+        }
+        m_queue.start();
+        return jobs;
+    }
+
+    std::vector<int> jobsOf(std::string const& what)
+    {
+        std::vector<int> ids;
+        for (auto const& entry : m_journal.entries()) {
+            if (entry.what == what)
+                ids.push_back(entry.job);
+        }
+        return ids;
+    }
+
     void openAll()
     {
         for (auto const& job : m_jobs) {
@@ -170,6 +231,7 @@ protected:
     RenderJournal m_journal;
     QThreadPool m_pool;
     std::vector<boost::shared_ptr<GatedRenderJob>> m_jobs;
+    std::vector<boost::shared_ptr<PreparingRenderJob>> m_preparing;
     ThumbnailRenderQueue m_queue;
 };
 
@@ -239,6 +301,73 @@ TEST_F(ThumbnailRenderQueueTest, HigherRanksStartFirstAndARankedAgainJobMovesAhe
             startOrder.push_back(entry.job);
     }
     EXPECT_EQ(startOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9, 8, 7}));
+}
+
+TEST_F(ThumbnailRenderQueueTest, SlowPreparationsRunFiveAtOnceByRankAndHoldNoOtherStartBack)
+{
+    auto const jobs = queuePreparingJobs({3, 9, 1, 7, 5, 0, 8, 2, 6, 4});
+    // Every slot is taken by a held preparation, the five highest ranks', and nothing started.
+    ASSERT_TRUE(m_journal.waitFor("prepare", 5));
+    std::vector<int> preparing = jobsOf("prepare");
+    std::sort(preparing.begin(), preparing.end());
+    EXPECT_EQ(preparing, (std::vector<int>{1, 3, 4, 6, 8}));
+    EXPECT_EQ(m_journal.count("start"), 0);
+
+    // The lowest of them is ready first: it starts while the other four are still being prepared.
+    jobs[4]->openPreparation();
+    ASSERT_TRUE(m_journal.waitFor("start", 1, 4));
+    EXPECT_EQ(m_journal.count("prepared"), 1);
+    EXPECT_EQ(m_journal.count("prepare"), 5) << "a job being prepared holds its slot";
+
+    // All five prepared, their renders all run at once, none delivered yet.
+    for (int id : {1, 3, 6, 8})
+        jobs[id]->openPreparation();
+    ASSERT_TRUE(m_journal.waitFor("start", 5));
+    EXPECT_EQ(m_journal.count("finish"), 0);
+
+    // A delivered render frees its slot for the next rank down (rank 4, then 3).
+    jobs[1]->open();
+    ASSERT_TRUE(m_journal.waitFor("prepare", 6));
+    EXPECT_EQ(jobsOf("prepare").back(), 9);
+    jobs[3]->open();
+    ASSERT_TRUE(m_journal.waitFor("prepare", 7));
+    EXPECT_EQ(jobsOf("prepare").back(), 0);
+    jobs[4]->open();
+    ASSERT_TRUE(m_journal.waitFor("prepare", 8));
+    EXPECT_EQ(jobsOf("prepare").back(), 7);
+
+    for (auto const& job : jobs)
+        job->openPreparation();
+    openAll();
+    ASSERT_TRUE(m_journal.waitFor("finish", 10));
+    for (int id = 0; id < 10; ++id) {
+        EXPECT_EQ(m_journal.count("prepare", id), 1) << id;
+        EXPECT_EQ(m_journal.count("start", id), 1) << id;
+        EXPECT_EQ(m_journal.count("finish", id), 1) << id;
+    }
+}
+
+TEST_F(ThumbnailRenderQueueTest, CancelDuringPreparationsEndsTheWorkerOnlyAfterThemAndStartsNothing)
+{
+    auto const jobs = queuePreparingJobs({1, 1, 1, 1, 1, 1, 1});
+    ASSERT_TRUE(m_journal.waitFor("prepare", 5));
+    m_queue.cancel();
+    // A preparation still uses its job: the worker has not ended while one runs.
+    EXPECT_FALSE(m_queue.wait(100));
+    for (auto const& job : jobs)
+        job->openPreparation();
+    ASSERT_TRUE(m_queue.wait(20000));
+    EXPECT_EQ(m_journal.count("prepared"), 5);
+    EXPECT_EQ(m_journal.count("start"), 0);
+    EXPECT_EQ(m_journal.count("prepare"), 5) << "the waiting two were not prepared";
+
+    // clear() and start() go on with a fresh worker.
+    m_queue.clear();
+    m_queue.start();
+    auto const later = makeJob();
+    later->open();
+    m_queue.addJob(later);
+    ASSERT_TRUE(m_journal.waitFor("finish", 1, later->id()));
 }
 
 TEST_F(ThumbnailRenderQueueTest, RemovedWaitingJobNeverStartsAndStartedJobStillFinishes)

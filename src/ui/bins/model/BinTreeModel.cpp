@@ -221,7 +221,8 @@ QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& in
     BrowserClipThumbnailHandler* thumbnails = handler(item.get());
     if (!thumbnails) {
         boost::shared_ptr<BrowserClipThumbnailHandler> const made(
-            new BrowserClipThumbnailHandler(item, index, m_thumbnailQueue, true));
+            new BrowserClipThumbnailHandler(item, index, m_thumbnailQueue, true,
+                                            m_thumbnailHandlers.diskCache()));
         auto* self = const_cast<BinTreeModel*>(this);
         connect(made.get(), QOverload<QModelIndex const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged), self,
                 &BinTreeModel::onThumbnailChanged);

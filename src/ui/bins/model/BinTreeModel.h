@@ -107,6 +107,8 @@ public:
     // theirs go and read their picture back from the thumbnail cache when shown again.
     void setKeptThumbnails(int count) { m_thumbnailHandlers.setKept(count); }
     int keptThumbnails() const { return m_thumbnailHandlers.kept(); }
+    // The disk cache the items' thumbnails are looked up and saved in, with its workers.
+    BrowserThumbnailCache* thumbnailCache() const { return m_thumbnailHandlers.diskCache(); }
 
     // User edits: each one undo command through the application.
     void addClips(LazyClipList const& clips, QModelIndex const& parent);

@@ -17,9 +17,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThreadPool>
+#include <QVector>
+#include <QWidget>
 #include <QtConcurrent>
 
 #include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -36,39 +42,60 @@ bool disablesCaching(QImage const& image)
 
 quint64 shownPassCount = 1;
 
-// A busy event loop may paint twice before a zero timer fires (a scroll's paint in the turn of the paint
-// before it), so every paint also starts a pass of its own.
+// Every paint starts a pass of its own: the items one paint shows share it and so keep their order on the
+// queue, and a later paint's items go ahead of them (a busy loop may paint twice in one turn). An ask from
+// outside a paint (a view measuring an item, a tooltip) shows nothing and moves no rank.
 class PaintPassCounter : public QObject
 {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             ++shownPassCount;
+            prune();
+            m_painting.append(static_cast<QWidget*>(watched));
+        }
         return false;
     }
+
+    // The filter sees a paint only as it begins; a widget is painting while Qt marks it so.
+    bool painting()
+    {
+        prune();
+        return !m_painting.isEmpty();
+    }
+
+private:
+    void prune()
+    {
+        m_painting.erase(std::remove_if(m_painting.begin(), m_painting.end(),
+                                        [](QPointer<QWidget> const& widget) {
+                                            return !widget ||
+                                                   !widget->testAttribute(Qt::WA_WState_InPaintEvent);
+                                        }),
+                         m_painting.end());
+    }
+
+    QVector<QPointer<QWidget>> m_painting;
 };
 
-// Counts the passes of the GUI thread's event loop and its paints in which items were shown: the items one
-// paint shows share a pass and so keep their order on the queue, and a later paint's items go ahead of them.
-quint64 shownPass()
+PaintPassCounter* paintPasses()
 {
-    static bool counting = false;
-    static QPointer<QObject> paints;
+    static QPointer<PaintPassCounter> paints;
     QCoreApplication* const app = QCoreApplication::instance();
     if (app && !paints) {
         paints = new PaintPassCounter(app);
         app->installEventFilter(paints);
     }
-    if (!counting && app) {
-        counting = true;
-        QTimer::singleShot(0, app, [] {
-            ++shownPassCount;
-            counting = false;
-        });
-    }
-    return shownPassCount;
+    return paints;
+}
+
+// The pass of the paint now running; none (0) outside a paint.
+quint64 paintingPass()
+{
+    PaintPassCounter* const paints = paintPasses();
+    return paints && paints->painting() ? shownPassCount : 0;
 }
 
 constexpr int LookChangeDelayMs = 50;
@@ -78,14 +105,25 @@ constexpr int GammaWithoutOverlay = 7;
 
 } // namespace
 
+struct BrowserClipThumbnailHandler::WaitingRender
+{
+    // Held while the lookup queues the render, so a drop or a new rank comes before or after it whole.
+    std::mutex mutex;
+    // The rank the render gets when queued; the handler moves it while the lookup runs.
+    quint64 rank = 0;
+    bool dropped = false;
+    bool queued = false;
+};
+
 void BrowserClipThumbnailHandler::setProjectPath(QString const& path)
 {
     projectPath() = path;
 }
 
 BrowserClipThumbnailHandler::BrowserClipThumbnailHandler(LazyClipPtr lazyClip, QModelIndex const& index,
-                                                         ThumbnailRenderQueue* queue, bool project)
-    : m_lazyClip(std::move(lazyClip)), m_queue(queue),
+                                                         ThumbnailRenderQueue* queue, bool project,
+                                                         BrowserThumbnailCache* diskCache)
+    : m_lazyClip(std::move(lazyClip)), m_queue(queue), m_diskCache(diskCache),
       m_lazyClipConnections(boost::make_shared<BoostConnectionList>()),
       m_clipConnections(boost::make_shared<BoostConnectionList>()), m_project(project), m_index(index),
       m_relay(new QObject, [](QObject* relay) { relay->deleteLater(); })
@@ -176,11 +214,17 @@ QString BrowserClipThumbnailHandler::getProjectPath() const
 
 QPixmap BrowserClipThumbnailHandler::getThumbnail()
 {
-    quint64 const pass = shownPass();
-    if (pass != m_shownPass) {
+    quint64 const pass = paintingPass();
+    if (pass != 0 && pass != m_shownPass) {
         m_shownPass = pass;
-        if (m_renderJob && m_queue)
+        if (m_waitingRender) {
+            std::lock_guard<std::mutex> const lock(m_waitingRender->mutex);
+            m_waitingRender->rank = pass;
+            if (m_waitingRender->queued)
+                m_queue->rankJob(m_renderJob, pass);
+        } else if (m_renderJob && m_queue) {
             m_queue->rankJob(m_renderJob, pass);
+        }
     }
     if (!m_requested && m_lazyClip) {
         m_requested = true;
@@ -195,18 +239,50 @@ QPixmap BrowserClipThumbnailHandler::getThumbnail()
             setThumbnail(StockThumbnailFactory::createProjectImage());
         else if (TOVA::ImportSourceClip::isImportSourceClipPath(path))
             setThumbnail(StockThumbnailFactory::createFileExtensionImage(path.right(3)));
+        else if (!m_diskCache)
+            startRenderJob();
         else
-            BrowserThumbnailCache::getThumbnail(m_lazyClip, getProjectPath(), this,
-                                                SLOT(processCachedThumbnail(QImage)));
+            lookUpOrRender();
     }
     return m_pixmap;
+}
+
+void BrowserClipThumbnailHandler::lookUpOrRender()
+{
+    if (!m_queue) {
+        m_diskCache->getThumbnail(m_lazyClip, getProjectPath(), this, SLOT(processCachedThumbnail(QImage)));
+        return;
+    }
+    // This thread may still be painting the rest of the screen: a miss queues its render at once rather
+    // than after the paint.
+    cancelExistingRenderJob();
+    makeRenderJob();
+    auto const waiting = boost::make_shared<WaitingRender>();
+    waiting->rank = m_shownPass;
+    m_waitingRender = waiting;
+    ThumbnailRenderQueue* const queue = m_queue;
+    boost::shared_ptr<BrowserThumbnailRenderJob> const job = m_renderJob;
+    m_diskCache->getThumbnail(m_lazyClip, getProjectPath(), this, SLOT(processCachedThumbnail(QImage)),
+                              [queue, job, waiting] {
+                                  std::lock_guard<std::mutex> const lock(waiting->mutex);
+                                  if (waiting->dropped)
+                                      return;
+                                  waiting->queued = true;
+                                  queue->addJob(job, waiting->rank);
+                              });
 }
 
 void BrowserClipThumbnailHandler::processCachedThumbnail(QImage const& image)
 {
     if (image.isNull()) {
-        startRenderJob();
+        if (!m_waitingRender)
+            startRenderJob();
         return;
+    }
+    // The picture is in the cache: the render made in case it was not is never queued.
+    if (m_waitingRender) {
+        dropWaitingRender();
+        m_renderJob.reset();
     }
     Logger::Instance().log(11, "Using cached thumbnail for %s",
                            m_lazyClip->getPath().toLocal8Bit().constData());
@@ -217,9 +293,28 @@ void BrowserClipThumbnailHandler::cancelExistingRenderJob()
 {
     if (!m_renderJob)
         return;
+    // Once dropped, its lookup queues it no more; one queued already is taken out below.
+    if (m_waitingRender)
+        dropWaitingRender();
     if (m_queue)
         m_queue->removeJob(m_renderJob);
     m_renderJob.reset();
+}
+
+void BrowserClipThumbnailHandler::dropWaitingRender()
+{
+    {
+        std::lock_guard<std::mutex> const lock(m_waitingRender->mutex);
+        m_waitingRender->dropped = true;
+    }
+    m_waitingRender.reset();
+}
+
+void BrowserClipThumbnailHandler::makeRenderJob()
+{
+    m_renderJob = BrowserThumbnailRenderJob::create(m_lazyClip);
+    connect(m_renderJob.get(), &BrowserThumbnailRenderJob::thumbnailCreated, this,
+            &BrowserClipThumbnailHandler::setThumbnail);
 }
 
 void BrowserClipThumbnailHandler::startRenderJob()
@@ -227,9 +322,7 @@ void BrowserClipThumbnailHandler::startRenderJob()
     cancelExistingRenderJob();
     if (!m_lazyClip)
         return;
-    m_renderJob = BrowserThumbnailRenderJob::create(m_lazyClip);
-    connect(m_renderJob.get(), &BrowserThumbnailRenderJob::thumbnailCreated, this,
-            &BrowserClipThumbnailHandler::setThumbnail);
+    makeRenderJob();
     if (m_queue)
         m_queue->addJob(m_renderJob, m_shownPass);
 }
@@ -242,10 +335,11 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
                                ? image.scaled(320, 160, Qt::KeepAspectRatio, Qt::FastTransformation)
                                : image.copy();
     QString const path = m_lazyClip->getPath();
-    if (m_renderJob && !(m_project && projectPath().isEmpty()) && !disablesCaching(working)) {
+    if (m_renderJob && m_diskCache && !(m_project && projectPath().isEmpty()) && !disablesCaching(working)) {
         Logger::Instance().log(11, "Adding thumbnail for %s to the cache", path.toLocal8Bit().constData());
-        BrowserThumbnailCache::addThumbnail(path, working, getProjectPath());
+        m_diskCache->addThumbnail(path, working, getProjectPath());
         m_renderJob.reset();
+        m_waitingRender.reset();
     }
     // Facts of a clip replaced or re-sidecarred since they were stored are computed again.
     bool const current = BrowserIconMetadata::factsAreCurrent(metadataKey());
@@ -254,8 +348,9 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
         m_iconMetadataWatcher = new QFutureWatcher<CacheMetadata>(this);
         connect(m_iconMetadataWatcher, &QFutureWatcherBase::finished, this,
                 &BrowserClipThumbnailHandler::onIconMetadataFinished);
+        QThreadPool* const pool = m_diskCache ? m_diskCache->factsPool() : QThreadPool::globalInstance();
         m_iconMetadataWatcher->setFuture(
-            QtConcurrent::run(&BrowserIconMetadata::setMetadataSync, m_lazyClip));
+            QtConcurrent::run(pool, &BrowserIconMetadata::setMetadataSync, m_lazyClip));
     }
     m_pixmap = QPixmap::fromImage(processThumbnail(working));
     m_hasPicture = true;

@@ -14,6 +14,7 @@
 #include <functional>
 
 class BoostConnectionList;
+class BrowserThumbnailCache;
 class BrowserThumbnailRenderJob;
 class ThumbnailRenderQueue;
 
@@ -25,20 +26,22 @@ class LazyClip;
 } // namespace TOVA
 
 // The picture, overlay facts and scrub frames of one browser or bin item: a stock picture, else the disk
-// cache, else a job on the shared render queue. GUI thread; results come back queued.
+// cache, else a job on the shared render queue. GUI thread; results come back queued. Without a disk cache
+// every picture is rendered and none is kept.
 class BrowserClipThumbnailHandler : public QObject
 {
     Q_OBJECT
 public:
     typedef boost::shared_ptr<TOVA::LazyClip> LazyClipPtr;
 
+    // `diskCache` (its owner's, which outlives the handler) also computes the clip's facts.
     BrowserClipThumbnailHandler(LazyClipPtr lazyClip, QModelIndex const& index, ThumbnailRenderQueue* queue,
-                                bool project);
+                                bool project, BrowserThumbnailCache* diskCache);
     ~BrowserClipThumbnailHandler() override;
 
     // The first call starts the search for a picture; the result arrives through thumbnailChanged. Null
-    // until a picture has arrived. Each call counts as the item being shown now: its render waits ahead of
-    // those of items last shown earlier.
+    // until a picture has arrived. A call from a widget's paint counts as the item being shown now: its
+    // render waits ahead of those of items last painted earlier. Other calls (a size, a tooltip) rank nothing.
     QPixmap getThumbnail();
     // Whether a picture has arrived: a stock one, a cached one or a rendered one.
     bool hasPicture() const { return m_hasPicture; }
@@ -81,6 +84,10 @@ private:
     void refresh();
     void onClipClosed();
     void scheduleRender(int milliseconds);
+    // Looks for the picture in the disk cache; a miss queues the render from the lookup's own thread.
+    void lookUpOrRender();
+    void makeRenderJob();
+    void dropWaitingRender();
     void cancelExistingRenderJob();
     // A boost slot that runs `call` on this handler's thread, and not at all once the handler is gone
     // (clips may signal from worker threads).
@@ -91,10 +98,14 @@ private:
     LazyClipPtr m_lazyClip;
     QPixmap m_pixmap;
     boost::shared_ptr<BrowserThumbnailRenderJob> m_renderJob;
+    // The render a pending lookup queues when it finds no picture.
+    struct WaitingRender;
+    boost::shared_ptr<WaitingRender> m_waitingRender;
     ThumbnailRenderQueue* m_queue;
+    BrowserThumbnailCache* m_diskCache;
     bool m_requested = false;
     bool m_hasPicture = false;
-    // The pass of the event loop in which the item was last shown: the rank of its render.
+    // The paint in which the item was last shown: the rank of its render; 0 while never painted.
     quint64 m_shownPass = 0;
     boost::shared_ptr<BoostConnectionList> m_lazyClipConnections;
     boost::shared_ptr<BoostConnectionList> m_clipConnections;

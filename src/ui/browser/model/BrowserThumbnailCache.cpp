@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
 
 namespace {
 
@@ -33,12 +32,33 @@ bool leavesFolder(QString const& path)
 
 } // namespace
 
-void BrowserThumbnailCache::getThumbnail(boost::shared_ptr<TOVA::LazyClip> const& lazyClip,
-                                         QString const& projectPath, QObject* receiver, char const* slot)
+BrowserThumbnailCache::BrowserThumbnailCache()
 {
-    auto* task = new BrowserThumbnailCacheLoadThread(lazyClip, projectPath);
+    m_lookups.setMaxThreadCount(LookupThreads);
+    m_saves.setMaxThreadCount(1);
+    m_facts.setMaxThreadCount(FactThreads);
+}
+
+BrowserThumbnailCache::~BrowserThumbnailCache()
+{
+    m_saves.clear();
+    waitForDone();
+}
+
+void BrowserThumbnailCache::waitForDone()
+{
+    m_lookups.waitForDone();
+    m_facts.waitForDone();
+    m_saves.waitForDone();
+}
+
+void BrowserThumbnailCache::getThumbnail(boost::shared_ptr<TOVA::LazyClip> const& lazyClip,
+                                         QString const& projectPath, QObject* receiver, char const* slot,
+                                         std::function<void()> onMiss)
+{
+    auto* task = new BrowserThumbnailCacheLoadThread(lazyClip, projectPath, std::move(onMiss));
     QObject::connect(task, SIGNAL(imageReady(QImage)), receiver, slot);
-    QThreadPool::globalInstance()->start(task);
+    m_lookups.start(task);
 }
 
 void BrowserThumbnailCache::addThumbnail(QString const& clipPath, QImage const& image,
@@ -46,8 +66,7 @@ void BrowserThumbnailCache::addThumbnail(QString const& clipPath, QImage const& 
 {
     if (!image.text(QStringLiteral("error")).isEmpty())
         return;
-    QThreadPool::globalInstance()->start(
-        new BrowserThumbnailCacheSaveThread(clipPath, image.copy(), projectPath));
+    m_saves.start(new BrowserThumbnailCacheSaveThread(clipPath, image.copy(), projectPath));
 }
 
 QString BrowserThumbnailCache::getThumbnailPath(QString const& clipPath, QString const& projectPath)
@@ -86,9 +105,18 @@ QString BrowserThumbnailCache::getVmkModifiedTime(QString const& clipPath)
 }
 
 BrowserThumbnailCacheLoadThread::BrowserThumbnailCacheLoadThread(boost::shared_ptr<TOVA::LazyClip> lazyClip,
-                                                                 QString projectPath)
-    : m_lazyClip(std::move(lazyClip)), m_projectPath(std::move(projectPath))
+                                                                 QString projectPath,
+                                                                 std::function<void()> onMiss)
+    : m_lazyClip(std::move(lazyClip)), m_projectPath(std::move(projectPath)), m_onMiss(std::move(onMiss))
 {
+}
+
+void BrowserThumbnailCacheLoadThread::miss()
+{
+    if (m_onMiss)
+        m_onMiss();
+    else
+        emit imageReady(QImage());
 }
 
 void BrowserThumbnailCacheLoadThread::run()
@@ -96,21 +124,23 @@ void BrowserThumbnailCacheLoadThread::run()
     QString const clipPath = m_lazyClip ? m_lazyClip->getPath() : QString();
     QString const file = BrowserThumbnailCache::getThumbnailPath(clipPath, m_projectPath);
     if (file.isEmpty() || !QFileInfo::exists(file)) {
-        emit imageReady(QImage());
+        miss();
         return;
     }
     Logger::Instance().log(11, "Retrieving thumbnail from %s", file.toLocal8Bit().constData());
     QImage const image(file, "PNG");
-    if (!image.isNull()) {
-        bool const stale =
-            image.text(clipTimeKey) != BrowserThumbnailCache::getClipModifiedTime(clipPath) ||
-            image.text(vmkTimeKey) != BrowserThumbnailCache::getVmkModifiedTime(clipPath) ||
-            (!m_projectPath.isEmpty() &&
-             image.text(projectTimeKey) != BrowserThumbnailCache::getProjectModifiedTime(m_projectPath));
-        if (stale) {
-            emit imageReady(QImage());
-            return;
-        }
+    if (image.isNull()) {
+        miss();
+        return;
+    }
+    bool const stale =
+        image.text(clipTimeKey) != BrowserThumbnailCache::getClipModifiedTime(clipPath) ||
+        image.text(vmkTimeKey) != BrowserThumbnailCache::getVmkModifiedTime(clipPath) ||
+        (!m_projectPath.isEmpty() &&
+         image.text(projectTimeKey) != BrowserThumbnailCache::getProjectModifiedTime(m_projectPath));
+    if (stale) {
+        miss();
+        return;
     }
     if (m_lazyClip->isStillSequenceClip())
         m_lazyClip->getClip();

@@ -48,6 +48,17 @@ BrowserThumbnailRenderJob::create(boost::shared_ptr<TOVA::LazyClip> const& lazyC
         new BrowserThumbnailRenderJob(lazyClip), [](BrowserThumbnailRenderJob* job) { job->deleteLater(); });
 }
 
+bool BrowserThumbnailRenderJob::needsPreparing() const
+{
+    return m_inner && m_inner->needsPreparing();
+}
+
+void BrowserThumbnailRenderJob::prepare()
+{
+    if (m_inner)
+        m_inner->prepare();
+}
+
 void BrowserThumbnailRenderJob::start()
 {
     if (m_inner)

@@ -25,6 +25,8 @@ public:
     static boost::shared_ptr<BrowserThumbnailRenderJob>
     create(boost::shared_ptr<TOVA::LazyClip> const& lazyClip);
 
+    bool needsPreparing() const override;
+    void prepare() override;
     void start() override;
     bool isFinished() const override;
     void finish() override;

@@ -83,7 +83,23 @@ void DecodingRenderJob::getFrame(boost::shared_ptr<TOVA::Clip> const& clip)
     m_image = decode.image;
 }
 
+void DecodingRenderJob::prepare()
+{
+    begin();
+    m_begunInPreparation = true;
+}
+
 void DecodingRenderJob::start()
+{
+    // Runs after an aborted decode begin again on the queue's thread.
+    if (m_begunInPreparation) {
+        m_begunInPreparation = false;
+        return;
+    }
+    begin();
+}
+
+void DecodingRenderJob::begin()
 {
     if (boost::shared_ptr<TOVA::Clip> const clip = holdClip())
         getFrame(clip);
@@ -162,7 +178,7 @@ StillRenderJob::StillRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObje
 {
 }
 
-void StillRenderJob::start()
+void StillRenderJob::begin()
 {
     boost::shared_ptr<TOVA::Clip> const clip = holdClip();
     if (!clip)

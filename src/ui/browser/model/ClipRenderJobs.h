@@ -40,7 +40,10 @@ class DecodingRenderJob : public QObject, public ThumbnailRenderJob
 public:
     ~DecodingRenderJob() override;
 
-    // Holds the clip and starts the decode of its poster frame (a 3D clip decodes through its copy too).
+    // Opening the clip and asking for its frame take a while: the first run begins off the queue's
+    // thread, and start() then finds it begun.
+    bool needsPreparing() const override { return true; }
+    void prepare() override;
     void start() override;
     bool isFinished() const override;
     void finish() override;
@@ -53,6 +56,8 @@ signals:
 
 protected:
     DecodingRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
+    // Holds the clip and starts the decode of its poster frame (a 3D clip decodes through its copy too).
+    virtual void begin();
     virtual QImage createQImage() const = 0;
     // The loaded clip, held and kept from closing; null (and the not-loaded flag set) without one.
     boost::shared_ptr<TOVA::Clip> holdClip();
@@ -65,6 +70,7 @@ protected:
 
     boost::shared_ptr<TOVA::LazyClip> m_lazyClip;
     bool m_notLoaded = false;
+    bool m_begunInPreparation = false;
     boost::shared_ptr<TOVA::TovaZarnImage> m_image;
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_timeline;
     std::unique_ptr<BoostConnectionList> m_connections;
@@ -95,9 +101,9 @@ class StillRenderJob : public DecodingRenderJob
     Q_OBJECT
 public:
     StillRenderJob(boost::shared_ptr<TOVA::LazyClip> lazyClip, QObject* parent);
-    void start() override;
 
 protected:
+    void begin() override;
     QImage createQImage() const override;
 };
 

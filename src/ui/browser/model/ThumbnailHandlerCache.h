@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/browser/model/BrowserThumbnailCache.h"
+
 #include <QHash>
 #include <QObject>
 
@@ -15,7 +17,8 @@ class LazyClip;
 
 // The thumbnail handlers of a model's items, kept for a bounded number of the items shown last: beyond it,
 // the items shown longest ago let their handler (picture and facts) go, and a new one reads them back from
-// the disk caches when the item is shown again. GUI thread.
+// the disk caches when the item is shown again. It owns the disk cache its handlers look up and save in, with
+// that cache's workers. GUI thread.
 class ThumbnailHandlerCache : public QObject
 {
 public:
@@ -37,6 +40,8 @@ public:
     void clear();
     int size() const { return m_entries.size(); }
     void setKept(int count) { m_kept = count; }
+    // For the handlers this cache keeps; outlives them.
+    BrowserThumbnailCache* diskCache() { return &m_diskCache; }
     int kept() const { return m_kept; }
     // Lets the handlers of the items shown longest ago go, down to the kept number.
     void trim();
@@ -49,6 +54,8 @@ private:
         quint64 lastShown = 0;
     };
 
+    // Before the entries: their handlers go first, then the work they started ends.
+    BrowserThumbnailCache m_diskCache;
     QHash<TOVA::LazyClip const*, Entry> m_entries;
     quint64 m_shownCount = 0;
     bool m_trimPending = false;
