@@ -108,9 +108,15 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
 
     m_sortModel->setRootIndex(root);
     QModelIndex const shown = m_sortModel->mapFromSource(root);
-    m_listView = new BinTreeView(m_model, m_sortModel, m_contextMenu);
+    // The views are made inside their stack: moving a styled view into it would lay out all its rows again.
+    m_viewStack = new QStackedWidget(this);
+    m_listView = new BinTreeView(m_model, m_sortModel, m_contextMenu, m_viewStack);
+    m_iconView = new BinIconView(m_model, m_sortModel, m_contextMenu, m_viewStack);
+    // Styled for the bin's contents before its rows are shown, for the same reason.
+    bool const empty = m_sortModel->rowCount(shown) == 0;
+    m_listView->showImportBackground(empty);
+    m_iconView->showImportBackground(empty);
     m_listView->setRootIndex(shown);
-    m_iconView = new BinIconView(m_model, m_sortModel, m_contextMenu);
     m_iconView->setRootIndex(shown);
     m_iconView->setSelectionModel(m_listView->selectionModel());
     m_selectionModel = m_listView->selectionModel();
@@ -137,7 +143,6 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
     connect(m_model, &QAbstractItemModel::rowsMoved, this, &BinBrowser::onRowsChanged);
     connect(m_selectionModel, &QItemSelectionModel::selectionChanged, this, &BinBrowser::onSelectionChanged);
 
-    m_viewStack = new QStackedWidget(this);
     m_viewStack->addWidget(m_iconView);
     m_viewStack->addWidget(m_listView);
     auto* layout = new QHBoxLayout(this);

@@ -20,6 +20,9 @@ BinIconView::BinIconView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(true);
     setItemDelegate(new BrowserIconItemDelegate(this));
+    layOutInBatches();
+    // Styled before the rows come: a style change lays out every row again.
+    showImportBackground(true);
     setModel(proxy);
     connect(this, &QAbstractItemView::clicked, this, &BinIconView::onClicked);
     if (m_model) {
@@ -28,7 +31,6 @@ BinIconView::BinIconView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
                 &BinIconView::onAboutToPerformBigChange);
         connect(m_model, &BinTreeModel::bigChangePerformed, this, &BinIconView::onBigChangePerformed);
     }
-    showImportBackground(true);
     zoom(0);
 }
 
@@ -42,7 +44,9 @@ void BinIconView::zoom(int zoom)
 void BinIconView::showImportBackground(bool const& show)
 {
     m_importBackground = show;
-    setStyleSheet(BinView::importBackgroundStyle(QStringLiteral("BinIconView"), show));
+    QString const style = BinView::importBackgroundStyle(QStringLiteral("BinIconView"), show);
+    if (style != styleSheet())
+        setStyleSheet(style);
 }
 
 void BinIconView::setModeBinIconView(ModeSettings const& mode)
@@ -67,6 +71,7 @@ int BinIconView::getNumSelectedClips() const
 
 void BinIconView::keyPressEvent(QKeyEvent* event)
 {
+    completeLayout();
     if (!emitBinKeyRequest(*this, *event, m_proxy))
         BrowserThumbnailView::keyPressEvent(event);
 }

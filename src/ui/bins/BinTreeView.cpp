@@ -44,6 +44,8 @@ BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     m_editColumns = new QAction(tr("Edit Columns..."), this);
     connect(m_editColumns, &QAction::triggered, this, &BinTreeView::editColumns);
 
+    // Styled before the rows come: a style change lays out every row again.
+    showImportBackground(true);
     setModel(proxy);
     setSortingEnabled(true);
     setColumnWidth(0, 180);
@@ -58,7 +60,6 @@ BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     connect(this, &QTreeView::collapsed, this, &BinTreeView::onCollapsed);
     connect(this, &QAbstractItemView::clicked, this, &BinTreeView::onClicked);
 
-    showImportBackground(true);
     zoom(0);
 }
 
@@ -71,7 +72,9 @@ void BinTreeView::zoom(int step)
 void BinTreeView::showImportBackground(bool const& show)
 {
     m_importBackground = show;
-    setStyleSheet(BinView::importBackgroundStyle(QStringLiteral("BinTreeView"), show));
+    QString const style = BinView::importBackgroundStyle(QStringLiteral("BinTreeView"), show);
+    if (style != styleSheet())
+        setStyleSheet(style);
 }
 
 void BinTreeView::setModeBinTreeView(ModeSettings const&)

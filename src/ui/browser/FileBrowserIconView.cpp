@@ -22,10 +22,7 @@ FileBrowserIconView::FileBrowserIconView(FileBrowserTableModel* model, QAbstract
     setDragDropMode(QAbstractItemView::DragDrop);
     setItemDelegate(new BrowserIconItemDelegate(this));
     setMovement(QListView::Free);
-    // A folder of thousands of rows is laid out a slice per turn of the event loop: each row's size asks
-    // for its name's text layout, and all of them in one turn held the window for tens of milliseconds.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(LayoutBatchRows);
+    layOutInBatches();
     setModel(proxy);
     connect(this, &QAbstractItemView::doubleClicked, this, &FileBrowserIconView::onDoubleClicked);
     zoom(0);
@@ -124,27 +121,8 @@ void FileBrowserIconView::mouseReleaseEvent(QMouseEvent* event)
         BrowserThumbnailView::mouseReleaseEvent(event);
 }
 
-void FileBrowserIconView::completeLayout()
-{
-    QAbstractItemModel const* const shown = model();
-    int const rows = shown ? shown->rowCount(rootIndex()) : 0;
-    if (rows == 0 || visualRect(shown->index(rows - 1, modelColumn(), rootIndex())).isValid())
-        return;
-    setLayoutMode(QListView::SinglePass);
-    doItemsLayout();
-    setLayoutMode(QListView::Batched);
-}
-
-void FileBrowserIconView::scrollTo(QModelIndex const& index, ScrollHint hint)
-{
-    if (index.isValid() && !visualRect(index).isValid())
-        completeLayout();
-    BrowserThumbnailView::scrollTo(index, hint);
-}
-
 void FileBrowserIconView::keyPressEvent(QKeyEvent* event)
 {
-    // The keys move by the laid-out rows: End would stop at the last row laid out so far.
     completeLayout();
     if (!FileBrowserContextMenu::handleViewKey(m_menu, *event, [this] { onEnterKeyPressedEvent(); }))
         BrowserThumbnailView::keyPressEvent(event);

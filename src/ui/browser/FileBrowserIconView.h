@@ -20,9 +20,6 @@ public:
     FileBrowserIconView(FileBrowserTableModel* model, QAbstractProxyModel* proxy,
                         FileBrowserContextMenu* menu, QWidget* parent = nullptr);
 
-    // How many rows the view lays out in one turn of the event loop.
-    static constexpr int LayoutBatchRows = 200;
-
     void zoom(int zoom);
     int getZoom() const { return m_zoom; }
 
@@ -43,8 +40,6 @@ public:
     void onEnterKeyPressedEvent() { emit doubleClicked(currentIndex()); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Finishes a layout still going on first: a row not laid out yet has no place to scroll to.
-    void scrollTo(QModelIndex const& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void clipDoubleClicked(QString const& path);
@@ -68,9 +63,6 @@ protected:
     virtual QObject* dragSourceOf(QDropEvent const* event) const;
 
 private:
-    // Lays out at once the rows the batched layout has not reached yet.
-    void completeLayout();
-
     FileBrowserTableModel* m_model;
     QAbstractProxyModel* m_proxy;
     int m_zoom = 0;

@@ -23,6 +23,32 @@ BrowserThumbnailView::BrowserThumbnailView(QWidget* parent) : QListView(parent)
     setDragEnabled(true);
 }
 
+void BrowserThumbnailView::layOutInBatches()
+{
+    // Thousands of rows are laid out a slice per turn of the event loop: each row's size asks for its
+    // name's text layout, and all of them in one turn held the window for tens of milliseconds.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(LayoutBatchRows);
+}
+
+void BrowserThumbnailView::completeLayout()
+{
+    QAbstractItemModel const* const shown = model();
+    int const rows = shown ? shown->rowCount(rootIndex()) : 0;
+    if (layoutMode() != QListView::Batched || rows == 0 || visualRect(shown->index(rows - 1, modelColumn(), rootIndex())).isValid())
+        return;
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    setLayoutMode(QListView::Batched);
+}
+
+void BrowserThumbnailView::scrollTo(QModelIndex const& index, ScrollHint hint)
+{
+    if (index.isValid() && !visualRect(index).isValid())
+        completeLayout();
+    QListView::scrollTo(index, hint);
+}
+
 void BrowserThumbnailView::mousePressEvent(QMouseEvent* event)
 {
     QAbstractItemView::mousePressEvent(event);

@@ -14,11 +14,23 @@ class BrowserThumbnailView : public QListView
 public:
     explicit BrowserThumbnailView(QWidget* parent = nullptr);
 
+    // How many rows the view lays out in one turn of the event loop.
+    static constexpr int LayoutBatchRows = 200;
+
+    // Finishes a layout still going on first: a row not laid out yet has no place to scroll to.
+    void scrollTo(QModelIndex const& index, ScrollHint hint = EnsureVisible) override;
+
     QModelIndexList selectedDraggableIndexes() const;
     QPixmap renderToPixmap(QModelIndexList const& indexes, QRect* rect) const;
     QList<QPair<QRect, QModelIndex>> draggablePaintPairs(QModelIndexList const& indexes, QRect* rect) const;
 
 protected:
+    // For grids of thousands of rows: LayoutBatchRows rows a turn.
+    void layOutInBatches();
+    // Lays out at once the rows the batched layout has not reached yet: the keys move by the laid-out rows,
+    // so End would stop at the last row laid out so far.
+    void completeLayout();
+
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
