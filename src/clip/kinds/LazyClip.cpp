@@ -1,6 +1,7 @@
 #include "clip/kinds/LazyClip.h"
 
 #include "clip/ClipFactory.h"
+#include "clip/ClipLabel.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/Clip3d.h"
@@ -122,6 +123,8 @@ void LazyClip::relink(QString const& path)
         QWriteLocker lock(&m_clipLock);
         dropped.swap(m_clip);
     }
+    // Another file: its tooltip is made again; the rating and label live in the state that stays.
+    storeToolTip(QString());
     pathChanged();
 }
 
@@ -214,6 +217,7 @@ boost::shared_ptr<Clip> LazyClip::getClip()
                                current != previous ? " ***Changed***" : "");
         m_clip = clip;
     }
+    storeFactsOf(*clip);
     loaded();
     return clip;
 }
@@ -249,12 +253,38 @@ bool LazyClip::releaseClipKeepingState()
     // Edits live in the clip until a save: its state becomes the bytes the next load and a save use, as a
     // project save and load would keep it.
     if (m_clip && m_clip.use_count() == 1 && m_clip->saveToVmk(state) && !state.isEmpty()) {
+        storeFactsOf(*m_clip);
         setVmkFile(state);
         internalSetName(m_clip->name());
         dropped.swap(m_clip);
     }
     m_clipLock.unlock();
     return static_cast<bool>(dropped);
+}
+
+LazyClip::ShownFacts LazyClip::shownFacts()
+{
+    if (boost::shared_ptr<Clip> const clip = heldClipNoWait())
+        storeFactsOf(*clip);
+    QReadLocker lock(&m_factsLock);
+    return m_shownFacts;
+}
+
+void LazyClip::storeToolTip(QString const& text)
+{
+    QWriteLocker lock(&m_factsLock);
+    m_shownFacts.toolTip = text;
+}
+
+void LazyClip::storeFactsOf(Clip const& clip)
+{
+    boost::shared_ptr<ClipLabel> const label = clip.getLabel();
+    int const rating = clip.getRating();
+    int const type = label ? int(label->getType()) : -1;
+    QWriteLocker lock(&m_factsLock);
+    m_shownFacts.known = true;
+    m_shownFacts.rating = rating;
+    m_shownFacts.label = type;
 }
 
 bool LazyClip::testAndSetLoaded()

@@ -67,6 +67,21 @@ public:
     // Lets the clip go when nothing else holds it, keeping its state as the sidecar bytes and name that the
     // next load and a project save use. Never waits for a load that is running. True when it went.
     bool releaseClipKeepingState();
+    // What views show of the clip without loading it, as last read from the loaded clip, and kept when the
+    // clip is let go. `label` is -1 for a clip without a label; `known` stays false until a clip was read.
+    struct ShownFacts
+    {
+        bool known = false;
+        int rating = 0;
+        int label = -1;
+        QString toolTip;
+    };
+    // Read from the held clip when one is held and not loading (and stored), else the stored facts. Never
+    // loads and never waits for a load.
+    ShownFacts shownFacts();
+    // The tooltip text a view made of the loaded clip, kept for the views to show once it is let go.
+    void storeToolTip(QString const& text);
+
     // True for the one call that moves the load-request flag from 0 to 1.
     bool testAndSetLoaded();
     // Whether that call has been made.
@@ -137,6 +152,7 @@ private:
     // The held clip when the clip lock is free; empty while a load runs or when none is held.
     boost::shared_ptr<Clip> heldClipNoWait() const;
     bool pathEndsWith(char const* suffix, Qt::CaseSensitivity sensitivity) const;
+    void storeFactsOf(Clip const& clip);
     QString stillId() const;
     template <typename Kind> boost::shared_ptr<Kind> castIf(bool passes);
     // The held sequence clip as a plain clip; defined with the sequence clip.
@@ -159,6 +175,8 @@ private:
     QList<boost::shared_ptr<LazyClip>> m_cameraStills;
     std::atomic<int> m_colorVersion;
     std::atomic<bool> m_standAlone{true};
+    ShownFacts m_shownFacts;
+    mutable QReadWriteLock m_factsLock;
 };
 
 } // namespace TOVA

@@ -71,7 +71,7 @@ QStringList withoutDuplicates(QStringList const& paths)
 FileBrowserTableModel::FileBrowserTableModel(ThumbnailRenderQueue* queue, QObject* parent)
     : QAbstractTableModel(parent), m_handlers(&FileBrowserTableModel::releaseDroppedClip),
       m_columns(boost::make_shared<FileBrowserTableColumns>()), m_queue(queue), m_pool(new QThreadPool(this)),
-      m_placeholder(256, 128)
+      m_arrivals([this](ThumbnailArrivals::Items const& items) { announceThumbnails(items); }), m_placeholder(256, 128)
 {
     static QSet<QString> const shown{QStringLiteral("Filename"), QStringLiteral("Frames"),
                                      QStringLiteral("Path"),     QStringLiteral("Resolution"),
@@ -79,12 +79,6 @@ FileBrowserTableModel::FileBrowserTableModel(ThumbnailRenderQueue* queue, QObjec
     for (auto const& column : m_columns->getAll())
         column->setEnabled(shown.contains(column->name()));
     m_columns->get(0)->setEnabled(true);
-    // Pictures that arrive in one turn of the event loop are announced together on the next: only the rows
-    // painted render, so arrivals come a screen at a time, and a 50 ms hold kept a screen whose renders
-    // take 15 ms waiting three times as long.
-    m_batchTimer.setSingleShot(true);
-    m_batchTimer.setInterval(0);
-    connect(&m_batchTimer, &QTimer::timeout, this, &FileBrowserTableModel::updateThumbnails);
     m_placeholder.fill(Qt::black);
 }
 
@@ -268,7 +262,7 @@ void FileBrowserTableModel::removeAllClips()
 {
     beginResetModel();
     m_handlers.clear();
-    m_pendingThumbnails.clear();
+    m_arrivals.clear();
     releaseGroups(m_rows);
     m_rows.clear();
     m_listedPaths.clear();
@@ -595,35 +589,26 @@ void FileBrowserTableModel::onThumbnailChanged(LazyClipPtr const& clip)
     if (TOVA::ClipPath::isCameraStill(path) &&
         BrowserIconMetadata::getExpandedCameraStill(TOVA::ClipPath::getStillPathK7qPath(path)))
         emit expandCameraStillsRequested(clip);
-    m_pendingThumbnails.append(clip);
-    if (!m_batchTimer.isActive())
-        m_batchTimer.start();
+    m_arrivals.arrived(clip);
 }
 
 void FileBrowserTableModel::updateThumbnails()
 {
-    if (m_pendingThumbnails.isEmpty())
-        return;
-    QSet<TOVA::LazyClip const*> pending;
-    for (LazyClipPtr const& clip : m_pendingThumbnails)
-        pending.insert(clip.get());
-    m_pendingThumbnails.clear();
+    m_arrivals.announce();
+}
+
+void FileBrowserTableModel::announceThumbnails(ThumbnailArrivals::Items const& items)
+{
     QVector<int> rows;
     for (int row = 0; row < m_rows.size(); ++row) {
-        if (pending.contains(m_rows.at(row).get()))
+        if (items.contains(m_rows.at(row).get()))
             rows.append(row);
     }
-    // One notice per run of adjacent rows: a view lays out again every row a notice spans, so one from the
-    // lowest to the highest row would lay out the rows between, on screen or not. All columns: the facts
-    // that came with a picture may move a row sorted by duration, and the proxy moves only rows whose
-    // order changed (switching its sorting off and on would sort and lay out every row).
-    for (int first = 0; first < rows.size();) {
-        int last = first;
-        while (last + 1 < rows.size() && rows.at(last + 1) == rows.at(last) + 1)
-            ++last;
-        emit dataChanged(index(rows.at(first), 0), index(rows.at(last), columnCount() - 1));
-        first = last + 1;
-    }
+    // All columns: the facts that came with a picture may move a row sorted by duration, and the proxy moves
+    // only rows whose order changed (switching its sorting off and on would sort and lay out every row).
+    ThumbnailArrivals::forEachRun(rows, [this](int first, int last) {
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    });
 }
 
 void FileBrowserTableModel::onThumbnailChangedSync(LazyClipPtr const& clip)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/OutputTransformSettings.h"
+#include "ui/browser/model/ThumbnailArrivals.h"
 #include "ui/browser/model/ThumbnailHandlerCache.h"
 
 #include <QAbstractTableModel>
@@ -122,6 +123,7 @@ public slots:
 
 private:
     BrowserClipThumbnailHandler* handlerFor(QModelIndex const& index, LazyClipPtr const& clip) const;
+    void announceThumbnails(ThumbnailArrivals::Items const& items);
     QVariant displayData(QModelIndex const& index, LazyClipPtr const& clip) const;
     QVariant stillGroupData(LazyClipPtr const& clip, int role) const;
     // Drops the paths already listed, as such or as the raw clip inside a camera-still row.
@@ -148,8 +150,7 @@ private:
     boost::shared_ptr<FileBrowserTableColumns> m_columns;
     ThumbnailRenderQueue* m_queue;
     QThreadPool* m_pool;
-    QList<LazyClipPtr> m_pendingThumbnails;
-    QTimer m_batchTimer;
+    ThumbnailArrivals m_arrivals;
     QPixmap m_placeholder;
     bool m_thumbnailsEnabled = false;
     int m_colorVersion = 3;

@@ -4,6 +4,7 @@
 #include "BinsTestSupport.h"
 
 #include "clip/Clip.h"
+#include "clip/ClipLabel.h"
 #include "core/ZarnApplication.h"
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectLoader.h"
@@ -21,11 +22,13 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -301,6 +304,136 @@ TEST_F(BinThumbnailsTest, ItemsShownLongAgoLetPictureAndClipGoAndGetThemBackWhen
     ASSERT_TRUE(readBack(trimmed));
     EXPECT_EQ(readBack(trimmed)->getOut(), 0);
     EXPECT_EQ(trimmed->getClip()->getOut(), 0) << "the clip loaded again lost its edit";
+}
+
+TEST_F(BinThumbnailsTest, PagingPaintsLabelRatingAndTooltipWithoutLoadingAClipOnTheWindowsThread)
+{
+    // A clip rated and labelled, then let go as a trim lets it go: its state lives in the bytes it keeps.
+    LazyClipList const all = clips();
+    LazyClipPtr const rated = all.at(ClipCount / 2);
+    {
+        boost::shared_ptr<TOVA::Clip> const clip = rated->getClip();
+        ASSERT_TRUE(clip);
+        clip->setRating(3);
+        clip->getLabel()->setType(ClipLabel::Red);
+    }
+    ASSERT_TRUE(rated->releaseClipKeepingState());
+    // Loads made while the icon view paints or a tooltip is asked for, on the window's thread.
+    bool painting = false;
+    std::atomic<int> windowLoads{0};
+    for (LazyClipPtr const& item : all) {
+        item->loaded.connect([&windowLoads, &painting] {
+            if (painting && QThread::currentThread() == qApp->thread())
+                ++windowLoads;
+        });
+    }
+    class PaintWatch : public QObject
+    {
+    public:
+        explicit PaintWatch(bool* painting) : m_painting(painting) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint || m_inside)
+                return false;
+            // The paint itself, through the view's own handling, with the flag up.
+            m_inside = true;
+            *m_painting = true;
+            QCoreApplication::sendEvent(watched, event);
+            *m_painting = false;
+            m_inside = false;
+            return true;
+        }
+        bool* m_painting;
+        bool m_inside = false;
+    } watch(&painting);
+
+    m_queue.start();
+    open();
+    view()->viewport()->installEventFilter(&watch);
+    // Room for a screen and a little more, so that paging lets clips go.
+    m_model.setKeptThumbnails(int(onScreen().size()) + 4);
+    QScrollBar* const bar = view()->verticalScrollBar();
+    bool ratedPainted = false;
+    for (int value = 0; value <= bar->maximum(); value += std::max(1, bar->pageStep())) {
+        scrollTo(value);
+        std::vector<LazyClipPtr> const shown = onScreen();
+        ASSERT_TRUE(waitForPictures(shown));
+        if (std::find(shown.begin(), shown.end(), rated) == shown.end())
+            continue;
+        ratedPainted = true;
+        QModelIndex const at = sourceIndexOf(rated);
+        EXPECT_EQ(at.data(Qt::BackgroundRole).value<QColor>(), ClipLabel::toColor(ClipLabel::Red));
+        EXPECT_EQ(at.data(Qt::UserRole + 3).toInt(), 3);
+    }
+    EXPECT_TRUE(ratedPainted);
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+
+    // Items that let their clip go answer the tooltip made of it while it was there.
+    painting = true;
+    int answered = 0;
+    for (LazyClipPtr const& item : all) {
+        if (item->isClipLoaded())
+            continue;
+        QString const tip = sourceIndexOf(item).data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tip.startsWith(QStringLiteral("Name: ") + item->getName())) << tip.toStdString();
+        ++answered;
+    }
+    painting = false;
+    EXPECT_GT(answered, ClipCount / 2);
+    EXPECT_EQ(windowLoads.load(), 0) << "a paint or tooltip loaded a clip on the window's thread";
+
+    // The bin's filters read the rating and label kept.
+    TOVA::LazyClip::ShownFacts const facts = rated->shownFacts();
+    EXPECT_EQ(facts.rating, 3);
+    EXPECT_EQ(facts.label, int(ClipLabel::Red));
+}
+
+// The bin's two views built over many items lay none out while they are made and shown: the icon view lays
+// them out a slice per turn of the loop after.
+TEST_F(BinThumbnailsTest, BuildingTheBinOverManyItemsLaysThemOutInSlicesAfterwards)
+{
+    class CountingModel : public BinTreeModel
+    {
+    public:
+        using BinTreeModel::BinTreeModel;
+        QVariant data(QModelIndex const& index, int role) const override
+        {
+            // Only views ask for the font: each ask is one item measured.
+            if (role == Qt::FontRole)
+                ++measured;
+            return BinTreeModel::data(index, role);
+        }
+        mutable int measured = 0;
+    };
+    int const count = 3 * BrowserThumbnailView::LayoutBatchRows + 50;
+    LazyClipList items;
+    for (int i = 0; i < count; ++i)
+        items << node(QStringLiteral("c%1").arg(i, 4, 10, QLatin1Char('0')));
+    CountingModel model(nullptr, true);
+    BinTreeSortModel sort;
+    sort.setSourceModel(&model);
+    sort.setFilterFlags(0xfff & ~1024);
+    sort.setFilterMetaFlags(0xfff);
+    model.setLazyRoot(bin(QStringLiteral("Project"), items));
+    QMenu menu;
+    auto browser = std::make_unique<BinBrowser>(nullptr, &menu, nullptr, &model, &sort, model.getRootIndex());
+    browser->switchToIconView();
+    browser->resize(600, 400);
+    EXPECT_LT(model.measured, 10) << "the views laid out the items while being made";
+    browser->show();
+    EXPECT_LE(model.measured, BrowserThumbnailView::LayoutBatchRows + 10) << "shown, the views laid out more than a slice";
+    // Every item gets its place in the end, in order.
+    BinIconView* const icons = browser->iconView();
+    QModelIndex const top = icons->rootIndex();
+    ASSERT_EQ(sort.rowCount(top), count + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icons->visualRect(sort.index(count, 0, top)).isValid(); }, 5000));
+    for (int row = 1; row < sort.rowCount(top); ++row) {
+        QRect const before = icons->visualRect(sort.index(row - 1, 0, top));
+        QRect const here = icons->visualRect(sort.index(row, 0, top));
+        EXPECT_TRUE(here.top() > before.top() || (here.top() == before.top() && here.left() > before.left())) << row;
+    }
+    browser.reset();
 }
 
 } // namespace

@@ -41,25 +41,31 @@ protected:
     QString m_watch;
 };
 
-TEST_F(BinThumbnailsWatchTest, ReportsWithinTheIntervalMakeOneBatchOfRepaintsWithoutResorting)
+TEST_F(BinThumbnailsWatchTest, ReportsOfOneTurnBecomeOneNotificationPerRunOfRowsOnTheNextWithoutResorting)
 {
     QModelIndex const a = m_model.index(0, 0, rootIndex());
     QSignalSpy off(&m_model, &BinTreeModel::turnOffSortingRequested);
     QSignalSpy on(&m_model, &BinTreeModel::turnOnSortingRequested);
     QSignalSpy changed(&m_model, &QAbstractItemModel::dataChanged);
+    // Rows 0 and 1 of bin A (one of them twice, one by another column) and row 1 of the project bin.
     m_model.onThumbnailChanged(m_model.index(0, 3, a));
+    m_model.onThumbnailChanged(m_model.index(1, 0, a));
     m_model.onThumbnailChanged(m_model.index(1, 0, a));
     m_model.updateThumbnail(m_model.index(1, 0, rootIndex()));
     EXPECT_EQ(changed.count(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 3; }, 2000));
+    // On the next turn of the loop, not a timer's interval later; and once.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 2);
     QTest::qWait(120);
     // The sorting is left on: switching it off and on would sort and lay out the whole bin each batch.
     EXPECT_EQ(off.count(), 0);
     EXPECT_EQ(on.count(), 0);
-    ASSERT_EQ(changed.count(), 3);
-    EXPECT_EQ(changed[0][0].value<QModelIndex>(), m_model.index(0, 0, a));
-    EXPECT_EQ(changed[0][1].value<QModelIndex>(), m_model.index(0, m_model.columnCount(a) - 1, a));
-    EXPECT_EQ(changed[1][0].value<QModelIndex>(), m_model.index(1, 0, a));
+    ASSERT_EQ(changed.count(), 2);
+    int const inA = changed[0][0].value<QModelIndex>().parent() == a ? 0 : 1;
+    EXPECT_EQ(changed[inA][0].value<QModelIndex>(), m_model.index(0, 0, a));
+    EXPECT_EQ(changed[inA][1].value<QModelIndex>(), m_model.index(1, m_model.columnCount(a) - 1, a));
+    EXPECT_EQ(changed[1 - inA][0].value<QModelIndex>(), m_model.index(1, 0, rootIndex()));
+    EXPECT_EQ(changed[1 - inA][1].value<QModelIndex>(), m_model.index(1, m_model.columnCount(a) - 1, rootIndex()));
 
     // Reports of a tree that has gone are dropped.
     m_model.onThumbnailChanged(m_model.index(0, 0, a));

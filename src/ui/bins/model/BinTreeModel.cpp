@@ -22,14 +22,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
+#include <QThreadPool>
 #include <QSet>
 #include <QUndoCommand>
 #include <QUrl>
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -44,23 +48,27 @@ BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObje
     : QAbstractItemModel(parent), m_nonRestrictedColumns(new BinTableColumns(false)),
       m_restrictedColumns(new BinTableColumns(true)), m_superRoot(new TOVA::BinClip(QStringLiteral("SuperProject"))),
       m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem),
-      m_thumbnailHandlers(&BinTreeModel::releaseDroppedClip)
+      m_thumbnailHandlers(&BinTreeModel::releaseDroppedClip),
+      m_arrivals([this](ThumbnailArrivals::Items const& items) { announceThumbnails(items); }),
+      m_factsPool(new QThreadPool(this))
 {
+    m_factsPool->setMaxThreadCount(2);
     m_columns = m_nonRestrictedColumns;
     m_mimeTypes = QStringList{QStringLiteral("application/tova/browser/cliplist"),
                               QStringLiteral("application/tova/bin/cliplist"),
                               QStringLiteral("application/tova/timeline/cliplist"), QStringLiteral("text/uri-list"),
                               QStringLiteral("application/tova/look")};
     m_unloadedFont.setItalic(true);
-    m_thumbnailTimer.setSingleShot(true);
-    m_thumbnailTimer.setInterval(50);
-    connect(&m_thumbnailTimer, &QTimer::timeout, this, &BinTreeModel::updateThumbnails);
     m_watcher = new QFileSystemWatcher(this);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &BinTreeModel::onWatcherDirectoryChanged);
     setWatchFolder(QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() + QStringLiteral("PLXWatch"));
 }
 
-BinTreeModel::~BinTreeModel() = default;
+BinTreeModel::~BinTreeModel()
+{
+    // Loads still running would post into a model being torn down.
+    m_factsPool->waitForDone();
+}
 
 bool BinTreeModel::execute(QUndoCommand* command)
 {
@@ -144,20 +152,21 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
     case Qt::DecorationRole:
         return index.column() == 0 ? decoration(item, index) : QVariant();
     case Qt::ToolTipRole: {
-        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
-        if (!clip)
-            return QVariant();
-        return clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip)
-                                 : BrowserClipThumbnailHandler::getErrorText(clip);
+        // A clip let go answers the text made of it while loaded; one never loaded is loaded for it.
+        if (!item->isClipLoaded()) {
+            QString const stored = item->shownFacts().toolTip;
+            if (!stored.isEmpty())
+                return stored;
+        }
+        QString const text = toolTipOf(item);
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     case Qt::FontRole:
         return index.column() == 0 && !item->isClipLoaded() ? QVariant(m_unloadedFont) : QVariant();
+    // Painted for every item shown: read from the facts the item keeps, never by loading its clip here.
     case Qt::BackgroundRole: {
-        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
-        if (!clip)
-            return QVariant();
-        boost::shared_ptr<ClipLabel> const label = clip->getLabel();
-        return label ? QVariant(label->getAsColor()) : QVariant();
+        TOVA::LazyClip::ShownFacts const facts = shownFacts(item);
+        return facts.label >= 0 ? QVariant(ClipLabel::toColor(ClipLabel::LabelType(facts.label))) : QVariant();
     }
     case Qt::UserRole + 2: {
         if (!item->getPath().endsWith(QLatin1String(".still")))
@@ -168,8 +177,8 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
         return QString::number(clip->getIn()) + QLatin1Char('\n') + clip->name() + QLatin1Char('\n');
     }
     case Qt::UserRole + 3: {
-        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
-        return clip ? QVariant(clip->getRating()) : QVariant();
+        TOVA::LazyClip::ShownFacts const facts = shownFacts(item);
+        return facts.known ? QVariant(facts.rating) : QVariant();
     }
     default:
         break;
@@ -190,6 +199,70 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
     return thumbnails->getDuration();
 }
 
+QString BinTreeModel::toolTipOf(LazyClipPtr const& item)
+{
+    boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
+    if (!clip)
+        return QString();
+    if (!clip->is_loaded())
+        return BrowserClipThumbnailHandler::getErrorText(clip);
+    QString const text = BrowserClipThumbnailHandler::getMetadataText(clip);
+    item->storeToolTip(text);
+    return text;
+}
+
+TOVA::LazyClip::ShownFacts BinTreeModel::shownFacts(LazyClipPtr const& item) const
+{
+    TOVA::LazyClip::ShownFacts const facts = item->shownFacts();
+    if (!facts.known)
+        loadFacts(item);
+    return facts;
+}
+
+void BinTreeModel::loadFacts(LazyClipPtr const& item) const
+{
+    // One load per item at a time, on the model's own threads: the cache lookups and renders keep theirs.
+    auto const [entry, added] = m_factsLoading.emplace(item.get(), item);
+    if (!added) {
+        if (!entry->second.expired())
+            return;
+        entry->second = item;
+    }
+    QPointer<BinTreeModel> const self(const_cast<BinTreeModel*>(this));
+    boost::weak_ptr<TOVA::LazyClip> const weak = item;
+    m_factsPool->start([self, weak] {
+        LazyClipPtr const loading = weak.lock();
+        if (loading)
+            loading->getClip();
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, weak] {
+                if (self)
+                    self->onFactsLoaded(weak);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BinTreeModel::onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& weak)
+{
+    LazyClipPtr const item = weak.lock();
+    if (!item)
+        return;
+    // A clip that does not load is not asked for again: its item shows no label or rating.
+    if (!item->shownFacts().known)
+        return;
+    m_factsLoading.erase(item.get());
+    if (!findHandler(item.get())) {
+        // Scrolled away before its facts came: the clip goes again, as a trim would let it go.
+        releaseDroppedClip(item);
+        return;
+    }
+    m_arrivals.arrived(item);
+}
+
 void BinTreeModel::releaseDroppedClip(LazyClipPtr const& item)
 {
     // Only raw clips, which hold the most; a bin or sequence node is its contents.
@@ -202,6 +275,8 @@ void BinTreeModel::releaseDroppedClip(LazyClipPtr const& item)
         boost::shared_ptr<ClipLabel> const label = clip ? clip->getLabel() : nullptr;
         if (!clip || clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
             return;
+        // Shown again without its clip, the item's tooltip is the one made of it now.
+        item->storeToolTip(clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip) : QString());
     }
     item->releaseClipKeepingState();
 }
@@ -407,24 +482,44 @@ QModelIndex BinTreeModel::firstColumn(QModelIndex const& index)
 
 void BinTreeModel::onThumbnailChanged(QModelIndex const& index)
 {
-    m_pendingThumbnailIndexes.append(QPersistentModelIndex(firstColumn(index)));
-    if (!m_thumbnailTimer.isActive())
-        m_thumbnailTimer.start();
+    QModelIndex const first = firstColumn(index);
+    LazyClipPtr const item = first.isValid() ? getItemPtr(first) : LazyClipPtr();
+    if (!item)
+        return;
+    m_arrivalIndexes.insert(item.get(), QPersistentModelIndex(first));
+    m_arrivals.arrived(item);
 }
 
 void BinTreeModel::updateThumbnails()
 {
-    if (m_pendingThumbnailIndexes.isEmpty())
-        return;
-    QList<QPersistentModelIndex> const pending = m_pendingThumbnailIndexes;
-    m_pendingThumbnailIndexes.clear();
+    m_arrivals.announce();
+}
+
+void BinTreeModel::announceThumbnails(ThumbnailArrivals::Items const& items)
+{
+    // The rows of each bin whose items' pictures came, found before the trim lets handlers go.
+    QHash<QModelIndex, QVector<int>> rowsByParent;
+    QHash<TOVA::LazyClip const*, QPersistentModelIndex> const indexes = std::exchange(m_arrivalIndexes, {});
+    for (TOVA::LazyClip const* item : items) {
+        QModelIndex at = indexes.value(item);
+        if (!at.isValid()) {
+            BrowserClipThumbnailHandler const* const thumbnails = findHandler(item);
+            at = thumbnails ? thumbnails->modelIndex() : QModelIndex();
+        }
+        if (at.isValid())
+            rowsByParent[at.parent()].append(at.row());
+    }
     // Handlers kept past the bound while computing facts go once those have come.
     m_thumbnailHandlers.trim();
     // Every column of the item, as its facts came with the picture: the sort model moves only items whose
     // order changed, where switching its sorting off and on sorted and laid out the whole bin each batch.
-    for (QPersistentModelIndex const& each : pending)
-        if (each.isValid())
-            emit dataChanged(each, each.sibling(each.row(), columnCount(each.parent()) - 1));
+    for (auto it = rowsByParent.cbegin(); it != rowsByParent.cend(); ++it) {
+        QModelIndex const parent = it.key();
+        int const last = columnCount(parent) - 1;
+        ThumbnailArrivals::forEachRun(it.value(), [this, &parent, last](int first, int end) {
+            emit dataChanged(index(first, 0, parent), index(end, last, parent));
+        });
+    }
 }
 
 void BinTreeModel::onThumbnailChangedSync(QModelIndex const& index)
@@ -511,7 +606,9 @@ QModelIndex BinTreeModel::setLazyRoot(LazyClipPtr const& root)
 {
     beginResetModel();
     m_thumbnailHandlers.clear();
-    m_pendingThumbnailIndexes.clear();
+    m_arrivals.clear();
+    m_arrivalIndexes.clear();
+    m_factsLoading.clear();
     m_root = root ? root->toBinClip() : BinClipPtr();
     m_lazyRoot = root;
     if (m_showRootItem) {

@@ -1,23 +1,29 @@
 #pragma once
 
+#include "clip/kinds/LazyClip.h"
+#include "ui/browser/model/ThumbnailArrivals.h"
 #include "ui/browser/model/ThumbnailHandlerCache.h"
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPersistentModelIndex>
 #include <QStringList>
 #include <QTimer>
 
+#include <map>
 #include <set>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/weak_ptr.hpp>
 
 class BinTableColumns;
 class BrowserClipThumbnailHandler;
 class QFileSystemWatcher;
+class QThreadPool;
 class QUndoCommand;
 class ClipLookPreset;
 class ThumbnailRenderQueue;
@@ -25,7 +31,6 @@ class ThumbnailRenderQueue;
 namespace TOVA {
 class BinClip;
 class Clip;
-class LazyClip;
 class SequenceClip;
 } // namespace TOVA
 
@@ -62,7 +67,7 @@ public:
     bool dropMimeData(QMimeData const* data, Qt::DropAction action, int row, int column,
                       QModelIndex const& parent) override;
 
-    // Thumbnails: reports are batched by a 50 ms timer; a scrub repaints at once.
+    // Thumbnails: the pictures of one turn of the event loop are announced on the next; a scrub repaints at once.
     void updateThumbnail(QModelIndex const& index) { onThumbnailChanged(index); }
     void scrubThumbnail(QModelIndex const& index, long frameDelta);
     // The watched folder into whose clip folders cameras and copy tools put raw clips.
@@ -179,9 +184,16 @@ private:
     static QModelIndex firstColumn(QModelIndex const& index);
     QVariant decoration(LazyClipPtr const& item, QModelIndex const& index) const;
     BrowserClipThumbnailHandler* handler(TOVA::LazyClip* item) const;
+    // The facts an item keeps for its paint; unknown ones are loaded off this thread and announced.
+    TOVA::LazyClip::ShownFacts shownFacts(LazyClipPtr const& item) const;
+    void loadFacts(LazyClipPtr const& item) const;
+    void onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& item);
+    // The tooltip of the item's clip, loading it; kept by the item.
+    static QString toolTipOf(LazyClipPtr const& item);
     // An item whose handler was let go lets its clip go too, when that loses nothing.
     static void releaseDroppedClip(LazyClipPtr const& item);
     static QStringList clipFolders(QString const& path);
+    void announceThumbnails(ThumbnailArrivals::Items const& items);
 
     boost::shared_ptr<BinTableColumns> m_columns;
     boost::shared_ptr<BinTableColumns> m_nonRestrictedColumns;
@@ -198,8 +210,12 @@ private:
     QStringList m_mimeTypes;
     QFont m_unloadedFont;
     mutable ThumbnailHandlerCache m_thumbnailHandlers;
-    QList<QPersistentModelIndex> m_pendingThumbnailIndexes;
-    QTimer m_thumbnailTimer;
+    ThumbnailArrivals m_arrivals;
+    // Where the items whose pictures came were, as their reports said.
+    QHash<TOVA::LazyClip const*, QPersistentModelIndex> m_arrivalIndexes;
+    QThreadPool* m_factsPool;
+    // The items whose facts are being loaded, or whose clip did not load.
+    mutable std::map<TOVA::LazyClip const*, boost::weak_ptr<TOVA::LazyClip>> m_factsLoading;
     QFileSystemWatcher* m_watcher;
     QString m_watchFolder;
     std::set<QString> m_knownClipFolders;

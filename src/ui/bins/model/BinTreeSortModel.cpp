@@ -8,6 +8,8 @@
 
 #include <QItemSelectionModel>
 
+#include <algorithm>
+
 BinTreeSortModel::BinTreeSortModel(QObject* parent) : QSortFilterProxyModel(parent)
 {
     setDynamicSortFilter(true);
@@ -70,16 +72,10 @@ bool BinTreeSortModel::filterAcceptsRow(int sourceRow, QModelIndex const& source
         sourceParent.internalPointer() != m_rootIndex.internalPointer() ||
         sourceParent.model() != m_rootIndex.model())
         return false;
-    int rating = 0;
-    ClipLabel::LabelType label = ClipLabel::LabelType(0);
-    // The filter never loads a clip.
-    if (node->isClipLoaded()) {
-        if (boost::shared_ptr<TOVA::Clip> const clip = node->getClip()) {
-            rating = clip->getRating();
-            if (boost::shared_ptr<ClipLabel> const clipLabel = clip->getLabel())
-                label = clipLabel->getType();
-        }
-    }
+    // The filter never loads a clip: a clip let go answers the rating and label it had.
+    TOVA::LazyClip::ShownFacts const facts = node->shownFacts();
+    int const rating = facts.rating;
+    ClipLabel::LabelType const label = ClipLabel::LabelType(std::max(facts.label, 0));
     return BrowserFilter::matches(m_filterFlags, node->getPath()) &&
            BrowserFilter::matchesMetaRating(m_metaFlags, rating) && BrowserFilter::matchesMetaLabel(m_metaFlags, label);
 }

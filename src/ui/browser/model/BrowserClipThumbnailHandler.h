@@ -46,6 +46,8 @@ public:
     // Whether a picture has arrived: a stock one, a cached one or a rendered one.
     bool hasPicture() const { return m_hasPicture; }
     LazyClipPtr lazyClip() const { return m_lazyClip; }
+    // The item's index in the model that made this handler; invalid once the item has gone.
+    QModelIndex modelIndex() const { return m_index; }
     // Whether the clip's facts are being computed: deleting the handler now would wait for them.
     bool computingFacts() const { return m_iconMetadataWatcher != nullptr; }
     // Scrub: the frame, clamped to the clip, becomes its poster frame and is rendered on this thread.
