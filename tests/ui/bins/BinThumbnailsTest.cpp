@@ -236,8 +236,8 @@ TEST_F(BinThumbnailsTest, ItemsShownLongAgoLetPictureAndClipGoAndGetThemBackWhen
     QString const duration = firstIndex.data(Qt::UserRole + 9).toString();
     QVariant const format = firstIndex.data(Qt::UserRole + 1);
 
-    // Edits not yet saved live in their clip alone. A rated one stays (the bin's filters read ratings of
-    // loaded clips only); another lets its clip go with the edit kept for the next load and the save.
+    // Edits not yet saved live in their clip alone. A rated one stays; another lets its clip go with the
+    // edit kept for the next load and the save.
     LazyClipPtr const trimmed = top.at(2);
     ASSERT_TRUE(trimmed->isK7qClip());
     trimmed->getClip()->setOut(0);

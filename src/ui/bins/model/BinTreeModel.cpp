@@ -269,8 +269,7 @@ void BinTreeModel::releaseDroppedClip(LazyClipPtr const& item)
     if (!item->isK7qClip() || item->isStillClip() || !item->isClipLoaded())
         return;
     {
-        // The bin's filters read a rating and a label of loaded clips only: a clip with either stays, so
-        // that letting it go never changes what the bin shows.
+        // A clip with a rating or a label stays: those are what users mark the clips they work on with.
         boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
         boost::shared_ptr<ClipLabel> const label = clip ? clip->getLabel() : nullptr;
         if (!clip || clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
