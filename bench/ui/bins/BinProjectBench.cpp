@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QMenu>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -128,7 +129,32 @@ struct Bin
         browser->resize(1100, 485);
         browser->show();
         view = browser->iconView();
+        // When each item's picture was announced to the views: the paint that follows shows it.
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, browser.get(),
+                         [this](QModelIndex const& top, QModelIndex const& bottom) {
+                             double const now = double(phase.nsecsElapsed()) * 1e-9;
+                             for (int row = top.row(); row <= bottom.row(); ++row) {
+                                 TOVA::LazyClip const* const clip = model.getItem(model.index(row, 0, top.parent()));
+                                 BrowserClipThumbnailHandler const* const handler =
+                                     clip ? model.findHandler(clip) : nullptr;
+                                 if (handler && handler->hasPicture() && !announced.contains(clip))
+                                     announced.insert(clip, now);
+                             }
+                         });
+        phase.start();
     }
+
+    // Seconds from the phase's start to the announcement of the last of these items' pictures; items
+    // announced before it count as there at its start.
+    double lastAnnounced(std::vector<TOVA::LazyClip const*> const& shown) const
+    {
+        double last = 0.0;
+        for (TOVA::LazyClip const* clip : shown)
+            last = std::max(last, announced.value(clip, phaseStart) - phaseStart);
+        return last;
+    }
+
+    void startPhase() { phaseStart = double(phase.nsecsElapsed()) * 1e-9; }
     ~Bin() { browser.reset(); }
 
     std::vector<TOVA::LazyClip const*> onScreen() const
@@ -193,6 +219,9 @@ struct Bin
     QMenu menu;
     std::unique_ptr<BinBrowser> browser;
     BinIconView* view = nullptr;
+    QElapsedTimer phase;
+    double phaseStart = 0.0;
+    QHash<TOVA::LazyClip const*, double> announced;
 };
 
 // The same clips through the shared queue straight into the render jobs: no bin, no cache.
@@ -244,17 +273,21 @@ void BM_ProjectOfClipsInTheBin(benchmark::State& state)
         stalls.reset();
         auto bin = std::make_unique<Bin>(loader.getProjectRoot());
         double const shownAt = double(wall.nsecsElapsed()) * 1e-9;
+        bin->startPhase();
         std::vector<TOVA::LazyClip const*> topShown;
         auto const [first, last] = bin->waitForScreen(&topShown);
+        double const topAnnounced = bin->lastAnnounced(topShown);
         double const openedStall = stalls.longestMs();
         int const handlersOnOpening = bin->handlers();
         stalls.reset();
 
         // A jump to the end of the bin: what shows there comes before whatever else still waits.
         QScrollBar* const bar = bin->view->verticalScrollBar();
+        bin->startPhase();
         bar->setValue(bar->maximum());
         std::vector<TOVA::LazyClip const*> endShown;
         auto const [endFirst, endLast] = bin->waitForScreen(&endShown);
+        double const endAnnounced = bin->lastAnnounced(endShown);
         double const jumpStall = stalls.longestMs();
         stalls.reset();
 
@@ -295,6 +328,11 @@ void BM_ProjectOfClipsInTheBin(benchmark::State& state)
         state.counters["after_jump_last_s"] = endLast;
         state.counters["after_jump_alone_s"] = aloneEnd;
         state.counters["jump_vs_alone"] = aloneEnd > 0.0 ? endLast / aloneEnd : 0.0;
+        // The same moments taken when the views were told of each picture, not at the benchmark's next look.
+        state.counters["last_announced_s"] = topAnnounced;
+        state.counters["announced_vs_alone"] = aloneTop > 0.0 ? topAnnounced / aloneTop : 0.0;
+        state.counters["after_jump_announced_s"] = endAnnounced;
+        state.counters["after_jump_announced_vs_alone"] = aloneEnd > 0.0 ? endAnnounced / aloneEnd : 0.0;
         state.counters["paged_all_s"] = pagedSeconds;
         state.counters["handlers_on_opening"] = handlersOnOpening;
         state.counters["handlers_after_paging"] = handlersAfterPaging;
