@@ -244,21 +244,29 @@ void LazyClip::releaseClip()
     lock.unlock();
 }
 
-bool LazyClip::releaseClipKeepingState()
+bool LazyClip::releaseClipKeepingState(std::function<bool(boost::shared_ptr<Clip> const&)> const& goes)
 {
     boost::shared_ptr<Clip> dropped;
-    if (!m_clipLock.tryLockForWrite())
+    // The held bytes are locked first and over the whole release (it may run on any thread): a reader that
+    // finds no clip while it goes waits for the bytes holding its state instead of reading older ones.
+    if (!m_vmkLock.tryLockForWrite())
         return false;
+    if (!m_clipLock.tryLockForWrite()) {
+        m_vmkLock.unlock();
+        return false;
+    }
     QByteArray state;
     // Edits live in the clip until a save: its state becomes the bytes the next load and a save use, as a
     // project save and load would keep it.
-    if (m_clip && m_clip.use_count() == 1 && m_clip->saveToVmk(state) && !state.isEmpty()) {
+    if (m_clip && m_clip.use_count() == 1 && (!goes || goes(m_clip)) && m_clip->saveToVmk(state) &&
+        !state.isEmpty()) {
         storeFactsOf(*m_clip);
-        setVmkFile(state);
+        m_vmkFile = state;
         internalSetName(m_clip->name());
         dropped.swap(m_clip);
     }
     m_clipLock.unlock();
+    m_vmkLock.unlock();
     return static_cast<bool>(dropped);
 }
 

@@ -11,6 +11,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <atomic>
+#include <functional>
 
 namespace TOVA {
 
@@ -65,8 +66,9 @@ public:
     bool isClipLoaded() const;
     void releaseClip();
     // Lets the clip go when nothing else holds it, keeping its state as the sidecar bytes and name that the
-    // next load and a project save use. Never waits for a load that is running. True when it went.
-    bool releaseClipKeepingState();
+    // next load and a project save use. `goes`, when given, is asked under the clip's lock and keeps the
+    // clip by answering false. Never waits for a load that is running; safe on any thread. True when it went.
+    bool releaseClipKeepingState(std::function<bool(boost::shared_ptr<Clip> const&)> const& goes = {});
     // What views show of the clip without loading it, as last read from the loaded clip, and kept when the
     // clip is let go. `label` is -1 for a clip without a label; `known` stays false until a clip was read.
     struct ShownFacts

@@ -465,4 +465,50 @@ TEST(LazyClipTest, AClipLetGoKeepingItsStateLoadsAgainAsItWasAndAHeldOneStays)
     EXPECT_EQ(again->name(), QStringLiteral("Take 2"));
 }
 
+// Let go on another thread than the one that reads the node, as the bin lets its clips go: a reader that
+// finds no clip while it goes reads the state it leaves, and a clip the caller's test keeps stays.
+TEST(LazyClipTest, AReaderDuringAReleaseReadsTheStateItLeavesAndTheCallerCanKeepTheClip)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    ASSERT_EQ(sdk, 0);
+    pellix::test::TempDir dir;
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2));
+    NodePtr const node(new LazyClip(path, 2));
+    node->getClip()->setOut(0);
+
+    EXPECT_FALSE(node->releaseClipKeepingState([](boost::shared_ptr<TOVA::Clip> const&) { return false; }));
+    EXPECT_TRUE(node->isClipLoaded());
+    EXPECT_TRUE(node->getVmkFile().isEmpty());
+
+    // The reader looks while the release runs, as a project save or a copy does.
+    std::atomic<bool> looked{false};
+    bool loadedSeen = true;
+    QByteArray read;
+    std::thread reader;
+    bool const went = node->releaseClipKeepingState([&](boost::shared_ptr<TOVA::Clip> const&) {
+        reader = std::thread([&] {
+            loadedSeen = node->isClipLoaded();
+            looked = true;
+            read = node->getVmkFile();
+        });
+        while (!looked)
+            std::this_thread::yield();
+        // Time for the reader to reach the bytes before they are stored.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return true;
+    });
+    reader.join();
+    ASSERT_TRUE(went);
+    EXPECT_FALSE(loadedSeen);
+    ASSERT_FALSE(read.isEmpty()) << "the reader read the bytes from before the release";
+    EXPECT_EQ(read, node->getVmkFile());
+    NodePtr const copied = node->copy(false, false);
+    ASSERT_TRUE(copied->getClip());
+    EXPECT_EQ(copied->getClip()->getOut(), 0);
+}
+
 } // namespace

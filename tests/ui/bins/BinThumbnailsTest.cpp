@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -261,9 +262,11 @@ TEST_F(BinThumbnailsTest, ItemsShownLongAgoLetPictureAndClipGoAndGetThemBackWhen
     ASSERT_TRUE(waitForPictures(onScreen()));
     // Facts still being computed keep their items a little longer; then a paint trims again.
     m_model.thumbnailCache()->waitForDone();
+    m_model.backgroundPool()->waitForDone();
     QTest::qWait(100);
     view()->viewport()->repaint();
     QTest::qWait(50);
+    m_model.backgroundPool()->waitForDone();
 
     EXPECT_LE(itemsWithHandlers(), kept);
     EXPECT_LE(loadedClips(), kept + 1) << "items that let their handler go hold no clip";
@@ -366,8 +369,9 @@ TEST_F(BinThumbnailsTest, PagingPaintsLabelRatingAndTooltipWithoutLoadingAClipOn
         EXPECT_EQ(at.data(Qt::UserRole + 3).toInt(), 3);
     }
     EXPECT_TRUE(ratedPainted);
-    QThreadPool::globalInstance()->waitForDone();
+    m_model.thumbnailCache()->waitForDone();
     QTest::qWait(50);
+    m_model.backgroundPool()->waitForDone();
 
     // Items that let their clip go answer the tooltip made of it while it was there.
     painting = true;
@@ -387,6 +391,56 @@ TEST_F(BinThumbnailsTest, PagingPaintsLabelRatingAndTooltipWithoutLoadingAClipOn
     TOVA::LazyClip::ShownFacts const facts = rated->shownFacts();
     EXPECT_EQ(facts.rating, 3);
     EXPECT_EQ(facts.label, int(ClipLabel::Red));
+}
+
+// A trim hands the clips it lets go to the model's own threads: storing their state and closing them never
+// holds the turn that pages.
+TEST_F(BinThumbnailsTest, ATrimStoresAndClosesTheClipsItLetsGoOffTheWindowsThread)
+{
+    m_queue.start();
+    open();
+    std::vector<LazyClipPtr> const top = onScreen();
+    ASSERT_TRUE(waitForPictures(top));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(top.begin(), top.end(), [](auto const& i) { return i->isClipLoaded(); }); },
+        20000));
+    m_model.setKeptThumbnails(int(top.size()) + 4);
+
+    // The model's threads kept busy until the trim is over.
+    QThreadPool* const pool = m_model.backgroundPool();
+    struct Gate
+    {
+        explicit Gate(QThreadPool* threads) : pool(threads) {}
+        QThreadPool* pool;
+        QSemaphore open;
+        ~Gate()
+        {
+            open.release(pool->maxThreadCount());
+            pool->waitForDone();
+        }
+    } gate(pool);
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([&gate] { gate.open.acquire(); });
+
+    scrollTo(view()->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitForPictures(onScreen()));
+    QTest::qWait(20);
+    std::vector<LazyClipPtr> trimmed;
+    for (LazyClipPtr const& item : top) {
+        if (m_model.findHandler(item.get()))
+            continue;
+        trimmed.push_back(item);
+        EXPECT_TRUE(item->isClipLoaded()) << "a trim stored a clip's state and closed it on the window's thread";
+    }
+    ASSERT_FALSE(trimmed.empty());
+
+    gate.open.release(pool->maxThreadCount());
+    pool->waitForDone();
+    for (LazyClipPtr const& item : trimmed) {
+        EXPECT_FALSE(item->isClipLoaded());
+        EXPECT_FALSE(item->getVmkFile().isEmpty());
+        EXPECT_TRUE(item->shownFacts().toolTip.startsWith(QStringLiteral("Name: ")));
+    }
 }
 
 // The bin's two views built over many items lay none out while they are made and shown: the icon view lays

@@ -48,7 +48,7 @@ BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObje
     : QAbstractItemModel(parent), m_nonRestrictedColumns(new BinTableColumns(false)),
       m_restrictedColumns(new BinTableColumns(true)), m_superRoot(new TOVA::BinClip(QStringLiteral("SuperProject"))),
       m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem),
-      m_thumbnailHandlers(&BinTreeModel::releaseDroppedClip),
+      m_thumbnailHandlers([this](LazyClipPtr const& item) { releaseDroppedClip(item); }),
       m_arrivals([this](ThumbnailArrivals::Items const& items) { announceThumbnails(items); }),
       m_factsPool(new QThreadPool(this))
 {
@@ -268,16 +268,23 @@ void BinTreeModel::releaseDroppedClip(LazyClipPtr const& item)
     // Only raw clips, which hold the most; a bin or sequence node is its contents.
     if (!item->isK7qClip() || item->isStillClip() || !item->isClipLoaded())
         return;
-    {
-        // A clip with a rating or a label stays: those are what users mark the clips they work on with.
-        boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
-        boost::shared_ptr<ClipLabel> const label = clip ? clip->getLabel() : nullptr;
-        if (!clip || clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
+    // Storing a clip's state and closing it take about a millisecond each: a page of them would hold this
+    // thread, so they run on the model's own threads.
+    boost::weak_ptr<TOVA::LazyClip> const weak = item;
+    m_factsPool->start([weak] {
+        LazyClipPtr const going = weak.lock();
+        if (!going)
             return;
-        // Shown again without its clip, the item's tooltip is the one made of it now.
-        item->storeToolTip(clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip) : QString());
-    }
-    item->releaseClipKeepingState();
+        going->releaseClipKeepingState([&going](boost::shared_ptr<TOVA::Clip> const& clip) {
+            // A clip with a rating or a label stays: those are what users mark the clips they work on with.
+            boost::shared_ptr<ClipLabel> const label = clip->getLabel();
+            if (clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
+                return false;
+            // Shown again without its clip, the item's tooltip is the one made of it now.
+            going->storeToolTip(clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip) : QString());
+            return true;
+        });
+    });
 }
 
 BrowserClipThumbnailHandler* BinTreeModel::handler(TOVA::LazyClip* item) const

@@ -114,6 +114,8 @@ public:
     int keptThumbnails() const { return m_thumbnailHandlers.kept(); }
     // The disk cache the items' thumbnails are looked up and saved in, with its workers.
     BrowserThumbnailCache* thumbnailCache() const { return m_thumbnailHandlers.diskCache(); }
+    // The model's own threads, on which clips load for their facts and let go once scrolled away.
+    QThreadPool* backgroundPool() const { return m_factsPool; }
 
     // User edits: each one undo command through the application.
     void addClips(LazyClipList const& clips, QModelIndex const& parent);
@@ -190,8 +192,8 @@ private:
     void onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& item);
     // The tooltip of the item's clip, loading it; kept by the item.
     static QString toolTipOf(LazyClipPtr const& item);
-    // An item whose handler was let go lets its clip go too, when that loses nothing.
-    static void releaseDroppedClip(LazyClipPtr const& item);
+    // An item whose handler was let go lets its clip go too, when that loses nothing, off this thread.
+    void releaseDroppedClip(LazyClipPtr const& item);
     static QStringList clipFolders(QString const& path);
     void announceThumbnails(ThumbnailArrivals::Items const& items);
 
