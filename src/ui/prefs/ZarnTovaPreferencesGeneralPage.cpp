@@ -7,6 +7,7 @@
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSpinBox.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QApplication>
@@ -49,13 +50,17 @@ void ZarnTovaPreferencesGeneralPage::createWidgets()
     }
     connect(mClear, &QPushButton::clicked, this, &ZarnTovaPreferencesGeneralPage::onClearDirClicked);
     connect(mChange, &QPushButton::clicked, this, &ZarnTovaPreferencesGeneralPage::showChangeDir);
-    mFolderLabel = new QLabel(mFolder, this);
+    mFolderTitle = new QLabel(tr("Master VMK Directory:"), this);
+    // A folder's path can be wider than the page: it gives way in its middle, whole in its tooltip.
+    mFolderLabel = new TovaElidedLabel(mFolder, this);
+    mFolderLabel->setElideMode(Qt::ElideMiddle);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addWidget(mChange);
     buttons->addWidget(mClear);
     QFormLayout* folderForm = newFormLayout();
     folderForm->addRow(buttons);
+    folderForm->addRow(mFolderTitle);
     folderForm->addRow(mFolderLabel);
 
     auto* layout = new QVBoxLayout;
@@ -104,8 +109,10 @@ QLayout* ZarnTovaPreferencesGeneralPage::createSecondMonitorLayout()
 void ZarnTovaPreferencesGeneralPage::updateDirectory(QString const& folder)
 {
     mFolder = folder;
-    if (mFolderLabel)
-        mFolderLabel->setText(tr("Master VMK Directory:") + QStringLiteral("\n") + folder);
+    if (mFolderLabel) {
+        mFolderLabel->setFullText(folder);
+        mFolderLabel->setToolTip(folder);
+    }
 }
 
 void ZarnTovaPreferencesGeneralPage::setupWidgets(ZarnTovaPreferences const& preferences)

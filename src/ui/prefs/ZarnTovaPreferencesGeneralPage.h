@@ -9,6 +9,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class TovaElidedLabel;
 class QLayout;
 class QPushButton;
 class TovaSpinBox;
@@ -41,7 +42,7 @@ public:
     QCheckBox* scopesCheckBox() const { return mScopes; }
     QPushButton* clearButton() const { return mClear; }
     QPushButton* changeButton() const { return mChange; }
-    QLabel* folderLabel() const { return mFolderLabel; }
+    TovaElidedLabel* folderLabel() const { return mFolderLabel; }
     QGroupBox* autosaveGroup() const { return mAutosave; }
     TovaSpinBox* autosaveInterval() const { return mInterval; }
     QComboBox* secondMonitorBox() const { return mSecondMonitor; }
@@ -61,7 +62,8 @@ private:
     QCheckBox* mScopes = nullptr;
     QPushButton* mClear = nullptr;
     QPushButton* mChange = nullptr;
-    QLabel* mFolderLabel = nullptr;
+    QLabel* mFolderTitle = nullptr;
+    TovaElidedLabel* mFolderLabel = nullptr;
     QString mFolder;
     QGroupBox* mAutosave = nullptr;
     TovaSpinBox* mInterval = nullptr;

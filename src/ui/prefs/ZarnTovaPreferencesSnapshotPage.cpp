@@ -3,6 +3,7 @@
 #include "prefs/SnapshotSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/PreferencesPageControls.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -23,7 +24,11 @@ void ZarnTovaPreferencesSnapshotPage::createWidgets()
 {
     if (areWidgetsCreated())
         return;
-    mFolderLabel = new QLabel(this);
+    mFolderTitle = new QLabel(tr("Save snapshot to"), this);
+    // A folder's path can be wider than the page: it gives way in its middle, whole in its tooltip.
+    mFolderLabel = new TovaElidedLabel(QString(), this);
+    mFolderLabel->setElideMode(Qt::ElideMiddle);
+    mFolderLabel->setFullText(mFolder);
     mChange = TovaWidgetFactory::newPushButton(tr("Change..."), this);
     mChange->setFlat(true);
     mChange->setFixedSize(90, 28);
@@ -33,7 +38,8 @@ void ZarnTovaPreferencesSnapshotPage::createWidgets()
 
     auto* layout = new QVBoxLayout;
     QFormLayout* folderForm = newFormLayout();
-    folderForm->addRow(mFolderLabel, mChange);
+    folderForm->addRow(mFolderTitle, mChange);
+    folderForm->addRow(mFolderLabel);
     layout->addLayout(folderForm);
     layout->addWidget(mPrompt);
     QFormLayout* form = newFormLayout();
@@ -56,8 +62,10 @@ void ZarnTovaPreferencesSnapshotPage::createWidgets()
 void ZarnTovaPreferencesSnapshotPage::updateDirectory(QString const& folder)
 {
     mFolder = folder;
-    if (mFolderLabel)
-        mFolderLabel->setText(tr("Save snapshot to") + QStringLiteral("\n") + folder);
+    if (mFolderLabel) {
+        mFolderLabel->setFullText(folder);
+        mFolderLabel->setToolTip(folder);
+    }
 }
 
 void ZarnTovaPreferencesSnapshotPage::setupWidgets(ZarnTovaPreferences const& preferences)

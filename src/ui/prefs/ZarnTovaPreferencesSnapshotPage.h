@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class TovaElidedLabel;
 class QPushButton;
 
 // The "Snapshot" page: still format, resolution, folder and file-name prompt of viewer snapshots, or the
@@ -31,7 +32,7 @@ public:
     QComboBox* qualityBox() const { return mQuality; }
     QComboBox* presetBox() const { return mPreset; }
     QCheckBox* promptCheckBox() const { return mPrompt; }
-    QLabel* folderLabel() const { return mFolderLabel; }
+    TovaElidedLabel* folderLabel() const { return mFolderLabel; }
     QPushButton* changeButton() const { return mChange; }
 
 public slots:
@@ -45,6 +46,7 @@ private:
     QComboBox* mQuality = nullptr;
     QComboBox* mPreset = nullptr;
     QCheckBox* mPrompt = nullptr;
-    QLabel* mFolderLabel = nullptr;
+    QLabel* mFolderTitle = nullptr;
+    TovaElidedLabel* mFolderLabel = nullptr;
     QPushButton* mChange = nullptr;
 };

@@ -16,6 +16,12 @@ void TovaElidedLabel::setFullText(QString const& text)
     elide();
 }
 
+void TovaElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
 QSize TovaElidedLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
@@ -49,7 +55,7 @@ void TovaElidedLabel::elide()
     int const room = contentsRect().width() - 2 * margin();
     QString const shown = fontMetrics().horizontalAdvance(m_fullText) <= room
                               ? m_fullText
-                              : fontMetrics().elidedText(m_fullText, Qt::ElideRight, std::max(room, 0));
+                              : fontMetrics().elidedText(m_fullText, m_mode, std::max(room, 0));
     if (shown != text())
         QLabel::setText(shown);
 }

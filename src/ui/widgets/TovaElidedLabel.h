@@ -11,6 +11,8 @@ public:
     explicit TovaElidedLabel(QString const& text = QString(), QWidget* parent = nullptr);
 
     void setFullText(QString const& text);
+    // Where the text gives way; a path keeps its start and its end (Qt::ElideMiddle).
+    void setElideMode(Qt::TextElideMode mode);
     QString fullText() const { return m_fullText; }
 
     QSize sizeHint() const override;
@@ -24,4 +26,5 @@ private:
     void elide();
 
     QString m_fullText;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };

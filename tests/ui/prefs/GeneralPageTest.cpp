@@ -3,6 +3,7 @@
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/ZarnTovaPreferencesGeneralPage.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "project/ProjectAutoSaveSettings.h"
 #include "support/ModalScript.h"
 #include "ui/widgets/TovaSpinBox.h"
@@ -45,7 +46,7 @@ TEST_F(GeneralPageTest, FolderClearAndCancelledChoice)
     ZarnTovaPreferencesGeneralPage page(MainApplication);
     page.createWidgets();
     page.setupWidgets(preferences);
-    EXPECT_EQ(page.folderLabel()->text(), QStringLiteral("Master VMK Directory:\n") + folder);
+    EXPECT_EQ(page.folderLabel()->fullText(), folder);
 
     pellix::test::ModalScript script;
     QString start;
@@ -53,10 +54,10 @@ TEST_F(GeneralPageTest, FolderClearAndCancelledChoice)
     page.changeButton()->click();
     ASSERT_TRUE(script.done());
     EXPECT_EQ(QDir(start).canonicalPath(), QDir(folder).canonicalPath());
-    EXPECT_EQ(page.folderLabel()->text(), QStringLiteral("Master VMK Directory:\n") + folder);
+    EXPECT_EQ(page.folderLabel()->fullText(), folder);
 
     page.clearButton()->click();
-    EXPECT_EQ(page.folderLabel()->text(), QStringLiteral("Master VMK Directory:\n"));
+    EXPECT_TRUE(page.folderLabel()->fullText().isEmpty());
     page.apply(preferences);
     EXPECT_TRUE(preferences.getGeneralSettings()->getVMKMasterDirectory().isEmpty());
 }

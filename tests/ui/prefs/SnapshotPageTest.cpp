@@ -1,9 +1,13 @@
 #include "prefs/PreferencesTestSupport.h"
 
 #include "prefs/SnapshotSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/SnapshotSettingsDialog.h"
+#include "ui/prefs/ZarnTovaPreferencesGeneralPage.h"
 #include "ui/prefs/ZarnTovaPreferencesSnapshotPage.h"
+#include "ui/widgets/TextFitCheck.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "support/ModalScript.h"
 
 #include <QCheckBox>
@@ -28,7 +32,7 @@ TEST_F(SnapshotPageTest, ThePresetChoiceDisablesTheOwnSettingsButApplyStillWrite
     EXPECT_EQ(page.getName(), QStringLiteral("Snapshot"));
     page.createWidgets();
     page.setupWidgets(preferences);
-    EXPECT_EQ(page.folderLabel()->text(), QStringLiteral("Save snapshot to\n/media/stills"));
+    EXPECT_EQ(page.folderLabel()->fullText(), QStringLiteral("/media/stills"));
     EXPECT_EQ(page.formatBox()->currentText(), QStringLiteral("JPEG"));
 
     page.presetBox()->setCurrentIndex(1);
@@ -89,6 +93,34 @@ TEST_F(SnapshotPageTest, TheDialogSavesOnOkOnly)
     launcher.showDialog();
     SnapshotSettingsDialog empty(nullptr);
     EXPECT_EQ(empty.page(), nullptr);
+}
+
+// A folder's path wider than the page gives way in its middle and stays whole in its tooltip, on the
+// snapshot page and the general page alike.
+TEST_F(SnapshotPageTest, AFolderWiderThanThePageShowsItsStartAndEndAndWholeInItsTooltip)
+{
+    QString const folder = QStringLiteral("/media/") + QString(120, QLatin1Char('x')) + QStringLiteral("/stills");
+    ZarnTovaPreferences preferences;
+    preferences.getSnapshotSettings()->directory = folder;
+    preferences.getGeneralSettings()->setVMKMasterDirectory(folder);
+    ZarnTovaPreferencesSnapshotPage snapshot(MainApplication);
+    ZarnTovaPreferencesGeneralPage general(MainApplication);
+    snapshot.createWidgets();
+    general.createWidgets();
+    snapshot.setupWidgets(preferences);
+    general.setupWidgets(preferences);
+    for (auto const& [page, label] : {std::pair<QWidget*, TovaElidedLabel*>{&snapshot, snapshot.folderLabel()},
+                                      {&general, general.folderLabel()}}) {
+        page->resize(420, 400);
+        page->show();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(page->metaObject()->className());
+        EXPECT_TRUE(textFits(label));
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("/media/xx")));
+        EXPECT_TRUE(label->text().endsWith(QStringLiteral("/stills")));
+        EXPECT_EQ(label->fullText(), folder);
+        EXPECT_EQ(label->toolTip(), folder);
+    }
 }
 
 } // namespace
