@@ -27,6 +27,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -83,6 +84,9 @@ bool isOnVolume(QString const& path, QString volume)
         return path.startsWith(volume);
     return path == volume || path.startsWith(volume + QLatin1Char('/'));
 }
+
+// A close that holds its caller this long is worth a line in the log.
+constexpr qint64 SlowCloseMs = 100;
 
 QString loadStatusText(int status)
 {
@@ -277,7 +281,15 @@ bool K7QClip::eject(QString const& volumePath)
     for (SDKClipRef* ref : closing) {
         for (K7QClip* user : ref->users)
             user->markClosed();
+        // The close waits for the reads of the clip's files already under way, which a dead volume can
+        // hold to the library's limit.
+        QElapsedTimer took;
+        took.start();
         ref->clip->Close();
+        if (took.elapsed() >= SlowCloseMs)
+            Logger::Instance().log(
+                4, "K7QClip::eject - closing %s took %d ms: a read of its files was still under way",
+                ref->path.toLocal8Bit().constData(), int(took.elapsed()));
         registry.loaded.erase(ref->path);
         registry.unloaded.insert(ref);
     }

@@ -8,10 +8,6 @@
 #include "clip/ClipFactory.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
-#include "decode/Context.h"
-#include "decode/RawAsyncSoftwareDecoder.h"
-#include "decode/SoftwareDecoder.h"
-#include "frames/TimelineContext.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/widgets/TovaDropDown.h"
@@ -23,24 +19,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include <chrono>
-#include <thread>
-
 QString getClipMetadataText(boost::shared_ptr<TOVA::Clip> const& clip);
-
-namespace {
-
-// How long closing a clip waits for the raw decoders before it lets go anyway.
-constexpr auto DecoderIdleLimit = std::chrono::milliseconds(2000);
-
-bool decodersBusy(K7Q::Context const& context)
-{
-    boost::shared_ptr<K7Q::SoftwareDecoder> const software = context.softwareDecoder();
-    boost::shared_ptr<K7Q::RawAsyncSoftwareDecoder> const async = context.asyncDecoder();
-    return (software && software->isBusy()) || (async && async->isBusy());
-}
-
-} // namespace
 
 TIMELINE::frame_t VideoWindow::sceneFrame() const
 {
@@ -232,24 +211,12 @@ void VideoWindow::updateFromTimelineChange()
 
 bool VideoWindow::onClipClose()
 {
+    // No wait for the decoders here: the clip's close refuses them its files from then on and waits only
+    // for the reads already under way.
     TimelinePtr const empty = placeholderTimeline();
     setTimelineAndFrame(TIMELINE::frame_t(empty, 0));
-
     mSceneWidget->disableCache();
-    // Wait for the decoders to let go of the clip, but never hang the GUI on a stuck decode.
-    boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
-    if (context && context->decodeContext) {
-        auto const deadline = std::chrono::steady_clock::now() + DecoderIdleLimit;
-        while (decodersBusy(*context->decodeContext) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (decodersBusy(*context->decodeContext))
-            Logger::Instance().log(
-                4, "VideoWindow::onClipClose - decoders still busy after %d ms, closing anyway",
-                int(DecoderIdleLimit.count()));
-    }
     mSceneWidget->enableCache();
-
-    setTimelineAndFrame(TIMELINE::frame_t(empty, 0));
     return true;
 }
 

@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -449,6 +455,98 @@ TEST(ClipReader, ABlockReadInPiecesEqualsOneRead)
     std::vector<uint8_t> again;
     ASSERT_EQ(r.readFrameBlock(0, 0, again, info, &lastFirst), DecodeStatus::Ok);
     EXPECT_EQ(again, whole);
+}
+
+// Descriptors of this process open on the file at `path`.
+int openDescriptorsOn(const std::string& path)
+{
+    const fs::path wanted = fs::canonical(path);
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unread;
+        const fs::path target = fs::read_symlink(entry.path(), unread);
+        count += !unread && target == wanted;
+    }
+    return count;
+}
+
+// Shutting a clip's files while other threads read frames: the reads under way end before it returns, none
+// starts after, no descriptor is left open, and what the reader holds in memory still answers.
+TEST(ClipReader, ShutFilesEndsTheReadsUnderWayAndRefusesLaterOnes)
+{
+    TempDir dir;
+    const std::string path = makeK7QClip(dir.path(), tinySpec(), 48);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_GT(openDescriptorsOn(path), 0);
+
+    std::atomic<bool> shut{false}, stop{false};
+    std::atomic<int> before{0}, afterOk{0}, after{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&, t] {
+            for (uint64_t f = uint64_t(t); !stop; f = (f + 1) % 48) {
+                const bool wasShut = shut;
+                DecodeStatus status = DecodeStatus::Ok;
+                mosaicOf(r, 0, f, &status);
+                if (!wasShut)
+                    ++before;
+                else
+                    (status == DecodeStatus::Ok ? afterOk : after)++;
+            }
+        });
+    }
+    while (before < 40)
+        std::this_thread::yield();
+    ASSERT_TRUE(r.shutFiles(std::chrono::milliseconds(2000)));
+    shut = true;
+    EXPECT_EQ(openDescriptorsOn(path), 0) << "a read under way kept its descriptor past the shut";
+    while (after + afterOk < 200)
+        std::this_thread::yield();
+    stop = true;
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(afterOk.load(), 0) << "a frame was read from the file after its files were shut";
+    EXPECT_EQ(openDescriptorsOn(path), 0) << "a read after the shut opened the file again";
+    EXPECT_EQ(r.frameCount(), 48u);
+    EXPECT_GT(r.width(), 0u);
+    EXPECT_TRUE(r.shutFiles(std::chrono::milliseconds(0))) << "a second shut has nothing to wait for";
+}
+
+// A read whose open never returns (a dead volume) holds the shut no longer than its limit, and ends once the
+// open does, without reading.
+TEST(ClipReader, ShutFilesWaitsForAStuckReadOnlyUpToItsLimit)
+{
+    TempDir dir;
+    const std::string path = makeK7QClip(dir.path(), tinySpec(), 4);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    r.closeFiles();
+    // The segment is now a pipe: opening it for reading blocks until a writer comes.
+    fs::rename(path, path + ".kept");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> readEnded{false};
+    DecodeStatus status = DecodeStatus::Ok;
+    std::thread reader([&] {
+        mosaicOf(r, 0, 1, &status);
+        readEnded = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(readEnded) << "the read should be stuck in its open";
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(r.shutFiles(std::chrono::milliseconds(100)));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_LT(waited, std::chrono::milliseconds(1500)) << "the shut waited on the stuck open itself";
+
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    reader.join();
+    ::close(writer);
+    EXPECT_NE(status, DecodeStatus::Ok);
+    EXPECT_EQ(openDescriptorsOn(path), 0);
 }
 
 } // namespace

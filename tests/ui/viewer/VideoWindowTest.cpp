@@ -20,6 +20,10 @@
 #include "core/PLXActionEvent.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
+#include "decode/ImageRequest.h"
+#include "decode/RawAsyncSoftwareDecoder.h"
+#include "decode/SoftwareDecoder.h"
+#include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobDescription.h"
@@ -73,6 +77,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +85,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(ExportJobDescriptionPtr)
 Q_DECLARE_METATYPE(VideoWindow::Clipptr_t)
@@ -317,7 +326,8 @@ TEST_F(VideoWindowTest, TheSourceLabelNamesTheClipHandedToTheSceneBeforeTheScene
         spec.reel = reel;
         std::string const folder = dir.path() + "/reel" + std::to_string(reel);
         QDir().mkpath(QString::fromStdString(folder));
-        return boost::make_shared<TOVA::K7QClip>(QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 4)));
+        return boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 4)));
     };
     auto const previous = clipOfReel(1);
     auto const next = clipOfReel(2);
@@ -1200,6 +1210,168 @@ TEST_F(VideoWindowTest, AClipCutShortSaysUnderThePictureThatItIsDamaged)
     w->updateTimeDisplay(w->getFrame());
     EXPECT_FALSE(a.clipNameLabel()->text().contains(QStringLiteral("damaged")));
     EXPECT_TRUE(a.clipNameLabel()->toolTip().isEmpty());
+}
+
+// Descriptors of this process open on the file at `path`.
+int openDescriptorsOn(std::string const& path)
+{
+    std::error_code error;
+    std::filesystem::path const wanted = std::filesystem::canonical(path, error);
+    int count = 0;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unread;
+        std::filesystem::path const target = std::filesystem::read_symlink(entry.path(), unread);
+        count += !unread && target == wanted;
+    }
+    return count;
+}
+
+// Holds, on the shared decoders' own threads, each decode of one clip from a frame on until released.
+class DecodeHold
+{
+public:
+    DecodeHold(K7QSDK::Clip const* clip, uint64_t fromFrame) : m_clip(clip), m_from(fromFrame)
+    {
+        K7Q::Context& decoders = *TimelineContext::shared()->decodeContext;
+        auto const slot = [this](boost::shared_ptr<K7Q::ImageRequest> request) { hold(request); };
+        m_connections.emplace_back(decoders.softwareDecoder()->jobStartedSignal.connect(slot));
+        m_connections.emplace_back(decoders.asyncDecoder()->jobStartedSignal.connect(slot));
+    }
+    ~DecodeHold() { release(); }
+
+    int held()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(m_held.size());
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+    std::vector<boost::shared_ptr<K7Q::ImageRequest>> requests()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_held;
+    }
+    static bool decodersBusy()
+    {
+        K7Q::Context& decoders = *TimelineContext::shared()->decodeContext;
+        return decoders.softwareDecoder()->isBusy() || decoders.asyncDecoder()->isBusy();
+    }
+
+private:
+    void hold(boost::shared_ptr<K7Q::ImageRequest> const& request)
+    {
+        if (!request || request->clip() != m_clip || request->frame() < m_from)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_released)
+            return;
+        m_held.push_back(request);
+        m_wake.wait_for(lock, std::chrono::seconds(30), [this] { return m_released; });
+    }
+
+    K7QSDK::Clip const* m_clip;
+    uint64_t m_from;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+    std::vector<boost::shared_ptr<K7Q::ImageRequest>> m_held;
+    std::vector<boost::signals2::scoped_connection> m_connections;
+};
+
+// Ejecting the volume of the shown clip while one of its decodes is held, in each thing a viewer does:
+// the window's loop turns at once, the viewer lets go of the clip, and the held decode, let go after the
+// close, finds the clip closed and reads nothing: no descriptor of the file is open at any point after.
+TEST_F(VideoWindowTest, EjectingTheShownClipNeitherWaitsForItsDecodesNorLetsThemReadIt)
+{
+    struct Case
+    {
+        char const* what;
+        std::function<void(VideoWindow&)> start;
+    };
+    std::vector<Case> const cases = {
+        {"during a precache run", [](VideoWindow&) {}},
+        {"during playback", [](VideoWindow& v) { v.findChild<QPushButton*>("pushButton_playFwd")->click(); }},
+        {"after a seek", [](VideoWindow& v) { v.scrubToFrame(20); }},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string const name = "volume" + std::to_string(n++);
+        auto const clip = makeClip(name, 48);
+        std::string const file = clip->path().toStdString();
+        auto w = makeShown(PlayerTypeMain);
+        ASSERT_TRUE(w->setTimelineFromClip(clip));
+        ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+
+        DecodeHold hold(clip->getClip(), 3);
+        c.start(*w);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held() > 0; }, 10000)) << "no decode reached the hold";
+
+        QElapsedTimer clock;
+        qint64 turned = -1;
+        QTimer::singleShot(0, [&] { turned = clock.elapsed(); });
+        clock.start();
+        EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(dir.path() + "/" + name)));
+        qint64 const closeTook = clock.elapsed();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return turned >= 0; }, 5000));
+        // The old close polled the decoders for up to two seconds; a held decode kept it there.
+        EXPECT_LT(closeTook, 500) << "the close held the window's thread";
+        EXPECT_LT(turned, 500) << "the event loop did not turn soon after the close";
+        EXPECT_FALSE(clip->is_loaded());
+        EXPECT_NE(w->getCurrentClip(), clip);
+        EXPECT_EQ(openDescriptorsOn(file), 0) << "the close left a descriptor of the ejected file open";
+
+        hold.release();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 10000));
+        for (auto const& request : hold.requests())
+            EXPECT_NE(request->getDecodeStatus(), K7QSDK::DecodeOK)
+                << "frame " << request->frame() << " was decoded from the closed clip";
+        EXPECT_EQ(openDescriptorsOn(file), 0) << "a decode let go after the close opened the file again";
+        w->pause();
+    }
+}
+
+// A read whose file never opens (a dead volume) holds the eject no longer than the close's limit, and the
+// log says why; once the read ends it leaves nothing open.
+TEST_F(VideoWindowTest, EjectingWhileAReadIsStuckIsBoundedAndLogged)
+{
+    auto const log = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(log);
+    auto const clip = makeClip("deadvolume", 48);
+    std::string const file = clip->path().toStdString();
+    auto w = makeShown(PlayerTypeMain);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    w->pause();
+    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 10000));
+
+    // The file turns into a pipe: the next read's open waits for a writer that does not come.
+    clip->getClip()->CloseFileHandles();
+    std::filesystem::rename(file, file + ".kept");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    w->scrubToFrame(30);
+    ASSERT_TRUE(QTest::qWaitFor([] { return DecodeHold::decodersBusy(); }, 5000));
+    QTest::qWait(100);
+    ASSERT_TRUE(DecodeHold::decodersBusy()) << "the read should be stuck in its open";
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(dir.path() + "/deadvolume")));
+    qint64 const closeTook = clock.elapsed();
+    EXPECT_GE(closeTook, 1900);
+    EXPECT_LT(closeTook, 6000) << "the close was not bounded";
+    EXPECT_TRUE(log->contains("a read of its files was still under way"));
+
+    int const writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 10000));
+    ::close(writer);
+    EXPECT_EQ(openDescriptorsOn(file), 0);
 }
 
 // Counts what the process-wide logger writes while it lives.

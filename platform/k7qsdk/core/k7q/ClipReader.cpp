@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -222,21 +223,45 @@ struct ClipReader::State
     int64_t edgeStart = 0;
     double tcRate = 24.0;
     mutable std::mutex handleLock;
+    mutable std::condition_variable readsEnded;
     mutable std::vector<std::shared_ptr<FileHandle>> handles;
-
-    std::shared_ptr<FileHandle> handle(size_t segment) const
-    {
-        std::lock_guard<std::mutex> lock(handleLock);
-        if (!handles[segment]) {
-            handles[segment] = openHandle(paths[segment]);
-        }
-        return handles[segment];
-    }
+    mutable size_t readsUnderWay = 0;
+    mutable bool shut = false;
 
     bool readAt(size_t segment, uint64_t offset, void* buffer, size_t size) const
     {
-        auto h = handle(segment);
-        return h && h->readAt(offset, buffer, size);
+        std::shared_ptr<FileHandle> h;
+        {
+            std::lock_guard<std::mutex> lock(handleLock);
+            if (shut) {
+                return false;
+            }
+            h = handles[segment];
+            ++readsUnderWay;
+        }
+        bool ok = false;
+        if (!h) {
+            // Opened outside the lock: an open on a dead volume may never return, and shutFiles() must not
+            // wait on it for longer than it chooses.
+            std::shared_ptr<FileHandle> opened = openHandle(paths[segment]);
+            std::lock_guard<std::mutex> lock(handleLock);
+            if (!shut) {
+                if (!handles[segment]) {
+                    handles[segment] = opened;
+                }
+                h = handles[segment];
+            }
+        }
+        if (h) {
+            ok = h->readAt(offset, buffer, size);
+        }
+        // Let go of the descriptor before saying the read ended: after shutFiles() it closes here.
+        h.reset();
+        std::lock_guard<std::mutex> lock(handleLock);
+        if (--readsUnderWay == 0) {
+            readsEnded.notify_all();
+        }
+        return ok;
     }
 
     bool audioBlock(uint64_t block, size_t& segment, BlockLocation& where) const
@@ -832,6 +857,22 @@ void ClipReader::closeFiles() const
     for (auto& h : s_->handles) {
         h.reset();
     }
+}
+
+bool ClipReader::shutFiles(std::chrono::milliseconds limit) const
+{
+    if (!s_) {
+        return true;
+    }
+    std::vector<std::shared_ptr<FileHandle>> dropped;
+    std::unique_lock<std::mutex> lock(s_->handleLock);
+    s_->shut = true;
+    dropped.swap(s_->handles);
+    s_->handles.resize(dropped.size());
+    lock.unlock();
+    dropped.clear();
+    lock.lock();
+    return s_->readsEnded.wait_for(lock, limit, [this] { return s_->readsUnderWay == 0; });
 }
 
 const std::vector<std::string>& ClipReader::segmentPaths() const

@@ -8,6 +8,7 @@
 #include "k7q/MetadataSet.h"
 #include "k7q/Status.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,9 @@ public:
     bool damaged() const;
     // Closes the file descriptors; the next read reopens them.
     void closeFiles() const;
+    // Closes the file descriptors for good: reads from then on fail, and the descriptor of a read under
+    // way closes as that read ends. Waits up to `limit` for those reads; false when one outlasts it.
+    bool shutFiles(std::chrono::milliseconds limit) const;
 
     // Segments, in clip order.
     const std::vector<std::string>& segmentPaths() const;

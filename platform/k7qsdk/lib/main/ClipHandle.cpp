@@ -34,10 +34,18 @@ k7q::LoadStatus ClipHandle::open(const char* path)
 
 void ClipHandle::close()
 {
-    std::lock_guard lock(mutex_);
-    // Decodes in flight keep their own reference to the reader.
-    reader_.reset();
-    opened_ = false;
+    std::shared_ptr<k7q::ClipReader> reader;
+    {
+        std::lock_guard lock(mutex_);
+        if (!opened_)
+            return;
+        opened_ = false;
+        reader = reader_;
+    }
+    // A read on a dead volume may never end: the close says so and goes on rather than hang its caller.
+    if (!reader->shutFiles(ReadsEndLimit))
+        LibraryState::instance().warn("[K7Q] %s: a read was still under way %d ms after the close\n",
+                                      path_.c_str(), int(ReadsEndLimit.count()));
 }
 
 std::shared_ptr<const k7q::ClipReader> ClipHandle::readerRef() const

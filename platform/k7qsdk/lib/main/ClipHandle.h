@@ -9,6 +9,8 @@
 #include "k7q/Demosaic.h"
 #include "k7q/PixelPacker.h"
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +32,9 @@ public:
     static ClipHandle* from(void* h) { return static_cast<ClipHandle*>(h); }
 
     k7q::LoadStatus open(const char* path);
+    // Decodes after the close find the clip not open, and the reads already under way end before it
+    // returns, so no descriptor of the clip stays open behind it. The reader itself stays: a call that saw
+    // the clip open just before still finds it.
     void close();
     bool isOpen() const { return opened_ && reader_ && reader_->isOpen(); }
     int status() const { return isOpen() ? 0 : int(k7q::LoadStatus::NotOpened); }
@@ -52,7 +57,7 @@ public:
 
 private:
     std::shared_ptr<k7q::ClipReader> reader_;
-    bool opened_ = false;
+    std::atomic<bool> opened_{false};
     std::string path_;
     mutable std::mutex mutex_;
     std::shared_ptr<const PixelMaskSet> masks_ = std::make_shared<PixelMaskSet>();
@@ -68,5 +73,8 @@ std::string sidecarPathOf(const std::string& clipPath);
 
 // Lists the sites of a mask set as masked sites for the demosaic.
 std::vector<k7q::MaskedSite> maskedSites(const PixelMaskSet& masks);
+
+// How long a close waits for the reads under way before it lets go of them.
+inline constexpr std::chrono::milliseconds ReadsEndLimit{2000};
 
 } // namespace k7qlib

@@ -189,15 +189,15 @@ int decodeMosaic(const k7q::ClipReader& reader, unsigned long track, unsigned lo
         k7q::decodeImageBlock(block->data(), block->size(), mosaic.data(), mosaic.size(), &info, parallel));
 }
 
-int checkFrame(const ClipHandle& clip, unsigned long track, unsigned long frame)
+int checkFrame(const k7q::ClipReader& reader, unsigned long track, unsigned long frame)
 {
-    if (!clip.isOpen())
+    if (!reader.isOpen())
         return K7QSDK::DecodeClipNotOpen;
     if (track > 1)
         return K7QSDK::DecodeInvalidParameter;
-    if (track == 1 && clip.reader().imageTrackCount() < 2)
+    if (track == 1 && reader.imageTrackCount() < 2)
         return K7QSDK::DecodeNotDuospanClip;
-    if (frame >= clip.reader().frameCount())
+    if (frame >= reader.frameCount())
         return K7QSDK::DecodeOutOfRange;
     return K7QSDK::DecodeOK;
 }
@@ -208,7 +208,7 @@ std::shared_ptr<const k7q::ClipReader> frameReader(const ClipHandle& clip, unsig
                                                    unsigned long frame, int& status)
 {
     auto reader = clip.readerRef();
-    status = reader ? checkFrame(clip, track, frame) : int(K7QSDK::DecodeClipNotOpen);
+    status = reader ? checkFrame(*reader, track, frame) : int(K7QSDK::DecodeClipNotOpen);
     return status == K7QSDK::DecodeOK ? reader : nullptr;
 }
 
