@@ -48,8 +48,13 @@ void BinItemToolTip::onDataChanged(QModelIndex const& topLeft, QModelIndex const
         return;
     QModelIndex const item = m_waiting;
     QString const text = item.data(Qt::ToolTipRole).toString();
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // Another change of the item (its picture came) leaves it waiting; its tooltip's own, without a
+        // text, ends the wait.
+        if (roles.contains(Qt::ToolTipRole))
+            m_waiting = QPersistentModelIndex();
         return;
+    }
     m_waiting = QPersistentModelIndex();
     QWidget* const viewport = m_view->viewport();
     QPoint const pointer = QCursor::pos();

@@ -499,6 +499,11 @@ TEST_F(BinThumbnailsTest, HoveringAnItemNeverLoadedShowsItsTooltipWhenMadeWithou
     ASSERT_TRUE(neverLoaded(passed) && neverLoaded(hovered));
     EXPECT_TRUE(hover(passed)) << "no tooltip waits for the item passed over";
     EXPECT_TRUE(hover(hovered)) << "no tooltip waits for the item hovered";
+    // Another change of the item while it waits (a picture announced) leaves it waiting.
+    m_model.updateThumbnail(sourceIndexOf(hovered));
+    m_model.updateThumbnails();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tips->waiting(), m_sort.mapFromSource(sourceIndexOf(hovered)));
     EXPECT_FALSE(QToolTip::isVisible());
     EXPECT_FALSE(hovered->isClipLoaded());
 

@@ -257,8 +257,11 @@ void BinTreeModel::onToolTipMade(boost::weak_ptr<TOVA::LazyClip> const& weak, TO
     LazyClipPtr const item = weak.lock();
     if (!item || !at.isValid())
         return;
-    QModelIndex const shown = at;
-    emit dataChanged(shown, shown, {Qt::ToolTipRole});
+    // An item the factory made no clip for has no text to announce; the next hover asks again.
+    if (item->isClipLoaded() || !item->shownFacts().toolTip.isEmpty()) {
+        QModelIndex const shown = at;
+        emit dataChanged(shown, shown, {Qt::ToolTipRole});
+    }
     // Hovered where no picture is kept for it: the clip goes again, as a trim would let it go.
     if (!findHandler(item.get()))
         releaseDroppedClip(item);
