@@ -3,6 +3,7 @@
 // screen, then after a jump to the end of the bin, beside the thumbnail renderer alone over the same
 // on-screen clips; the longest the window's thread went without turning its event loop in each phase, and
 // the memory kept after paging through every item (it should not grow with the items off screen).
+#include "bench/ui/PictureAnnouncements.h"
 #include "bench/ui/ResidentMemory.h"
 #include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
@@ -30,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHash>
 #include <QMenu>
 #include <QScrollBar>
 #include <QThreadPool>
@@ -129,32 +129,14 @@ struct Bin
         browser->resize(1100, 485);
         browser->show();
         view = browser->iconView();
-        // When each item's picture was announced to the views: the paint that follows shows it.
-        QObject::connect(&model, &QAbstractItemModel::dataChanged, browser.get(),
-                         [this](QModelIndex const& top, QModelIndex const& bottom) {
-                             double const now = double(phase.nsecsElapsed()) * 1e-9;
-                             for (int row = top.row(); row <= bottom.row(); ++row) {
-                                 TOVA::LazyClip const* const clip = model.getItem(model.index(row, 0, top.parent()));
-                                 BrowserClipThumbnailHandler const* const handler =
-                                     clip ? model.findHandler(clip) : nullptr;
-                                 if (handler && handler->hasPicture() && !announced.contains(clip))
-                                     announced.insert(clip, now);
-                             }
-                         });
-        phase.start();
+        // When each item's picture was announced to the views.
+        announcements = std::make_unique<PictureAnnouncements>(&model, browser.get(), [this](QModelIndex const& at) {
+            TOVA::LazyClip const* const clip = model.getItem(at);
+            BrowserClipThumbnailHandler const* const handler = clip ? model.findHandler(clip) : nullptr;
+            return handler && handler->hasPicture() ? clip : nullptr;
+        });
     }
 
-    // Seconds from the phase's start to the announcement of the last of these items' pictures; items
-    // announced before it count as there at its start.
-    double lastAnnounced(std::vector<TOVA::LazyClip const*> const& shown) const
-    {
-        double last = 0.0;
-        for (TOVA::LazyClip const* clip : shown)
-            last = std::max(last, announced.value(clip, phaseStart) - phaseStart);
-        return last;
-    }
-
-    void startPhase() { phaseStart = double(phase.nsecsElapsed()) * 1e-9; }
     ~Bin() { browser.reset(); }
 
     std::vector<TOVA::LazyClip const*> onScreen() const
@@ -219,9 +201,7 @@ struct Bin
     QMenu menu;
     std::unique_ptr<BinBrowser> browser;
     BinIconView* view = nullptr;
-    QElapsedTimer phase;
-    double phaseStart = 0.0;
-    QHash<TOVA::LazyClip const*, double> announced;
+    std::unique_ptr<PictureAnnouncements> announcements;
 };
 
 // The same clips through the shared queue straight into the render jobs: no bin, no cache.
@@ -273,21 +253,21 @@ void BM_ProjectOfClipsInTheBin(benchmark::State& state)
         stalls.reset();
         auto bin = std::make_unique<Bin>(loader.getProjectRoot());
         double const shownAt = double(wall.nsecsElapsed()) * 1e-9;
-        bin->startPhase();
+        bin->announcements->startPhase();
         std::vector<TOVA::LazyClip const*> topShown;
         auto const [first, last] = bin->waitForScreen(&topShown);
-        double const topAnnounced = bin->lastAnnounced(topShown);
+        double const topAnnounced = bin->announcements->lastAnnounced(topShown);
         double const openedStall = stalls.longestMs();
         int const handlersOnOpening = bin->handlers();
         stalls.reset();
 
         // A jump to the end of the bin: what shows there comes before whatever else still waits.
         QScrollBar* const bar = bin->view->verticalScrollBar();
-        bin->startPhase();
+        bin->announcements->startPhase();
         bar->setValue(bar->maximum());
         std::vector<TOVA::LazyClip const*> endShown;
         auto const [endFirst, endLast] = bin->waitForScreen(&endShown);
-        double const endAnnounced = bin->lastAnnounced(endShown);
+        double const endAnnounced = bin->announcements->lastAnnounced(endShown);
         double const jumpStall = stalls.longestMs();
         stalls.reset();
 

@@ -4,6 +4,7 @@
 // clips; the longest the window's thread went without turning its event loop in each phase, and the memory
 // kept after paging through every row (it should not grow with the rows off screen). A row counts as shown
 // once the views were told of its picture, and that moment is also printed as taken, not at the next look.
+#include "bench/ui/PictureAnnouncements.h"
 #include "bench/ui/ResidentMemory.h"
 #include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
@@ -26,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QHash>
 #include <QScrollBar>
 #include <QThreadPool>
 #include <QTimer>
@@ -100,33 +100,14 @@ struct Tab
         browser.resize(1100, 485);
         browser.show();
         view = qobject_cast<QAbstractItemView*>(browser.widgetAt(0));
-        // When each row's picture was announced to the views: the paint that follows shows it.
-        QObject::connect(browser.getModel(), &QAbstractItemModel::dataChanged, &browser,
-                         [this](QModelIndex const& top, QModelIndex const& bottom) {
-                             double const now = double(phase.nsecsElapsed()) * 1e-9;
-                             FileBrowserTableModel* const model = browser.getModel();
-                             for (int row = top.row(); row <= bottom.row(); ++row) {
-                                 auto const clip = model->getLazyClip(row);
-                                 BrowserClipThumbnailHandler const* const handler =
-                                     clip ? model->findHandler(clip.get()) : nullptr;
-                                 if (handler && handler->hasPicture() && !announced.contains(clip.get()))
-                                     announced.insert(clip.get(), now);
-                             }
-                         });
-        phase.start();
+        // When each row's picture was announced to the views.
+        FileBrowserTableModel* const model = browser.getModel();
+        announcements = std::make_unique<PictureAnnouncements>(model, &browser, [model](QModelIndex const& at) {
+            auto const clip = model->getLazyClip(at.row());
+            BrowserClipThumbnailHandler const* const handler = clip ? model->findHandler(clip.get()) : nullptr;
+            return handler && handler->hasPicture() ? clip.get() : nullptr;
+        });
     }
-
-    // Seconds from the phase's start to the announcement of the last of these rows' pictures; rows
-    // announced before it count as there at its start.
-    double lastAnnounced(std::vector<TOVA::LazyClip const*> const& shown) const
-    {
-        double last = 0.0;
-        for (TOVA::LazyClip const* clip : shown)
-            last = std::max(last, announced.value(clip, phaseStart) - phaseStart);
-        return last;
-    }
-
-    void startPhase() { phaseStart = double(phase.nsecsElapsed()) * 1e-9; }
 
     // The lazy clips of the rows the icon view shows now.
     std::vector<TOVA::LazyClip const*> onScreen() const
@@ -164,7 +145,7 @@ struct Tab
             for (TOVA::LazyClip const* clip : shown) {
                 BrowserClipThumbnailHandler const* const handler = browser.getModel()->findHandler(clip);
                 // Shown once the views were told of the picture.
-                if (handler && handler->hasPicture() && announced.contains(clip))
+                if (handler && handler->hasPicture() && announcements->announced(clip))
                     ++pictured;
             }
             double const now = double(wall.nsecsElapsed()) * 1e-9;
@@ -185,9 +166,7 @@ struct Tab
 
     FileBrowser browser;
     QAbstractItemView* view = nullptr;
-    QElapsedTimer phase;
-    double phaseStart = 0.0;
-    QHash<TOVA::LazyClip const*, double> announced;
+    std::unique_ptr<PictureAnnouncements> announcements;
 };
 
 // The same clips through the shared queue straight into the render jobs: no browser, no cache.
@@ -231,11 +210,11 @@ void BM_FolderOfClipsInTheBrowser(benchmark::State& state)
         double scanned = -1.0;
         QObject::connect(&tab->browser, &FileBrowser::endedFolderLoading, &tab->browser,
                          [&] { scanned = double(wall.nsecsElapsed()) * 1e-9; });
-        tab->startPhase();
+        tab->announcements->startPhase();
         tab->browser.setDirectory(f.folder);
         std::vector<TOVA::LazyClip const*> topShown;
         auto const [first, last] = tab->waitForScreen(ClipCount, &topShown);
-        double const lastShown = tab->lastAnnounced(topShown);
+        double const lastShown = tab->announcements->lastAnnounced(topShown);
         double const opened = double(wall.nsecsElapsed()) * 1e-9;
         double const openedStall = stalls.longestMs();
         int handlers = 0;
@@ -244,12 +223,12 @@ void BM_FolderOfClipsInTheBrowser(benchmark::State& state)
         stalls.reset();
 
         // A jump to the end of the list: what shows there comes before whatever else still waits.
-        tab->startPhase();
+        tab->announcements->startPhase();
         tab->view->verticalScrollBar()->setValue(tab->view->verticalScrollBar()->maximum());
         std::vector<TOVA::LazyClip const*> endShown;
         auto const [endFirst, endLast] = tab->waitForScreen(ClipCount, &endShown);
         (void)endFirst;
-        double const endShownLast = tab->lastAnnounced(endShown);
+        double const endShownLast = tab->announcements->lastAnnounced(endShown);
         double const jumpStall = stalls.longestMs();
         stalls.reset();
 

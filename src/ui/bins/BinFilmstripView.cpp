@@ -3,6 +3,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "timeline/SequenceClip.h"
 #include "ui/bins/BinContextMenu.h"
+#include "ui/bins/BinItemToolTip.h"
 #include "ui/bins/BinView.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
@@ -31,6 +32,7 @@ BinFilmstripView::BinFilmstripView(QWidget* parent) : BrowserThumbnailView(paren
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setItemDelegate(new BrowserIconItemDelegate(this));
     viewport()->installEventFilter(this);
+    new BinItemToolTip(this);
     connect(this, &QAbstractItemView::doubleClicked, this, &BinFilmstripView::onDoubleClicked);
     setGridSize(QSize());
 }

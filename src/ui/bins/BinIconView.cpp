@@ -1,6 +1,7 @@
 #include "ui/bins/BinIconView.h"
 
 #include "ui/bins/BinContextMenu.h"
+#include "ui/bins/BinItemToolTip.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/model/BrowserIconItemDelegate.h"
 #include "ui/viewer/ModeSettings.h"
@@ -24,6 +25,7 @@ BinIconView::BinIconView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     // Styled before the rows come: a style change lays out every row again.
     showImportBackground(true);
     setModel(proxy);
+    new BinItemToolTip(this);
     connect(this, &QAbstractItemView::clicked, this, &BinIconView::onClicked);
     if (m_model) {
         // Many row changes in a row repaint once.

@@ -2,6 +2,7 @@
 
 #include "clip/kinds/BinClip.h"
 #include "ui/bins/BinContextMenu.h"
+#include "ui/bins/BinItemToolTip.h"
 #include "ui/bins/BrowserTableColumnsDialog.h"
 #include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BinTreeColorItemDelegate.h"
@@ -24,7 +25,9 @@ BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setIndentation(15);
     setUniformRowHeights(true);
-    setItemDelegate(new BinTreeColorItemDelegate(this));
+    setItemDelegate(new BinTreeColorItemDelegate(this, [this](QModelIndex const& at) {
+        return m_model && m_proxy && m_model->displayWaitsForClip(m_proxy->mapToSource(at));
+    }));
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAutoFillBackground(true);
     setFrameShape(QFrame::NoFrame);
@@ -47,6 +50,7 @@ BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     // Styled before the rows come: a style change lays out every row again.
     showImportBackground(true);
     setModel(proxy);
+    new BinItemToolTip(this);
     setSortingEnabled(true);
     setColumnWidth(0, 180);
     if (m_model) {

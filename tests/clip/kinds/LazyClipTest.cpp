@@ -35,6 +35,18 @@ NodePtr lazyNode(QString const& path)
     return NodePtr(new LazyClip(path, 0));
 }
 
+// A generated raw clip in the folder, the decoder's library started for it; empty when that failed.
+QString rawClipIn(pellix::test::TempDir const& dir)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    if (sdk != 0)
+        return QString();
+    return QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2));
+}
+
 void touch(std::string const& path)
 {
     QFile file(QString::fromStdString(path));
@@ -408,14 +420,9 @@ TEST(LazyClipTest, StandAloneFlagAndNamesReachTheNextLoad)
 
 TEST(LazyClipTest, ALoadGivesTheClipTheNodesColourVersion)
 {
-    static int const sdk = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    ASSERT_EQ(sdk, 0);
     pellix::test::TempDir dir;
-    QString const path =
-        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2));
+    QString const path = rawClipIn(dir);
+    ASSERT_FALSE(path.isEmpty()) << "the decoder's library did not start";
 
     NodePtr const asked(new LazyClip(path, 3));
     auto const raw = asked->toK7qClip();
@@ -433,14 +440,9 @@ TEST(LazyClipTest, ALoadGivesTheClipTheNodesColourVersion)
 
 TEST(LazyClipTest, AClipLetGoKeepingItsStateLoadsAgainAsItWasAndAHeldOneStays)
 {
-    static int const sdk = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    ASSERT_EQ(sdk, 0);
     pellix::test::TempDir dir;
-    QString const path =
-        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2));
+    QString const path = rawClipIn(dir);
+    ASSERT_FALSE(path.isEmpty()) << "the decoder's library did not start";
     NodePtr const node(new LazyClip(path, 2));
     EXPECT_FALSE(node->releaseClipKeepingState()) << "nothing loaded, nothing to let go";
 
@@ -469,14 +471,9 @@ TEST(LazyClipTest, AClipLetGoKeepingItsStateLoadsAgainAsItWasAndAHeldOneStays)
 // finds no clip while it goes reads the state it leaves, and a clip the caller's test keeps stays.
 TEST(LazyClipTest, AReaderDuringAReleaseReadsTheStateItLeavesAndTheCallerCanKeepTheClip)
 {
-    static int const sdk = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    ASSERT_EQ(sdk, 0);
     pellix::test::TempDir dir;
-    QString const path =
-        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2));
+    QString const path = rawClipIn(dir);
+    ASSERT_FALSE(path.isEmpty()) << "the decoder's library did not start";
     NodePtr const node(new LazyClip(path, 2));
     node->getClip()->setOut(0);
 

@@ -13,10 +13,12 @@
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinIconView.h"
+#include "ui/bins/BinItemToolTip.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -25,11 +27,14 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QToolTip>
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,6 +170,49 @@ protected:
     {
         return m_model.index(m_model.getRoot()->indexOfClip(item), 0, m_model.getRootIndex());
     }
+
+    // The loads of the items' clips made on the window's thread while `counting` is up; kept as long as the
+    // items may load.
+    struct WindowLoads
+    {
+        std::atomic<bool> counting{false};
+        std::atomic<int> count{0};
+    };
+    static std::shared_ptr<WindowLoads> countWindowLoads(LazyClipList const& items)
+    {
+        auto const loads = std::make_shared<WindowLoads>();
+        for (LazyClipPtr const& item : items) {
+            item->loaded.connect([loads] {
+                if (loads->counting && QThread::currentThread() == qApp->thread())
+                    ++loads->count;
+            });
+        }
+        return loads;
+    }
+
+    // Keeps the model's own threads busy from its making until it is opened or goes.
+    class PoolGate
+    {
+    public:
+        explicit PoolGate(QThreadPool* pool) : m_pool(pool)
+        {
+            for (int i = 0; i < m_pool->maxThreadCount(); ++i)
+                m_pool->start([this] { m_open.acquire(); });
+        }
+        ~PoolGate() { open(); }
+        void open()
+        {
+            if (std::exchange(m_opened, true))
+                return;
+            m_open.release(m_pool->maxThreadCount());
+            m_pool->waitForDone();
+        }
+
+    private:
+        QThreadPool* m_pool;
+        QSemaphore m_open;
+        bool m_opened = false;
+    };
 
     ThumbnailRenderQueue m_queue;
     BinTreeModel m_model{&m_queue, true};
@@ -322,18 +370,12 @@ TEST_F(BinThumbnailsTest, PagingPaintsLabelRatingAndTooltipWithoutLoadingAClipOn
     }
     ASSERT_TRUE(rated->releaseClipKeepingState());
     // Loads made while the icon view paints or a tooltip is asked for, on the window's thread.
-    bool painting = false;
-    std::atomic<int> windowLoads{0};
-    for (LazyClipPtr const& item : all) {
-        item->loaded.connect([&windowLoads, &painting] {
-            if (painting && QThread::currentThread() == qApp->thread())
-                ++windowLoads;
-        });
-    }
+    std::shared_ptr<WindowLoads> const windowLoads = countWindowLoads(all);
+    std::atomic<bool>& painting = windowLoads->counting;
     class PaintWatch : public QObject
     {
     public:
-        explicit PaintWatch(bool* painting) : m_painting(painting) {}
+        explicit PaintWatch(std::atomic<bool>* painting) : m_painting(painting) {}
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             if (event->type() != QEvent::Paint || m_inside)
@@ -346,7 +388,7 @@ TEST_F(BinThumbnailsTest, PagingPaintsLabelRatingAndTooltipWithoutLoadingAClipOn
             m_inside = false;
             return true;
         }
-        bool* m_painting;
+        std::atomic<bool>* m_painting;
         bool m_inside = false;
     } watch(&painting);
 
@@ -385,7 +427,7 @@ TEST_F(BinThumbnailsTest, PagingPaintsLabelRatingAndTooltipWithoutLoadingAClipOn
     }
     painting = false;
     EXPECT_GT(answered, ClipCount / 2);
-    EXPECT_EQ(windowLoads.load(), 0) << "a paint or tooltip loaded a clip on the window's thread";
+    EXPECT_EQ(windowLoads->count.load(), 0) << "a paint or tooltip loaded a clip on the window's thread";
 
     // The bin's filters read the rating and label kept.
     TOVA::LazyClip::ShownFacts const facts = rated->shownFacts();
@@ -407,20 +449,7 @@ TEST_F(BinThumbnailsTest, ATrimStoresAndClosesTheClipsItLetsGoOffTheWindowsThrea
     m_model.setKeptThumbnails(int(top.size()) + 4);
 
     // The model's threads kept busy until the trim is over.
-    QThreadPool* const pool = m_model.backgroundPool();
-    struct Gate
-    {
-        explicit Gate(QThreadPool* threads) : pool(threads) {}
-        QThreadPool* pool;
-        QSemaphore open;
-        ~Gate()
-        {
-            open.release(pool->maxThreadCount());
-            pool->waitForDone();
-        }
-    } gate(pool);
-    for (int i = 0; i < pool->maxThreadCount(); ++i)
-        pool->start([&gate] { gate.open.acquire(); });
+    PoolGate gate(m_model.backgroundPool());
 
     scrollTo(view()->verticalScrollBar()->maximum());
     ASSERT_TRUE(waitForPictures(onScreen()));
@@ -434,13 +463,79 @@ TEST_F(BinThumbnailsTest, ATrimStoresAndClosesTheClipsItLetsGoOffTheWindowsThrea
     }
     ASSERT_FALSE(trimmed.empty());
 
-    gate.open.release(pool->maxThreadCount());
-    pool->waitForDone();
+    gate.open();
     for (LazyClipPtr const& item : trimmed) {
         EXPECT_FALSE(item->isClipLoaded());
         EXPECT_FALSE(item->getVmkFile().isEmpty());
         EXPECT_TRUE(item->shownFacts().toolTip.startsWith(QStringLiteral("Name: ")));
     }
+}
+
+// A hover over an item whose clip was never loaded asks the model's threads for its text, which shows once
+// made while the pointer is still there; and the list view behind the icons, measuring its first row, loads
+// no clip either.
+TEST_F(BinThumbnailsTest, HoveringAnItemNeverLoadedShowsItsTooltipWhenMadeWithoutLoadingOnTheWindowsThread)
+{
+    std::shared_ptr<WindowLoads> const windowLoads = countWindowLoads(clips());
+    windowLoads->counting = true;
+    auto gate = std::make_unique<PoolGate>(m_model.backgroundPool());
+    open();
+    BinItemToolTip const* const tips = view()->findChild<BinItemToolTip*>();
+    ASSERT_TRUE(tips);
+    // The pointer comes to rest on the item, and the view asks for its tooltip.
+    auto hover = [&](LazyClipPtr const& item) {
+        QModelIndex const at = m_sort.mapFromSource(sourceIndexOf(item));
+        QCursor::setPos(view()->viewport()->mapToGlobal(view()->visualRect(at).center()));
+        return QTest::qWaitFor([&] { return tips->waiting() == at; }, 5000);
+    };
+    auto neverLoaded = [](LazyClipPtr const& item) {
+        return item->isK7qClip() && !item->isClipLoaded() && item->shownFacts().toolTip.isEmpty();
+    };
+
+    std::vector<LazyClipPtr> const top = onScreen();
+    ASSERT_GE(top.size(), 4u);
+    LazyClipPtr const passed = top.at(1);
+    LazyClipPtr const hovered = top.at(2);
+    ASSERT_TRUE(neverLoaded(passed) && neverLoaded(hovered));
+    EXPECT_TRUE(hover(passed)) << "no tooltip waits for the item passed over";
+    EXPECT_TRUE(hover(hovered)) << "no tooltip waits for the item hovered";
+    // Another change of the item while it waits (a picture announced) leaves it waiting.
+    m_model.updateThumbnail(sourceIndexOf(hovered));
+    m_model.updateThumbnails();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tips->waiting(), m_sort.mapFromSource(sourceIndexOf(hovered)));
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_FALSE(hovered->isClipLoaded());
+
+    // Both texts are made; only the one of the item under the pointer shows.
+    gate->open();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    QString const shown = QToolTip::text();
+    EXPECT_FALSE(tips->waiting().isValid());
+
+    // Moved out of the window before its text is made, the pointer gets no tip.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    gate = std::make_unique<PoolGate>(m_model.backgroundPool());
+    scrollTo(view()->verticalScrollBar()->maximum());
+    std::vector<LazyClipPtr> const end = onScreen();
+    ASSERT_GE(end.size(), 2u);
+    LazyClipPtr const left = end.at(end.size() / 2);
+    ASSERT_TRUE(neverLoaded(left));
+    ASSERT_TRUE(hover(left));
+    QCursor::setPos(m_browser->mapToGlobal(QPoint(-50, -50)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tips->waiting().isValid(); }, 5000));
+    gate->open();
+    QTest::qWait(50);
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_FALSE(left->shownFacts().toolTip.isEmpty());
+    windowLoads->counting = false;
+
+    EXPECT_EQ(windowLoads->count.load(), 0) << "a hover or the views loaded a clip on the window's thread";
+    // The text shown is the one the loaded clip gives.
+    ASSERT_TRUE(hovered->isClipLoaded() || !hovered->shownFacts().toolTip.isEmpty());
+    EXPECT_EQ(shown, BrowserClipThumbnailHandler::getMetadataText(hovered->getClip()));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Name: ") + hovered->getName())) << shown.toStdString();
 }
 
 // The bin's two views built over many items lay none out while they are made and shown: the icon view lays

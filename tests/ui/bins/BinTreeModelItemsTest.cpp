@@ -8,12 +8,21 @@
 #include "core/LookMimeData.h"
 #include "look/ClipLookPreset.h"
 #include "ui/bins/model/BinMetadataCommands.h"
+#include "ui/browser/model/BrowserClipThumbnailHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
 
 bool acceptAnyLook(boost::shared_ptr<ClipLookPreset> const&)
 {
@@ -36,6 +45,14 @@ protected:
     QModelIndex aIndex() const { return m_model->index(0, 0, rootIndex()); }
     QModelIndex subIndex() const { return m_model->index(0, 0, aIndex()); }
     int col(QString const& name) const { return m_model->columnIndexByName(name); }
+    // A node over the raw clip's file and one over a missing file, neither loaded, as rows 3 and 4 of A.
+    std::pair<LazyClipPtr, LazyClipPtr> addNotLoaded(boost::shared_ptr<TOVA::Clip> const& raw)
+    {
+        LazyClipPtr const lazy(new TOVA::LazyClip(raw->path(), 0));
+        LazyClipPtr const broken = node("missing");
+        m_model->addClips({lazy, broken}, aIndex());
+        return {lazy, broken};
+    }
 
     std::unique_ptr<BinTreeModel> m_model;
     LazyClipPtr m_sub;
@@ -60,9 +77,7 @@ TEST_F(BinTreeModelItemsTest, RootRowShowsUnsavedChangesInColumnZeroOnly)
 TEST_F(BinTreeModelItemsTest, CellsLoadClipsOnlyForColumnsThatNeedThem)
 {
     boost::shared_ptr<TOVA::Clip> const raw = rawClip();
-    LazyClipPtr const lazy(new TOVA::LazyClip(raw->path(), 0));
-    LazyClipPtr const broken = node("missing");
-    m_model->addClips({lazy, broken}, aIndex());
+    auto const [lazy, broken] = addNotLoaded(raw);
     QModelIndex const at = m_model->index(3, 0, aIndex());
     QModelIndex const bad = m_model->index(4, 0, aIndex());
     ASSERT_EQ(m_model->getItemPtr(at), lazy);
@@ -86,6 +101,50 @@ TEST_F(BinTreeModelItemsTest, CellsLoadClipsOnlyForColumnsThatNeedThem)
 
     // A clip that does not load shows an empty cell.
     EXPECT_TRUE(m_model->data(bad.sibling(bad.row(), col("Camera"))).toString().isEmpty());
+}
+
+// Asked for the tooltip of a clip not loaded, the model loads it on its own threads and announces the text
+// once: the clip's metadata, or its error text when it did not load.
+TEST_F(BinTreeModelItemsTest, TooltipsOfClipsNotLoadedAreMadeOffTheAskingThreadAndAnnounced)
+{
+    auto const [lazy, broken] = addNotLoaded(rawClip());
+    QModelIndex const at = m_model->index(3, 2, aIndex());
+    QModelIndex const bad = m_model->index(4, 0, aIndex());
+    ASSERT_EQ(m_model->getItemPtr(at), lazy);
+    std::atomic<int> askersLoads{0};
+    for (LazyClipPtr const& item : {lazy, broken}) {
+        item->loaded.connect([&askersLoads] {
+            if (QThread::currentThread() == qApp->thread())
+                ++askersLoads;
+        });
+    }
+    // What a view reads when told, as the bin's views do.
+    std::vector<std::pair<QModelIndex, QString>> told;
+    QObject::connect(m_model.get(), &QAbstractItemModel::dataChanged,
+                     [&told](QModelIndex const& first, QModelIndex const& last, QVector<int> const& roles) {
+                         EXPECT_EQ(first, last);
+                         EXPECT_EQ(roles, QVector<int>{Qt::ToolTipRole});
+                         told.emplace_back(first, first.data(Qt::ToolTipRole).toString());
+                     });
+
+    // Asked twice before it is there: one load, no text yet.
+    EXPECT_FALSE(m_model->data(at, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(m_model->data(at, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(m_model->data(bad, Qt::ToolTipRole).isValid());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 10000));
+    m_model->backgroundPool()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(askersLoads.load(), 0);
+    ASSERT_EQ(told.size(), 2u);
+    std::sort(told.begin(), told.end(), [](auto const& a, auto const& b) { return a.first.row() < b.first.row(); });
+    EXPECT_EQ(told[0].first, at);
+    EXPECT_EQ(told[0].second, BrowserClipThumbnailHandler::getMetadataText(lazy->getClip()));
+    EXPECT_EQ(lazy->shownFacts().toolTip, told[0].second);
+    EXPECT_EQ(told[1].first, bad);
+    boost::shared_ptr<TOVA::Clip> const failed = broken->getClip();
+    ASSERT_TRUE(failed);
+    ASSERT_FALSE(failed->is_loaded());
+    EXPECT_EQ(told[1].second, BrowserClipThumbnailHandler::getErrorText(failed));
 }
 
 TEST_F(BinTreeModelItemsTest, DecorationMakesOneHandlerPerItemAndBinsGetASelectedPixmap)

@@ -3,7 +3,26 @@
 #include <QApplication>
 #include <QPainter>
 
-BinTreeColorItemDelegate::BinTreeColorItemDelegate(QWidget* parent) : QStyledItemDelegate(parent) {}
+#include <utility>
+
+BinTreeColorItemDelegate::BinTreeColorItemDelegate(QWidget* parent,
+                                                   std::function<bool(QModelIndex const&)> waitsForClip)
+    : QStyledItemDelegate(parent), m_waitsForClip(std::move(waitsForClip))
+{
+}
+
+QSize BinTreeColorItemDelegate::sizeHint(QStyleOptionViewItem const& option, QModelIndex const& index) const
+{
+    if (!m_waitsForClip || !m_waitsForClip(index))
+        return QStyledItemDelegate::sizeHint(option, index);
+    // The list view measures its first row whenever that row changes, hidden or not: its rows are as high
+    // as their names, and a text that needs the clip comes with the clip.
+    QStyleOptionViewItem cell = option;
+    cell.index = index;
+    cell.features |= QStyleOptionViewItem::HasDisplay;
+    QStyle const* const style = option.widget ? option.widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), option.widget);
+}
 
 void BinTreeColorItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
                                      QModelIndex const& index) const

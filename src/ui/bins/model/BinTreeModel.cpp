@@ -152,11 +152,14 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
     case Qt::DecorationRole:
         return index.column() == 0 ? decoration(item, index) : QVariant();
     case Qt::ToolTipRole: {
-        // A clip let go answers the text made of it while loaded; one never loaded is loaded for it.
+        // A clip let go answers the text made of it while loaded; one never loaded is loaded for it off this
+        // thread, and the text is announced when it is there.
         if (!item->isClipLoaded()) {
             QString const stored = item->shownFacts().toolTip;
             if (!stored.isEmpty())
                 return stored;
+            makeToolTip(item, index);
+            return QVariant();
         }
         QString const text = toolTipOf(item);
         return text.isEmpty() ? QVariant() : QVariant(text);
@@ -199,6 +202,15 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
     return thumbnails->getDuration();
 }
 
+bool BinTreeModel::displayWaitsForClip(QModelIndex const& index) const
+{
+    if (!index.isValid())
+        return false;
+    boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(index.column());
+    TOVA::LazyClip const* const item = getItem(index);
+    return column && item && column->requiresClip() && !item->isClipLoaded();
+}
+
 QString BinTreeModel::toolTipOf(LazyClipPtr const& item)
 {
     boost::shared_ptr<TOVA::Clip> const clip = item->getClip();
@@ -209,6 +221,50 @@ QString BinTreeModel::toolTipOf(LazyClipPtr const& item)
     QString const text = BrowserClipThumbnailHandler::getMetadataText(clip);
     item->storeToolTip(text);
     return text;
+}
+
+void BinTreeModel::makeToolTip(LazyClipPtr const& item, QModelIndex const& index) const
+{
+    // One per item at a time; where the item is now is found again when its text comes.
+    if (m_toolTipIndexes.contains(item.get()))
+        return;
+    m_toolTipIndexes.insert(item.get(), QPersistentModelIndex(index));
+    QPointer<BinTreeModel> const self(const_cast<BinTreeModel*>(this));
+    boost::weak_ptr<TOVA::LazyClip> const weak = item;
+    TOVA::LazyClip const* const key = item.get();
+    m_factsPool->start([self, weak, key] {
+        if (LazyClipPtr const making = weak.lock()) {
+            // Kept by the item, so that the text stays when a trim lets the clip go again.
+            boost::shared_ptr<TOVA::Clip> const clip = making->getClip();
+            if (clip && clip->is_loaded())
+                making->storeToolTip(BrowserClipThumbnailHandler::getMetadataText(clip));
+        }
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, weak, key] {
+                if (self)
+                    self->onToolTipMade(weak, key);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BinTreeModel::onToolTipMade(boost::weak_ptr<TOVA::LazyClip> const& weak, TOVA::LazyClip const* key)
+{
+    QPersistentModelIndex const at = m_toolTipIndexes.take(key);
+    LazyClipPtr const item = weak.lock();
+    if (!item || !at.isValid())
+        return;
+    // An item the factory made no clip for has no text to announce; the next hover asks again.
+    if (item->isClipLoaded() || !item->shownFacts().toolTip.isEmpty()) {
+        QModelIndex const shown = at;
+        emit dataChanged(shown, shown, {Qt::ToolTipRole});
+    }
+    // Hovered where no picture is kept for it: the clip goes again, as a trim would let it go.
+    if (!findHandler(item.get()))
+        releaseDroppedClip(item);
 }
 
 TOVA::LazyClip::ShownFacts BinTreeModel::shownFacts(LazyClipPtr const& item) const

@@ -114,7 +114,10 @@ public:
     int keptThumbnails() const { return m_thumbnailHandlers.kept(); }
     // The disk cache the items' thumbnails are looked up and saved in, with its workers.
     BrowserThumbnailCache* thumbnailCache() const { return m_thumbnailHandlers.diskCache(); }
-    // The model's own threads, on which clips load for their facts and let go once scrolled away.
+    // True for a display cell whose column needs the item's clip while that is not loaded: asking for its
+    // text would load the clip on the asking thread.
+    bool displayWaitsForClip(QModelIndex const& index) const;
+    // The model's own threads, on which clips load for their facts and tooltips and let go once scrolled away.
     QThreadPool* backgroundPool() const { return m_factsPool; }
 
     // User edits: each one undo command through the application.
@@ -192,6 +195,10 @@ private:
     void onFactsLoaded(boost::weak_ptr<TOVA::LazyClip> const& item);
     // The tooltip of the item's clip, loading it; kept by the item.
     static QString toolTipOf(LazyClipPtr const& item);
+    // The tooltip of an item whose clip is not loaded, made on the model's own threads and announced as a
+    // change of the index's tooltip.
+    void makeToolTip(LazyClipPtr const& item, QModelIndex const& index) const;
+    void onToolTipMade(boost::weak_ptr<TOVA::LazyClip> const& item, TOVA::LazyClip const* key);
     // An item whose handler was let go lets its clip go too, when that loses nothing, off this thread.
     void releaseDroppedClip(LazyClipPtr const& item);
     static QStringList clipFolders(QString const& path);
@@ -218,6 +225,8 @@ private:
     QThreadPool* m_factsPool;
     // The items whose facts are being loaded, or whose clip did not load.
     mutable std::map<TOVA::LazyClip const*, boost::weak_ptr<TOVA::LazyClip>> m_factsLoading;
+    // The items whose tooltip is being made, with where they were asked for.
+    mutable QHash<TOVA::LazyClip const*, QPersistentModelIndex> m_toolTipIndexes;
     QFileSystemWatcher* m_watcher;
     QString m_watchFolder;
     std::set<QString> m_knownClipFolders;
