@@ -38,9 +38,12 @@
 #include <limits>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace TOVA {
@@ -87,6 +90,8 @@ bool isOnVolume(QString const& path, QString volume)
 
 // A close that holds its caller this long is worth a line in the log.
 constexpr qint64 SlowCloseMs = 100;
+// Threads beside the caller's that close a volume's clips.
+constexpr size_t MaxCloseHelpers = 31;
 
 QString loadStatusText(int status)
 {
@@ -281,15 +286,34 @@ bool K7QClip::eject(QString const& volumePath)
     for (SDKClipRef* ref : closing) {
         for (K7QClip* user : ref->users)
             user->markClosed();
-        // The close waits for the reads of the clip's files already under way, which a dead volume can
-        // hold to the library's limit.
-        QElapsedTimer took;
-        took.start();
-        ref->clip->Close();
-        if (took.elapsed() >= SlowCloseMs)
-            Logger::Instance().log(
-                4, "K7QClip::eject - closing %s took %d ms: a read of its files was still under way",
-                ref->path.toLocal8Bit().constData(), int(took.elapsed()));
+    }
+    // A close waits for the reads of the clip's files already under way, which a dead volume can hold to
+    // the library's limit: the clips close side by side, so the volume's stuck reads cost that limit once.
+    std::atomic<size_t> next{0};
+    auto closeSome = [&closing, &next] {
+        for (size_t index = next++; index < closing.size(); index = next++) {
+            SDKClipRef* const ref = closing[index];
+            QElapsedTimer took;
+            took.start();
+            ref->clip->Close();
+            if (took.elapsed() >= SlowCloseMs)
+                Logger::Instance().log(
+                    4, "K7QClip::eject - closing %s took %d ms: a read of its files was still under way",
+                    ref->path.toLocal8Bit().constData(), int(took.elapsed()));
+        }
+    };
+    std::vector<std::thread> helpers;
+    size_t const helperCount = std::min<size_t>(closing.empty() ? 0 : closing.size() - 1, MaxCloseHelpers);
+    try {
+        for (size_t i = 0; i < helperCount; ++i)
+            helpers.emplace_back(closeSome);
+    } catch (std::system_error const&) {
+        // Without room for more threads the caller closes what the others leave.
+    }
+    closeSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (SDKClipRef* ref : closing) {
         registry.loaded.erase(ref->path);
         registry.unloaded.insert(ref);
     }
