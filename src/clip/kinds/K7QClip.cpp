@@ -54,6 +54,9 @@ struct K7QClip::SDKClipRef
     QString path;
     std::unique_ptr<K7QSDK::Clip> clip;
     std::vector<K7QClip*> users;
+    // An eject closes the handle outside the registry's lock and frees the record if its users went
+    // meanwhile.
+    bool closing = false;
 };
 
 namespace {
@@ -233,7 +236,7 @@ K7QClip::~K7QClip()
             QMutexLocker lock(&registry.mutex);
             auto& users = m_ref->users;
             users.erase(std::remove(users.begin(), users.end(), this), users.end());
-            if (users.empty()) {
+            if (users.empty() && !m_ref->closing) {
                 auto found = registry.loaded.find(m_ref->path);
                 if (found != registry.loaded.end() && found->second == m_ref)
                     registry.loaded.erase(found);
@@ -286,9 +289,14 @@ bool K7QClip::eject(QString const& volumePath)
     for (SDKClipRef* ref : closing) {
         for (K7QClip* user : ref->users)
             user->markClosed();
+        registry.loaded.erase(ref->path);
+        registry.unloaded.insert(ref);
+        ref->closing = true;
     }
     // A close waits for the reads of the clip's files already under way, which a dead volume can hold to
-    // the library's limit: the clips close side by side, so the volume's stuck reads cost that limit once.
+    // the library's limit: the clips close side by side, so the volume's stuck reads cost that limit once,
+    // and without the lock, so loaders and releases of other clips go on meanwhile.
+    lock.unlock();
     std::atomic<size_t> next{0};
     auto closeSome = [&closing, &next] {
         for (size_t index = next++; index < closing.size(); index = next++) {
@@ -313,10 +321,16 @@ bool K7QClip::eject(QString const& volumePath)
     closeSome();
     for (std::thread& helper : helpers)
         helper.join();
+    std::vector<std::unique_ptr<SDKClipRef>> released;
+    lock.relock();
     for (SDKClipRef* ref : closing) {
-        registry.loaded.erase(ref->path);
-        registry.unloaded.insert(ref);
+        ref->closing = false;
+        if (ref->users.empty()) {
+            registry.unloaded.erase(ref);
+            released.emplace_back(ref);
+        }
     }
+    lock.unlock();
     return true;
 }
 

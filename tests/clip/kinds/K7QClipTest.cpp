@@ -188,7 +188,7 @@ TEST_F(K7QClipTest, EjectAsksEveryClipBeforeClosingAny)
 }
 
 // On a dead volume every clip may have a read stuck in its files: the clips close side by side, so the
-// eject waits for the library's limit once, not once per clip.
+// eject waits for the library's limit once, not once per clip, and other clips open and go meanwhile.
 TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
 {
     const QString volume = QString::fromStdString(m_dir.file("DEAD"));
@@ -222,15 +222,35 @@ TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Beside them, a clip without a read and a second object of a stuck one, both let go during the wait.
+    RawClip calm = open(makeClip("DEAD/d"));
+    RawClip sharing = open(clips.front()->path());
+    QString const elsewhere = makeClip("ELSEWHERE");
+    qint64 othersTook = -1;
+    std::thread others([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QElapsedTimer clock;
+        clock.start();
+        RawClip other = open(elsewhere);
+        EXPECT_TRUE(other->is_loaded());
+        other.reset();
+        calm.reset();
+        sharing.reset();
+        othersTook = clock.elapsed();
+    });
 
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(TOVA::K7QClip::eject(volume));
     qint64 const took = clock.elapsed();
+    others.join();
     EXPECT_GE(took, 1900) << "the reads were not stuck";
     EXPECT_LT(took, 3500) << "each clip waited for its own reads in turn";
+    EXPECT_GE(othersTook, 0);
+    EXPECT_LT(othersTook, 1000) << "the registry stayed locked while the files closed";
     for (RawClip const& clip : clips)
         EXPECT_FALSE(clip->is_loaded());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clips.front()->path()), 0);
 
     for (std::string const& file : files) {
         int const writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
