@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -229,7 +230,7 @@ bool deleteRecursive(QString const& path)
     return removed;
 }
 
-bool eject(QString const& path)
+bool eject(QString const& path, EjectOptions const& options)
 {
     zarn::os::MountEntry mount;
     QString const absolute = QFileInfo(path).absoluteFilePath();
@@ -237,19 +238,40 @@ bool eject(QString const& path)
         Logger::Instance().log(4, "eject: Couldn't make ref from path %s", local8(path).constData());
         return false;
     }
-    if (!zarn::os::findMountFor(absolute, mount)) {
+    if (!zarn::os::findMountFor(absolute, mount, options.mountTable)) {
         Logger::Instance().log(4, "eject: Couldn't get catalog info from %s", local8(path).constData());
         return false;
     }
-    if (::umount2(mount.mountPoint.toUtf8().constData(), 0) == 0)
+    int error = 0;
+    if (options.unmount)
+        error = options.unmount(mount.mountPoint);
+    else if (::umount2(mount.mountPoint.toUtf8().constData(), 0) != 0)
+        error = errno;
+    if (error == 0)
         return true;
-    int error = errno;
     // Desktop media are mounted for the user by the disks service, which also unmounts them for the user.
     QString const udisks = QStandardPaths::findExecutable("udisksctl");
     if ((error == EPERM || error == EACCES) && !udisks.isEmpty() && mount.device.startsWith("/dev/")) {
         QProcess process;
         process.start(udisks, {"unmount", "--block-device", mount.device, "--no-user-interaction"});
-        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+        QElapsedTimer waited;
+        waited.start();
+        bool cancelled = false;
+        // Waited in steps, so a quit need not sit out the service's own time limit.
+        while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
+            cancelled = options.cancel && options.cancel->load();
+            if (cancelled || waited.elapsed() >= 30000) {
+                process.kill();
+                process.waitForFinished(1000);
+                break;
+            }
+        }
+        if (cancelled) {
+            Logger::Instance().log(4, "eject: Stopped waiting for the unmount of %s",
+                                   local8(path).constData());
+            return false;
+        }
+        if (process.error() != QProcess::FailedToStart && process.exitStatus() == QProcess::NormalExit &&
             process.exitCode() == 0)
             return true;
         error = EBUSY;

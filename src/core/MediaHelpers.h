@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QPixmap;
@@ -28,7 +29,19 @@ int removeStaleFilesBeside(QString const& folder, QString const& infix,
 qint64 freeBytes(QString const& folder);
 bool moveToTrash(QString const& path, QString& error);
 bool deleteRecursive(QString const& path);
-bool eject(QString const& path);
+// Detaches a mount point: 0, or the error number.
+using Unmount = std::function<int(QString const& mountPoint)>;
+struct EjectOptions
+{
+    QString mountTable = QStringLiteral("/proc/self/mounts");
+    // The system's unmount when empty.
+    Unmount unmount;
+    // Once set, a wait for the disks service ends with the helper killed and the eject failed.
+    std::atomic<bool> const* cancel = nullptr;
+};
+// Unmounts the volume holding the path and waits for it: seconds on a slow stick, so not for the window's
+// thread. True when the volume was unmounted.
+bool eject(QString const& path, EjectOptions const& options = {});
 bool isEjectable(QString const& path);
 bool isBootVolume(QString const& mountPath);
 QByteArray getVolumeIcon(QString const& path);

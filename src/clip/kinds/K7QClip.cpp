@@ -38,9 +38,12 @@
 #include <limits>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace TOVA {
@@ -51,6 +54,9 @@ struct K7QClip::SDKClipRef
     QString path;
     std::unique_ptr<K7QSDK::Clip> clip;
     std::vector<K7QClip*> users;
+    // An eject closes the handle outside the registry's lock and frees the record if its users went
+    // meanwhile.
+    bool closing = false;
 };
 
 namespace {
@@ -87,6 +93,8 @@ bool isOnVolume(QString const& path, QString volume)
 
 // A close that holds its caller this long is worth a line in the log.
 constexpr qint64 SlowCloseMs = 100;
+// Threads beside the caller's that close a volume's clips.
+constexpr size_t MaxCloseHelpers = 31;
 
 QString loadStatusText(int status)
 {
@@ -228,7 +236,7 @@ K7QClip::~K7QClip()
             QMutexLocker lock(&registry.mutex);
             auto& users = m_ref->users;
             users.erase(std::remove(users.begin(), users.end(), this), users.end());
-            if (users.empty()) {
+            if (users.empty() && !m_ref->closing) {
                 auto found = registry.loaded.find(m_ref->path);
                 if (found != registry.loaded.end() && found->second == m_ref)
                     registry.loaded.erase(found);
@@ -281,18 +289,48 @@ bool K7QClip::eject(QString const& volumePath)
     for (SDKClipRef* ref : closing) {
         for (K7QClip* user : ref->users)
             user->markClosed();
-        // The close waits for the reads of the clip's files already under way, which a dead volume can
-        // hold to the library's limit.
-        QElapsedTimer took;
-        took.start();
-        ref->clip->Close();
-        if (took.elapsed() >= SlowCloseMs)
-            Logger::Instance().log(
-                4, "K7QClip::eject - closing %s took %d ms: a read of its files was still under way",
-                ref->path.toLocal8Bit().constData(), int(took.elapsed()));
         registry.loaded.erase(ref->path);
         registry.unloaded.insert(ref);
+        ref->closing = true;
     }
+    // A close waits for the reads of the clip's files already under way, which a dead volume can hold to
+    // the library's limit: the clips close side by side, so the volume's stuck reads cost that limit once,
+    // and without the lock, so loaders and releases of other clips go on meanwhile.
+    lock.unlock();
+    std::atomic<size_t> next{0};
+    auto closeSome = [&closing, &next] {
+        for (size_t index = next++; index < closing.size(); index = next++) {
+            SDKClipRef* const ref = closing[index];
+            QElapsedTimer took;
+            took.start();
+            ref->clip->Close();
+            if (took.elapsed() >= SlowCloseMs)
+                Logger::Instance().log(
+                    4, "K7QClip::eject - closing %s took %d ms: a read of its files was still under way",
+                    ref->path.toLocal8Bit().constData(), int(took.elapsed()));
+        }
+    };
+    std::vector<std::thread> helpers;
+    size_t const helperCount = std::min<size_t>(closing.empty() ? 0 : closing.size() - 1, MaxCloseHelpers);
+    try {
+        for (size_t i = 0; i < helperCount; ++i)
+            helpers.emplace_back(closeSome);
+    } catch (std::system_error const&) {
+        // Without room for more threads the caller closes what the others leave.
+    }
+    closeSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+    std::vector<std::unique_ptr<SDKClipRef>> released;
+    lock.relock();
+    for (SDKClipRef* ref : closing) {
+        ref->closing = false;
+        if (ref->users.empty()) {
+            registry.unloaded.erase(ref);
+            released.emplace_back(ref);
+        }
+    }
+    lock.unlock();
     return true;
 }
 

@@ -6,9 +6,9 @@
 #include "platform/os/MacMediaMountManager.h"
 #include "platform/os/MacRetinaDisplay.h"
 #include "platform/os/MountTable.h"
-#include "ui/project/OpenFolderDialog.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
 #include "ui/browser/model/BrowserSidebarIconSetter.h"
+#include "ui/project/OpenFolderDialog.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaNoFocusItemDelegate.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -19,8 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSet>
+#include <QPointer>
 #include <QStorageInfo>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
@@ -62,8 +63,11 @@ BrowserSidebarDevicesWidget::BrowserSidebarDevicesWidget(QWidget* parent, QStrin
     : ListWidgetWithoutScrollbars(parent),
       m_ejectIcon(iconFrom(QStringLiteral(":/images/file_browser/eject"))),
       m_volumeIcon(iconFrom(QStringLiteral(":/images/file_browser/icons/computer"))),
-      m_mountTable(mountTable), m_mounts(std::make_unique<MacMediaMountManager>(mountTable))
+      m_mountTable(mountTable), m_mounts(std::make_unique<MacMediaMountManager>(mountTable)),
+      m_ejectPool(std::make_unique<QThreadPool>())
 {
+    // Each volume's unmount on its own thread: a dead stick must not hold up another's.
+    m_ejectPool->setMaxThreadCount(8);
     setGridSize(QSize(140, 16));
     setDragDropMode(QAbstractItemView::DragDrop);
     setItemDelegate(new TovaNoFocusItemDelegate(this));
@@ -79,7 +83,14 @@ BrowserSidebarDevicesWidget::BrowserSidebarDevicesWidget(QWidget* parent, QStrin
     refreshDevicesList();
 }
 
-BrowserSidebarDevicesWidget::~BrowserSidebarDevicesWidget() = default;
+BrowserSidebarDevicesWidget::~BrowserSidebarDevicesWidget()
+{
+    // A quit stops the wait for the disks service; an unmount the system runs ends first. Results posted
+    // meanwhile go with this object.
+    m_closing = true;
+    m_ejectPool->waitForDone();
+    m_released.reset();
+}
 
 void BrowserSidebarDevicesWidget::onVolumesChanged(QString const&)
 {
@@ -126,6 +137,8 @@ void BrowserSidebarDevicesWidget::createDeviceItem(QString const& name, QString 
         setItemWidget(entry, button);
     }
     BrowserSidebarIconSetter::setIcon(row, path, this, SLOT(onIconChanged(QIcon, int)));
+    if (isEjecting(path))
+        showEjecting(path, true);
 }
 
 QListWidgetItem* BrowserSidebarDevicesWidget::selectedItem() const
@@ -153,29 +166,83 @@ void BrowserSidebarDevicesWidget::onIconChanged(QIcon const& icon, int row)
         entry->setData(Qt::DecorationRole, icon);
 }
 
+bool BrowserSidebarDevicesWidget::isEjecting(QString const& path) const
+{
+    return m_ejecting.contains(QFileInfo(path).absoluteFilePath());
+}
+
 void BrowserSidebarDevicesWidget::eject(QListWidgetItem* entry)
 {
     if (!entry)
         return;
     QString const path = QFileInfo(entry->data(Qt::UserRole).toString()).absoluteFilePath();
     QString const name = entry->text();
-    DisconnectDirBrowserModelTemporarily const released(this);
+    if (m_ejecting.contains(path)) {
+        TovaWidgetFactory::showMessageBox(
+            tr("The drive '%1' is already being ejected.\nPlease wait until it has been ejected.").arg(name),
+            tr("Eject"));
+        return;
+    }
+    if (!m_released)
+        m_released = std::make_unique<DisconnectDirBrowserModelTemporarily>(this);
     if (!TOVA::K7QClip::eject(path)) {
+        QPointer<BrowserSidebarDevicesWidget> const alive(this);
         TovaWidgetFactory::showMessageBox(tr("There are currently clips from drive '%1' being exported.\n"
                                              "Please stop those export jobs and try ejecting again.")
                                               .arg(name),
                                           tr("Eject Failed"));
+        if (alive && m_ejecting.isEmpty())
+            m_released.reset();
         return;
     }
-    if (MediaHelpers::eject(path)) {
+    m_ejecting.insert(path);
+    showEjecting(path, true);
+    MediaHelpers::EjectOptions options;
+    options.mountTable = m_mountTable;
+    options.unmount = m_unmount;
+    options.cancel = &m_closing;
+    m_ejectPool->start([this, path, name, options] {
+        bool const unmounted = MediaHelpers::eject(path, options);
+        // Queued: the destructor waits for this worker, and the object's end drops what is still posted.
+        QMetaObject::invokeMethod(
+            this, [this, path, name, unmounted] { onEjectEnded(path, name, unmounted); },
+            Qt::QueuedConnection);
+    });
+}
+
+void BrowserSidebarDevicesWidget::onEjectEnded(QString const& path, QString const& name, bool unmounted)
+{
+    m_ejecting.remove(path);
+    showEjecting(path, false);
+    if (unmounted) {
         emit clearBrowserWindowRequested();
-        return;
+    } else {
+        QPointer<BrowserSidebarDevicesWidget> const alive(this);
+        TovaWidgetFactory::showMessageBox(
+            tr("There was a problem ejecting the drive '%1'.\n"
+               "Please close all other applications that might be accessing the drive.")
+                .arg(name),
+            tr("Eject Failed"));
+        if (!alive)
+            return;
     }
-    TovaWidgetFactory::showMessageBox(
-        tr("There was a problem ejecting the drive '%1'.\n"
-           "Please close all other applications that might be accessing the drive.")
-            .arg(name),
-        tr("Eject Failed"));
+    if (m_ejecting.isEmpty())
+        m_released.reset();
+}
+
+void BrowserSidebarDevicesWidget::showEjecting(QString const& path, bool ejecting)
+{
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem* const entry = item(row);
+        if (QFileInfo(entry->data(Qt::UserRole).toString()).absoluteFilePath() != path)
+            continue;
+        if (ejecting)
+            entry->setData(Qt::ForegroundRole, palette().brush(QPalette::Disabled, QPalette::Text));
+        else
+            entry->setData(Qt::ForegroundRole, QVariant());
+        if (QWidget* const button = itemWidget(entry))
+            button->setEnabled(!ejecting);
+    }
 }
 
 void BrowserSidebarDevicesWidget::onMediaAboutToBeUnmounted(QString const& volumePath)

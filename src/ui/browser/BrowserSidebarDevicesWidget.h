@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/MediaHelpers.h"
 #include "ui/bins/ListWidgetWithoutScrollbars.h"
 
 #include <QIcon>
+#include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class MacMediaMountManager;
+class QThreadPool;
 
 // While it lives, the directory view lets go of its file-system model: a volume being ejected must not be
 // held open by the tree.
@@ -25,7 +29,8 @@ signals:
 
 // The Devices section of the browser sidebar: the mounted volumes ("/" and the media mounted for users under
 // /media/<user> and /run/media/<user>), an eject button on all but "/", and a drag source of volume URLs.
-// The list follows the mount table.
+// The list follows the mount table. A volume unmounts on a worker of the widget's own; its row stays greyed
+// until the result comes back to the window's thread.
 class BrowserSidebarDevicesWidget : public ListWidgetWithoutScrollbars
 {
     Q_OBJECT
@@ -38,6 +43,9 @@ public:
     void createDeviceItem(QString const& name, QString const& path);
     QListWidgetItem* selectedItem() const;
     void eject(QListWidgetItem* entry);
+    bool isEjecting(QString const& path) const;
+    // The call that detaches a mount point (the system's unmount when empty).
+    void setUnmount(MediaHelpers::Unmount unmount) { m_unmount = std::move(unmount); }
     void openInBin(int depth);
 
 signals:
@@ -70,4 +78,15 @@ private:
     bool m_menuOpen = false;
     QString m_mountTable;
     std::unique_ptr<MacMediaMountManager> m_mounts;
+
+    void onEjectEnded(QString const& path, QString const& name, bool unmounted);
+    void showEjecting(QString const& path, bool ejecting);
+
+    MediaHelpers::Unmount m_unmount;
+    // The volumes whose unmount runs, by absolute path.
+    QSet<QString> m_ejecting;
+    // The tree lets go of its model while any unmount runs.
+    std::unique_ptr<DisconnectDirBrowserModelTemporarily> m_released;
+    std::atomic<bool> m_closing{false};
+    std::unique_ptr<QThreadPool> m_ejectPool;
 };

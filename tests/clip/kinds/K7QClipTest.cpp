@@ -21,6 +21,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRect>
@@ -29,8 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -180,6 +185,81 @@ TEST_F(K7QClipTest, EjectAsksEveryClipBeforeClosingAny)
     EXPECT_EQ(TOVA::K7QClip::registeredUseCount(card), 1);
     EXPECT_EQ(again->getClip()->Status(), 0);
     EXPECT_EQ(again->getClip()->VideoFrameCount(), 8u);
+}
+
+// On a dead volume every clip may have a read stuck in its files: the clips close side by side, so the
+// eject waits for the library's limit once, not once per clip, and other clips open and go meanwhile.
+TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
+{
+    const QString volume = QString::fromStdString(m_dir.file("DEAD"));
+    std::vector<RawClip> clips;
+    std::vector<std::string> files;
+    for (char const* name : {"DEAD/a", "DEAD/b", "DEAD/c"}) {
+        clips.push_back(open(makeClip(name)));
+        ASSERT_TRUE(clips.back()->is_loaded());
+        files.push_back(clips.back()->path().toStdString());
+    }
+    std::vector<std::vector<uint16_t>> pixels(clips.size());
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        // The file turns into a pipe: the next read's open waits for a writer.
+        K7QSDK::Clip* const sdk = clips[i]->getClip();
+        sdk->CloseFileHandles();
+        ASSERT_EQ(::rename(files[i].c_str(), (files[i] + ".kept").c_str()), 0);
+        ASSERT_EQ(::mkfifo(files[i].c_str(), 0600), 0);
+        pixels[i].resize(size_t(sdk->Width()) * sdk->Height() * 3);
+        readers.emplace_back([sdk, &buffer = pixels[i]] {
+            K7QSDK::ImageProcessingSettings settings;
+            sdk->GetDefaultImageProcessingSettings(settings);
+            K7QSDK::VideoDecodeJob job;
+            job.imageProcessingSettings = &settings;
+            job.mode = K7QSDK::ModeDFRP;
+            job.pixelType = K7QSDK::PixelRB6I;
+            job.outputBuffer = buffer.data();
+            job.bytesPerRow = sdk->Width() * 3 * sizeof(uint16_t);
+            job.outputBufferSize = buffer.size() * sizeof(uint16_t);
+            sdk->DecodeVideoFrame(0, job);
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Beside them, a clip without a read and a second object of a stuck one, both let go during the wait.
+    RawClip calm = open(makeClip("DEAD/d"));
+    RawClip sharing = open(clips.front()->path());
+    QString const elsewhere = makeClip("ELSEWHERE");
+    qint64 othersTook = -1;
+    std::thread others([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QElapsedTimer clock;
+        clock.start();
+        RawClip other = open(elsewhere);
+        EXPECT_TRUE(other->is_loaded());
+        other.reset();
+        calm.reset();
+        sharing.reset();
+        othersTook = clock.elapsed();
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(TOVA::K7QClip::eject(volume));
+    qint64 const took = clock.elapsed();
+    others.join();
+    EXPECT_GE(took, 1900) << "the reads were not stuck";
+    EXPECT_LT(took, 3500) << "each clip waited for its own reads in turn";
+    EXPECT_GE(othersTook, 0);
+    EXPECT_LT(othersTook, 1000) << "the registry stayed locked while the files closed";
+    for (RawClip const& clip : clips)
+        EXPECT_FALSE(clip->is_loaded());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clips.front()->path()), 0);
+
+    for (std::string const& file : files) {
+        int const writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        EXPECT_GE(writer, 0);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    for (std::thread& reader : readers)
+        reader.join();
 }
 
 TEST_F(K7QClipTest, InOutPointsAndSubClipTracksStayInBounds)

@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/ScopedEnvironment.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -17,6 +19,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <signal.h>
+#include <thread>
 
 namespace {
 
@@ -49,8 +58,113 @@ protected:
     }
     QString table() const { return m_dir.filePath("mounts"); }
 
+    // A "disks service" helper on PATH that writes its arguments and process id, waits for the file
+    // "gate" and ends with the code the file holds.
+    void installDisksHelper(ScopedEnvironment& environment)
+    {
+        QDir().mkpath(m_dir.filePath("bin"));
+        QFile script(m_dir.filePath("bin/udisksctl"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "echo \"$@\" > '%1'\n"
+                                    "echo $$ > '%2'\n"
+                                    "while [ ! -e '%3' ]; do sleep 0.02; done\n"
+                                    "exit $(cat '%3')\n")
+                         .arg(m_dir.filePath("args"), m_dir.filePath("pid"), m_dir.filePath("gate"))
+                         .toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        environment.set("PATH", m_dir.filePath("bin").toUtf8() + ":" + qgetenv("PATH"));
+    }
+    void openDisksGate(int code)
+    {
+        QFile gate(m_dir.filePath("gate.part"));
+        ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+        gate.write(QByteArray::number(code));
+        gate.close();
+        ASSERT_TRUE(gate.rename(m_dir.filePath("gate")));
+    }
+    QString disksHelperArguments() const
+    {
+        QFile file(m_dir.filePath("args"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+    qint64 disksHelperProcess() const
+    {
+        QFile file(m_dir.filePath("pid"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+
     QTemporaryDir m_dir;
 };
+
+// An unmount that holds its worker until the test lets it end with the given error number.
+class HeldUnmount
+{
+public:
+    MediaHelpers::Unmount call()
+    {
+        return [this](QString const& mountPoint) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_points << mountPoint;
+            m_changed.notify_all();
+            // Bounded, so that a failing test cannot leave the widget waiting for its worker for ever.
+            if (!m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_released; }))
+                return EBUSY;
+            return m_error;
+        };
+    }
+    void release(int error)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_error = error;
+        m_released = true;
+        m_changed.notify_all();
+    }
+    // Waits until the worker sits in the unmount.
+    bool entered()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return !m_points.isEmpty(); });
+    }
+    QStringList points()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_points;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    QStringList m_points;
+    bool m_released = false;
+    int m_error = 0;
+};
+
+// Turns the event loop until the condition holds; false when it still fails after the limit.
+bool eventually(std::function<bool()> const& condition, int limitMs = 5000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Turns the event loop once: true when a 0 ms timer set now fires within the wait.
+bool loopAnswers(int withinMs)
+{
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QElapsedTimer waited;
+    waited.start();
+    while (!fired && waited.elapsed() < withinMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return fired;
+}
 
 TEST_F(BrowserSidebarDevicesWidgetTest, ListsTheRootAndUserMediaWithEjectButtonsOnTheMedia)
 {
@@ -191,6 +305,138 @@ TEST_F(BrowserSidebarDevicesWidgetTest, AnUnmountAnnouncedWhileAnExportRunsIsRep
     ASSERT_TRUE(script.done());
     EXPECT_TRUE(script.seen().front().text.contains(QStringLiteral("drive '%1' being exported").arg(card)));
     EXPECT_TRUE(clip->is_loaded());
+}
+
+// The unmount runs off the window's thread: Eject returns at once, the row is greyed and a second Eject
+// says why it does nothing; the result then comes back as it did when the window waited for it. The
+// cases end in the system's own unmount, or in the disks service's when the system refuses the user.
+TEST_F(BrowserSidebarDevicesWidgetTest, AnEjectRunsOffTheWindowsThreadAndEndsAsBefore)
+{
+    struct Case
+    {
+        char const* name;
+        int systemError; // what the system's unmount answers
+        int serviceCode; // the disks service's exit code, when the system refused
+        bool unmounted;
+    };
+    Case const cases[] = {
+        {"unmounted", 0, -1, true},
+        {"busy", EBUSY, -1, false},
+        {"unmounted by the disks service", EPERM, 0, true},
+        {"refused by the disks service", EACCES, 1, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dir.path()).remove("gate");
+        QDir(m_dir.path()).remove("args");
+        ScopedEnvironment environment;
+        installDisksHelper(environment);
+        QString const card = m_dir.filePath("CARD");
+        QDir().mkpath(card);
+        writeTable({"/", m_dir.path(), card});
+        HeldUnmount unmount;
+        BrowserSidebarDevicesWidget list(nullptr, table());
+        list.setUnmount(unmount.call());
+        list.createDeviceItem(QStringLiteral("CARD"), card);
+        QStringList order;
+        QObject::connect(&list, &BrowserSidebarDevicesWidget::disconnectDirBrowserModel,
+                         [&] { order << "disconnect"; });
+        QObject::connect(&list, &BrowserSidebarDevicesWidget::connectDirBrowserModel,
+                         [&] { order << "connect"; });
+        QSignalSpy cleared(&list, &BrowserSidebarDevicesWidget::clearBrowserWindowRequested);
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Eject"), QStringLiteral("OK"));
+        if (!c.unmounted)
+            script.answer(QStringLiteral("Eject Failed"), QStringLiteral("OK"));
+
+        ejectButton(list, 1)->click();
+        ASSERT_TRUE(unmount.entered());
+        EXPECT_TRUE(loopAnswers(100));
+        EXPECT_EQ(unmount.points(), QStringList{card});
+        EXPECT_TRUE(list.isEjecting(card));
+        EXPECT_FALSE(ejectButton(list, 1)->isEnabled());
+        EXPECT_TRUE(list.item(1)->data(Qt::ForegroundRole).isValid());
+        EXPECT_EQ(order, QStringList{"disconnect"});
+        list.setCurrentRow(1);
+        list.contextEject();
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen().front().text.contains(
+            QStringLiteral("The drive 'CARD' is already being ejected.")));
+        // A rebuilt list keeps the row greyed.
+        list.onVolumesChanged();
+        list.createDeviceItem(QStringLiteral("CARD"), card);
+        EXPECT_FALSE(ejectButton(list, 1)->isEnabled());
+
+        unmount.release(c.systemError);
+        if (c.serviceCode >= 0) {
+            ASSERT_TRUE(eventually([&] { return !disksHelperArguments().isEmpty(); }));
+            EXPECT_EQ(disksHelperArguments(),
+                      QStringLiteral("unmount --block-device /dev/sdz1 --no-user-interaction"));
+            // The window answers while the service works.
+            EXPECT_TRUE(loopAnswers(100));
+            EXPECT_TRUE(list.isEjecting(card));
+            openDisksGate(c.serviceCode);
+        }
+        ASSERT_TRUE(eventually([&] { return !list.isEjecting(card); }));
+        if (!c.unmounted) {
+            ASSERT_TRUE(eventually([&] { return script.done(); }));
+            EXPECT_TRUE(script.seen().back().text.contains(
+                QStringLiteral("There was a problem ejecting the drive 'CARD'.")));
+        }
+        EXPECT_EQ(cleared.count(), c.unmounted ? 1 : 0);
+        EXPECT_EQ(order, (QStringList{"disconnect", "connect"}));
+        EXPECT_TRUE(ejectButton(list, 1)->isEnabled());
+        EXPECT_FALSE(list.item(1)->data(Qt::ForegroundRole).isValid());
+        EXPECT_EQ(unmount.points(), QStringList{card});
+    }
+}
+
+// A quit during an eject stops the wait for the disks service at once, and an unmount of the system's
+// own ends on its worker with nothing left to touch the widget.
+TEST_F(BrowserSidebarDevicesWidgetTest, ClosingTheSidebarDuringAnEjectEndsItCleanly)
+{
+    ScopedEnvironment environment;
+    installDisksHelper(environment);
+    QString const card = m_dir.filePath("CARD");
+    QDir().mkpath(card);
+    writeTable({"/", card});
+    int connects = 0;
+    {
+        HeldUnmount unmount;
+        auto list = std::make_unique<BrowserSidebarDevicesWidget>(nullptr, table());
+        list->setUnmount(unmount.call());
+        list->createDeviceItem(QStringLiteral("CARD"), card);
+        QObject::connect(list.get(), &BrowserSidebarDevicesWidget::connectDirBrowserModel,
+                         [&] { ++connects; });
+        ejectButton(*list, 1)->click();
+        ASSERT_TRUE(unmount.entered());
+        std::thread later([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            unmount.release(0);
+        });
+        list.reset();
+        later.join();
+        EXPECT_EQ(connects, 1);
+    }
+    // Without a gate the helper would wait for ever: the close kills it.
+    HeldUnmount refused;
+    auto list = std::make_unique<BrowserSidebarDevicesWidget>(nullptr, table());
+    list->setUnmount(refused.call());
+    list->createDeviceItem(QStringLiteral("CARD"), card);
+    QSignalSpy cleared(list.get(), &BrowserSidebarDevicesWidget::clearBrowserWindowRequested);
+    ejectButton(*list, 1)->click();
+    refused.release(EPERM);
+    ASSERT_TRUE(eventually([&] { return disksHelperProcess() > 0; }));
+    qint64 const helper = disksHelperProcess();
+    QElapsedTimer closing;
+    closing.start();
+    list.reset();
+    EXPECT_LT(closing.elapsed(), 5000);
+    EXPECT_EQ(::kill(pid_t(helper), 0), -1);
+    EXPECT_EQ(cleared.count(), 0);
+    // Results posted before the end go with the widget.
+    pellix::test::ModalScript none;
+    QTest::qWait(50);
 }
 
 } // namespace
