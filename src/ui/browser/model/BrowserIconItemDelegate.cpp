@@ -90,7 +90,7 @@ void BrowserIconItemDelegate::drawTextBand(QPainter* painter, QStyleOptionViewIt
         painter->fillRect(band, brush);
     }
 
-    QString const shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, band.width());
+    QString const shown = elidedText(text, painter->fontMetrics(), painter->font(), band.width());
     if (!selected) {
         painter->setPen(QColor(165, 165, 165, 175));
         painter->drawText(band, Qt::AlignCenter, shown);
