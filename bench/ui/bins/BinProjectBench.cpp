@@ -144,9 +144,26 @@ struct Bin
         std::vector<TOVA::LazyClip const*> shown;
         QModelIndex const top = view->rootIndex();
         QRect const visible = view->viewport()->rect();
-        for (int row = 0; row < sort.rowCount(top); ++row) {
+        // The items are laid out in order, line under line: the first on screen is found by halving, as a
+        // pass over every item held the window's thread for milliseconds each look, delaying what it times.
+        auto const above = [&](int row) {
+            QRect const rect = view->visualRect(sort.index(row, 0, top));
+            return rect.isValid() && rect.bottom() < visible.top();
+        };
+        int first = 0;
+        for (int last = sort.rowCount(top); first < last;) {
+            int const middle = (first + last) / 2;
+            if (above(middle))
+                first = middle + 1;
+            else
+                last = middle;
+        }
+        for (int row = first; row < sort.rowCount(top); ++row) {
             QModelIndex const index = sort.index(row, 0, top);
-            if (!view->visualRect(index).intersects(visible))
+            QRect const rect = view->visualRect(index);
+            if (!rect.isValid() || rect.top() > visible.bottom())
+                break;
+            if (!rect.intersects(visible))
                 continue;
             if (TOVA::LazyClip const* const clip = model.getItem(sort.mapToSource(index)))
                 shown.push_back(clip);

@@ -115,9 +115,26 @@ struct Tab
         std::vector<TOVA::LazyClip const*> shown;
         FileBrowserSortTableModel* const sort = browser.getSortModel();
         QRect const visible = view->viewport()->rect();
-        for (int row = 0; row < sort->rowCount(); ++row) {
+        // The rows are laid out in order, line under line: the first on screen is found by halving, as a
+        // pass over every row held the window's thread for milliseconds each look, delaying what it times.
+        auto const above = [&](int row) {
+            QRect const rect = view->visualRect(sort->index(row, 0));
+            return rect.isValid() && rect.bottom() < visible.top();
+        };
+        int first = 0;
+        for (int last = sort->rowCount(); first < last;) {
+            int const middle = (first + last) / 2;
+            if (above(middle))
+                first = middle + 1;
+            else
+                last = middle;
+        }
+        for (int row = first; row < sort->rowCount(); ++row) {
             QModelIndex const index = sort->index(row, 0);
-            if (!view->visualRect(index).intersects(visible))
+            QRect const rect = view->visualRect(index);
+            if (!rect.isValid() || rect.top() > visible.bottom())
+                break;
+            if (!rect.intersects(visible))
                 continue;
             QModelIndex const source = sort->mapToSource(index);
             if (auto const clip = browser.getModel()->getLazyClip(source.row()))

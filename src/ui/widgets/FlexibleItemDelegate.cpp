@@ -1,7 +1,58 @@
 #include "ui/widgets/FlexibleItemDelegate.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QPainter>
+#include <QStyle>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Names kept per delegate: a few screens' worth, let go of all at once when full.
+constexpr int KeptNames = 1024;
+
+// Lays out `layout` in lines `lineWidth` wide, one under the other; answers the size the lines take.
+QSizeF layOutLines(QTextLayout& layout, int lineWidth)
+{
+    qreal height = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, height};
+}
+
+QString withLineSeparators(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
+
+// Each line elided on its own, as a name of several lines shows.
+QString elidedLines(QString const& text, QFontMetrics const& metrics, Qt::TextElideMode mode, int width)
+{
+    QStringList lines = text.split(QChar::LineSeparator);
+    for (QString& line : lines)
+        line = metrics.elidedText(line, mode, width);
+    return lines.join(QChar::LineSeparator);
+}
+
+int nameMargin(QStyleOptionViewItem const& option)
+{
+    QWidget const* const widget = option.widget;
+    QStyle const* const style = widget ? widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+} // namespace
 
 FlexibleItemDelegate::FlexibleItemDelegate(QObject* parent) : QItemDelegate(parent) {}
 
@@ -72,7 +123,7 @@ void FlexibleItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& 
             bounds.setWidth(wrap ? decorationRect.width() : unlimited);
             break;
         }
-        textRect = textRectangle(painter, bounds, opt.font, text);
+        textRect = nameRectangle(painter, bounds, opt.font, text);
     }
 
     Qt::CheckState checkState = Qt::Unchecked;
@@ -113,6 +164,109 @@ QSize FlexibleItemDelegate::sizeHint(QStyleOptionViewItem const& option, QModelI
     doLayout(option, &checkRect, &decorationRect, &textRect, true);
     QRect const all = decorationRect | textRect | checkRect;
     return {all.width() + m_extraSize.width(), all.height() + m_extraSize.height()};
+}
+
+template <typename Value>
+void FlexibleItemDelegate::keep(QHash<NameKey, Value>& cache, NameKey const& key, Value const& value) const
+{
+    if (cache.size() >= KeptNames)
+        cache.clear();
+    cache.insert(key, value);
+}
+
+QRect FlexibleItemDelegate::nameRectangle(QPainter* painter, QRect const& bounds, QFont const& font,
+                                          QString const& text) const
+{
+    NameKey const key{text, font, bounds.width(), 0, 0};
+    auto const found = m_nameRectangles.constFind(key);
+    if (found != m_nameRectangles.constEnd())
+        return found.value();
+    ++m_nameLayouts;
+    QRect const rect = textRectangle(painter, bounds, font, text);
+    keep(m_nameRectangles, key, rect);
+    return rect;
+}
+
+FlexibleItemDelegate::LaidOutName FlexibleItemDelegate::laidOutName(QStyleOptionViewItem const& option,
+                                                                   QRect const& textRect, QString const& text) const
+{
+    bool const wrap = option.features & QStyleOptionViewItem::WrapText;
+    Qt::Alignment const alignment = QStyle::visualAlignment(option.direction, option.displayAlignment);
+    int const flags = int(alignment) | (wrap ? 1 << 16 : 0) | (option.direction == Qt::RightToLeft ? 1 << 17 : 0) |
+                      (int(option.textElideMode) << 18);
+    NameKey const key{text, option.font, textRect.width(), textRect.height(), flags};
+    auto const found = m_laidOutNames.constFind(key);
+    if (found != m_laidOutNames.constEnd())
+        return found.value();
+
+    ++m_nameLayouts;
+    QTextOption textOption;
+    textOption.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    textOption.setTextDirection(option.direction);
+    textOption.setAlignment(alignment);
+    LaidOutName name;
+    name.layout = std::make_shared<QTextLayout>();
+    name.layout->setTextOption(textOption);
+    name.layout->setFont(option.font);
+    name.layout->setText(withLineSeparators(text));
+    name.size = layOutLines(*name.layout, textRect.width());
+    if (textRect.width() < name.size.width() || textRect.height() < name.size.height()) {
+        name.layout->setText(elidedLines(text, option.fontMetrics, option.textElideMode, textRect.width()));
+        name.size = layOutLines(*name.layout, textRect.width());
+    }
+    keep(m_laidOutNames, key, name);
+    return name;
+}
+
+QString FlexibleItemDelegate::elidedText(QString const& text, QFontMetrics const& metrics, QFont const& font,
+                                         int width) const
+{
+    NameKey const key{text, font, width, 0, 0};
+    auto const found = m_elidedTexts.constFind(key);
+    if (found != m_elidedTexts.constEnd())
+        return found.value();
+    ++m_nameLayouts;
+    QString const elided = metrics.elidedText(text, Qt::ElideRight, width);
+    keep(m_elidedTexts, key, elided);
+    return elided;
+}
+
+void FlexibleItemDelegate::drawDisplay(QPainter* painter, QStyleOptionViewItem const& option, QRect const& rect,
+                                       QString const& text) const
+{
+    QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    if (option.state & QStyle::State_Selected) {
+        painter->fillRect(rect, option.palette.brush(group, QPalette::Highlight));
+        painter->setPen(option.palette.color(group, QPalette::HighlightedText));
+    } else {
+        painter->setPen(option.palette.color(group, QPalette::Text));
+    }
+    if (text.isEmpty())
+        return;
+    if (option.state & QStyle::State_Editing) {
+        painter->save();
+        painter->setPen(option.palette.color(group, QPalette::Text));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+    int const margin = nameMargin(option);
+    QRect const textRect = rect.adjusted(margin, 0, -margin, 0);
+    LaidOutName const name = laidOutName(option, textRect, text);
+    QSize const size(textRect.width(), int(name.size.height()));
+    QRect const placed = QStyle::alignedRect(option.direction, option.displayAlignment, size, textRect);
+    // A name wider or taller than its place even once elided is cut at its edges.
+    bool const overflows = textRect.width() < name.size.width() || textRect.height() < name.size.height();
+    if (!hasClipping() && overflows) {
+        painter->save();
+        painter->setClipRect(placed);
+        name.layout->draw(painter, placed.topLeft(), QVector<QTextLayout::FormatRange>(), placed);
+        painter->restore();
+        return;
+    }
+    name.layout->draw(painter, placed.topLeft(), QVector<QTextLayout::FormatRange>(), placed);
 }
 
 QRect FlexibleItemDelegate::decorationHintRect(QStyleOptionViewItem const& option, QModelIndex const& index) const

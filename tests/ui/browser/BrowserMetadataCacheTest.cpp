@@ -7,6 +7,7 @@
 #include "ui/browser/model/BrowserMetadataCache.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,18 @@ TEST_F(MetadataCache, VersionsGateReadsAndWritesReplaceTheRow)
 
     // Committed per write: another reader sees one row with the second value.
     EXPECT_EQ(shell("SELECT count(*), value, version FROM Metadata WHERE path='/clips/a.K7Q'"), "1|second|1");
+}
+
+TEST_F(MetadataCache, ACommitEmptiesItsJournalInsteadOfMakingAndDeletingAFile)
+{
+    QString const journal = BrowserMetadataCache::databasePath() + QStringLiteral("-journal");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(cache().setMetadata(QStringLiteral("/clips/j%1.K7Q").arg(i), "icon_metadata", "facts", 1));
+        // Kept, empty, between commits: nothing is left to roll back.
+        EXPECT_TRUE(QFileInfo::exists(journal)) << i;
+        EXPECT_EQ(QFileInfo(journal).size(), 0) << i;
+    }
+    EXPECT_EQ(shell("SELECT count(*) FROM Metadata WHERE path LIKE '/clips/j%'"), "3");
 }
 
 TEST_F(MetadataCache, IconFactsRoundTripAndDefault)

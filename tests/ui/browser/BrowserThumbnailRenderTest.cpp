@@ -327,6 +327,13 @@ TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
         EXPECT_EQ(changed.size(), 1) << c.name << ": no later picture";
         EXPECT_FALSE(QFileInfo::exists(BrowserThumbnailCache::getThumbnailPath(path, ""))) << c.name;
     }
+
+    // A screen of folders shows one pixmap, scaled once for the icons, not one made per row.
+    QString const folder = QString::fromStdString(dir.file("b.binclip"));
+    BrowserClipThumbnailHandler first(lazy(folder), QModelIndex(), &queue, false, &diskCache);
+    BrowserClipThumbnailHandler second(lazy(QString::fromStdString(dir.file("c.binclip"))), QModelIndex(), &queue,
+                                       false, &diskCache);
+    EXPECT_EQ(first.getThumbnail().cacheKey(), second.getThumbnail().cacheKey());
 }
 
 TEST_F(ThumbnailRender, ANullPictureChangesNothing)

@@ -5,11 +5,14 @@
 
 #include <QDrag>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +140,109 @@ TEST_F(BrowserThumbnailViewTest, ThePictureIsHalfTransparentSelectedClippedAndHe
             orange += c.alpha() > 0 && c.red() > c.blue() + 60 && c.green() > c.blue();
         }
     EXPECT_GT(orange, 10);
+}
+
+// The rows each paint drew, and the regions the viewport was asked to repaint.
+class PaintCountingDelegate : public BrowserIconItemDelegate
+{
+public:
+    QList<int> painted;
+
+protected:
+    void drawExtra(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
+                   QRect const& checkRect, QRect const& decorationRect, QRect const& textRect) const override
+    {
+        const_cast<PaintCountingDelegate*>(this)->painted.append(index.row());
+        BrowserIconItemDelegate::drawExtra(painter, option, index, checkRect, decorationRect, textRect);
+    }
+};
+
+class RegionRecorder : public QObject
+{
+public:
+    QRegion repainted;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            repainted |= static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(BrowserThumbnailViewRepaint, APictureArrivingForSomeRowsRepaintsOnlyThoseRows)
+{
+    browsertest::app();
+    QStandardItemModel model;
+    for (int i = 0; i < 24; ++i) {
+        QPixmap thumbnail(100, 50);
+        thumbnail.fill(QColor(0, 0, 255));
+        QList<QStandardItem*> row{new QStandardItem(QIcon(thumbnail), QStringLiteral("clip %1").arg(i)),
+                                  new QStandardItem(QStringLiteral("00:00:0%1").arg(i % 10))};
+        row.first()->setData(QStringLiteral("info"), BrowserIconItemDelegate::IconMetadataRole);
+        model.appendRow(row);
+    }
+    PaintCountingDelegate delegate;
+    DragCatchingView view;
+    view.setItemDelegate(&delegate);
+    view.setModel(&model);
+    view.resize(700, 400);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+    auto const shown = [&](int row) { return view.visualRect(model.index(row, 0)); };
+    ASSERT_TRUE(shown(9).intersects(view.viewport()->rect()));
+    RegionRecorder recorder;
+    view.viewport()->installEventFilter(&recorder);
+
+    // What the models announce: a run of rows across every column, and a row far from it.
+    struct Case
+    {
+        char const* what;
+        QList<QPair<int, int>> runs;
+        QList<int> painted;
+    };
+    QList<Case> const cases{
+        {"one row, every column", {{9, 9}}, {9}},
+        {"a run of rows and another row", {{1, 2}, {9, 9}}, {1, 2, 9}},
+        {"a run ending on the next line of the grid", {{4, 5}}, {4, 5}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate.painted.clear();
+        recorder.repainted = QRegion();
+        QRegion expected;
+        for (auto const& [first, last] : c.runs) {
+            emit model.dataChanged(model.index(first, 0), model.index(last, 1));
+            for (int row = first; row <= last; ++row)
+                expected |= shown(row);
+        }
+        QApplication::processEvents();
+        QList<int> painted = delegate.painted;
+        std::sort(painted.begin(), painted.end());
+        painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+        EXPECT_EQ(painted, c.painted);
+        EXPECT_EQ(recorder.repainted, expected & view.viewport()->rect());
+    }
+
+    // A notice over columns the view does not show repaints nothing.
+    delegate.painted.clear();
+    emit model.dataChanged(model.index(3, 1), model.index(6, 1));
+    QApplication::processEvents();
+    EXPECT_TRUE(delegate.painted.isEmpty());
+
+    // A whole repaint still draws every item on screen; a drag's picture, drawn outside a paint, too.
+    delegate.painted.clear();
+    view.viewport()->repaint();
+    int onScreen = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+        onScreen += shown(row).intersects(view.viewport()->rect());
+    EXPECT_EQ(delegate.painted.size(), onScreen);
+    delegate.painted.clear();
+    view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select);
+    view.startDragFor(Qt::CopyAction);
+    EXPECT_EQ(delegate.painted, QList<int>{2});
 }
 
 } // namespace

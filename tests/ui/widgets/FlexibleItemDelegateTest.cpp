@@ -177,6 +177,69 @@ TEST_F(FlexibleItemDelegateTest, ExtraSizeNarrowsThePartsButNotTheOverlay)
     EXPECT_EQ(sized.sizeHint(option(cell), model.index(0, 0)), QSize(77, 11));
 }
 
+TEST_F(FlexibleItemDelegateTest, NamesKeptFromAnEarlierPaintDrawAsTheToolkitDelegateAndAreNotLaidOutAgain)
+{
+    QString const longName = QStringLiteral("A001_C002_0712AB_001 graded for the second reel of the day");
+    struct Case
+    {
+        char const* what;
+        QString name;
+        bool selected;
+        bool iconLike;
+        Qt::LayoutDirection direction;
+    };
+    QList<Case> const cases{
+        {"a short name", QStringLiteral("Clip A"), false, false, Qt::LeftToRight},
+        {"a long name, elided", longName, false, false, Qt::LeftToRight},
+        {"two lines", QStringLiteral("Reel 1\nTake 2"), false, false, Qt::LeftToRight},
+        {"selected", longName, true, false, Qt::LeftToRight},
+        {"under the picture, wrapped and centred", longName, false, true, Qt::LeftToRight},
+        {"right to left", longName, false, false, Qt::RightToLeft},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStandardItemModel names;
+        auto* item = new QStandardItem(c.name);
+        item->setData(swatch(Qt::red), Qt::DecorationRole);
+        names.appendRow(item);
+        QModelIndex const index = names.index(0, 0);
+        QStyleOptionViewItem opt = option(cell);
+        opt.direction = c.direction;
+        if (c.selected)
+            opt.state |= QStyle::State_Selected | QStyle::State_Active;
+        if (c.iconLike) {
+            opt.rect = QRect(0, 0, 120, 60);
+            opt.decorationPosition = QStyleOptionViewItem::Top;
+            opt.displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+            opt.features |= QStyleOptionViewItem::WrapText;
+        }
+        auto const paint = [&](QAbstractItemDelegate const& delegate) {
+            QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            delegate.paint(&painter, opt, index);
+            painter.end();
+            return image;
+        };
+        FlexibleItemDelegate flexible;
+        QItemDelegate plain;
+        QImage const reference = paint(plain);
+        EXPECT_EQ(differingPixels(paint(flexible), reference, 0), 0);
+        int const laidOut = flexible.nameLayouts();
+        EXPECT_GT(laidOut, 0);
+        // The second paint of the same item draws the kept layout and lays out nothing.
+        EXPECT_EQ(differingPixels(paint(flexible), reference, 0), 0);
+        EXPECT_EQ(flexible.nameLayouts(), laidOut);
+        // A narrower item or another name still draws as the toolkit delegate; a new name is laid out.
+        opt.rect.setWidth(opt.rect.width() - 30);
+        EXPECT_EQ(differingPixels(paint(flexible), paint(plain), 0), 0);
+        int const narrowed = flexible.nameLayouts();
+        item->setText(c.name + QStringLiteral(" (2)"));
+        EXPECT_EQ(differingPixels(paint(flexible), paint(plain), 0), 0);
+        EXPECT_GT(flexible.nameLayouts(), narrowed);
+    }
+}
+
 TEST(FlexibleItemDelegateText, FormatsValuesByType)
 {
     QLocale const c = QLocale::c();

@@ -40,6 +40,22 @@ bool disablesCaching(QImage const& image)
     return !image.text(QStringLiteral("disable_caching")).isEmpty();
 }
 
+// The stock pictures (folder, file, failures) as pixmaps, one each: a screen of folders made a pixmap per
+// row while it painted. GUI thread.
+QPixmap stockPixmap(QImage const& image)
+{
+    constexpr int KeptStock = 32;
+    static QHash<qint64, QPixmap> made;
+    auto const found = made.constFind(image.cacheKey());
+    if (found != made.constEnd())
+        return found.value();
+    if (made.size() >= KeptStock)
+        made.clear();
+    QPixmap const pixmap = QPixmap::fromImage(image);
+    made.insert(image.cacheKey(), pixmap);
+    return pixmap;
+}
+
 quint64 shownPassCount = 1;
 
 // Every paint starts a pass of its own: the items one paint shows share it and so keep their order on the
@@ -331,10 +347,18 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
 {
     if (image.isNull() || !m_lazyClip)
         return;
+    QString const path = m_lazyClip->getPath();
+    if (disablesCaching(image) && !m_lazyClip->isStillSequenceClip()) {
+        // Never stored nor computed for: only the facts already kept for it are read.
+        m_iconMetadata = BrowserIconMetadata::getIconMetadata(path);
+        m_pixmap = stockPixmap(image);
+        m_hasPicture = true;
+        emitChanged();
+        return;
+    }
     QImage const working = m_lazyClip->isStillSequenceClip()
                                ? image.scaled(320, 160, Qt::KeepAspectRatio, Qt::FastTransformation)
                                : image.copy();
-    QString const path = m_lazyClip->getPath();
     if (m_renderJob && m_diskCache && !(m_project && projectPath().isEmpty()) && !disablesCaching(working)) {
         Logger::Instance().log(11, "Adding thumbnail for %s to the cache", path.toLocal8Bit().constData());
         m_diskCache->addThumbnail(path, working, getProjectPath());

@@ -1,5 +1,6 @@
 #include "ui/browser/model/BrowserIconItemDelegate.h"
 
+#include "ui/browser/model/BrowserThumbnailView.h"
 #include "ui/widgets/StarRatingWidget.h"
 
 #include <QAbstractItemModel>
@@ -35,6 +36,17 @@ BrowserIconItemDelegate::BrowserIconItemDelegate(QObject* parent)
 }
 
 BrowserIconItemDelegate::~BrowserIconItemDelegate() = default;
+
+void BrowserIconItemDelegate::paint(QPainter* painter, QStyleOptionViewItem const& option,
+                                    QModelIndex const& index) const
+{
+    // The view paints every item in the bounding rectangle of what it repaints; one outside would be drawn
+    // only to be clipped away.
+    auto const* const view = qobject_cast<BrowserThumbnailView const*>(option.widget);
+    if (view && !view->paintsItemAt(option.rect))
+        return;
+    FlexibleItemDelegate::paint(painter, option, index);
+}
 
 QRect BrowserIconItemDelegate::decorationHintRect(QStyleOptionViewItem const& option, QModelIndex const&) const
 {
@@ -78,7 +90,7 @@ void BrowserIconItemDelegate::drawTextBand(QPainter* painter, QStyleOptionViewIt
         painter->fillRect(band, brush);
     }
 
-    QString const shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, band.width());
+    QString const shown = elidedText(text, painter->fontMetrics(), painter->font(), band.width());
     if (!selected) {
         painter->setPen(QColor(165, 165, 165, 175));
         painter->drawText(band, Qt::AlignCenter, shown);

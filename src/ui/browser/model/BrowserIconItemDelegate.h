@@ -28,6 +28,9 @@ public:
     explicit BrowserIconItemDelegate(QObject* parent = nullptr);
     ~BrowserIconItemDelegate() override;
 
+    // Leaves out an item the view's paint does not cover.
+    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+
 protected:
     void drawExtra(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
                    QRect const& checkRect, QRect const& decorationRect, QRect const& textRect) const override;

@@ -95,6 +95,10 @@ bool BrowserMetadataCache::Private::openDb()
     }
     if (m_database.exec(QStringLiteral("PRAGMA synchronous=OFF")) != SQLITE_OK)
         Logger::Instance().log(4, "Unable to set metadata cache db pragma sync off");
+    // Each clip's facts commit on the window's thread as its picture comes: making and deleting the
+    // journal file per commit held it about a millisecond each, emptying the kept file a quarter of that.
+    if (m_database.exec(QStringLiteral("PRAGMA journal_mode=TRUNCATE")) != SQLITE_OK)
+        Logger::Instance().log(4, "Unable to set metadata cache db journal mode");
     if (m_database.exec(QStringLiteral("PRAGMA count_changes=OFF")) != SQLITE_OK)
         Logger::Instance().log(4, "Unable to set metadata cache db pragma count_changes off");
     if (m_database.exec(

@@ -3,6 +3,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -47,6 +48,37 @@ void BrowserThumbnailView::scrollTo(QModelIndex const& index, ScrollHint hint)
     if (index.isValid() && !visualRect(index).isValid())
         completeLayout();
     QListView::scrollTo(index, hint);
+}
+
+void BrowserThumbnailView::dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight,
+                                       QVector<int> const& roles)
+{
+    int const rows = bottomRight.row() - topLeft.row() + 1;
+    bool const oneItem = topLeft == bottomRight;
+    // Other bins' rows are not in this view; a notice over more rows than a screen holds repaints it whole.
+    if (oneItem || !topLeft.isValid() || !bottomRight.isValid() || topLeft.parent() != rootIndex() ||
+        rows > LayoutBatchRows) {
+        QListView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    if (modelColumn() < topLeft.column() || modelColumn() > bottomRight.column())
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        QModelIndex const item = model()->index(row, modelColumn(), rootIndex());
+        QListView::dataChanged(item, item, roles);
+    }
+}
+
+void BrowserThumbnailView::paintEvent(QPaintEvent* event)
+{
+    m_painting = event->region();
+    QListView::paintEvent(event);
+    m_painting = QRegion();
+}
+
+bool BrowserThumbnailView::paintsItemAt(QRect const& rect) const
+{
+    return m_painting.isEmpty() || m_painting.intersects(rect);
 }
 
 void BrowserThumbnailView::mousePressEvent(QMouseEvent* event)

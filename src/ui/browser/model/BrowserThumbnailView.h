@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QPair>
 #include <QPoint>
+#include <QRegion>
 
 // The base of the thumbnail grids: a static, wrapping icon grid with extended row selection whose drags
 // carry the model's data and a half-transparent picture of the dragged items, held where the pressed
@@ -24,6 +25,11 @@ public:
     QPixmap renderToPixmap(QModelIndexList const& indexes, QRect* rect) const;
     QList<QPair<QRect, QModelIndex>> draggablePaintPairs(QModelIndexList const& indexes, QRect* rect) const;
 
+    // Whether the paint running now covers an item at `rect` (viewport coordinates); outside a paint, every
+    // item is painted. The paint walks every item in the bounding rectangle of what it repaints, so a few
+    // pictures arriving across the screen would repaint all of it.
+    bool paintsItemAt(QRect const& rect) const;
+
 protected:
     // For grids of thousands of rows: LayoutBatchRows rows a turn.
     void layOutInBatches();
@@ -31,6 +37,10 @@ protected:
     // so End would stop at the last row laid out so far.
     void completeLayout();
 
+    // Repaints each changed row's own rectangle: a notice spanning rows or columns repainted the viewport.
+    void dataChanged(QModelIndex const& topLeft, QModelIndex const& bottomRight,
+                     QVector<int> const& roles = QVector<int>()) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -44,4 +54,6 @@ protected:
 private:
     // Content coordinates: viewport position plus the scroll offsets.
     QPoint m_pressPoint;
+    // What the paint running now repaints; empty outside a paint.
+    QRegion m_painting;
 };
