@@ -6,9 +6,11 @@
 #include "ui/browser/model/BrowserIconMetadata.h"
 #include "ui/browser/model/BrowserMetadataCache.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,12 @@ QString shell(QString const& sql)
     process.start("sqlite3", {BrowserMetadataCache::databasePath(), sql});
     EXPECT_TRUE(process.waitForFinished(10000));
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The cache commits on the loop's next turn.
+void nextTurn()
+{
+    QCoreApplication::processEvents();
 }
 
 class MetadataCache : public ::testing::Test
@@ -44,7 +52,8 @@ TEST_F(MetadataCache, VersionsGateReadsAndWritesReplaceTheRow)
     EXPECT_FALSE(cache().getMetadata("/clips/a.K7Q", "icon_metadata", 2).isValid()) << "row too old";
     EXPECT_FALSE(cache().getMetadata("/clips/none.K7Q", "icon_metadata", 1).isValid());
 
-    // Committed per write: another reader sees one row with the second value.
+    // Once committed, another reader sees one row with the second value.
+    nextTurn();
     EXPECT_EQ(shell("SELECT count(*), value, version FROM Metadata WHERE path='/clips/a.K7Q'"), "1|second|1");
 }
 
@@ -53,11 +62,32 @@ TEST_F(MetadataCache, ACommitEmptiesItsJournalInsteadOfMakingAndDeletingAFile)
     QString const journal = BrowserMetadataCache::databasePath() + QStringLiteral("-journal");
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(cache().setMetadata(QStringLiteral("/clips/j%1.K7Q").arg(i), "icon_metadata", "facts", 1));
+        nextTurn();
         // Kept, empty, between commits: nothing is left to roll back.
         EXPECT_TRUE(QFileInfo::exists(journal)) << i;
         EXPECT_EQ(QFileInfo(journal).size(), 0) << i;
     }
     EXPECT_EQ(shell("SELECT count(*) FROM Metadata WHERE path LIKE '/clips/j%'"), "3");
+}
+
+TEST_F(MetadataCache, TheFactsOfOneTurnCommitTogetherOnTheNextAndAtQuit)
+{
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(cache().setMetadata(QStringLiteral("/clips/t%1.K7Q").arg(i),
+                                        {{"icon_metadata", "facts"}, {"duration", "1s"}}, 1));
+    // This process reads what it stored at once; another sees the turn's writes only after its commit.
+    EXPECT_EQ(cache().getMetadata("/clips/t14.K7Q", "duration", 1), QVariant(QString("1s")));
+    EXPECT_EQ(shell("SELECT count(*) FROM Metadata WHERE path LIKE '/clips/t%'"), "0");
+    nextTurn();
+    EXPECT_EQ(shell("SELECT count(*) FROM Metadata WHERE path LIKE '/clips/t%'"), "30");
+
+    // A write just before the loop ends is on disk once the application has quit.
+    QTimer::singleShot(0, [] {
+        cache().setMetadata("/clips/last.K7Q", "icon_metadata", "facts", 1);
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(shell("SELECT value FROM Metadata WHERE path='/clips/last.K7Q'"), "facts");
 }
 
 TEST_F(MetadataCache, IconFactsRoundTripAndDefault)
@@ -81,6 +111,7 @@ TEST_F(MetadataCache, IconFactsRoundTripAndDefault)
     EXPECT_EQ(BrowserIconMetadata::getStillMarkersCount(path), 7);
     EXPECT_EQ(BrowserIconMetadata::getDuration(path), "1m 30s");
 
+    nextTurn();
     EXPECT_EQ(shell("SELECT key || '=' || value FROM Metadata WHERE path='/clips/b_001.K7Q' ORDER BY key"),
               "duration=1m 30s\nframe_count=5\nicon_metadata=64x32 24 fps\nis_expanded=false\n"
               "is_still=true\nstill_markers_count=7");

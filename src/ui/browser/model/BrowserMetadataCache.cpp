@@ -6,9 +6,11 @@
 #include "core/SqliteTransaction.h"
 #include "core/ZarnApplication.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <boost/make_shared.hpp>
 
@@ -42,9 +44,10 @@ public:
     bool openDb();
     bool closeDb();
     bool getData(QString const& path, QString const& key, int minVersion, QVariant& value);
-    // Commits unless `commit` is false, when the write waits for the next commit.
-    bool setData(QString const& path, QString const& key, QVariant const& value, int version,
-                 bool commit = true);
+    // The write waits for the commit on the loop's next turn.
+    bool setData(QString const& path, QString const& key, QVariant const& value, int version);
+    // Facts of a whole screen arrive in one turn: one commit for them all, not one each.
+    void commitOnNextTurn();
     void commit();
 
 private:
@@ -56,6 +59,8 @@ private:
     SqliteStatement m_write;
     boost::shared_ptr<SqliteTransaction> m_transaction;
     bool m_open = false;
+    bool m_commitPending = false;
+    bool m_commitsAtQuit = false;
 };
 
 bool BrowserMetadataCache::Private::openConnection(QString const& file)
@@ -174,12 +179,34 @@ bool BrowserMetadataCache::Private::getData(QString const& path, QString const& 
 
 void BrowserMetadataCache::Private::commit()
 {
+    m_commitPending = false;
     if (m_open && m_transaction)
         m_transaction->commitAndContinue();
 }
 
+void BrowserMetadataCache::Private::commitOnNextTurn()
+{
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (!app) {
+        commit();
+        return;
+    }
+    if (!m_commitsAtQuit) {
+        m_commitsAtQuit = true;
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { commit(); });
+    }
+    if (m_commitPending)
+        return;
+    m_commitPending = true;
+    // The cache lives to the process's end, so the turn always finds it.
+    QTimer::singleShot(0, app, [this] {
+        if (m_commitPending)
+            commit();
+    });
+}
+
 bool BrowserMetadataCache::Private::setData(QString const& path, QString const& key, QVariant const& value,
-                                            int version, bool commit)
+                                            int version)
 {
     if (!m_open)
         return false;
@@ -204,8 +231,7 @@ bool BrowserMetadataCache::Private::setData(QString const& path, QString const& 
         Logger::Instance().log(11, "Couldn't insert into Metadata table");
         return false;
     }
-    if (commit && m_transaction)
-        m_transaction->commitAndContinue();
+    commitOnNextTurn();
     return true;
 }
 
@@ -249,8 +275,7 @@ bool BrowserMetadataCache::setMetadata(QString const& path, QList<QPair<QString,
 {
     bool stored = true;
     for (auto const& [key, value] : values)
-        stored = d->setData(path, key, value, version, false) && stored;
-    d->commit();
+        stored = d->setData(path, key, value, version) && stored;
     return stored;
 }
 
