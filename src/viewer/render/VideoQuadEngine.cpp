@@ -881,48 +881,71 @@ void VideoQuadEngine::clearDisplayList()
     clearRetained(true);
 }
 
-void VideoQuadEngine::retainDisplayList(TimelinePtr const& timeline)
+std::vector<FrameDisplayInfoPtr> VideoQuadEngine::takeHeldForEdit(TimelinePtr const& timeline)
 {
+    std::vector<FrameDisplayInfoPtr> held;
+    held.reserve(m_displayList.size() + m_retainedCount + 1);
+    // Every record on the list and among the kept ones was good when it came there.
     auto const keep = [&](FrameDisplayInfoPtr const& e) {
-        if (!e || e->timeline != timeline || !e->source.valid() || !e->isGood())
-            return;
-        if (m_retained.emplace(e->source, e).second)
-            m_retainedBytes += e->memorySize;
+        if (e && e->timeline == timeline && e->source.valid())
+            held.push_back(e);
     };
-    // The frame on screen left the list when it was drawn.
-    keep(m_onScreen.lock());
+    // The frame on screen left the list when it was drawn; one from before a full reload is of settings
+    // gone.
+    FrameDisplayInfoPtr const shown = m_onScreen.lock();
+    if (shown && shown->generation == m_heldGeneration && shown->isGood())
+        keep(shown);
     for (FrameDisplayInfoPtr const& e : m_displayList)
         keep(e);
+    for (auto const& slot : m_retained)
+        keep(slot.second);
     m_displayList.clear();
+    m_retained.clear();
+    m_retainedCount = 0;
+    m_retainedBytes = 0;
+    return held;
 }
 
-void VideoQuadEngine::clearRetained(bool invalidate)
+std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> VideoQuadEngine::clearRetained(bool invalidate)
 {
-    m_retained.clear();
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
+    gone.swap(m_retained);
+    m_retainedCount = 0;
     m_retainedBytes = 0;
     if (invalidate)
         ++m_heldGeneration;
+    return gone;
 }
 
-FrameDisplayInfoPtr VideoQuadEngine::takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline,
-                                                  uint64_t frame, bool sdi)
+FrameDisplayInfoPtr VideoQuadEngine::takeRetainedLocked(FrameSourceKey const& key, TimelinePtr const& timeline,
+                                                        uint64_t frame, bool sdi,
+                                                        FrameDisplayInfoPtr const& onScreen)
 {
-    boost::mutex::scoped_lock lock(m_displayMutex);
     FrameDisplayInfoPtr kept;
-    auto const found = m_retained.find(key);
-    if (found != m_retained.end()) {
-        kept = found->second;
-        m_retained.erase(found);
+    auto const slot = std::lower_bound(m_retained.begin(), m_retained.end(), frame,
+                                       [](auto const& entry, uint64_t f) { return entry.first < f; });
+    // A later change of the timeline may have moved the source from the place the edit found it at.
+    if (slot != m_retained.end() && slot->first == frame && slot->second && slot->second->source == key) {
+        kept = std::move(slot->second);
+        --m_retainedCount;
         m_retainedBytes -= kept->memorySize;
-    } else if (FrameDisplayInfoPtr const shown = m_onScreen.lock()) {
+    } else if (onScreen) {
         // The frame on screen left the list when it was drawn: met again, it need not be rendered twice.
-        if (shown->generation == m_heldGeneration && shown->timeline == timeline && shown->source == key &&
-            shown->isGood())
-            kept = shown;
+        if (onScreen->generation == m_heldGeneration && onScreen->timeline == timeline &&
+            onScreen->source == key && onScreen->isGood())
+            kept = onScreen;
     }
     // Rendered for another output: the frame is rendered again.
     if (!kept || sdi == kept->sdiFrames.isEmpty())
         return {};
+    // Held by no one else (the drawing, the SDI queue, a second position of the same source): the record
+    // itself moves to its new position.
+    if (kept.use_count() == 1 && kept != onScreen) {
+        kept->frame = frame;
+        kept->immediate = false;
+        kept->generation = m_heldGeneration;
+        return kept;
+    }
     // A record of its own: the old one may still be on screen under its old position.
     auto info = boost::make_shared<FrameDisplayInfo>();
     info->frame = frame;
@@ -932,6 +955,13 @@ FrameDisplayInfoPtr VideoQuadEngine::takeRetained(FrameSourceKey const& key, Tim
     info->source = kept->source;
     info->generation = m_heldGeneration;
     return info;
+}
+
+FrameDisplayInfoPtr VideoQuadEngine::takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline,
+                                                  uint64_t frame, bool sdi)
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    return takeRetainedLocked(key, timeline, frame, sdi, m_onScreen.lock());
 }
 
 void VideoQuadEngine::forceFullReload()
@@ -1342,7 +1372,7 @@ uint64_t VideoQuadEngine::countDisplayMemory(size_t* retained) const
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
     if (retained)
-        *retained = m_retained.size();
+        *retained = m_retainedCount;
     return m_displayList.bytes() + m_retainedBytes;
 }
 
@@ -1529,8 +1559,8 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         generation = m_heldGeneration;
     }
     TOVA::FrameList list;
-    if (FrameDisplayInfoPtr const kept =
-            source.valid() ? takeRetained(source, a.timeline, index, sdi) : nullptr) {
+    FrameDisplayInfoPtr const kept = source.valid() ? takeRetained(source, a.timeline, index, sdi) : nullptr;
+    if (kept) {
         info = kept;
         list = kept->frames;
     } else {
@@ -1552,6 +1582,21 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         m_instantStartSlot.post(a.timeline, index, 0);
     info->timeline = a.timeline;
     t.lastRequestSize = info->memorySize;
+    int64_t const total = int64_t(t.total);
+    int64_t next = (int64_t(index) + playModeStep(a.playMode)) % total;
+    if (next < 0)
+        next += total;
+    if (kept && !instant && state == CacheKeepUp && t.requests.empty()) {
+        // A kept frame waits for no decode: it goes on the list at once, and the kept frames after it with
+        // it, rather than one turn each.
+        {
+            boost::mutex::scoped_lock lock(m_displayMutex);
+            m_displayList.push_back(info);
+        }
+        m_nextRequestFrame.store(uint64_t(next));
+        takeRetainedRun(t, uint64_t(next), sdi, 1);
+        return;
+    }
     t.requests.push_back(info);
     if (instant) {
         info->immediate = true;
@@ -1561,79 +1606,157 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         if (a.timeline && rawTotal(a.timeline, false) != 0)
             frameRequested();
     }
-    int64_t const total = int64_t(t.total);
-    int64_t next = (int64_t(index) + playModeStep(a.playMode)) % total;
-    if (next < 0)
-        next += total;
     m_nextRequestFrame.store(uint64_t(next));
     if (t.retainSteps > 0 && --t.retainSteps == 0)
         dropRetained(t);
 }
 
-void VideoQuadEngine::pruneRetained(Turn& t, uint64_t target)
+void VideoQuadEngine::keepEditedFrames(Turn& t, uint64_t target, std::vector<FrameDisplayInfoPtr> held)
 {
     int64_t const total = int64_t(t.total);
-    if (total <= 0) {
+    if (total <= 0 || held.empty()) {
         dropRetained(t);
         return;
     }
-    // The walk the precache makes from the target, as far as the budget goes: a kept frame costs its
-    // own bytes, a new one about what a kept one does.
-    uint64_t average = 0;
-    {
-        boost::mutex::scoped_lock lock(m_displayMutex);
-        if (m_retained.empty()) {
-            t.retainSteps = 0;
-            return;
-        }
-        average = m_retainedBytes / m_retained.size();
+    // The held frames of each clip by clip frame (indices into `held`, which keeps them until the end).
+    std::unordered_map<TOVA::Clip const*, std::vector<uint32_t>> byClip;
+    uint64_t heldBytes = 0;
+    for (uint32_t i = 0; i < uint32_t(held.size()); ++i) {
+        byClip[held[i]->source.clip.get()].push_back(i);
+        heldBytes += held[i]->memorySize;
     }
+    for (auto& group : byClip)
+        std::sort(group.second.begin(), group.second.end(), [&](uint32_t a, uint32_t b) {
+            return held[a]->source.clipFrame < held[b]->source.clipFrame;
+        });
+    uint64_t const average = heldBytes / held.size();
+
+    // The walk the precache makes from the target, as far as the budget goes: a kept frame costs its own
+    // bytes, a new one about what a kept one does. The positions of one slug follow each other, and so do
+    // their clip frames: the next held frame of the group is tried first.
     int64_t const step = playModeStep(t.active.playMode);
     int64_t position = int64_t(target % uint64_t(total));
-    std::unordered_set<FrameDisplayInfo const*> met;
-    uint64_t bytes = 0;
-    uint64_t steps = 0;
-    constexpr uint64_t kChunk = 512;
-    std::vector<FrameSourceKey> keys;
-    bool full = false;
-    while (!full && steps < uint64_t(total)) {
-        // The keys outside the lock, which the drawing takes for every frame.
-        keys.clear();
-        for (uint64_t i = 0; i < kChunk && steps + keys.size() < uint64_t(total); ++i) {
-            keys.push_back(frameSource(t.active.timeline, uint64_t(position)));
-            position = ((position + step) % total + total) % total;
-        }
-        boost::mutex::scoped_lock lock(m_displayMutex);
-        for (FrameSourceKey const& key : keys) {
-            auto const found = key.valid() ? m_retained.find(key) : m_retained.end();
-            uint64_t const size = found != m_retained.end() ? found->second->memorySize : average;
-            if (bytes + size > t.budget) {
-                full = true;
-                break;
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> kept;
+    kept.reserve(std::min(held.size(), size_t(total)));
+    uint64_t bytes = 0, keptBytes = 0, steps = 0;
+    TOVA::Clip const* lastClip = nullptr;
+    std::vector<uint32_t> const* group = nullptr;
+    size_t cursor = 0;
+    while (steps < uint64_t(total)) {
+        FrameSourceKey const key = frameSource(t.active.timeline, uint64_t(position));
+        FrameDisplayInfoPtr const* found = nullptr;
+        if (key.valid()) {
+            if (key.clip.get() != lastClip) {
+                lastClip = key.clip.get();
+                auto const g = byClip.find(lastClip);
+                group = g == byClip.end() ? nullptr : &g->second;
+                cursor = 0;
             }
-            bytes += size;
-            ++steps;
-            if (found != m_retained.end())
-                met.insert(found->second.get());
+            if (group) {
+                auto const frameOf = [&](size_t i) { return held[(*group)[i]]->source.clipFrame; };
+                if (cursor >= group->size() || frameOf(cursor) != key.clipFrame)
+                    cursor = size_t(std::lower_bound(group->begin(), group->end(), key.clipFrame,
+                                                     [&](uint32_t i, long f) {
+                                                         return held[i]->source.clipFrame < f;
+                                                     }) -
+                                    group->begin());
+                for (size_t i = cursor; i < group->size() && frameOf(i) == key.clipFrame; ++i)
+                    if (held[(*group)[i]]->source == key) {
+                        found = &held[(*group)[i]];
+                        cursor = i + 1;
+                        break;
+                    }
+            }
         }
-    }
-    boost::mutex::scoped_lock lock(m_displayMutex);
-    for (auto it = m_retained.begin(); it != m_retained.end();) {
-        if (met.count(it->second.get())) {
-            ++it;
-            continue;
+        uint64_t const size = found ? (*found)->memorySize : average;
+        if (bytes + size > t.budget)
+            break;
+        bytes += size;
+        ++steps;
+        if (found) {
+            kept.emplace_back(uint64_t(position), *found);
+            keptBytes += size;
         }
-        m_retainedBytes -= it->second->memorySize;
-        it = m_retained.erase(it);
+        position = ((position + step) % total + total) % total;
     }
-    t.retainSteps = m_retained.empty() ? 0 : steps + 1;
+    std::sort(kept.begin(), kept.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
+    {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        gone = clearRetained();
+        m_retained = std::move(kept);
+        m_retainedCount = m_retained.size();
+        m_retainedBytes = keptBytes;
+        t.retainSteps = m_retainedCount == 0 ? 0 : steps + 1;
+    }
+    // The frames not kept are freed here, outside the lock the drawing takes.
+}
+
+size_t VideoQuadEngine::takeRetainedRun(Turn& t, uint64_t from, bool sdi, size_t alreadyTaken)
+{
+    int64_t const total = int64_t(t.total);
+    if (total <= 0)
+        return 0;
+    TimelinePtr const& timeline = t.active.timeline;
+    int64_t const step = playModeStep(t.active.playMode);
+    // Keys outside the lock, in chunks: the drawing takes it for every frame.
+    constexpr size_t kChunk = 256;
+    // A turn of the loop now and then, for parameters that changed meanwhile.
+    constexpr size_t kMaxRun = 8192;
+    size_t taken = 0;
+    int64_t position = int64_t(from % uint64_t(total));
+    std::vector<std::pair<uint64_t, FrameSourceKey>> keys;
+    keys.reserve(kChunk);
+    bool more = true;
+    while (more && taken < kMaxRun) {
+        keys.clear();
+        int64_t p = position;
+        for (size_t i = 0; i < kChunk; ++i) {
+            keys.emplace_back(uint64_t(p), frameSource(timeline, uint64_t(p)));
+            p = ((p + step) % total + total) % total;
+        }
+        size_t listed = 0;
+        {
+            boost::mutex::scoped_lock lock(m_displayMutex);
+            FrameDisplayInfoPtr const onScreen = m_onScreen.lock();
+            for (auto const& [at, key] : keys) {
+                // Every position held: the list wraps.
+                if (m_displayList.size() + t.requests.size() >= uint64_t(total) || !key.valid()) {
+                    more = false;
+                    break;
+                }
+                FrameDisplayInfoPtr const info = takeRetainedLocked(key, timeline, at, sdi, onScreen);
+                if (!info) {
+                    more = false;
+                    break;
+                }
+                info->timeline = timeline;
+                m_displayList.push_back(info);
+                ++taken;
+                position = ((int64_t(at) + step) % total + total) % total;
+            }
+            listed = m_displayList.size();
+        }
+        m_displayCondition.notify_one();
+        frameBufferedUpdate(timeline, (unsigned long)listed, progress(t, float(listed + 1) / float(total)));
+    }
+    m_nextRequestFrame.store(uint64_t(position));
+    uint64_t const steps = taken + alreadyTaken;
+    if (t.retainSteps > 0) {
+        t.retainSteps = steps >= t.retainSteps ? 0 : t.retainSteps - steps;
+        if (t.retainSteps == 0)
+            dropRetained(t);
+    }
+    return taken;
 }
 
 void VideoQuadEngine::dropRetained(Turn& t)
 {
     t.retainSteps = 0;
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
     boost::mutex::scoped_lock lock(m_displayMutex);
-    clearRetained();
+    gone = clearRetained();
+    lock.unlock();
 }
 
 namespace {
@@ -1690,14 +1813,21 @@ void VideoQuadEngine::instantUpdate(Turn& t)
     FrameDisplayInfoPtr marked;
     FrameDisplayInfoPtr lastShown;
     bool kept = false;
+    std::vector<FrameDisplayInfoPtr> editHeld;
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
         FrameDisplayList& list = m_displayList;
         bool const force = m_activeForceReload.load();
         bool const retain = force && m_activeRetain.load();
         if (force && !retain)
-            clearRetained(true);
+            gone = clearRetained(true);
         if (list.empty()) {
+            // What an earlier edit kept and the precache has not reached yet waits for its new place.
+            if (retain && m_retainedCount > 0) {
+                kept = true;
+                editHeld = takeHeldForEdit(t.active.timeline);
+            }
             m_activeForceReload.store(false);
             m_activeRetain.store(false);
         } else {
@@ -1727,10 +1857,10 @@ void VideoQuadEngine::instantUpdate(Turn& t)
                 // After an edit what still shows the same source waits for its new place.
                 if (retain && list.back()->timeline == t.active.timeline) {
                     kept = true;
-                    retainDisplayList(t.active.timeline);
+                    editHeld = takeHeldForEdit(t.active.timeline);
                 } else {
                     list.clear();
-                    clearRetained(true);
+                    gone = clearRetained(true);
                 }
             } else {
                 size_t walked = 0;
@@ -1766,8 +1896,9 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         }
     }
 
+    gone.clear();
     if (kept)
-        pruneRetained(t, target);
+        keepEditedFrames(t, target, std::move(editHeld));
     if (held) {
         bool dropped = false;
         bool seekEnds = false;

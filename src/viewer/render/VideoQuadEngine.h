@@ -248,9 +248,11 @@ protected:
     mutable boost::mutex m_displayMutex;
     boost::condition_variable_any m_displayCondition;
     FrameDisplayList m_displayList;
-    // The frames the last edit took off the display list, until the precache reaches their sources again
-    // (guarded by m_displayMutex; their bytes count in the budget).
-    std::unordered_map<FrameSourceKey, FrameDisplayInfoPtr, FrameSourceKeyHash> m_retained;
+    // The frames the last edit kept, by the position of the edited timeline that shows their source, in
+    // the order of positions, until the precache reaches them (guarded by m_displayMutex; their bytes
+    // count in the budget). A frame taken leaves an empty slot.
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> m_retained;
+    size_t m_retainedCount = 0;
     uint64_t m_retainedBytes = 0;
     // Counts the reloads that invalidate every frame held.
     uint64_t m_heldGeneration = 0;
@@ -289,16 +291,27 @@ private:
     void collectFinishedFrames(Turn& turn);
     void makeFrameRequest(Turn& turn);
     void abortAndClearFrameRequests(RequestList& list);
-    // The frames an edit kept, by source (caller holds m_displayMutex).
-    void retainDisplayList(TimelinePtr const& timeline);
-    // Invalidating: also the frame on screen is of settings gone.
-    void clearRetained(bool invalidate = false);
-    // A new record for the frame from a kept one of that source (or the one on screen), or null.
+    // The frames of the timeline held before an edit, with a source: the display list's (which it
+    // empties), those kept by an earlier edit and not taken yet, and the one on screen (caller holds
+    // m_displayMutex).
+    std::vector<FrameDisplayInfoPtr> takeHeldForEdit(TimelinePtr const& timeline);
+    // Invalidating: also the frame on screen is of settings gone. Answers what it let go, to be freed
+    // outside the lock.
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> clearRetained(bool invalidate = false);
+    // The kept frame of that source for the position (or the one on screen) as a record of the position,
+    // or null (caller holds m_displayMutex).
+    FrameDisplayInfoPtr takeRetainedLocked(FrameSourceKey const& key, TimelinePtr const& timeline,
+                                           uint64_t frame, bool sdi, FrameDisplayInfoPtr const& onScreen);
     FrameDisplayInfoPtr takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline, uint64_t frame,
                                      bool sdi);
-    // Keeps of what an edit kept only the frames whose sources the precache meets from the target within
-    // its budget, and counts those steps down.
-    void pruneRetained(Turn& turn, uint64_t target);
+    // Places the frames held before an edit at the positions of the edited timeline that show their
+    // sources, in one walk from the target as far as the budget goes; the rest goes. Counts those steps
+    // down.
+    void keepEditedFrames(Turn& turn, uint64_t target, std::vector<FrameDisplayInfoPtr> held);
+    // Moves the kept frames of the positions from `from` on, in play order, straight onto the display
+    // list, up to the first position that has none; answers how many. The steps counted down include
+    // those already taken.
+    size_t takeRetainedRun(Turn& turn, uint64_t from, bool sdi, size_t alreadyTaken);
     void dropRetained(Turn& turn);
     // Forgets the reload's kept frames (a reload that is no edit's).
     void forceFullReload();

@@ -109,15 +109,6 @@ struct FrameSourceKey
     bool operator!=(FrameSourceKey const& other) const { return !(*this == other); }
 };
 
-struct FrameSourceKeyHash
-{
-    size_t operator()(FrameSourceKey const& key) const
-    {
-        return std::hash<void const*>()(key.clip.get()) ^
-               (std::hash<long>()(key.clipFrame) * 0x9E3779B97F4A7C15ull);
-    }
-};
-
 // One requested timeline position with its viewer and SDI frames.
 struct FrameDisplayInfo
 {
