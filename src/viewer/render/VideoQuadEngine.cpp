@@ -989,7 +989,7 @@ size_t VideoQuadEngine::displayListSize() const
 std::list<FrameDisplayInfoPtr> VideoQuadEngine::displayListCopy() const
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
-    return m_displayList.list();
+    return {m_displayList.begin(), m_displayList.end()};
 }
 
 void VideoQuadEngine::abortAndClearFrameRequests(RequestList& list)
@@ -1620,66 +1620,87 @@ void VideoQuadEngine::keepEditedFrames(Turn& t, uint64_t target, std::vector<Fra
     }
     // The held frames of each clip by clip frame (indices into `held`, which keeps them until the end).
     std::unordered_map<TOVA::Clip const*, std::vector<uint32_t>> byClip;
+    byClip.reserve(held.size() / 8 + 16);
     uint64_t heldBytes = 0;
     for (uint32_t i = 0; i < uint32_t(held.size()); ++i) {
         byClip[held[i]->source.clip.get()].push_back(i);
         heldBytes += held[i]->memorySize;
     }
+    auto const clipFrameOf = [&](uint32_t i) { return held[i]->source.clipFrame; };
     for (auto& group : byClip)
-        std::sort(group.second.begin(), group.second.end(), [&](uint32_t a, uint32_t b) {
-            return held[a]->source.clipFrame < held[b]->source.clipFrame;
-        });
+        std::sort(group.second.begin(), group.second.end(),
+                  [&](uint32_t a, uint32_t b) { return clipFrameOf(a) < clipFrameOf(b); });
     uint64_t const average = heldBytes / held.size();
 
+    // The held frame of the clip frame of a source, trying the one after the last found first: the
+    // positions of one slug follow each other, and so do their clip frames.
+    TOVA::Clip const* lastClip = nullptr;
+    std::vector<uint32_t> const* group = nullptr;
+    size_t cursor = 0;
+    auto const find = [&](FrameSourceKey const& key, long clipFrame) -> FrameDisplayInfoPtr const* {
+        if (key.clip.get() != lastClip) {
+            lastClip = key.clip.get();
+            auto const g = byClip.find(lastClip);
+            group = g == byClip.end() ? nullptr : &g->second;
+            cursor = 0;
+        }
+        if (!group)
+            return nullptr;
+        if (cursor >= group->size() || clipFrameOf((*group)[cursor]) != clipFrame)
+            cursor = size_t(std::lower_bound(group->begin(), group->end(), clipFrame,
+                                             [&](uint32_t i, long f) { return clipFrameOf(i) < f; }) -
+                            group->begin());
+        for (size_t i = cursor; i < group->size() && clipFrameOf((*group)[i]) == clipFrame; ++i) {
+            FrameSourceKey const& source = held[(*group)[i]]->source;
+            if (source.look == key.look || *source.look == *key.look) {
+                cursor = i + 1;
+                return &held[(*group)[i]];
+            }
+        }
+        return nullptr;
+    };
+
     // The walk the precache makes from the target, as far as the budget goes: a kept frame costs its own
-    // bytes, a new one about what a kept one does. The positions of one slug follow each other, and so do
-    // their clip frames: the next held frame of the group is tried first.
+    // bytes, a new one about what a kept one does. A run of one slug is looked up once.
     int64_t const step = playModeStep(t.active.playMode);
     int64_t position = int64_t(target % uint64_t(total));
     std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> kept;
     kept.reserve(std::min(held.size(), size_t(total)));
     uint64_t bytes = 0, keptBytes = 0, steps = 0;
-    TOVA::Clip const* lastClip = nullptr;
-    std::vector<uint32_t> const* group = nullptr;
-    size_t cursor = 0;
-    while (steps < uint64_t(total)) {
+    bool full = false;
+    while (!full && steps < uint64_t(total)) {
         FrameSourceKey const key = frameSource(t.active.timeline, uint64_t(position));
-        FrameDisplayInfoPtr const* found = nullptr;
-        if (key.valid()) {
-            if (key.clip.get() != lastClip) {
-                lastClip = key.clip.get();
-                auto const g = byClip.find(lastClip);
-                group = g == byClip.end() ? nullptr : &g->second;
-                cursor = 0;
+        // A source found is the memo's, which covers the slug's positions from this one on.
+        int64_t const runEnd = key.valid() ? int64_t(m_sourceMemo.end) : position + 1;
+        long const offset = key.clipFrame - long(position);
+        while (true) {
+            FrameDisplayInfoPtr const* found = key.valid() ? find(key, long(position) + offset) : nullptr;
+            uint64_t const size = found ? (*found)->memorySize : average;
+            if (bytes + size > t.budget) {
+                full = true;
+                break;
             }
-            if (group) {
-                auto const frameOf = [&](size_t i) { return held[(*group)[i]]->source.clipFrame; };
-                if (cursor >= group->size() || frameOf(cursor) != key.clipFrame)
-                    cursor = size_t(std::lower_bound(group->begin(), group->end(), key.clipFrame,
-                                                     [&](uint32_t i, long f) {
-                                                         return held[i]->source.clipFrame < f;
-                                                     }) -
-                                    group->begin());
-                for (size_t i = cursor; i < group->size() && frameOf(i) == key.clipFrame; ++i)
-                    if (held[(*group)[i]]->source == key) {
-                        found = &held[(*group)[i]];
-                        cursor = i + 1;
-                        break;
-                    }
+            bytes += size;
+            ++steps;
+            if (found) {
+                kept.emplace_back(uint64_t(position), *found);
+                keptBytes += size;
             }
+            int64_t const next = position + step;
+            bool const inRun = step > 0 && next < runEnd && next < total && steps < uint64_t(total);
+            position = ((next % total) + total) % total;
+            if (!inRun)
+                break;
         }
-        uint64_t const size = found ? (*found)->memorySize : average;
-        if (bytes + size > t.budget)
-            break;
-        bytes += size;
-        ++steps;
-        if (found) {
-            kept.emplace_back(uint64_t(position), *found);
-            keptBytes += size;
-        }
-        position = ((position + step) % total + total) % total;
     }
-    std::sort(kept.begin(), kept.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    // In the order of positions: the walk wraps once at the timeline's end (or runs down from it).
+    if (step < 0)
+        std::reverse(kept.begin(), kept.end());
+    auto const byPosition = [](auto const& a, auto const& b) { return a.first < b.first; };
+    auto const wrap = std::is_sorted_until(kept.begin(), kept.end(), byPosition);
+    std::rotate(kept.begin(), wrap, kept.end());
+    if (!std::is_sorted(kept.begin(), kept.end(), byPosition))
+        std::sort(kept.begin(), kept.end(), byPosition);
     std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
