@@ -282,10 +282,14 @@ struct VideoQuadEngine::Turn
     uint64_t lastRequestSize = 0;
     uint64_t budget = 0;
     uint64_t maxInFlight = 1;
+    // The wake-up count when the turn began.
+    uint64_t wakeGeneration = 0;
     // Requests left before what an edit kept and the precache has not met goes.
     uint64_t retainSteps = 0;
     size_t displayCount = 0;
     bool requestMore = false;
+    // Nothing to request nor to collect until something changes.
+    bool nothingToDo = false;
     VideoQuadConfigurationParameters active;
 
     uint64_t requestMemory() const
@@ -692,9 +696,6 @@ void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, boo
         m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
-    boost::mutex::scoped_lock wake(m_precacheWakeMutex);
-    m_precacheWakePending = true;
-    m_precacheWakeCondition.notify_one();
 }
 
 void VideoQuadEngine::setTimelineEdited(TimelinePtr timeline, unsigned long frame)
@@ -717,9 +718,6 @@ void VideoQuadEngine::setTimelineEdited(TimelinePtr timeline, unsigned long fram
         m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
-    boost::mutex::scoped_lock wake(m_precacheWakeMutex);
-    m_precacheWakePending = true;
-    m_precacheWakeCondition.notify_one();
 }
 
 void VideoQuadEngine::setViewportMagFilter(int)
@@ -854,11 +852,6 @@ void VideoQuadEngine::stopCache()
 {
     boost::mutex::scoped_lock lock(m_cacheControlMutex);
     m_cacheRunning.store(false);
-    {
-        boost::mutex::scoped_lock wake(m_precacheWakeMutex);
-        m_precacheWakePending = true;
-        m_precacheWakeCondition.notify_all();
-    }
     wakeParamWaiters();
     if (m_precacheThread.joinable())
         m_precacheThread.join();
@@ -917,8 +910,8 @@ std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> VideoQuadEngine::clearReta
     return gone;
 }
 
-FrameDisplayInfoPtr VideoQuadEngine::takeRetainedLocked(FrameSourceKey const& key, TimelinePtr const& timeline,
-                                                        uint64_t frame, bool sdi,
+FrameDisplayInfoPtr VideoQuadEngine::takeRetainedLocked(FrameSourceKey const& key,
+                                                        TimelinePtr const& timeline, uint64_t frame, bool sdi,
                                                         FrameDisplayInfoPtr const& onScreen)
 {
     FrameDisplayInfoPtr kept;
@@ -1102,16 +1095,25 @@ void VideoQuadEngine::onTimelineBoundsChanged()
 {
     m_timelineRevision.fetch_add(1);
     m_timelineTotal.store(computeTimelineTotal(activeParams().timeline));
+    // A longer timeline has positions to fill, a first slug a frame to show.
+    wakeParamWaiters();
 }
 
 void VideoQuadEngine::updatePlaybackParameters()
 {
-    boost::mutex::scoped_lock lock(m_playbackMutex);
-    while (!m_playbackChanges.empty()) {
-        ParameterChange const change = m_playbackChanges.front();
-        m_playbackChanges.pop_front();
-        applyPlaybackChange(change);
+    bool applied = false;
+    {
+        boost::mutex::scoped_lock lock(m_playbackMutex);
+        while (!m_playbackChanges.empty()) {
+            ParameterChange const change = m_playbackChanges.front();
+            m_playbackChanges.pop_front();
+            applyPlaybackChange(change);
+            applied = true;
+        }
     }
+    // Drained from another thread (an SDI switch), the changes are the precache's work.
+    if (applied)
+        wakeParamWaiters();
 }
 
 void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
@@ -1392,15 +1394,18 @@ void VideoQuadEngine::imagePrecacheThread()
     Turn t;
     t.maxInFlight = recommendedDecodeCount();
     while (m_cacheRunning.load()) {
+        // Before anything of the turn is read: work given from here on ends the turn's wait.
+        {
+            boost::mutex::scoped_lock lock(m_paramWaitMutex);
+            t.wakeGeneration = m_paramGeneration;
+        }
+        ++m_precacheTurns;
         t.budget = uint64_t(double(memoryPoolMaxSize()) * activeParams().ramPercent);
         updatePlaybackParameters();
         t.active = activeParams();
         t.total = m_timelineTotal.load();
         if (t.total == 0) {
-            boost::mutex::scoped_lock lock(m_precacheWakeMutex);
-            m_precacheWakeCondition.wait(lock,
-                                         [this] { return m_precacheWakePending || !m_cacheRunning.load(); });
-            m_precacheWakePending = false;
+            waitForParameters(t, -1);
             continue;
         }
         SceneState const scene = t.active.sceneState;
@@ -1410,6 +1415,7 @@ void VideoQuadEngine::imagePrecacheThread()
         t.previousSceneState = scene;
         t.displayCount = displayListSize();
         t.requestMore = false;
+        t.nothingToDo = false;
 
         bool waited = false;
         CacheState const state = m_cacheState.load();
@@ -1423,6 +1429,8 @@ void VideoQuadEngine::imagePrecacheThread()
         case CacheIdle:
             if (scene == Playing)
                 setCacheState(CacheKeepUp);
+            else
+                t.nothingToDo = t.requests.empty();
             break;
         case CacheWait:
             if (scene == Playing || nowMicros() - m_waitStartMicros.load() >= kWaitMicros)
@@ -1448,10 +1456,21 @@ void VideoQuadEngine::imagePrecacheThread()
         if (now != CacheBuildBufferQueue && now != CacheCheckBufferQueue)
             collectFinishedFrames(t);
         t.previousCacheState = m_cacheState.load();
-        // Nothing requested in this turn: let the decoders run rather than spin (at most 1 ms, shorter
-        // while decodes are pending so that finished frames move on at once).
-        if (!requesting)
-            waitForParameters(t.requests.empty() ? 1000 : 200);
+        // Nothing requested in this turn: let the decoders run rather than spin (shorter while decodes
+        // are pending so that finished frames move on at once). With nothing pending and nothing playing
+        // the precache sleeps until it is given work.
+        if (!requesting) {
+            CacheState const after = m_cacheState.load();
+            if (!t.requests.empty())
+                waitForParameters(t, 200);
+            else if (after == CacheWait)
+                waitForParameters(
+                    t, std::max<int64_t>(0, kWaitMicros - (nowMicros() - m_waitStartMicros.load())));
+            else if (t.nothingToDo && after == state && t.active.sceneState != Playing)
+                waitForParameters(t, -1);
+            else
+                waitForParameters(t, 1000);
+        }
     }
     if (!t.requests.empty())
         abortAndClearFrameRequests(t.requests);
@@ -1459,10 +1478,10 @@ void VideoQuadEngine::imagePrecacheThread()
     forgetSources();
 }
 
-void VideoQuadEngine::waitForParameters(int64_t micros)
+void VideoQuadEngine::waitForParameters(Turn const& t, int64_t micros)
 {
     boost::mutex::scoped_lock lock(m_paramWaitMutex);
-    uint64_t const generation = m_paramGeneration;
+    uint64_t const generation = t.wakeGeneration;
     auto const woken = [&] { return m_paramGeneration != generation || !m_cacheRunning.load(); };
     if (micros < 0)
         m_paramWaitCondition.wait(lock, woken);
@@ -1484,6 +1503,7 @@ bool VideoQuadEngine::keepUp(Turn& t)
         // Every position is held: what an edit kept and nothing took shows no frame of the timeline.
         if (t.retainSteps > 0)
             dropRetained(t);
+        t.nothingToDo = pending == 0;
         return false;
     }
     size_t retained = 0;
@@ -1494,7 +1514,8 @@ bool VideoQuadEngine::keepUp(Turn& t)
         return false;
     }
     if (t.requests.empty()) {
-        waitForParameters(1000);
+        // Full: until the drawing frees a frame, or anything else changes.
+        waitForParameters(t, t.active.sceneState == Playing ? 1000 : -1);
         return true;
     }
     return false;
@@ -1505,7 +1526,7 @@ bool VideoQuadEngine::keepUpWithoutPrecache(Turn& t)
     if (t.active.sceneState == Playing)
         t.requestMore = t.displayCount + t.requests.size() < recommendedDecodeCount();
     else
-        waitForParameters(-1);
+        waitForParameters(t, -1);
     return false;
 }
 
@@ -2135,6 +2156,7 @@ FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
 {
     passEnds = false;
     bool showNow = false;
+    bool freed = false;
     {
         // The precache marks frames immediate under this lock.
         boost::mutex::scoped_lock lock(m_displayMutex);
@@ -2157,8 +2179,13 @@ FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
         if (total >= 2 && m_displayList.size() + 1 >= total) {
             m_displayList.push_back(frame);
             frameBufferedUpdate(activeParams().timeline, (unsigned long)m_displayList.size(), 1.0f);
+        } else {
+            freed = true;
         }
     }
+    // Its room and its place on the list are the precache's to fill.
+    if (freed)
+        wakeParamWaiters();
     if (m_sdiRunning.load() && sdiSystem())
         uploadNextFrameToSDI(frame);
     return frame;

@@ -149,6 +149,8 @@ public:
     // The frame the precache asks for next, and the fraction of a frame it is still behind.
     uint64_t requestCursor() const { return m_nextRequestFrame.load(); }
     float dropAccumulator() const { return m_dropAccumulator.load(); }
+    // The turns the precache thread has made (each a wake-up but the first).
+    uint64_t precacheTurns() const { return m_precacheTurns.load(); }
 
     // The precache (GUI thread).
     void startCache();
@@ -229,7 +231,8 @@ protected:
     // What the timeline frame shows now (precache thread).
     virtual FrameSourceKey frameSource(TimelinePtr const& timeline, uint64_t frame);
 
-    // Wakes the precache's short waits (every setter, and the drawing after an upload).
+    // Wakes the precache: whatever gives it work (every setter, a change of the timeline's bounds, the
+    // drawing when a frame leaves the list or after an upload).
     void wakeParamWaiters();
     // Joins the worker threads; a derived quad calls it first in its destructor, before the seams go.
     void shutdownThreads();
@@ -263,8 +266,8 @@ private:
 
     void imagePrecacheThread();
     void setCacheState(CacheState state);
-    // A negative time waits until woken.
-    void waitForParameters(int64_t micros);
+    // Until woken since the turn began (or the time passes; a negative time waits until woken).
+    void waitForParameters(Turn const& turn, int64_t micros);
     void queuePlaybackFront(ParameterChange change);
     void queuePlaybackBack(ParameterChange change);
     void queueDisplay(ParameterChange change);
@@ -395,14 +398,12 @@ private:
     std::atomic<bool> m_forgetScrubFrame{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_cacheRunning{false};
+    std::atomic<uint64_t> m_precacheTurns{0};
     std::atomic<uint64_t> m_cacheWindow{32};
     std::atomic<uint64_t> m_timelineTotal{0};
 
     boost::mutex m_cacheControlMutex;
     boost::thread m_precacheThread;
-    boost::mutex m_precacheWakeMutex;
-    boost::condition_variable m_precacheWakeCondition;
-    bool m_precacheWakePending = false;
     boost::mutex m_paramWaitMutex;
     boost::condition_variable m_paramWaitCondition;
     uint64_t m_paramGeneration = 0;
