@@ -282,10 +282,14 @@ struct VideoQuadEngine::Turn
     uint64_t lastRequestSize = 0;
     uint64_t budget = 0;
     uint64_t maxInFlight = 1;
+    // The wake-up count when the turn began.
+    uint64_t wakeGeneration = 0;
     // Requests left before what an edit kept and the precache has not met goes.
     uint64_t retainSteps = 0;
     size_t displayCount = 0;
     bool requestMore = false;
+    // Nothing to request nor to collect until something changes.
+    bool nothingToDo = false;
     VideoQuadConfigurationParameters active;
 
     uint64_t requestMemory() const
@@ -692,9 +696,6 @@ void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, boo
         m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
-    boost::mutex::scoped_lock wake(m_precacheWakeMutex);
-    m_precacheWakePending = true;
-    m_precacheWakeCondition.notify_one();
 }
 
 void VideoQuadEngine::setTimelineEdited(TimelinePtr timeline, unsigned long frame)
@@ -717,9 +718,6 @@ void VideoQuadEngine::setTimelineEdited(TimelinePtr timeline, unsigned long fram
         m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
-    boost::mutex::scoped_lock wake(m_precacheWakeMutex);
-    m_precacheWakePending = true;
-    m_precacheWakeCondition.notify_one();
 }
 
 void VideoQuadEngine::setViewportMagFilter(int)
@@ -854,11 +852,6 @@ void VideoQuadEngine::stopCache()
 {
     boost::mutex::scoped_lock lock(m_cacheControlMutex);
     m_cacheRunning.store(false);
-    {
-        boost::mutex::scoped_lock wake(m_precacheWakeMutex);
-        m_precacheWakePending = true;
-        m_precacheWakeCondition.notify_all();
-    }
     wakeParamWaiters();
     if (m_precacheThread.joinable())
         m_precacheThread.join();
@@ -881,48 +874,71 @@ void VideoQuadEngine::clearDisplayList()
     clearRetained(true);
 }
 
-void VideoQuadEngine::retainDisplayList(TimelinePtr const& timeline)
+std::vector<FrameDisplayInfoPtr> VideoQuadEngine::takeHeldForEdit(TimelinePtr const& timeline)
 {
+    std::vector<FrameDisplayInfoPtr> held;
+    held.reserve(m_displayList.size() + m_retainedCount + 1);
+    // Every record on the list and among the kept ones was good when it came there.
     auto const keep = [&](FrameDisplayInfoPtr const& e) {
-        if (!e || e->timeline != timeline || !e->source.valid() || !e->isGood())
-            return;
-        if (m_retained.emplace(e->source, e).second)
-            m_retainedBytes += e->memorySize;
+        if (e && e->timeline == timeline && e->source.valid())
+            held.push_back(e);
     };
-    // The frame on screen left the list when it was drawn.
-    keep(m_onScreen.lock());
+    // The frame on screen left the list when it was drawn; one from before a full reload is of settings
+    // gone.
+    FrameDisplayInfoPtr const shown = m_onScreen.lock();
+    if (shown && shown->generation == m_heldGeneration && shown->isGood())
+        keep(shown);
     for (FrameDisplayInfoPtr const& e : m_displayList)
         keep(e);
+    for (auto const& slot : m_retained)
+        keep(slot.second);
     m_displayList.clear();
+    m_retained.clear();
+    m_retainedCount = 0;
+    m_retainedBytes = 0;
+    return held;
 }
 
-void VideoQuadEngine::clearRetained(bool invalidate)
+std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> VideoQuadEngine::clearRetained(bool invalidate)
 {
-    m_retained.clear();
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
+    gone.swap(m_retained);
+    m_retainedCount = 0;
     m_retainedBytes = 0;
     if (invalidate)
         ++m_heldGeneration;
+    return gone;
 }
 
-FrameDisplayInfoPtr VideoQuadEngine::takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline,
-                                                  uint64_t frame, bool sdi)
+FrameDisplayInfoPtr VideoQuadEngine::takeRetainedLocked(FrameSourceKey const& key,
+                                                        TimelinePtr const& timeline, uint64_t frame, bool sdi,
+                                                        FrameDisplayInfoPtr const& onScreen)
 {
-    boost::mutex::scoped_lock lock(m_displayMutex);
     FrameDisplayInfoPtr kept;
-    auto const found = m_retained.find(key);
-    if (found != m_retained.end()) {
-        kept = found->second;
-        m_retained.erase(found);
+    auto const slot = std::lower_bound(m_retained.begin(), m_retained.end(), frame,
+                                       [](auto const& entry, uint64_t f) { return entry.first < f; });
+    // A later change of the timeline may have moved the source from the place the edit found it at.
+    if (slot != m_retained.end() && slot->first == frame && slot->second && slot->second->source == key) {
+        kept = std::move(slot->second);
+        --m_retainedCount;
         m_retainedBytes -= kept->memorySize;
-    } else if (FrameDisplayInfoPtr const shown = m_onScreen.lock()) {
+    } else if (onScreen) {
         // The frame on screen left the list when it was drawn: met again, it need not be rendered twice.
-        if (shown->generation == m_heldGeneration && shown->timeline == timeline && shown->source == key &&
-            shown->isGood())
-            kept = shown;
+        if (onScreen->generation == m_heldGeneration && onScreen->timeline == timeline &&
+            onScreen->source == key && onScreen->isGood())
+            kept = onScreen;
     }
     // Rendered for another output: the frame is rendered again.
     if (!kept || sdi == kept->sdiFrames.isEmpty())
         return {};
+    // Held by no one else (the drawing, the SDI queue, a second position of the same source): the record
+    // itself moves to its new position.
+    if (kept.use_count() == 1 && kept != onScreen) {
+        kept->frame = frame;
+        kept->immediate = false;
+        kept->generation = m_heldGeneration;
+        return kept;
+    }
     // A record of its own: the old one may still be on screen under its old position.
     auto info = boost::make_shared<FrameDisplayInfo>();
     info->frame = frame;
@@ -932,6 +948,13 @@ FrameDisplayInfoPtr VideoQuadEngine::takeRetained(FrameSourceKey const& key, Tim
     info->source = kept->source;
     info->generation = m_heldGeneration;
     return info;
+}
+
+FrameDisplayInfoPtr VideoQuadEngine::takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline,
+                                                  uint64_t frame, bool sdi)
+{
+    boost::mutex::scoped_lock lock(m_displayMutex);
+    return takeRetainedLocked(key, timeline, frame, sdi, m_onScreen.lock());
 }
 
 void VideoQuadEngine::forceFullReload()
@@ -959,7 +982,7 @@ size_t VideoQuadEngine::displayListSize() const
 std::list<FrameDisplayInfoPtr> VideoQuadEngine::displayListCopy() const
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
-    return m_displayList.list();
+    return {m_displayList.begin(), m_displayList.end()};
 }
 
 void VideoQuadEngine::abortAndClearFrameRequests(RequestList& list)
@@ -1072,16 +1095,25 @@ void VideoQuadEngine::onTimelineBoundsChanged()
 {
     m_timelineRevision.fetch_add(1);
     m_timelineTotal.store(computeTimelineTotal(activeParams().timeline));
+    // A longer timeline has positions to fill, a first slug a frame to show.
+    wakeParamWaiters();
 }
 
 void VideoQuadEngine::updatePlaybackParameters()
 {
-    boost::mutex::scoped_lock lock(m_playbackMutex);
-    while (!m_playbackChanges.empty()) {
-        ParameterChange const change = m_playbackChanges.front();
-        m_playbackChanges.pop_front();
-        applyPlaybackChange(change);
+    bool applied = false;
+    {
+        boost::mutex::scoped_lock lock(m_playbackMutex);
+        while (!m_playbackChanges.empty()) {
+            ParameterChange const change = m_playbackChanges.front();
+            m_playbackChanges.pop_front();
+            applyPlaybackChange(change);
+            applied = true;
+        }
     }
+    // Drained from another thread (an SDI switch), the changes are the precache's work.
+    if (applied)
+        wakeParamWaiters();
 }
 
 void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
@@ -1342,7 +1374,7 @@ uint64_t VideoQuadEngine::countDisplayMemory(size_t* retained) const
 {
     boost::mutex::scoped_lock lock(m_displayMutex);
     if (retained)
-        *retained = m_retained.size();
+        *retained = m_retainedCount;
     return m_displayList.bytes() + m_retainedBytes;
 }
 
@@ -1362,15 +1394,18 @@ void VideoQuadEngine::imagePrecacheThread()
     Turn t;
     t.maxInFlight = recommendedDecodeCount();
     while (m_cacheRunning.load()) {
+        // Before anything of the turn is read: work given from here on ends the turn's wait.
+        {
+            boost::mutex::scoped_lock lock(m_paramWaitMutex);
+            t.wakeGeneration = m_paramGeneration;
+        }
+        ++m_precacheTurns;
         t.budget = uint64_t(double(memoryPoolMaxSize()) * activeParams().ramPercent);
         updatePlaybackParameters();
         t.active = activeParams();
         t.total = m_timelineTotal.load();
         if (t.total == 0) {
-            boost::mutex::scoped_lock lock(m_precacheWakeMutex);
-            m_precacheWakeCondition.wait(lock,
-                                         [this] { return m_precacheWakePending || !m_cacheRunning.load(); });
-            m_precacheWakePending = false;
+            waitForParameters(t, -1);
             continue;
         }
         SceneState const scene = t.active.sceneState;
@@ -1380,6 +1415,7 @@ void VideoQuadEngine::imagePrecacheThread()
         t.previousSceneState = scene;
         t.displayCount = displayListSize();
         t.requestMore = false;
+        t.nothingToDo = false;
 
         bool waited = false;
         CacheState const state = m_cacheState.load();
@@ -1393,6 +1429,8 @@ void VideoQuadEngine::imagePrecacheThread()
         case CacheIdle:
             if (scene == Playing)
                 setCacheState(CacheKeepUp);
+            else
+                t.nothingToDo = t.requests.empty();
             break;
         case CacheWait:
             if (scene == Playing || nowMicros() - m_waitStartMicros.load() >= kWaitMicros)
@@ -1418,10 +1456,21 @@ void VideoQuadEngine::imagePrecacheThread()
         if (now != CacheBuildBufferQueue && now != CacheCheckBufferQueue)
             collectFinishedFrames(t);
         t.previousCacheState = m_cacheState.load();
-        // Nothing requested in this turn: let the decoders run rather than spin (at most 1 ms, shorter
-        // while decodes are pending so that finished frames move on at once).
-        if (!requesting)
-            waitForParameters(t.requests.empty() ? 1000 : 200);
+        // Nothing requested in this turn: let the decoders run rather than spin (shorter while decodes
+        // are pending so that finished frames move on at once). With nothing pending and nothing playing
+        // the precache sleeps until it is given work.
+        if (!requesting) {
+            CacheState const after = m_cacheState.load();
+            if (!t.requests.empty())
+                waitForParameters(t, 200);
+            else if (after == CacheWait)
+                waitForParameters(
+                    t, std::max<int64_t>(0, kWaitMicros - (nowMicros() - m_waitStartMicros.load())));
+            else if (t.nothingToDo && after == state && t.active.sceneState != Playing)
+                waitForParameters(t, -1);
+            else
+                waitForParameters(t, 1000);
+        }
     }
     if (!t.requests.empty())
         abortAndClearFrameRequests(t.requests);
@@ -1429,10 +1478,10 @@ void VideoQuadEngine::imagePrecacheThread()
     forgetSources();
 }
 
-void VideoQuadEngine::waitForParameters(int64_t micros)
+void VideoQuadEngine::waitForParameters(Turn const& t, int64_t micros)
 {
     boost::mutex::scoped_lock lock(m_paramWaitMutex);
-    uint64_t const generation = m_paramGeneration;
+    uint64_t const generation = t.wakeGeneration;
     auto const woken = [&] { return m_paramGeneration != generation || !m_cacheRunning.load(); };
     if (micros < 0)
         m_paramWaitCondition.wait(lock, woken);
@@ -1454,6 +1503,7 @@ bool VideoQuadEngine::keepUp(Turn& t)
         // Every position is held: what an edit kept and nothing took shows no frame of the timeline.
         if (t.retainSteps > 0)
             dropRetained(t);
+        t.nothingToDo = pending == 0;
         return false;
     }
     size_t retained = 0;
@@ -1464,7 +1514,8 @@ bool VideoQuadEngine::keepUp(Turn& t)
         return false;
     }
     if (t.requests.empty()) {
-        waitForParameters(1000);
+        // Full: until the drawing frees a frame, or anything else changes.
+        waitForParameters(t, t.active.sceneState == Playing ? 1000 : -1);
         return true;
     }
     return false;
@@ -1475,7 +1526,7 @@ bool VideoQuadEngine::keepUpWithoutPrecache(Turn& t)
     if (t.active.sceneState == Playing)
         t.requestMore = t.displayCount + t.requests.size() < recommendedDecodeCount();
     else
-        waitForParameters(-1);
+        waitForParameters(t, -1);
     return false;
 }
 
@@ -1529,8 +1580,8 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         generation = m_heldGeneration;
     }
     TOVA::FrameList list;
-    if (FrameDisplayInfoPtr const kept =
-            source.valid() ? takeRetained(source, a.timeline, index, sdi) : nullptr) {
+    FrameDisplayInfoPtr const kept = source.valid() ? takeRetained(source, a.timeline, index, sdi) : nullptr;
+    if (kept) {
         info = kept;
         list = kept->frames;
     } else {
@@ -1552,6 +1603,21 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         m_instantStartSlot.post(a.timeline, index, 0);
     info->timeline = a.timeline;
     t.lastRequestSize = info->memorySize;
+    int64_t const total = int64_t(t.total);
+    int64_t next = (int64_t(index) + playModeStep(a.playMode)) % total;
+    if (next < 0)
+        next += total;
+    if (kept && !instant && state == CacheKeepUp && t.requests.empty()) {
+        // A kept frame waits for no decode: it goes on the list at once, and the kept frames after it with
+        // it, rather than one turn each.
+        {
+            boost::mutex::scoped_lock lock(m_displayMutex);
+            m_displayList.push_back(info);
+        }
+        m_nextRequestFrame.store(uint64_t(next));
+        takeRetainedRun(t, uint64_t(next), sdi, 1);
+        return;
+    }
     t.requests.push_back(info);
     if (instant) {
         info->immediate = true;
@@ -1561,79 +1627,178 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         if (a.timeline && rawTotal(a.timeline, false) != 0)
             frameRequested();
     }
-    int64_t const total = int64_t(t.total);
-    int64_t next = (int64_t(index) + playModeStep(a.playMode)) % total;
-    if (next < 0)
-        next += total;
     m_nextRequestFrame.store(uint64_t(next));
     if (t.retainSteps > 0 && --t.retainSteps == 0)
         dropRetained(t);
 }
 
-void VideoQuadEngine::pruneRetained(Turn& t, uint64_t target)
+void VideoQuadEngine::keepEditedFrames(Turn& t, uint64_t target, std::vector<FrameDisplayInfoPtr> held)
 {
     int64_t const total = int64_t(t.total);
-    if (total <= 0) {
+    if (total <= 0 || held.empty()) {
         dropRetained(t);
         return;
     }
-    // The walk the precache makes from the target, as far as the budget goes: a kept frame costs its
-    // own bytes, a new one about what a kept one does.
-    uint64_t average = 0;
-    {
-        boost::mutex::scoped_lock lock(m_displayMutex);
-        if (m_retained.empty()) {
-            t.retainSteps = 0;
-            return;
-        }
-        average = m_retainedBytes / m_retained.size();
+    // The held frames of each clip by clip frame (indices into `held`, which keeps them until the end).
+    std::unordered_map<TOVA::Clip const*, std::vector<uint32_t>> byClip;
+    byClip.reserve(held.size() / 8 + 16);
+    uint64_t heldBytes = 0;
+    for (uint32_t i = 0; i < uint32_t(held.size()); ++i) {
+        byClip[held[i]->source.clip.get()].push_back(i);
+        heldBytes += held[i]->memorySize;
     }
+    auto const clipFrameOf = [&](uint32_t i) { return held[i]->source.clipFrame; };
+    for (auto& group : byClip)
+        std::sort(group.second.begin(), group.second.end(),
+                  [&](uint32_t a, uint32_t b) { return clipFrameOf(a) < clipFrameOf(b); });
+    uint64_t const average = heldBytes / held.size();
+
+    // The held frame of the clip frame of a source, trying the one after the last found first: the
+    // positions of one slug follow each other, and so do their clip frames.
+    TOVA::Clip const* lastClip = nullptr;
+    std::vector<uint32_t> const* group = nullptr;
+    size_t cursor = 0;
+    auto const find = [&](FrameSourceKey const& key, long clipFrame) -> FrameDisplayInfoPtr const* {
+        if (key.clip.get() != lastClip) {
+            lastClip = key.clip.get();
+            auto const g = byClip.find(lastClip);
+            group = g == byClip.end() ? nullptr : &g->second;
+            cursor = 0;
+        }
+        if (!group)
+            return nullptr;
+        if (cursor >= group->size() || clipFrameOf((*group)[cursor]) != clipFrame)
+            cursor = size_t(std::lower_bound(group->begin(), group->end(), clipFrame,
+                                             [&](uint32_t i, long f) { return clipFrameOf(i) < f; }) -
+                            group->begin());
+        for (size_t i = cursor; i < group->size() && clipFrameOf((*group)[i]) == clipFrame; ++i) {
+            FrameSourceKey const& source = held[(*group)[i]]->source;
+            if (source.look == key.look || *source.look == *key.look) {
+                cursor = i + 1;
+                return &held[(*group)[i]];
+            }
+        }
+        return nullptr;
+    };
+
+    // The walk the precache makes from the target, as far as the budget goes: a kept frame costs its own
+    // bytes, a new one about what a kept one does. A run of one slug is looked up once.
     int64_t const step = playModeStep(t.active.playMode);
     int64_t position = int64_t(target % uint64_t(total));
-    std::unordered_set<FrameDisplayInfo const*> met;
-    uint64_t bytes = 0;
-    uint64_t steps = 0;
-    constexpr uint64_t kChunk = 512;
-    std::vector<FrameSourceKey> keys;
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> kept;
+    kept.reserve(std::min(held.size(), size_t(total)));
+    uint64_t bytes = 0, keptBytes = 0, steps = 0;
     bool full = false;
     while (!full && steps < uint64_t(total)) {
-        // The keys outside the lock, which the drawing takes for every frame.
-        keys.clear();
-        for (uint64_t i = 0; i < kChunk && steps + keys.size() < uint64_t(total); ++i) {
-            keys.push_back(frameSource(t.active.timeline, uint64_t(position)));
-            position = ((position + step) % total + total) % total;
-        }
-        boost::mutex::scoped_lock lock(m_displayMutex);
-        for (FrameSourceKey const& key : keys) {
-            auto const found = key.valid() ? m_retained.find(key) : m_retained.end();
-            uint64_t const size = found != m_retained.end() ? found->second->memorySize : average;
+        FrameSourceKey const key = frameSource(t.active.timeline, uint64_t(position));
+        // A source found is the memo's, which covers the slug's positions from this one on.
+        int64_t const runEnd = key.valid() ? int64_t(m_sourceMemo.end) : position + 1;
+        long const offset = key.clipFrame - long(position);
+        while (true) {
+            FrameDisplayInfoPtr const* found = key.valid() ? find(key, long(position) + offset) : nullptr;
+            uint64_t const size = found ? (*found)->memorySize : average;
             if (bytes + size > t.budget) {
                 full = true;
                 break;
             }
             bytes += size;
             ++steps;
-            if (found != m_retained.end())
-                met.insert(found->second.get());
+            if (found) {
+                kept.emplace_back(uint64_t(position), *found);
+                keptBytes += size;
+            }
+            int64_t const next = position + step;
+            bool const inRun = step > 0 && next < runEnd && next < total && steps < uint64_t(total);
+            position = ((next % total) + total) % total;
+            if (!inRun)
+                break;
         }
     }
-    boost::mutex::scoped_lock lock(m_displayMutex);
-    for (auto it = m_retained.begin(); it != m_retained.end();) {
-        if (met.count(it->second.get())) {
-            ++it;
-            continue;
-        }
-        m_retainedBytes -= it->second->memorySize;
-        it = m_retained.erase(it);
+    // In the order of positions: the walk wraps once at the timeline's end (or runs down from it).
+    if (step < 0)
+        std::reverse(kept.begin(), kept.end());
+    auto const byPosition = [](auto const& a, auto const& b) { return a.first < b.first; };
+    auto const wrap = std::is_sorted_until(kept.begin(), kept.end(), byPosition);
+    std::rotate(kept.begin(), wrap, kept.end());
+    if (!std::is_sorted(kept.begin(), kept.end(), byPosition))
+        std::sort(kept.begin(), kept.end(), byPosition);
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
+    {
+        boost::mutex::scoped_lock lock(m_displayMutex);
+        gone = clearRetained();
+        m_retained = std::move(kept);
+        m_retainedCount = m_retained.size();
+        m_retainedBytes = keptBytes;
+        t.retainSteps = m_retainedCount == 0 ? 0 : steps + 1;
     }
-    t.retainSteps = m_retained.empty() ? 0 : steps + 1;
+    // The frames not kept are freed here, outside the lock the drawing takes.
+}
+
+size_t VideoQuadEngine::takeRetainedRun(Turn& t, uint64_t from, bool sdi, size_t alreadyTaken)
+{
+    int64_t const total = int64_t(t.total);
+    if (total <= 0)
+        return 0;
+    TimelinePtr const& timeline = t.active.timeline;
+    int64_t const step = playModeStep(t.active.playMode);
+    // Keys outside the lock, in chunks: the drawing takes it for every frame.
+    constexpr size_t kChunk = 256;
+    // A turn of the loop now and then, for parameters that changed meanwhile.
+    constexpr size_t kMaxRun = 8192;
+    size_t taken = 0;
+    int64_t position = int64_t(from % uint64_t(total));
+    std::vector<std::pair<uint64_t, FrameSourceKey>> keys;
+    keys.reserve(kChunk);
+    bool more = true;
+    while (more && taken < kMaxRun) {
+        keys.clear();
+        int64_t p = position;
+        for (size_t i = 0; i < kChunk; ++i) {
+            keys.emplace_back(uint64_t(p), frameSource(timeline, uint64_t(p)));
+            p = ((p + step) % total + total) % total;
+        }
+        size_t listed = 0;
+        {
+            boost::mutex::scoped_lock lock(m_displayMutex);
+            FrameDisplayInfoPtr const onScreen = m_onScreen.lock();
+            for (auto const& [at, key] : keys) {
+                // Every position held: the list wraps.
+                if (m_displayList.size() + t.requests.size() >= uint64_t(total) || !key.valid()) {
+                    more = false;
+                    break;
+                }
+                FrameDisplayInfoPtr const info = takeRetainedLocked(key, timeline, at, sdi, onScreen);
+                if (!info) {
+                    more = false;
+                    break;
+                }
+                info->timeline = timeline;
+                m_displayList.push_back(info);
+                ++taken;
+                position = ((int64_t(at) + step) % total + total) % total;
+            }
+            listed = m_displayList.size();
+        }
+        m_displayCondition.notify_one();
+        frameBufferedUpdate(timeline, (unsigned long)listed, progress(t, float(listed + 1) / float(total)));
+    }
+    m_nextRequestFrame.store(uint64_t(position));
+    uint64_t const steps = taken + alreadyTaken;
+    if (t.retainSteps > 0) {
+        t.retainSteps = steps >= t.retainSteps ? 0 : t.retainSteps - steps;
+        if (t.retainSteps == 0)
+            dropRetained(t);
+    }
+    return taken;
 }
 
 void VideoQuadEngine::dropRetained(Turn& t)
 {
     t.retainSteps = 0;
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
     boost::mutex::scoped_lock lock(m_displayMutex);
-    clearRetained();
+    gone = clearRetained();
+    lock.unlock();
 }
 
 namespace {
@@ -1690,14 +1855,21 @@ void VideoQuadEngine::instantUpdate(Turn& t)
     FrameDisplayInfoPtr marked;
     FrameDisplayInfoPtr lastShown;
     bool kept = false;
+    std::vector<FrameDisplayInfoPtr> editHeld;
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> gone;
     {
         boost::mutex::scoped_lock lock(m_displayMutex);
         FrameDisplayList& list = m_displayList;
         bool const force = m_activeForceReload.load();
         bool const retain = force && m_activeRetain.load();
         if (force && !retain)
-            clearRetained(true);
+            gone = clearRetained(true);
         if (list.empty()) {
+            // What an earlier edit kept and the precache has not reached yet waits for its new place.
+            if (retain && m_retainedCount > 0) {
+                kept = true;
+                editHeld = takeHeldForEdit(t.active.timeline);
+            }
             m_activeForceReload.store(false);
             m_activeRetain.store(false);
         } else {
@@ -1727,10 +1899,10 @@ void VideoQuadEngine::instantUpdate(Turn& t)
                 // After an edit what still shows the same source waits for its new place.
                 if (retain && list.back()->timeline == t.active.timeline) {
                     kept = true;
-                    retainDisplayList(t.active.timeline);
+                    editHeld = takeHeldForEdit(t.active.timeline);
                 } else {
                     list.clear();
-                    clearRetained(true);
+                    gone = clearRetained(true);
                 }
             } else {
                 size_t walked = 0;
@@ -1766,8 +1938,9 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         }
     }
 
+    gone.clear();
     if (kept)
-        pruneRetained(t, target);
+        keepEditedFrames(t, target, std::move(editHeld));
     if (held) {
         bool dropped = false;
         bool seekEnds = false;
@@ -1983,6 +2156,7 @@ FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
 {
     passEnds = false;
     bool showNow = false;
+    bool freed = false;
     {
         // The precache marks frames immediate under this lock.
         boost::mutex::scoped_lock lock(m_displayMutex);
@@ -2005,8 +2179,13 @@ FrameDisplayInfoPtr VideoQuadEngine::takeNextFrame(bool& passEnds)
         if (total >= 2 && m_displayList.size() + 1 >= total) {
             m_displayList.push_back(frame);
             frameBufferedUpdate(activeParams().timeline, (unsigned long)m_displayList.size(), 1.0f);
+        } else {
+            freed = true;
         }
     }
+    // Its room and its place on the list are the precache's to fill.
+    if (freed)
+        wakeParamWaiters();
     if (m_sdiRunning.load() && sdiSystem())
         uploadNextFrameToSDI(frame);
     return frame;

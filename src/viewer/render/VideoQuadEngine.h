@@ -149,6 +149,8 @@ public:
     // The frame the precache asks for next, and the fraction of a frame it is still behind.
     uint64_t requestCursor() const { return m_nextRequestFrame.load(); }
     float dropAccumulator() const { return m_dropAccumulator.load(); }
+    // The turns the precache thread has made (each a wake-up but the first).
+    uint64_t precacheTurns() const { return m_precacheTurns.load(); }
 
     // The precache (GUI thread).
     void startCache();
@@ -229,7 +231,8 @@ protected:
     // What the timeline frame shows now (precache thread).
     virtual FrameSourceKey frameSource(TimelinePtr const& timeline, uint64_t frame);
 
-    // Wakes the precache's short waits (every setter, and the drawing after an upload).
+    // Wakes the precache: whatever gives it work (every setter, a change of the timeline's bounds, the
+    // drawing when a frame leaves the list or after an upload).
     void wakeParamWaiters();
     // Joins the worker threads; a derived quad calls it first in its destructor, before the seams go.
     void shutdownThreads();
@@ -248,9 +251,11 @@ protected:
     mutable boost::mutex m_displayMutex;
     boost::condition_variable_any m_displayCondition;
     FrameDisplayList m_displayList;
-    // The frames the last edit took off the display list, until the precache reaches their sources again
-    // (guarded by m_displayMutex; their bytes count in the budget).
-    std::unordered_map<FrameSourceKey, FrameDisplayInfoPtr, FrameSourceKeyHash> m_retained;
+    // The frames the last edit kept, by the position of the edited timeline that shows their source, in
+    // the order of positions, until the precache reaches them (guarded by m_displayMutex; their bytes
+    // count in the budget). A frame taken leaves an empty slot.
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> m_retained;
+    size_t m_retainedCount = 0;
     uint64_t m_retainedBytes = 0;
     // Counts the reloads that invalidate every frame held.
     uint64_t m_heldGeneration = 0;
@@ -261,8 +266,8 @@ private:
 
     void imagePrecacheThread();
     void setCacheState(CacheState state);
-    // A negative time waits until woken.
-    void waitForParameters(int64_t micros);
+    // Until woken since the turn began (or the time passes; a negative time waits until woken).
+    void waitForParameters(Turn const& turn, int64_t micros);
     void queuePlaybackFront(ParameterChange change);
     void queuePlaybackBack(ParameterChange change);
     void queueDisplay(ParameterChange change);
@@ -289,16 +294,27 @@ private:
     void collectFinishedFrames(Turn& turn);
     void makeFrameRequest(Turn& turn);
     void abortAndClearFrameRequests(RequestList& list);
-    // The frames an edit kept, by source (caller holds m_displayMutex).
-    void retainDisplayList(TimelinePtr const& timeline);
-    // Invalidating: also the frame on screen is of settings gone.
-    void clearRetained(bool invalidate = false);
-    // A new record for the frame from a kept one of that source (or the one on screen), or null.
+    // The frames of the timeline held before an edit, with a source: the display list's (which it
+    // empties), those kept by an earlier edit and not taken yet, and the one on screen (caller holds
+    // m_displayMutex).
+    std::vector<FrameDisplayInfoPtr> takeHeldForEdit(TimelinePtr const& timeline);
+    // Invalidating: also the frame on screen is of settings gone. Answers what it let go, to be freed
+    // outside the lock.
+    std::vector<std::pair<uint64_t, FrameDisplayInfoPtr>> clearRetained(bool invalidate = false);
+    // The kept frame of that source for the position (or the one on screen) as a record of the position,
+    // or null (caller holds m_displayMutex).
+    FrameDisplayInfoPtr takeRetainedLocked(FrameSourceKey const& key, TimelinePtr const& timeline,
+                                           uint64_t frame, bool sdi, FrameDisplayInfoPtr const& onScreen);
     FrameDisplayInfoPtr takeRetained(FrameSourceKey const& key, TimelinePtr const& timeline, uint64_t frame,
                                      bool sdi);
-    // Keeps of what an edit kept only the frames whose sources the precache meets from the target within
-    // its budget, and counts those steps down.
-    void pruneRetained(Turn& turn, uint64_t target);
+    // Places the frames held before an edit at the positions of the edited timeline that show their
+    // sources, in one walk from the target as far as the budget goes; the rest goes. Counts those steps
+    // down.
+    void keepEditedFrames(Turn& turn, uint64_t target, std::vector<FrameDisplayInfoPtr> held);
+    // Moves the kept frames of the positions from `from` on, in play order, straight onto the display
+    // list, up to the first position that has none; answers how many. The steps counted down include
+    // those already taken.
+    size_t takeRetainedRun(Turn& turn, uint64_t from, bool sdi, size_t alreadyTaken);
     void dropRetained(Turn& turn);
     // Forgets the reload's kept frames (a reload that is no edit's).
     void forceFullReload();
@@ -382,14 +398,12 @@ private:
     std::atomic<bool> m_forgetScrubFrame{false};
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_cacheRunning{false};
+    std::atomic<uint64_t> m_precacheTurns{0};
     std::atomic<uint64_t> m_cacheWindow{32};
     std::atomic<uint64_t> m_timelineTotal{0};
 
     boost::mutex m_cacheControlMutex;
     boost::thread m_precacheThread;
-    boost::mutex m_precacheWakeMutex;
-    boost::condition_variable m_precacheWakeCondition;
-    bool m_precacheWakePending = false;
     boost::mutex m_paramWaitMutex;
     boost::condition_variable m_paramWaitCondition;
     uint64_t m_paramGeneration = 0;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <list>
 // The records and codes the video quad shares with its threads and with the viewer.
 
 #include "frames/Frame.h"
@@ -14,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -109,15 +109,6 @@ struct FrameSourceKey
     bool operator!=(FrameSourceKey const& other) const { return !(*this == other); }
 };
 
-struct FrameSourceKeyHash
-{
-    size_t operator()(FrameSourceKey const& key) const
-    {
-        return std::hash<void const*>()(key.clip.get()) ^
-               (std::hash<long>()(key.clipFrame) * 0x9E3779B97F4A7C15ull);
-    }
-};
-
 // One requested timeline position with its viewer and SDI frames.
 struct FrameDisplayInfo
 {
@@ -139,11 +130,11 @@ struct FrameDisplayInfo
 using FrameDisplayInfoPtr = boost::shared_ptr<FrameDisplayInfo>;
 
 // The frames ready to show, with the bytes they hold summed as they come and go: the precache asks for the
-// sum before every request, and a small timeline holds thousands of frames.
+// sum before every request, and a small timeline holds thousands of frames (in blocks, not a node each).
 class FrameDisplayList
 {
 public:
-    using List = std::list<FrameDisplayInfoPtr>;
+    using List = std::deque<FrameDisplayInfoPtr>;
 
     void push_back(FrameDisplayInfoPtr const& entry)
     {

@@ -529,6 +529,88 @@ TEST(VideoQuadPrecache, AtMostMaxInFlightAndBufferingHoldsAtMostThirty)
     }
 }
 
+// The turns the precache makes in a second once it has nothing left to do.
+uint64_t idleTurns(FakeEngine& quad)
+{
+    // Settled: keeping up, and nothing requested in a time longer than its waits after a seek.
+    EXPECT_TRUE(eventually([&] {
+        size_t const requested = quad.source.requests().size();
+        bool const keepingUp = quad.cacheState() == CacheKeepUp;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        return keepingUp && quad.cacheState() == CacheKeepUp && requested == quad.source.requests().size() &&
+               quad.source.inFlight() == 0;
+    }));
+    uint64_t const before = quad.precacheTurns();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return quad.precacheTurns() - before;
+}
+
+bool requested(FakeEngine& quad, size_t from, uint64_t frame)
+{
+    return eventually([&] {
+        std::vector<pellix::test::RequestRecord> const all = quad.source.requests();
+        return std::any_of(all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end(),
+                           [&](auto const& r) { return r.frame == frame; });
+    });
+}
+
+TEST(VideoQuadPrecache, AnIdlePrecacheSleepsUntilAnEditASeekPlayOrALongerTimelineGivesItWork)
+{
+    {
+        // Room for about twelve of the forty frames: play needs frames that are not held yet.
+        FakeEngine quad;
+        quad.frames = 40;
+        quad.pool = uint64_t(2 * 12 * 64 * 36 * 4);
+        auto const timeline = makeTimeline();
+        quad.setTimeline(timeline, 0, false);
+        quad.startCache();
+        DrawLoop draw(quad);
+        EXPECT_LE(idleTurns(quad), 3u) << "paused with its budget full";
+
+        size_t mark = quad.source.requests().size();
+        quad.setTimelineEdited(timeline, 5);
+        EXPECT_TRUE(requested(quad, mark, 5)) << "the edit";
+        EXPECT_TRUE(eventually([&] { return !draw.shown().empty() && draw.shown().back() == 5; }));
+        EXPECT_LE(idleTurns(quad), 3u) << "after the edit";
+
+        mark = quad.source.requests().size();
+        quad.setTimeline(timeline, 25, false);
+        EXPECT_TRUE(requested(quad, mark, 25)) << "the seek";
+        EXPECT_TRUE(eventually([&] { return draw.shown().back() == 25; }));
+        EXPECT_LE(idleTurns(quad), 3u) << "after the seek";
+
+        // Played to the end, every frame is shown in order, past the ones held when play began.
+        size_t const shownMark = draw.shown().size();
+        quad.setSceneState(Playing);
+        ASSERT_TRUE(eventually([&] { return quad.getSceneState() == Paused && draw.shown().back() == 39; }))
+            << "play";
+        std::vector<uint64_t> const shown = draw.shown();
+        std::vector<uint64_t> played;
+        // From the seek's frame on screen when play began.
+        for (size_t i = shownMark - 1; i < shown.size(); ++i)
+            if (played.empty() || played.back() != shown[i])
+                played.push_back(shown[i]);
+        std::vector<uint64_t> want(15);
+        std::iota(want.begin(), want.end(), 25);
+        EXPECT_EQ(played, want);
+        EXPECT_LE(idleTurns(quad), 3u) << "after play";
+    }
+    {
+        // The whole timeline held, it grows: the new positions are filled.
+        FakeEngine quad;
+        quad.frames = 10;
+        quad.setTimeline(makeTimeline(), 0, false);
+        quad.startCache();
+        DrawLoop draw(quad);
+        ASSERT_TRUE(eventually([&] { return quad.displayListSize() + 1 >= 10; }));
+        EXPECT_LE(idleTurns(quad), 3u) << "paused with the whole timeline held";
+        quad.frames = 20;
+        quad.onTimelineBoundsChanged();
+        EXPECT_TRUE(eventually([&] { return quad.displayListSize() + 1 >= 20; }))
+            << "held " << quad.displayListSize();
+    }
+}
+
 TEST(VideoQuadPrecache, NoBudgetMeansNoProgressAndStopOnAnEmptyTimelineIsPrompt)
 {
     FakeEngine quad;
