@@ -40,6 +40,8 @@ constexpr uint64_t kStatSdiFramesDropped = 85;
 constexpr uint64_t kBytesPerFrame = 56623104;      // 54 MiB
 constexpr uint64_t kBytesPerFrameList = 226492416; // four frames
 constexpr int64_t kWaitMicros = 750000;
+// How long a change of the timeline waits for the viewer's edit notice (its timer runs 300 ms).
+constexpr int64_t kEditNoticeMicros = 1000000;
 constexpr uint64_t kMaxBufferRequests = 30;
 constexpr int kExportPauseMs = 10000;
 
@@ -693,6 +695,7 @@ void VideoQuadEngine::setTimeline(TimelinePtr timeline, unsigned long frame, boo
         m_requested.frame = frame;
         m_requested.forceReload = force;
         m_requestedRetain = false;
+        m_requestedSignals = m_timelineSignals.load();
         m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
@@ -715,6 +718,7 @@ void VideoQuadEngine::setTimelineEdited(TimelinePtr timeline, unsigned long fram
         m_requested.frame = frame;
         m_requested.forceReload = true;
         m_requestedRetain = !fullPending && sameTimeline;
+        m_requestedSignals = m_timelineSignals.load();
         m_playRequestsAtTimeline = m_playRequests.load();
         queuePlaybackFront(TimelineChanged);
     }
@@ -1094,6 +1098,8 @@ void VideoQuadEngine::connectTimeline(TimelinePtr const& timeline)
 void VideoQuadEngine::onTimelineBoundsChanged()
 {
     m_timelineRevision.fetch_add(1);
+    m_lastSignalMicros.store(nowMicros());
+    m_timelineSignals.fetch_add(1);
     m_timelineTotal.store(computeTimelineTotal(activeParams().timeline));
     // A longer timeline has positions to fill, a first slug a frame to show.
     wakeParamWaiters();
@@ -1146,6 +1152,8 @@ void VideoQuadEngine::applyPlaybackChange(ParameterChange change)
             connectTimeline(m_requested.timeline);
             onTimelineBoundsChanged();
         }
+        // Another timeline is loaded afresh: no change of it waits for a notice.
+        m_takenSignals.store(changed ? m_timelineSignals.load() : m_requestedSignals);
         m_sameTimelineRefresh.store(true);
         m_activeFrame.store(m_requested.frame);
         m_nextRequestFrame.store(m_requested.frame);
@@ -1493,6 +1501,18 @@ bool VideoQuadEngine::keepUp(Turn& t)
 {
     if (!t.active.usePrecache)
         return keepUpWithoutPrecache(t);
+    if (t.active.sceneState != Playing && t.displayCount > 0 &&
+        m_takenSignals.load() != m_timelineSignals.load()) {
+        // The timeline changed under the frames held: its edit notice sets them in their new places, and
+        // a frame rendered before it would mostly be one held already.
+        int64_t const left = kEditNoticeMicros - (nowMicros() - m_lastSignalMicros.load());
+        if (left > 0) {
+            if (!t.requests.empty())
+                return false;
+            waitForParameters(t, left);
+            return true;
+        }
+    }
     if (t.displayCount <= 2)
         setCacheState(CacheBuildBufferQueue);
     uint64_t const pending = t.requests.size();

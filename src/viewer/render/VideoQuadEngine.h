@@ -338,6 +338,13 @@ private:
     std::unordered_map<TOVA::Clip const*, LookKey> m_lookKeys;
     // Counts the changes of the timeline's slugs, tracks, bounds and looks.
     std::atomic<uint64_t> m_timelineRevision{0};
+    // The timeline's change signals so far, and the count a timeline request was made after (under
+    // m_playbackMutex) and taken with: the viewer tells of an edit a while after its signals, and until
+    // then the precache adds nothing to a held list (what it rendered would mostly be held already).
+    std::atomic<uint64_t> m_timelineSignals{0};
+    uint64_t m_requestedSignals = 0;
+    std::atomic<uint64_t> m_takenSignals{0};
+    std::atomic<int64_t> m_lastSignalMicros{0};
     // The slug shown over each run of positions, by the run's start, built once per revision of one
     // timeline: a long timeline is not searched slug by slug for every run (precache thread).
     struct SourceRun

@@ -398,15 +398,21 @@ protected:
         boost::shared_ptr<TIMELINE::TrackUndoState> const undo = TIMELINE::newTrackUndoState();
         size_t visits = CountingSlug::visits.load();
         size_t renders = counting.rendered().size();
+        // The viewer tells of an edit on a timer, a while after the timeline's own signals: meanwhile the
+        // precache must not fill the room the edit made with frames it holds already.
+        auto const noticeLater = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            counting.setTimelineEdited(edited, 0);
+        };
         onto->RippleDelete(TIMELINE::SlugList() << middle, middle->Start(), middle->Duration(), undo);
-        counting.setTimelineEdited(edited, 0);
+        noticeLater();
         EXPECT_TRUE(settle());
         work.deleteVisits = CountingSlug::visits.load() - visits;
         work.deleteRenders = counting.rendered().size() - renders;
         renders = counting.rendered().size();
         visits = CountingSlug::visits.load();
         undo->undo(onto);
-        counting.setTimelineEdited(edited, 0);
+        noticeLater();
         EXPECT_TRUE(settle());
         work.undoVisits = CountingSlug::visits.load() - visits;
         work.undoRenders = counting.rendered().size() - renders;
