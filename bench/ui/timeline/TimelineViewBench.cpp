@@ -227,3 +227,8 @@ void BM_DropHundredClips(benchmark::State& state)
 BENCHMARK(BM_DropHundredClips)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return TimelineBenchApplication::runBenchmarks(argc, argv);
+}

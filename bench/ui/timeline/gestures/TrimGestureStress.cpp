@@ -84,3 +84,8 @@ BENCHMARK(BM_RandomTrimGestures)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    return TimelineBenchApplication::runBenchmarks(argc, argv);
+}

@@ -303,10 +303,15 @@ struct Timeline
     QString edl;
 };
 
-Timeline& timeline(int events)
+std::map<int, std::unique_ptr<Timeline>>& timelines()
 {
     static std::map<int, std::unique_ptr<Timeline>> made;
-    std::unique_ptr<Timeline>& entry = made[events];
+    return made;
+}
+
+Timeline& timeline(int events)
+{
+    std::unique_ptr<Timeline>& entry = timelines()[events];
     if (!entry)
         entry = std::make_unique<Timeline>(events);
     entry->activate();
@@ -491,3 +496,9 @@ void ImportList(benchmark::State& state)
 BENCHMARK(ImportList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
+
+// The timelines and their viewers end before the application, and it before main returns.
+int main(int argc, char** argv)
+{
+    return TimelineBenchApplication::runBenchmarks(argc, argv, [] { timelines().clear(); });
+}
