@@ -471,8 +471,9 @@ TEST(FcpXmlFileImporterTest, AGapOnASpineOfAssetClipsMovesTheClipsAfterIt)
     expectRange(lane[2], {108, 12, 35});
 }
 
-// A title, a compound clip and any other item the reader leaves out hold their time on the spine as a gap
-// does; a transition holds none.
+// A title, a compound, multicam or synchronized clip, a generator, a bare audio item: each item the reader
+// leaves out holds its time on the spine as a gap does, and what is nested inside it stays out; a
+// transition holds none.
 TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
 {
     const QByteArray file = pellix::test::interchangeFixture(QStringLiteral("items-holding-time-1.7.fcpxml"));
@@ -485,13 +486,19 @@ TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
         ASSERT_EQ(loaded.error, QString());
         ASSERT_EQ(loaded.sequence()->tracks.size(), 1);
         const import::EditEntryList lane = loaded.sequence()->tracks[0]->entries;
-        ASSERT_EQ(lane.size(), 5);
-        const int cuts[] = {0, 72, 108, 156, 216};
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(range(lane[i]).recordIn, cuts[i]) << i;
-        EXPECT_TRUE(log.contains(
-            "Element title \"Lower Third - Name\" (ref r5) within the element spine is not imported"));
-        EXPECT_TRUE(log.contains("Unexpected element ref-clip within the element spine"));
+        const std::vector<int> cuts{0, 72, 108, 156, 216, 288, 348, 396, 444};
+        ASSERT_EQ(lane.size(), int(cuts.size())) << log.text();
+        for (int i = 0; i < lane.size(); ++i)
+            EXPECT_EQ(range(lane[i]).recordIn, cuts[size_t(i)]) << i;
+        EXPECT_EQ(loaded.entries.size(), lane.size());
+        for (char const* warning :
+             {"Element title \"Lower Third - Name\" (ref r5) within the element spine is not imported",
+              "Unexpected element ref-clip within the element spine",
+              "Element mc-clip \"Interview multicam\" (ref r10) within the element spine is not imported",
+              "Unexpected element sync-clip within the element spine",
+              "Element video \"Custom\" (ref r11) within the element spine is not imported",
+              "Element audio \"ZOOM0001\" (ref r9) within the element spine is not imported"})
+            EXPECT_TRUE(log.contains(warning)) << warning;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
+#include "core/CapturedLog.h"
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
@@ -221,9 +222,20 @@ TEST(WrittenEditListTest, ADissolveIsWrittenAsACutAtTheIncomingClipsStart)
                                      {72, 48, QStringLiteral("A001_C002_0101AB"), 10, 57},
                                      {120, 40, QStringLiteral("A001_C003_0101AB"), 0, 39}};
 
+    // The trim is named once per writer, with the clip it shortens and by how much.
+    auto const trimmed = [&](char const* writer) {
+        return std::string(writer) + " export: \"" + clips[1]->name().toStdString() +
+               "\" overlaps the next clip by 12 frames; it is trimmed to the cut.";
+    };
+
     fileexport::EDLFileExporter edl(timeline);
     QString const edlPath = f.tree.path(QStringLiteral("dissolve.edl"));
-    ASSERT_TRUE(edl.save(edlPath));
+    {
+        CapturedLog const log;
+        ASSERT_TRUE(edl.save(edlPath));
+        EXPECT_EQ(log.count(trimmed("EDL")), 1) << log.text();
+        EXPECT_EQ(log.count("overlaps the next clip"), 1) << log.text();
+    }
     // The record ranges read as any reader reads them: non-drop labels at 30 (the list says so).
     QString const text = QString::fromUtf8(pellix::test::readFileBytes(edlPath));
     EXPECT_TRUE(text.contains(QStringLiteral("FCM: NON-DROP FRAME")));
@@ -251,7 +263,12 @@ TEST(WrittenEditListTest, ADissolveIsWrittenAsACutAtTheIncomingClipsStart)
 
     fileexport::XMLFileExporter xml({timeline}, {});
     QString const xmlPath = f.tree.path(QStringLiteral("dissolve.xml"));
-    ASSERT_TRUE(xml.save(xmlPath));
+    {
+        CapturedLog const log;
+        ASSERT_TRUE(xml.save(xmlPath));
+        EXPECT_EQ(log.count(trimmed("XML")), 1) << log.text();
+        EXPECT_EQ(log.count("overlaps the next clip"), 1) << log.text();
+    }
     EXPECT_EQ(pellix::test::xmllintErrors(xmlPath), QString());
     QDomDocument const doc = pellix::test::parseDocumentFile(xmlPath);
     std::vector<std::pair<int, int>> items;
