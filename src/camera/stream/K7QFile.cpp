@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace K7QStreamServer {
@@ -816,13 +817,17 @@ void K7QFile::jobComplete(boost::shared_ptr<K7QFileWriteJob> job, Status status)
 {
     if (job)
         bytesInFlight -= std::min<uint64_t>(bytesInFlight.load(), job->capacity);
+    if (status == Ok && job && job->kind == K7QFileWriteJob::ImageJob)
+        ++framesOnDisk;
     if (status != Ok) {
         writeFailed = true;
         uint64_t free = 0;
         const bool full = freeBytes(outputPath, free) && free < freeSpaceMargin;
         // The write thread may not look at the segments; the clip keeps what reached the disk.
-        setEndReason(full ? "Recording stopped: only " + megabytes(free) + " free in " + outputPath
-                          : "Recording stopped: the clip could not be written to " + outputPath,
+        const std::string cause = job && job->error ? ": " + std::generic_category().message(job->error) : "";
+        setEndReason(std::string(framesOnDisk > 0 ? "Recording stopped: " : "Nothing was recorded: ") +
+                         (full ? "only " + megabytes(free) + " free in " + outputPath
+                               : "the clip could not be written to " + outputPath + cause),
                      full);
         if (abortCallback)
             abortCallback(status);

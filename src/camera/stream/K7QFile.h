@@ -142,6 +142,8 @@ private:
     Status endStatus = Ok;
     std::atomic<bool> writeFailed{false};
     std::atomic<uint64_t> bytesInFlight{0};
+    // Image blocks the write thread put on disk: the receive thread's counts run ahead of it.
+    std::atomic<uint64_t> framesOnDisk{0};
     uint64_t droppedBlocks = 0;
     uint64_t removedBlocks = 0;
     std::chrono::steady_clock::time_point lastSpaceCheck{};

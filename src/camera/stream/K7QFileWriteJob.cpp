@@ -6,6 +6,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
@@ -72,6 +73,7 @@ void writeK7QDataToFile(const boost::shared_ptr<K7QFileWriteJob>& job, int)
         const std::string path = segment.tempFolder + "/" + segment.fileName;
         file = std::fopen(path.c_str(), "wb+");
         if (!file) {
+            job->error = errno;
             Logger::Instance().log(3, "Failed to open file: %s", segment.tempFolder.c_str());
             K7QFileWriteJob::completeJob(job, K7QSink::CreateFileError);
             return;
@@ -83,15 +85,19 @@ void writeK7QDataToFile(const boost::shared_ptr<K7QFileWriteJob>& job, int)
     if (file) {
         const off_t start = ::ftello(file);
         bool written = job->data() && writeAll(file, job->data(), job->length);
+        if (!written)
+            job->error = job->data() ? errno : ENOMEM;
         const char* failure = "Unable to write to file. %s (Drive Full or Read Only)";
         if (written && job->kind == K7QFileWriteJob::ImageJob)
             ++segment.framesWritten;
         if (written && job->kind == K7QFileWriteJob::FileHeaderJob && job->rtsBlock) {
             written = writeAll(file, static_cast<const uint8_t*>(job->rtsBlock.get()), job->rtsSize);
-            if (written)
+            if (written) {
                 Logger::Instance().log(10, "Wrote RTS block to file");
-            else
+            } else {
+                job->error = errno;
                 failure = "Unable to write RTS data to file. %s (Drive Full or Read Only)";
+            }
         }
         if (!written) {
             Logger::Instance().log(3, failure, job->clipFolder.c_str());

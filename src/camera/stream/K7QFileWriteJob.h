@@ -62,6 +62,8 @@ public:
     bool moveToFinal = false;
     int kind = FreshJob;
     uint32_t track = 0;
+    // The errno of a failed open or write, 0 when none was given.
+    int error = 0;
     boost::shared_ptr<ZarnFileInfo> segment;
     Completion completion;
     RTSData* rtsData = nullptr;

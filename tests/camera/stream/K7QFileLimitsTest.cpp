@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +193,51 @@ TEST(K7QFileLimits, ASmallDiskEndsTheClipBeforeItIsFull)
     if (code == 77)
         GTEST_SKIP() << "no rights to mount a tmpfs";
     EXPECT_EQ(code, Held);
+}
+
+// A write the disk refuses ends the clip with its cause, and says nothing was recorded while no frame
+// reached the disk.
+TEST(K7QFileLimits, AFailedWriteSaysWhetherAnythingWasRecordedAndWhy)
+{
+    const struct
+    {
+        rlim_t limit;
+        const char* start;
+    } cases[] = {
+        {64, "Nothing was recorded: "},      // the clip's first header cannot be written
+        {400 * 1024, "Recording stopped: "}, // a few frames go first
+    };
+    for (const auto& c : cases) {
+        pellix::test::TempDir temp;
+        const std::string said = temp.path() + "/said";
+        const int code =
+            pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FileSizeLimit, temp.path(), [&] {
+                StreamRecorder rec(256ul << 20, temp.path() + "/out");
+                k7q::ClipSpec spec = pellix::test::tinySpec();
+                spec.width = 256;
+                spec.height = 128;
+                spec.codec = k7q::Codec::Plain;
+                k7q::StreamEncoder encoder(spec);
+                K7QStreamServer::K7QFile& file = rec.start();
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.limit, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                rec.feed(pellix::test::clipStream(encoder, spec, 20));
+                file.waitUntilFinished();
+                const std::string reason = file.endReason();
+                const bool reported = !rec.aborts().empty();
+                rec.finish();
+                const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &none);
+                std::ofstream(said) << reason;
+                return reported ? 0 : 1;
+            });
+        EXPECT_EQ(code, 0) << c.start << "the failed write reaches the abort callback";
+        std::ifstream in(said);
+        const std::string reason{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(reason, std::string(c.start) + "the clip could not be written to " + temp.path() +
+                              "/out: File too large");
+    }
 }
 
 // A recorder that dies in the middle of a segment leaves whole blocks, which the reader salvages.

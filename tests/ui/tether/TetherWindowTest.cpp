@@ -366,6 +366,15 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     QTest::mouseClick(panel->previewButton(), Qt::LeftButton);
     EXPECT_FALSE(panel->isPreviewing());
     EXPECT_FALSE(window.streamServer()->isPreviewEnabled());
+    // A button the window has not put right yet still offers Preview: the press itself is refused with
+    // the reason, and the camera is not told to stream (checked with the automatic start below).
+    panel->previewButton()->setEnabled(true);
+    QTest::mouseClick(panel->previewButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isPreviewing());
+    EXPECT_FALSE(window.streamServer()->isPreviewEnabled());
+    EXPECT_FALSE(panel->previewButton()->isEnabled());
+    EXPECT_TRUE(panel->stateLabel()->text().contains(reason)) << panel->stateLabel()->text().toStdString();
+    EXPECT_EQ(panel->stateLabel()->styleSheet().toStdString(), "QLabel {color : red; }");
     // Past the automatic start's five seconds.
     spin([] { return false; }, 6500);
     const auto toldToRecord = [&] {
