@@ -31,9 +31,13 @@ TOVA::FrameList TimeLine_Core::getFrameList(frame_t const& request) const
     Logger::Instance().stats().addStat(kStatFrameRequested, std::uint64_t(request.frame));
     boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
 
-    SlugPtr const slug = findSlug((unsigned long)request.frame);
-    boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : boost::shared_ptr<TOVA::Clip>();
+    SlugPtr slug = findSlug((unsigned long)request.frame);
     bool const refused = !slug || (request.selectedSlugsOnly && !slug->isSelected());
+    // A slug with no clip (a black event of an edit list) or an offline one shows black as a gap does,
+    // through the black clip's graph: a ready black frame carries none of an export's encoding.
+    if (!refused && (!slug->getClip() || !slug->getClip()->is_loaded()))
+        slug = m_blackSlug;
+    boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : boost::shared_ptr<TOVA::Clip>();
     if (refused || !clip || !clip->is_loaded()) {
         TOVA::FrameList list = m_blackSlug->getFrameList(request);
         list.number = context->takeFrameListId();

@@ -1,6 +1,7 @@
 #include "support/ChildRun.h"
 #include "support/TempDir.h"
 
+#include "clip/ClipZarnInfo.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/AudioClip.h"
 #include "sidecar/ClipVmkAdapter.h"
@@ -45,8 +46,8 @@ AudioCase const kCases[] = {{"take.wav", "take.VMK"}, {"song.mp3", "song.mp3.VMK
 
 } // namespace
 
-// Looks, markers and metadata of a WAV or MP3 clip reach a sidecar beside it, and a fresh process reads them
-// back; the media files are left as they were.
+// The edit, markers and metadata of a WAV or MP3 clip reach a sidecar beside it, and a fresh process reads
+// them back; the media files are left as they were.
 TEST(VmkAudioClipSidecar, wavAndMp3ClipsGetTheirSidecarAndAFreshProcessReadsItBack)
 {
     if (std::getenv(kChildVariable)) {
@@ -59,6 +60,10 @@ TEST(VmkAudioClipSidecar, wavAndMp3ClipsGetTheirSidecarAndAFreshProcessReadsItBa
             ASSERT_EQ(markers.size(), 1) << c.media;
             EXPECT_EQ(markers.front()->getFrameNumber(), 7) << c.media;
             EXPECT_EQ(markers.front()->getName(), QStringLiteral("clap")) << c.media;
+            EXPECT_EQ(clip.getIn(), 2) << c.media;
+            EXPECT_EQ(clip.getOut(), 9) << c.media;
+            EXPECT_EQ(clip.getZarnInfo()->getString(QStringLiteral("scene")), QStringLiteral("12"))
+                << c.media;
         }
         return;
     }
@@ -81,6 +86,10 @@ TEST(VmkAudioClipSidecar, wavAndMp3ClipsGetTheirSidecarAndAFreshProcessReadsItBa
         ASSERT_FALSE(before.isEmpty()) << c.media;
         TOVA::AudioClip clip(media);
         clip.addMarker(MarkerFactory::makeMarker(7, 0, QStringLiteral("clap"), QString(), QString()));
+        // An audio clip's sidecar keeps no look; its edit is the in and out points.
+        clip.setInAndOut(2, 9);
+        ASSERT_EQ(clip.getOut(), 9) << c.media;
+        clip.getZarnInfo()->setValue(QStringLiteral("scene"), QStringLiteral("12"), QStringLiteral("string"));
         QString error;
         ASSERT_TRUE(ClipVmkAdapter::save(clip, error)) << c.media << ": " << error.toStdString();
         QString const sidecar = folder + QLatin1Char('/') + QLatin1String(c.sidecar);

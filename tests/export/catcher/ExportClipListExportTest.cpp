@@ -1,6 +1,7 @@
 // Clip lists, projects and QuickTime wrappers through the catcher.
-#include "CatcherTestSupport.h"
+#include "TimelineExportSupport.h"
 
+#include "clip/ClipMetadataStore.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/LazyClip.h"
@@ -12,6 +13,10 @@
 #include "export/jobs/ExportJobALE.h"
 #include "export/jobs/ExportJobBWF.h"
 #include "export/jobs/ExportProjectJobDescriptionConcrete.h"
+#include "timeline/SharedTimelineContext.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace catchertest;
 
@@ -282,4 +287,35 @@ TEST_F(ExportClipListExportTest, QuickTimeWrappersOfAListNeedNoPrompt)
     EXPECT_EQ(int(wrappers->preset()->formats.first()->formatType), 10);
     EXPECT_EQ(wrappers->preset()->formats.first()->width, 1);
     EXPECT_EQ(added, 0);
+}
+
+// The resolution's short name in a name pattern, over a clip whose aspect items are empty: the files are
+// named by the size alone, with no separator left by the missing aspect.
+TEST_F(ExportClipListExportTest, AClipWithoutAspectItemsGetsItsFilesNamedByItsSizeAlone)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    boost::shared_ptr<TOVA::Clip> const clip = generatedClip();
+    ASSERT_TRUE(clip->getMetadata());
+    for (auto const key : {ClipMetadata::ClipAspectRatioNumerator, ClipMetadata::ClipAspectRatioDenominator})
+        ASSERT_TRUE(clip->getMetadata()->getItem(key).value.toString().isEmpty()) << key;
+
+    QString const out = folder(QStringLiteral("named")) + QLatin1Char('/');
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 0, out);
+    preset->formats.first()->width = 64;
+    preset->formats.first()->height = 32;
+    auto const d = list(preset, {clip});
+    d->names.insert(clip, filename(QStringLiteral("|clip name|_|frame resolution nice|"), out));
+    catcher.exportJobs(d);
+    auto const job = timelineJob(0);
+    ASSERT_TRUE(job);
+    runJob(*job);
+    ASSERT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+    QStringList const frames = filesBelow(out, QStringLiteral("*"));
+    ASSERT_EQ(frames.size(), 4) << frames.join(QLatin1Char(' ')).toStdString();
+    QRegularExpression const named(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(clip->name() + QStringLiteral("_1K")) +
+                                            QStringLiteral("\\.[0-9]+\\.dpx")));
+    for (QString const& frame : frames)
+        EXPECT_TRUE(named.match(QFileInfo(frame).fileName()).hasMatch()) << frame.toStdString();
 }

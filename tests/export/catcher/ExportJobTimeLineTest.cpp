@@ -1,7 +1,7 @@
 // The timeline export job over frames the test decides: failed decodes, refusals, aborts while a frame
 // still decodes, exporters that release buffers on their own threads; and a generated clip exported as
 // DPX frames through the catcher, read back by ffprobe.
-#include "CatcherTestSupport.h"
+#include "TimelineExportSupport.h"
 
 #include "clip/kinds/Clip3d.h"
 #include "export/formats/ExportOutputOptions.h"
@@ -457,12 +457,6 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDpxFramesThatFfprobeReads)
 
 namespace {
 
-constexpr std::uint32_t fourCC(char const (&c)[5])
-{
-    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
-           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
-}
-
 QString dnxData(char const* codec, double frameRate = 0)
 {
     QString const rate =
@@ -482,16 +476,6 @@ QString probeStream(QString const& path, QString const& entries)
     if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
         return QStringLiteral("(ffprobe failed: %1)").arg(QString::fromUtf8(probe.readAllStandardError()));
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
-}
-
-QStringList filesBelow(QString const& folder, QString const& pattern)
-{
-    QStringList files;
-    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
 }
 
 } // namespace

@@ -1,15 +1,13 @@
 // A timeline of clips with tone placed at odd frames and with gaps, exported through the catcher to ProRes
 // and DNx and read back with ffmpeg: each clip's sound starts and ends with its picture. Two clips that
 // start at different source time codes: the time code the movie and the DPX frames carry.
-#include "CatcherTestSupport.h"
+#include "TimelineExportSupport.h"
 
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/Slug.h"
 #include "timeline/Track.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 
 #include <ImfHeader.h>
 #include <ImfInputFile.h>
@@ -22,8 +20,6 @@
 using namespace catchertest;
 
 namespace {
-
-constexpr std::int64_t kSamplesPerFrame = 2000; // 48 kHz at 24 fps
 
 // A slug of the clip at a timeline frame, showing clip frames in to out.
 struct Placement
@@ -54,111 +50,14 @@ ExportJobCatcher::TimelinePtr placedTimeline(QList<boost::shared_ptr<TOVA::Clip>
     return timeline;
 }
 
-QByteArray runTool(QString const& tool, QStringList const& arguments, QString* error = nullptr)
+class TimelineExportSyncTest : public TimelineExportTest
 {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        if (error)
-            *error = QString::fromUtf8(process.readAllStandardError());
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
-// The first sound stream's first channel as ffmpeg decodes it, 32-bit samples.
-std::vector<std::int32_t> firstChannel(QString const& path)
-{
-    QByteArray const bytes =
-        runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a:0", "-af",
-                                           "pan=mono|c0=c0", "-f", "s32le", "-acodec", "pcm_s32le", "-"});
-    std::vector<std::int32_t> samples(std::size_t(bytes.size()) / 4);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 4);
-    return samples;
-}
-
-// Runs of [first, end) where a predicate holds over a sequence, merged across gaps shorter than `bridge`.
-template <typename Holds>
-std::vector<std::pair<std::int64_t, std::int64_t>> runs(std::int64_t count, Holds holds, std::int64_t bridge)
-{
-    std::vector<std::pair<std::int64_t, std::int64_t>> found;
-    for (std::int64_t i = 0; i < count; ++i) {
-        if (!holds(i))
-            continue;
-        if (!found.empty() && i - found.back().second < bridge)
-            found.back().second = i + 1;
-        else
-            found.emplace_back(i, i + 1);
-    }
-    return found;
-}
-
-// Each frame's average luma (8 bits) as ffmpeg's signalstats measures it.
-std::vector<double> frameLuma(QString const& path)
-{
-    QByteArray const text = runTool(
-        QStringLiteral("ffmpeg"),
-        {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
-         "format=yuv422p,signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-", "-f", "null", "-"});
-    std::vector<double> values;
-    for (QByteArray const& line : text.split('\n'))
-        if (line.startsWith("lavfi.signalstats.YAVG="))
-            values.push_back(line.mid(int(std::strlen("lavfi.signalstats.YAVG="))).toDouble());
-    return values;
-}
-
-QStringList filesBelow(QString const& folder, QString const& pattern)
-{
-    QStringList files;
-    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
-}
-
-QString text(std::vector<std::pair<std::int64_t, std::int64_t>> const& spans)
-{
-    QStringList parts;
-    for (auto const& span : spans)
-        parts << QStringLiteral("%1-%2").arg(span.first).arg(span.second);
-    return parts.join(QLatin1Char(' '));
-}
-
-class TimelineExportSyncTest : public CatcherTest
-{
-protected:
-    // The timeline exported through the catcher at 256 x 128 as the kind into `out`: the job after its run.
-    boost::shared_ptr<ExportJobTimeLine>
-    exportTimeline(ExportJobCatcher::TimelinePtr const& timeline, int kind, QString const& out,
-                   std::function<void(ExportFormat&)> const& configure = {})
-    {
-        ExportPresetPtr const preset = presetOf(kind, 0, out);
-        ExportFormat& format = *preset->formats.first();
-        format.width = 256;
-        format.height = 128;
-        if (configure)
-            configure(format);
-        auto const description = boost::make_shared<TestTimelineDescription>(preset, timeline);
-        description->name = filename(QStringLiteral("conform"), out);
-        catcher.exportJobs(description);
-        auto const job = timelineJob(jobs.size() - 1);
-        if (job)
-            runJob(*job);
-        return job;
-    }
 };
 
 // DNxHR LB at 24 frames per second.
 QString dnxLowBandwidth()
 {
     return QStringLiteral("<AVIDDNX><Codec value=\"1274\"/><Framerate value=\"24\"/></AVIDDNX>");
-}
-
-constexpr std::uint32_t fourCC(char const (&c)[5])
-{
-    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
-           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
 }
 
 } // namespace
@@ -231,7 +130,7 @@ TEST_F(TimelineExportSyncTest, EachClipsSoundStartsAndEndsWithItsPictureInProRes
         // Black gaps measure about 16; the clip's noise far above.
         auto const shown = runs(
             total, [&](std::int64_t i) { return luma[std::size_t(i)] > 40.0; }, 1);
-        EXPECT_EQ(text(shown), text(expectedFrames)) << c.label << ": picture";
+        EXPECT_EQ(spansText(shown), spansText(expectedFrames)) << c.label << ": picture";
 
         std::vector<std::int32_t> const samples = firstChannel(sound);
         EXPECT_EQ(std::int64_t(samples.size()), total * kSamplesPerFrame) << c.label << ": sound length";
@@ -240,7 +139,7 @@ TEST_F(TimelineExportSyncTest, EachClipsSoundStartsAndEndsWithItsPictureInProRes
             std::int64_t(samples.size()), [&](std::int64_t i) { return samples[std::size_t(i)] != 0; },
             kSamplesPerFrame / 2);
         if (tone.size() != placements.size()) {
-            ADD_FAILURE() << c.label << ": tone at samples " << text(tone).toStdString();
+            ADD_FAILURE() << c.label << ": tone at samples " << spansText(tone).toStdString();
             continue;
         }
         for (std::size_t k = 0; k < tone.size(); ++k) {
@@ -327,18 +226,6 @@ QString exrTimeCode(QString const& path)
     } catch (std::exception const& e) {
         return QString::fromUtf8(e.what());
     }
-}
-
-// The start time code ffprobe reads from a movie's time code track or its container.
-QString movieTimeCode(QString const& path)
-{
-    QByteArray const text = runTool(QStringLiteral("ffprobe"),
-                                    {"-v", "error", "-show_entries",
-                                     "stream_tags=timecode:format_tags=timecode", "-of", "csv=p=0", path});
-    for (QByteArray const& line : text.split('\n'))
-        if (!line.trimmed().isEmpty())
-            return QString::fromUtf8(line.trimmed());
-    return QStringLiteral("(none)");
 }
 
 } // namespace
