@@ -11,18 +11,23 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 #include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserToolBar.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/browser/BrowserViewAggregate.h"
+#include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/PanelLookCheck.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <boost/make_shared.hpp>
@@ -66,15 +71,52 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
     ASSERT_NE(shown, nullptr);
     EXPECT_GT(shown->width(), 100);
 
+    // Its tab is the current one, named after it, and wholly inside what the panel shows of its tab column.
+    TimelineTabWidget* const tabs = timeline->tabWidget();
+    int tab = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(shown))
+            tab = i;
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(tabs->currentIndex(), tab);
+    QAbstractButton* const button = tabs->tabButtons().at(tab);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(button->text(), timeline->getTimeLine()->getName());
+    EXPECT_TRUE(textFits(button));
+    QRect const own(button->mapTo(&window, QPoint(0, 0)), button->size());
+    QRect const seen = panellook::shownRect(button, &window);
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_EQ(seen, own) << "tab at " << own.x() << ", " << own.y() << " " << own.width() << " x " << own.height()
+                         << ", shown " << seen.x() << ", " << seen.y() << " " << seen.width() << " x "
+                         << seen.height();
+
     // The bin lists the sequence it now holds (with the project's first one, listed too from now on).
-    ASSERT_GT(bin->getSortModel()->rowCount(shownRoot), listedBefore);
+    int const listedAfter = bin->getSortModel()->rowCount(shownRoot);
+    ASSERT_GT(listedAfter, listedBefore);
     bool listed = false;
-    for (int row = 0; row < bin->getSortModel()->rowCount(shownRoot); ++row) {
+    for (int row = 0; row < listedAfter; ++row) {
         QModelIndex const source = bin->getSortModel()->mapToSource(bin->getSortModel()->index(row, 0, shownRoot));
         if (auto const sequence = bin->getModel()->getSequenceItem(source))
             listed = listed || sequence->getSequence() == timeline->getTimeLine();
     }
     EXPECT_TRUE(listed);
+
+    // And its status text, below the rows, counts it.
+    QRegularExpression const counted(QStringLiteral("^(\\d+) items?$|^\\d+ of (\\d+) selected$"));
+    QLabel* status = nullptr;
+    auto const countShown = [&] {
+        for (QLabel* label : window.getBrowserView()->getBinBrowserWidget()->getToolBar()->findChildren<QLabel*>()) {
+            QRegularExpressionMatch const match = counted.match(label->text());
+            if (label->isVisible() && match.hasMatch()) {
+                status = label;
+                return match.captured(1).isEmpty() ? match.captured(2).toInt() : match.captured(1).toInt();
+            }
+        }
+        return -1;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return countShown() == listedAfter; }, 3000))
+        << (status ? status->text().toStdString() : std::string("no count shown")) << " for " << listedAfter;
 }
 
 TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesADroppedClip)

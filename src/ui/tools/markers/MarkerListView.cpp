@@ -5,6 +5,9 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+#include <utility>
+
 MarkerListItemDelegate::MarkerListItemDelegate(QObject* parent) : FlexibleItemDelegate(parent)
 {
     setDecorationEnabled(false);
@@ -32,10 +35,14 @@ void MarkerListView::setModel(QAbstractItemModel* model)
     setSortingEnabled(true);
     horizontalHeader()->setSortIndicator(MarkerListModel::getClipFrameNumberColumn(), Qt::AscendingOrder);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setColumnWidth(MarkerListModel::getClipFrameNumberColumn(), 75);
-    setColumnWidth(MarkerListModel::getRatingColumn(), 60);
-    setColumnWidth(MarkerListModel::getTypesColumn(), 80);
-    setColumnWidth(MarkerListModel::getCommentColumn(), 80);
+    // Each column at least as wide as its caption with the sort arrow needs in this style: the sorted
+    // "Clip Frame" shows whole, and so does any caption the user sorts by.
+    QHeaderView* const header = horizontalHeader();
+    header->ensurePolished();
+    for (auto const& [column, width] :
+         {std::pair{MarkerListModel::getClipFrameNumberColumn(), 75}, std::pair{MarkerListModel::getRatingColumn(), 60},
+          std::pair{MarkerListModel::getTypesColumn(), 80}, std::pair{MarkerListModel::getCommentColumn(), 80}})
+        setColumnWidth(column, std::max(width, header->sectionSizeHint(column)));
     setColumnHidden(MarkerListModel::getTimelineFrameNumberColumn(), true);
     setColumnHidden(MarkerListModel::getClipnameColumn(), true);
 }

@@ -11,7 +11,9 @@
 #include "ui/tools/markers/MarkerThumbnailView.h"
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/markers/MarkerWidgetView.h"
+#include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/StarRatingWidget.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/viewer/TovaFrameSource.h"
 
@@ -545,6 +547,32 @@ TEST_F(MarkerWidgetTest, AThumbnailItemShowsItsCaptionBoxAndStars)
         plain.setCheckboxEnabled(false);
         plain.setExtraSize(QSize(0, 15));
         EXPECT_NE(grabbed, paint(plain));
+    }
+}
+
+// In the application's style every caption of the list's header shows whole, with the sort arrow beside
+// the one sorted by: "Clip Frame" as the list opens, and each other caption once a click sorts by it.
+TEST_F(MarkerWidgetTest, EveryListCaptionShowsWholeBesideItsSortArrow)
+{
+    TovaApplicationStyle::ensureApplied();
+    MarkerWidget styled;
+    styled.resize(700, 300);
+    styled.show();
+    MarkerListView* const list = styled.view()->listView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&styled));
+    ASSERT_TRUE(list->isVisible());
+    QHeaderView* const header = list->horizontalHeader();
+    ASSERT_EQ(header->sortIndicatorSection(), MarkerListModel::getClipFrameNumberColumn());
+    EXPECT_TRUE(panellook::captionsWhole(header, header->rect()));
+    for (int column : {MarkerListModel::getMarkerNameColumn(), MarkerListModel::getRatingColumn(),
+                       MarkerListModel::getTypesColumn(), MarkerListModel::getCommentColumn()}) {
+        SCOPED_TRACE(column);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 2));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(header->sortIndicatorSection(), column);
+        EXPECT_TRUE(panellook::captionsWhole(header, header->rect()));
     }
 }
 
