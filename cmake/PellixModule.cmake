@@ -382,10 +382,12 @@ endfunction()
 # The model library: src/clip, src/look, src/effects, src/timeline, src/audio, src/project and src/sidecar
 # call each other both ways, so their folders add sources to one library, pellix_model, made at the end of
 # the top-level CMakeLists. Their ui/ subfolders go to pellix_model_ui the same way.
-#   pellix_add_model_sources([UI] [DIRS d...] [DEPS t...] [NO_UNITY] [UNITY_EXCLUDE f...])
-#       NO_UNITY compiles every source of this folder on its own; UNITY_EXCLUDE names single files.
+#   pellix_add_model_sources([UI] [DIRS d...] [DEPS t...] [NO_UNITY] [UNITY_EXCLUDE f...] [KEEP s...])
+#       NO_UNITY compiles every source of this folder on its own; UNITY_EXCLUDE names single files. KEEP
+#       names symbols every program that links the library pulls in, for sources that only register
+#       themselves while statics start up (a static library would otherwise leave them out).
 function(pellix_add_model_sources)
-    cmake_parse_arguments(S "UI;NO_UNITY" "" "DIRS;DEPS;UNITY_EXCLUDE" ${ARGN})
+    cmake_parse_arguments(S "UI;NO_UNITY" "" "DIRS;DEPS;UNITY_EXCLUDE;KEEP" ${ARGN})
     _pellix_collect_sources(_files DIRS ${S_DIRS})
     set(_lib pellix_model)
     if(S_UI)
@@ -399,6 +401,7 @@ function(pellix_add_model_sources)
     set_property(GLOBAL APPEND PROPERTY ${_lib}_SOURCES ${_files})
     set_property(GLOBAL APPEND PROPERTY ${_lib}_DEPS ${S_DEPS})
     set_property(GLOBAL APPEND PROPERTY ${_lib}_UNITY_EXCLUDE ${_alone})
+    set_property(GLOBAL APPEND PROPERTY ${_lib}_KEEP ${S_KEEP})
 endfunction()
 
 function(pellix_finish_model_libraries)
@@ -406,11 +409,15 @@ function(pellix_finish_model_libraries)
         get_property(_files GLOBAL PROPERTY ${_lib}_SOURCES)
         get_property(_deps GLOBAL PROPERTY ${_lib}_DEPS)
         get_property(_alone GLOBAL PROPERTY ${_lib}_UNITY_EXCLUDE)
+        get_property(_keep GLOBAL PROPERTY ${_lib}_KEEP)
         if(_files)
             list(REMOVE_DUPLICATES _deps)
             add_library(${_lib} ${_PELLIX_MODULE_KIND} ${_files})
             target_include_directories(${_lib} PUBLIC ${PELLIX_INCLUDE_ROOTS})
             target_link_libraries(${_lib} PUBLIC ${_deps})
+            foreach(_symbol IN LISTS _keep)
+                target_link_options(${_lib} INTERFACE "LINKER:--undefined=${_symbol}")
+            endforeach()
             _pellix_qt_target(${_lib})
             pellix_build_settings(${_lib} UNITY_EXCLUDE ${_alone})
         endif()

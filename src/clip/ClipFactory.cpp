@@ -226,6 +226,12 @@ void ClipFactory::setSequenceClipMaker(SequenceClipMaker maker)
     sequenceClipMaker() = std::move(maker);
 }
 
+boost::shared_ptr<TOVA::SequenceClip> ClipFactory::asSequenceClip(ClipPtr const& clip)
+{
+    return clip && sequenceClipMaker().asSequence ? sequenceClipMaker().asSequence(clip)
+                                                  : boost::shared_ptr<TOVA::SequenceClip>();
+}
+
 bool ClipFactory::validSuffix(QString const& path)
 {
     for (char const* suffix : {".K7Q", ".clip3d", ".binclip", ".sequence", ".still", ".wav", ".mp3"}) {

@@ -13,6 +13,7 @@ class TimeLine_Core;
 
 namespace TOVA {
 class Clip;
+class SequenceClip;
 } // namespace TOVA
 
 // Makes a clip of the right kind from a clip path or pseudo path. The plain forms also read the clip's
@@ -47,13 +48,16 @@ public:
     static bool validSuffix(QString const& path);
 
     // Sequence clips belong to the timeline, which registers how they are made: from a ".sequence" path
-    // and over a timeline.
+    // and over a timeline, and how a clip is seen as one.
     struct SequenceClipMaker
     {
         std::function<ClipPtr(QString const& path)> fromPath;
         std::function<ClipPtr(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline)> fromTimeline;
+        std::function<boost::shared_ptr<TOVA::SequenceClip>(ClipPtr const& clip)> asSequence;
     };
     static void setSequenceClipMaker(SequenceClipMaker maker);
+    // The clip as a sequence clip; empty when it is none (or none was given).
+    static boost::shared_ptr<TOVA::SequenceClip> asSequenceClip(ClipPtr const& clip);
 
 private:
     static ClipPtr dispatch(QString const& path, int colorVersion);

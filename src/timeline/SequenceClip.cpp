@@ -1,8 +1,10 @@
 #include "timeline/SequenceClip.h"
 
 #include "clip/ClipFactory.h"
-#include "clip/kinds/LazyClip.h"
 #include "timeline/TimeLine_Core.h"
+
+// The link-time anchor of this file (see the model library's link options).
+extern "C" int const pellixSequenceClipMaker = 1;
 
 namespace TOVA {
 
@@ -16,13 +18,15 @@ QString sequenceName(QString const& name)
 }
 
 // The clip factory sits on a lower floor and makes sequence clips through this maker, set while statics
-// start up.
+// start up. Every program that links the model pulls this file in by `pellixSequenceClipMaker`, so the
+// maker is set even where nothing names a sequence clip directly.
 [[maybe_unused]] bool const sequenceClipMakerSet = [] {
     ClipFactory::setSequenceClipMaker(
         {[](QString const& path) { return ClipFactory::ClipPtr(new SequenceClip(path)); },
          [](boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline) {
              return ClipFactory::ClipPtr(new SequenceClip(timeline));
-         }});
+         },
+         [](ClipFactory::ClipPtr const& clip) { return boost::dynamic_pointer_cast<SequenceClip>(clip); }});
     return true;
 }();
 
@@ -78,17 +82,6 @@ boost::shared_ptr<Clip> SequenceClip::copy(bool first, bool)
 {
     return boost::shared_ptr<Clip>(new SequenceClip(
         m_timeline ? m_timeline->copy(first, false) : boost::shared_ptr<TIMELINE::TimeLine_Core>()));
-}
-
-boost::shared_ptr<SequenceClip> LazyClip::toSequenceClip()
-{
-    return isSequenceClip() ? boost::dynamic_pointer_cast<SequenceClip>(getClip())
-                            : boost::shared_ptr<SequenceClip>();
-}
-
-boost::shared_ptr<Clip> LazyClip::sequenceAsClip()
-{
-    return toSequenceClip();
 }
 
 } // namespace TOVA

@@ -8,6 +8,7 @@
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillClip.h"
 #include "decode/sdk/Sdk.h"
 
@@ -228,6 +229,36 @@ TEST_F(ClipFactoryTest, ValidSuffixes)
         EXPECT_TRUE(ClipFactory::validSuffix(path)) << path;
     for (char const* path : {"/a/c.folder", "/a/n.file", "/a/p.plx", "/a/e.edl", "/a/x.txt"})
         EXPECT_FALSE(ClipFactory::validSuffix(path)) << path;
+}
+
+// This program names no sequence clip class: the factory and the lazy node reach sequences only through
+// the maker the timeline registers.
+TEST_F(ClipFactoryTest, SequencesComeFromTheTimelinesMakerAndLazyNodesSeeThem)
+{
+    ClipPtr const made = ClipFactory::clipWithoutVmk("/x/Assembly.sequence", 0);
+    ASSERT_TRUE(made) << "no sequence maker registered";
+    EXPECT_EQ(made->getClipType(), 8);
+    EXPECT_EQ(made->name(), "/x/Assembly");
+    EXPECT_TRUE(ClipFactory::asSequenceClip(made));
+    ClipPtr const overNoTimeline = ClipFactory::sequenceClip(nullptr);
+    ASSERT_TRUE(overNoTimeline);
+    EXPECT_TRUE(ClipFactory::asSequenceClip(overNoTimeline));
+    EXPECT_FALSE(ClipFactory::asSequenceClip(ClipFactory::binClip("Bin")));
+    EXPECT_FALSE(ClipFactory::asSequenceClip(ClipPtr()));
+
+    TOVA::LazyClip sequence(QStringLiteral("Assembly.sequence"), 0);
+    ASSERT_TRUE(sequence.toSequenceClip());
+    EXPECT_EQ(sequence.getName(), "Assembly");
+    // The id of a sequence node is its timeline's, not the node's own.
+    sequence.setId(QStringLiteral("seq-7"));
+    EXPECT_EQ(sequence.getClip()->getId(), "seq-7");
+    EXPECT_EQ(sequence.getId(), "seq-7");
+    EXPECT_NE(sequence.internalGetId(), "seq-7");
+
+    TOVA::LazyClip bin(QStringLiteral("/x/Bin 1.binclip"), 0);
+    EXPECT_FALSE(bin.toSequenceClip());
+    bin.setId(QStringLiteral("bin-1"));
+    EXPECT_EQ(bin.internalGetId(), "bin-1");
 }
 
 TEST_F(ClipFactoryTest, RightEyeFromSidecarNeedsItsFile)

@@ -2,7 +2,6 @@
 
 #include "frames/FrameRequest.h"
 #include "frames/TovaZarnImage.h"
-#include "timeline/TimeLine_Core.h"
 
 #include <gtest/gtest.h>
 
@@ -85,18 +84,6 @@ TEST(FrameRequestTest, FrameReferences)
     EXPECT_EQ(clipFrame.clipFrame, 100);
     EXPECT_EQ(clipFrame.frame, 7u);
     EXPECT_EQ(clipFrame.source, clip);
-
-    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline(new TIMELINE::TimeLine_Core(false));
-    boost::shared_ptr<TIMELINE::TimeLine_Core> other(new TIMELINE::TimeLine_Core(false));
-    const TIMELINE::frame_t a(timeline, 12);
-    const TIMELINE::frame_t b(TOVA::frame_spec(), timeline, 13);
-    EXPECT_EQ(a.frame, 12u);
-    EXPECT_EQ(a.clipFrame, 0);
-    EXPECT_TRUE(timeline == a);
-    EXPECT_TRUE(timeline == b);
-    EXPECT_TRUE(other != a);
-    // An empty timeline shows its black filler; the frame forwards to its timeline.
-    EXPECT_EQ(a.getFrameList().size(), timeline->getFrameList(a).size());
 
     EXPECT_EQ(TOVA::modeToString(TOVA::ModeCustom), "Custom");
     EXPECT_EQ(TOVA::modeToString(TOVA::Mode(3)), "1/2");

@@ -69,4 +69,5 @@ TEST(SequenceClipTest, TheFactoryNamesASequenceByItsPseudoPath)
     EXPECT_EQ(clip->getClipType(), 8);
     EXPECT_EQ(clip->name(), QStringLiteral("Assembly"));
     EXPECT_EQ(clip->path(), QStringLiteral("Assembly.sequence"));
+    EXPECT_EQ(ClipFactory::asSequenceClip(clip).get(), dynamic_cast<SequenceClip*>(clip.get()));
 }

@@ -86,6 +86,23 @@ TEST(TimeLine_CoreTest, AnEmptyTimelineAnswersWithTheBlackSlug)
     EXPECT_FALSE(makeSlug(0, 0, 1)->isBlackSlug());
 }
 
+TEST(TimeLine_CoreTest, AFrameReferenceNamesItsTimelineWhateverItsFrame)
+{
+    TimelinePtr const timeline(new TimeLine_Core(false));
+    TimelinePtr const other(new TimeLine_Core(false));
+    frame_t const a(timeline, 12);
+    frame_t const b(TOVA::frame_spec(), timeline, 13);
+    EXPECT_EQ(a.frame, 12u);
+    EXPECT_EQ(a.clipFrame, 0);
+    EXPECT_TRUE(timeline == a);
+    EXPECT_TRUE(timeline == b);
+    EXPECT_TRUE(other != a);
+    EXPECT_FALSE(timeline != b);
+    EXPECT_FALSE(other == b);
+    // An empty timeline shows its black filler; the frame forwards to its timeline.
+    EXPECT_EQ(a.getFrameList().size(), timeline->getFrameList(a).size());
+}
+
 TEST(TimeLine_CoreTest, TracksGoWhereTheirKindAndFlagSay)
 {
     TimeLine_Core timeline(false);

@@ -535,6 +535,18 @@ boost::shared_ptr<TranscodeBinClip> LazyClip::toTranscodeBinClip()
     return castIf<TranscodeBinClip>(isTranscodeBinClip());
 }
 
+// Sequence clips are the timeline's: the factory's registered maker knows them.
+boost::shared_ptr<SequenceClip> LazyClip::toSequenceClip()
+{
+    return isSequenceClip() ? ClipFactory::asSequenceClip(getClip()) : boost::shared_ptr<SequenceClip>();
+}
+
+boost::shared_ptr<Clip> LazyClip::sequenceAsClip()
+{
+    boost::shared_ptr<Clip> const clip = isSequenceClip() ? getClip() : boost::shared_ptr<Clip>();
+    return ClipFactory::asSequenceClip(clip) ? clip : boost::shared_ptr<Clip>();
+}
+
 boost::shared_ptr<FolderClip> LazyClip::toFolderClip()
 {
     return castIf<FolderClip>(isFolderClip());

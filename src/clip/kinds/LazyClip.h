@@ -136,7 +136,6 @@ public:
     boost::shared_ptr<Clip3d> to3dClip();
     boost::shared_ptr<BinClip> toBinClip();
     boost::shared_ptr<TranscodeBinClip> toTranscodeBinClip();
-    // Defined with the sequence clip, on the timeline's floor.
     boost::shared_ptr<SequenceClip> toSequenceClip();
     boost::shared_ptr<FolderClip> toFolderClip();
     boost::shared_ptr<GenericFileClip> toGenericFileClip();
@@ -157,7 +156,7 @@ private:
     void storeFactsOf(Clip const& clip);
     QString stillId() const;
     template <typename Kind> boost::shared_ptr<Kind> castIf(bool passes);
-    // The held sequence clip as a plain clip; defined with the sequence clip.
+    // The loaded sequence clip as a plain clip; empty when the node holds no sequence.
     boost::shared_ptr<Clip> sequenceAsClip();
 
     QString m_path;

@@ -38,7 +38,8 @@ QByteArray local(QString const& text)
 
 bool isTimelineQuicktimeKind(int type)
 {
-    return type == 11 || type == 12 || type == 16 || type == 17;
+    return type == ExportFormat::Quicktime || type == ExportFormat::AVID ||
+           type == ExportFormat::ExternalQuicktime || type == ExportFormat::ExternalAVID;
 }
 
 QString formatName(ExportFormat& format)
@@ -55,7 +56,7 @@ std::optional<std::string> startedLabel(ExportFormat& format)
     auto readData = [&format](ExportFormatExporterData& data) {
         return data.setContent(format.exporterData);
     };
-    if (type == 11 || type == 16) {
+    if (type == ExportFormat::Quicktime || type == ExportFormat::ExternalQuicktime) {
         ExportFormatExporterData data(QStringLiteral("QuickTime"));
         if (!readData(data))
             return std::nullopt;
@@ -69,7 +70,7 @@ std::optional<std::string> startedLabel(ExportFormat& format)
         }
         return local(formatName(format)).toStdString();
     }
-    if (type == 12 || type == 17) {
+    if (type == ExportFormat::AVID || type == ExportFormat::ExternalAVID) {
         ExportFormatExporterData data(QStringLiteral("AVID"));
         if (!readData(data))
             return local(formatName(format)).toStdString();
@@ -78,9 +79,9 @@ std::optional<std::string> startedLabel(ExportFormat& format)
             .arg(data.getAttribute(QStringLiteral("BitWidth")).toInt())
             .toStdString();
     }
-    if (type == 201)
+    if (type == ExportFormat::AppleProRes)
         return ExportJobCatcher::proResName(format.proResCodecType).toStdString();
-    if (type == 202 || type == 203) {
+    if (type == ExportFormat::AVI || type == ExportFormat::ExternalAVI) {
         ExportFormatExporterData data(QStringLiteral("Export"));
         if (!readData(data))
             return local(formatName(format)).toStdString();
@@ -311,9 +312,10 @@ void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescrip
         return;
     FormatPtr const format = preset->formats.first();
     int const type = int(format->formatType);
-    if (type == 10 || type == 102 || type == 103 || type == 107)
+    if (type == ExportFormat::QuicktimeWrapper || type == ExportFormat::K7QTrim ||
+        type == ExportFormat::K7QCopy || type == ExportFormat::OS2Encode)
         return;
-    if ((type == 12 || type == 17) && format->avidAleOnly) {
+    if ((type == ExportFormat::AVID || type == ExportFormat::ExternalAVID) && format->avidAleOnly) {
         Logger::Instance().log(1, "Cannot export Timeline (all clips) for Avid ALE-only");
         return;
     }

@@ -52,7 +52,7 @@ void ExportJobCatcher::exportClipList(boost::shared_ptr<ExportClipListJobDescrip
     if (!description->promptForFilename())
         return;
     int const type = int(format->formatType);
-    bool const avid = type == 12 || type == 17;
+    bool const avid = type == ExportFormat::AVID || type == ExportFormat::ExternalAVID;
     if (avid && format->avidAleOnly) {
         exportAvidALE(description);
         return;

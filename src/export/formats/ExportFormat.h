@@ -50,6 +50,8 @@ public:
         OS2Encode = 107,
         BWF = 200,
         AppleProRes = 201,
+        AVI = 202,
+        ExternalAVI = 203,
         AvidDNX = 204,
         ExternalQuicktimeEncodeTest = 300
     };

@@ -58,7 +58,7 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename()
         return true;
     }
     if (mClipList.size() == 1) {
-        if (formatType(mPreset) == 10 || mPreset->useVoltrun) {
+        if (formatType(mPreset) == ExportFormat::QuicktimeWrapper || mPreset->useVoltrun) {
             mPreset->outputFolderSelMode = 1;
             mPreset->outputFolder.clear();
             bool const result = promptForFilename(mClipList.first(), folderTitle(*mPreset));
@@ -111,7 +111,9 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
     boost::shared_ptr<TOVA::Clip> const source = stereo && !script && left ? left : clip;
     QString const clipFolder = QFileInfo(source->path()).absoluteDir().absolutePath();
     int const type = formatType(mPreset);
-    QString const subFolder = (type == 12 || type == 17) && ale ? QString() : mPreset->dynamicOutputFolder;
+    QString const subFolder = (type == ExportFormat::AVID || type == ExportFormat::ExternalAVID) && ale
+                                  ? QString()
+                                  : mPreset->dynamicOutputFolder;
 
     QString mainName;
     QString rightName;

@@ -64,8 +64,8 @@ QString getOutputSuffix(boost::shared_ptr<ExportPreset> const& preset)
         return QStringLiteral(".mov");
     case ExportFormat::BWF:
         return QStringLiteral(".bwf");
-    case 202:
-    case 203:
+    case ExportFormat::AVI:
+    case ExportFormat::ExternalAVI:
         return QStringLiteral(".avi");
     default:
         return QString();

@@ -2,9 +2,9 @@
 
 #include "core/TovaSettings.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
+#include "surfaces/UserInterfaceDevice.h"
 #include "ui/surfaces/DeviceConfigPage.h"
 #include "ui/surfaces/DeviceConfigPageFactory.h"
-#include "surfaces/UserInterfaceDevice.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -46,11 +46,11 @@ void ZarnTovaPreferencesInputDevicesPage::createWidgets()
         return;
     mEnabled = new QCheckBox(tr("Enable external input surfaces. (Requires restarting Pellix Pro)"), this);
     QLabel* note = TovaWidgetFactory::newLabel(
-        tr("Note: There is an issue with Avid Artist Color/Euphonix MC Color devices which sometimes causes PELLIX "
-           "to hang on startup.  To resolve this issue, please try rebooting your computer with the MC Color "
-           "attached and ensure that the EuControl software finds the device before starting Pellix Pro. If all "
-           "else fails, wait a few minutes and PELLIX will finally start.  Once started, disable the checkbox "
-           "above, and restart Pellix Pro."),
+        tr("Note: There is an issue with Avid Artist Color/Euphonix MC Color devices which sometimes causes "
+           "PELLIX to hang on startup.  To resolve this issue, please try rebooting your computer with the "
+           "MC Color attached and ensure that the EuControl software finds the device before starting Pellix "
+           "Pro. If all else fails, wait a few minutes and PELLIX will finally start.  Once started, disable "
+           "the checkbox above, and restart Pellix Pro."),
         this);
     note->setWordWrap(true);
     mTabs = new QTabWidget(this);
@@ -60,7 +60,8 @@ void ZarnTovaPreferencesInputDevicesPage::createWidgets()
     layout->addWidget(mTabs, 0);
     setLayout(layout);
 
-    bool const enabled = TovaSettings().value(QLatin1String(ZarnUiDevice::ExternalDevicesEnabledConfigKey), false).toBool();
+    bool const enabled =
+        TovaSettings().value(QLatin1String(ZarnUiDevice::ExternalDevicesEnabledConfigKey), false).toBool();
     mEnabled->setChecked(enabled);
     mTabs->setEnabled(enabled);
     if (enabled)
@@ -70,7 +71,8 @@ void ZarnTovaPreferencesInputDevicesPage::createWidgets()
 
 void ZarnTovaPreferencesInputDevicesPage::doInit()
 {
-    for (ZarnUiDevice::UserInterfaceDevice* device : ZarnUiDevice::UserInterfaceDeviceHandler::Instance().devices()) {
+    for (ZarnUiDevice::UserInterfaceDevice* device :
+         ZarnUiDevice::UserInterfaceDeviceHandler::Instance().devices()) {
         ZarnUiDevice::DeviceConfigPage* page = device ? ZarnUiDevice::newConfigurationPage(device) : nullptr;
         if (!page)
             continue;

@@ -36,13 +36,17 @@ char const* const kProjectJobName = "ExportJobProject";
 
 bool isQuicktimeKind(int kind)
 {
-    return kind == 11 || kind == 16 || kind == 201;
+    return kind == ExportFormat::Quicktime || kind == ExportFormat::ExternalQuicktime ||
+           kind == ExportFormat::AppleProRes;
 }
 
 bool isRegularKind(int kind)
 {
-    return (kind >= 0 && kind <= 5) || (kind >= 11 && kind <= 23) || kind == 100 || kind == 101 ||
-           kind == 104 || kind == 201 || kind == 204;
+    return (kind >= ExportFormat::DPX && kind <= ExportFormat::PSD) ||
+           (kind >= ExportFormat::Quicktime && kind <= ExportFormat::NvidiaH264) ||
+           kind == ExportFormat::Plugin || kind == ExportFormat::ExternalPlugin ||
+           kind == ExportFormat::Glimmet || kind == ExportFormat::AppleProRes ||
+           kind == ExportFormat::AvidDNX;
 }
 
 } // namespace
@@ -64,15 +68,15 @@ ExportJobProject::Flags ExportJobProject::getExporterData(QString const& text, i
 {
     Flags flags;
     char const* root = nullptr;
-    if (kind == 10)
+    if (kind == ExportFormat::QuicktimeWrapper)
         root = "QTWrappers";
     else if (isQuicktimeKind(kind))
         root = "QuickTime";
-    else if (kind == 102)
+    else if (kind == ExportFormat::K7QTrim)
         root = "TRIM";
-    else if (kind == 107)
+    else if (kind == ExportFormat::OS2Encode)
         root = "OS2ENCODE";
-    else if (kind == 202 || kind == 203)
+    else if (kind == ExportFormat::AVI || kind == ExportFormat::ExternalAVI)
         root = "AVI";
     if (!root)
         return flags;
@@ -92,14 +96,14 @@ ExportJobProject::Flags ExportJobProject::getExporterData(QString const& text, i
         int const value = read("WrapperLink", &ok);
         return ok ? value : 1;
     };
-    if (kind == 10) {
+    if (kind == ExportFormat::QuicktimeWrapper) {
         flags.fcpWrappers = flag("FCPXML");
         flags.fcpxWrappers = flag("FCPX_XML");
         flags.wrapperLink = link();
     } else if (isQuicktimeKind(kind)) {
         flags.fcpQuicktime = flag("FCPXML");
         flags.fcpxQuicktime = flag("FCPX_XML");
-    } else if (kind == 102) {
+    } else if (kind == ExportFormat::K7QTrim) {
         flags.fcpTrims = flag("FCPXML");
         flags.fcpxTrims = flag("FCPX_XML");
         flags.wrapperLink = link();
@@ -257,8 +261,8 @@ void ExportJobProject::writeInterchange()
     auto const format = mPreset->formats.front();
     QSize const size(format->width, format->height);
     QString const folder = getFolder();
-    bool const wrappers = mKind == 10;
-    bool const trims = mKind == 102;
+    bool const wrappers = mKind == ExportFormat::QuicktimeWrapper;
+    bool const trims = mKind == ExportFormat::K7QTrim;
     if (mFlags.fcpQuicktime || mFlags.fcpWrappers || mFlags.fcpTrims) {
         fileexport::XMLFileExporter xml({}, mItems);
         xml.setBasePath(folder);
@@ -380,7 +384,7 @@ bool ExportJobProject::exportClip(boost::shared_ptr<TOVA::Clip> const& clip)
     QString path;
     auto const first = mPreset->formats.front();
     bool ok = true;
-    if ((mKind == 12 || mKind == 17) && first->avidAleOnly)
+    if ((mKind == ExportFormat::AVID || mKind == ExportFormat::ExternalAVID) && first->avidAleOnly)
         ok = exportAvidALE(clip, getFolder(), name);
     else if (mPreset->generateVoltrunBatchScript)
         mScriptClips << clip;
@@ -438,7 +442,7 @@ bool ExportJobProject::exportRegularClip(boost::shared_ptr<TOVA::Clip> const& cl
     std::string error;
     auto const exporter = ExportJobCatcher::makeImageProcessor(format, timeline, &pixelType, error, mPlugins);
     if (!exporter) {
-        if (mKind != 100 && mKind != 101)
+        if (mKind != ExportFormat::Plugin && mKind != ExportFormat::ExternalPlugin)
             Logger::Instance().log(1, "Unsupported format in ExportJobProject::exportClip: %d", mKind);
         return false;
     }

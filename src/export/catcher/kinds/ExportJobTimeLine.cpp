@@ -482,15 +482,17 @@ bool ExportJobTimeLine::startJob()
                                              pixelType)) == ZarnImageProcessing::PixelType_RB6I)
         preset->restrictColorRange = 1;
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
-    bool const shared =
-        kind == 11 || kind == 12 || kind == 16 || kind == 17 || kind == 21 || kind == 202 || kind == 203;
+    bool const shared = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
+                        kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
+                        kind == ExportFormat::ExternalQuicktimeExperimental || kind == ExportFormat::AVI ||
+                        kind == ExportFormat::ExternalAVI;
     bool const plugin = kind == ExportFormat::ExternalPlugin;
     bool const movie = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
                        kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
                        kind == ExportFormat::ExternalQuicktimeExperimental ||
                        kind == ExportFormat::IntelMedia || kind == ExportFormat::NvidiaH264 ||
-                       kind == ExportFormat::AppleProRes || kind == 202 || kind == 203 ||
-                       kind == ExportFormat::AvidDNX;
+                       kind == ExportFormat::AppleProRes || kind == ExportFormat::AVI ||
+                       kind == ExportFormat::ExternalAVI || kind == ExportFormat::AvidDNX;
     OutputTransformSettings::OutputTransformSettings_t const transform =
         plainTransform(format->outputTransform);
     std::vector<TOVA::frame_type> types(1);

@@ -188,7 +188,8 @@ Enabling enablingFor(int t)
     case ExportFormat::ExternalQuicktime:
     case ExportFormat::ExternalQuicktimeExperimental:
     case ExportFormat::AppleProRes:
-    case 202: return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    case ExportFormat::AVI:
+        return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     case ExportFormat::AVID:
     case ExportFormat::ExternalAVID:
         return {1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
@@ -417,22 +418,22 @@ void SelectExporterFormatPage::fillFormatList()
         if (on)
             pairs.emplace_back(QString::fromLatin1(text), type);
     };
-    add(true, "DPX", 0);
-    add(TiffEnabled, "TIFF", 1);
-    add(OpenExrEnabled, "OpenEXR", 2);
-    add(JpegEnabled, "JPEG", 3);
-    add(SgiEnabled, "SGI", 4);
-    add(PsdEnabled, "PSD", 5);
-    add(QuicktimeWrapperEnabled && !macos1015OrLater, "QuickTime Wrapper", 10);
-    add(IntelMediaEnabled, "Intel Media", 22);
-    add(NvidiaH264Enabled, "Nvidia H264", 23);
+    add(true, "DPX", ExportFormat::DPX);
+    add(TiffEnabled, "TIFF", ExportFormat::TIFF);
+    add(OpenExrEnabled, "OpenEXR", ExportFormat::OpenEXR);
+    add(JpegEnabled, "JPEG", ExportFormat::JPEG);
+    add(SgiEnabled, "SGI", ExportFormat::SGI);
+    add(PsdEnabled, "PSD", ExportFormat::PSD);
+    add(QuicktimeWrapperEnabled && !macos1015OrLater, "QuickTime Wrapper", ExportFormat::QuicktimeWrapper);
+    add(IntelMediaEnabled, "Intel Media", ExportFormat::IntelMedia);
+    add(NvidiaH264Enabled, "Nvidia H264", ExportFormat::NvidiaH264);
     add(m_decodeSpeedTest, "Decode Speed Test", -1);
-    add(QuicktimeEnabled, "QuickTime", 11);
-    add(AviEnabled, "AVI", 202);
-    add(AvidDNXEnabled, "Avid DNX", 204);
-    add(K7QTrimEnabled, "K7Q Trim", 102);
-    add(K7QCopyEnabled, "K7Q Copy", 103);
-    add(BwfEnabled, "BWF", 200);
+    add(QuicktimeEnabled, "QuickTime", ExportFormat::Quicktime);
+    add(AviEnabled, "AVI", ExportFormat::AVI);
+    add(AvidDNXEnabled, "Avid DNX", ExportFormat::AvidDNX);
+    add(K7QTrimEnabled, "K7Q Trim", ExportFormat::K7QTrim);
+    add(K7QCopyEnabled, "K7Q Copy", ExportFormat::K7QCopy);
+    add(BwfEnabled, "BWF", ExportFormat::BWF);
     if (PluginEnabled) {
         m_pluginNames.clear();
         if (m_plugins) {
@@ -444,11 +445,11 @@ void SelectExporterFormatPage::fillFormatList()
                     continue;
                 QString const name = QString::fromStdString(data->plugin->getName());
                 m_pluginNames.insert(name, QString::fromStdString(id));
-                pairs.emplace_back(name, 101);
+                pairs.emplace_back(name, ExportFormat::ExternalPlugin);
             }
         }
     }
-    add(ProResEnabled, "Apple ProRes", 201);
+    add(ProResEnabled, "Apple ProRes", ExportFormat::AppleProRes);
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](auto const& a, auto const& b) { return lessNoCase(a.first, b.first); });
     m_format->setInsertPolicy(QComboBox::InsertAlphabetically);
@@ -704,7 +705,8 @@ void SelectExporterFormatPage::applyFormatChoice(int t)
         changeResolutionWidgets(QSize(4096, 2160));
         m_location->setEnabled(true);
         m_outputSettings->setBasicModeDisabled(false);
-    } else if (isPluginType(t) || t == 102 || t == 103 || t == 107 || t == 200) {
+    } else if (isPluginType(t) || t == ExportFormat::K7QTrim || t == ExportFormat::K7QCopy ||
+               t == ExportFormat::OS2Encode || t == ExportFormat::BWF) {
         m_location->setEnabled(false);
         m_location->setCurrentIndex(2);
         m_outputSettings->setBasicModeDisabled(true);
@@ -900,13 +902,13 @@ void SelectExporterFormatPage::getFormat(ExportFormat& format) const
     int const pixelType = pixelTypeFor(t);
     if (pixelType != kUnchanged)
         format.pixelType = static_cast<unsigned int>(pixelType);
-    if (t == 12 || t == 17) {
+    if (t == ExportFormat::AVID || t == ExportFormat::ExternalAVID) {
         format.audioOnly = m_avid->getAudioOnly();
         format.avidAleOnly = m_avid->getAleOnly();
-    } else if (t == 204) {
+    } else if (t == ExportFormat::AvidDNX) {
         format.audioOnly = m_avidDnx->getAudioOnly();
         format.avidAleOnly = m_avidDnx->getAleOnly();
-    } else if (t == 201) {
+    } else if (t == ExportFormat::AppleProRes) {
         format.proResCodecType = m_proRes->getProResCodecType();
     }
     format.formatType = static_cast<ExportFormat::FormatType>(t);
@@ -957,10 +959,10 @@ void SelectExporterFormatPage::setFormat(ExportFormat const& format)
         dialog->setExporterData(format.exporterData);
         if (isOpenExrType(t))
             emit enableAndSelectAces(m_openExr->getAces());
-        if (t == 12 || t == 17) {
+        if (t == ExportFormat::AVID || t == ExportFormat::ExternalAVID) {
             m_avid->setAudioOnly(format.audioOnly);
             m_avid->setAleOnly(format.avidAleOnly);
-        } else if (t == 204) {
+        } else if (t == ExportFormat::AvidDNX) {
             m_avidDnx->setAudioOnly(format.audioOnly);
             m_avidDnx->setAleOnly(format.avidAleOnly);
         }

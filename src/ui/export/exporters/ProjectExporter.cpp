@@ -54,8 +54,10 @@ void stillEntries(TOVA::BinClip const& bin, LazyList& out)
 
 bool projectFormat(int type)
 {
-    return (type >= 0 && type <= 4) || (type >= 10 && type <= 23) || (type >= 100 && type <= 103) ||
-           (type >= 200 && type <= 203);
+    return (type >= ExportFormat::DPX && type <= ExportFormat::SGI) ||
+           (type >= ExportFormat::QuicktimeWrapper && type <= ExportFormat::NvidiaH264) ||
+           (type >= ExportFormat::Plugin && type <= ExportFormat::K7QCopy) ||
+           (type >= ExportFormat::BWF && type <= ExportFormat::ExternalAVI);
 }
 
 } // namespace

@@ -259,7 +259,8 @@ QString ExportPresetPersister::getExportFormat() const
         // names a ProRes codec.
         return ExportJobCatcher::proResName(isProResCode(format->qtCodec) ? format->qtCodec
                                                                            : format->proResCodecType);
-    case 202: case 203:
+    case ExportFormat::AVI:
+    case ExportFormat::ExternalAVI:
         return QStringLiteral("AVI");
     case ExportFormat::AvidDNX:
         return QStringLiteral("Avid DNxHR ") + dnxhrGrade(format->exporterData);
@@ -276,7 +277,7 @@ QString ExportPresetPersister::getExportResolution() const
     if (!format)
         return QString();
     int const type = int(format->formatType);
-    if (type == 10 || type == 102 || type == 200)
+    if (type == ExportFormat::QuicktimeWrapper || type == ExportFormat::K7QTrim || type == ExportFormat::BWF)
         return QString();
     if (format->useClipResolution)
         return QStringLiteral("Full Clip");
@@ -338,7 +339,8 @@ QString ExportPresetPersister::getExportFramerate() const
             return QStringLiteral("Clip");
         return data.getProperty(QStringLiteral("Framerate")).toString();
     }
-    case 202: case 203:
+    case ExportFormat::AVI:
+    case ExportFormat::ExternalAVI:
         return quicktimeRate(QStringLiteral("AVI"));
     default:
         return QStringLiteral("Clip");

@@ -2,9 +2,9 @@
 // and deleting pages, a store without pages, and applying with the surfaces switch off and on.
 #include "ui/surfaces/EuConfigPage.h"
 
-#include "EuConFixture.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
+#include "surfaces/eucon/EuConFixture.h"
 #include "ui/surfaces/EuControlLine.h"
 
 #include <QLabel>
@@ -49,7 +49,7 @@ TEST_F(EuConfigPageTest, TheFactoryPagesAreShownAndAKnobTakesItsResetAlong)
     auto const page = openPage();
     EXPECT_EQ(label(*page), QStringLiteral("Page 1 of 4"));
     EXPECT_EQ(buttons(*page), (Buttons{false, true, true}));
-    int const knobs[] = {H::PLXActionEvent_Color_Quarn,    H::PLXActionEvent_Color_Shadow,
+    int const knobs[] = {H::PLXActionEvent_Color_Quarn,      H::PLXActionEvent_Color_Shadow,
                          H::PLXActionEvent_Color_Saturation, H::PLXActionEvent_Color_Contrast,
                          H::PLXActionEvent_Color_Brightness, H::PLXActionEvent_Color_Exposure};
     for (int knob = 0; knob < 6; ++knob)

@@ -2,15 +2,15 @@
 // adding and deleting pages, and applying, which writes the preferences file and refreshes the panel.
 #include "ui/surfaces/TangentConfigPage.h"
 
-#include "PanelNode.h"
 #include "prefs/PreferencesTestSupport.h"
 #include "prefs/TangentSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
-#include "ui/surfaces/TangentControlLine.h"
+#include "surfaces/tangent_panel/PanelNode.h"
 #include "surfaces/tangent_panel/TangentDevice.h"
 #include "surfaces/tangent_panel/TangentOSDevice.h"
+#include "ui/surfaces/TangentControlLine.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -164,7 +164,8 @@ TEST_F(TangentConfigPageTest, ApplyWritesTheFileAndRefreshesThePanelOnlyWhileSur
 
     page->apply(m_preferences);
     EXPECT_EQ(stored("external_ui/tangent_wave/page_count").toInt(), 5);
-    EXPECT_EQ(stored("external_ui/tangent_wave/page4/Display0_Encoder_C").toInt(), H::PLXActionEvent_Color_Tint);
+    EXPECT_EQ(stored("external_ui/tangent_wave/page4/Display0_Encoder_C").toInt(),
+              H::PLXActionEvent_Color_Tint);
     EXPECT_EQ(stored("external_ui/tangent_wave/sensitivity/PLXActionEvent_Color_Tint").toInt(), 100);
     EXPECT_EQ(m_preferences.getTangentSettngs()->numberOfConfiguredPages(), 5u);
     EXPECT_EQ(device.pageCount(), 4);
