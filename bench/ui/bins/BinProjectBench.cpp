@@ -5,18 +5,15 @@
 // the memory kept after paging through every item (it should not grow with the items off screen).
 #include "bench/ui/PictureAnnouncements.h"
 #include "bench/ui/ResidentMemory.h"
-#include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
+#include "support/ProjectOfClips.h"
+#include "support/StallMeter.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
-#include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/ZarnApplication.h"
-#include "project/ProjectClipAccess.h"
 #include "project/ProjectLoader.h"
-#include "project/ProjectSaver.h"
-#include "project/ProjectSettings.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinIconView.h"
 #include "ui/bins/model/BinTreeModel.h"
@@ -67,27 +64,9 @@ struct Fixture
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.width = 320;
         format.height = 180;
-        QStringList paths;
-        for (int i = 0; i < ClipCount; ++i) {
-            format.reel = unsigned(1 + i / 999);
-            format.clip = unsigned(1 + i % 999);
-            format.uuidSeed = std::uint64_t(1000 + i);
-            paths << QString::fromStdString(pellix::test::makeK7QClip(clips.path(), format, 2));
-        }
-        // Saved the way a user's project of imported clips is: each clip opened, its state written.
-        {
-            boost::shared_ptr<TOVA::BinClip> const bin = ZarnProject::ProjectClipAccess::makeBin("Project");
-            bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-            ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
-            for (QString const& path : paths) {
-                ZarnProject::LazyClipPtr const entry =
-                    ZarnProject::ProjectClipAccess::makeEntry(path, QFileInfo(path).completeBaseName(), 2);
-                bin->appendClip(entry);
-                entry->setParent(root);
-            }
-            project = QDir(QString::fromStdString(clips.path())).filePath(QStringLiteral("Bench.plx"));
-            ZarnProject::ProjectSaver().saveZip(project, root);
-        }
+        project = pellix::test::makeProjectOfClips(clips.path(), format, ClipCount, 2, 1000,
+                                                   QStringLiteral("Bench.plx"))
+                      .file;
         QThreadPool::globalInstance()->waitForDone();
         malloc_trim(0);
         queue.start();

@@ -6,8 +6,8 @@
 // once the views were told of its picture, and that moment is also printed as taken, not at the next look.
 #include "bench/ui/PictureAnnouncements.h"
 #include "bench/ui/ResidentMemory.h"
-#include "bench/ui/StallMeter.h"
 #include "support/K7QFixture.h"
+#include "support/StallMeter.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 

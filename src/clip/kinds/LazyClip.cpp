@@ -1,5 +1,7 @@
 #include "clip/kinds/LazyClip.h"
 
+#include "clip/AutoSaveVmkItem.h"
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
 #include "clip/ClipPath.h"
@@ -181,8 +183,13 @@ boost::shared_ptr<Clip> LazyClip::getClip()
             QString const path = getPath();
             if (!m_vmkFile.isEmpty()) {
                 clip = ClipFactory::clipWithoutVmk(path, version);
-                if (clip)
+                if (clip) {
+                    // The held state is the clip's own, read back: not a change its sidecar should get.
+                    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+                    boost::shared_ptr<AutoSaveVmkBlocker> const quiet =
+                        autoSave ? autoSave->blockSavingForClip(clip) : nullptr;
                     clip->loadVmk(m_vmkFile);
+                }
             } else {
                 clip = ClipFactory::clip(path, version);
             }

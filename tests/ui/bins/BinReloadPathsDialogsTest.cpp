@@ -2,6 +2,7 @@
 #include "BinsTestSupport.h"
 
 #include "clip/Clip.h"
+#include "clip/kinds/K7QClip.h"
 #include "look/ClipLookSettings.h"
 #include "ui/bins/OLPFDialog.h"
 #include "ui/bins/RenameDialog.h"
@@ -9,6 +10,7 @@
 #include "ui/bins/model/RevertClipsCommand.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -145,4 +147,54 @@ TEST_F(BinReloadPathsDialogsTest, FilterTargetsInIdOrder)
     EXPECT_EQ(dialog.getSelectedOLPF(), 2);
     box->setCurrentIndex(1);
     EXPECT_EQ(dialog.getSelectedOLPF(), 7);
+}
+
+// With the sidecar autosave on, the state an undo brings back reaches the sidecar file, as any other change
+// of the clip does; reading the reloaded sidecar writes nothing.
+TEST_F(BinReloadPathsDialogsTest, UndoOfAReloadSavesTheStateItBringsBackToTheSidecar)
+{
+    boost::shared_ptr<TOVA::Clip> const written = rawClip(2);
+    written->getLookSettings()->Kelvin().setFromVariant(5000.0);
+    ASSERT_TRUE(written->saveToVmk());
+    QString const path = written->path();
+    QString const sidecar = written->getVmkPath(QString());
+    AutoSaveVmkManager::setEnabled(true);
+    struct Off
+    {
+        ~Off() { AutoSaveVmkManager::setEnabled(false); }
+    } const off;
+    // Read by a clip of its own that the autosave does not follow.
+    auto onDisk = [&] {
+        TOVA::K7QClip fresh(path, true, 2, __FILE__, __LINE__);
+        return fresh.loadVmk() ? fresh.getLookSettings()->Kelvin().getAsVariant().toFloat() : -1.0f;
+    };
+    auto bytesOnDisk = [&] {
+        QFile file(sidecar);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto pastTheAutoSave = [] {
+        QTest::qWait(1300);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !AutoSaveVmkManager::Instance()->isSaving(); }, 10000));
+    };
+
+    // An edit the sidecar has not had yet.
+    LazyClipPtr const lazy(new TOVA::LazyClip(path, 2));
+    boost::shared_ptr<TOVA::Clip> const edited = lazy->getClip();
+    ASSERT_TRUE(edited);
+    pastTheAutoSave();
+    edited->setAutoSaveEnabled(false);
+    edited->getLookSettings()->Kelvin().setFromVariant(3200.0);
+
+    binsApplication()->executeCommand(new RevertClipsCommand({lazy}));
+    EXPECT_FLOAT_EQ(lazy->getClip()->getLookSettings()->Kelvin().getAsVariant().toFloat(), 5000.0f);
+    QByteArray const reloaded = bytesOnDisk();
+    pastTheAutoSave();
+    EXPECT_EQ(bytesOnDisk(), reloaded) << "the reload wrote the sidecar";
+    EXPECT_FLOAT_EQ(onDisk(), 5000.0f);
+
+    stack().undo();
+    EXPECT_FLOAT_EQ(lazy->getClip()->getLookSettings()->Kelvin().getAsVariant().toFloat(), 3200.0f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOnDisk() != reloaded; }, 10000))
+        << "the state the undo brought back never reached the sidecar";
+    EXPECT_FLOAT_EQ(onDisk(), 3200.0f);
 }

@@ -2,14 +2,13 @@
 // puts the items it shows ahead of those still waiting, and items shown long ago let their picture and
 // clip go and get them back when shown again, while a clip with edits not yet saved stays as it is.
 #include "BinsTestSupport.h"
+#include "support/ProjectOfClips.h"
 
 #include "clip/Clip.h"
 #include "clip/ClipLabel.h"
 #include "core/ZarnApplication.h"
-#include "project/ProjectClipAccess.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
-#include "project/ProjectSettings.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinIconView.h"
@@ -46,24 +45,10 @@ constexpr int ClipCount = 60;
 QString const& projectFile()
 {
     static pellix::test::TempDir* const dir = new pellix::test::TempDir;
-    static QString const path = [] {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        boost::shared_ptr<TOVA::BinClip> const bin = ZarnProject::ProjectClipAccess::makeBin("Project");
-        bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-        ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
-        for (int i = 0; i < ClipCount; ++i) {
-            spec.clip = unsigned(1 + i);
-            spec.uuidSeed = std::uint64_t(700 + i);
-            QString const clip = QString::fromStdString(pellix::test::makeK7QClip(dir->path(), spec, 2));
-            ZarnProject::LazyClipPtr const entry =
-                ZarnProject::ProjectClipAccess::makeEntry(clip, QFileInfo(clip).completeBaseName(), 2);
-            bin->appendClip(entry);
-            entry->setParent(root);
-        }
-        QString const file = QString::fromStdString(dir->path()) + QStringLiteral("/Bins.plx");
-        ZarnProject::ProjectSaver().saveZip(file, root);
-        return file;
-    }();
+    static QString const path =
+        pellix::test::makeProjectOfClips(dir->path(), pellix::test::tinySpec(), ClipCount, 2, 700,
+                                         QStringLiteral("Bins.plx"))
+            .file;
     return path;
 }
 

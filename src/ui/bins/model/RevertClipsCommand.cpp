@@ -1,5 +1,6 @@
 #include "ui/bins/model/RevertClipsCommand.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/kinds/LazyClip.h"
 
@@ -47,7 +48,16 @@ void RevertClipsCommand::redo()
 
 void RevertClipsCommand::undo()
 {
-    for (int i = 0; i < m_clips.size() && i < m_saved.size(); ++i)
-        if (m_clips[i])
-            reloadFrom(*m_clips[i], m_saved[i]);
+    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+    for (int i = 0; i < m_clips.size() && i < m_saved.size(); ++i) {
+        if (!m_clips[i])
+            continue;
+        reloadFrom(*m_clips[i], m_saved[i]);
+        // Reading held state back is quiet; this is the user's undo, which the sidecar follows.
+        if (!autoSave || m_saved[i].isEmpty())
+            continue;
+        boost::shared_ptr<TOVA::Clip> const clip = m_clips[i]->getClip();
+        if (clip && clip->isAutoSaveEnabled())
+            autoSave->queueSave(clip);
+    }
 }
