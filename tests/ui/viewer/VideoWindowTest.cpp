@@ -77,6 +77,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -1621,18 +1622,40 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
     }
 }
 
-// A raw eye whose frames cannot be developed any more: it gives no graph.
+// A raw eye whose frames cannot be developed any more: it gives no graph, until it is let develop again.
+// It counts the graphs it is asked for.
 class EyeWithoutPicture : public TOVA::K7QClip
 {
 public:
     using K7QClip::createDecodeGraph;
     using K7QClip::K7QClip;
-    NodePtr createDecodeGraph(TOVA::Context*, TOVA::FrameContext const&, std::string&, unsigned long&,
-                              unsigned long&) override
+    NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& request, std::string& key,
+                              unsigned long& width, unsigned long& height) override
     {
-        return NodePtr();
+        ++graphsAsked;
+        if (refusing.load())
+            return NodePtr();
+        return K7QClip::createDecodeGraph(context, request, key, width, height);
     }
+    std::atomic<bool> refusing{true};
+    std::atomic<int> graphsAsked{0};
 };
+
+// One eye of a 48-frame pair, 108 lines high, its time code `timecodeDelay` frames after the left eye's.
+QString writeStereoEye(pellix::test::TempDir& dir, char position, int width, int timecodeDelay)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = width;
+    spec.height = 108;
+    spec.cameraPosition = position;
+    spec.clip = 20;
+    spec.absTimecodeStart += timecodeDelay;
+    std::string const folder = dir.path() + "/" + position;
+    QDir().mkpath(QString::fromStdString(folder));
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 48;
+    return QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options));
+}
 
 // A pair whose right eye gives no picture: in every combined view the pair's error says which view and why,
 // the view is logged once however long it plays, and the 2D view of the left eye still shows its picture.
@@ -1640,21 +1663,8 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
 {
     auto const log = boost::make_shared<pellix::test::CapturingSink>();
     Logger::Instance().addSink(log);
-    auto const eye = [&](char position, int width, int height, int timecodeDelay) {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = width;
-        spec.height = height;
-        spec.cameraPosition = position;
-        spec.clip = 20;
-        spec.absTimecodeStart += timecodeDelay;
-        std::string const folder = dir.path() + "/" + position;
-        QDir().mkpath(QString::fromStdString(folder));
-        pellix::test::K7QFixtureOptions options;
-        options.frames = 48;
-        return QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options));
-    };
-    auto const left = boost::make_shared<TOVA::K7QClip>(eye('L', 192, 108, 0));
-    auto const right = boost::make_shared<EyeWithoutPicture>(eye('R', 144, 108, 2));
+    auto const left = boost::make_shared<TOVA::K7QClip>(writeStereoEye(dir, 'L', 192, 0));
+    auto const right = boost::make_shared<EyeWithoutPicture>(writeStereoEye(dir, 'R', 144, 2));
     ASSERT_TRUE(left->is_loaded() && right->is_loaded());
     auto const pair = boost::make_shared<TOVA::Clip3d>(left, right, 2);
 
@@ -1727,6 +1737,80 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
     a.viewModes()->actions().front()->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 20000))
         << error->text().toStdString();
+}
+
+// A view the pair cannot compose is asked of it once: played on, the viewer shows the pair's error without
+// asking for the view frame after frame. Another view, or a change to the clip's settings, asks again, and
+// composes once the eye gives its picture.
+TEST_F(VideoWindowTest, ARefusedStereoViewIsNotAskedForAgainUntilTheViewOrTheClipChanges)
+{
+    auto const left = boost::make_shared<TOVA::K7QClip>(writeStereoEye(dir, 'L', 192, 0));
+    auto const right = boost::make_shared<EyeWithoutPicture>(writeStereoEye(dir, 'R', 192, 2));
+    ASSERT_TRUE(left->is_loaded() && right->is_loaded());
+    auto const pair = boost::make_shared<TOVA::Clip3d>(left, right, 2);
+
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto* const error = w->findChild<QLabel*>("label_clipError");
+    ASSERT_TRUE(w->setTimelineFromClip(pair));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    auto const view = [&](QString const& text) {
+        for (QAction* action : a.viewModes()->actions())
+            if (action->text() == text)
+                return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    QAction* const sideBySide = view(QStringLiteral("Side-by-Side (Half)"));
+    QAction* const topAndBottom = view(QStringLiteral("Top-and-Bottom"));
+    ASSERT_TRUE(sideBySide && topAndBottom);
+    QObject guard;
+    bool pictured = false;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t, int, TOVA::FrameList list, int) {
+                         pictured = pictured || (timeline && !list.isEmpty() && list.first().image &&
+                                                 list.first().image->isDecodeOk());
+                     });
+    auto const refused = [&](char const* name) {
+        QString const text = pair->name() + QStringLiteral(": The %1 view cannot be composed: the right eye "
+                                                           "gives no picture")
+                                                .arg(QLatin1String(name));
+        return QTest::qWaitFor([&] { return error->isVisible() && error->text() == text; }, 20000);
+    };
+    auto const composes = [&] {
+        return QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 20000);
+    };
+
+    // The 2D view asks nothing of the right eye; the refused view asks once, however long it plays.
+    int const before = right->graphsAsked;
+    sideBySide->trigger();
+    EXPECT_TRUE(refused("side by side")) << error->text().toStdString();
+    uint64_t const start = w->getFrame().frame;
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    QTest::qWait(1500);
+    w->pause();
+    EXPECT_NE(w->getFrame().frame, start) << "play stood still";
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_LE(right->graphsAsked - before, 2) << "the refused view was asked for frame after frame";
+
+    // The eye develops again: another view composes, and so does the refused one once it is chosen anew.
+    right->refusing = false;
+    pictured = false;
+    topAndBottom->trigger();
+    EXPECT_TRUE(composes()) << error->text().toStdString();
+    pictured = false;
+    sideBySide->trigger();
+    EXPECT_TRUE(composes()) << error->text().toStdString();
+
+    // Refused again, then a change to the clip's settings redraws the frame: it is asked for and composes.
+    right->refusing = true;
+    topAndBottom->trigger();
+    EXPECT_TRUE(refused("top and bottom (left eye on top)")) << error->text().toStdString();
+    int const held = right->graphsAsked;
+    right->refusing = false;
+    pictured = false;
+    w->redrawCurrentFrame();
+    EXPECT_TRUE(composes()) << error->text().toStdString();
+    EXPECT_GT(right->graphsAsked, held);
 }
 
 // The two eyes a stereo compositor of the pair's graph is handed, kept instead of composed.
