@@ -4,6 +4,7 @@
 #include "support/K7QFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
 
 #include "VideoWindowTestSupport.h"
 
@@ -1475,16 +1476,18 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
     EXPECT_LT(log->lines, 2000);
 }
 
-// Five grey 8-bit TIFFs as OpenImageIO writes them; the path of the first.
-QString writeGreySequence(pellix::test::TempDir& dir, std::string const& stem)
+// Grey files as OpenImageIO writes them, five 8-bit TIFFs unless told otherwise; the path of the first.
+QString writeGreySequence(pellix::test::TempDir& dir, std::string const& stem,
+                          std::string const& type = "tif", char const* depth = "uint8", int count = 5)
 {
     QString first;
-    for (int i = 1; i <= 5; ++i) {
-        QString const file = QString::fromStdString(dir.file(stem + "_" + std::to_string(1000 + i) + ".tif"));
+    for (int i = 1; i <= count; ++i) {
+        QString const file =
+            QString::fromStdString(dir.file(stem + "_" + std::to_string(1000 + i) + "." + type));
         if (QProcess::execute(QStringLiteral("oiiotool"),
                               {QStringLiteral("--pattern"), QStringLiteral("constant:color=0.5,0.5,0.5"),
                                QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"),
-                               QStringLiteral("uint8"), QStringLiteral("-o"), file}) != 0)
+                               QString::fromLatin1(depth), QStringLiteral("-o"), file}) != 0)
             return QString();
         if (first.isEmpty())
             first = file;
@@ -1586,8 +1589,19 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
          },
          48},
         {"TIFF sequence",
-         [&](VideoWindow& v) { return v.setTimelineFromFilename(writeGreySequence(dir, "tif")); }, 5},
+         [&](VideoWindow& v) {
+             return v.setTimelineFromFilename(writeGreySequence(dir, "tif", "tif", "uint8", 8));
+         },
+         8},
+        // 10-bit, as film scanners and graders write them.
+        {"DPX sequence",
+         [&](VideoWindow& v) {
+             return v.setTimelineFromFilename(writeGreySequence(dir, "dpx", "dpx", "uint10", 8));
+         },
+         8},
     };
+    auto const log = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(log);
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         auto w = makeShown(PlayerTypeMain);
@@ -1607,9 +1621,30 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
                              else if (timeline)
                                  pictured.push_back(-1);
                          });
+        log->take();
         w->findChild<QPushButton*>("pushButton_playFwd")->click();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !reported.empty() && reported.back() == c.frames - 1 && w->isStillMode(); }, 30000));
+        // The viewer's own account of the play, once it has stopped. It counts the drawing passes that
+        // followed a new frame, so the frame on screen when Play was pressed may count again and the last
+        // frame's pass may come after the pause: it is within two of the frames played.
+        std::vector<int> played;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (auto const& [level, line] : log->take()) {
+                    QRegularExpressionMatch const m = QRegularExpression(QStringLiteral("^Played (\\d+) "))
+                                                          .match(QString::fromStdString(line));
+                    if (m.hasMatch())
+                        played.push_back(m.captured(1).toInt());
+                }
+                return !played.empty();
+            },
+            5000))
+            << "no \"Played\" line";
+        EXPECT_EQ(played.size(), 1u);
+        if (!played.empty()) {
+            EXPECT_NEAR(played.front(), c.frames, 2);
+        }
         std::vector<int> expected;
         for (int f = 1; f < c.frames; ++f)
             expected.push_back(f);
@@ -1620,6 +1655,21 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
         EXPECT_EQ(reported, expected);
         EXPECT_EQ(pictured, expected);
     }
+}
+
+// The same play on a private X display, where the window is exposed and drawn as on a desktop.
+TEST_F(VideoWindowTest, PlayingFromTheFirstFrameOnAnXDisplayReportsEveryFrameInOrder)
+{
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    auto const run = pellix::test::runCaseOnDisplay(
+        xvfb.display(), nullptr,
+        QStringLiteral("VideoWindowTest.PlayingFromTheFirstFrameReportsEveryFrameInOrder"));
+    std::string const output = run.output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
 }
 
 // A raw eye whose frames cannot be developed any more: it gives no graph, until it is let develop again.
