@@ -294,6 +294,22 @@ struct VideoQuadEngine::Turn
     bool nothingToDo = false;
     VideoQuadConfigurationParameters active;
 
+    // The clip that refused the stereo view last, and what it was asked with: its frames are not asked for
+    // in that view again (each would be refused alike) until a reload or a change of what is asked.
+    struct RefusedView
+    {
+        boost::weak_ptr<TOVA::Clip> clip;
+        int stereo = -1;
+        TOVA::Mode clipMode = TOVA::ModeEighth;
+        bool sdi = false;
+
+        bool holds(FrameSourceKey const& source, int stereoMode, TOVA::Mode mode, bool toSdi) const
+        {
+            return source.valid() && stereoMode == stereo && mode == clipMode && toSdi == sdi &&
+                   clip.lock() == source.clip;
+        }
+    } refusedView;
+
     uint64_t requestMemory() const
     {
         uint64_t bytes = 0;
@@ -1605,7 +1621,12 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
         info = kept;
         list = kept->frames;
     } else {
-        list = requestFrameList(request);
+        if (!t.refusedView.holds(source, stereo, a.clipMode, sdi)) {
+            list = requestFrameList(request);
+            // A clip that refuses a stereo view says why; the viewer shows that until something changes.
+            if (stereo >= 0 && list.isEmpty() && source.valid() && !source.clip->frameError().isEmpty())
+                t.refusedView = {source.clip, stereo, a.clipMode, sdi};
+        }
         info->frames = list;
         if (sdi && list.size() >= 2) {
             info->sdiFrames.number = list.number;
@@ -1884,6 +1905,9 @@ void VideoQuadEngine::instantUpdate(Turn& t)
         bool const retain = force && m_activeRetain.load();
         if (force && !retain)
             gone = clearRetained(true);
+        // A reload follows a change that may let the view compose: it is asked for again.
+        if (force)
+            t.refusedView = {};
         if (list.empty()) {
             // What an earlier edit kept and the precache has not reached yet waits for its new place.
             if (retain && m_retainedCount > 0) {

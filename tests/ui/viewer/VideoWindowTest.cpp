@@ -4,6 +4,7 @@
 #include "support/K7QFixture.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
 
 #include "VideoWindowTestSupport.h"
 
@@ -77,6 +78,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -1474,16 +1476,18 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
     EXPECT_LT(log->lines, 2000);
 }
 
-// Five grey 8-bit TIFFs as OpenImageIO writes them; the path of the first.
-QString writeGreySequence(pellix::test::TempDir& dir, std::string const& stem)
+// Grey files as OpenImageIO writes them, five 8-bit TIFFs unless told otherwise; the path of the first.
+QString writeGreySequence(pellix::test::TempDir& dir, std::string const& stem,
+                          std::string const& type = "tif", char const* depth = "uint8", int count = 5)
 {
     QString first;
-    for (int i = 1; i <= 5; ++i) {
-        QString const file = QString::fromStdString(dir.file(stem + "_" + std::to_string(1000 + i) + ".tif"));
+    for (int i = 1; i <= count; ++i) {
+        QString const file =
+            QString::fromStdString(dir.file(stem + "_" + std::to_string(1000 + i) + "." + type));
         if (QProcess::execute(QStringLiteral("oiiotool"),
                               {QStringLiteral("--pattern"), QStringLiteral("constant:color=0.5,0.5,0.5"),
                                QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"),
-                               QStringLiteral("uint8"), QStringLiteral("-o"), file}) != 0)
+                               QString::fromLatin1(depth), QStringLiteral("-o"), file}) != 0)
             return QString();
         if (first.isEmpty())
             first = file;
@@ -1585,8 +1589,19 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
          },
          48},
         {"TIFF sequence",
-         [&](VideoWindow& v) { return v.setTimelineFromFilename(writeGreySequence(dir, "tif")); }, 5},
+         [&](VideoWindow& v) {
+             return v.setTimelineFromFilename(writeGreySequence(dir, "tif", "tif", "uint8", 8));
+         },
+         8},
+        // 10-bit, as film scanners and graders write them.
+        {"DPX sequence",
+         [&](VideoWindow& v) {
+             return v.setTimelineFromFilename(writeGreySequence(dir, "dpx", "dpx", "uint10", 8));
+         },
+         8},
     };
+    auto const log = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(log);
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         auto w = makeShown(PlayerTypeMain);
@@ -1606,9 +1621,30 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
                              else if (timeline)
                                  pictured.push_back(-1);
                          });
+        log->take();
         w->findChild<QPushButton*>("pushButton_playFwd")->click();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !reported.empty() && reported.back() == c.frames - 1 && w->isStillMode(); }, 30000));
+        // The viewer's own account of the play, once it has stopped. It counts the drawing passes that
+        // followed a new frame, so the frame on screen when Play was pressed may count again and the last
+        // frame's pass may come after the pause: it is within two of the frames played.
+        std::vector<int> played;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (auto const& [level, line] : log->take()) {
+                    QRegularExpressionMatch const m = QRegularExpression(QStringLiteral("^Played (\\d+) "))
+                                                          .match(QString::fromStdString(line));
+                    if (m.hasMatch())
+                        played.push_back(m.captured(1).toInt());
+                }
+                return !played.empty();
+            },
+            5000))
+            << "no \"Played\" line";
+        EXPECT_EQ(played.size(), 1u);
+        if (!played.empty()) {
+            EXPECT_NEAR(played.front(), c.frames, 2);
+        }
         std::vector<int> expected;
         for (int f = 1; f < c.frames; ++f)
             expected.push_back(f);
@@ -1621,18 +1657,55 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
     }
 }
 
-// A raw eye whose frames cannot be developed any more: it gives no graph.
+// The same play on a private X display, where the window is exposed and drawn as on a desktop.
+TEST_F(VideoWindowTest, PlayingFromTheFirstFrameOnAnXDisplayReportsEveryFrameInOrder)
+{
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    auto const run = pellix::test::runCaseOnDisplay(
+        xvfb.display(), nullptr,
+        QStringLiteral("VideoWindowTest.PlayingFromTheFirstFrameReportsEveryFrameInOrder"));
+    std::string const output = run.output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
+}
+
+// A raw eye whose frames cannot be developed any more: it gives no graph, until it is let develop again.
+// It counts the graphs it is asked for.
 class EyeWithoutPicture : public TOVA::K7QClip
 {
 public:
     using K7QClip::createDecodeGraph;
     using K7QClip::K7QClip;
-    NodePtr createDecodeGraph(TOVA::Context*, TOVA::FrameContext const&, std::string&, unsigned long&,
-                              unsigned long&) override
+    NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& request, std::string& key,
+                              unsigned long& width, unsigned long& height) override
     {
-        return NodePtr();
+        ++graphsAsked;
+        if (refusing.load())
+            return NodePtr();
+        return K7QClip::createDecodeGraph(context, request, key, width, height);
     }
+    std::atomic<bool> refusing{true};
+    std::atomic<int> graphsAsked{0};
 };
+
+// One eye of a 48-frame pair, 108 lines high, its time code `timecodeDelay` frames after the left eye's.
+QString writeStereoEye(pellix::test::TempDir& dir, char position, int width, int timecodeDelay)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = width;
+    spec.height = 108;
+    spec.cameraPosition = position;
+    spec.clip = 20;
+    spec.absTimecodeStart += timecodeDelay;
+    std::string const folder = dir.path() + "/" + position;
+    QDir().mkpath(QString::fromStdString(folder));
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 48;
+    return QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options));
+}
 
 // A pair whose right eye gives no picture: in every combined view the pair's error says which view and why,
 // the view is logged once however long it plays, and the 2D view of the left eye still shows its picture.
@@ -1640,21 +1713,8 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
 {
     auto const log = boost::make_shared<pellix::test::CapturingSink>();
     Logger::Instance().addSink(log);
-    auto const eye = [&](char position, int width, int height, int timecodeDelay) {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.width = width;
-        spec.height = height;
-        spec.cameraPosition = position;
-        spec.clip = 20;
-        spec.absTimecodeStart += timecodeDelay;
-        std::string const folder = dir.path() + "/" + position;
-        QDir().mkpath(QString::fromStdString(folder));
-        pellix::test::K7QFixtureOptions options;
-        options.frames = 48;
-        return QString::fromStdString(pellix::test::makeK7QClip(folder, spec, options));
-    };
-    auto const left = boost::make_shared<TOVA::K7QClip>(eye('L', 192, 108, 0));
-    auto const right = boost::make_shared<EyeWithoutPicture>(eye('R', 144, 108, 2));
+    auto const left = boost::make_shared<TOVA::K7QClip>(writeStereoEye(dir, 'L', 192, 0));
+    auto const right = boost::make_shared<EyeWithoutPicture>(writeStereoEye(dir, 'R', 144, 2));
     ASSERT_TRUE(left->is_loaded() && right->is_loaded());
     auto const pair = boost::make_shared<TOVA::Clip3d>(left, right, 2);
 
@@ -1727,6 +1787,80 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
     a.viewModes()->actions().front()->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 20000))
         << error->text().toStdString();
+}
+
+// A view the pair cannot compose is asked of it once: played on, the viewer shows the pair's error without
+// asking for the view frame after frame. Another view, or a change to the clip's settings, asks again, and
+// composes once the eye gives its picture.
+TEST_F(VideoWindowTest, ARefusedStereoViewIsNotAskedForAgainUntilTheViewOrTheClipChanges)
+{
+    auto const left = boost::make_shared<TOVA::K7QClip>(writeStereoEye(dir, 'L', 192, 0));
+    auto const right = boost::make_shared<EyeWithoutPicture>(writeStereoEye(dir, 'R', 192, 2));
+    ASSERT_TRUE(left->is_loaded() && right->is_loaded());
+    auto const pair = boost::make_shared<TOVA::Clip3d>(left, right, 2);
+
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto* const error = w->findChild<QLabel*>("label_clipError");
+    ASSERT_TRUE(w->setTimelineFromClip(pair));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    auto const view = [&](QString const& text) {
+        for (QAction* action : a.viewModes()->actions())
+            if (action->text() == text)
+                return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    QAction* const sideBySide = view(QStringLiteral("Side-by-Side (Half)"));
+    QAction* const topAndBottom = view(QStringLiteral("Top-and-Bottom"));
+    ASSERT_TRUE(sideBySide && topAndBottom);
+    QObject guard;
+    bool pictured = false;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t, int, TOVA::FrameList list, int) {
+                         pictured = pictured || (timeline && !list.isEmpty() && list.first().image &&
+                                                 list.first().image->isDecodeOk());
+                     });
+    auto const refused = [&](char const* name) {
+        QString const text = pair->name() + QStringLiteral(": The %1 view cannot be composed: the right eye "
+                                                           "gives no picture")
+                                                .arg(QLatin1String(name));
+        return QTest::qWaitFor([&] { return error->isVisible() && error->text() == text; }, 20000);
+    };
+    auto const composes = [&] {
+        return QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 20000);
+    };
+
+    // The 2D view asks nothing of the right eye; the refused view asks once, however long it plays.
+    int const before = right->graphsAsked;
+    sideBySide->trigger();
+    EXPECT_TRUE(refused("side by side")) << error->text().toStdString();
+    uint64_t const start = w->getFrame().frame;
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    QTest::qWait(1500);
+    w->pause();
+    EXPECT_NE(w->getFrame().frame, start) << "play stood still";
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_LE(right->graphsAsked - before, 2) << "the refused view was asked for frame after frame";
+
+    // The eye develops again: another view composes, and so does the refused one once it is chosen anew.
+    right->refusing = false;
+    pictured = false;
+    topAndBottom->trigger();
+    EXPECT_TRUE(composes()) << error->text().toStdString();
+    pictured = false;
+    sideBySide->trigger();
+    EXPECT_TRUE(composes()) << error->text().toStdString();
+
+    // Refused again, then a change to the clip's settings redraws the frame: it is asked for and composes.
+    right->refusing = true;
+    topAndBottom->trigger();
+    EXPECT_TRUE(refused("top and bottom (left eye on top)")) << error->text().toStdString();
+    int const held = right->graphsAsked;
+    right->refusing = false;
+    pictured = false;
+    w->redrawCurrentFrame();
+    EXPECT_TRUE(composes()) << error->text().toStdString();
+    EXPECT_GT(right->graphsAsked, held);
 }
 
 // The two eyes a stereo compositor of the pair's graph is handed, kept instead of composed.

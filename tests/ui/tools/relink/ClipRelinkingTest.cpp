@@ -1,6 +1,8 @@
 #include "ui/tools/OnModal.h"
 #include "ui/tools/ToolsTestSupport.h"
 
+#include "clip/ClipPath.h"
+#include "clip/kinds/Clip3d.h"
 #include "core/TovaSettings.h"
 #include "interchange/EditEntry.h"
 #include "project/RelinkItemFactory.h"
@@ -172,9 +174,14 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
         QStringList recorded; // below the old root
         QStringList present;  // below the search folder after the move
         QStringList expected; // each recorded row's new file below the search folder; empty: left open
+        // The two recorded files are the left and right eyes of a generated 3D pair in a bin, written
+        // where they were recorded and their clip folders moved to where `present` has them.
+        bool pair = false;
     };
     QString const comp = QStringLiteral("comp_v003.1001.tif");
     QString const clip = QStringLiteral("A001.VQK/A001_C001.VDF/A001_C001_001.K7Q");
+    QString const leftEye = QStringLiteral("A001_L020_0101AB.VDF/A001_L020_0101AB_001.K7Q");
+    QString const rightEye = QStringLiteral("A001_R020_0101AB.VDF/A001_R020_0101AB_001.K7Q");
     Tree const trees[] = {
         {"repeated names",
          {"shoot/tif16/" + comp, "shoot/tif16_b/" + comp},
@@ -188,9 +195,10 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
          {"cards/cardA/" + clip, "cards/cardB/" + clip,
           "cards/cardA/A001.VQK/A001_C002.VDF/A001_C002_001.K7Q"}},
         {"both eyes of a 3D pair",
-         {"rig/left/plate.1001.dpx", "rig/right/plate.1001.dpx"},
-         {"day1/rig/right/plate.1001.dpx", "day1/rig/left/plate.1001.dpx"},
-         {"day1/rig/left/plate.1001.dpx", "day1/rig/right/plate.1001.dpx"}},
+         {"rig/left/" + leftEye, "rig/right/" + rightEye},
+         {"day1/rig/left/" + leftEye, "day1/rig/right/" + rightEye},
+         {"day1/rig/left/" + leftEye, "day1/rig/right/" + rightEye},
+         true},
         {"one of two folders left",
          {"shoot/tif16/" + comp, "shoot/tif16_b/" + comp},
          {"nested/shoot/tif16_b/" + comp},
@@ -208,15 +216,50 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
     for (Tree const& tree : trees) {
         SCOPED_TRACE(tree.name);
         QString const top = QStringLiteral("t%1/moved").arg(++n);
-        for (QString const& file : tree.present)
-            touch(top + QLatin1Char('/') + file);
-        QString const old = QStringLiteral("/old%1/").arg(n);
+        QString const old = tree.pair
+                                ? QString::fromStdString(m_dir.path()) + QStringLiteral("/old%1/").arg(n)
+                                : QStringLiteral("/old%1/").arg(n);
         std::vector<Reference> references;
+        boost::shared_ptr<TOVA::LazyClip> pair;
         ZarnProject::RelinkItemList items;
-        for (QString const& recorded : tree.recorded) {
-            references.push_back(reference(old + recorded));
-            items << references.back().item;
+        if (tree.pair) {
+            ASSERT_EQ(tree.recorded.size(), 2);
+            QStringList eyes;
+            for (int eye = 0; eye < 2; ++eye) {
+                k7q::ClipSpec spec = pellix::test::tinySpec();
+                spec.cameraPosition = eye == 0 ? 'L' : 'R';
+                spec.clip = 20;
+                spec.absTimecodeStart += 2 * eye;
+                QString const recorded = old + tree.recorded.at(eye);
+                QString const folder = QFileInfo(QFileInfo(recorded).absolutePath()).absolutePath();
+                QDir().mkpath(folder);
+                eyes << QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), spec, 2));
+                ASSERT_EQ(eyes.last(), recorded);
+            }
+            pair =
+                boost::make_shared<TOVA::LazyClip>(TOVA::ClipPath::make3dPath(eyes.at(0), eyes.at(1), 2), 0);
+            ASSERT_TRUE(pair->is3dClip());
+            for (int eye = 0; eye < 2; ++eye) {
+                QString const to = root() + QLatin1Char('/') + top + QLatin1Char('/') + tree.present.at(eye);
+                QDir().mkpath(QFileInfo(QFileInfo(to).absolutePath()).absolutePath());
+                ASSERT_TRUE(
+                    QDir().rename(QFileInfo(eyes.at(eye)).absolutePath(), QFileInfo(to).absolutePath()));
+            }
+            items = ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(pair, false);
+            ASSERT_EQ(items.size(), 2);
+        } else {
+            for (QString const& file : tree.present)
+                touch(top + QLatin1Char('/') + file);
+            for (QString const& recorded : tree.recorded) {
+                references.push_back(reference(old + recorded));
+                items << references.back().item;
+            }
         }
+        // The file a row ends on: the resource's, or the pair's eye.
+        auto const committed = [&](int row) {
+            return pair ? TOVA::ClipPath::parse3dPath(pair->getPath()).value(row)
+                        : references[std::size_t(row)].resource->getPath();
+        };
         QSettings(prefs.path, QSettings::IniFormat)
             .setValue(QStringLiteral("import/import_sources"), QStringList{root() + QLatin1Char('/') + top});
 
@@ -236,22 +279,30 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
         tool.onProjectLoadFileMap(items);
         ASSERT_EQ(driver.runs, 1);
         ASSERT_EQ(search.runs, 1);
-        for (std::size_t i = 0; i < references.size(); ++i) {
-            QString const want =
-                tree.expected.at(int(i)).isEmpty()
-                    ? old + tree.recorded.at(int(i))
-                    : root() + QLatin1Char('/') + top + QLatin1Char('/') + tree.expected.at(int(i));
-            EXPECT_EQ(references[i].resource->getPath().toStdString(), want.toStdString()) << "row " << i;
-            if (tree.expected.at(int(i)).isEmpty()) {
-                EXPECT_EQ(tool.model()->index(int(i), 1).data().toString(),
-                          ClipRelinkingModel::NoFileSelected);
+        for (int i = 0; i < tree.recorded.size(); ++i) {
+            QString const want = tree.expected.at(i).isEmpty() ? old + tree.recorded.at(i)
+                                                               : root() + QLatin1Char('/') + top +
+                                                                     QLatin1Char('/') + tree.expected.at(i);
+            EXPECT_EQ(committed(i).toStdString(), want.toStdString()) << "row " << i;
+            if (tree.expected.at(i).isEmpty()) {
+                EXPECT_EQ(tool.model()->index(i, 1).data().toString(), ClipRelinkingModel::NoFileSelected);
             }
+        }
+        if (pair) {
+            // The pair keeps its offset and opens with each eye from its own camera.
+            EXPECT_EQ(TOVA::ClipPath::parse3dPath(pair->getPath()).value(2), QStringLiteral("2"));
+            auto const opened = boost::dynamic_pointer_cast<TOVA::Clip3d>(pair->getClip());
+            ASSERT_TRUE(opened && opened->is_loaded());
+            EXPECT_TRUE(opened->getLeftClip()->name().startsWith(QStringLiteral("A001_L020")))
+                << opened->getLeftClip()->name().toStdString();
+            EXPECT_TRUE(opened->getRightClip()->name().startsWith(QStringLiteral("A001_R020")))
+                << opened->getRightClip()->name().toStdString();
         }
     }
 }
 
-// The issue's own tree with real sequences in a bin: after OK each bin item opens its own folder's frames,
-// read back with libtiff.
+// Two sequences of the same file names in sibling folders, in a bin, the tree moved two levels down: after
+// OK each bin item opens its own folder's frames, read back with libtiff.
 TEST_F(ClipRelinkingTest, TheBinItemsOfAMovedTreeShowTheirOwnFrames)
 {
     PreferencesFile const prefs(QString::fromStdString(m_dir.path()) + QStringLiteral("/bin.ini"));
