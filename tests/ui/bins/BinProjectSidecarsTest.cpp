@@ -3,6 +3,7 @@
 // rating given in the bin writes its clip's sidecar alone.
 #include "BinsTestSupport.h"
 #include "support/ProjectOfClips.h"
+#include "support/SanitizerSkips.h"
 #include "support/StallMeter.h"
 
 #include "clip/AutoSaveVmkManager.h"
@@ -287,10 +288,12 @@ TEST_F(BinProjectSidecarsTest, OpeningAndPagingTwoThousandClipsWritesNoSidecarAn
         QStringList const written = sidecarChanges(before, sidecarsIn(fixture.folder));
         ASSERT_TRUE(written.isEmpty()) << written.size() << " sidecars written, the first "
                                        << written.mid(0, 5).join(", ").toStdString();
-        if (longest < 100.0)
+        if (!pellix::test::WindowTurnsAreTimed || longest < 100.0)
             break;
     }
-    EXPECT_LT(longest, 100.0) << "the window's thread was held " << longest << " ms";
+    if (pellix::test::WindowTurnsAreTimed) {
+        EXPECT_LT(longest, 100.0) << "the window's thread was held " << longest << " ms";
+    }
 
     // One item chosen and rated with its key, as a user does in the bin: its sidecar alone is written.
     std::vector<LazyClipPtr> const shown = onScreen();
