@@ -33,11 +33,13 @@ TOVA::FrameList TimeLine_Core::getFrameList(frame_t const& request) const
 
     SlugPtr slug = findSlug((unsigned long)request.frame);
     bool const refused = !slug || (request.selectedSlugsOnly && !slug->isSelected());
+    boost::shared_ptr<TOVA::Clip> clip = slug ? slug->getClip() : boost::shared_ptr<TOVA::Clip>();
     // A slug with no clip (a black event of an edit list) or an offline one shows black as a gap does,
     // through the black clip's graph: a ready black frame carries none of an export's encoding.
-    if (!refused && (!slug->getClip() || !slug->getClip()->is_loaded()))
+    if (!refused && (!clip || !clip->is_loaded())) {
         slug = m_blackSlug;
-    boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : boost::shared_ptr<TOVA::Clip>();
+        clip = slug->getClip();
+    }
     if (refused || !clip || !clip->is_loaded()) {
         TOVA::FrameList list = m_blackSlug->getFrameList(request);
         list.number = context->takeFrameListId();

@@ -119,15 +119,22 @@ enum DiskOutcome
     Incomplete = 8,
 };
 
+// Small unpacked frames: a full disk or a size limit meets a clip within a few of them.
+k7q::ClipSpec smallPlainSpec()
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 256;
+    spec.height = 128;
+    spec.codec = k7q::Codec::Plain;
+    return spec;
+}
+
 // Records until the disk gives out; the clip must be there, whole or salvageable, and nothing hidden.
 int recordOnFailingDisk(pellix::test::FailingDisk kind, const std::string& folder)
 {
     pellix::test::CapturedStreamLog log;
     StreamRecorder rec(256ul << 20, folder + "/out");
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.width = 256;
-    spec.height = 128;
-    spec.codec = k7q::Codec::Plain;
+    const k7q::ClipSpec spec = smallPlainSpec();
     k7q::StreamEncoder encoder(spec);
     K7QStreamServer::K7QFile& file = rec.start();
     bool normalEnd = false;
@@ -213,10 +220,7 @@ TEST(K7QFileLimits, AFailedWriteSaysWhetherAnythingWasRecordedAndWhy)
         const int code =
             pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FileSizeLimit, temp.path(), [&] {
                 StreamRecorder rec(256ul << 20, temp.path() + "/out");
-                k7q::ClipSpec spec = pellix::test::tinySpec();
-                spec.width = 256;
-                spec.height = 128;
-                spec.codec = k7q::Codec::Plain;
+                const k7q::ClipSpec spec = smallPlainSpec();
                 k7q::StreamEncoder encoder(spec);
                 K7QStreamServer::K7QFile& file = rec.start();
                 std::signal(SIGXFSZ, SIG_IGN);

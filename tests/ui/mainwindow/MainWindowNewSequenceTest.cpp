@@ -15,12 +15,12 @@
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
-#include "ui/widgets/DockPanel.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/DockPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
 
 #include <QApplication>
@@ -87,9 +87,9 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
     QRect const own(button->mapTo(&window, QPoint(0, 0)), button->size());
     QRect const seen = panellook::shownRect(button, &window);
     EXPECT_FALSE(own.isEmpty());
-    EXPECT_EQ(seen, own) << "tab at " << own.x() << ", " << own.y() << " " << own.width() << " x " << own.height()
-                         << ", shown " << seen.x() << ", " << seen.y() << " " << seen.width() << " x "
-                         << seen.height();
+    EXPECT_EQ(seen, own) << "tab at " << own.x() << ", " << own.y() << " " << own.width() << " x "
+                         << own.height() << ", shown " << seen.x() << ", " << seen.y() << " " << seen.width()
+                         << " x " << seen.height();
 
     // The bin lists the sequence it now holds (with the project's first one, listed too from now on).
     int const listedAfter = bin->getSortModel()->rowCount(shownRoot);
@@ -106,7 +106,8 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
     QRegularExpression const counted(QStringLiteral("^(\\d+) items?$|^\\d+ of (\\d+) selected$"));
     QLabel* status = nullptr;
     auto const countShown = [&] {
-        for (QLabel* label : window.getBrowserView()->getBinBrowserWidget()->getToolBar()->findChildren<QLabel*>()) {
+        for (QLabel* label :
+             window.getBrowserView()->getBinBrowserWidget()->getToolBar()->findChildren<QLabel*>()) {
             QRegularExpressionMatch const match = counted.match(label->text());
             if (label->isVisible() && match.hasMatch()) {
                 status = label;

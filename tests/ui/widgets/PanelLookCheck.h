@@ -215,10 +215,12 @@ inline ::testing::AssertionResult paintsOnlyItsTabs(QTabBar* bar)
     if (bar->drawBase()) {
         QStyleOptionTab option;
         option.shape = bar->shape();
-        int const overlap = std::max(2, bar->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, &option, bar));
+        int const overlap =
+            std::max(2, bar->style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, &option, bar));
         QRect const whole = bar->rect();
         bool const across = bar->shape() != QTabBar::RoundedWest && bar->shape() != QTabBar::RoundedEast &&
-                            bar->shape() != QTabBar::TriangularWest && bar->shape() != QTabBar::TriangularEast;
+                            bar->shape() != QTabBar::TriangularWest &&
+                            bar->shape() != QTabBar::TriangularEast;
         if (across) {
             allow(QRect(0, 0, whole.width(), overlap));
             allow(QRect(0, whole.height() - overlap, whole.width(), overlap));
@@ -231,8 +233,8 @@ inline ::testing::AssertionResult paintsOnlyItsTabs(QTabBar* bar)
     if (ink.pixels == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << ink.pixels << " pixels painted beside the tabs " << shown.join(", ").toStdString() << ", within "
-           << ink.bounds.x() << ", " << ink.bounds.y() << " " << ink.bounds.width() << " x "
+           << ink.pixels << " pixels painted beside the tabs " << shown.join(", ").toStdString()
+           << ", within " << ink.bounds.x() << ", " << ink.bounds.y() << " " << ink.bounds.width() << " x "
            << ink.bounds.height() << " of the bar's " << image.width() << " x " << image.height();
 }
 
@@ -242,7 +244,8 @@ inline int wholeCaptionWidth(QHeaderView* header, QStyleOptionHeader option, QFo
 {
     option.sortIndicator = QStyleOptionHeader::None;
     option.position = QStyleOptionHeader::OnlyOneSection;
-    int const wide = 3 * std::max(option.rect.width(), QFontMetrics(font).horizontalAdvance(option.text)) + 40;
+    int const wide =
+        3 * std::max(option.rect.width(), QFontMetrics(font).horizontalAdvance(option.text)) + 40;
     option.rect = QRect(0, 0, wide, option.rect.height());
     QImage image((QSizeF(option.rect.size()) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
@@ -283,10 +286,9 @@ inline ::testing::AssertionResult captionsWhole(QHeaderView* header, QRect const
             continue;
         int const position = header->sectionViewportPosition(logical);
         int const size = header->sectionSize(logical);
-        QRect const section =
-            (horizontal ? QRect(position, 0, size, header->viewport()->height())
-                        : QRect(0, position, header->viewport()->width(), size))
-                .translated(offset);
+        QRect const section = (horizontal ? QRect(position, 0, size, header->viewport()->height())
+                                          : QRect(0, position, header->viewport()->width(), size))
+                                  .translated(offset);
         if (!shown.contains(section))
             continue;
         QStyleOptionHeader option;
@@ -298,14 +300,17 @@ inline ::testing::AssertionResult captionsWhole(QHeaderView* header, QRect const
         if (horizontal)
             option.state |= QStyle::State_Horizontal;
         QVariant const alignment = model->headerData(logical, orientation, Qt::TextAlignmentRole);
-        option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : header->defaultAlignment();
+        option.textAlignment =
+            alignment.isValid() ? Qt::Alignment(alignment.toInt()) : header->defaultAlignment();
         option.icon = qvariant_cast<QIcon>(model->headerData(logical, orientation, Qt::DecorationRole));
         if (header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
-            option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                                      : QStyleOptionHeader::SortUp;
+            option.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder
+                                       ? QStyleOptionHeader::SortDown
+                                       : QStyleOptionHeader::SortUp;
         QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
         if (!option.icon.isNull())
-            room.setLeft(room.left() + header->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, header) +
+            room.setLeft(room.left() +
+                         header->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, header) +
                          header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header));
         QFont font = header->font();
         QVariant const own = model->headerData(logical, orientation, Qt::FontRole);
@@ -365,9 +370,10 @@ inline ::testing::AssertionResult cutOnlyForWantOfRoom(TovaElidedLabel* label)
     int const needed = label->fontMetrics().horizontalAdvance(label->fullText());
     if (needed > room)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << '"' << label->text().toStdString() << "\" shown of \""
-                                         << label->fullText().toStdString() << "\", which needs " << needed
-                                         << " of a room of " << room << " (" << spare << " of it empty beside it)";
+    return ::testing::AssertionFailure()
+           << '"' << label->text().toStdString() << "\" shown of \"" << label->fullText().toStdString()
+           << "\", which needs " << needed << " of a room of " << room << " (" << spare
+           << " of it empty beside it)";
 }
 
 // Every visible button shows a picture or its whole text and is not blank; every label's, drop-down's,

@@ -1,7 +1,7 @@
 // The window-look check finds what a user would see amiss: glyphs a bar paints beside its shown tabs, a
 // header caption cut in its section, a label cut with room to spare; and passes what is drawn as it should.
-#include "WidgetTestSupport.h"
 #include "ui/widgets/PanelLookCheck.h"
+#include "WidgetTestSupport.h"
 
 #include "ui/widgets/TovaElidedLabel.h"
 
@@ -55,7 +55,8 @@ TEST_F(PanelLookCheckTest, ABarIsCaughtPaintingTabsItDoesNotShow)
         window.resize(c.width, 30);
         window.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(bool(panellook::paintsOnlyItsTabs(bar)), c.clean) << panellook::paintsOnlyItsTabs(bar).message();
+        EXPECT_EQ(bool(panellook::paintsOnlyItsTabs(bar)), c.clean)
+            << panellook::paintsOnlyItsTabs(bar).message();
         bool scrolls = false;
         for (QToolButton* button : bar->findChildren<QToolButton*>())
             scrolls = scrolls || button->isVisible();
@@ -78,7 +79,8 @@ TEST_F(PanelLookCheckTest, AHeaderCaptionCutInItsSectionIsCaught)
     Case const cases[] = {
         {"wide enough", "", 120, nullptr},
         {"too narrow for its caption", "", 30, "\"Start Time\" needs"},
-        {"drawn larger than measured", "QHeaderView::section { font-size: 22px; }", 80, "\"Start Time\" painted"},
+        {"drawn larger than measured", "QHeaderView::section { font-size: 22px; }", 80,
+         "\"Start Time\" painted"},
         {"drawn larger, with room", "QHeaderView::section { font-size: 22px; }", 160, nullptr},
     };
     for (Case const& c : cases) {

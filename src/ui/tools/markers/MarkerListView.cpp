@@ -40,8 +40,9 @@ void MarkerListView::setModel(QAbstractItemModel* model)
     QHeaderView* const header = horizontalHeader();
     header->ensurePolished();
     for (auto const& [column, width] :
-         {std::pair{MarkerListModel::getClipFrameNumberColumn(), 75}, std::pair{MarkerListModel::getRatingColumn(), 60},
-          std::pair{MarkerListModel::getTypesColumn(), 80}, std::pair{MarkerListModel::getCommentColumn(), 80}})
+         {std::pair{MarkerListModel::getClipFrameNumberColumn(), 75},
+          std::pair{MarkerListModel::getRatingColumn(), 60}, std::pair{MarkerListModel::getTypesColumn(), 80},
+          std::pair{MarkerListModel::getCommentColumn(), 80}})
         setColumnWidth(column, std::max(width, header->sectionSizeHint(column)));
     setColumnHidden(MarkerListModel::getTimelineFrameNumberColumn(), true);
     setColumnHidden(MarkerListModel::getClipnameColumn(), true);
