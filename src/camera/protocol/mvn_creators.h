@@ -383,6 +383,9 @@ int _mvn_check_parameter_status_dependencies(mvn_camera_connection_t* c, uint32_
 int _mvn_protocol_at_least(const mvn_camera_connection_t* c, int major, int minor);
 // Whether an edit-information record of either kind applies to the connected camera.
 int _mvn_edit_info_applies(const mvn_camera_connection_t* c, const void* record);
+// Whether a record is of the text kind. The table hangs text records off a few number rows
+// (the camera, group and target ids), and a number must never read one as its own kind.
+int _mvn_edit_info_is_text(const void* record);
 
 #ifdef __cplusplus
 }

@@ -115,7 +115,9 @@ struct Texts
 const mvn_edit_info_int_t* numberRecord(const mvn_camera_connection_t* c, uint32_t id)
 {
     const void* r = c->param[id].edit_info;
-    return _mvn_edit_info_applies(c, r) ? static_cast<const mvn_edit_info_int_t*>(r) : nullptr;
+    return !_mvn_edit_info_is_text(r) && _mvn_edit_info_applies(c, r)
+               ? static_cast<const mvn_edit_info_int_t*>(r)
+               : nullptr;
 }
 
 // Fills the texts of a number; true when they were made.
@@ -310,7 +312,7 @@ void _mvn_send_current_str(mvn_camera_connection_t* c, uint32_t id)
     d.text = d.text_plain = d.short_text = d.short_text_plain = text;
     if (row.edit_info_fn)
         row.edit_info_fn(c, id);
-    if (_mvn_edit_info_applies(c, e.edit_info)) {
+    if (_mvn_edit_info_is_text(e.edit_info) && _mvn_edit_info_applies(c, e.edit_info)) {
         d.edit_info = *static_cast<const mvn_edit_info_str_t*>(e.edit_info);
         d.edit_info_valid = 1;
     }

@@ -104,6 +104,28 @@ const mvn_edit_info_str_t _mvn_edit_info_lens_serial = text(0, 254, "0123456789"
 const mvn_edit_info_str_t _mvn_edit_info_wep_pw = text(10, 10, "ABCDEF0123456789", 1);
 const mvn_edit_info_str_t _mvn_edit_info_wpa_pw = text(8, 63, SET_C, 1);
 
+int _mvn_edit_info_is_text(const void* record)
+{
+    static const mvn_edit_info_str_t* const texts[] = {
+        &_mvn_edit_info_comm_name_scene,
+        &_mvn_edit_info_slate_data,
+        &_mvn_edit_info_slate_scene,
+        &_mvn_edit_info_audio_channel,
+        &_mvn_edit_info_ip_or_host,
+        &_mvn_edit_info_slate_shot,
+        &_mvn_edit_info_ssid,
+        &_mvn_edit_olpf_third_party_name,
+        &_mvn_edit_info_lens_name,
+        &_mvn_edit_info_lens_serial,
+        &_mvn_edit_info_wep_pw,
+        &_mvn_edit_info_wpa_pw,
+    };
+    for (const mvn_edit_info_str_t* t : texts)
+        if (record == t)
+            return 1;
+    return 0;
+}
+
 void _mvn_create_edit_info_pw(mvn_camera_connection_t* c, uint32_t id)
 {
     if (!c || !_mvn_check_parameter_dependencies(c, id))

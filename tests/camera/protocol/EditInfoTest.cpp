@@ -91,6 +91,49 @@ TEST(MvnEditInfo, RecordsFormatTheDisplayText)
     EXPECT_EQ(d->edit_info.max, 100000);
 }
 
+// The table hangs text records off three number rows and a number record off two text rows; a value of
+// such a row carries no record rather than one read as the other kind (past the end of the record).
+TEST(MvnEditInfo, ARecordOfTheOtherKindIsNotCopied)
+{
+    struct KindCase
+    {
+        const char* row;
+        const char* value;
+        bool number;
+    };
+    const std::vector<KindCase> cases = {
+        {"CAMERA_ID", "3", true},
+        {"GROUP_ID", "7", true},
+        {"TARGET_ID", "1", true},
+        {"SLATE_AUTO_HEAD_FRAMES", "12", false},
+        {"SLATE_AUTO_TAIL_FRAMES", "24", false},
+        // A text row with a text record still carries it.
+        {"SLATE_LOCATION", "Stage 4", false},
+    };
+    for (const KindCase& kc : cases) {
+        SCOPED_TRACE(kc.row);
+        CameraHost host(true);
+        uint32_t const id = mvn_get_id(nullptr, kc.row);
+        ASSERT_LT(id, uint32_t(MVN_PARAM_COUNT));
+        host.report("C", mvn_param_def[id].current_token, {kc.value});
+        if (kc.number) {
+            const mvn_cur_int_cb_data_t* d = lastInt(host, id);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->cur_val, std::stoi(kc.value));
+            EXPECT_EQ(d->edit_info_valid, 0);
+            EXPECT_EQ(d->edit_info.max, 0);
+            EXPECT_EQ(d->text_valid, 0);
+        } else {
+            const mvn_cur_str_cb_data_t* d = lastStr(host, id);
+            ASSERT_NE(d, nullptr);
+            EXPECT_STREQ(d->text, kc.value);
+            bool const own = std::strcmp(kc.row, "SLATE_LOCATION") == 0;
+            EXPECT_EQ(d->edit_info_valid, own ? 1 : 0);
+            EXPECT_EQ(d->edit_info.max_length, own ? 254u : 0u);
+        }
+    }
+}
+
 TEST(MvnEditInfo, PassphraseRecordFollowsTheEncryption)
 {
     CameraHost host(true);
