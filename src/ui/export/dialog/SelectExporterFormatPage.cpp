@@ -1010,6 +1010,12 @@ void SelectExporterFormatPage::setPreset(ExportPreset const& preset)
 bool SelectExporterFormatPage::checkValid()
 {
     int const t = currentType();
+    // The export refuses an ALE-only job of any other format and would end without a word.
+    if (t == ExportFormat::AvidDNX && m_avidDnx->getAleOnly()) {
+        TovaWidgetFactory::showMessageBox(QStringLiteral("ALE Generation Only Available for AVID exports"),
+                                          QStringLiteral("Notification"), this);
+        return false;
+    }
     if (usesPluginDialog(t)) {
         if (m_pluginDialog && !pluginExporterData().isEmpty())
             return true;
