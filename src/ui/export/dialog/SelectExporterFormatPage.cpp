@@ -908,8 +908,13 @@ void SelectExporterFormatPage::getFormat(ExportFormat& format) const
     } else if (t == ExportFormat::AvidDNX) {
         format.audioOnly = m_avidDnx->getAudioOnly();
         format.avidAleOnly = m_avidDnx->getAleOnly();
-    } else if (t == ExportFormat::AppleProRes) {
-        format.proResCodecType = m_proRes->getProResCodecType();
+    } else {
+        // Both belong to the Avid formats; left over from one, they would make any other export
+        // write nothing (ALE only refused) or only the audio.
+        format.audioOnly = false;
+        format.avidAleOnly = false;
+        if (t == ExportFormat::AppleProRes)
+            format.proResCodecType = m_proRes->getProResCodecType();
     }
     format.formatType = static_cast<ExportFormat::FormatType>(t);
     format.imagePipeline = m_pipeline->getItemMnemonic();
