@@ -1,6 +1,7 @@
 #include "ui/lut/CdlFileWidget.h"
 
 #include "imaging/core/DemosaicCache.h"
+#include "lut/CdlLoadFailure.h"
 #include "lut/LUTLoader.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -62,15 +63,7 @@ void CdlFileWidget::loadCdlFile(QString const& path)
     int const code = LUTLoader::loadCDL(store, path.toStdString());
     if (code != LUTLoader::LUTLoaderErrorNone || store->corrections.empty()) {
         // Nothing changes, and the user learns why the grade stayed as it was.
-        QString reason = tr("it holds no colour correction that can be read.");
-        if (code == LUTLoader::LUTLoaderErrorFileDoesNotExist)
-            reason = tr("the file does not exist.");
-        else if (code == LUTLoader::LUTLoaderErrorUnsupportedFileType)
-            reason = tr("only .cdl and .ccc files can be loaded.");
-        else if (code == LUTLoader::LUTLoaderErrorCouldNotLoad)
-            reason = tr("the file cannot be opened.");
-        TovaWidgetFactory::showMessageBox(tr("The CDL file %1 could not be loaded: %2").arg(path, reason),
-                                          tr("Load CDL"), this);
+        TovaWidgetFactory::showMessageBox(cdlLoadFailureText(path, code), tr("Load CDL"), this);
         return;
     }
     m_corrections = store->corrections;
