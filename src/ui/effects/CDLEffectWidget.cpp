@@ -1,6 +1,7 @@
 #include "ui/effects/CDLEffectWidget.h"
 
 #include "imaging/core/DemosaicCache.h"
+#include "lut/CdlLoadFailure.h"
 #include "lut/LUTLoader.h"
 #include "ui/effects/EffectSectionHeader.h"
 #include "ui/effects/SOPHandler.h"
@@ -222,8 +223,11 @@ void CDLEffectWidget::onLoadClicked()
         return;
     boost::shared_ptr<ZarnImageProcessing::CDLCacheStore> store =
         boost::make_shared<ZarnImageProcessing::CDLCacheStore>();
-    if (LUTLoader::loadCDL(store, path.toStdString()) != 0 || !store || store->corrections.empty())
+    int const code = LUTLoader::loadCDL(store, path.toStdString());
+    if (code != LUTLoader::LUTLoaderErrorNone || !store || store->corrections.empty()) {
+        TovaWidgetFactory::showMessageBox(cdlLoadFailureText(path, code), QStringLiteral("Load CDL"), this);
         return;
+    }
     m_corrections = store->corrections;
     {
         QSignalBlocker const blocker(m_ids);

@@ -1,7 +1,9 @@
 #include "ui/lut/CdlFileWidget.h"
 
 #include "imaging/core/DemosaicCache.h"
+#include "lut/CdlLoadFailure.h"
 #include "lut/LUTLoader.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,9 +60,12 @@ void CdlFileWidget::loadCdlFile(QString const& path)
     if (path.isEmpty())
         return;
     auto store = boost::make_shared<ZarnImageProcessing::CDLCacheStore>();
-    if (LUTLoader::loadCDL(store, path.toStdString()) != LUTLoader::LUTLoaderErrorNone ||
-        store->corrections.empty())
+    int const code = LUTLoader::loadCDL(store, path.toStdString());
+    if (code != LUTLoader::LUTLoaderErrorNone || store->corrections.empty()) {
+        // Nothing changes, and the user learns why the grade stayed as it was.
+        TovaWidgetFactory::showMessageBox(cdlLoadFailureText(path, code), tr("Load CDL"), this);
         return;
+    }
     m_corrections = store->corrections;
     {
         QSignalBlocker const block(m_ids);

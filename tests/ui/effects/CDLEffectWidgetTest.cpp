@@ -3,6 +3,7 @@
 #include "EffectsTestSupport.h"
 
 #include "clip/kinds/BlackClip.h"
+#include "support/ModalScript.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 
 #include <QComboBox>
@@ -78,6 +79,20 @@ TEST_F(CDLEffectWidgetTest, ChoosingACorrectionOfACollectionIsFourCommandsFromTh
     m_editor->chooseFile = [](QWidget*) { return QString(); };
     m_editor->onLoadClicked();
     EXPECT_EQ(m_editor->idDropDown()->count(), 0);
+    // A file that gives no correction changes nothing and says why.
+    QString const missing = dir.filePath(QStringLiteral("gone.cdl"));
+    m_editor->chooseFile = [missing](QWidget*) { return missing; };
+    {
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Load CDL"), QStringLiteral("OK"));
+        m_editor->onLoadClicked();
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(
+            script.seen()[0].text,
+            QStringLiteral("The CDL file %1 could not be loaded: the file does not exist.").arg(missing));
+    }
+    EXPECT_EQ(m_editor->idDropDown()->count(), 0);
+    EXPECT_EQ(undo().count(), 0);
 
     m_editor->chooseFile = [path](QWidget*) { return path; };
     m_editor->onLoadClicked();

@@ -1,5 +1,6 @@
 #include "ui/lut/CdlFileWidget.h"
 
+#include "support/ModalScript.h"
 #include "tests/ui/lut/CdlGradingFixture.h"
 
 #include <QCheckBox>
@@ -80,11 +81,32 @@ TEST_F(CdlFileWidgetTest, FailedLoadsAndResetsKeepWhatIsThere)
 {
     panel->loadCdlFile(write("grade.ccc", TwoCorrections));
     int const steps = stack().count();
-    for (QString const& path : {QString(), folder.filePath("missing.ccc"), write("bad.ccc", "<not xml"),
-                                write("grade.txt", TwoCorrections), write("empty.ccc", "<ColorCorrectionCollection/>")})
     {
-        panel->loadCdlFile(path);
-        EXPECT_EQ(panel->idBox()->count(), 3) << path.toStdString();
+        // An empty path is a cancelled dialog: nothing is said.
+        pellix::test::ModalScript quiet;
+        panel->loadCdlFile(QString());
+        EXPECT_TRUE(quiet.seen().empty());
+    }
+    struct Case
+    {
+        QString path;
+        QString reason;
+    };
+    for (Case const& c :
+         {Case{folder.filePath("missing.ccc"), "the file does not exist."},
+          Case{write("bad.ccc", "<not xml"), "it holds no colour correction that can be read."},
+          Case{write("grade.txt", TwoCorrections), "only .cdl and .ccc files can be loaded."},
+          Case{write("grade", TwoCorrections), "only .cdl and .ccc files can be loaded."},
+          Case{write("empty.ccc", "<ColorCorrectionCollection/>"),
+               "it holds no colour correction that can be read."}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("Load CDL"), QStringLiteral("OK"));
+        panel->loadCdlFile(c.path);
+        EXPECT_EQ(panel->idBox()->count(), 3);
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen()[0].text,
+                  QStringLiteral("The CDL file %1 could not be loaded: %2").arg(c.path, c.reason));
     }
     EXPECT_EQ(stack().count(), steps);
 

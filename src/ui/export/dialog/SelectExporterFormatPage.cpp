@@ -908,8 +908,13 @@ void SelectExporterFormatPage::getFormat(ExportFormat& format) const
     } else if (t == ExportFormat::AvidDNX) {
         format.audioOnly = m_avidDnx->getAudioOnly();
         format.avidAleOnly = m_avidDnx->getAleOnly();
-    } else if (t == ExportFormat::AppleProRes) {
-        format.proResCodecType = m_proRes->getProResCodecType();
+    } else {
+        // Both belong to the Avid formats; left over from one, they would make any other export
+        // write nothing (ALE only refused) or only the audio.
+        format.audioOnly = false;
+        format.avidAleOnly = false;
+        if (t == ExportFormat::AppleProRes)
+            format.proResCodecType = m_proRes->getProResCodecType();
     }
     format.formatType = static_cast<ExportFormat::FormatType>(t);
     format.imagePipeline = m_pipeline->getItemMnemonic();
@@ -1010,6 +1015,12 @@ void SelectExporterFormatPage::setPreset(ExportPreset const& preset)
 bool SelectExporterFormatPage::checkValid()
 {
     int const t = currentType();
+    // The export refuses an ALE-only job of any other format and would end without a word.
+    if (t == ExportFormat::AvidDNX && m_avidDnx->getAleOnly()) {
+        TovaWidgetFactory::showMessageBox(QStringLiteral("ALE Generation Only Available for AVID exports"),
+                                          QStringLiteral("Notification"), this);
+        return false;
+    }
     if (usesPluginDialog(t)) {
         if (m_pluginDialog && !pluginExporterData().isEmpty())
             return true;

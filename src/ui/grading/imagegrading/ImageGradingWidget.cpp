@@ -15,6 +15,7 @@
 #include "ui/widgets/TovaResetButtons.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -230,10 +231,14 @@ void ImageGradingWidget::onLoadCdlClicked()
 
 void ImageGradingWidget::onExportCdlClicked()
 {
-    QString const path = TovaWidgetFactory::getSaveFileName(this, QStringLiteral("Export CDL"), QString(),
-                                                            ImageGradingCdlFilter);
-    if (!path.isEmpty())
-        emit exportCdl(path);
+    QString path = TovaWidgetFactory::getSaveFileName(this, QStringLiteral("Export CDL"), QString(),
+                                                      ImageGradingCdlFilter);
+    if (path.isEmpty())
+        return;
+    // A name typed without an extension would give a file that no CDL reader, ours included, accepts.
+    if (QFileInfo(path).suffix().isEmpty())
+        path = (path.endsWith(QLatin1Char('.')) ? path.chopped(1) : path) + QStringLiteral(".cdl");
+    emit exportCdl(path);
 }
 
 void ImageGradingWidget::setQlm2Advanced(bool)

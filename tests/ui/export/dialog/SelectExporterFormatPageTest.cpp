@@ -318,6 +318,79 @@ TEST_F(SelectExporterFormatPageTest, AFormatNeverSetUpCarriesTheSettingsItsSetup
     EXPECT_TRUE(page.checkValid());
 }
 
+TEST_F(SelectExporterFormatPageTest, AnAleOnlyAvidDnxExportIsRefusedWithAWord)
+{
+    SelectExporterFormatPage page(none);
+    choose(page, QStringLiteral("Avid DNX"));
+    // Ticks "ALE Only" in the format's own settings dialog and accepts it.
+    auto setAleOnly = [&page](bool on) {
+        ModalScript script;
+        script.then([on](QWidget* dialog) {
+            auto* settings = qobject_cast<FormatSettingsDialog*>(dialog);
+            if (!settings)
+                return false;
+            for (QCheckBox* box : settings->findChildren<QCheckBox*>())
+                if (box->text() == QStringLiteral("ALE Only"))
+                    box->setChecked(on);
+            QTimer::singleShot(0, settings, [settings] { settings->accept(); });
+            return true;
+        });
+        page.setupButton()->click();
+        EXPECT_TRUE(script.done());
+    };
+    setAleOnly(true);
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Notification"), QStringLiteral("OK"));
+        EXPECT_FALSE(page.checkValid());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen()[0].text, QStringLiteral("ALE Generation Only Available for AVID exports"));
+    }
+    setAleOnly(false);
+    ModalScript quiet;
+    EXPECT_TRUE(page.checkValid());
+    EXPECT_TRUE(quiet.seen().empty());
+}
+
+TEST_F(SelectExporterFormatPageTest, TheAvidOnlyChoicesDoNotFollowTheFormatToAnother)
+{
+    SelectExporterFormatPage page(none);
+    choose(page, QStringLiteral("Avid DNX"));
+    {
+        ModalScript script;
+        script.then([](QWidget* dialog) {
+            auto* settings = qobject_cast<FormatSettingsDialog*>(dialog);
+            if (!settings)
+                return false;
+            for (QCheckBox* box : settings->findChildren<QCheckBox*>())
+                box->setChecked(true);
+            QTimer::singleShot(0, settings, [settings] { settings->accept(); });
+            return true;
+        });
+        page.setupButton()->click();
+        EXPECT_TRUE(script.done());
+    }
+    // The preset's format is written back into on every change of page, as the dialog does.
+    ExportFormat format;
+    page.getFormat(format);
+    EXPECT_TRUE(format.avidAleOnly);
+    EXPECT_TRUE(format.audioOnly);
+    for (char const* other : {"OpenEXR", "TIFF", "DPX", "Apple ProRes"}) {
+        SCOPED_TRACE(other);
+        choose(page, QString::fromLatin1(other));
+        page.getFormat(format);
+        EXPECT_FALSE(format.avidAleOnly);
+        EXPECT_FALSE(format.audioOnly);
+        ModalScript quiet;
+        EXPECT_TRUE(page.checkValid());
+        EXPECT_TRUE(quiet.seen().empty());
+    }
+    // Back on the Avid format, its own dialog still holds the user's choice.
+    choose(page, QStringLiteral("Avid DNX"));
+    page.getFormat(format);
+    EXPECT_TRUE(format.avidAleOnly);
+}
+
 TEST_F(SelectExporterFormatPageTest, PluginFormatsMakeTheirDialogAndReportAMissingPlugin)
 {
     auto plugins = managerWith("withProperties");

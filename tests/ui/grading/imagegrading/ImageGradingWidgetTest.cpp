@@ -163,6 +163,30 @@ TEST_F(ImageGradingWidgetTest, TheCreativeLutLine)
     EXPECT_EQ(stack().count(), 1);
 }
 
+TEST_F(ImageGradingWidgetTest, AnExportNamedWithoutExtensionIsWrittenAsACdlThatLoadsBack)
+{
+    QTemporaryDir folder;
+    clip->raw().SlopeRed().set(1.25f);
+    QSignalSpy exported(widget.get(), &ImageGradingWidget::exportCdl);
+    for (QString const& typed : {QStringLiteral("look"), QStringLiteral("night.")}) {
+        FileDialogAnswer answer{folder.filePath(typed)};
+        widget->exportButton()->click();
+    }
+    ASSERT_EQ(exported.count(), 2);
+    EXPECT_EQ(exported[0][0].toString(), folder.filePath(QStringLiteral("look.cdl")));
+    EXPECT_EQ(exported[1][0].toString(), folder.filePath(QStringLiteral("night.cdl")));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("look"))));
+    ASSERT_TRUE(QFile::exists(folder.filePath(QStringLiteral("look.cdl"))));
+
+    clip->raw().SlopeRed().set(1.0f);
+    {
+        FileDialogAnswer answer{folder.filePath(QStringLiteral("look.cdl"))};
+        widget->loadButton()->click();
+    }
+    EXPECT_EQ(widget->cdlFile()->idBox()->count(), 1);
+    EXPECT_FLOAT_EQ(clip->raw().SlopeRed().get(), 1.25f);
+}
+
 TEST_F(ImageGradingWidgetTest, ExportAndLoadGoThroughTheFileDialogs)
 {
     QTemporaryDir folder;
