@@ -263,6 +263,7 @@ void CameraControlWidget::writeKeyAction(int code)
 void CameraControlWidget::onConnectionStateChanged(bool isConnected)
 {
     if (isConnected) {
+        cameraLost = false;
         enableWidgets(true);
         recording = false;
         recordState = 0;
@@ -289,6 +290,10 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
         b->setEnabled(false);
     previewing = false;
     recording = false;
+    // A camera that is gone records nothing; its last report must not stay on the line.
+    cameraLost = true;
+    recordState = 0;
+    cameraRecording = false;
     stateText.clear();
     noticeText.clear();
     noticeAlarm = false;
@@ -329,6 +334,9 @@ void CameraControlWidget::updateButtonStates()
     updatePreviewButtonState();
     setRecordingState();
     updateRecordButtonState();
+    if (cameraLost)
+        for (QPushButton* b : {m_recordButton, m_previewButton, m_frameTriggerButton})
+            b->setEnabled(false);
 }
 
 void CameraControlWidget::updatePreviewButtonState()
