@@ -12,6 +12,8 @@
 #include "ui/tether/TetherSettings.h"
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/tether/TopBar.h"
+#include "ui/tether/ComboBoxControl.h"
+#include "core/ZarnResources.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "support/K7QFixture.h"
@@ -144,6 +146,52 @@ TEST_F(TetherWindowTest, AnEmptyStoreGivesTheDefaultsAndTheToggleItemsStoreAtOnc
     EXPECT_TRUE(Logger::Instance().LogThisEntriesSection(kCommunication | 8));
     again.verboseLoggingAction()->trigger();
     EXPECT_EQ(stored("com_logging_enabled"), true);
+}
+
+// Under the program's style sheet, at the window's default and smallest sizes, every text the panel's
+// buttons can show fits them: the list controls' values and the three buttons' captions.
+TEST_F(TetherWindowTest, ThePanelsButtonsShowTheirTextsWholeAtEverySize)
+{
+    ZarnResourcesInit();
+    qApp->setStyleSheet(ZarnResourcesLoadStylesheet());
+    struct Restore
+    {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    TetherWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CameraControlWidget* panel = window.controlPanel();
+    // The room the style asks for the text, within the button's size.
+    const auto fits = [](QPushButton* b, const QString& text) {
+        const QString was = b->text();
+        b->setText(text);
+        const QSize need = b->sizeHint(), have = b->size();
+        b->setText(was);
+        return need.width() <= have.width() && need.height() <= have.height();
+    };
+    for (const QSize size : {window.size(), window.minimumSizeHint().expandedTo(window.minimumSize())}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(std::to_string(window.width()) + "x" + std::to_string(window.height()));
+        const QList<ComboBoxControl*> lists = panel->findChildren<ComboBoxControl*>();
+        ASSERT_EQ(lists.size(), 10);
+        for (ComboBoxControl* list : lists) {
+            QPushButton* b = list->findChild<QPushButton*>();
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(fits(b, "ISO 800")) << b->size().width() << "x" << b->size().height();
+            // Nor cut by the control around it.
+            EXPECT_TRUE(list->rect().contains(b->geometry()))
+                << list->height() << " high around a button of " << b->height();
+        }
+        EXPECT_TRUE(fits(panel->frameTriggerButton(), "Frame Trigger"))
+            << panel->frameTriggerButton()->width();
+        for (const char* text : {"Record / Preview", "Record w/o Preview", "Stop Recording"})
+            EXPECT_TRUE(fits(panel->recordButton(), text)) << text;
+        for (const char* text : {"Preview", "Stop Preview"})
+            EXPECT_TRUE(fits(panel->previewButton(), text)) << text;
+    }
+    window.close();
 }
 
 TEST_F(TetherWindowTest, AGivenPoolIsLeftToItsOwner)
