@@ -194,6 +194,30 @@ TEST_F(TetherWindowTest, ThePanelsButtonsShowTheirTextsWholeAtEverySize)
     window.close();
 }
 
+// Before any camera has connected there is nothing to record or preview: the panel does not offer it, and
+// a press does not turn the buttons into "Stop Recording" and "Stop Preview" for a camera that is not there.
+TEST_F(TetherWindowTest, WithoutACameraNothingCanBeRecordedOrPreviewed)
+{
+    pellix::test::TempDir output;
+    store("output_dir", QString::fromStdString(output.path()));
+    TetherWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    CameraControlWidget* panel = window.controlPanel();
+    EXPECT_FALSE(panel->recordButton()->isEnabled());
+    EXPECT_FALSE(panel->previewButton()->isEnabled());
+    EXPECT_FALSE(panel->frameTriggerButton()->isEnabled());
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    QTest::mouseClick(panel->previewButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_FALSE(panel->isPreviewing());
+    EXPECT_FALSE(window.streamServer()->isPreviewEnabled());
+    EXPECT_EQ(panel->recordButton()->text().toStdString(), "Record / Preview");
+    EXPECT_TRUE(fs::is_empty(output.path()));
+    window.close();
+}
+
 TEST_F(TetherWindowTest, AGivenPoolIsLeftToItsOwner)
 {
     ZarnImageProcessing::CpuMemoryPool pool(64ul << 20);
