@@ -216,8 +216,8 @@ bool TetherWindow::event(QEvent* event)
     // leaves out: below that height every control was squeezed past its own minimum and its text cut.
     if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && layout() &&
         layout()->hasHeightForWidth()) {
-        const int needed = std::max(layout()->totalMinimumSize().height(),
-                                    layout()->totalHeightForWidth(width()));
+        const int needed =
+            std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width()));
         if (needed != minimumHeight())
             setMinimumHeight(needed);
     }
