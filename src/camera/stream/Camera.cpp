@@ -101,6 +101,9 @@ void Camera::disconnect()
     // Inside mvn_process_data the connection is still in use; the posted close deletes it.
     if (d.m_processingThread != std::this_thread::get_id())
         d.deleteConnection();
+    // A camera let go stays let go: automatic reconnection is for a link that was lost. The next
+    // connect clears this.
+    d.m_stopIo = true;
     d.postClose();
 }
 

@@ -29,7 +29,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+// A fixed size of 25 pixels' height, at least `width` wide and wide enough for each caption the button
+// shows, which gets the whole face (the style sheet's fixedCaption rule): no caption is cut.
+void fixSizeForCaptions(QPushButton* button, int width, std::initializer_list<QString> captions)
+{
+    button->setProperty("fixedCaption", true);
+    const QString shown = button->text();
+    for (const QString& caption : captions) {
+        button->setText(caption);
+        width = std::max(width, button->sizeHint().width());
+    }
+    button->setText(shown);
+    button->setFixedSize(width, 25);
+}
 
 constexpr int kAutoStartDelayMs = 5000;
 constexpr int kListenRetryMs = 2000;
@@ -141,9 +156,10 @@ void CameraControlWidget::setupWidgets()
     m_previewButton = new QPushButton(tr("Preview"));
     m_recordButton = new QPushButton(tr("Record"));
     m_frameTriggerButton = new QPushButton(tr("Frame Trigger"));
-    m_previewButton->setFixedSize(120, 25);
-    m_recordButton->setFixedSize(120, 25);
-    m_frameTriggerButton->setFixedSize(80, 25);
+    fixSizeForCaptions(m_previewButton, 120, {tr("Preview"), tr("Stop Preview")});
+    fixSizeForCaptions(m_recordButton, 120,
+                       {tr("Record / Preview"), tr("Record w/o Preview"), tr("Stop Recording")});
+    fixSizeForCaptions(m_frameTriggerButton, 80, {tr("Frame Trigger")});
     for (QPushButton* b : {m_previewButton, m_recordButton, m_frameTriggerButton})
         b->setEnabled(false);
 
@@ -263,6 +279,7 @@ void CameraControlWidget::writeKeyAction(int code)
 void CameraControlWidget::onConnectionStateChanged(bool isConnected)
 {
     if (isConnected) {
+        cameraLost = false;
         enableWidgets(true);
         recording = false;
         recordState = 0;
@@ -289,6 +306,10 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
         b->setEnabled(false);
     previewing = false;
     recording = false;
+    // A camera that is gone records nothing; its last report must not stay on the line.
+    cameraLost = true;
+    recordState = 0;
+    cameraRecording = false;
     stateText.clear();
     noticeText.clear();
     noticeAlarm = false;
@@ -329,6 +350,9 @@ void CameraControlWidget::updateButtonStates()
     updatePreviewButtonState();
     setRecordingState();
     updateRecordButtonState();
+    if (cameraLost)
+        for (QPushButton* b : {m_recordButton, m_previewButton, m_frameTriggerButton})
+            b->setEnabled(false);
 }
 
 void CameraControlWidget::updatePreviewButtonState()

@@ -163,6 +163,9 @@ private:
     std::atomic<bool> autoRecord{false};
     bool stopRequested = false;
     int recordState = 0;
+    // The camera went away: nothing can be recorded or previewed until it is back, whatever reports
+    // the stream server still delivers.
+    bool cameraLost = false;
     QTimer* autoStartTimer = nullptr;
     QTimer* listenRetry = nullptr;
     QTimer* spaceRetry = nullptr;

@@ -47,8 +47,11 @@ ComboBoxControl::ComboBoxControl(const std::string& commandName, const QString& 
     m_button->setMinimumWidth(140);
     m_button->setMinimumHeight(18);
     m_button->setEnabled(false);
-    m_button->setStyleSheet("QPushButton { color: rgba(234, 168, 49, 175); } "
-                            "QPushButton:disabled { color: rgba(234, 168, 49, 77); }");
+    // A short window squeezes the column of controls down to that height: the value's line gets the face's
+    // whole height, so no vertical padding cuts it.
+    m_button->setStyleSheet(
+        "QPushButton { color: rgba(234, 168, 49, 175); padding-top: 0px; padding-bottom: 0px; } "
+        "QPushButton:disabled { color: rgba(234, 168, 49, 77); }");
     // No parent: the button does not own its menu, the control does.
     m_menu = new QMenu;
     m_menu->setStyleSheet("QMenu::item { color: rgba(234, 168, 49, 175); spacing: 2px; font-size: 12px; }");

@@ -63,11 +63,17 @@ void ConnectionWidget::clickConnectByAnimation()
         onConnectPressed();
 }
 
+namespace {
+// Only dotted IPv4: an IPv6 text parses too but has no dots.
+bool isCameraAddress(const QString& addr)
+{
+    return !QHostAddress(addr).isNull() && addr.count('.') == 3;
+}
+} // namespace
+
 void ConnectionWidget::onCameraIPChanged(const QString& addr)
 {
-    // Only dotted IPv4: an IPv6 text parses too but has no dots.
-    bool const valid = !QHostAddress(addr).isNull() && addr.count('.') == 3;
-    if (!valid) {
+    if (!isCameraAddress(addr)) {
         m_connect->setEnabled(false);
         return;
     }
@@ -104,4 +110,6 @@ void ConnectionWidget::onConnectionStateChanged(bool connected)
     isConnected = connected;
     m_address->setEnabled(!connected);
     m_connect->setText(connected ? "Disconnect" : "Connect");
+    // A camera connected from elsewhere (the command line) leaves the line empty; it can still be let go.
+    m_connect->setEnabled(connected || isCameraAddress(m_address->text()));
 }

@@ -26,6 +26,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned long kPoolCap = 0x80000000ul;
@@ -84,9 +86,18 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
     m_server = new K7QStreamServer::StreamServer(m_pool, m_controller->camera, kStreamPort);
     m_server->setAutoPreviewEnabled(autoPreview);
     m_preview = new PreviewWidget(m_server, nullptr);
+    // A box layout takes a height for width as the item's minimum: at 940 pixels wide the preview's half
+    // would ask for more than most windows have, and every control below it was squeezed until its text
+    // was cut. Here the preview takes what the controls leave; it keeps the picture's shape itself.
+    QSizePolicy previewPolicy = m_preview->sizePolicy();
+    previewPolicy.setHeightForWidth(false);
+    previewPolicy.setWidthForHeight(false);
+    m_preview->setSizePolicy(previewPolicy);
     m_panel = new CameraControlWidget(CameraControlWidget::TetherWindowMode, m_controller, m_server,
                                       m_preview, nullptr);
     m_panel->setAutoPreviewEnabled(autoPreview);
+    // No camera yet: the panel starts as it is left when one goes, with nothing to record or preview.
+    QMetaObject::invokeMethod(m_panel, "onConnectionStateChanged", Qt::DirectConnection, Q_ARG(bool, false));
     m_topBar = new TopBar(nullptr);
     m_topBar->connectTo(m_panel, m_preview);
     setMinimumWidth(940);
@@ -196,6 +207,21 @@ void TetherWindow::onAutoPreviewEnabledRemotely(bool enabled)
     Logger::Instance().log(11, "AP: TWW: Auto Preview Enabled Remotely, Enabled = %s", yesNo(enabled));
     m_autoPreview->setChecked(enabled);
     onAutoPreviewChanged(enabled);
+}
+
+bool TetherWindow::event(QEvent* event)
+{
+    const bool handled = QFrame::event(event);
+    // A wrapped state line makes the panel's height depend on its width, which a window's plain minimum
+    // leaves out: below that height every control was squeezed past its own minimum and its text cut.
+    if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && layout() &&
+        layout()->hasHeightForWidth()) {
+        const int needed =
+            std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width()));
+        if (needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
+    return handled;
 }
 
 void TetherWindow::showEvent(QShowEvent* event)

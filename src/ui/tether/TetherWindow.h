@@ -58,6 +58,7 @@ public slots:
     void onAutoPreviewEnabledRemotely(bool enabled);
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -297,6 +297,34 @@ TEST(CameraSession, DroppedConnectionClosesAndReconnectsWhenAsked)
     ASSERT_TRUE(SessionProbe::pollFor([&] { return !camera->isConnected(); }, 5000));
 }
 
+// Automatic reconnection brings back a lost camera, not one the user let go: after disconnect the
+// transport stays down until the next connect.
+TEST(CameraSession, ADisconnectIsNotUndoneByAutomaticReconnection)
+{
+    CapturedLog log;
+    SessionRig rig(tetherScenario());
+    ASSERT_TRUE(rig.started);
+    auto& camera = rig.camera;
+    auto& probe = *rig.probe;
+    camera->enableAutoReconnect(true);
+    camera->connect();
+    ASSERT_TRUE(probe.waitForEvent("busy 0", kConnectMs));
+    ASSERT_TRUE(camera->isConnected());
+    camera->disconnect();
+    ASSERT_TRUE(probe.waitForEvent("connected 0", 5000));
+    std::this_thread::sleep_for(milliseconds(1500));
+    EXPECT_FALSE(camera->isConnected());
+    EXPECT_FALSE(log.contains("Connect Attempt: 1"));
+    // The next connect runs as usual, and automatic reconnection still covers a dropped link.
+    camera->connect();
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, kConnectMs));
+    rig.sim.dropConnection();
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return log.contains("Connect Attempt: 1"); }, 5000));
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, 5000));
+    camera->enableAutoReconnect(false);
+    camera->disconnect();
+}
+
 TEST(CameraSession, AConnectDuringARunningProcedureIsIgnored)
 {
     CapturedLog log;

@@ -176,6 +176,27 @@ TEST_F(PanelTest, TheServersAbortAndDroppedFramesReachTheStateLineFromItsThread)
     ASSERT_TRUE(spin([&] { return panel->stateLabel()->text() == "The stream stopped"; }, 2000));
 }
 
+// The camera is lost while it records: the line says the stream stopped, not that it still records, and
+// nothing can be started until the camera is back, also after the server's late abort refreshes the panel.
+TEST_F(PanelTest, ACameraLostWhileRecordingLeavesNoRecordingStateAndNoLiveButtons)
+{
+    report("onPrimaryStorageChanged", 1);
+    report("onCameraRecordModeChanged", 0);
+    report("onRecordStateChanged", 1);
+    ASSERT_EQ(panel->stateLabel()->text(), "Recording");
+    ASSERT_TRUE(panel->recordButton()->isEnabled());
+    ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), "onConnectionStateChanged", Q_ARG(bool, false)));
+    std::thread fromServer([this] { panel->abortRecord(); });
+    fromServer.join();
+    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text().contains("The stream stopped"); }, 2000));
+    EXPECT_EQ(panel->stateLabel()->text().toStdString(), "The stream stopped");
+    for (QPushButton* b : {panel->recordButton(), panel->previewButton(), panel->frameTriggerButton()})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    report("onCameraRecordModeChanged", 7);
+    EXPECT_FALSE(panel->frameTriggerButton()->isEnabled());
+    EXPECT_FALSE(panel->recordButton()->isEnabled());
+}
+
 TEST_F(PanelTest, AutoRecordStartsFiveSecondsAfterPolish)
 {
     report("onPrimaryStorageChanged", 1);

@@ -121,6 +121,28 @@ TEST(ConnectionWidget, AClickByAnimationWhileTheLastOneStillRunsIsActedOn)
     ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
 }
 
+// A connection the program made at start (the tether window's auto-connect goes to the controller, the
+// address line stays empty): the camera can still be disconnected from the button.
+TEST(ConnectionWidget, AConnectionMadeWithoutTheAddressLineCanBeEndedFromTheButton)
+{
+    CameraSimulator camera(cameraOnControlPort("127.0.0.2"));
+    ASSERT_TRUE(camera.start());
+    WidgetRig rig;
+    rig.widget->show();
+    rig.controller.setCameraIPAddress("127.0.0.2");
+    rig.controller.connect();
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, kConnectWaitMs));
+    EXPECT_TRUE(rig.line->text().isEmpty());
+    ASSERT_TRUE(rig.button->isEnabled());
+    QTest::mouseClick(rig.button, Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+    EXPECT_FALSE(rig.controller.isCameraConnected());
+    // Back to the line's own rule: nothing valid typed, nothing to connect to.
+    EXPECT_FALSE(rig.button->isEnabled());
+    QTest::keyClicks(rig.line, "127.0.0.2");
+    EXPECT_TRUE(rig.button->isEnabled());
+}
+
 TEST(ConnectionWidget, AStaleDisconnectOnlyRestoresTheDisplay)
 {
     WidgetRig rig;

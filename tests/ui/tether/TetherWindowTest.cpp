@@ -7,11 +7,13 @@
 #include "ui/tether/CameraControl.h"
 #include "ui/tether/CameraControlWidget.h"
 #include "ui/tether/CameraController.h"
+#include "ui/tether/ComboBoxControl.h"
 #include "ui/tether/ConnectionWidget.h"
 #include "ui/tether/PreviewWidget.h"
 #include "ui/tether/TetherSettings.h"
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/tether/TopBar.h"
+#include "core/ZarnResources.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "support/K7QFixture.h"
@@ -144,6 +146,76 @@ TEST_F(TetherWindowTest, AnEmptyStoreGivesTheDefaultsAndTheToggleItemsStoreAtOnc
     EXPECT_TRUE(Logger::Instance().LogThisEntriesSection(kCommunication | 8));
     again.verboseLoggingAction()->trigger();
     EXPECT_EQ(stored("com_logging_enabled"), true);
+}
+
+// Under the program's style sheet, at the window's default and smallest sizes, every text the panel's
+// buttons can show fits them: the list controls' values and the three buttons' captions.
+TEST_F(TetherWindowTest, ThePanelsButtonsShowTheirTextsWholeAtEverySize)
+{
+    ZarnResourcesInit();
+    qApp->setStyleSheet(ZarnResourcesLoadStylesheet());
+    struct Restore
+    {
+        ~Restore() { qApp->setStyleSheet(QString()); }
+    } restore;
+    TetherWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    CameraControlWidget* panel = window.controlPanel();
+    // The room the style asks for the text, within the button's size.
+    const auto fits = [](QPushButton* b, const QString& text) {
+        const QString was = b->text();
+        b->setText(text);
+        const QSize need = b->sizeHint(), have = b->size();
+        b->setText(was);
+        return need.width() <= have.width() && need.height() <= have.height();
+    };
+    for (const QSize size : {window.size(), window.minimumSizeHint().expandedTo(window.minimumSize())}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(std::to_string(window.width()) + "x" + std::to_string(window.height()));
+        const QList<ComboBoxControl*> lists = panel->findChildren<ComboBoxControl*>();
+        ASSERT_EQ(lists.size(), 10);
+        for (ComboBoxControl* list : lists) {
+            QPushButton* b = list->findChild<QPushButton*>();
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(fits(b, "ISO 800")) << b->size().width() << "x" << b->size().height();
+            // Nor cut by the control around it.
+            EXPECT_TRUE(list->rect().contains(b->geometry()))
+                << list->height() << " high around a button of " << b->height();
+        }
+        EXPECT_TRUE(fits(panel->frameTriggerButton(), "Frame Trigger"))
+            << panel->frameTriggerButton()->width();
+        for (const char* text : {"Record / Preview", "Record w/o Preview", "Stop Recording"})
+            EXPECT_TRUE(fits(panel->recordButton(), text)) << text;
+        for (const char* text : {"Preview", "Stop Preview"})
+            EXPECT_TRUE(fits(panel->previewButton(), text)) << text;
+    }
+    window.close();
+}
+
+// Before any camera has connected there is nothing to record or preview: the panel does not offer it, and
+// a press does not turn the buttons into "Stop Recording" and "Stop Preview" for a camera that is not there.
+TEST_F(TetherWindowTest, WithoutACameraNothingCanBeRecordedOrPreviewed)
+{
+    pellix::test::TempDir output;
+    store("output_dir", QString::fromStdString(output.path()));
+    TetherWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    CameraControlWidget* panel = window.controlPanel();
+    EXPECT_FALSE(panel->recordButton()->isEnabled());
+    EXPECT_FALSE(panel->previewButton()->isEnabled());
+    EXPECT_FALSE(panel->frameTriggerButton()->isEnabled());
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    QTest::mouseClick(panel->previewButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_FALSE(panel->isPreviewing());
+    EXPECT_FALSE(window.streamServer()->isPreviewEnabled());
+    EXPECT_EQ(panel->recordButton()->text().toStdString(), "Record / Preview");
+    EXPECT_TRUE(fs::is_empty(output.path()));
+    window.close();
 }
 
 TEST_F(TetherWindowTest, AGivenPoolIsLeftToItsOwner)
