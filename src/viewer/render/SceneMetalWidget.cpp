@@ -359,7 +359,12 @@ float SceneMetalWidget::getAutoAdjustFramerateStableSeconds()
 
 void SceneMetalWidget::play(bool autoAdjustFrameRate, bool autoAdjustFrameRateFromMax)
 {
+    // The scene runs from its first picture on while nothing plays; the pace of this playback is measured
+    // from here, not from that picture.
+    bool const startsPlaying = m_videoQuad->getSceneState() != Playing;
     m_scene->start();
+    if (startsPlaying)
+        m_scene->resetTimingInfo();
     m_videoQuad->setSceneState(Playing);
     if (!m_audioPlayer)
         return;
