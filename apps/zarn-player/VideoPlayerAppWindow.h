@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
@@ -13,6 +14,7 @@ class ImageProcessingSettings;
 class MetadataWindow;
 class QAction;
 class QMenuBar;
+class QMessageBox;
 class QMimeData;
 class QShortcut;
 class RecentFilesHandler;
@@ -57,6 +59,8 @@ public slots:
 
 private:
     void buildMenus();
+    // Says why the clip of the path is not shown; the picture of the clip before stays.
+    void reportUnopenedClip(QString const& path);
 
     StandalonePlayerPreferences* m_preferences = nullptr;
     VideoWindow* m_viewer = nullptr;
@@ -76,6 +80,7 @@ private:
     QShortcut* m_forwardShortcut = nullptr;
     QShortcut* m_backwardShortcut = nullptr;
     bool m_closed = false;
+    QPointer<QMessageBox> m_openFailure;
 };
 
 // Initialises the shared processing context from the player's image-processing settings.

@@ -1,6 +1,7 @@
 #include "apps/zarn-player/RecentFilesHandler.h"
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerAppWindow.h"
+#include "clip/Clip.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "prefs/SnapshotSettings.h"
 #include "ui/browser/MetadataWindow.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QFileOpenEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
@@ -118,6 +120,10 @@ TEST_F(VideoPlayerAppWindowTest, LoadingNamesTheWindowAfterTheClipAndKeysStepThr
     EXPECT_EQ(window.recentClips()->recentPaths().front(), clip);
     VideoWindow* const viewer = window.viewer();
     ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    // The box about the missing file had the keys, and the clip that opened closed it; without a window
+    // manager nothing hands them back.
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&window);
     int64_t const start = viewer->getClipFrameNumber();
 
     QTest::keyClick(&window, Qt::Key_Right);
@@ -128,6 +134,59 @@ TEST_F(VideoPlayerAppWindowTest, LoadingNamesTheWindowAfterTheClipAndKeysStepThr
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_TRUE(playertest::processUntil([&] { return viewer->getClipFrameNumber() > start + 1; }));
     QTest::keyClick(&window, Qt::Key_Space);
+}
+
+TEST_F(VideoPlayerAppWindowTest, AClipThatCannotBeOpenedSaysWhyAndTheClipBeforeStays)
+{
+    VideoPlayerAppWindow window;
+    window.show();
+    QString const good = makeClip("shown", 4);
+    window.loadFile(good);
+    VideoWindow* const viewer = window.viewer();
+    ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 0);
+
+    QString const folder = QString::fromStdString(playertest::home().file("unopened"));
+    QDir().mkpath(folder);
+    struct Case
+    {
+        char const* name;
+        QByteArray bytes; // none: the file does not exist
+        char const* reason;
+    };
+    Case const cases[] = {
+        {"A009_C001_0101AB_001.K7Q", QByteArray(), "The file does not exist."},
+        {"A009_C002_0101AB_001.K7Q", QByteArray(4096, 'x'), "Not an K7Q file"},
+        {"A009_C003_0101AB_001.K7Q", QByteArray(""), "Not an K7Q file"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const path = folder + '/' + c.name;
+        if (!c.bytes.isNull()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        window.loadFile(path);
+        // One box, not modal, that a later failure rewrites; the viewer keeps the clip it showed.
+        QList<QMessageBox*> const boxes = window.findChildren<QMessageBox*>();
+        ASSERT_EQ(boxes.size(), 1);
+        QMessageBox* const box = boxes.front();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal());
+        EXPECT_EQ(box->text(), QStringLiteral("The clip \"%1\" could not be opened.").arg(c.name));
+        EXPECT_TRUE(box->informativeText().startsWith(c.reason)) << box->informativeText().toStdString();
+        EXPECT_TRUE(box->informativeText().endsWith(path)) << box->informativeText().toStdString();
+        ASSERT_TRUE(viewer->getCurrentClip());
+        EXPECT_EQ(viewer->getCurrentClip()->path(), good);
+        EXPECT_EQ(window.recentClips()->recentPaths().front(), path);
+    }
+    // A clip that opens takes the word back.
+    QPointer<QMessageBox> const box = window.findChild<QMessageBox*>();
+    window.loadFile(good);
+    EXPECT_FALSE(box && box->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
 }
 
 TEST_F(VideoPlayerAppWindowTest, OpenDialogStoresTheChosenFileAndACancelLeavesIt)
