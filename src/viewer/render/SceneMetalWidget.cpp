@@ -27,6 +27,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <utility>
+
 namespace SCENE {
 
 namespace {
@@ -365,6 +367,7 @@ void SceneMetalWidget::play(bool autoAdjustFrameRate, bool autoAdjustFrameRateFr
     m_scene->start();
     if (startsPlaying)
         m_scene->resetTimingInfo();
+    m_playedSincePause = true;
     m_videoQuad->setSceneState(Playing);
     if (!m_audioPlayer)
         return;
@@ -379,6 +382,9 @@ void SceneMetalWidget::play(bool autoAdjustFrameRate, bool autoAdjustFrameRateFr
 
 void SceneMetalWidget::pause()
 {
+    // A pause of a picture at rest (a seek, a change of view) played nothing: it measures no pace.
+    if (!std::exchange(m_playedSincePause, false))
+        m_scene->resetTimingInfo();
     m_videoQuad->setSceneState(Paused);
     m_scene->pause();
     if (m_audioPlayer)
@@ -402,6 +408,8 @@ void SceneMetalWidget::resume()
 void SceneMetalWidget::resumeFromFullscreenChange()
 {
     m_scene->start();
+    if (!std::exchange(m_playedSincePause, false))
+        m_scene->resetTimingInfo();
     m_videoQuad->setSceneState(Paused);
     m_scene->pause();
     if (m_audioPlayer)

@@ -91,6 +91,10 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
                 return false;
             },
             1500);
+        // The viewer pauses a picture at rest too (a seek, a change of view): nothing played, nothing is
+        // measured.
+        window.pause();
+        EXPECT_EQ(window.getDisplayFramerate(), 0.0f);
         window.play();
         pellix::test::eventually(
             [&] {
