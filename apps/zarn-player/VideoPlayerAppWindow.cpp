@@ -22,6 +22,7 @@
 #include "ui/app/ZarnReportSaver.h"
 #include "ui/app/ZarnReportShowLogsFolder.h"
 #include "ui/browser/MetadataWindow.h"
+#include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/prefs/UpdateChecker.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/viewer/VideoWindow.h"
@@ -119,6 +120,8 @@ VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent
 {
     m_preferences = new StandalonePlayerPreferences(this);
     m_jobCatcher = new ExportJobCatcher(boost::shared_ptr<PluginManager>(), this);
+    m_exportPathDialogs = std::make_unique<WidgetExportPathDialogs>();
+    ExportPathDialogs::install(m_exportPathDialogs.get());
     m_batchMonitor = new BatchMonitor(this);
     registerMetaTypes();
     initPlayerProcessingContext(*m_preferences->ipsSettings());
@@ -195,6 +198,8 @@ VideoPlayerAppWindow::~VideoPlayerAppWindow()
     }
     delete m_preferences;
     m_preferences = nullptr;
+    if (ExportPathDialogs::current() == m_exportPathDialogs.get())
+        ExportPathDialogs::install(nullptr);
 }
 
 void VideoPlayerAppWindow::buildMenus()

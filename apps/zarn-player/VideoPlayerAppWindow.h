@@ -7,6 +7,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
 class BatchMonitor;
 class ColorCorrection;
 class ExportJobCatcher;
@@ -20,6 +22,7 @@ class QShortcut;
 class RecentFilesHandler;
 class StandalonePlayerPreferences;
 class VideoWindow;
+class WidgetExportPathDialogs;
 
 namespace TOVA {
 class Clip;
@@ -81,6 +84,8 @@ private:
     QShortcut* m_backwardShortcut = nullptr;
     bool m_closed = false;
     QPointer<QMessageBox> m_openFailure;
+    // The dialogs through which a snapshot asks where to go ("Prompt For Filename", a missing folder).
+    std::unique_ptr<WidgetExportPathDialogs> m_exportPathDialogs;
 };
 
 // Initialises the shared processing context from the player's image-processing settings.

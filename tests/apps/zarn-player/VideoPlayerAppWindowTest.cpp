@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QFileOpenEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -321,6 +322,70 @@ TEST_F(VideoPlayerAppWindowTest, TwoSnapshotsInQuickSuccessionBothWriteTheirTiff
         EXPECT_EQ(info.exitCode(), 0) << name.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();
     }
+}
+
+// With "Prompt For Filename" the snapshot button asks where the still goes and writes it there; a cancel
+// writes nothing.
+TEST_F(VideoPlayerAppWindowTest, ASnapshotThatPromptsAsksForTheFileAndWritesIt)
+{
+    QString const folder = QString::fromStdString(playertest::home().file("prompted"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    VideoPlayerAppWindow window;
+    window.show();
+    auto const snapshot = window.preferences()->snapshotSettings();
+    snapshot->directory = folder;
+    snapshot->format = SnapshotSettings::TIFF;
+    snapshot->quality = SnapshotSettings::Quarter;
+    snapshot->promptForFilename = true;
+
+    QString const clip = makeClip("prompt", 4);
+    window.loadFile(clip);
+    VideoWindow* const viewer = window.viewer();
+    ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    std::vector<BatchJob::JobStatus> finished;
+    QObject::connect(window.jobCatcher(), &ExportJobCatcher::addBatchJob, [&](BatchJobPtr job) {
+        QObject::connect(job.get(), &BatchJob::statusChanged, &window,
+                         [&](int, BatchJob::JobStatus, BatchJob::JobStatus now) {
+                             if (now >= BatchJob::Aborted)
+                                 finished.push_back(now);
+                         });
+    });
+    auto* const button = viewer->findChild<QPushButton*>(QStringLiteral("pushButton_camera"));
+    ASSERT_TRUE(button);
+    auto tiffs = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.tif"), QStringLiteral("*.tiff")}, QDir::Files);
+    };
+
+    {
+        pellix::test::ModalScript script;
+        QString caption;
+        script.chooseFile(QString(), &caption);
+        button->click();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(caption, "Choose Snapshot Filename");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tiffs().isEmpty());
+
+    QString const chosen = folder + QStringLiteral("/chosen.tif");
+    {
+        pellix::test::ModalScript script;
+        script.chooseFile(chosen);
+        button->click();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_TRUE(playertest::processUntil([&] { return !finished.empty(); }, 60000));
+    EXPECT_EQ(finished, (std::vector<BatchJob::JobStatus>{BatchJob::Finished}));
+    QStringList const files = tiffs();
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files.front().startsWith(QStringLiteral("chosen"))) << files.front().toStdString();
+    QProcess info;
+    info.start(QStringLiteral("tiffinfo"), {QDir(folder).filePath(files.front())});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_EQ(info.exitCode(), 0);
+    QString const text = QString::fromLocal8Bit(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();
 }
 
 // View > "Metadata" (Ctrl+M) shows the window that follows the viewer's clip; closing it keeps it for the
