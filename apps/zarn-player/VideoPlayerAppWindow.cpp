@@ -374,6 +374,14 @@ void VideoPlayerAppWindow::onOpenInPLXAction()
     }
     logger.log(11, "PLX Launch Failed.  Re-enabling thrumms");
     m_viewer->view()->enableCache();
+    // The player plays on; the user learns why nothing else happened.
+    auto* const box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"),
+                        QStringLiteral("The clip could not be opened in PELLIX PRO."), QMessageBox::Ok, this);
+    box->setInformativeText(QStringLiteral("PELLIX PRO is not running and could not be started."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void VideoPlayerAppWindow::onClipsDropped(QList<Clipptr_t> clips, QMimeData const*)
