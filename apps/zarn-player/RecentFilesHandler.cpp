@@ -72,6 +72,8 @@ void RecentFilesHandler::writeList() const
 {
     TovaSettings settings;
     settings.beginGroup(QStringLiteral("recent_files"));
+    // A shorter list would leave the entries past its end in the file, a cleared one all of them.
+    settings.remove(QStringLiteral("files"));
     settings.beginWriteArray(QStringLiteral("files"), int(m_paths.size()));
     int index = 0;
     for (QString const& path : m_paths) {

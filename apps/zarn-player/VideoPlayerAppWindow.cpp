@@ -5,6 +5,7 @@
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
 #include "clip/Clip.h"
+#include "clip/ClipFactory.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
@@ -21,6 +22,7 @@
 #include "ui/app/ZarnReportSaver.h"
 #include "ui/app/ZarnReportShowLogsFolder.h"
 #include "ui/browser/MetadataWindow.h"
+#include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/prefs/UpdateChecker.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/viewer/VideoWindow.h"
@@ -33,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QShortcut>
 
@@ -63,6 +66,19 @@ void releasePreviousClipMemory()
 {
     if (boost::shared_ptr<TimelineContext> const context = TimelineContext::shared())
         context->releaseIdleMemory(true);
+}
+
+// Why the clip of the path cannot be shown.
+QString unopenedClipReason(QString const& path)
+{
+    QFileInfo const info(path);
+    if (!info.exists())
+        return QStringLiteral("The file does not exist.");
+    if (!info.isReadable())
+        return QStringLiteral("The file cannot be read.");
+    VideoWindow::Clipptr_t const clip = ClipFactory::clipWithoutVmk(path, 0);
+    QString const error = clip ? clip->error_text() : QString();
+    return error.isEmpty() ? QStringLiteral("It is not a clip this player can show.") : error + '.';
 }
 
 } // namespace
@@ -104,6 +120,8 @@ VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent
 {
     m_preferences = new StandalonePlayerPreferences(this);
     m_jobCatcher = new ExportJobCatcher(boost::shared_ptr<PluginManager>(), this);
+    m_exportPathDialogs = std::make_unique<WidgetExportPathDialogs>();
+    ExportPathDialogs::install(m_exportPathDialogs.get());
     m_batchMonitor = new BatchMonitor(this);
     registerMetaTypes();
     initPlayerProcessingContext(*m_preferences->ipsSettings());
@@ -180,6 +198,8 @@ VideoPlayerAppWindow::~VideoPlayerAppWindow()
     }
     delete m_preferences;
     m_preferences = nullptr;
+    if (ExportPathDialogs::current() == m_exportPathDialogs.get())
+        ExportPathDialogs::install(nullptr);
 }
 
 void VideoPlayerAppWindow::buildMenus()
@@ -238,9 +258,35 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
     if (!m_viewer || path.isEmpty())
         return;
     setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(QFileInfo(path).baseName()));
-    m_viewer->setTimelineFromFilename(path);
-    releasePreviousClipMemory();
+    if (m_viewer->setTimelineFromFilename(path)) {
+        releasePreviousClipMemory();
+        // What it said was about a clip no longer asked for.
+        if (m_openFailure)
+            m_openFailure->close();
+    } else {
+        reportUnopenedClip(path);
+    }
     m_recentClips->fileOpened(path);
+}
+
+void VideoPlayerAppWindow::reportUnopenedClip(QString const& path)
+{
+    Logger::Instance().log(4, "Could not open %s", path.toLocal8Bit().constData());
+    // One box, not modal: the clip may have come from the command line or the launcher, with nobody to
+    // answer at once, and a later failure only replaces the text.
+    if (!m_openFailure) {
+        m_openFailure = new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"), QString(),
+                                        QMessageBox::Ok, this);
+        m_openFailure->setObjectName(QStringLiteral("openFailureMessage"));
+        m_openFailure->setAttribute(Qt::WA_DeleteOnClose);
+        m_openFailure->setModal(false);
+    }
+    m_openFailure->setText(
+        QStringLiteral("The clip \"%1\" could not be opened.").arg(QFileInfo(path).fileName()));
+    m_openFailure->setInformativeText(
+        QStringLiteral("%1\n%2").arg(unopenedClipReason(path), QDir::toNativeSeparators(path)));
+    m_openFailure->show();
+    m_openFailure->raise();
 }
 
 void VideoPlayerAppWindow::openClip()
@@ -328,6 +374,14 @@ void VideoPlayerAppWindow::onOpenInPLXAction()
     }
     logger.log(11, "PLX Launch Failed.  Re-enabling thrumms");
     m_viewer->view()->enableCache();
+    // The player plays on; the user learns why nothing else happened.
+    auto* const box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"),
+                        QStringLiteral("The clip could not be opened in PELLIX PRO."), QMessageBox::Ok, this);
+    box->setInformativeText(QStringLiteral("PELLIX PRO is not running and could not be started."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void VideoPlayerAppWindow::onClipsDropped(QList<Clipptr_t> clips, QMimeData const*)

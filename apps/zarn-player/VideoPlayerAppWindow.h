@@ -2,9 +2,12 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
+
+#include <memory>
 
 class BatchMonitor;
 class ColorCorrection;
@@ -13,11 +16,13 @@ class ImageProcessingSettings;
 class MetadataWindow;
 class QAction;
 class QMenuBar;
+class QMessageBox;
 class QMimeData;
 class QShortcut;
 class RecentFilesHandler;
 class StandalonePlayerPreferences;
 class VideoWindow;
+class WidgetExportPathDialogs;
 
 namespace TOVA {
 class Clip;
@@ -57,6 +62,8 @@ public slots:
 
 private:
     void buildMenus();
+    // Says why the clip of the path is not shown; the picture of the clip before stays.
+    void reportUnopenedClip(QString const& path);
 
     StandalonePlayerPreferences* m_preferences = nullptr;
     VideoWindow* m_viewer = nullptr;
@@ -76,6 +83,9 @@ private:
     QShortcut* m_forwardShortcut = nullptr;
     QShortcut* m_backwardShortcut = nullptr;
     bool m_closed = false;
+    QPointer<QMessageBox> m_openFailure;
+    // The dialogs through which a snapshot asks where to go ("Prompt For Filename", a missing folder).
+    std::unique_ptr<WidgetExportPathDialogs> m_exportPathDialogs;
 };
 
 // Initialises the shared processing context from the player's image-processing settings.

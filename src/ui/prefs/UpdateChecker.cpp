@@ -21,6 +21,8 @@
 
 #include <sys/utsname.h>
 
+#include <utility>
+
 using namespace ZarnPreferences;
 
 QString UpdateChecker::osQueryValue()
@@ -142,6 +144,7 @@ void UpdateChecker::checkForUpdates()
     m_busy = true;
     if (qobject_cast<QAction*>(sender())) {
         m_askedByUser = true;
+        m_reportFeedError = true;
         m_reader->fetch();
         return;
     }
@@ -168,6 +171,7 @@ void UpdateChecker::checkForUpdates()
 
 void UpdateChecker::onRssDownloaded()
 {
+    m_reportFeedError = false;
     QString ignored;
     {
         TovaSettings store;
@@ -305,4 +309,13 @@ void UpdateChecker::onRssReadError()
     stopTimer();
     m_busy = false;
     startTimer();
+    // The user who asked hears once why nothing came; the retries on the timer stay quiet.
+    if (!std::exchange(m_reportFeedError, false))
+        return;
+    auto* const box =
+        new TovaMessageBox(tr("The update server could not be reached. Please try again later."),
+                           tr("Check for updates"), m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }

@@ -76,6 +76,8 @@ private:
     QTimer* m_timer = nullptr;
     RSSReader* m_reader = nullptr;
     bool m_askedByUser = false;
+    // A check the user asked for that has not yet said how it ended.
+    bool m_reportFeedError = false;
     bool m_busy = false;
     TovaMessageBox* m_noUpdateBox = nullptr;
     UpdateNotification* m_notification = nullptr;

@@ -27,6 +27,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <utility>
+
 namespace SCENE {
 
 namespace {
@@ -359,7 +361,13 @@ float SceneMetalWidget::getAutoAdjustFramerateStableSeconds()
 
 void SceneMetalWidget::play(bool autoAdjustFrameRate, bool autoAdjustFrameRateFromMax)
 {
+    // The scene runs from its first picture on while nothing plays; the pace of this playback is measured
+    // from here, not from that picture.
+    bool const startsPlaying = m_videoQuad->getSceneState() != Playing;
     m_scene->start();
+    if (startsPlaying)
+        m_scene->resetTimingInfo();
+    m_playedSincePause = true;
     m_videoQuad->setSceneState(Playing);
     if (!m_audioPlayer)
         return;
@@ -374,6 +382,9 @@ void SceneMetalWidget::play(bool autoAdjustFrameRate, bool autoAdjustFrameRateFr
 
 void SceneMetalWidget::pause()
 {
+    // A pause of a picture at rest (a seek, a change of view) played nothing: it measures no pace.
+    if (!std::exchange(m_playedSincePause, false))
+        m_scene->resetTimingInfo();
     m_videoQuad->setSceneState(Paused);
     m_scene->pause();
     if (m_audioPlayer)
@@ -397,6 +408,8 @@ void SceneMetalWidget::resume()
 void SceneMetalWidget::resumeFromFullscreenChange()
 {
     m_scene->start();
+    if (!std::exchange(m_playedSincePause, false))
+        m_scene->resetTimingInfo();
     m_videoQuad->setSceneState(Paused);
     m_scene->pause();
     if (m_audioPlayer)

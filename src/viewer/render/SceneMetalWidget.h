@@ -228,6 +228,8 @@ private:
     std::shared_ptr<CA::MetalLayer> m_metalLayer;
     boost::shared_ptr<VideoQuadMetal> m_videoQuad;
     std::unique_ptr<SceneAudio> m_audioPlayer;
+    // Whether play was asked for since the last pause: only such a pause has a pace to report.
+    bool m_playedSincePause = false;
     float m_zoomFactor = 1.0f;
     bool m_mousePressed = false;
     QPointF m_lastPoint;

@@ -104,6 +104,11 @@ TEST_F(RecentFilesHandlerTest, ChoosingAnEntryOpensItAndClearLeavesNoRecentClips
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(entryTexts(menu), QStringList{"No Recent Clips"});
     EXPECT_TRUE(storedPaths().isEmpty());
+    // A cleared list leaves no trace of its paths in the file either.
+    QFile file(TovaSettings::App_Preferences_Path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const text = file.readAll();
+    EXPECT_FALSE(text.contains("/media/")) << text.toStdString();
 }
 
 } // namespace

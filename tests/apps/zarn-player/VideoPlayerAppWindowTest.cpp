@@ -1,6 +1,7 @@
 #include "apps/zarn-player/RecentFilesHandler.h"
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerAppWindow.h"
+#include "clip/Clip.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "prefs/SnapshotSettings.h"
 #include "ui/browser/MetadataWindow.h"
@@ -21,8 +22,10 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QFileOpenEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTest>
 #include <QThread>
@@ -118,6 +121,10 @@ TEST_F(VideoPlayerAppWindowTest, LoadingNamesTheWindowAfterTheClipAndKeysStepThr
     EXPECT_EQ(window.recentClips()->recentPaths().front(), clip);
     VideoWindow* const viewer = window.viewer();
     ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    // The box about the missing file had the keys, and the clip that opened closed it; without a window
+    // manager nothing hands them back.
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&window);
     int64_t const start = viewer->getClipFrameNumber();
 
     QTest::keyClick(&window, Qt::Key_Right);
@@ -128,6 +135,59 @@ TEST_F(VideoPlayerAppWindowTest, LoadingNamesTheWindowAfterTheClipAndKeysStepThr
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_TRUE(playertest::processUntil([&] { return viewer->getClipFrameNumber() > start + 1; }));
     QTest::keyClick(&window, Qt::Key_Space);
+}
+
+TEST_F(VideoPlayerAppWindowTest, AClipThatCannotBeOpenedSaysWhyAndTheClipBeforeStays)
+{
+    VideoPlayerAppWindow window;
+    window.show();
+    QString const good = makeClip("shown", 4);
+    window.loadFile(good);
+    VideoWindow* const viewer = window.viewer();
+    ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 0);
+
+    QString const folder = QString::fromStdString(playertest::home().file("unopened"));
+    QDir().mkpath(folder);
+    struct Case
+    {
+        char const* name;
+        QByteArray bytes; // none: the file does not exist
+        char const* reason;
+    };
+    Case const cases[] = {
+        {"A009_C001_0101AB_001.K7Q", QByteArray(), "The file does not exist."},
+        {"A009_C002_0101AB_001.K7Q", QByteArray(4096, 'x'), "Not an K7Q file"},
+        {"A009_C003_0101AB_001.K7Q", QByteArray(""), "Not an K7Q file"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const path = folder + '/' + c.name;
+        if (!c.bytes.isNull()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        window.loadFile(path);
+        // One box, not modal, that a later failure rewrites; the viewer keeps the clip it showed.
+        QList<QMessageBox*> const boxes = window.findChildren<QMessageBox*>();
+        ASSERT_EQ(boxes.size(), 1);
+        QMessageBox* const box = boxes.front();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal());
+        EXPECT_EQ(box->text(), QStringLiteral("The clip \"%1\" could not be opened.").arg(c.name));
+        EXPECT_TRUE(box->informativeText().startsWith(c.reason)) << box->informativeText().toStdString();
+        EXPECT_TRUE(box->informativeText().endsWith(path)) << box->informativeText().toStdString();
+        ASSERT_TRUE(viewer->getCurrentClip());
+        EXPECT_EQ(viewer->getCurrentClip()->path(), good);
+        EXPECT_EQ(window.recentClips()->recentPaths().front(), path);
+    }
+    // A clip that opens takes the word back.
+    QPointer<QMessageBox> const box = window.findChild<QMessageBox*>();
+    window.loadFile(good);
+    EXPECT_FALSE(box && box->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
 }
 
 TEST_F(VideoPlayerAppWindowTest, OpenDialogStoresTheChosenFileAndACancelLeavesIt)
@@ -262,6 +322,70 @@ TEST_F(VideoPlayerAppWindowTest, TwoSnapshotsInQuickSuccessionBothWriteTheirTiff
         EXPECT_EQ(info.exitCode(), 0) << name.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();
     }
+}
+
+// With "Prompt For Filename" the snapshot button asks where the still goes and writes it there; a cancel
+// writes nothing.
+TEST_F(VideoPlayerAppWindowTest, ASnapshotThatPromptsAsksForTheFileAndWritesIt)
+{
+    QString const folder = QString::fromStdString(playertest::home().file("prompted"));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    VideoPlayerAppWindow window;
+    window.show();
+    auto const snapshot = window.preferences()->snapshotSettings();
+    snapshot->directory = folder;
+    snapshot->format = SnapshotSettings::TIFF;
+    snapshot->quality = SnapshotSettings::Quarter;
+    snapshot->promptForFilename = true;
+
+    QString const clip = makeClip("prompt", 4);
+    window.loadFile(clip);
+    VideoWindow* const viewer = window.viewer();
+    ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
+    std::vector<BatchJob::JobStatus> finished;
+    QObject::connect(window.jobCatcher(), &ExportJobCatcher::addBatchJob, [&](BatchJobPtr job) {
+        QObject::connect(job.get(), &BatchJob::statusChanged, &window,
+                         [&](int, BatchJob::JobStatus, BatchJob::JobStatus now) {
+                             if (now >= BatchJob::Aborted)
+                                 finished.push_back(now);
+                         });
+    });
+    auto* const button = viewer->findChild<QPushButton*>(QStringLiteral("pushButton_camera"));
+    ASSERT_TRUE(button);
+    auto tiffs = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.tif"), QStringLiteral("*.tiff")}, QDir::Files);
+    };
+
+    {
+        pellix::test::ModalScript script;
+        QString caption;
+        script.chooseFile(QString(), &caption);
+        button->click();
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(caption, "Choose Snapshot Filename");
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tiffs().isEmpty());
+
+    QString const chosen = folder + QStringLiteral("/chosen.tif");
+    {
+        pellix::test::ModalScript script;
+        script.chooseFile(chosen);
+        button->click();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_TRUE(playertest::processUntil([&] { return !finished.empty(); }, 60000));
+    EXPECT_EQ(finished, (std::vector<BatchJob::JobStatus>{BatchJob::Finished}));
+    QStringList const files = tiffs();
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files.front().startsWith(QStringLiteral("chosen"))) << files.front().toStdString();
+    QProcess info;
+    info.start(QStringLiteral("tiffinfo"), {QDir(folder).filePath(files.front())});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_EQ(info.exitCode(), 0);
+    QString const text = QString::fromLocal8Bit(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();
 }
 
 // View > "Metadata" (Ctrl+M) shows the window that follows the viewer's clip; closing it keeps it for the

@@ -271,7 +271,8 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
     ASSERT_FALSE(window.isEmpty());
     processUntil([] { return false; }, 1500);
     press(window, "ctrl+alt+o");
-    processUntil([] { return false; }, 3000);
+    // It says why nothing else happened.
+    EXPECT_FALSE(waitForWindow("ZARN PLAYER").isEmpty());
     EXPECT_EQ(process.state(), QProcess::Running);
     // It plays on: a clip handed to it still loads.
     QString const other = makeClip("other");

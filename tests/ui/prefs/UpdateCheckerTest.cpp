@@ -206,6 +206,16 @@ TEST_F(UpdateCheckerTest, AFeedErrorEndsTheCheck)
     ASSERT_TRUE(settle(*checker));
     EXPECT_TRUE(checker->isTimerRunning());
     EXPECT_FALSE(stored(ZarnPreferences::lastUpdate_key).isValid());
+    // The user who chose the menu entry learns why nothing came, once; the timer's retries say nothing.
+    TovaMessageBox* const box = shown<TovaMessageBox>();
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), "Check for updates");
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    checker->checkForUpdates();
+    ASSERT_TRUE(settle(*checker));
+    EXPECT_EQ(shown<TovaMessageBox>(), nullptr);
 }
 
 TEST_F(UpdateCheckerTest, WithoutAFeedHostTheCheckerStaysInert)

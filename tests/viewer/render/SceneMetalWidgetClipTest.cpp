@@ -84,6 +84,17 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
                 return !shown.empty();
             },
             20000));
+        // A user looks at the first picture a while before playing: that wait is no part of the playback.
+        pellix::test::eventually(
+            [&] {
+                QCoreApplication::processEvents();
+                return false;
+            },
+            1500);
+        // The viewer pauses a picture at rest too (a seek, a change of view): nothing played, nothing is
+        // measured.
+        window.pause();
+        EXPECT_EQ(window.getDisplayFramerate(), 0.0f);
         window.play();
         pellix::test::eventually(
             [&] {
@@ -91,6 +102,9 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
                 return !shown.empty() && shown.back() == size_t(kFrames - 1);
             },
             20000);
+        window.pause();
+        // Eight frames at 24 a second; measured from the first picture they would come to under 5.
+        EXPECT_GT(window.getDisplayFramerate(), 12.0f);
         std::string seen;
         for (size_t f : shown)
             seen += std::to_string(f) + " ";
