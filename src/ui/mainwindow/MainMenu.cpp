@@ -3,23 +3,20 @@
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
+#include "prefs/ZarnVersion.h"
 #include "ui/app/ZarnReportSaver.h"
 #include "ui/app/ZarnReportShowLogsFolder.h"
-#include "prefs/ZarnVersion.h"
 #include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/widgets/ManualOpener.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QDesktopServices>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QKeySequence>
 #include <QMenu>
 #include <QScreen>
 #include <QUndoGroup>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -331,16 +328,7 @@ QJsonArray PLXMenuBar::dumpMenuTree() const
 
 void PLXMenuBar::launchPLXManualPdf()
 {
-    QDirIterator files(ZarnApplication::appResourcesPath(), QDir::Files);
-    while (files.hasNext()) {
-        files.next();
-        QFileInfo const info = files.fileInfo();
-        if (!info.isFile() || info.suffix() != QLatin1String("pdf")
-            || !info.fileName().contains(QLatin1String("PELLIX")))
-            continue;
-        QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
-        return;
-    }
+    openManualFrom(ZarnApplication::appResourcesPath(), this);
 }
 
 void PLXMenuBar::setModeMenuBar(ModeSettings const& mode)

@@ -2,6 +2,8 @@
 
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
+#include "core/Logger.h"
+#include "imaging/core/CpuMemoryPool.h"
 #include "ui/tether/CameraBrowserView.h"
 #include "ui/tether/CameraControl.h"
 #include "ui/tether/CameraControlWidget.h"
@@ -10,20 +12,15 @@
 #include "ui/tether/PreviewWidget.h"
 #include "ui/tether/TetherSettings.h"
 #include "ui/tether/TopBar.h"
-#include "core/Logger.h"
-#include "imaging/core/CpuMemoryPool.h"
+#include "ui/widgets/ManualOpener.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,14 +168,7 @@ void TetherWindow::saveSettings()
 
 void TetherWindow::onTetherGuide()
 {
-    QDirIterator it(QCoreApplication::applicationDirPath() + "/../Resources", QDir::Files);
-    while (it.hasNext()) {
-        const QFileInfo file(it.next());
-        if (file.suffix() == "pdf" && file.fileName().contains("PELLIX")) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
-            return;
-        }
-    }
+    openManualFrom(QCoreApplication::applicationDirPath() + "/../Resources", this);
 }
 
 void TetherWindow::onEnableStreaming()

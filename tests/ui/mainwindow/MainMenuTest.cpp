@@ -1,10 +1,11 @@
 // The menu bar over a stand-in window: the whole tree against the table it is built from, the mode rules,
 // the keys shown only while a menu is open, the full-screen handshake, the mnemonics and the manual.
-#include "support/ConnectWarningGuard.h"
 #include "MainWindowStandIn.h"
 #include "MenuTreeTable.h"
-#include "ui/app/PlxTestApplication.h"
+#include "support/ConnectWarningGuard.h"
+#include "support/ModalScript.h"
 #include "support/TempDir.h"
+#include "ui/app/PlxTestApplication.h"
 
 #include "core/ZarnApplication.h"
 #include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
@@ -235,7 +236,16 @@ TEST_F(MainMenuTest, ManualIsTheFirstUpperCaseNamedPdf)
     QString const readme = QStringLiteral("test_readme.PDF");
 
     touch(lower);
-    bar->manualAction->trigger();
+    {
+        // No manual ships with every build: the item says so rather than doing nothing.
+        pellix::test::ModalScript script;
+        script.answer(QStringLiteral("PELLIX Manual"), QStringLiteral("OK"));
+        bar->manualAction->trigger();
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen().front().text.startsWith(QStringLiteral("No manual was found in ")))
+            << script.seen().front().text.toStdString();
+        EXPECT_TRUE(script.seen().front().text.contains(QDir::cleanPath(resources.absolutePath())));
+    }
     EXPECT_TRUE(recorder.opened.isEmpty());
 
     touch(readme);

@@ -3,6 +3,14 @@
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamRecorder.h"
 #include "camera/stream/StreamServer.h"
+#include "core/ZarnResources.h"
+#include "decode/sdk/Sdk.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "support/K7QFixture.h"
+#include "support/ModalScript.h"
+#include "support/TempDir.h"
+#include "support/XvfbDisplay.h"
+#include "tools/camera-sim/CameraSimStream.h"
 #include "ui/tether/CameraBrowserView.h"
 #include "ui/tether/CameraControl.h"
 #include "ui/tether/CameraControlWidget.h"
@@ -13,13 +21,6 @@
 #include "ui/tether/TetherSettings.h"
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/tether/TopBar.h"
-#include "core/ZarnResources.h"
-#include "decode/sdk/Sdk.h"
-#include "imaging/core/CpuMemoryPool.h"
-#include "support/K7QFixture.h"
-#include "support/TempDir.h"
-#include "support/XvfbDisplay.h"
-#include "tools/camera-sim/CameraSimStream.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -281,10 +282,17 @@ TEST_F(TetherWindowTest, TheManualIsThePdfWithPellixInItsName)
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         }
         catcher.urls.clear();
-        window.onTetherGuide();
         if (c.opened.isEmpty()) {
+            // Without a manual the item says where it looked.
+            pellix::test::ModalScript script;
+            script.answer("PELLIX Manual", "OK");
+            window.onTetherGuide();
+            ASSERT_EQ(script.seen().size(), 1u) << c.files.join(", ").toStdString();
+            EXPECT_EQ(script.seen().front().text,
+                      "No manual was found in " + QDir::cleanPath(resources) + ".");
             EXPECT_TRUE(catcher.urls.isEmpty()) << c.files.join(", ").toStdString();
         } else {
+            window.onTetherGuide();
             EXPECT_EQ(catcher.urls.size(), 1);
             for (const QUrl& url : catcher.urls)
                 EXPECT_EQ(QFileInfo(url.toLocalFile()).fileName(), c.opened);
