@@ -112,7 +112,11 @@ struct ProjectFixture
 // the bin makes without a change shows as a rewrite.
 ProjectFixture const& projectFixture()
 {
-    static pellix::test::TempDir* const dir = new pellix::test::TempDir;
+    static pellix::test::TempDir* const dir = [] {
+        auto* made = new pellix::test::TempDir;
+        made->removeAtExit();
+        return made;
+    }();
     static ProjectFixture const made = [] {
         ProjectFixture fixture;
         fixture.folder = QString::fromStdString(dir->path());

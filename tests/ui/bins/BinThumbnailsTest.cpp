@@ -44,7 +44,11 @@ constexpr int ClipCount = 60;
 // slow part.
 QString const& projectFile()
 {
-    static pellix::test::TempDir* const dir = new pellix::test::TempDir;
+    static pellix::test::TempDir* const dir = [] {
+        auto* made = new pellix::test::TempDir;
+        made->removeAtExit();
+        return made;
+    }();
     static QString const path =
         pellix::test::makeProjectOfClips(dir->path(), pellix::test::tinySpec(), ClipCount, 2, 700,
                                          QStringLiteral("Bins.plx"))

@@ -55,6 +55,7 @@ protected:
         static pellix::test::TempDir* const home = [] {
             auto* made = new pellix::test::TempDir;
             made->redirectHome();
+            made->removeAtExit();
             return made;
         }();
         (void)home;

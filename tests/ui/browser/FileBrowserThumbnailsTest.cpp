@@ -39,7 +39,11 @@ constexpr int ClipCount = 60;
 // One folder of clips for every test here: writing them is the slow part.
 QString const& clipFolder()
 {
-    static pellix::test::TempDir* const dir = new pellix::test::TempDir;
+    static pellix::test::TempDir* const dir = [] {
+        auto* made = new pellix::test::TempDir;
+        made->removeAtExit();
+        return made;
+    }();
     static QString const path = [] {
         k7q::ClipSpec spec = pellix::test::tinySpec();
         for (int i = 0; i < ClipCount; ++i) {

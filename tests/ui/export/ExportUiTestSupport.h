@@ -25,6 +25,7 @@ inline pellix::test::TempDir& home()
     static pellix::test::TempDir* const dir = [] {
         auto* made = new pellix::test::TempDir;
         made->redirectHome();
+        made->removeAtExit();
         return made;
     }();
     return *dir;

@@ -34,6 +34,7 @@ inline QApplication* app()
     static pellix::test::TempDir* const home = [] {
         auto* made = new pellix::test::TempDir;
         made->redirectHome();
+        made->removeAtExit();
         return made;
     }();
     (void)home;
