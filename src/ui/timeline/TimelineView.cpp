@@ -660,7 +660,11 @@ void TimelineView::rippleDeleteSelected()
 {
     long start = -1;
     long end = -1;
-    findRightSelectedSlugStartEnd(start, end);
+    // Without a selected slug there is nothing to close; an empty step would make the next undo do nothing.
+    if (!findRightSelectedSlugStartEnd(start, end)) {
+        scene()->clearSelection();
+        return;
+    }
     long shift = end - start;
     for (TrackItem* item : m_trackItems)
         item->findMinTrackShiftLeft(start, shift);

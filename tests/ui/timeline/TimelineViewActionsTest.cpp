@@ -2,6 +2,7 @@
 
 #include "clip/ClipLabel.h"
 #include "clip/ClipMimeData.h"
+#include "clip/kinds/AudioClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/CapturedLog.h"
 #include "core/ScopedEnvironment.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 using pellix::test::spans;
@@ -261,6 +263,42 @@ TEST_F(TimelineViewActionsTest, ClipsCopiedToASequenceWithoutTracksGetAVideoTrac
     ASSERT_FALSE(made.isEmpty());
     EXPECT_EQ(spans(*made.at(0)), (Spans{{0, 12}}));
     EXPECT_EQ(v->getTrackItems().size(), made.size());
+}
+
+TEST_F(TimelineViewActionsTest, BothPiecesOfASplitAudioSlugKeepTheirChannelsName)
+{
+    // One second of silence, 48 kHz, 16-bit mono: 24 frames at 24 frames per second.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString const path = dir.filePath(QStringLiteral("A001.wav"));
+    {
+        auto le = [](quint32 v, int n) {
+            QByteArray b;
+            for (int i = 0; i < n; ++i)
+                b.append(char((v >> (8 * i)) & 0xff));
+            return b;
+        };
+        quint32 const bytes = 48000 * 2;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF" + le(36 + bytes, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(48000, 4) +
+                   le(96000, 4) + le(2, 2) + le(16, 2) + "data" + le(bytes, 4) +
+                   QByteArray(int(bytes), '\0'));
+    }
+    boost::shared_ptr<TOVA::AudioClip> const audio = boost::make_shared<TOVA::AudioClip>(path, 24, 1);
+    audio->setInAndOut(0, 23);
+    audio->setName(QStringLiteral("A001_ch2"));
+    TIMELINE::SlugPtr const slug(new TIMELINE::Slug(audio, 0, 0, 0));
+    tracks.at(2)->Add(TIMELINE::SlugList() << slug, boost::shared_ptr<TIMELINE::TrackUndoState>());
+    show();
+    ASSERT_EQ(spans(*tracks.at(2)), (Spans{{0, 24}}));
+
+    v->setFrame(timeline, 10);
+    v->splitAtScrubber();
+    TIMELINE::SlugList const pieces = tracks.at(2)->getSortedSlugs();
+    ASSERT_EQ(pieces.size(), 2);
+    for (TIMELINE::SlugPtr const& piece : pieces)
+        EXPECT_EQ(piece->getClip()->name().toStdString(), "A001_ch2") << "the piece at " << piece->Start();
 }
 
 TEST_F(TimelineViewActionsTest, ClipsDroppedOnASequenceWithoutTracksLandOnTheTracksTheyNeed)

@@ -307,6 +307,19 @@ TEST_F(TrackItemEditsTest, KeysSelectAllAndDeleteAsOneUndoStep)
     EXPECT_EQ(band(0)->slugItems().size() + band(1)->slugItems().size(), 2);
 }
 
+TEST_F(TrackItemEditsTest, RippleDeleteWithNothingSelectedLeavesNoUndoStep)
+{
+    addSlug(tracks.at(0), 0, 0, 9);
+    addSlug(tracks.at(0), 20, 0, 9);
+    show();
+    v->setRippleDeleteAction(&ripple);
+    v->setFocus();
+    QTest::keyClick(v->viewport(), Qt::Key_Backspace, Qt::ShiftModifier);
+    v->rippleDeleteSelected();
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 10}, {20, 30}}));
+}
+
 TEST_F(TrackItemEditsTest, SelectAllSelectsEverySlugOfEveryTrackAndSetsTheRippleActionOnce)
 {
     TIMELINE::SlugList all;
