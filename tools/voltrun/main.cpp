@@ -211,13 +211,18 @@ int run(int argc, char** argv)
         return 3;
     }
     boost::shared_ptr<TOVA::Clip> clip;
-    if (!left.isEmpty())
-        clip = ClipFactory::clip3d(ClipFactory::clip(left, 0), ClipFactory::clip(right, 0), 0, 0);
-    else
+    QString unopened = input;
+    if (!left.isEmpty()) {
+        auto const leftEye = ClipFactory::clip(left, 0);
+        auto const rightEye = ClipFactory::clip(right, 0);
+        // The eye that did not open is the one to name.
+        unopened = !leftEye || !leftEye->is_loaded() ? left : right;
+        clip = ClipFactory::clip3d(leftEye, rightEye, 0, 0);
+    } else {
         clip = ClipFactory::clip(input, 0);
+    }
     if (!clip || !clip->is_loaded()) {
-        std::fprintf(stderr, "VOLTrun: cannot open %s\n",
-                     (input.isEmpty() ? left : input).toLocal8Bit().constData());
+        std::fprintf(stderr, "VOLTrun: cannot open %s\n", unopened.toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
     }

@@ -168,6 +168,11 @@ TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWrit
         {"no clip", base.mid(4), "VOLTrun: no clip given: --i CLIP or --i3d LEFT RIGHT"},
         {"no output folder", base.mid(0, 4) + base.mid(6), "VOLTrun: no output folder given: --outDir DIR"},
         {"no frame range", base.mid(0, 6), "VOLTrun: no frame range given: -s FIRST -e LAST"},
+        {"a pair whose right eye is missing",
+         {QStringLiteral("--i3d"), clip->path(), QStringLiteral("/nowhere/right.K7Q"),
+          QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-e"),
+          QStringLiteral("1")},
+         "VOLTrun: cannot open /nowhere/right.K7Q"},
         {"an output folder that cannot be made", replaced(5, QStringLiteral("/proc/self/no/such/folder")),
          "VOLTrun: cannot make the output folder /proc/self/no/such/folder"},
     };
