@@ -33,7 +33,8 @@
 
 namespace {
 
-// The progress lines always, everything else at the levels --verbose asks for.
+// The progress lines and errors always (the reason a render ends), everything else at the levels --verbose
+// asks for.
 class StderrSink : public LogSink
 {
 public:
@@ -41,7 +42,8 @@ public:
     void log(int level, char const* line, char const*) override
     {
         bool const progress = std::strstr(line, "Export Job frame complete.") != nullptr;
-        if (progress || (mVerbose && (level & Logger::LevelMask) <= 5)) {
+        int const severity = level & Logger::LevelMask;
+        if (progress || severity <= 1 || (mVerbose && severity <= 5)) {
             std::fputs(line, stderr);
             std::fflush(stderr);
         }

@@ -104,6 +104,26 @@ TEST_F(VoltrunOptionsTest, APresetSavedByPellixProRendersInItsFormatWhenAnExport
     EXPECT_EQ(QDir(preset->outputFolder).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2);
 }
 
+TEST_F(VoltrunOptionsTest, APresetWhoseFormatCannotBeWrittenSaysWhyWithoutVerbose)
+{
+    // A DNx preset without its codec settings: the writer refuses it before any frame.
+    QString const tree =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VOLTrun/Presets/ExportPresets");
+    QDir().mkpath(tree);
+    ExportPresetPtr const preset = presetOf(ExportFormat::AvidDNX);
+    preset->name = QStringLiteral("Bare DNx");
+    ExportPresetWriter writer(tree + QStringLiteral("/Bare.xml"));
+    writer.addPresets({preset});
+    ASSERT_TRUE(writer.save());
+    QStringList args = arguments(folder(QStringLiteral("bare")));
+    args[1] = preset->name;
+    Ended const ended = runRenderer(args);
+    EXPECT_NE(ended.code, 0);
+    EXPECT_NE(ended.code, -1);
+    EXPECT_TRUE(ended.error.contains("Invalid export settings for Avid export")) << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains("VOLTrun: the render ended Error")) << ended.error.toStdString();
+}
+
 TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
 {
     QString const looks = folder(QStringLiteral("looks"));
