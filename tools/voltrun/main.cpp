@@ -33,7 +33,8 @@
 
 namespace {
 
-// The progress lines always, everything else at the levels --verbose asks for.
+// The progress lines and errors always (the reason a render ends), everything else at the levels --verbose
+// asks for.
 class StderrSink : public LogSink
 {
 public:
@@ -41,7 +42,8 @@ public:
     void log(int level, char const* line, char const*) override
     {
         bool const progress = std::strstr(line, "Export Job frame complete.") != nullptr;
-        if (progress || (mVerbose && (level & Logger::LevelMask) <= 5)) {
+        int const severity = level & Logger::LevelMask;
+        if (progress || severity <= 1 || (mVerbose && severity <= 5)) {
             std::fputs(line, stderr);
             std::fflush(stderr);
         }
@@ -60,18 +62,33 @@ void onSignal(int)
     gStop = true;
 }
 
+// The folder Pellix Pro keeps its settings in: its exports name their preset, which it saved there.
+QString pellixSettingsPath()
+{
+    QString const organisation = QCoreApplication::organizationName();
+    QString const application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("zarn"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pellix"));
+    QString const path = ZarnApplication::appSettingsPath();
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+    return path;
+}
+
 boost::shared_ptr<ExportPreset> findPreset(QString const& name, bool& found)
 {
     found = true;
-    QString const tree = ZarnApplication::appSettingsPath() + QStringLiteral("/Presets/ExportPresets");
-    QDirIterator it(tree, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (auto const& preset : ExportPresetsParser::loadPresetsFromXml(file.readAll()))
-            if (preset && preset->name == name && !preset->formats.isEmpty())
-                return preset;
+    for (QString const& settings : {ZarnApplication::appSettingsPath(), pellixSettingsPath()}) {
+        QDirIterator it(settings + QStringLiteral("/Presets/ExportPresets"), {QStringLiteral("*.xml")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (auto const& preset : ExportPresetsParser::loadPresetsFromXml(file.readAll()))
+                if (preset && preset->name == name && !preset->formats.isEmpty())
+                    return preset;
+        }
     }
     found = false;
     auto fallback = boost::make_shared<ExportPreset>();
@@ -83,11 +100,15 @@ boost::shared_ptr<ExportPreset> findPreset(QString const& name, bool& found)
     return fallback;
 }
 
-int usage()
+char const* const kUsage =
+    "usage: VOLTrun --exportPreset NAME (--i CLIP | --i3d LEFT RIGHT) --outDir DIR -s FIRST "
+    "-e LAST [--loadVMK FILE] [--masterVMKFolder DIR] [--verbose]\n";
+
+int usage(char const* why = nullptr, QString const& what = QString())
 {
-    std::fprintf(stderr,
-                 "usage: VOLTrun --exportPreset NAME (--i CLIP | --i3d LEFT RIGHT) --outDir DIR -s FIRST "
-                 "-e LAST [--loadVMK FILE] [--masterVMKFolder DIR] [--verbose]\n");
+    if (why)
+        std::fprintf(stderr, "VOLTrun: %s%s\n", why, what.toLocal8Bit().constData());
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -135,6 +156,7 @@ int run(int argc, char** argv)
         };
         QString number;
         bool ok = true;
+        char const* why = "a value is missing after ";
         if (a == QLatin1String("--exportPreset"))
             ok = value(presetName);
         else if (a == QLatin1String("--i"))
@@ -149,19 +171,35 @@ int run(int argc, char** argv)
             ok = value(master);
         else if (a == QLatin1String("-s") || a == QLatin1String("-e")) {
             ok = value(number);
-            long const n = number.toLong(&ok);
-            (a == QLatin1String("-s") ? first : last) = n;
+            if (ok) {
+                long const n = number.toLong(&ok);
+                if (!ok || n < 0)
+                    return usage("a frame is a whole number from 0: ", a + QLatin1Char(' ') + number);
+                (a == QLatin1String("-s") ? first : last) = n;
+            }
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
         } else if (a == QLatin1String("--verbose"))
             verbose = true;
         else if (a == QLatin1String("--gpuPlatform") || a == QLatin1String("--useTLQ"))
             ok = value(number); // the CPU renders; the queue option has one meaning here
-        else if (a != QLatin1String("--noThrumm"))
+        else if (a != QLatin1String("--noThrumm")) {
             ok = false;
+            why = "unknown option ";
+        }
         if (!ok)
-            return usage();
+            return usage(why, a);
     }
-    if ((input.isEmpty() && left.isEmpty()) || outDir.isEmpty() || first < 0 || last < first)
-        return usage();
+    if (input.isEmpty() && left.isEmpty())
+        return usage("no clip given: --i CLIP or --i3d LEFT RIGHT");
+    if (outDir.isEmpty())
+        return usage("no output folder given: --outDir DIR");
+    if (first < 0 || last < 0)
+        return usage("no frame range given: -s FIRST -e LAST");
+    if (last < first)
+        return usage("the last frame comes before the first: ",
+                     QStringLiteral("-s %1 -e %2").arg(first).arg(last));
     // Paths on the command line are the shell's: relative ones name files below the current folder.
     for (QString* path : {&input, &left, &right, &outDir, &sidecar, &master})
         if (!path->isEmpty() && QDir::isRelativePath(*path))
@@ -175,23 +213,34 @@ int run(int argc, char** argv)
         return 3;
     }
     boost::shared_ptr<TOVA::Clip> clip;
-    if (!left.isEmpty())
-        clip = ClipFactory::clip3d(ClipFactory::clip(left, 0), ClipFactory::clip(right, 0), 0, 0);
-    else
+    QString unopened = input;
+    if (!left.isEmpty()) {
+        auto const leftEye = ClipFactory::clip(left, 0);
+        auto const rightEye = ClipFactory::clip(right, 0);
+        // The eye that did not open is the one to name.
+        unopened = !leftEye || !leftEye->is_loaded() ? left : right;
+        clip = ClipFactory::clip3d(leftEye, rightEye, 0, 0);
+    } else {
         clip = ClipFactory::clip(input, 0);
+    }
     if (!clip || !clip->is_loaded()) {
-        std::fprintf(stderr, "VOLTrun: cannot open %s\n",
-                     (input.isEmpty() ? left : input).toLocal8Bit().constData());
+        std::fprintf(stderr, "VOLTrun: cannot open %s\n", unopened.toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
     }
-    if (!sidecar.isEmpty())
-        clip->loadVmk(sidecar);
-    else if (!master.isEmpty()) {
+    if (sidecar.isEmpty() && !master.isEmpty()) {
         QString const own =
             QDir(master).filePath(QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK"));
         if (QFileInfo::exists(own))
-            clip->loadVmk(own);
+            sidecar = own;
+    }
+    // A look asked for and not read would render the frames without it, as if all went well.
+    if (!sidecar.isEmpty() && !clip->loadVmk(sidecar)) {
+        QString const reason = clip->getVmkErrorMessage();
+        std::fprintf(stderr, "VOLTrun: cannot read the look %s%s%s\n", sidecar.toLocal8Bit().constData(),
+                     reason.isEmpty() ? "" : ": ", reason.toLocal8Bit().constData());
+        HeadlessExport::finish();
+        return 4;
     }
     long const frames = long(clip->frame_count());
     if (last >= frames) {
@@ -201,7 +250,11 @@ int run(int argc, char** argv)
         return 2;
     }
     clip->setInAndOut(first, last);
-    QDir().mkpath(outDir);
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "VOLTrun: cannot make the output folder %s\n", outDir.toLocal8Bit().constData());
+        HeadlessExport::finish();
+        return 4;
+    }
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     bool presetFound = false;
     boost::shared_ptr<ExportPreset> const preset = findPreset(presetName, presetFound);

@@ -1,0 +1,214 @@
+// Our renderer as a user or Pellix Pro calls it: the preset Pellix Pro saved, a look that cannot be read,
+// an output folder that cannot be made and options it cannot take each end as they should, and say why.
+#include "RendererTestSupport.h"
+
+#include "clip/kinds/Clip3d.h"
+#include "export/formats/ExportPresetWriter.h"
+
+#include <QProcess>
+
+using namespace renderertest;
+
+// Named: the suites of this folder are built as one unit.
+namespace voltrunoptions {
+
+QString ourRenderer()
+{
+    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
+}
+
+struct Ended
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray error;
+};
+
+Ended runRenderer(QStringList const& args)
+{
+    QProcess run;
+    run.start(ourRenderer(), args);
+    Ended ended;
+    if (!run.waitForFinished(120000))
+        return ended;
+    ended.code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    ended.out = run.readAllStandardOutput();
+    ended.error = run.readAllStandardError();
+    return ended;
+}
+
+class VoltrunOptionsTest : public RendererTest
+{
+protected:
+    QStringList arguments(QString const& out, QStringList const& more = {}) const
+    {
+        return QStringList{QStringLiteral("--exportPreset"),
+                           QStringLiteral("Nowhere"),
+                           QStringLiteral("--i"),
+                           clip->path(),
+                           QStringLiteral("--outDir"),
+                           out,
+                           QStringLiteral("-s"),
+                           QStringLiteral("0"),
+                           QStringLiteral("-e"),
+                           QStringLiteral("1")} +
+               more;
+    }
+
+    boost::shared_ptr<TOVA::K7QClip> const clip = [this] {
+        JobsClipOptions options;
+        options.frames = 4;
+        return generatedClip(options);
+    }();
+};
+
+} // namespace voltrunoptions
+
+using namespace voltrunoptions;
+
+TEST_F(VoltrunOptionsTest, APresetSavedByPellixProRendersInItsFormatWhenAnExportRunsTheRenderer)
+{
+    // Where Pellix Pro's export panel keeps the presets the user saved.
+    QString const tree =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/zarn/Pellix/Presets/ExportPresets");
+    QDir().mkpath(tree);
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 1, folder(QStringLiteral("dailies")));
+    preset->useVoltrun = true;
+    ExportPresetWriter writer(tree + QStringLiteral("/Dailies.xml"));
+    writer.addPresets({preset});
+    ASSERT_TRUE(writer.save());
+
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    clip->setInAndOut(0, 2);
+    ExportJobVoltrun job(clip, preset);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::Finished);
+    QStringList const files = QDir(preset->outputFolder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3) << files.join(QLatin1Char(' ')).toStdString();
+    for (QString const& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(name.endsWith(QStringLiteral(".dpx")));
+        QFile file(preset->outputFolder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const magic = file.read(4); // either byte order
+        EXPECT_TRUE(magic == "SDPX" || magic == "XPDS") << magic.toStdString();
+    }
+
+    // A pair's job hands the renderer both eyes' looks in one sidecar path, which it reads.
+    auto const stereo = boost::make_shared<TOVA::Clip3d>(clip, generatedClip(), 0);
+    stereo->setInAndOut(0, 1);
+    preset->outputFolder = folder(QStringLiteral("pair"));
+    ExportJobVoltrun pair(stereo, preset);
+    runJob(pair);
+    EXPECT_EQ(pair.getStatus(), BatchJob::Finished);
+    EXPECT_EQ(QDir(preset->outputFolder).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2);
+}
+
+TEST_F(VoltrunOptionsTest, APresetWhoseFormatCannotBeWrittenSaysWhyWithoutVerbose)
+{
+    // A DNx preset without its codec settings: the writer refuses it before any frame.
+    QString const tree =
+        qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VOLTrun/Presets/ExportPresets");
+    QDir().mkpath(tree);
+    ExportPresetPtr const preset = presetOf(ExportFormat::AvidDNX);
+    preset->name = QStringLiteral("Bare DNx");
+    ExportPresetWriter writer(tree + QStringLiteral("/Bare.xml"));
+    writer.addPresets({preset});
+    ASSERT_TRUE(writer.save());
+    QStringList args = arguments(folder(QStringLiteral("bare")));
+    args[1] = preset->name;
+    Ended const ended = runRenderer(args);
+    EXPECT_NE(ended.code, 0);
+    EXPECT_NE(ended.code, -1);
+    EXPECT_TRUE(ended.error.contains("Invalid export settings for Avid export")) << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains("VOLTrun: the render ended Error")) << ended.error.toStdString();
+}
+
+TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
+{
+    QString const looks = folder(QStringLiteral("looks"));
+    QString const broken =
+        looks + QLatin1Char('/') + QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a look at all\n");
+    file.close();
+    struct Case
+    {
+        char const* what;
+        QStringList options;
+        QString named;
+    };
+    std::vector<Case> const cases{
+        {"a missing look",
+         {QStringLiteral("--loadVMK"), looks + QStringLiteral("/missing.VMK")},
+         looks + QStringLiteral("/missing.VMK")},
+        {"a look that is no sidecar", {QStringLiteral("--loadVMK"), broken}, broken},
+        {"the clip's own look in the master folder", {QStringLiteral("--masterVMKFolder"), looks}, broken},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString const out = QString::fromStdString(home.path()) + QStringLiteral("/look%1").arg(++n);
+        Ended const ended = runRenderer(arguments(out, c.options));
+        EXPECT_NE(ended.code, 0);
+        EXPECT_NE(ended.code, -1);
+        EXPECT_TRUE(ended.error.contains("VOLTrun: cannot read the look " + c.named.toLocal8Bit()))
+            << ended.error.toStdString();
+        EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWriting)
+{
+    QString const out = QString::fromStdString(home.path()) + QStringLiteral("/options");
+    QStringList const base = arguments(out);
+    auto replaced = [&](int at, QString const& value) {
+        QStringList args = base;
+        args[at] = value;
+        return args;
+    };
+    struct Case
+    {
+        char const* what;
+        QStringList args;
+        QByteArray said;
+    };
+    std::vector<Case> const cases{
+        {"an unknown option", base + QStringList{QStringLiteral("--frobnicate")},
+         "VOLTrun: unknown option --frobnicate"},
+        {"a first frame that is no number", replaced(7, QStringLiteral("abc")),
+         "VOLTrun: a frame is a whole number from 0: -s abc"},
+        {"a negative last frame", replaced(9, QStringLiteral("-4")),
+         "VOLTrun: a frame is a whole number from 0: -e -4"},
+        {"a last frame before the first", replaced(7, QStringLiteral("3")),
+         "VOLTrun: the last frame comes before the first: -s 3 -e 1"},
+        {"an option without its value", base.mid(0, 9), "VOLTrun: a value is missing after -e"},
+        {"no clip", base.mid(4), "VOLTrun: no clip given: --i CLIP or --i3d LEFT RIGHT"},
+        {"no output folder", base.mid(0, 4) + base.mid(6), "VOLTrun: no output folder given: --outDir DIR"},
+        {"no frame range", base.mid(0, 6), "VOLTrun: no frame range given: -s FIRST -e LAST"},
+        {"a pair whose right eye is missing",
+         {QStringLiteral("--i3d"), clip->path(), QStringLiteral("/nowhere/right.K7Q"),
+          QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-e"),
+          QStringLiteral("1")},
+         "VOLTrun: cannot open /nowhere/right.K7Q"},
+        {"an output folder that cannot be made", replaced(5, QStringLiteral("/proc/self/no/such/folder")),
+         "VOLTrun: cannot make the output folder /proc/self/no/such/folder"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ended const ended = runRenderer(c.args);
+        EXPECT_NE(ended.code, 0);
+        EXPECT_NE(ended.code, -1);
+        EXPECT_TRUE(ended.error.contains(c.said)) << ended.error.toStdString();
+        EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+
+    // Asked for, the usage is the answer, on standard output.
+    Ended const help = runRenderer({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: VOLTrun --exportPreset NAME")) << help.out.toStdString();
+    EXPECT_TRUE(help.error.isEmpty()) << help.error.toStdString();
+}
