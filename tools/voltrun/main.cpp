@@ -19,6 +19,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <boost/make_shared.hpp>
 
@@ -62,17 +63,11 @@ void onSignal(int)
     gStop = true;
 }
 
-// The folder Pellix Pro keeps its settings in: its exports name their preset, which it saved there.
+// The folder Pellix Pro keeps its settings in (its organisation and name below the user's data folder):
+// its exports name their preset, which it saved there.
 QString pellixSettingsPath()
 {
-    QString const organisation = QCoreApplication::organizationName();
-    QString const application = QCoreApplication::applicationName();
-    QCoreApplication::setOrganizationName(QStringLiteral("zarn"));
-    QCoreApplication::setApplicationName(QStringLiteral("Pellix"));
-    QString const path = ZarnApplication::appSettingsPath();
-    QCoreApplication::setOrganizationName(organisation);
-    QCoreApplication::setApplicationName(application);
-    return path;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zarn/Pellix");
 }
 
 boost::shared_ptr<ExportPreset> findPreset(QString const& name, bool& found)
