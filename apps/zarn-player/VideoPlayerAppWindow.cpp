@@ -5,7 +5,6 @@
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
 #include "clip/Clip.h"
-#include "clip/ClipFactory.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
@@ -68,16 +67,14 @@ void releasePreviousClipMemory()
         context->releaseIdleMemory(true);
 }
 
-// Why the clip of the path cannot be shown.
-QString unopenedClipReason(QString const& path)
+// Why the clip of the path cannot be shown, given the clip's own error text.
+QString unopenedClipReason(QString const& path, QString const& error)
 {
     QFileInfo const info(path);
     if (!info.exists())
         return QStringLiteral("The file does not exist.");
     if (!info.isReadable())
         return QStringLiteral("The file cannot be read.");
-    VideoWindow::Clipptr_t const clip = ClipFactory::clipWithoutVmk(path, 0);
-    QString const error = clip ? clip->error_text() : QString();
     return error.isEmpty() ? QStringLiteral("It is not a clip this player can show.") : error + '.';
 }
 
@@ -258,18 +255,19 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
     if (!m_viewer || path.isEmpty())
         return;
     setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(QFileInfo(path).baseName()));
-    if (m_viewer->setTimelineFromFilename(path)) {
+    QString error;
+    if (m_viewer->setTimelineFromFilename(path, &error)) {
         releasePreviousClipMemory();
         // What it said was about a clip no longer asked for.
         if (m_openFailure)
             m_openFailure->close();
     } else {
-        reportUnopenedClip(path);
+        reportUnopenedClip(path, error);
     }
     m_recentClips->fileOpened(path);
 }
 
-void VideoPlayerAppWindow::reportUnopenedClip(QString const& path)
+void VideoPlayerAppWindow::reportUnopenedClip(QString const& path, QString const& error)
 {
     Logger::Instance().log(4, "Could not open %s", path.toLocal8Bit().constData());
     // One box, not modal: the clip may have come from the command line or the launcher, with nobody to
@@ -284,7 +282,7 @@ void VideoPlayerAppWindow::reportUnopenedClip(QString const& path)
     m_openFailure->setText(
         QStringLiteral("The clip \"%1\" could not be opened.").arg(QFileInfo(path).fileName()));
     m_openFailure->setInformativeText(
-        QStringLiteral("%1\n%2").arg(unopenedClipReason(path), QDir::toNativeSeparators(path)));
+        QStringLiteral("%1\n%2").arg(unopenedClipReason(path, error), QDir::toNativeSeparators(path)));
     m_openFailure->show();
     m_openFailure->raise();
 }

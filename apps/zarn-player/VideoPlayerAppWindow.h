@@ -63,7 +63,7 @@ public slots:
 private:
     void buildMenus();
     // Says why the clip of the path is not shown; the picture of the clip before stays.
-    void reportUnopenedClip(QString const& path);
+    void reportUnopenedClip(QString const& path, QString const& error);
 
     StandalonePlayerPreferences* m_preferences = nullptr;
     VideoWindow* m_viewer = nullptr;

@@ -43,6 +43,8 @@ public:
     void onEnableStreaming();
     // Called by the stream server on its own thread.
     void abortRecord();
+    // Shows the panel as it is while no camera is connected: nothing to record or preview.
+    void showDisconnected() { onConnectionStateChanged(false); }
 
     // For tests and the windows that lay the panel out.
     QPushButton* previewButton() const { return m_previewButton; }

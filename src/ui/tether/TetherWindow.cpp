@@ -94,7 +94,7 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
                                       m_preview, nullptr);
     m_panel->setAutoPreviewEnabled(autoPreview);
     // No camera yet: the panel starts as it is left when one goes, with nothing to record or preview.
-    QMetaObject::invokeMethod(m_panel, "onConnectionStateChanged", Qt::DirectConnection, Q_ARG(bool, false));
+    m_panel->showDisconnected();
     m_topBar = new TopBar(nullptr);
     m_topBar->connectTo(m_panel, m_preview);
     setMinimumWidth(940);

@@ -143,7 +143,8 @@ public:
     void setTimelineAndFrame(TIMELINE::frame_t const& frame, int flags = 0);
     void setSource(TIMELINE::frame_t const& frame);
     bool setTimelineFromClip(Clipptr_t const& clip);
-    bool setTimelineFromFilename(QString const& path);
+    // False when the file gives no clip; `why`, when given, then holds the clip's own error text.
+    bool setTimelineFromFilename(QString const& path, QString* why = nullptr);
     void scrubToFrame(int64_t frame);
     Clipptr_t getCurrentClip();
     int getTimelineSource() const { return mTimelineSource; }

@@ -108,14 +108,17 @@ bool VideoWindow::setTimelineFromClip(Clipptr_t const& clip)
     return true;
 }
 
-bool VideoWindow::setTimelineFromFilename(QString const& path)
+bool VideoWindow::setTimelineFromFilename(QString const& path, QString* why)
 {
     if (path.isEmpty())
         return false;
     Clipptr_t const clip = ClipFactory::clip(path, 0);
     // The factory hands back an unloaded clip for a file it cannot open: that is no success.
-    if (!clip || !clip->is_loaded())
+    if (!clip || !clip->is_loaded()) {
+        if (why && clip)
+            *why = clip->error_text();
         return false;
+    }
     clip->setIn(0);
     clip->setOut(clip->frame_count() > 0 ? clip->frame_count() - 1 : 0);
     return setTimelineFromClip(clip);
