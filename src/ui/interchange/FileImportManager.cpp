@@ -82,7 +82,11 @@ FileImportManager::FileImportManager(QObject* parent) : QObject(parent)
     loadSettings();
 }
 
-FileImportManager::~FileImportManager() = default;
+FileImportManager::~FileImportManager()
+{
+    // A write still running at exit would use the settings' shared state after it is gone.
+    waitForSettingsWritten();
+}
 
 void FileImportManager::connectTo(QObject* catcher, QObject* aggregate, ExportPresetSource* presetSource,
                                   ZarnTovaPreferences* preferences)

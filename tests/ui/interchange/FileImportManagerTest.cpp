@@ -87,6 +87,25 @@ TEST(FileImportManagerTest, TheRecentListKeepsEachFileOnceNewestFirstAndAtMostTe
     EXPECT_EQ(FileImportManager().recentImports(), newest);
 }
 
+// The window's quit destroys the manager and then the program: no write of the recent imports may outlive
+// it, or it runs into the settings' shared state as the program tears it down.
+TEST(FileImportManagerTest, TheRecentImportsAreOnDiskOnceTheManagerIsGone)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24);
+    // Several imports in a row queue several writes, each synced to disk.
+    QStringList newest;
+    for (int i = 0; i < 6; ++i) {
+        QString const path =
+            f.write(QStringLiteral("cut%1.edl").arg(i), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
+        f.manager->importFrom(path);
+        newest.prepend(path);
+    }
+    f.manager.reset();
+    QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("import_io/recent_imports")).toStringList(), newest);
+}
+
 TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings)
 {
     ImportFixture f;
