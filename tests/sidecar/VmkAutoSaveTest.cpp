@@ -181,7 +181,11 @@ TEST_F(VmkAutoSaveTest, OnlyAChangeOfWhatTheSidecarStoresWritesIt)
 TEST_F(VmkAutoSaveTest, TwoThousandClipsSaveWithoutHoldingTheWindow)
 {
     ASSERT_TRUE(rawSdkReady());
-    pellix::test::TempDir dir;
+    // In memory where the system has it: what is measured is how the save shares the window's thread, not
+    // how long a disk shared with other work takes to sync 2000 files.
+    pellix::test::TempDir const dir = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                          ? pellix::test::TempDir(std::string("/dev/shm"))
+                                          : pellix::test::TempDir();
     // A project keeps clips whose raw file is elsewhere; their sidecars are written all the same.
     std::vector<ClipPtr> clips;
     for (int i = 0; i < 2000; ++i) {

@@ -17,9 +17,11 @@ struct TempDir::Saved
     std::map<std::string, std::optional<std::string>> values;
 };
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(fs::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent)
 {
-    std::string templ = (fs::temp_directory_path() / "pellix-test-XXXXXX").string();
+    std::string templ = (fs::path(parent) / "pellix-test-XXXXXX").string();
     if (!mkdtemp(templ.data())) {
         throw std::runtime_error("cannot create a temporary folder");
     }
