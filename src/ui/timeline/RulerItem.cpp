@@ -17,6 +17,7 @@
 #include <boost/thread/thread.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -99,7 +100,27 @@ public:
             timeCode.setFromFrameNum(float(job.frameRate), std::int32_t(frame));
             data->labels.push_back(RulerItem::Label{x - 0.5 * job.labelWidth, y, frame, timeCode.toString()});
         }
+        keepLabelsWhole(*data, job, step);
         return data;
+    }
+
+    // A label is centred on its tick where it fits. The view opens at the first tick and stops at the
+    // ruler's end, so the labels there move inward to show whole, and their neighbours move aside to keep a
+    // gap; no label moves off its tick.
+    static void keepLabelsWhole(RulerItem::RenderData& data, Job const& job, double step)
+    {
+        std::vector<RulerItem::Label>& labels = data.labels;
+        double const width = job.labelWidth;
+        // About a character, where the ticks leave that much between centred labels.
+        double const gap = std::clamp(step - width, 0.0, width / 8.0);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            double const least = i == 0 ? job.xStart : labels[i - 1].x + width + gap;
+            labels[i].x = std::min(std::max(labels[i].x, least), data.lines[i].x1());
+        }
+        for (std::size_t i = labels.size(); i-- > 0;) {
+            double const most = i + 1 == labels.size() ? job.xEnd - width : labels[i + 1].x - width - gap;
+            labels[i].x = std::max(std::min(labels[i].x, most), data.lines[i].x1() - width);
+        }
     }
 
 private:

@@ -16,6 +16,8 @@
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
+#include "ui/browser/MetadataField.h"
+#include "ui/browser/MetadataPanel.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
@@ -28,6 +30,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 
 #include <boost/make_shared.hpp>
@@ -194,6 +197,56 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesA
         if (slug->getClip() && slug->getClip()->path() == clip->path())
             lengths.push_back(slug->Duration());
     EXPECT_EQ(lengths, std::vector<unsigned long>{6});
+}
+
+// Until a sequence has a clip on it, the bin's Resolution column and the metadata panel's Resolution row
+// show nothing for it, while the rest of its values show.
+TEST_F(MainWindowNewSequenceTest, ANewSequenceShowsNoResolutionUntilItHasOne)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    BinTreeModel* const model = bin->getModel();
+    QModelIndex const root = bin->getRootIndex();
+    int const before = model->rowCount(root);
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+    ASSERT_EQ(model->rowCount(root), before + 1);
+
+    // The bin's row, once its clip has loaded (its duration shows).
+    auto const cell = [&](char const* column) {
+        int const index = model->columnIndexByName(QString::fromLatin1(column));
+        EXPECT_GE(index, 0) << column;
+        return model->index(before, index, root).data(Qt::DisplayRole).toString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cell("Duration").isEmpty(); }, 5000));
+    EXPECT_EQ(cell("Resolution"), QString());
+
+    // The metadata panel, on its tab, shows what the viewer shows: the new sequence.
+    bool opened = false;
+    for (QTabBar* bar : window.findChildren<QTabBar*>())
+        for (int i = 0; i < bar->count() && !opened; ++i)
+            if (bar->isVisible() && bar->tabText(i) == QStringLiteral("Metadata")) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                opened = bar->currentIndex() == i;
+            }
+    ASSERT_TRUE(opened);
+    MetadataPanel* const panel = window.findChild<MetadataPanel*>();
+    ASSERT_NE(panel, nullptr);
+    auto const shown = [&](char const* name) {
+        for (MetadataRow const& row : panel->rows())
+            if (row.label->text() == QLatin1String(name))
+                if (auto* const field = dynamic_cast<LabelField*>(row.field))
+                    return field->editor()->text();
+        ADD_FAILURE() << "no row " << name;
+        return QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("Duration").isEmpty(); }, 5000));
+    EXPECT_EQ(shown("Resolution"), QString());
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "ui/timeline/ScrubberItem.h"
 
 #include "TimelineUiTestSupport.h"
+#include "ui/widgets/PanelLookCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QSignalSpy>
 
 namespace {
@@ -41,6 +44,56 @@ protected:
         for (QLineF const& line : data.lines)
             xs.push_back(line.x1());
         return xs;
+    }
+
+    // How wide a time code is painted when nothing cuts it, in the ruler's font and pen.
+    static int wholeLabelWidth(QString const& text)
+    {
+        QFont font = QApplication::font();
+        font.setPointSize(9);
+        QImage image(300, 30, QImage::Format_RGB32);
+        image.fill(QColor(20, 20, 20));
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(QPen(QColor(165, 165, 165, 175)));
+            painter.drawText(QPoint(100, 20), text);
+        }
+        auto const [first, last] = panellook::inkColumns(image, image.rect());
+        return last - first + 1;
+    }
+
+    // The runs of columns the ruler's labels paint on the screen below the ticks, left to right: a gap of
+    // six pixels parts two labels, never the glyphs of one.
+    static std::vector<std::pair<int, int>> paintedLabels(QGraphicsView& view)
+    {
+        QImage const shot = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int const top = view.mapFromScene(QPointF(0, 6)).y();
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < shot.width(); ++x) {
+            bool ink = false;
+            for (int y = top; y < top + 12 && !ink; ++y)
+                ink = panellook::standsOut(shot.pixel(x, y), qRgb(20, 20, 20), 40);
+            if (!ink)
+                continue;
+            if (!runs.empty() && x - runs.back().second <= 6)
+                runs.back().second = x;
+            else
+                runs.emplace_back(x, x);
+        }
+        return runs;
+    }
+
+    // A run of painted columns is the whole label and nothing else: as wide as its text drawn uncut, give or
+    // take the play-head's line beside it and a pixel of rounding.
+    static ::testing::AssertionResult wholeLabel(std::pair<int, int> const& run, QString const& text)
+    {
+        int const painted = run.second - run.first + 1;
+        int const whole = wholeLabelWidth(text);
+        if (painted >= whole && painted <= whole + 2)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << text.toStdString() << " painted " << painted << " wide, from "
+                                             << run.first << " to " << run.second << ", of " << whole;
     }
 
     TrackScale scale;
@@ -83,6 +136,62 @@ TEST_F(RulerItemTest, LabelsTimeCodesAtTheFrameRateAndStopsShortOfTheSceneEdge)
     EXPECT_EQ(data->labels[2].text, "00:00:10:00");
     EXPECT_EQ(data->labels[1].frame, 120);
     EXPECT_EQ(ruler.boundingRect(), QRectF(-30, 0, 500, 18));
+}
+
+// A user opens a new sequence and reads its first time code; scrolled to the end, its last.
+TEST_F(RulerItemTest, TheFirstAndTheLastTimeCodesShowWhole)
+{
+    // In the program's own font, for the rest of this case.
+    struct ProgramFont
+    {
+        QFont const before = QApplication::font();
+        ProgramFont() { QApplication::setFont(TovaApplicationStyle::font()); }
+        ~ProgramFont() { QApplication::setFont(before); }
+    } const font;
+    auto const timeline = sequence({TIMELINE::TrackVideo, TIMELINE::TrackAudio});
+    std::unique_ptr<TimelineView> const v = view(timeline, 600, 300);
+    // Fitted in the window, the view shows the ruler from its first tick, at frame 0, as a new sequence opens.
+    v->fitTimelineInWindow();
+    ASSERT_EQ(v->mapToScene(0, 0).x(), 0.0);
+    RulerItem* const ruler = v->ruler();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ruler->currentRenderData() && ruler->currentRenderData()->lines.size() > 2; }, 5000));
+    QTest::qWait(100);
+    boost::shared_ptr<RulerItem::RenderData> data = ruler->currentRenderData();
+    std::vector<std::pair<int, int>> runs = paintedLabels(*v);
+    ASSERT_GE(runs.size(), 3u);
+    // The first two apart, the first one whole from the view's left edge.
+    EXPECT_TRUE(wholeLabel(runs[0], data->labels[0].text));
+    EXPECT_TRUE(wholeLabel(runs[1], data->labels[1].text));
+
+    // A scene whose end falls just past a tick, scrolled to that end.
+    QGraphicsScene scene;
+    auto* const own = new RulerItem(timeline, scale);
+    scene.addItem(own);
+    data = nextResult(*own, 30 + 360 + 10);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(tickXs(*data).back(), 360.0);
+    QGraphicsView end(&scene);
+    end.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    end.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    end.resize(300, 100);
+    end.show();
+    end.horizontalScrollBar()->setValue(end.horizontalScrollBar()->maximum());
+    ASSERT_EQ(end.mapToScene(end.viewport()->width(), 0).x(), 370.0);
+    runs = paintedLabels(end);
+    ASSERT_GE(runs.size(), 2u);
+    std::size_t const last = data->labels.size() - 1;
+    EXPECT_TRUE(wholeLabel(runs[runs.size() - 1], data->labels[last].text));
+    EXPECT_TRUE(wholeLabel(runs[runs.size() - 2], data->labels[last - 1].text));
+    EXPECT_LT(runs.back().second, end.viewport()->width() - 1);
+    // Every label still stands over its tick.
+    QFont labelFont = QApplication::font();
+    labelFont.setPointSize(9);
+    double const labelWidth = QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("XX:XX:XX:XX"));
+    for (std::size_t i = 0; i < data->labels.size(); ++i) {
+        EXPECT_LE(data->labels[i].x, data->lines[i].x1()) << i;
+        EXPECT_GE(data->labels[i].x + labelWidth, data->lines[i].x1()) << i;
+    }
 }
 
 TEST_F(RulerItemTest, WithoutAPositiveRateLabelsAtThirtyFrames)

@@ -161,6 +161,9 @@ public:
         if (!clip)
             return QVariant();
         QSize const size = clip->source_size();
+        // A sequence with nothing on it, or its black filler, has no picture size yet.
+        if (size.width() <= 0 || size.height() <= 0)
+            return QString();
         return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     }
 };
