@@ -210,7 +210,7 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
 {
     if (closing)
         return;
-    bool jobsCancelled = false;
+    bool cancelJobs = false;
     if (batchList && batchList->getNumberOfBatchJobs() > 0) {
         TovaYesNoMessageBox question(tr("Do you wish to cancel export job(s)?"), tr("Cancel Export"));
         if (question.exec() != 1) {
@@ -218,16 +218,20 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        hide();
-        batchList->abortAndClearJobs(true);
-        QThread::sleep(2);
-        jobsCancelled = true;
+        cancelJobs = true;
     }
-    if (!jobsCancelled && preferences && preferences->getGeneralSettings()->isPromptForSaveOnExitEnabled() &&
-        projectManager && !projectManager->closeForExit()) {
+    // A modified project is offered for saving also when exports are cancelled, and before they are, so
+    // that cancelling that question leaves both the project and the exports as they were.
+    if (preferences && preferences->getGeneralSettings()->isPromptForSaveOnExitEnabled() && projectManager &&
+        !projectManager->closeForExit()) {
         Logger::Instance().log(5, "Ignoring Close Event ... ");
         event->ignore();
         return;
+    }
+    if (cancelJobs) {
+        hide();
+        batchList->abortAndClearJobs(true);
+        QThread::sleep(2);
     }
 
     closing = true;
