@@ -249,6 +249,12 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
 
 void TovaMainWindow::aboutToQuit()
 {
+    // A quit without a close (a termination signal) ends the running exports here, so that each one's end
+    // reaches the batch list and its log before the window goes.
+    if (!closing && batchList && batchList->getNumberOfBatchJobs() > 0) {
+        batchList->abortAndClearJobs(true);
+        QCoreApplication::sendPostedEvents();
+    }
     if (videoWindow)
         videoWindow->close();
     ZarnUiDevice::UserInterfaceDeviceHandler::Instance().shutdown();

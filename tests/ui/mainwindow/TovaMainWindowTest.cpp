@@ -35,12 +35,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -405,6 +407,38 @@ TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)
     EXPECT_EQ(window.saves, QStringList{"motion_workspace"});
     for (auto const& job : jobs)
         job->finish({BatchJob::Finished});
+}
+
+TEST_F(TovaMainWindowTest, AQuitWithoutACloseEndsTheRunningExportsAndLogsTheirEnd)
+{
+    CountingWindow window;
+    window.init();
+    BatchListToolWidget list;
+    list.connectTo(nullptr, nullptr, nullptr, nullptr);
+    window.setBatchList(&list);
+    auto const running = boost::make_shared<BatchTestJob>();
+    auto const queued = boost::make_shared<BatchTestJob>();
+    list.model()->appendBatchJob(running);
+    list.model()->appendBatchJob(queued);
+    list.model()->jobUpdateTimeout();
+    ASSERT_TRUE(running->isRunning());
+
+    // A termination signal quits the event loop without closing the window.
+    {
+        pellix::test::ModalScript none;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        EXPECT_TRUE(none.seen().empty());
+    }
+    EXPECT_FALSE(running->isRunning());
+    EXPECT_EQ(running->getStatus(), BatchJob::Aborted);
+    EXPECT_EQ(list.getNumberOfBatchJobs(), 0);
+    QFile log(BatchListToolWidget::batchLogFile(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList const lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("\tABORTED ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(running->getName())) << lines[0].toStdString();
 }
 
 TEST_F(TovaMainWindowTest, StreamServerStartsOnceAcrossShowEvents)
