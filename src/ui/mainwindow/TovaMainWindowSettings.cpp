@@ -210,7 +210,7 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
 {
     if (closing)
         return;
-    bool jobsCancelled = false;
+    bool cancelJobs = false;
     if (batchList && batchList->getNumberOfBatchJobs() > 0) {
         TovaYesNoMessageBox question(tr("Do you wish to cancel export job(s)?"), tr("Cancel Export"));
         if (question.exec() != 1) {
@@ -218,16 +218,20 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        hide();
-        batchList->abortAndClearJobs(true);
-        QThread::sleep(2);
-        jobsCancelled = true;
+        cancelJobs = true;
     }
-    if (!jobsCancelled && preferences && preferences->getGeneralSettings()->isPromptForSaveOnExitEnabled() &&
-        projectManager && !projectManager->closeForExit()) {
+    // A modified project is offered for saving also when exports are cancelled, and before they are, so
+    // that cancelling that question leaves both the project and the exports as they were.
+    if (preferences && preferences->getGeneralSettings()->isPromptForSaveOnExitEnabled() && projectManager &&
+        !projectManager->closeForExit()) {
         Logger::Instance().log(5, "Ignoring Close Event ... ");
         event->ignore();
         return;
+    }
+    if (cancelJobs) {
+        hide();
+        batchList->abortAndClearJobs(true);
+        QThread::sleep(2);
     }
 
     closing = true;
@@ -245,6 +249,12 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
 
 void TovaMainWindow::aboutToQuit()
 {
+    // A quit without a close (a termination signal) ends the running exports here, so that each one's end
+    // reaches the batch list and its log before the window goes.
+    if (!closing && batchList && batchList->getNumberOfBatchJobs() > 0) {
+        batchList->abortAndClearJobs(true);
+        QCoreApplication::sendPostedEvents();
+    }
     if (videoWindow)
         videoWindow->close();
     ZarnUiDevice::UserInterfaceDeviceHandler::Instance().shutdown();

@@ -35,12 +35,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -289,6 +291,19 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(base + 150, 900));
 }
 
+// Answers the save question of a modified project with the named button.
+pellix::test::ModalScript::Step answerSaveQuestion(char const* button)
+{
+    return [button](QWidget* dialog) {
+        if (!qobject_cast<TovaSaveDiscardCancelDialog*>(dialog))
+            return false;
+        QAbstractButton* target = pellix::test::findButton(dialog, button);
+        if (target)
+            target->click();
+        return target != nullptr;
+    };
+}
+
 TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)
 {
     CountingWindow window;
@@ -298,16 +313,6 @@ TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)
     project->getUndoStack()->push(new QUndoCommand("edit"));
     ASSERT_TRUE(project->isModified());
 
-    auto answerSaveQuestion = [](char const* button) {
-        return [button](QWidget* dialog) {
-            if (!qobject_cast<TovaSaveDiscardCancelDialog*>(dialog))
-                return false;
-            QAbstractButton* target = pellix::test::findButton(dialog, button);
-            if (target)
-                target->click();
-            return target != nullptr;
-        };
-    };
     {
         pellix::test::ModalScript script;
         script.then(answerSaveQuestion("Cancel"));
@@ -356,8 +361,10 @@ TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)
                                                       boost::make_shared<BatchTestJob>()};
     for (auto const& job : jobs)
         list.model()->appendBatchJob(job);
+    list.model()->jobUpdateTimeout();
     ASSERT_EQ(list.getNumberOfBatchJobs(), 2);
-    // Cancelling the exports also skips the save question of the modified project.
+    ASSERT_TRUE(jobs[0]->isRunning());
+    // Agreeing to cancel the exports still offers the modified project for saving.
     window.getProjectManager()->getActiveProject()->getUndoStack()->push(new QUndoCommand("edit"));
 
     {
@@ -370,14 +377,29 @@ TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)
     EXPECT_EQ(list.getNumberOfBatchJobs(), 2);
     EXPECT_FALSE(window.isClosing());
 
+    // Cancelling the save question keeps the project and the exports: nothing was aborted yet.
+    {
+        pellix::test::ModalScript script;
+        script.answer("Cancel Export", "Yes").then(answerSaveQuestion("Cancel"));
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isClosing());
+    EXPECT_EQ(list.getNumberOfBatchJobs(), 2);
+    EXPECT_TRUE(jobs[0]->isRunning());
+    EXPECT_EQ(jobs[0]->getStatus(), BatchJob::Running);
+    EXPECT_TRUE(window.getProjectManager()->getActiveProject()->isModified());
+
     window.saves.clear();
     pellix::test::ModalScript script;
-    script.answer("Cancel Export", "Yes");
+    script.answer("Cancel Export", "Yes").then(answerSaveQuestion("Discard"));
     EXPECT_TRUE(window.close());
     EXPECT_TRUE(script.done());
     ASSERT_EQ(script.seen().size(), 1u);
     EXPECT_EQ(script.seen()[0].text, "Do you wish to cancel export job(s)?");
     EXPECT_EQ(list.getNumberOfBatchJobs(), 0);
+    EXPECT_EQ(jobs[0]->getStatus(), BatchJob::Aborted);
     EXPECT_TRUE(window.isClosing());
     // The close saves the workspace shown; the delayed save of an earlier change may also come due while
     // the question is open, on a slow machine.
@@ -385,6 +407,38 @@ TEST_F(TovaMainWindowTest, UnfinishedExportsAreCancelledOnlyWhenTheUserAgrees)
     EXPECT_EQ(window.saves, QStringList{"motion_workspace"});
     for (auto const& job : jobs)
         job->finish({BatchJob::Finished});
+}
+
+TEST_F(TovaMainWindowTest, AQuitWithoutACloseEndsTheRunningExportsAndLogsTheirEnd)
+{
+    CountingWindow window;
+    window.init();
+    BatchListToolWidget list;
+    list.connectTo(nullptr, nullptr, nullptr, nullptr);
+    window.setBatchList(&list);
+    auto const running = boost::make_shared<BatchTestJob>();
+    auto const queued = boost::make_shared<BatchTestJob>();
+    list.model()->appendBatchJob(running);
+    list.model()->appendBatchJob(queued);
+    list.model()->jobUpdateTimeout();
+    ASSERT_TRUE(running->isRunning());
+
+    // A termination signal quits the event loop without closing the window.
+    {
+        pellix::test::ModalScript none;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        EXPECT_TRUE(none.seen().empty());
+    }
+    EXPECT_FALSE(running->isRunning());
+    EXPECT_EQ(running->getStatus(), BatchJob::Aborted);
+    EXPECT_EQ(list.getNumberOfBatchJobs(), 0);
+    QFile log(BatchListToolWidget::batchLogFile(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList const lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("\tABORTED ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(running->getName())) << lines[0].toStdString();
 }
 
 TEST_F(TovaMainWindowTest, StreamServerStartsOnceAcrossShowEvents)
