@@ -264,6 +264,17 @@ void AudioMatchHandler::attachAudioOnSelectedClip(Clipptr_t const& clip)
         TovaWidgetFactory::getOpenFileName(tr("Open Audio"), m_lastDirectory, tr("Audio (*.wav *.mp3)"));
     if (path.isEmpty())
         return;
+    // Attaching drops the clip's audio first: a file that cannot be read would leave the clip without any.
+    if (!AudioClipData(path).isValid()) {
+        QString const text = tr("\"%1\" could not be attached.").arg(QFileInfo(path).fileName()) +
+                             QLatin1Char('\n') +
+                             tr("It is not a WAV or MP3 file whose sound can be read. The clip keeps its audio.");
+        Logger::Instance().log(Logger::LevelCaution, "Attach audio: %s", text.toLocal8Bit().constData());
+        std::unique_ptr<TovaMessageBox> box(TovaWidgetFactory::newMessageBox(text, tr("Attach Audio")));
+        box->setModal(true);
+        box->exec();
+        return;
+    }
     AudioMatchSettings const& settings = AudioMatchSettings::instance();
     auto* parent = new QUndoCommand(tr("Attach Audio"));
     AudioMatchCommands::makeAttachAudioCommand(clip, path, settings.matchRateOverride, parent);

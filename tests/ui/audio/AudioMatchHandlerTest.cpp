@@ -239,6 +239,32 @@ TEST_F(AudioMatchHandlerTest, AttachOffersWavAndMp3AndTakesTheRateOverride)
     EXPECT_EQ(stack().count(), 2);
 }
 
+TEST_F(AudioMatchHandlerTest, AnAttachOfAFileThatCannotBeReadSaysWhyAndKeepsTheClipsAudio)
+{
+    auto const clip = boost::make_shared<ExternalAudioClip>();
+    QString const own = bwfIn(QStringLiteral("own.wav"), 10);
+    clip->external()->setExternalAudioFile(own, QStringLiteral("own"), 0, 0, 0);
+    // 32-bit float samples, as editors write them, and a text file named .wav.
+    QString const floating = QString::fromStdString(dir.file("float.wav"));
+    WavFileBuilder().fmt(3, 2, 48000, 32).data(WavFileBuilder::samples(4800, 2, 4)).write(floating.toStdString());
+    QString const text = QString::fromStdString(dir.file("notes.wav"));
+    touch(text);
+
+    for (QString const& chosen : {floating, text}) {
+        SCOPED_TRACE(chosen.toStdString());
+        ModalScript script;
+        script.chooseFile(chosen).answer(QStringLiteral("Attach Audio"), QStringLiteral("OK"));
+        handler.attachAudioOnSelectedClip(clip);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.contains(QFileInfo(chosen).fileName() + QStringLiteral("\" could not")))
+            << script.seen()[0].text.toStdString();
+        EXPECT_TRUE(script.seen()[0].text.contains(QLatin1String("keeps its audio")));
+        EXPECT_EQ(stack().count(), 0);
+        EXPECT_EQ(fileOf(clip), own);
+    }
+}
+
 TEST_F(AudioMatchHandlerTest, PreferredFolderScanFollowsTheScanDepth)
 {
     // One valid file at each level 0 to 11 below the folder, an invalid one and an MP3 at the top.
