@@ -294,6 +294,17 @@ void LutManagerWidget::onCreativeLutManagerChecksReset()
     m_globalModel->clearChecked();
 }
 
+QString LutManagerWidget::sidecarLutName(QString const& path) const
+{
+    if (path.isEmpty())
+        return {};
+    QFileInfo const lut(path);
+    // The decoder finds a bare name in the clip's own folder only; a master sidecar folder is elsewhere.
+    if (m_clip && lut.absolutePath() == QFileInfo(m_clip->path()).absolutePath())
+        return lut.fileName();
+    return lut.absoluteFilePath();
+}
+
 void LutManagerWidget::onModelChecked(LutManagerTableModel* model, QVector<int> const& roles)
 {
     if (!roles.contains(Qt::CheckStateRole) || roles.contains(ManagerClearedRole)) {
@@ -301,8 +312,7 @@ void LutManagerWidget::onModelChecked(LutManagerTableModel* model, QVector<int> 
     }
     if (model == m_localModel) {
         m_globalModel->clearChecked();
-        QString const path = m_localModel->getCheckedLut().path;
-        emit creativeLutChanged(path.isEmpty() ? QString() : QFileInfo(path).fileName());
+        emit creativeLutChanged(sidecarLutName(m_localModel->getCheckedLut().path));
     } else {
         m_localModel->clearChecked();
         emit creativeLutChanged(m_globalModel->getCheckedLut().path);

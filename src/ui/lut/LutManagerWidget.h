@@ -76,6 +76,8 @@ private:
     void onImport();
     void selectionChangedIn(LutManagerListView* view);
     void onModelChecked(LutManagerTableModel* model, QVector<int> const& roles);
+    // What the grading model is told for a sidecar LUT: its file name beside the clip, else its path.
+    QString sidecarLutName(QString const& path) const;
     void onPreviewPressed(Qt::KeyboardModifiers modifiers);
     void onPreviewReleased();
     void disableContinuousPreviewMode(bool endPreview);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,12 +29,14 @@ void writeCube(QString const& path)
     f.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
 }
 
-// A clip whose sidecar lives in a folder of the test's choosing.
+// A clip whose sidecar lives beside it, in a folder of the test's choosing.
 class SidecarClip : public TOVA::ClipBase
 {
 public:
     SidecarClip(QString name, QStringList vmkPaths, std::string creativeLut = {})
-        : ClipBase(QStringLiteral("/nonexistent/") + name + QStringLiteral(".k7q")),
+        : ClipBase((vmkPaths.isEmpty() ? QStringLiteral("/nonexistent")
+                                       : QFileInfo(vmkPaths.first()).absolutePath()) +
+                   QLatin1Char('/') + name + QStringLiteral(".k7q")),
           m_name(std::move(name)),
           m_vmkPaths(std::move(vmkPaths)),
           m_creativeLut(std::move(creativeLut))
