@@ -304,6 +304,7 @@ void ColorCorrection::creativeLutChanged(QString const& path)
     if (path.isEmpty() || !m_currentLook || !m_currentLook->CreativeLutPath().get().isEmpty())
         return;
     emit setCreativeLut(QString());
+    emit creativeLutUnreadable(path);
     if (LutCreatorHooks::ShowMessage const showMessage = LutCreatorHooks::showMessage())
         showMessage(tr("%1 could not be read as a 3D LUT, so the clip is shown without a creative LUT. "
                        "Undo puts back the LUT it had.")

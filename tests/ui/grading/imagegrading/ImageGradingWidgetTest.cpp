@@ -304,4 +304,57 @@ TEST_F(ImageGradingWidgetTest, ACheckedSidecarLutGradesTheRawClipWhereverItsSide
     }
 }
 
+// A project reopened after its creative LUT was moved away names that LUT on the line, in red, rather than
+// showing an ungraded picture under "No File Chosen"; a LUT chosen afterwards is shown as usual.
+TEST_F(ImageGradingWidgetTest, ALutMovedAwayIsNamedWhenTheClipIsReopened)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    ASSERT_EQ(sdk, 0);
+    pellix::test::TempDir folder;
+    std::string const card = folder.file("CARD");
+    QDir().mkpath(QString::fromStdString(card));
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(card, pellix::test::tinySpec(), 2));
+    QString const library = QString::fromStdString(folder.file("Warm.cube"));
+    QString const other = QString::fromStdString(folder.file("Cool.cube"));
+    for (QString const& lut : {library, other}) {
+        QFile file(lut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 0.5\n1 0 0.5\n0 1 0.5\n1 1 0.5\n");
+    }
+    QString besideClip;
+    {
+        auto const raw = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+        ASSERT_TRUE(raw->is_loaded());
+        controller->onClipChanged(raw);
+        controller->creativeLutChanged(library);
+        ASSERT_EQ(QString::fromStdString(raw->getCreativeLut()), library);
+        ASSERT_TRUE(raw->saveToVmk());
+        // The sidecar keeps a copy of the LUT beside the clip and names it there.
+        besideClip = QFileInfo(raw->getVmkPaths().first()).absolutePath() + QStringLiteral("/Warm.cube");
+        ASSERT_TRUE(QFile::exists(besideClip));
+        controller->onClipChanged(clip);
+    }
+    ASSERT_TRUE(QFile::remove(besideClip));
+    ASSERT_TRUE(QFile::remove(library));
+
+    auto const reopened = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+    ASSERT_TRUE(reopened->loadVmk());
+    EXPECT_EQ(reopened->getCreativeLut(), std::string());
+    controller->onClipChanged(reopened);
+    QLineEdit* const line = widget->creativeLut()->nameEdit();
+    EXPECT_EQ(line->text(), QStringLiteral("Warm (cannot be read)"));
+    EXPECT_EQ(line->toolTip(),
+              QStringLiteral("The 3D LUT %1 could not be read, so the clip is shown without it.").arg(besideClip));
+    EXPECT_FALSE(line->styleSheet().isEmpty());
+
+    controller->creativeLutChanged(other);
+    EXPECT_EQ(QString::fromStdString(reopened->getCreativeLut()), other);
+    EXPECT_EQ(line->text(), QStringLiteral("Cool"));
+    EXPECT_TRUE(line->styleSheet().isEmpty());
+    controller->onClipChanged(clip);
+}
+
 } // namespace
