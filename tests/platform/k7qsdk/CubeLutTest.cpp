@@ -79,6 +79,36 @@ TEST(CubeLutTest, NumbersKeepTheirPointUnderACommaLocale)
     EXPECT_NEAR(back->at(1, 0, 0)[1], 0.125f, 1e-7);
 }
 
+// Data lines as other programs write them: signs, exponents, bare points, tabs, carriage returns and
+// words after the three numbers; each reads as the number it spells.
+TEST(CubeLutTest, DataLinesInTheFormsOtherProgramsWrite)
+{
+    std::string error;
+    auto lut = k7q::CubeLut::parse("# from a grading tool\r\nTITLE \"mixed\"\r\nLUT_3D_SIZE 2\r\n"
+                                   "0 0 0\r\n"
+                                   "+1.0 -0.0 .5\r\n"
+                                   "\t0.000000e+00\t1E0\t2.5e-1\r\n"
+                                   "1 1 0 # no blue\r\n"
+                                   "  0.125   0.25 0.375  \r\n"
+                                   "1.0 0.0 1.0\r\n"
+                                   "0 1 1\r\n"
+                                   "1 1 1\r\n",
+                                   error);
+    ASSERT_TRUE(lut) << error;
+    const k7q::Vec3 want[] = {{0, 0, 0},  {1, 0, 0.5f},           {0, 1, 0.25f}, {1, 1, 0},
+                              {0.125f, 0.25f, 0.375f}, {1, 0, 1}, {0, 1, 1},     {1, 1, 1}};
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(lut->at(i & 1, (i >> 1) & 1, i >> 2)[c], want[i][c]) << i << " " << c;
+
+    for (const char* bad : {"1,0,0", "1 0", "1 0 x", "1 0x0 0", "0 nan 0", "1e99 0 0", "- 0 0", "++1 0 0"}) {
+        const std::string text = std::string("LUT_3D_SIZE 2\n") + bad + "\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n"
+                                 "0 0 0\n0 0 0\n";
+        EXPECT_FALSE(k7q::CubeLut::parse(text, error)) << bad;
+        EXPECT_EQ(error, "bad data on line 2") << bad;
+    }
+}
+
 TEST(CubeLutTest, IdentityLookupsAndDomain)
 {
     std::string error;
