@@ -122,6 +122,24 @@ TEST(CubeLutTest, IdentityLookupsAndDomain)
     EXPECT_NEAR(v[2], 1.0f, 1e-6); // clamped to the domain
 }
 
+// A range given once for all channels, as some programs write it, is the domain of the table.
+TEST(CubeLutTest, AnInputRangeIsTheDomainOfEveryChannel)
+{
+    std::string error;
+    auto lut = k7q::CubeLut::parse("LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0 2\n"
+                                   "0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n",
+                                   error);
+    ASSERT_TRUE(lut) << error;
+    EXPECT_EQ(lut->domainMin(), (k7q::Vec3{0, 0, 0}));
+    EXPECT_EQ(lut->domainMax(), (k7q::Vec3{2, 2, 2}));
+    const k7q::Vec3 v = lut->sample({1.0f, 0.5f, 2.0f});
+    EXPECT_NEAR(v[0], 0.5f, 1e-6);
+    EXPECT_NEAR(v[1], 0.25f, 1e-6);
+    EXPECT_NEAR(v[2], 1.0f, 1e-6);
+    EXPECT_FALSE(k7q::CubeLut::parse("LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0\n", error));
+    EXPECT_EQ(error, "bad LUT_3D_INPUT_RANGE on line 2");
+}
+
 TEST(CubeLutTest, MalformedFilesAreRefusedWithAReason)
 {
     const std::string cases[] = {

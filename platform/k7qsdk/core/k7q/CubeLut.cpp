@@ -110,6 +110,15 @@ std::shared_ptr<CubeLut> CubeLut::parse(const std::string& text, std::string& er
         } else if (key == "LUT_1D_SIZE") {
             error = "a 1D LUT where a 3D LUT is expected";
             return nullptr;
+        } else if (key == "LUT_3D_INPUT_RANGE") {
+            // Another program's way to write one domain for all three channels.
+            float lo = 0, hi = 0;
+            if (!(ls >> lo >> hi)) {
+                error = "bad " + key + " on line " + std::to_string(lineNo);
+                return nullptr;
+            }
+            dmin = {lo, lo, lo};
+            dmax = {hi, hi, hi};
         } else if (key == "DOMAIN_MIN" || key == "DOMAIN_MAX") {
             Vec3& d = key == "DOMAIN_MIN" ? dmin : dmax;
             if (!(ls >> d[0] >> d[1] >> d[2])) {
