@@ -101,9 +101,15 @@ TEST(CubeLutTest, DataLinesInTheFormsOtherProgramsWrite)
         for (int c = 0; c < 3; ++c)
             EXPECT_FLOAT_EQ(lut->at(i & 1, (i >> 1) & 1, i >> 2)[c], want[i][c]) << i << " " << c;
 
+    const std::string table =
+        "LUT_3D_SIZE 2\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n1 1 0\r\n0 0 1\r\n1 0 1\r\n0 1 1\r\n1 1 1\r\n";
+    for (const std::string lead : {"", "# made elsewhere\r\n", "TITLE \"t\"\r\n"})
+        EXPECT_TRUE(k7q::CubeLut::parse("\xEF\xBB\xBF" + lead + table, error))
+            << "after a byte order mark: " << error;
+
     for (const char* bad : {"1,0,0", "1 0", "1 0 x", "1 0x0 0", "0 nan 0", "1e99 0 0", "- 0 0", "++1 0 0"}) {
-        const std::string text = std::string("LUT_3D_SIZE 2\n") + bad + "\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n"
-                                 "0 0 0\n0 0 0\n";
+        const std::string text =
+            std::string("LUT_3D_SIZE 2\n") + bad + "\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n";
         EXPECT_FALSE(k7q::CubeLut::parse(text, error)) << bad;
         EXPECT_EQ(error, "bad data on line 2") << bad;
     }

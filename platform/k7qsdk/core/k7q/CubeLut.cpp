@@ -8,6 +8,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +64,9 @@ bool readTriple(const char* p, const char* end, Vec3& v)
 
 std::shared_ptr<CubeLut> CubeLut::parse(const std::string& text, std::string& error)
 {
-    std::istringstream in(text);
+    // Editors on some systems begin a text file with a UTF-8 byte order mark.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream in(std::string_view(text).substr(0, 3) == bom ? text.substr(3) : text);
     std::string line;
     int edge = 0;
     std::string title;

@@ -346,8 +346,8 @@ TEST_F(ImageGradingWidgetTest, ALutMovedAwayIsNamedWhenTheClipIsReopened)
     controller->onClipChanged(reopened);
     QLineEdit* const line = widget->creativeLut()->nameEdit();
     EXPECT_EQ(line->text(), QStringLiteral("Warm (cannot be read)"));
-    EXPECT_EQ(line->toolTip(),
-              QStringLiteral("The 3D LUT %1 could not be read, so the clip is shown without it.").arg(besideClip));
+    QString const why = QStringLiteral("The 3D LUT %1 could not be read, so the clip is shown without it.");
+    EXPECT_EQ(line->toolTip(), why.arg(besideClip));
     EXPECT_FALSE(line->styleSheet().isEmpty());
 
     controller->creativeLutChanged(other);
