@@ -132,4 +132,35 @@ TEST_F(GradingCreativeLutTest, ALutTheDecoderCannotReadIsNamedAndNotShownAsChose
     LutCreatorHooks::setHooks({}, {});
 }
 
+// A clip graded with one LUT and then with another of the same file name from another folder reads back
+// with the second: the copy of the first beside the clip does not stand in for it.
+TEST_F(GradingCreativeLutTest, ASecondLutOfTheSameNameReadsBackAsItself)
+{
+    ColorCorrection& cc = controller(0);
+    QString path;
+    {
+        auto const clip = openClip();
+        path = clip->path();
+        cc.onClipChanged(clip);
+        QDir().mkpath(QString::fromStdString(m_folder.file("DAY")));
+        QDir().mkpath(QString::fromStdString(m_folder.file("NIGHT")));
+        QString const day = QString::fromStdString(m_folder.file("DAY/Warm.cube"));
+        QString const night = QString::fromStdString(m_folder.file("NIGHT/Warm.cube"));
+        writeText(day, cube(5));
+        writeText(night, cube(7));
+        cc.creativeLutChanged(day);
+        ASSERT_TRUE(clip->saveToVmk());
+        cc.creativeLutChanged(night);
+        ASSERT_EQ(QString::fromStdString(clip->getCreativeLut()), night);
+        ASSERT_TRUE(clip->saveToVmk());
+        cc.onClipChanged(Clipptr_t());
+    }
+    boost::shared_ptr<TOVA::K7QClip> const again(new TOVA::K7QClip(path, true, 0, __FILE__, __LINE__));
+    ASSERT_TRUE(again->loadVmk());
+    QString const read = QString::fromStdString(again->getCreativeLut());
+    QFile file(read);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << read.toStdString();
+    EXPECT_EQ(file.readAll(), cube(7)) << "the second LUT, read from " << read.toStdString();
+}
+
 } // namespace
