@@ -85,7 +85,8 @@ private:
     void updateButtons();
     void updateSizes();
     void showCheckedQuietly(QString const& lut);
-    void copyToLibraryFile(QString const& path);
+    // Copies one file into the library; why it is not there afterwards, or empty when it is.
+    QString copyToLibraryFile(QString const& path);
     void addSidecarFile(QString const& path, bool select);
     void removeRow(LutManagerTableModel* model, int row, char const* list);
 

@@ -4,6 +4,7 @@
 #include "ui/lut/LutManagerWidget.h"
 
 #include "clip/kinds/ClipBase.h"
+#include "support/ModalScript.h"
 #include "tests/ui/lut/LutUiTestApplication.h"
 #include "ui/widgets/TovaPushButton.h"
 
@@ -247,15 +248,39 @@ TEST_F(LutManagerWidgetTest, ClipWithoutSidecarKeepsTheFolderAndTheSameClipReloa
     EXPECT_EQ(changed.count(), 0) << "a clip's own creative LUT is shown, not announced";
 }
 
-TEST_F(LutManagerWidgetTest, ImportSkipsNamesAlreadyInTheLibrary)
+// The library never replaces a file: an import of a name it holds, or of a file that is gone, keeps that
+// file out and says which and why; the others are imported.
+TEST_F(LutManagerWidgetTest, ImportSkipsNamesAlreadyInTheLibraryAndSaysSo)
 {
     QTemporaryDir source;
     for (char const* name : {"One.cube", "Film.cube", "Two.cube"}) {
         writeCube(source.filePath(name));
     }
-    widget->importLuts({source.filePath("One.cube"), source.filePath("Film.cube"), source.filePath("Two.cube")});
+    QByteArray const kept = [&] {
+        QFile film(library + "/Film.cube");
+        return film.open(QIODevice::ReadOnly) ? film.readAll() : QByteArray();
+    }();
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Load 3D LUT"), QStringLiteral("OK"));
+    widget->importLuts({source.filePath("One.cube"), source.filePath("Film.cube"),
+                        source.filePath("Gone.cube"), source.filePath("Two.cube")});
     EXPECT_EQ(widget->globalModel()->rowCount(), 4);
     EXPECT_EQ(QDir(library).entryList({"*.cube"}).size(), 4);
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text,
+              QStringLiteral("Film.cube was not copied: the LUT Library already holds a file of that name.\n"
+                             "%1 could not be copied into the LUT Library.")
+                  .arg(source.filePath("Gone.cube")));
+    QFile film(library + "/Film.cube");
+    ASSERT_TRUE(film.open(QIODevice::ReadOnly));
+    EXPECT_EQ(film.readAll(), kept);
+
+    // Importing files that all go in says nothing.
+    pellix::test::ModalScript quiet;
+    writeCube(source.filePath("Three.cube"));
+    widget->importLuts({source.filePath("Three.cube")});
+    EXPECT_TRUE(quiet.seen().empty());
+    EXPECT_EQ(widget->globalModel()->rowCount(), 5);
 }
 
 TEST_F(LutManagerWidgetTest, HeightIsTheListsPlus44AndCollapseDropsTheLibrary)
