@@ -1,6 +1,7 @@
 #include "grading/ColorCorrection.h"
 
 #include "clip/Clip.h"
+#include "clip/kinds/K7QClip.h"
 #include "core/TovaSettings.h"
 #include "grading/ColorCorrectionBatch.h"
 #include "look/DummyClipLookSettings.h"
@@ -318,6 +319,9 @@ void ColorCorrection::setColorCorrection(ClipLookSettingsPtr const& look)
     emit setOffsetBlue(l.OffsetBlue().get());
     emit setCdlSaturation(l.SaturationCDL().get());
     emit setCreativeLut(l.CreativeLutPath().get());
+    if (auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(m_currentClip))
+        if (l.CreativeLutPath().get().isEmpty() && !raw->unreadableCreativeLut().isEmpty())
+            emit creativeLutUnreadable(raw->unreadableCreativeLut());
     emit setEnableCreativeLut(l.EnableCreativeLUT().get());
     emit setCdlEnabled(l.CdlEnabled().get());
 }

@@ -627,6 +627,8 @@ signals:
     void colorCorrectionStarted();
     void colorCorrectionFinished();
     void setCreativeLut(QString const& path);
+    // The clip's creative LUT file could not be read; the picture is shown without it.
+    void creativeLutUnreadable(QString const& path);
     void setEnableCreativeLut(bool enabled);
     void setColorVersion(int version);
 

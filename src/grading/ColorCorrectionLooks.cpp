@@ -300,6 +300,16 @@ bool ColorCorrection::exportCdl(QString const& path)
 void ColorCorrection::creativeLutChanged(QString const& path)
 {
     run(makeCreativeLutCommand(m_currentLook->CreativeLutPath().get(), path));
+    // A raw clip's look keeps only a LUT the decoder could read; the line must not name one it dropped.
+    if (path.isEmpty() || !m_currentLook || !m_currentLook->CreativeLutPath().get().isEmpty())
+        return;
+    emit setCreativeLut(QString());
+    emit creativeLutUnreadable(path);
+    if (LutCreatorHooks::ShowMessage const showMessage = LutCreatorHooks::showMessage())
+        showMessage(tr("%1 could not be read as a 3D LUT, so the clip is shown without a creative LUT. "
+                       "Undo puts back the LUT it had.")
+                        .arg(QDir::toNativeSeparators(path)),
+                    tr("3D LUT"));
 }
 
 void ColorCorrection::createCreativeLut()

@@ -57,7 +57,11 @@ CDLColorCorrection LoadColorCorrection(const XMLElement* element)
         if (description && description->GetText())
             correction.description = description->GetText();
     }
-    if (const XMLElement* sat = element->FirstChildElement("SATNode")) {
+    // Editors write the node either way; a grade read without its saturation would be plainly wrong.
+    const XMLElement* sat = element->FirstChildElement("SATNode");
+    if (!sat)
+        sat = element->FirstChildElement("SatNode");
+    if (sat) {
         const XMLElement* saturation = sat->FirstChildElement("Saturation");
         float value = 1.0f;
         if (saturation && saturation->GetText() && support::parseFullNumber(saturation->GetText(), value))

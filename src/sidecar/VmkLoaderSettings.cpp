@@ -246,6 +246,9 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
     if (!path.isEmpty() && !VmkXml::isRegularFileUpTo(resolved, maxLutFileSize)) {
         Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.",
                                resolved.toLocal8Bit().constData());
+        // A LUT moved away: the clip learns which one it is shown without (nothing is read).
+        if (clip && !QFileInfo::exists(resolved))
+            clip->loadCreativeLut(resolved);
         return;
     }
     if (clip) {

@@ -40,6 +40,20 @@ QString vmkFixed5(float value)
 }
 
 // An effect's session bytes go into the document unescaped, so they must be a well-formed fragment.
+// Whether the two paths hold the same bytes (the same file, or a whole copy of it).
+bool sameContents(QString const& a, QString const& b)
+{
+    QFileInfo const first(a), second(b);
+    if (!first.exists() || !second.exists())
+        return false;
+    if (first.canonicalFilePath() == second.canonicalFilePath())
+        return true;
+    if (first.size() != second.size())
+        return false;
+    QFile one(a), two(b);
+    return one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly) && one.readAll() == two.readAll();
+}
+
 bool isWellFormedFragment(QByteArray const& bytes)
 {
     QByteArray wrapped = QByteArrayLiteral("<a>") + bytes + QByteArrayLiteral("</a>");
@@ -408,8 +422,12 @@ void VmkSaver::Private::writeCreative3DLUTProperty(QString const& name, K7QSDK::
     if (clip && !path.isEmpty() && QFileInfo(path).baseName() != QFileInfo(clip->path()).baseName()) {
         // The LUT travels with the clip: a copy beside the clip's file, named by file name only.
         QString const fileName = QFileInfo(path).fileName();
-        QFile::copy(path, QFileInfo(clip->path()).dir().filePath(fileName));
-        path = fileName;
+        QString const beside = QFileInfo(clip->path()).dir().filePath(fileName);
+        QFile::copy(path, beside);
+        // Another LUT of that name already beside the clip, or no copy at all, would read back as the wrong
+        // table or none: the LUT is then named where it is.
+        if (sameContents(path, beside))
+            path = fileName;
     }
     writer.writeEmptyElement(name);
     writer.writeAttribute(QStringLiteral("type"), QStringLiteral("path"));

@@ -140,6 +140,52 @@ TEST_F(CDLTest, CorrectionsWithoutIdGetNewIdsOnEveryLoad)
     }
 }
 
+// Editors write the saturation node as "SATNode" or as "SatNode"; both carry the grade, and the correction
+// read applies as the colour-management library applies the file.
+TEST_F(CDLTest, SaturationIsReadUnderEitherSpellingOfItsNode)
+{
+    namespace OCIO = luttest::OCIO;
+    for (const char* node : {"SATNode", "SatNode"}) {
+        SCOPED_TRACE(node);
+        const std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                             "<ColorCorrectionCollection xmlns=\"urn:ASC:CDL:v1.01\">\n"
+                                             "  <ColorCorrection id=\"shot1\">\n"
+                                             "    <SOPNode>\n"
+                                             "      <Slope>1.1 1.0 0.9</Slope>\n"
+                                             "      <Offset>0.01 0.0 -0.01</Offset>\n"
+                                             "      <Power>1.2 1.0 0.8</Power>\n"
+                                             "    </SOPNode>\n"
+                                             "    <") +
+                                 node + ">\n      <Saturation>0.5</Saturation>\n    </" + node +
+                                 ">\n  </ColorCorrection>\n</ColorCorrectionCollection>\n";
+        ASSERT_EQ(load("grade.ccc", text), LUTLoaderErrorNone);
+        const CDLColorCorrection& read = store->corrections.at("shot1");
+        EXPECT_FLOAT_EQ(read.saturation, 0.5f);
+
+        std::vector<float> ours{0.8f, 0.4f, 0.2f, 0.1f, 0.5f, 0.9f};
+        std::vector<float> theirs = ours;
+        OCIO::CDLTransformRcPtr cdl = OCIO::CDLTransform::Create();
+        const double slope[3] = {read.slope[0], read.slope[1], read.slope[2]};
+        const double offset[3] = {read.offset[0], read.offset[1], read.offset[2]};
+        const double power[3] = {read.power[0], read.power[1], read.power[2]};
+        cdl->setSlope(slope);
+        cdl->setOffset(offset);
+        cdl->setPower(power);
+        cdl->setSat(read.saturation);
+        OCIO::FileTransformRcPtr file = OCIO::FileTransform::Create();
+        file->setSrc(files.path("grade.ccc").c_str());
+        file->setCCCId("shot1");
+        OCIO::ClearAllCaches();
+        const OCIO::ConstConfigRcPtr config = OCIO::Config::Create();
+        OCIO::PackedImageDesc mine(ours.data(), 2, 1, 3);
+        config->getProcessor(cdl)->getDefaultCPUProcessor()->apply(mine);
+        OCIO::PackedImageDesc library(theirs.data(), 2, 1, 3);
+        config->getProcessor(file)->getDefaultCPUProcessor()->apply(library);
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            EXPECT_NEAR(ours[i], theirs[i], 1e-5f) << i;
+    }
+}
+
 TEST_F(CDLTest, MalformedTriplesTakeTheDefaults)
 {
     const std::vector<std::string> bad = {"1 2",     "1 2 3 4", "1 2 x",    "1 2 3x", "1 2,3",

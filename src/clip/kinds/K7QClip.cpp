@@ -1054,7 +1054,9 @@ bool K7QClip::loadCreativeLut(std::string const& path)
         // Through the property: graph builders copy the block under the look's lock.
         look->CreativeLUT().set(m_sdkClip ? m_sdkClip->Load3DLut(path.c_str()) : nullptr);
     }
-    return look->CreativeLUT().get() != nullptr;
+    bool const loaded = look->CreativeLUT().get() != nullptr;
+    m_unreadableCreativeLut = loaded || path.empty() ? QString() : QString::fromStdString(path);
+    return loaded;
 }
 
 int K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookTypes::GammaCurveType gamma,

@@ -225,6 +225,8 @@ public:
     std::string getCreativeLut() const override;
     // Loads the file into the active look's settings block, replacing its LUT; true when a LUT is loaded.
     bool loadCreativeLut(std::string const& path) override;
+    // The creative LUT last asked for that could not be read; empty when it was read or none was asked for.
+    QString unreadableCreativeLut() const { return m_unreadableCreativeLut; }
     // Writes a 3D LUT from the wide-gamut log encoding into the output transform; the library's status.
     static int saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookTypes::GammaCurveType gamma,
                                ClipLookTypes::ToneMapType toneMap, ClipLookTypes::RollOffType rollOff,
@@ -317,6 +319,7 @@ private:
     long m_posterFrame = 0;
     QString m_name;
     QString m_warningText;
+    QString m_unreadableCreativeLut;
     QString m_vmkErrorMessage;
     boost::shared_ptr<ClipExternalAudio> m_externalAudio;
     mutable boost::shared_ptr<ClipStillStore> m_stillStore; // under m_stillStoreMutex

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -294,6 +295,17 @@ void LutManagerWidget::onCreativeLutManagerChecksReset()
     m_globalModel->clearChecked();
 }
 
+QString LutManagerWidget::sidecarLutName(QString const& path) const
+{
+    if (path.isEmpty())
+        return {};
+    QFileInfo const lut(path);
+    // The decoder finds a bare name in the clip's own folder only; a master sidecar folder is elsewhere.
+    if (m_clip && lut.absolutePath() == QFileInfo(m_clip->path()).absolutePath())
+        return lut.fileName();
+    return lut.absoluteFilePath();
+}
+
 void LutManagerWidget::onModelChecked(LutManagerTableModel* model, QVector<int> const& roles)
 {
     if (!roles.contains(Qt::CheckStateRole) || roles.contains(ManagerClearedRole)) {
@@ -301,8 +313,7 @@ void LutManagerWidget::onModelChecked(LutManagerTableModel* model, QVector<int> 
     }
     if (model == m_localModel) {
         m_globalModel->clearChecked();
-        QString const path = m_localModel->getCheckedLut().path;
-        emit creativeLutChanged(path.isEmpty() ? QString() : QFileInfo(path).fileName());
+        emit creativeLutChanged(sidecarLutName(m_localModel->getCheckedLut().path));
     } else {
         m_localModel->clearChecked();
         emit creativeLutChanged(m_globalModel->getCheckedLut().path);
@@ -442,20 +453,36 @@ void LutManagerWidget::importLuts(QStringList const& files)
         trace("3DLutManager: No LUT files selected to import to the LUT Library.");
         return;
     }
+    QStringList refused;
     for (QString const& file : files) {
-        copyToLibraryFile(file);
+        QString const why = copyToLibraryFile(file);
+        if (!why.isEmpty())
+            refused << why;
     }
     Logger::Instance().log(ManagerTrace, "3DLutManager: Finished importing %d LUT file%s to the LUT Library.",
                            int(files.size()), files.size() == 1 ? "" : "s");
+    if (!refused.isEmpty())
+        TovaWidgetFactory::showMessageBox(refused.join(QLatin1Char('\n')), QStringLiteral("Load 3D LUT"),
+                                          this);
 }
 
-void LutManagerWidget::copyToLibraryFile(QString const& path)
+QString LutManagerWidget::copyToLibraryFile(QString const& path)
 {
     disableContinuousPreviewMode(true);
     Logger::Instance().log(ManagerTrace, "3DLutManager: Copying LUT file %s to the LUT library.", qPrintable(path));
+    // The library never replaces a file; the user learns which files it kept out, and why.
+    QString const name = QFileInfo(path).fileName();
+    QString const destination = QDir(m_globalModel->lutPath()).filePath(name);
+    bool const clash = QFileInfo::exists(destination) &&
+                       QFileInfo(destination).canonicalFilePath() != QFileInfo(path).canonicalFilePath();
     m_globalModel->addLut(path, false);
     Logger::Instance().log(ManagerTrace, "3DLutManager: Finished copying LUT file %s to the LUT library.",
                            qPrintable(path));
+    if (clash)
+        return tr("%1 was not copied: the LUT Library already holds a file of that name.").arg(name);
+    if (!QFileInfo::exists(destination))
+        return tr("%1 could not be copied into the LUT Library.").arg(QDir::toNativeSeparators(path));
+    return {};
 }
 
 void LutManagerWidget::addSidecarFile(QString const& path, bool select)
@@ -500,9 +527,11 @@ void LutManagerWidget::copyToLibrary()
         trace("3DLutManager: LUT file path invalid, not copying LUT file to the LUT Library.");
         return;
     }
-    copyToLibraryFile(path);
+    QString const why = copyToLibraryFile(path);
     Logger::Instance().log(ManagerTrace, "3DLutManager: Finished copying LUT file %s to the LUT Library.",
                            qPrintable(path));
+    if (!why.isEmpty())
+        TovaWidgetFactory::showMessageBox(why, QStringLiteral("Copy To Library"), this);
 }
 
 void LutManagerWidget::removeSelected()

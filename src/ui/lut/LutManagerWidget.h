@@ -76,6 +76,8 @@ private:
     void onImport();
     void selectionChangedIn(LutManagerListView* view);
     void onModelChecked(LutManagerTableModel* model, QVector<int> const& roles);
+    // What the grading model is told for a sidecar LUT: its file name beside the clip, else its path.
+    QString sidecarLutName(QString const& path) const;
     void onPreviewPressed(Qt::KeyboardModifiers modifiers);
     void onPreviewReleased();
     void disableContinuousPreviewMode(bool endPreview);
@@ -83,7 +85,8 @@ private:
     void updateButtons();
     void updateSizes();
     void showCheckedQuietly(QString const& lut);
-    void copyToLibraryFile(QString const& path);
+    // Copies one file into the library; why it is not there afterwards, or empty when it is.
+    QString copyToLibraryFile(QString const& path);
     void addSidecarFile(QString const& path, bool select);
     void removeRow(LutManagerTableModel* model, int row, char const* list);
 

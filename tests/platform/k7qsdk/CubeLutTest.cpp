@@ -79,6 +79,42 @@ TEST(CubeLutTest, NumbersKeepTheirPointUnderACommaLocale)
     EXPECT_NEAR(back->at(1, 0, 0)[1], 0.125f, 1e-7);
 }
 
+// Data lines as other programs write them: signs, exponents, bare points, tabs, carriage returns and
+// words after the three numbers; each reads as the number it spells.
+TEST(CubeLutTest, DataLinesInTheFormsOtherProgramsWrite)
+{
+    std::string error;
+    auto lut = k7q::CubeLut::parse("# from a grading tool\r\nTITLE \"mixed\"\r\nLUT_3D_SIZE 2\r\n"
+                                   "0 0 0\r\n"
+                                   "+1.0 -0.0 .5\r\n"
+                                   "\t0.000000e+00\t1E0\t2.5e-1\r\n"
+                                   "1 1 0 # no blue\r\n"
+                                   "  0.125   0.25 0.375  \r\n"
+                                   "1.0 0.0 1.0\r\n"
+                                   "0 1 1\r\n"
+                                   "1 1 1\r\n",
+                                   error);
+    ASSERT_TRUE(lut) << error;
+    const k7q::Vec3 want[] = {{0, 0, 0},  {1, 0, 0.5f},           {0, 1, 0.25f}, {1, 1, 0},
+                              {0.125f, 0.25f, 0.375f}, {1, 0, 1}, {0, 1, 1},     {1, 1, 1}};
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(lut->at(i & 1, (i >> 1) & 1, i >> 2)[c], want[i][c]) << i << " " << c;
+
+    const std::string table =
+        "LUT_3D_SIZE 2\r\n0 0 0\r\n1 0 0\r\n0 1 0\r\n1 1 0\r\n0 0 1\r\n1 0 1\r\n0 1 1\r\n1 1 1\r\n";
+    for (const std::string lead : {"", "# made elsewhere\r\n", "TITLE \"t\"\r\n"})
+        EXPECT_TRUE(k7q::CubeLut::parse("\xEF\xBB\xBF" + lead + table, error))
+            << "after a byte order mark: " << error;
+
+    for (const char* bad : {"1,0,0", "1 0", "1 0 x", "1 0x0 0", "0 nan 0", "1e99 0 0", "- 0 0", "++1 0 0"}) {
+        const std::string text =
+            std::string("LUT_3D_SIZE 2\n") + bad + "\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n";
+        EXPECT_FALSE(k7q::CubeLut::parse(text, error)) << bad;
+        EXPECT_EQ(error, "bad data on line 2") << bad;
+    }
+}
+
 TEST(CubeLutTest, IdentityLookupsAndDomain)
 {
     std::string error;
@@ -90,6 +126,24 @@ TEST(CubeLutTest, IdentityLookupsAndDomain)
     EXPECT_NEAR(v[0], 0.5f, 1e-6);
     EXPECT_NEAR(v[1], 0.25f, 1e-6);
     EXPECT_NEAR(v[2], 1.0f, 1e-6); // clamped to the domain
+}
+
+// A range given once for all channels, as some programs write it, is the domain of the table.
+TEST(CubeLutTest, AnInputRangeIsTheDomainOfEveryChannel)
+{
+    std::string error;
+    auto lut = k7q::CubeLut::parse("LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0 2\n"
+                                   "0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n",
+                                   error);
+    ASSERT_TRUE(lut) << error;
+    EXPECT_EQ(lut->domainMin(), (k7q::Vec3{0, 0, 0}));
+    EXPECT_EQ(lut->domainMax(), (k7q::Vec3{2, 2, 2}));
+    const k7q::Vec3 v = lut->sample({1.0f, 0.5f, 2.0f});
+    EXPECT_NEAR(v[0], 0.5f, 1e-6);
+    EXPECT_NEAR(v[1], 0.25f, 1e-6);
+    EXPECT_NEAR(v[2], 1.0f, 1e-6);
+    EXPECT_FALSE(k7q::CubeLut::parse("LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0\n", error));
+    EXPECT_EQ(error, "bad LUT_3D_INPUT_RANGE on line 2");
 }
 
 TEST(CubeLutTest, MalformedFilesAreRefusedWithAReason)

@@ -4,12 +4,14 @@
 #include "ui/lut/LutManagerWidget.h"
 
 #include "clip/kinds/ClipBase.h"
+#include "support/ModalScript.h"
 #include "tests/ui/lut/LutUiTestApplication.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,12 +30,14 @@ void writeCube(QString const& path)
     f.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
 }
 
-// A clip whose sidecar lives in a folder of the test's choosing.
+// A clip whose sidecar lives beside it, in a folder of the test's choosing.
 class SidecarClip : public TOVA::ClipBase
 {
 public:
     SidecarClip(QString name, QStringList vmkPaths, std::string creativeLut = {})
-        : ClipBase(QStringLiteral("/nonexistent/") + name + QStringLiteral(".k7q")),
+        : ClipBase((vmkPaths.isEmpty() ? QStringLiteral("/nonexistent")
+                                       : QFileInfo(vmkPaths.first()).absolutePath()) +
+                   QLatin1Char('/') + name + QStringLiteral(".k7q")),
           m_name(std::move(name)),
           m_vmkPaths(std::move(vmkPaths)),
           m_creativeLut(std::move(creativeLut))
@@ -244,15 +248,39 @@ TEST_F(LutManagerWidgetTest, ClipWithoutSidecarKeepsTheFolderAndTheSameClipReloa
     EXPECT_EQ(changed.count(), 0) << "a clip's own creative LUT is shown, not announced";
 }
 
-TEST_F(LutManagerWidgetTest, ImportSkipsNamesAlreadyInTheLibrary)
+// The library never replaces a file: an import of a name it holds, or of a file that is gone, keeps that
+// file out and says which and why; the others are imported.
+TEST_F(LutManagerWidgetTest, ImportSkipsNamesAlreadyInTheLibraryAndSaysSo)
 {
     QTemporaryDir source;
     for (char const* name : {"One.cube", "Film.cube", "Two.cube"}) {
         writeCube(source.filePath(name));
     }
-    widget->importLuts({source.filePath("One.cube"), source.filePath("Film.cube"), source.filePath("Two.cube")});
+    QByteArray const kept = [&] {
+        QFile film(library + "/Film.cube");
+        return film.open(QIODevice::ReadOnly) ? film.readAll() : QByteArray();
+    }();
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Load 3D LUT"), QStringLiteral("OK"));
+    widget->importLuts({source.filePath("One.cube"), source.filePath("Film.cube"),
+                        source.filePath("Gone.cube"), source.filePath("Two.cube")});
     EXPECT_EQ(widget->globalModel()->rowCount(), 4);
     EXPECT_EQ(QDir(library).entryList({"*.cube"}).size(), 4);
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text,
+              QStringLiteral("Film.cube was not copied: the LUT Library already holds a file of that name.\n"
+                             "%1 could not be copied into the LUT Library.")
+                  .arg(source.filePath("Gone.cube")));
+    QFile film(library + "/Film.cube");
+    ASSERT_TRUE(film.open(QIODevice::ReadOnly));
+    EXPECT_EQ(film.readAll(), kept);
+
+    // Importing files that all go in says nothing.
+    pellix::test::ModalScript quiet;
+    writeCube(source.filePath("Three.cube"));
+    widget->importLuts({source.filePath("Three.cube")});
+    EXPECT_TRUE(quiet.seen().empty());
+    EXPECT_EQ(widget->globalModel()->rowCount(), 5);
 }
 
 TEST_F(LutManagerWidgetTest, HeightIsTheListsPlus44AndCollapseDropsTheLibrary)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,9 +39,34 @@ std::shared_ptr<CubeLut> CubeLut::load(const std::string& path, std::string& err
     return lut;
 }
 
+namespace {
+
+// Three numbers at the start of a data line, as a stream reads them (a sign, digits, a point, an exponent)
+// but without a stream per line: a 65-point cube has 274,625 lines and is read while the user waits.
+bool readTriple(const char* p, const char* end, Vec3& v)
+{
+    for (int c = 0; c < 3; ++c) {
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        if (p < end && *p == '+')
+            ++p;
+        const auto result = std::from_chars(p, end, v[c], std::chars_format::general);
+        if (result.ec != std::errc())
+            return false;
+        p = result.ptr;
+        if (c < 2 && p < end && *p != ' ' && *p != '\t')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<CubeLut> CubeLut::parse(const std::string& text, std::string& error)
 {
-    std::istringstream in(text);
+    // Editors on some systems begin a text file with a UTF-8 byte order mark.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream in(std::string_view(text).substr(0, 3) == bom ? text.substr(3) : text);
     std::string line;
     int edge = 0;
     std::string title;
@@ -55,49 +81,57 @@ std::shared_ptr<CubeLut> CubeLut::parse(const std::string& text, std::string& er
         const size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#')
             continue;
+        if (!std::isalpha(static_cast<unsigned char>(line[first]))) {
+            Vec3 v;
+            if (!lut || !readTriple(line.data() + first, line.data() + line.size(), v) ||
+                !std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) {
+                error = "bad data on line " + std::to_string(lineNo);
+                return nullptr;
+            }
+            if (filled >= lut->data_.size()) {
+                error = "more entries than LUT_3D_SIZE allows";
+                return nullptr;
+            }
+            lut->data_[filled++] = v;
+            continue;
+        }
         std::istringstream ls(line.substr(first));
         // The file's numbers are read the same under any process locale.
         ls.imbue(std::locale::classic());
-        if (std::isalpha(static_cast<unsigned char>(line[first]))) {
-            std::string key;
-            ls >> key;
-            if (key == "TITLE") {
-                const size_t q1 = line.find('"');
-                const size_t q2 = line.rfind('"');
-                title =
-                    (q1 != std::string::npos && q2 > q1) ? line.substr(q1 + 1, q2 - q1 - 1) : std::string();
-            } else if (key == "LUT_3D_SIZE") {
-                if (lut || !(ls >> edge) || edge < 2 || edge > kMaxEdge) {
-                    error = "bad LUT_3D_SIZE on line " + std::to_string(lineNo);
-                    return nullptr;
-                }
-                lut = std::make_shared<CubeLut>(edge, title);
-            } else if (key == "LUT_1D_SIZE") {
-                error = "a 1D LUT where a 3D LUT is expected";
-                return nullptr;
-            } else if (key == "DOMAIN_MIN" || key == "DOMAIN_MAX") {
-                Vec3& d = key == "DOMAIN_MIN" ? dmin : dmax;
-                if (!(ls >> d[0] >> d[1] >> d[2])) {
-                    error = "bad " + key + " on line " + std::to_string(lineNo);
-                    return nullptr;
-                }
-            } else {
-                error = "unknown keyword " + key + " on line " + std::to_string(lineNo);
+        std::string key;
+        ls >> key;
+        if (key == "TITLE") {
+            const size_t q1 = line.find('"');
+            const size_t q2 = line.rfind('"');
+            title = (q1 != std::string::npos && q2 > q1) ? line.substr(q1 + 1, q2 - q1 - 1) : std::string();
+        } else if (key == "LUT_3D_SIZE") {
+            if (lut || !(ls >> edge) || edge < 2 || edge > kMaxEdge) {
+                error = "bad LUT_3D_SIZE on line " + std::to_string(lineNo);
                 return nullptr;
             }
-            continue;
-        }
-        Vec3 v;
-        if (!lut || !(ls >> v[0] >> v[1] >> v[2]) || !std::isfinite(v[0]) || !std::isfinite(v[1]) ||
-            !std::isfinite(v[2])) {
-            error = "bad data on line " + std::to_string(lineNo);
+            lut = std::make_shared<CubeLut>(edge, title);
+        } else if (key == "LUT_1D_SIZE") {
+            error = "a 1D LUT where a 3D LUT is expected";
+            return nullptr;
+        } else if (key == "LUT_3D_INPUT_RANGE") {
+            // Another program's way to write one domain for all three channels.
+            float lo = 0, hi = 0;
+            if (!(ls >> lo >> hi)) {
+                error = "bad " + key + " on line " + std::to_string(lineNo);
+                return nullptr;
+            }
+            dmin = {lo, lo, lo};
+            dmax = {hi, hi, hi};
+        } else if (key == "DOMAIN_MIN" || key == "DOMAIN_MAX") {
+            Vec3& d = key == "DOMAIN_MIN" ? dmin : dmax;
+            if (!(ls >> d[0] >> d[1] >> d[2])) {
+                error = "bad " + key + " on line " + std::to_string(lineNo);
+                return nullptr;
+            }
+        } else {
+            error = "unknown keyword " + key + " on line " + std::to_string(lineNo);
             return nullptr;
         }
-        if (filled >= lut->data_.size()) {
-            error = "more entries than LUT_3D_SIZE allows";
-            return nullptr;
-        }
-        lut->data_[filled++] = v;
     }
     if (!lut) {
         error = "no LUT_3D_SIZE";

@@ -3,6 +3,7 @@
 #include "ui/widgets/TovaCheckBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,6 +29,7 @@ CreativeLutWidget::CreativeLutWidget(QWidget* parent)
 void CreativeLutWidget::connectTo(QObject* colourModel)
 {
     connect(colourModel, SIGNAL(setCreativeLut(QString)), this, SLOT(setCreativeLut(QString)));
+    connect(colourModel, SIGNAL(creativeLutUnreadable(QString)), this, SLOT(showUnreadableLut(QString)));
     connect(this, SIGNAL(creativeLutEnabled(bool)), colourModel, SLOT(enableCreativeLut(bool)));
     connect(colourModel, SIGNAL(setEnableCreativeLut(bool)), this, SLOT(setEnableCreativeLut(bool)));
 }
@@ -37,7 +39,16 @@ void CreativeLutWidget::setCreativeLut(QString const& path)
     QString const text = path.isEmpty() ? tr("No File Chosen") : QFileInfo(path).baseName();
     m_name->setText(text);
     m_name->setToolTip(text);
+    m_name->setStyleSheet(QString());
     emit creativeLutSet();
+}
+
+void CreativeLutWidget::showUnreadableLut(QString const& path)
+{
+    m_name->setText(tr("%1 (cannot be read)").arg(QFileInfo(path).baseName()));
+    m_name->setToolTip(tr("The 3D LUT %1 could not be read, so the clip is shown without it.")
+                           .arg(QDir::toNativeSeparators(path)));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(230, 80, 80); }"));
 }
 
 void CreativeLutWidget::setEnableCreativeLut(bool enabled)

@@ -22,6 +22,8 @@ signals:
 
 public slots:
     void setCreativeLut(QString const& path);
+    // Names, in red, the LUT the clip is shown without because its file could not be read.
+    void showUnreadableLut(QString const& path);
     void setEnableCreativeLut(bool enabled);
 
 private:

@@ -1,9 +1,15 @@
 #include "tests/ui/grading/GradingTestSupport.h"
 
+#include "clip/kinds/K7QClip.h"
+#include "decode/sdk/Sdk.h"
+#include "support/K7QFixture.h"
+#include "support/TempDir.h"
+
 #include "ui/lut/CdlFileWidget.h"
 #include "ui/lut/CdlSliderWidget.h"
 #include "ui/lut/CdlSliders.h"
 #include "ui/lut/CdlWheels.h"
+#include "ui/lut/LutManagerTableModel.h"
 #include "ui/lut/LutManagerWidget.h"
 #include "ui/grading/curves/CurveToolWidget.h"
 #include "ui/grading/curves/CurveWidget.h"
@@ -18,8 +24,10 @@
 #include "ui/widgets/TovaSlider.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -251,6 +260,101 @@ TEST_F(ImageGradingWidgetTest, ContrastAndCurvesReachTheLook)
     QVector<QPointF> shown;
     widget->curveTool()->getCurveWidget()->getDataPoints(ClipLookTypes::CurveLuma, shown);
     EXPECT_NEAR(shown[1].x(), 250.0, 1e-3);
+}
+
+// A sidecar LUT checked in the LUT manager becomes the raw clip's creative LUT, whether the sidecar lives
+// beside the clip or in the master sidecar folder.
+TEST_F(ImageGradingWidgetTest, ACheckedSidecarLutGradesTheRawClipWhereverItsSidecarLives)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    ASSERT_EQ(sdk, 0);
+    for (bool const master : {false, true}) {
+        SCOPED_TRACE(master ? "master sidecar folder" : "beside the clip");
+        pellix::test::TempDir folder;
+        std::string const card = folder.file("CARD");
+        QDir().mkpath(QString::fromStdString(card));
+        QString const masterFolder = QString::fromStdString(folder.file("SIDECARS"));
+        QDir().mkpath(masterFolder);
+        TOVA::Clip::SetMasterVMKPath(master ? masterFolder : QString());
+        QString const path =
+            QString::fromStdString(pellix::test::makeK7QClip(card, pellix::test::tinySpec(), 2));
+        auto const raw = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+        ASSERT_TRUE(raw->is_loaded());
+        QString const sidecarFolder = QFileInfo(raw->getVmkPaths().first()).absolutePath();
+        EXPECT_EQ(sidecarFolder == masterFolder, master);
+        QString const lut = sidecarFolder + QStringLiteral("/Warm.cube");
+        {
+            QFile file(lut);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("TITLE \"Warm\"\nLUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n"
+                       "0 0 0.5\n1 0 0.5\n0 1 0.5\n1 1 0.5\n");
+        }
+        controller->onClipChanged(raw);
+        LutManagerWidget* const manager = widget->lutManager();
+        manager->setClip(raw);
+        ASSERT_EQ(manager->localModel()->rowCount(), 1);
+        manager->localModel()->setChecked(0); // what Apply and a double click do
+        EXPECT_EQ(QString::fromStdString(raw->getCreativeLut()), lut);
+        EXPECT_EQ(widget->creativeLut()->findChild<QLineEdit*>()->text(), QStringLiteral("Warm"));
+        controller->onClipChanged(clip);
+        TOVA::Clip::SetMasterVMKPath(QString());
+    }
+}
+
+// A project reopened after its creative LUT was moved away names that LUT on the line, in red, rather than
+// showing an ungraded picture under "No File Chosen"; a LUT chosen afterwards is shown as usual.
+TEST_F(ImageGradingWidgetTest, ALutMovedAwayIsNamedWhenTheClipIsReopened)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    ASSERT_EQ(sdk, 0);
+    pellix::test::TempDir folder;
+    std::string const card = folder.file("CARD");
+    QDir().mkpath(QString::fromStdString(card));
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(card, pellix::test::tinySpec(), 2));
+    QString const library = QString::fromStdString(folder.file("Warm.cube"));
+    QString const other = QString::fromStdString(folder.file("Cool.cube"));
+    for (QString const& lut : {library, other}) {
+        QFile file(lut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 0.5\n1 0 0.5\n0 1 0.5\n1 1 0.5\n");
+    }
+    QString besideClip;
+    {
+        auto const raw = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+        ASSERT_TRUE(raw->is_loaded());
+        controller->onClipChanged(raw);
+        controller->creativeLutChanged(library);
+        ASSERT_EQ(QString::fromStdString(raw->getCreativeLut()), library);
+        ASSERT_TRUE(raw->saveToVmk());
+        // The sidecar keeps a copy of the LUT beside the clip and names it there.
+        besideClip = QFileInfo(raw->getVmkPaths().first()).absolutePath() + QStringLiteral("/Warm.cube");
+        ASSERT_TRUE(QFile::exists(besideClip));
+        controller->onClipChanged(clip);
+    }
+    ASSERT_TRUE(QFile::remove(besideClip));
+    ASSERT_TRUE(QFile::remove(library));
+
+    auto const reopened = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+    ASSERT_TRUE(reopened->loadVmk());
+    EXPECT_EQ(reopened->getCreativeLut(), std::string());
+    controller->onClipChanged(reopened);
+    QLineEdit* const line = widget->creativeLut()->nameEdit();
+    EXPECT_EQ(line->text(), QStringLiteral("Warm (cannot be read)"));
+    QString const why = QStringLiteral("The 3D LUT %1 could not be read, so the clip is shown without it.");
+    EXPECT_EQ(line->toolTip(), why.arg(besideClip));
+    EXPECT_FALSE(line->styleSheet().isEmpty());
+
+    controller->creativeLutChanged(other);
+    EXPECT_EQ(QString::fromStdString(reopened->getCreativeLut()), other);
+    EXPECT_EQ(line->text(), QStringLiteral("Cool"));
+    EXPECT_TRUE(line->styleSheet().isEmpty());
+    controller->onClipChanged(clip);
 }
 
 } // namespace
