@@ -39,7 +39,6 @@ QString vmkFixed5(float value)
     return QString::number(double(value), 'f', 5);
 }
 
-// An effect's session bytes go into the document unescaped, so they must be a well-formed fragment.
 // Whether the two paths hold the same bytes (the same file, or a whole copy of it).
 bool sameContents(QString const& a, QString const& b)
 {
@@ -54,6 +53,7 @@ bool sameContents(QString const& a, QString const& b)
     return one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly) && one.readAll() == two.readAll();
 }
 
+// An effect's session bytes go into the document unescaped, so they must be a well-formed fragment.
 bool isWellFormedFragment(QByteArray const& bytes)
 {
     QByteArray wrapped = QByteArrayLiteral("<a>") + bytes + QByteArrayLiteral("</a>");
