@@ -433,8 +433,15 @@ void BinBrowser::updateStatusText()
 
 void BinBrowser::doUpdateStatusText()
 {
-    int const count = m_sortModel->rowCount(m_sortModel->mapFromSource(m_rootIndex));
-    int const selected = m_selectionModel->hasSelection() ? int(m_selectionModel->selectedRows(0).size()) : 0;
+    QModelIndex const shown = m_sortModel->mapFromSource(m_rootIndex);
+    int const count = m_sortModel->rowCount(shown);
+    // The selection is shared and outlives a change of bin: the bin just opened stays selected in its
+    // parent. Only rows of the shown bin count.
+    int selected = 0;
+    if (m_selectionModel->hasSelection())
+        for (QModelIndex const& row : m_selectionModel->selectedRows(0))
+            if (row.parent() == shown)
+                ++selected;
     if (count != 0)
         emit binIsNotEmpty();
     else

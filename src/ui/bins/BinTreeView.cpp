@@ -53,6 +53,7 @@ BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     new BinItemToolTip(this);
     setSortingEnabled(true);
     setColumnWidth(0, 180);
+    widenToCaptions();
     if (m_model) {
         QList<boost::shared_ptr<BrowserTableColumn>> const columns = m_model->getColumns()->getAll();
         for (int i = 0; i < columns.size(); ++i)
@@ -65,6 +66,15 @@ BinTreeView::BinTreeView(BinTreeModel* model, QAbstractProxyModel* proxy, BinCon
     connect(this, &QAbstractItemView::clicked, this, &BinTreeView::onClicked);
 
     zoom(0);
+}
+
+void BinTreeView::widenToCaptions()
+{
+    // A column starts at least as wide as its caption, so that no header shows cut at first.
+    header()->ensurePolished();
+    for (int i = 1; i < header()->count(); ++i)
+        if (int const needed = header()->sectionSizeHint(i); header()->sectionSize(i) < needed)
+            header()->resizeSection(i, needed);
 }
 
 void BinTreeView::zoom(int step)
@@ -163,6 +173,7 @@ void BinTreeView::updateColumnVisibility(bool restricted)
         return;
     header()->setModel(m_model);
     header()->reset();
+    widenToCaptions();
     boost::shared_ptr<BinTableColumns> const table =
         restricted ? m_model->getColumnsRestricted() : m_model->getColumnsNonRestricted();
     // The header always shows the full table; the restricted flags decide the sections of their positions.

@@ -67,6 +67,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void widenToCaptions();
+
     int m_zoom = 0;
     BinTreeModel* m_model;
     QAbstractProxyModel* m_proxy;

@@ -224,6 +224,28 @@ TEST_F(BinBrowserTest, NextAndPreviousWrapAroundAndOpenOnlyClips)
     EXPECT_EQ(viewer.size(), 0);
 }
 
+// The bin double-clicked into stays selected in its parent: it is not one of the rows shown.
+TEST_F(BinBrowserTest, TheStatusCountsOnlySelectedRowsOfTheShownBin)
+{
+    BinBrowser& browser = open("Walk");
+    QObject::connect(&browser, &BinBrowser::binDoubleClicked, &browser, &BinBrowser::resetRootIndex);
+    QSignalSpy texts(&browser, &BinBrowser::setStatusText);
+    QAbstractItemView* const view = browser.currentItemView();
+    QModelIndex const sub = entryOf(*view, "Sub");
+    ASSERT_TRUE(sub.isValid());
+    QPoint const centre = view->visualRect(sub).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(status(texts), "1 of 4 selected");
+    texts.clear();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_EQ(m_model.getItemPtr(browser.getRootIndex()), m_sub);
+    EXPECT_EQ(status(texts), "0 items");
+
+    browser.resetRootIndex(binIndex("Dailies"));
+    selectRows({0, 1});
+    EXPECT_EQ(status(texts), "2 of 12 selected");
+}
+
 TEST_F(BinBrowserTest, DoubleClicksOpenBinsSequencesAndClipsThatLoad)
 {
     BinBrowser& browser = open("Walk");

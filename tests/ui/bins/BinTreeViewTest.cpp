@@ -6,6 +6,8 @@
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinTreeView.h"
 #include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/widgets/PanelLookCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -160,4 +162,26 @@ TEST_F(BinTreeViewTest, AClipDroppedOnABinRowMovesInOneUndoStep)
     EXPECT_EQ(stack().count(), 1);
     stack().undo();
     EXPECT_TRUE(names(target).isEmpty());
+}
+
+// The full table's every caption whole at its column's first width, also once the columns are chosen again.
+TEST_F(BinTreeViewTest, EveryHeaderCaptionShowsWholeAtItsColumnsFirstWidth)
+{
+    TovaApplicationStyle::ensureApplied();
+    BinTreeView view(&m_model, &m_sort, &m_menu);
+    QHeaderView* const header = view.header();
+    for (bool const chosenAgain : {false, true}) {
+        SCOPED_TRACE(chosenAgain);
+        if (chosenAgain)
+            view.setVisibleColumns(false, {"Name", "Clip Original Image Pipeline", "Clip Current Image Pipeline"});
+        for (int i = 0; i < header->count(); ++i)
+            header->setSectionHidden(i, false);
+        view.resize(header->length() + 40, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(header->sectionViewportPosition(header->count() - 1) + header->sectionSize(header->count() - 1),
+                  header->length());
+        EXPECT_TRUE(panellook::captionsWhole(header, header->rect()));
+    }
 }

@@ -26,6 +26,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum SendToEntry : int
@@ -86,17 +88,13 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     m_down = TovaWidgetFactory::newPushButton(this);
     m_down->setObjectName(QStringLiteral("batchListDownButton"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addWidget(m_up);
-    buttons->addWidget(m_down);
-    buttons->addStretch();
-    buttons->addWidget(m_render);
-    for (TovaPushButton* button : {m_pause, m_cancel, m_abortAll, m_clear}) {
-        buttons->addSpacing(5);
-        buttons->addWidget(button);
+    m_buttonRow = new QHBoxLayout;
+    m_secondRow = new QHBoxLayout;
+    for (QHBoxLayout* row : {m_buttonRow, m_secondRow}) {
+        row->setSpacing(0);
+        row->setContentsMargins(0, 0, 0, 0);
     }
+    arrangeButtons(false);
 
     m_table->setModel(m_model);
     m_table->setAutoFillBackground(false);
@@ -126,7 +124,8 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_table);
-    column->addLayout(buttons);
+    column->addLayout(m_buttonRow);
+    column->addLayout(m_secondRow);
     column->addSpacing(10);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -155,6 +154,61 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     connect(m_render, &QAbstractButton::clicked, this, &BatchListToolWidget::onRender);
     connect(m_up, &QAbstractButton::clicked, this, &BatchListToolWidget::moveJobUpInQueue);
     connect(m_down, &QAbstractButton::clicked, this, &BatchListToolWidget::moveJobDownInQueue);
+}
+
+void BatchListToolWidget::arrangeButtons(bool twoRows)
+{
+    m_twoRows = twoRows;
+    for (QHBoxLayout* row : {m_buttonRow, m_secondRow})
+        while (QLayoutItem* item = row->takeAt(0))
+            delete item;
+    m_buttonRow->addWidget(m_up);
+    m_buttonRow->addWidget(m_down);
+    m_buttonRow->addStretch();
+    m_buttonRow->addWidget(m_render);
+    if (twoRows)
+        m_secondRow->addStretch();
+    for (TovaPushButton* button : {m_pause, m_cancel, m_abortAll, m_clear}) {
+        QHBoxLayout* const row = twoRows && button != m_pause ? m_secondRow : m_buttonRow;
+        if (row->count() > 1 || row == m_buttonRow)
+            row->addSpacing(5);
+        row->addWidget(button);
+    }
+}
+
+int BatchListToolWidget::oneRowWidth() const
+{
+    int width = m_up->sizeHint().width() + m_down->sizeHint().width();
+    for (TovaPushButton const* button : {m_render, m_pause, m_cancel, m_abortAll, m_clear})
+        width += button->width();
+    return width + 4 * 5 + 10;
+}
+
+// The narrowest the two rows allow, with the room kept on the right.
+int BatchListToolWidget::twoRowsWidth() const
+{
+    int const first =
+        m_up->sizeHint().width() + m_down->sizeHint().width() + m_render->width() + 5 + m_pause->width();
+    int const second = m_cancel->width() + m_abortAll->width() + m_clear->width() + 2 * 5;
+    return std::max(first, second) + 10;
+}
+
+QSize BatchListToolWidget::minimumSizeHint() const
+{
+    QSize hint = QWidget::minimumSizeHint();
+    hint.setWidth(std::max(twoRowsWidth(), m_table->minimumSizeHint().width() + 10));
+    return hint;
+}
+
+void BatchListToolWidget::resizeEvent(QResizeEvent* event)
+{
+    // The up and down buttons take their size from the style sheet, known once polished.
+    if (int const least = twoRowsWidth(); minimumWidth() != least)
+        setMinimumWidth(least);
+    bool const twoRows = width() < oneRowWidth();
+    if (twoRows != m_twoRows)
+        arrangeButtons(twoRows);
+    QWidget::resizeEvent(event);
 }
 
 BatchListToolWidget::~BatchListToolWidget() = default;

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QHBoxLayout;
+
 class BatchListModel;
 class BatchListTable;
 class TovaPushButton;
@@ -27,6 +29,8 @@ class BatchListToolWidget : public QWidget
 public:
     explicit BatchListToolWidget(QWidget* parent = nullptr);
     ~BatchListToolWidget() override;
+    // As narrow as the buttons in two rows.
+    QSize minimumSizeHint() const override;
 
     // The preferences, the viewer window and the job catcher; the fourth object is not used.
     void connectTo(QObject* preferences, QObject* viewer, QObject* catcher, QObject* unused = nullptr);
@@ -77,8 +81,14 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The buttons in one row where they fit; in a narrow side Cancel, Abort All and Clear List go to a
+    // second row, so that none covers another.
+    void arrangeButtons(bool twoRows);
+    int oneRowWidth() const;
+    int twoRowsWidth() const;
     // Starts the program the entry's setting names with the path; without one the path goes to the
     // scripting layer, which writes and logs its script.
     void sendTo(int entry, QString const& path);
@@ -94,6 +104,9 @@ private:
     TovaPushButton* m_cancel;
     TovaPushButton* m_abortAll;
     TovaPushButton* m_clear;
+    QHBoxLayout* m_buttonRow;
+    QHBoxLayout* m_secondRow;
+    bool m_twoRows = false;
     QModelIndex m_lastSelected;
     boost::shared_ptr<TranscodeGuiSettings> m_settings;
     std::unique_ptr<GrowlNotification::GrowlNotifier> m_notifier;

@@ -159,6 +159,12 @@ ExportToolWidget::ExportToolWidget(bool targetInButtonRow, boost::shared_ptr<Plu
         column->addSpacing(10);
     }
     column->addSpacing(4);
+    if (targetInButtonRow) {
+        m_buttonRow = buttons;
+        m_targetRow = new QHBoxLayout;
+        m_targetRow->setContentsMargins(0, 0, 0, 4);
+        column->addLayout(m_targetRow);
+    }
     column->addLayout(buttons);
 
     auto* outer = new QVBoxLayout(this);
@@ -535,6 +541,40 @@ void ExportToolWidget::onExpandAll()
                        Qt::MatchWildcard | Qt::MatchRecursive);
     for (QModelIndex const& hit : hits)
         m_view->expand(toProxy(hit));
+}
+
+void ExportToolWidget::placeTargets(bool ownRow)
+{
+    m_targetsOwnRow = ownRow;
+    if (ownRow) {
+        // Right-aligned above the Export button it goes with.
+        delete m_buttonRow->takeAt(m_buttonRow->indexOf(m_targets) + 1);
+        m_buttonRow->removeWidget(m_targets);
+        m_targetRow->addStretch();
+        m_targetRow->addWidget(m_targets);
+    } else {
+        while (QLayoutItem* item = m_targetRow->takeAt(0))
+            delete item;
+        int const exportAt = m_buttonRow->indexOf(m_exportButton);
+        m_buttonRow->insertWidget(exportAt, m_targets);
+        m_buttonRow->insertSpacing(exportAt + 1, 2);
+    }
+}
+
+void ExportToolWidget::resizeEvent(QResizeEvent* event)
+{
+    if (m_buttonRow) {
+        int buttons = 3 * 2 + 15 + 2;
+        for (TovaPushButton const* button :
+             {m_folderButton, m_addButton, m_removeButton, m_copyButton, m_editButton, m_exportButton})
+            buttons += button->width();
+        QMargins const margins = layout()->contentsMargins();
+        int const room = width() - margins.left() - margins.right();
+        bool const ownRow = room < buttons + m_targets->sizeHint().width();
+        if (ownRow != m_targetsOwnRow)
+            placeTargets(ownRow);
+    }
+    QWidget::resizeEvent(event);
 }
 
 void ExportToolWidget::contextMenuEvent(QContextMenuEvent* event)

@@ -16,6 +16,7 @@ class PluginManager;
 class PresetTreeModelExport;
 class PresetTreeViewExport;
 class QAction;
+class QBoxLayout;
 class QSortFilterProxyModel;
 class TovaDropDown;
 class TovaPushButton;
@@ -101,8 +102,12 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The target chooser sits in the button row where it shows its items whole there; in a narrow side
+    // it takes a row of its own above the buttons.
+    void placeTargets(bool ownRow);
     // Tree-model indexes of the selected rows, column 0, in selection order.
     QModelIndexList selectedRows() const;
     QModelIndex toProxy(QModelIndex const& index) const;
@@ -121,6 +126,9 @@ private:
     PresetTreeModelExport* m_model = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
     TovaDropDown* m_targets = nullptr;
+    QBoxLayout* m_buttonRow = nullptr;
+    QBoxLayout* m_targetRow = nullptr;
+    bool m_targetsOwnRow = false;
     TovaPushButton* m_folderButton = nullptr;
     TovaPushButton* m_addButton = nullptr;
     TovaPushButton* m_removeButton = nullptr;

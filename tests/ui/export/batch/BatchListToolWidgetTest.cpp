@@ -15,6 +15,7 @@
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
 #include "ui/widgets/TovaApplicationStyle.h"
+#include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QContextMenuEvent>
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QMutex>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -398,5 +400,51 @@ TEST_F(BatchListToolWidgetTest, EveryHeaderCaptionShowsWhole)
         QString const caption = styled.model()->headerData(column, Qt::Horizontal).toString();
         SCOPED_TRACE(caption.toStdString());
         EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+    }
+}
+
+// In the Transcode workspace the panel sits in a side whose body is 375 wide, 5 of it the body's margin:
+// its buttons take a second row there rather than overlap, and keep the one row where it fits.
+TEST_F(BatchListToolWidgetTest, NoButtonOverlapsAnotherOrIsCutAtTheSidesWidths)
+{
+    TovaApplicationStyle::ensureApplied();
+    QWidget side;
+    side.resize(1000, 300);
+    auto* const styled = new BatchListToolWidget(&side);
+    styled->setGeometry(5, 0, 900, 250);
+    side.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&side));
+    QList<TovaPushButton*> const buttons = styled->findChildren<TovaPushButton*>();
+    ASSERT_EQ(buttons.size(), 7);
+    // The side asks for no less than the panel's minimum.
+    int const smallest = std::max(styled->minimumWidth(), styled->minimumSizeHint().width());
+    EXPECT_LT(smallest, 370);
+    for (int width : {900, 370, smallest, 0}) {
+        SCOPED_TRACE(width);
+        styled->resize(width, 250);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(styled->width(), std::max(width, smallest));
+        int lowestTop = 0;
+        int highestBottom = styled->height();
+        for (TovaPushButton* button : buttons) {
+            SCOPED_TRACE(button->objectName().isEmpty() ? button->text().toStdString()
+                                                        : button->objectName().toStdString());
+            QRect const own(button->mapTo(styled, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(styled->rect().contains(own)) << own.x() << ", " << own.y() << " " << own.width();
+            EXPECT_GT(own.top(), styled->table()->geometry().bottom());
+            if (!button->text().isEmpty()) {
+                EXPECT_TRUE(textFits(button));
+            }
+            for (TovaPushButton* other : buttons)
+                if (other != button) {
+                    QRect const theirs(other->mapTo(styled, QPoint(0, 0)), other->size());
+                    EXPECT_FALSE(own.intersects(theirs)) << "overlaps " << other->text().toStdString();
+                }
+            lowestTop = std::max(lowestTop, own.top());
+            highestBottom = std::min(highestBottom, own.bottom());
+        }
+        if (width == 900) {
+            EXPECT_LE(lowestTop, highestBottom) << "one row where it fits";
+        }
     }
 }

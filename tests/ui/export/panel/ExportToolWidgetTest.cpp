@@ -18,6 +18,8 @@
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterDialog.h"
 #include "ui/export/stills/StillsExporterWidget.h"
+#include "ui/widgets/TextFitCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaExportSource.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -665,4 +667,50 @@ TEST_F(ExportToolWidgetTest, TheDeleteKeyRemovesTheSelectedPresetsThroughTheSort
     ASSERT_EQ(tool->getModel()->rowCount(), 1);
     EXPECT_EQ(tool->getModel()->getName(tool->getModel()->index(0, 0)), QStringLiteral("a-first"));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// In the motion workspace the tool window sits in a side whose body is 375 wide: the target chooser takes a
+// row of its own there, showing each of its items whole, and keeps its place in the button row where it fits.
+TEST_F(ExportToolWidgetTest, TheTargetChooserShowsItsItemsWholeAtTheSidesWidth)
+{
+    TovaApplicationStyle::ensureApplied();
+    QWidget side;
+    side.resize(1000, 500);
+    std::unique_ptr<ExportToolWidget> tool = makeTool(true);
+    tool->setParent(&side);
+    tool->setGeometry(0, 0, 900, 400);
+    side.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&side));
+    QList<TovaDropDown*> const choosers = tool->findChildren<TovaDropDown*>();
+    ASSERT_EQ(choosers.size(), 1);
+    TovaDropDown* const chooser = choosers.front();
+    QList<TovaPushButton*> const buttons = tool->findChildren<TovaPushButton*>();
+    TovaPushButton* exportButton = nullptr;
+    for (TovaPushButton* button : buttons)
+        if (button->text() == QLatin1String("Export"))
+            exportButton = button;
+    ASSERT_NE(exportButton, nullptr);
+    for (int width : {900, 375}) {
+        SCOPED_TRACE(width);
+        tool->resize(width, 400);
+        QCoreApplication::processEvents();
+        QRect const own(chooser->mapTo(tool.get(), QPoint(0, 0)), chooser->size());
+        EXPECT_TRUE(tool->rect().contains(own));
+        for (int i = 0; i < chooser->count(); ++i) {
+            chooser->setCurrentIndex(i);
+            EXPECT_EQ(chooser->shownText(), chooser->currentText());
+            EXPECT_TRUE(textFits(chooser)) << chooser->itemText(i).toStdString();
+        }
+        for (TovaPushButton* button : buttons) {
+            QRect const theirs(button->mapTo(tool.get(), QPoint(0, 0)), button->size());
+            EXPECT_FALSE(own.intersects(theirs)) << button->text().toStdString();
+        }
+        QRect const exportRect(exportButton->mapTo(tool.get(), QPoint(0, 0)), exportButton->size());
+        if (width == 900) {
+            EXPECT_EQ(own.center().y(), exportRect.center().y()) << "in the button row where it fits";
+        } else {
+            EXPECT_LT(own.bottom(), exportRect.top());
+        }
+    }
+    tool->setParent(nullptr);
 }
