@@ -82,8 +82,14 @@ AudioClip::AudioClip(QString const& path, unsigned long numerator, unsigned long
     bool const hasData = m_audio->audioDataExists();
     m_out = hasData ? lastFrame() : 0;
     m_loaded = m_audio->audio_num_samples() != 0;
-    if (!m_loaded)
+    if (!m_loaded) {
         m_errorText = QStringLiteral("The audio file could not be opened.");
+        // A file that is there but refused says why.
+        auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(m_audio);
+        QString const why = external ? external->lastRefusal() : QString();
+        if (!why.isEmpty())
+            m_errorText = QStringLiteral("The audio file could not be opened: %1").arg(why);
+    }
     if (hasData)
         fillMetadata();
 
