@@ -107,6 +107,11 @@ bool AudioClipData::isValid() const
     return m_reader->is_valid();
 }
 
+QString AudioClipData::refusal() const
+{
+    return m_reader->refusal();
+}
+
 bool AudioClipData::isBWF() const
 {
     return m_reader->isBWF();

@@ -20,6 +20,8 @@ public:
     ~AudioClipData();
 
     bool isValid() const;
+    // Why the reader refused the file, in words; empty when it did not or cannot tell.
+    QString refusal() const;
     bool isBWF() const;
     unsigned short getAudioEncoding() const;
 

@@ -8,6 +8,7 @@ namespace bwf {
 enum FormatTag : uint16_t
 {
     FormatPcm = 0x0001,
+    FormatFloat = 0x0003,
     FormatMpeg = 0x0050,
     FormatExtensible = 0xFFFE,
 };

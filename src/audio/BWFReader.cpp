@@ -168,7 +168,7 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
     m_sampleFormat = 0;
     const uint32_t size = static_cast<uint32_t>(payload.size());
     if (size < 16)
-        return refuseFormat();
+        return refuseFormat(QStringLiteral("Its format chunk is incomplete."));
     PayloadCursor in(payload);
     m_format.format_tag = in.u16();
     m_format.channels = in.u16();
@@ -195,7 +195,7 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
         // Without the whole extension the samples' real format is unknown.
         extension = in.u16();
         if (size < 18 || extension < format_extension::Size || size < 18 + extension)
-            return refuseFormat();
+            return refuseFormat(QStringLiteral("Its format chunk is incomplete."));
         m_formatExtension.valid_bits_per_sample = in.u16();
         m_formatExtension.channel_mask = in.u32();
         in.bytes(m_formatExtension.sub_format, sizeof(m_formatExtension.sub_format));
@@ -226,18 +226,30 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
 
     // Refused: other formats (IEEE float among them, plain or extensible), no channels, and PCM samples
     // narrower than a byte (no frame size).
-    const bool known = m_sampleFormat == FormatPcm || m_sampleFormat == FormatMpeg;
-    const bool usable =
-        m_format.channels != 0 && (m_sampleFormat == FormatMpeg || m_format.bits_per_sample >= 8);
-    if (!known || !usable)
-        return refuseFormat();
+    if (m_sampleFormat == FormatFloat)
+        return refuseFormat(
+            QStringLiteral("%1-bit floating-point sound is not read; PCM sound is.").arg(m_format.bits_per_sample));
+    if (m_sampleFormat != FormatPcm && m_sampleFormat != FormatMpeg)
+        return refuseFormat(
+            m_sampleFormat == 0
+                ? QStringLiteral("Its sound encoding is not one that is read; PCM and MPEG sound are.")
+                : QStringLiteral("Its sound encoding (format %1) is not read; PCM and MPEG sound are.")
+                      .arg(QStringLiteral("0x%1").arg(m_sampleFormat, 4, 16, QLatin1Char('0'))));
+    if (m_format.channels == 0)
+        return refuseFormat(QStringLiteral("It declares no sound channels."));
+    if (m_sampleFormat == FormatPcm && m_format.bits_per_sample < 8)
+        return refuseFormat(QStringLiteral("%1-bit sound is not read; PCM samples of 8 bits or more are.")
+                                .arg(m_format.bits_per_sample));
     return true;
 }
 
-bool BWFReader::refuseFormat()
+bool BWFReader::refuseFormat(QString const& why)
 {
+    m_refusal = why;
     Logger::Instance().log(Logger::LevelSevere,
                            "This audio file does not contain a valid BWF format, aborting read.");
+    Logger::Instance().log(Logger::LevelSevere, "BWFReader - %s refused: %s", m_path.toLocal8Bit().constData(),
+                           why.toLocal8Bit().constData());
     return false;
 }
 
@@ -434,6 +446,7 @@ bool BWFReader::load(QString const& path)
     close();
     m_path = path;
     m_valid = m_broadcastSeen = m_mpeg = m_loaded = m_factSeen = false;
+    m_refusal.clear();
     m_riffSize = 0;
     m_dataPosition = m_dataSize = 0;
     m_factSamples = 0;
@@ -451,6 +464,7 @@ bool BWFReader::load(QString const& path)
     fseeko(m_file, 0, SEEK_SET);
     if (!read_header()) {
         logInfo("BWFReader - Failed to read wav header.");
+        m_refusal = QStringLiteral("It is not a WAV file: it does not start with a RIFF WAVE header.");
         close();
         return false;
     }
@@ -462,6 +476,7 @@ bool BWFReader::load(QString const& path)
     }
     if (!formatSeen) {
         logInfo("BWFReader - failed to find format chunk in file. Aborting.");
+        m_refusal = QStringLiteral("It holds no format chunk, so its sound cannot be read.");
         close();
         return false;
     }

@@ -35,6 +35,7 @@ public:
     QString get_origination_date() const override;
     boost::shared_ptr<bwf::ixml> get_ixml() const override { return m_ixml; }
     bool is_valid() const override { return m_valid; }
+    QString refusal() const override { return m_refusal; }
     bool isBWF() const override { return m_broadcastSeen; }
 
     // Releases everything; afterwards only is_valid() and isBWF() may be asked.
@@ -51,8 +52,8 @@ public:
 private:
     bool read_header();
     bool read_fmt_chunk(QByteArray const& payload);
-    // Logs the refusal of a format chunk; false.
-    static bool refuseFormat();
+    // Keeps and logs why a format chunk is refused; false.
+    bool refuseFormat(QString const& why);
     bool read_fact_chunk(QByteArray const& payload);
     bool read_bext_chunk(QByteArray const& payload);
     bool read_mext_chunk(QByteArray const& payload);
@@ -81,6 +82,7 @@ private:
     format_extension m_formatExtension;
     // What the samples are: the format tag, or for an extensible chunk the tag its sub-format stands for.
     uint16_t m_sampleFormat = 0;
+    QString m_refusal;
     broadcast_chunk m_broadcast;
     mpeg_extension_chunk m_mpegExtension;
     boost::shared_ptr<bwf::ixml> m_ixml;

@@ -34,6 +34,9 @@ public:
     virtual QString get_origination_date() const { return QString(); }
     virtual boost::shared_ptr<bwf::ixml> get_ixml() const { return boost::make_shared<bwf::ixml>(); }
     virtual bool is_valid() const = 0;
+    // Why a file that is there was refused, in words a user reads (its encoding, its bit depth); empty
+    // when it was not refused or the reader cannot tell.
+    virtual QString refusal() const { return QString(); }
     virtual bool isBWF() const { return false; }
     virtual unsigned short getAudioEncoding() const { return m_audioEncoding; }
     virtual void setAudioEncoding(unsigned short encoding) { m_audioEncoding = encoding; }

@@ -87,6 +87,12 @@ float ClipExternalAudio::getVideoFrameRate()
     return file ? file->GetVideoFrameRate() : 0.0f;
 }
 
+QString ClipExternalAudio::lastRefusal() const
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_lastRefusal;
+}
+
 bool ClipExternalAudio::audioDataExists()
 {
     return static_cast<bool>(getAudioClip());
@@ -181,8 +187,21 @@ void ClipExternalAudio::setExternalAudioFile(QString const& path, QString const&
                            offset, frequency);
     auto const file = boost::make_shared<AudioClipData>(path, id);
     if (!file->isValid()) {
-        Logger::Instance().log(1, "Error loading external audio file %s", path.toLocal8Bit().constData());
+        QString const why = file->refusal();
+        {
+            std::lock_guard<std::mutex> lock(m_fileLock);
+            m_lastRefusal = why;
+        }
+        if (why.isEmpty())
+            Logger::Instance().log(1, "Error loading external audio file %s", path.toLocal8Bit().constData());
+        else
+            Logger::Instance().log(1, "Error loading external audio file %s: %s", path.toLocal8Bit().constData(),
+                                   why.toLocal8Bit().constData());
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_fileLock);
+        m_lastRefusal.clear();
     }
     file->SetOffset(offset);
     file->SetSlatePosition(slatePosition);

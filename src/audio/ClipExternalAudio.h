@@ -45,6 +45,8 @@ public:
     QString getId() override;
     boost::shared_ptr<bwf::ixml> getiXml() const override;
     int getAudioSyncFrameOffset() override;
+    // Why the last file given to setExternalAudioFile was refused; empty when it loaded or none can tell.
+    QString lastRefusal() const;
     // Frames between `samples` (audio) and `frames` (picture) at the current file's rate.
     long calculateOffset(long samples, long frames);
 
@@ -57,4 +59,5 @@ private:
     mutable std::mutex m_fileLock;
     QList<boost::shared_ptr<AudioClipData>> m_audioClips;
     boost::shared_ptr<AudioClipData> m_audioClip;
+    QString m_lastRefusal;
 };

@@ -132,6 +132,9 @@ void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audi
             mixedRates = true;
     };
 
+    // The viewer shows an audio clip through its channel copies: what is set on them belongs to the clip.
+    bool const editsReachClip = m_viewerTimeline && clip->getClipType() == kClipTypeAudio;
+
     if (c >= 1) {
         int const k = countLowBits(m);
         unsigned long r = 1;
@@ -160,6 +163,8 @@ void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audi
             audio->setRating(clip->getRating());
             if (c != 1)
                 audio->setName(channelName(clip->name(), channelNumber));
+            if (editsReachClip)
+                audio->setEditOwner(clip);
             SlugPtr const slug(new Slug(audio, static_cast<unsigned long>(pos),
                                         static_cast<unsigned long>(in), static_cast<unsigned long>(out)));
             audioLists[int(i)].append(slug);
@@ -196,6 +201,9 @@ void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audi
             audio->setAutoSaveEnabled(false);
             audio->setRating(clip->getRating());
             audio->setAutoSaveEnabled(autoSave);
+            if (editsReachClip)
+                if (auto const audioClip = boost::dynamic_pointer_cast<TOVA::AudioClip>(audio))
+                    audioClip->setEditOwner(clip);
 
             long const o = attached->getAudioSyncFrameOffset();
             if (!video) {

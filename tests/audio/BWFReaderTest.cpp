@@ -303,6 +303,60 @@ TEST_F(BWFReaderTest, ChunkWalkEdgeCases)
     }
 }
 
+TEST_F(BWFReaderTest, ARefusedFileSaysWhyInWordsAndInTheLog)
+{
+    const QByteArray data = WavFileBuilder::samples(100, 2, 2);
+    auto extensible = [&](QByteArray const& extension) {
+        return WavFileBuilder().fmt(0xFFFE, 2, 48000, 16, 0, extension).data(data);
+    };
+    QByteArray foreign = WavFileBuilder::extension(16, 3, 1);
+    foreign[15] = 'x';
+    struct Case
+    {
+        const char* name;
+        WavFileBuilder file;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {"float", WavFileBuilder().fmt(3, 2, 48000, 32).data(data),
+         "32-bit floating-point sound is not read; PCM sound is."},
+        {"64-bit float", WavFileBuilder().fmt(3, 1, 48000, 64).data(data),
+         "64-bit floating-point sound is not read; PCM sound is."},
+        {"extensible float",
+         WavFileBuilder().fmt(0xFFFE, 2, 48000, 32, 0, WavFileBuilder::extension(32, 3, 3)).data(data),
+         "32-bit floating-point sound is not read; PCM sound is."},
+        {"A-law", WavFileBuilder().fmt(6, 1, 8000, 8).data(data),
+         "Its sound encoding (format 0x0006) is not read; PCM and MPEG sound are."},
+        {"extensible GUID of another family", extensible(foreign),
+         "Its sound encoding is not one that is read; PCM and MPEG sound are."},
+        {"4-bit samples", WavFileBuilder().fmt(1, 2, 48000, 4, 1).data(data),
+         "4-bit sound is not read; PCM samples of 8 bits or more are."},
+        {"no channels", WavFileBuilder().fmt(1, 0, 48000, 16, 4).data(data), "It declares no sound channels."},
+        {"short fmt", WavFileBuilder().chunk("fmt ", "\1\0\2\0").data(data), "Its format chunk is incomplete."},
+        {"extensible without its extension", extensible({}), "Its format chunk is incomplete."},
+        {"not RIFF", WavFileBuilder("RF64").fmt(1, 2, 48000, 16).data(data),
+         "It is not a WAV file: it does not start with a RIFF WAVE header."},
+        {"no fmt", WavFileBuilder().data(data), "It holds no format chunk, so its sound cannot be read."},
+        {"PCM", WavFileBuilder().fmt(1, 2, 48000, 16).data(data), ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        bwf::BWFReader reader;
+        const std::string path = write(c.file);
+        EXPECT_EQ(reader.load(QString::fromStdString(path)), !*c.why);
+        EXPECT_EQ(reader.refusal().toStdString(), c.why);
+        // The format's refusals name the file and the reason in the log; the rest keep their own lines.
+        bool const formatRefusal = *c.why && std::string(c.name) != "not RIFF" && std::string(c.name) != "no fmt";
+        EXPECT_EQ(log.count(path + " refused: " + c.why), formatRefusal ? 1 : 0);
+    }
+    // A reader loaded again forgets the last refusal.
+    bwf::BWFReader reader;
+    EXPECT_FALSE(reader.load(QString::fromStdString(write(WavFileBuilder().fmt(3, 2, 48000, 32).data(data)))));
+    EXPECT_TRUE(reader.load(QString::fromStdString(write(WavFileBuilder().fmt(1, 2, 48000, 16).data(data)))));
+    EXPECT_TRUE(reader.refusal().isEmpty());
+}
+
 TEST_F(BWFReaderTest, ShortAndOversizedChunksDoNotDerailTheWalk)
 {
     const QByteArray data = WavFileBuilder::samples(50, 2, 2);

@@ -64,7 +64,8 @@ DisplayPicture displayPicture()
 AudioClip::AudioClip(QString const& path, unsigned long numerator, unsigned long denominator,
                      QList<boost::shared_ptr<K7QMarker>>* markers)
     : ClipBase(path), m_frameSize(62, 62), m_pixelType(ZarnImage::BGR8),
-      m_connections(new BoostConnectionList), m_metadata(new ClipMetadataStore)
+      m_connections(new BoostConnectionList), m_metadata(new ClipMetadataStore),
+      m_ownerConnections(new BoostConnectionList)
 {
     m_loaded = false;
     if (isAudioPath(path))
@@ -81,8 +82,14 @@ AudioClip::AudioClip(QString const& path, unsigned long numerator, unsigned long
     bool const hasData = m_audio->audioDataExists();
     m_out = hasData ? lastFrame() : 0;
     m_loaded = m_audio->audio_num_samples() != 0;
-    if (!m_loaded)
+    if (!m_loaded) {
         m_errorText = QStringLiteral("The audio file could not be opened.");
+        // A file that is there but refused says why.
+        auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(m_audio);
+        QString const why = external ? external->lastRefusal() : QString();
+        if (!why.isEmpty())
+            m_errorText = QStringLiteral("The audio file could not be opened: %1").arg(why);
+    }
     if (hasData)
         fillMetadata();
 
@@ -172,7 +179,7 @@ boost::shared_ptr<Clip> AudioClip::copy(bool autoSave, bool keepId)
         clip->m_out = m_out;
         clip->m_channelMask = m_channelMask;
     }
-    for (boost::shared_ptr<K7QMarker> const& marker : m_markers)
+    for (boost::shared_ptr<K7QMarker> const& marker : getMarkers())
         clip->m_markers.append(marker->copy());
     clip->setAudio(m_audio->copy());
     if (autoSave)
@@ -206,8 +213,8 @@ void AudioClip::copyMetadata(boost::shared_ptr<Clip> other)
         m_in = in;
         m_out = out;
     }
-    for (boost::shared_ptr<K7QMarker> const& marker : source->m_markers)
-        m_markers.append(marker->copy());
+    for (boost::shared_ptr<K7QMarker> const& marker : source->getMarkers())
+        addMarker(marker->copy());
     setAudio(source->m_audio->copy());
 }
 
@@ -241,6 +248,55 @@ bool AudioClip::saveToVmk(QByteArray& data)
     return ClipVmkAdapter::save(*this, data, m_vmkErrorMessage);
 }
 
+void AudioClip::setEditOwner(boost::shared_ptr<Clip> const& owner)
+{
+    m_ownerConnections->removeAll();
+    m_editOwner.reset();
+    if (!owner || owner.get() == this)
+        return;
+    m_editOwner = owner;
+    boost::weak_ptr<Clip> const weak = owner;
+    m_ownerConnections->add(markersChanged.connect([weak] {
+        if (boost::shared_ptr<Clip> const clip = weak.lock())
+            clip->markersChanged();
+    }));
+    m_ownerConnections->add(boundsChanged.connect([weak] {
+        if (boost::shared_ptr<Clip> const clip = weak.lock())
+            clip->boundsChanged();
+    }));
+}
+
+void AudioClip::addMarker(boost::shared_ptr<K7QMarker> const& marker)
+{
+    if (boost::shared_ptr<Clip> const owner = editOwner())
+        owner->addMarker(marker);
+    else
+        m_markers.append(marker);
+}
+
+void AudioClip::removeMarker(boost::shared_ptr<K7QMarker> const& marker)
+{
+    if (boost::shared_ptr<Clip> const owner = editOwner())
+        owner->removeMarker(marker);
+    else
+        m_markers.removeOne(marker);
+}
+
+void AudioClip::removeAllMarkers()
+{
+    if (boost::shared_ptr<Clip> const owner = editOwner())
+        owner->removeAllMarkers();
+    else
+        m_markers.clear();
+}
+
+QList<boost::shared_ptr<K7QMarker>> AudioClip::getMarkers() const
+{
+    if (boost::shared_ptr<Clip> const owner = editOwner())
+        return owner->getMarkers();
+    return m_markers;
+}
+
 QString AudioClip::name() const
 {
     return m_name.isEmpty() ? base_name() : m_name;
@@ -254,7 +310,7 @@ QString AudioClip::base_name() const
 QList<boost::shared_ptr<Clip>> AudioClip::getMarkedFramesAsClips()
 {
     QList<boost::shared_ptr<Clip>> clips;
-    for (boost::shared_ptr<K7QMarker> const& marker : m_markers) {
+    for (boost::shared_ptr<K7QMarker> const& marker : getMarkers()) {
         boost::shared_ptr<Clip> const clip = copy(false, true);
         clip->setIn((unsigned long)marker->getIn());
         clip->setOut((unsigned long)marker->getOut());
@@ -283,24 +339,36 @@ long AudioClip::getOut() const
 void AudioClip::setIn(unsigned long frame)
 {
     unsigned long const last = lastFrame();
-    QWriteLocker lock(&m_inOutLock);
-    m_in = std::min(frame, last);
+    {
+        QWriteLocker lock(&m_inOutLock);
+        m_in = std::min(frame, last);
+    }
+    if (boost::shared_ptr<Clip> const owner = editOwner())
+        owner->setIn(frame);
 }
 
 void AudioClip::setOut(unsigned long frame)
 {
     unsigned long const last = lastFrame();
-    QWriteLocker lock(&m_inOutLock);
-    m_out = std::min(frame, last);
+    {
+        QWriteLocker lock(&m_inOutLock);
+        m_out = std::min(frame, last);
+    }
+    if (boost::shared_ptr<Clip> const owner = editOwner())
+        owner->setOut(frame);
 }
 
 void AudioClip::setInAndOut(long in, long out)
 {
     unsigned long const last = lastFrame();
-    QWriteLocker lock(&m_inOutLock);
-    m_in = std::min((unsigned long)in, last);
-    m_out = std::max(std::min((unsigned long)out, last), (unsigned long)m_in);
-    boundsCheckInOutPointsInternal();
+    {
+        QWriteLocker lock(&m_inOutLock);
+        m_in = std::min((unsigned long)in, last);
+        m_out = std::max(std::min((unsigned long)out, last), (unsigned long)m_in);
+        boundsCheckInOutPointsInternal();
+    }
+    if (boost::shared_ptr<Clip> const owner = editOwner())
+        owner->setInAndOut(in, out);
 }
 
 void AudioClip::boundsCheckInOutPoints()

@@ -6,6 +6,8 @@
 #include <QReadWriteLock>
 #include <QSize>
 
+#include <boost/weak_ptr.hpp>
+
 #include <cstdint>
 #include <string>
 
@@ -51,10 +53,15 @@ public:
     void setName(QString const& name) override { m_name = name; }
     QString base_name() const override;
 
-    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.append(marker); }
-    void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override { m_markers.removeOne(marker); }
-    void removeAllMarkers() override { m_markers.clear(); }
-    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override { return m_markers; }
+    // A viewer's per-channel copy of a bin clip hands its markers, in and out points and their signals to
+    // that clip, so that what the user sets in the viewer is the bin clip's own and is saved with it.
+    void setEditOwner(boost::shared_ptr<Clip> const& owner);
+    boost::shared_ptr<Clip> editOwner() const { return m_editOwner.lock(); }
+
+    void addMarker(boost::shared_ptr<K7QMarker> const& marker) override;
+    void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override;
+    void removeAllMarkers() override;
+    QList<boost::shared_ptr<K7QMarker>> getMarkers() const override;
     QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override;
     ClipZarnInfo* getZarnInfo() override { return &m_zarnInfo; }
     ClipZarnInfo const* getZarnInfo() const override { return &m_zarnInfo; }
@@ -129,6 +136,8 @@ private:
     std::uint64_t m_channelMask = 0xFFFFFFFF;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
     ClipZarnInfo m_zarnInfo;
+    boost::weak_ptr<Clip> m_editOwner;
+    boost::shared_ptr<BoostConnectionList> m_ownerConnections;
 };
 
 } // namespace TOVA

@@ -1,6 +1,7 @@
 // One browser tab end to end: folders scanned into the model, history, the kind filter, stepping, opening
 // what is entered, deleting into the trash, sidecar stills, camera-still groups and the filter fix.
 #include "BrowserTestSupport.h"
+#include "audio/WavFileBuilder.h"
 
 #include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
@@ -375,6 +376,46 @@ TEST_F(FileBrowserTest, AClipCutShortIsMarkedDamagedInItsRow)
     EXPECT_EQ(sink->count(4, "is damaged: frames of the recording are lost"), 1);
     EXPECT_EQ(sink->count(-1, whole.toStdString() + " is damaged"), 0);
     EXPECT_EQ(sink->count(-1, cut.toStdString() + " is damaged"), 1);
+}
+
+// A sound file that is there but holds sound the reader refuses stays offline, and its tip and the log say why.
+TEST_F(FileBrowserTest, ARefusedSoundFileSaysWhyInItsTip)
+{
+    using pellix::test::WavFileBuilder;
+    QString const media = folder("sound");
+    QByteArray const data = WavFileBuilder::samples(4800, 2, 4);
+    WavFileBuilder().fmt(3, 2, 48000, 32).data(data).write((media + "/A009_float.wav").toStdString());
+    WavFileBuilder().fmt(1, 2, 48000, 32).data(data).write((media + "/A010_pcm.wav").toStdString());
+    WavFileBuilder().fmt(1, 2, 48000, 4, 1).data(data).write((media + "/A011_nibble.wav").toStdString());
+    touch(media + "/A012_empty.wav");
+    auto sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    browser.setShowWavFiles(true);
+    show(media);
+    FileBrowserSortTableModel* const sort = browser.getSortModel();
+    ASSERT_EQ(sort->rowCount(), 4);
+    QMap<QString, QString> tips;
+    for (int row = 0; row < sort->rowCount(); ++row) {
+        QModelIndex const name = sort->index(row, FileBrowserTableColumns::FilenameIndex);
+        tips[name.data().toString()] = name.data(Qt::ToolTipRole).toString(); // loads the clip, as a hover does
+    }
+    Logger::Instance().removeAllSinks();
+    auto tip = [&](char const* file) {
+        for (auto it = tips.cbegin(); it != tips.cend(); ++it)
+            if (it.key().startsWith(QLatin1String(file)))
+                return it.value();
+        ADD_FAILURE() << file << " not listed";
+        return QString();
+    };
+    EXPECT_EQ(tip("A009_float").toStdString(), "Filename: A009_float.wav\nThe audio file could not be opened: "
+                                               "32-bit floating-point sound is not read; PCM sound is.");
+    EXPECT_EQ(tip("A011_nibble").toStdString(), "Filename: A011_nibble.wav\nThe audio file could not be opened: "
+                                                "4-bit sound is not read; PCM samples of 8 bits or more are.");
+    EXPECT_EQ(tip("A012_empty").toStdString(), "Filename: A012_empty.wav\nThe audio file could not be opened: It "
+                                               "is not a WAV file: it does not start with a RIFF WAVE header.");
+    EXPECT_FALSE(tip("A010_pcm").contains(QStringLiteral("could not"))) << tip("A010_pcm").toStdString();
+    EXPECT_GE(sink->count(-1, (media + "/A009_float.wav: 32-bit floating-point sound is not read").toStdString()),
+              1);
 }
 
 TEST_F(FileBrowserTest, MetadataOpensAWindowOverTheSelectedClips)

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/K7QMarker.h"
+#include "clip/kinds/AudioClip.h"
 #include "ui/tools/markers/MarkerButtons.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerEditDialog.h"
@@ -32,6 +33,36 @@ template <class Map> QList<QModelIndex> mapEach(QList<QModelIndex> const& indexe
     for (QModelIndex const& index : indexes)
         mapped << map(index);
     return mapped;
+}
+
+// The clip whose markers a clip shows: a viewer's channel copy of an audio clip shows that clip's.
+TOVA::Clip const* markerOwner(Clipptr_t const& clip)
+{
+    if (auto const audio = boost::dynamic_pointer_cast<TOVA::AudioClip>(clip))
+        if (Clipptr_t const owner = audio->editOwner())
+            return owner.get();
+    return clip.get();
+}
+
+// The channel copies of one audio clip would each list its markers: the first of them stands for all.
+Clipptr_t standIn(ClipptrList const& clips, Clipptr_t const& clip)
+{
+    if (!clip)
+        return clip;
+    TOVA::Clip const* const owner = markerOwner(clip);
+    for (Clipptr_t const& entry : clips)
+        if (entry && markerOwner(entry) == owner)
+            return entry;
+    return clip;
+}
+
+ClipptrList distinctByMarkers(ClipptrList const& clips)
+{
+    ClipptrList distinct;
+    for (Clipptr_t const& clip : clips)
+        if (!clip || standIn(distinct, clip) == clip)
+            distinct << clip;
+    return distinct;
 }
 
 } // namespace
@@ -184,8 +215,9 @@ void MarkerWidget::refilterThumbnails()
     m_view->connectThumbnailSelection();
 }
 
-void MarkerWidget::setClipViewer(Clipptr_t const& clip)
+void MarkerWidget::setClipViewer(Clipptr_t const& shown)
 {
+    Clipptr_t const clip = standIn(m_model->getClipList(), shown);
     if (clip == m_model->getViewerClip())
         return;
     m_model->setViewerClip(clip);
@@ -194,8 +226,10 @@ void MarkerWidget::setClipViewer(Clipptr_t const& clip)
     enableButtons();
 }
 
-void MarkerWidget::setClipList(Clipptr_t const& viewerClip, ClipptrList const& clips)
+void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
 {
+    ClipptrList const clips = distinctByMarkers(all);
+    Clipptr_t const viewerClip = standIn(clips, shown);
     Clipptr_t const previous = m_model->getViewerClip();
     m_model->setViewerClip(viewerClip);
     m_listProxy->setViewerClip(viewerClip);

@@ -1,5 +1,7 @@
 #include "MarkersTestSupport.h"
 
+#include "../../../audio/WavFileBuilder.h"
+
 #include "ui/bins/model/BinSortByDialog.h"
 #include "ui/tools/OnModal.h"
 #include "ui/tools/markers/MarkerControlWidget.h"
@@ -16,6 +18,7 @@
 #include "ui/widgets/StarRatingWidget.h"
 #include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/model/InOutPointCommands.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -221,6 +224,76 @@ TEST_F(MarkerWidgetTest, TheViewerAddsAtAFreeFrameAndRatesOrEditsAtAMarkedOne)
     tool->connectTo(nullptr, nullptr);
     tool->addMarkerInPlayer(2);
     EXPECT_EQ(clip->getMarkers().size(), 3);
+}
+
+TEST_F(MarkerWidgetTest, WhatIsSetOnAnAudioClipInTheViewerIsTheBinClipsAndIsSavedWithIt)
+{
+    using pellix::test::WavFileBuilder;
+    QString const path = QString::fromStdString(m_dir.path() + "/A009_plain.wav");
+    WavFileBuilder().fmt(1, 2, 48000, 16).data(WavFileBuilder::samples(96000, 2, 2)).write(path.toStdString());
+    Clipptr_t const bin = ClipFactory::clip(path, 0);
+    ASSERT_TRUE(bin && bin->is_loaded());
+    ASSERT_TRUE(bin->getMarkers().isEmpty());
+
+    // What a double-click in the bin gives the viewer: the clip's sound, one channel copy a track.
+    auto const viewer = boost::make_shared<TIMELINE::TimeLine_Core>(bin, true);
+    Clipptr_t const shown = viewer->getClip(0);
+    ASSERT_TRUE(shown);
+    ASSERT_NE(shown, bin);
+    EXPECT_EQ(shown->name(), QStringLiteral("A009_plain_ch1"));
+    ASSERT_GT(viewer->getAllClips().size(), 1);
+    tool->setClipList(shown, viewer->getAllClips());
+
+    QPushButton* add = nullptr;
+    for (QPushButton* button : tool->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("+"))
+            add = button;
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(add->isEnabled());
+    source.clipFrame = 7;
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Add Marker"));
+    ASSERT_EQ(bin->getMarkers().size(), 1);
+    EXPECT_EQ(bin->getMarkers().front()->getFrameNumber(), 7);
+    // Listed once, not once for every channel the viewer lays out.
+    tool->setClipList(shown, viewer->getAllClips());
+    EXPECT_EQ(tool->model()->rowCount(), 1);
+
+    // The viewer's in and out buttons send the clip they show.
+    stack().push(InOutPointCommands::makeSetInPointCommand(shown, 3, false, false, nullptr));
+    stack().push(InOutPointCommands::makeSetOutPointCommand(shown, 30, false, nullptr));
+    EXPECT_EQ(bin->getIn(), 3);
+    EXPECT_EQ(bin->getOut(), 30);
+
+    ASSERT_TRUE(bin->saveToVmk()) << bin->getVmkErrorMessage().toStdString();
+    {
+        Clipptr_t const reopened = ClipFactory::clip(path, 0);
+        ASSERT_TRUE(reopened && reopened->is_loaded());
+        ASSERT_EQ(reopened->getMarkers().size(), 1);
+        EXPECT_EQ(reopened->getMarkers().front()->getFrameNumber(), 7);
+        EXPECT_EQ(reopened->getIn(), 3);
+        EXPECT_EQ(reopened->getOut(), 30);
+    }
+
+    long const lastFrame = bin->getLastFrame();
+    stack().undo();
+    stack().undo();
+    EXPECT_EQ(bin->getIn(), 0);
+    EXPECT_EQ(bin->getOut(), lastFrame);
+    stack().undo();
+    EXPECT_TRUE(bin->getMarkers().isEmpty());
+    stack().redo();
+    EXPECT_EQ(bin->getMarkers().size(), 1);
+
+    // A sequence holds clips of its own: what is set there stays there.
+    TIMELINE::TimeLine_Core sequence(bin, false);
+    Clipptr_t const placed = sequence.getClip(0);
+    ASSERT_TRUE(placed && placed != bin);
+    placed->addMarker(marker(9));
+    placed->setIn(5);
+    EXPECT_EQ(bin->getMarkers().size(), 1);
+    EXPECT_EQ(bin->getIn(), 0);
 }
 
 TEST_F(MarkerWidgetTest, NextAndPreviousWrapAndPassHiddenMarkers)
