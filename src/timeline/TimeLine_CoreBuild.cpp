@@ -201,9 +201,6 @@ void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audi
             audio->setAutoSaveEnabled(false);
             audio->setRating(clip->getRating());
             audio->setAutoSaveEnabled(autoSave);
-            if (editsReachClip)
-                if (auto const audioClip = boost::dynamic_pointer_cast<TOVA::AudioClip>(audio))
-                    audioClip->setEditOwner(clip);
 
             long const o = attached->getAudioSyncFrameOffset();
             if (!video) {
@@ -235,6 +232,10 @@ void TimeLine_Core::generateVideoAudioGroup(ClipPtr const& clip, int const& audi
                     slug->setIsOnTrack(false);
                 }
             }
+            // Linked once the copy is trimmed to the picture, so that the trim stays the copy's own.
+            if (editsReachClip)
+                if (auto const audioClip = boost::dynamic_pointer_cast<TOVA::AudioClip>(audio))
+                    audioClip->setEditOwner(clip);
             checkSampleRate(*audio);
         }
     }
