@@ -9,11 +9,14 @@
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/make_shared.hpp>
 
@@ -348,8 +351,7 @@ void FileChooserHandler::updateWidget()
 {
     if (!m_property)
         return;
-    QString const text = m_property->getValue().toString();
-    m_edit->setText(text.isEmpty() ? tr("No File Chosen") : text);
+    showPath(m_property->getValue().toString());
 }
 
 void FileChooserHandler::onButtonClicked()
@@ -358,10 +360,30 @@ void FileChooserHandler::onButtonClicked()
     QString const path = chooseFile(m_button->window());
     if (path.isEmpty() || !m_property)
         return;
-    m_edit->setText(path);
-    m_edit->setToolTip(m_edit->text());
+    showPath(path);
     m_property->setValue(path);
     refresh();
+}
+
+void FileChooserHandler::showPath(QString const& path)
+{
+    m_edit->setText(path.isEmpty() ? tr("No File Chosen") : path);
+    m_edit->setToolTip(m_edit->text());
+    m_edit->setStyleSheet(QString());
+    if (path.isEmpty() || !whyUnusable)
+        return;
+    // Reading a large LUT takes longer than the window may wait.
+    auto* const check = new QFutureWatcher<QString>(this);
+    connect(check, &QFutureWatcherBase::finished, this, [this, check, path] {
+        check->deleteLater();
+        QString const why = check->result();
+        if (why.isEmpty() || m_edit->text() != path)
+            return;
+        m_edit->setToolTip(tr("The LUT %1 could not be read, so the picture is shown without it. %2")
+                               .arg(QDir::toNativeSeparators(path), why));
+        m_edit->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(230, 80, 80); }"));
+    });
+    check->setFuture(QtConcurrent::run(whyUnusable, path));
 }
 
 PresetHandler::PresetHandler(EffectGetter const& currentEffect, EffectSetter const& setManagerEffect,

@@ -214,11 +214,17 @@ public:
     void updateWidget() override;
     // The path the user chose, or empty when cancelled; a dialog unless replaced.
     boost::function<QString(QWidget*)> chooseFile;
+    // Why the file cannot be used, empty when it can; run off the window's thread, so it must not touch
+    // the handler. Unset: files are not checked.
+    boost::function<QString(QString const&)> whyUnusable;
 
 public slots:
     void onButtonClicked();
 
 private:
+    // Shows the path, then names it in red, with why in its tip, once a check finds it cannot be used.
+    void showPath(QString const& path);
+
     QPushButton* m_button;
     QLineEdit* m_edit;
 };
