@@ -240,7 +240,9 @@ boost::shared_ptr<ClipLookSettings> K7QClipLookSettings::copy()
         QReadLocker locker(lookLock());
         look->copyIpsFrom(&m_ips);
         look->copyMetaIpsFrom(&m_metaIps);
+        // Named where it was looked for: a sidecar's bare name means beside that sidecar's clip only.
         look->m_unreadCreativeLut = m_unreadCreativeLut;
+        look->m_unreadCreativeLut.written = m_unreadCreativeLut.path;
     }
     m_stacks.copyInto(look->m_stacks);
     look->m_clip = m_clip;

@@ -451,6 +451,17 @@ TEST_F(ImageGradingWidgetTest, ALutThatCannotBeReadKeepsItsLinkUntilAnotherIsCho
                     EXPECT_EQ(saved[i].value(QLatin1String(name)).toString().toStdString(),
                               asRead[i].value(QLatin1String(name)).toString().toStdString())
                         << name;
+            // A clip elsewhere given this look, as a trimmed export is, names the LUT where it was looked
+            // for.
+            std::string const elsewhere = folder.file("EXPORT");
+            QDir().mkpath(QString::fromStdString(elsewhere));
+            auto const trimmed = boost::make_shared<TOVA::K7QClip>(
+                QString::fromStdString(pellix::test::makeK7QClip(elsewhere, pellix::test::tinySpec(), 2)),
+                true, 0, __FILE__, __LINE__);
+            ASSERT_TRUE(trimmed->is_loaded());
+            trimmed->copyMetadata(reopened);
+            ASSERT_TRUE(trimmed->saveToVmk());
+            EXPECT_EQ(lutPathsIn(trimmed->getVmkPaths().first()), QStringList{besideClip});
             controller->onClipChanged(clip);
         }
         putBack();
