@@ -9,8 +9,10 @@
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPointer>
@@ -372,18 +374,49 @@ void FileChooserHandler::showPath(QString const& path)
     m_edit->setStyleSheet(QString());
     if (path.isEmpty() || !whyUnusable)
         return;
+    FileStamp const stamp = FileStamp::of(path);
+    if (stamp == m_checked) {
+        showWhy(path, m_checkedWhy);
+        return;
+    }
+    if (stamp == m_checking)
+        return; // the running check answers
     // Reading a large LUT takes longer than the window may wait.
-    auto* const check = new QFutureWatcher<QString>(this);
-    connect(check, &QFutureWatcherBase::finished, this, [this, check, path] {
-        check->deleteLater();
-        QString const why = check->result();
-        if (why.isEmpty() || m_edit->text() != path)
+    m_checking = stamp;
+    int const check = ++m_checks;
+    auto* const watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, stamp, check] {
+        watcher->deleteLater();
+        if (check != m_checks)
             return;
-        m_edit->setToolTip(tr("The LUT %1 could not be read, so the picture is shown without it. %2")
-                               .arg(QDir::toNativeSeparators(path), why));
-        m_edit->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(230, 80, 80); }"));
+        m_checking = FileStamp();
+        m_checked = stamp;
+        m_checkedWhy = watcher->result();
+        showWhy(stamp.path, m_checkedWhy);
     });
-    check->setFuture(QtConcurrent::run(whyUnusable, path));
+    watcher->setFuture(QtConcurrent::run(whyUnusable, path));
+}
+
+void FileChooserHandler::showWhy(QString const& path, QString const& why)
+{
+    if (why.isEmpty() || m_edit->text() != path)
+        return;
+    m_edit->setToolTip(tr("The LUT %1 could not be read, so the picture is shown without it. %2")
+                           .arg(QDir::toNativeSeparators(path), why));
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(230, 80, 80); }"));
+}
+
+FileChooserHandler::FileStamp FileChooserHandler::FileStamp::of(QString const& path)
+{
+    QFileInfo const file(path);
+    return {path, file.exists(), file.exists() ? file.size() : 0,
+            file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0};
+}
+
+bool FileChooserHandler::FileStamp::operator==(FileStamp const& other) const
+{
+    return !path.isEmpty() && path == other.path && exists == other.exists && size == other.size &&
+           modified == other.modified;
 }
 
 PresetHandler::PresetHandler(EffectGetter const& currentEffect, EffectSetter const& setManagerEffect,

@@ -224,9 +224,25 @@ public slots:
 private:
     // Shows the path, then names it in red, with why in its tip, once a check finds it cannot be used.
     void showPath(QString const& path);
+    void showWhy(QString const& path, QString const& why);
+
+    // A file as last seen: a check is made again only when it changed.
+    struct FileStamp
+    {
+        QString path;
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modified = 0;
+        static FileStamp of(QString const& path);
+        bool operator==(FileStamp const& other) const;
+    };
 
     QPushButton* m_button;
     QLineEdit* m_edit;
+    FileStamp m_checked;
+    QString m_checkedWhy;
+    FileStamp m_checking; // empty path: no check running
+    int m_checks = 0;
 };
 
 class PresetHandler : public WidgetHandler

@@ -16,12 +16,16 @@
 #include "ui/widgets/TovaSlider.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -267,6 +271,11 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
                 path = edit;
         ASSERT_TRUE(path);
         handler->chooseFile = [&c](QWidget*) { return c.path; };
+        auto const checks = std::make_shared<std::atomic<int>>(0);
+        handler->whyUnusable = [check = handler->whyUnusable, checks](QString const& file) {
+            ++*checks;
+            return check(file);
+        };
         handler->onButtonClicked();
         EXPECT_EQ(path->text(), c.path);
         EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), c.path);
@@ -276,11 +285,18 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
             QCoreApplication::processEvents();
             EXPECT_EQ(path->toolTip(), c.path);
             EXPECT_TRUE(path->styleSheet().isEmpty());
+            // Shown again unchanged, the file is not read again.
+            editor->setEffect(lut);
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(checks->load(), 1);
+            EXPECT_TRUE(path->styleSheet().isEmpty());
             // The file goes missing: the effect shown again names it.
             ASSERT_TRUE(QFile::rename(c.path, c.path + QStringLiteral(".moved")));
             editor->setEffect(lut);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 5000));
             EXPECT_EQ(path->toolTip(), why.arg(c.path, QStringLiteral("The file does not exist.")));
+            EXPECT_EQ(checks->load(), 2);
             ASSERT_TRUE(QFile::rename(c.path + QStringLiteral(".moved"), c.path));
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 5000));
