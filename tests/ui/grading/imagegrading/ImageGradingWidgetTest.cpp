@@ -397,7 +397,10 @@ TEST_F(ImageGradingWidgetTest, ALutThatCannotBeReadKeepsItsLinkUntilAnotherIsCho
     {
         char const* name;
         QByteArray text; // what the LUT's file becomes; empty: it is moved away
-    } const cases[] = {{"moved away", {}}, {"no longer a LUT", "these are not numbers\n"}};
+        bool folder;     // a folder takes its name
+    } const cases[] = {{"moved away", {}, false},
+                       {"no longer a LUT", "these are not numbers\n", false},
+                       {"a folder of its name", {}, true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         pellix::test::TempDir folder;
@@ -432,8 +435,12 @@ TEST_F(ImageGradingWidgetTest, ALutThatCannotBeReadKeepsItsLinkUntilAnotherIsCho
         ASSERT_TRUE(QFile::rename(besideClip, stash));
         if (!c.text.isEmpty())
             write(besideClip, c.text);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkdir(besideClip));
+        }
         auto const putBack = [&] {
             QFile::remove(besideClip);
+            QDir().rmdir(besideClip);
             ASSERT_TRUE(QFile::copy(stash, besideClip));
         };
 
