@@ -319,9 +319,17 @@ void ColorCorrection::setColorCorrection(ClipLookSettingsPtr const& look)
     emit setOffsetBlue(l.OffsetBlue().get());
     emit setCdlSaturation(l.SaturationCDL().get());
     emit setCreativeLut(l.CreativeLutPath().get());
-    if (auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(m_currentClip))
-        if (l.CreativeLutPath().get().isEmpty() && !raw->unreadableCreativeLut().isEmpty())
-            emit creativeLutUnreadable(raw->unreadableCreativeLut());
+    if (l.CreativeLutPath().get().isEmpty()) {
+        // The look's own unread LUT first: the clip's names the one it last asked for, for any look.
+        QString unread;
+        if (auto const own = boost::dynamic_pointer_cast<K7QClipLookSettings>(look))
+            unread = own->unreadCreativeLut().path;
+        if (auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(m_currentClip))
+            if (unread.isEmpty())
+                unread = raw->unreadableCreativeLut();
+        if (!unread.isEmpty())
+            emit creativeLutUnreadable(unread);
+    }
     emit setEnableCreativeLut(l.EnableCreativeLUT().get());
     emit setCdlEnabled(l.CdlEnabled().get());
 }

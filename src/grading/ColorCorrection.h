@@ -646,6 +646,8 @@ private:
 
     // Hands the command to the application's undo stack; without an application it is dropped.
     static void run(QUndoCommand* command);
+    // The creative LUT the current look names, a LUT it could not read included, so undo puts that back.
+    QString currentCreativeLutPath() const;
     QUndoCommand* makeValueCommand(int kind, double oldValue, double newValue, QUndoCommand* parent);
     void writeLive(FloatAccessor accessor, float value);
     void writeRgb(ClipLookSettingsPtr const& look, FloatAccessor red, FloatAccessor green, FloatAccessor blue,

@@ -297,9 +297,18 @@ bool ColorCorrection::exportCdl(QString const& path)
 
 // ---- Creative LUT and its preview ----
 
+QString ColorCorrection::currentCreativeLutPath() const
+{
+    QString const path = m_currentLook ? m_currentLook->CreativeLutPath().get() : QString();
+    if (auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(m_currentLook))
+        if (path.isEmpty())
+            return raw->unreadCreativeLut().path;
+    return path;
+}
+
 void ColorCorrection::creativeLutChanged(QString const& path)
 {
-    run(makeCreativeLutCommand(m_currentLook->CreativeLutPath().get(), path));
+    run(makeCreativeLutCommand(currentCreativeLutPath(), path));
     // A raw clip's look keeps only a LUT the decoder could read; the line must not name one it dropped.
     if (path.isEmpty() || !m_currentLook || !m_currentLook->CreativeLutPath().get().isEmpty())
         return;

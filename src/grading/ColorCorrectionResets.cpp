@@ -302,7 +302,7 @@ void ColorCorrection::addResetColorCorrectionToolToBatch(QUndoCommand* batch, bo
 
 void ColorCorrection::addResetCreativeLutToBatch(QUndoCommand* batch, bool toMeta)
 {
-    QString const oldPath = m_currentLook->CreativeLutPath().get();
+    QString const oldPath = currentCreativeLutPath();
     bool const oldEnabled = m_currentLook->EnableCreativeLUT().get();
     if (toMeta)
         setCreativeLutToMeta();

@@ -240,6 +240,9 @@ boost::shared_ptr<ClipLookSettings> K7QClipLookSettings::copy()
         QReadLocker locker(lookLock());
         look->copyIpsFrom(&m_ips);
         look->copyMetaIpsFrom(&m_metaIps);
+        // Named where it was looked for: a sidecar's bare name means beside that sidecar's clip only.
+        look->m_unreadCreativeLut = m_unreadCreativeLut;
+        look->m_unreadCreativeLut.written = m_unreadCreativeLut.path;
     }
     m_stacks.copyInto(look->m_stacks);
     look->m_clip = m_clip;
@@ -329,6 +332,19 @@ void K7QClipLookSettings::setCreativeLutPath(QString const& path)
     void* handle = m_clip->Load3DLut(path.toUtf8().constData());
     QWriteLocker locker(lookLock());
     m_ips.Creative3DLut = handle;
+    m_unreadCreativeLut = handle || path.isEmpty() ? UnreadCreativeLut() : UnreadCreativeLut{path, path, 0};
+}
+
+K7QClipLookSettings::UnreadCreativeLut K7QClipLookSettings::unreadCreativeLut() const
+{
+    QReadLocker locker(lookLock());
+    return m_unreadCreativeLut;
+}
+
+void K7QClipLookSettings::setUnreadCreativeLut(UnreadCreativeLut const& lut)
+{
+    QWriteLocker locker(lookLock());
+    m_unreadCreativeLut = lut;
 }
 
 int K7QClipLookSettings::getColorVersion() const

@@ -15,6 +15,16 @@ class Clip;
 class K7QClipLookSettings : public ClipLookSettings
 {
 public:
+    // A creative LUT the look names but could not read: kept so that the sidecar goes on naming it until
+    // another LUT, or none, is chosen.
+    struct UnreadCreativeLut
+    {
+        QString path;    // where it was looked for
+        QString written; // as the sidecar names it
+        int edgeLength = 0;
+        bool isEmpty() const { return path.isEmpty(); }
+    };
+
     // Reads the path from its look and, when set, loads the LUT through the look's clip.
     class CreativeLutPathProperty : public ClipLookProperty::BarePrimitiveProperty<QString>
     {
@@ -69,7 +79,10 @@ public:
     bool isBWClip() const;
     bool getK7QSDKQlm2Advanced() const;
     void setK7QSDKQlm2Advanced(bool bypass);
+    // Loads the LUT into the block; a path that cannot be read is kept as the look's unread LUT.
     void setCreativeLutPath(QString const& path);
+    UnreadCreativeLut unreadCreativeLut() const;
+    void setUnreadCreativeLut(UnreadCreativeLut const& lut);
     void setLutPath(std::string const&) {}
     K7QSDK::Clip* clip() const { return m_clip; }
 
@@ -103,6 +116,7 @@ private:
     K7QSDK::ImageColorSpace m_imageColorSpaceWord = K7QSDK::ImageColorSpace(1);
     K7QSDK::ImageGammaCurve m_imageGammaCurveWord = K7QSDK::ImageGammaCurve(1);
     LookEffectStacks m_stacks;
+    UnreadCreativeLut m_unreadCreativeLut; // under the look lock
 
     ClipLookProperty::SimpleBarePrimitiveProperty<QString> m_name{"Name"};
     ClipLookProperty::SimpleBarePrimitiveProperty<QString> m_id{"Id"};

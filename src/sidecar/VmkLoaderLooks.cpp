@@ -124,6 +124,7 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
             K7QClipLookConversions::setIps(block, look);
             block.BypassOutputTransform = look->Qlm2Advanced().get();
             block.ColorVersion = K7QClipLookConversions::toColorVersion(version);
+            unreadCreativeLut = {};
             readLookModuleK7QIPS(block);
             if (block.ColorVersion != K7QSDK::ColorVersion3) {
                 if (hasLegacyCdl) {
@@ -144,6 +145,8 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
             }
             K7QClipLookConversions::setClipLookSettings(look, block);
             look->Qlm2Advanced().set(block.BypassOutputTransform);
+            if (auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look))
+                raw->setUnreadCreativeLut(unreadCreativeLut);
             continue;
         }
         if (name == QLatin1String("still_sequence")) {

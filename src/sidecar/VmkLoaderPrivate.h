@@ -4,6 +4,7 @@
 
 #include "decode/sdk/k7qsdk_abi.h"
 #include "look/ClipLookTypes.h"
+#include "look/K7QClipLookSettings.h"
 
 #include <QList>
 #include <QStringList>
@@ -37,6 +38,8 @@ struct VmkLoader::Private
     int parseCount = 0;
     // The entries of "audioclips" while it is read.
     QList<VmkAudioClip> audioClips;
+    // The creative LUT of the look being read when it names one that could not be read.
+    K7QClipLookSettings::UnreadCreativeLut unreadCreativeLut;
 
     // The document.
     bool loadVmk(QStringList const& paths, VmkClipPtr const& clip);

@@ -225,6 +225,7 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
 {
     QXmlStreamAttributes const attributes = reader.attributes();
     QString const path = attributes.value(QLatin1String("lut_path")).toString();
+    int const edgeLength = attributes.value(QLatin1String("edge_length")).toInt();
     QString enable = QStringLiteral("false");
     if (attributes.hasAttribute(QLatin1String("lut_enabled")))
         enable = attributes.value(QLatin1String("lut_enabled")).toString();
@@ -243,12 +244,15 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
         else if (clip && !clip->path().isEmpty())
             resolved = QFileInfo(clip->path()).dir().filePath(path);
     }
+    // A LUT that cannot be read keeps its link, as the sidecar names it, for the next save.
+    K7QClipLookSettings::UnreadCreativeLut const unread{resolved, path, edgeLength};
     if (!path.isEmpty() && !VmkXml::isRegularFileUpTo(resolved, maxLutFileSize)) {
         Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.",
                                resolved.toLocal8Bit().constData());
         // A LUT moved away: the clip learns which one it is shown without (nothing is read).
         if (clip && !QFileInfo::exists(resolved))
             clip->loadCreativeLut(resolved);
+        unreadCreativeLut = unread;
         return;
     }
     if (clip) {
@@ -257,6 +261,8 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
         clip->loadCreativeLut(resolved);
         if (boost::shared_ptr<ClipLookSettings> const look = clip->getLookSettings())
             s.Creative3DLut = look->CreativeLUT().get();
+        if (!s.Creative3DLut)
+            unreadCreativeLut = unread;
         return;
     }
     if (!sourcePath.isEmpty()) {

@@ -167,6 +167,8 @@ void VmkSaver::Private::writeLookModules(boost::shared_ptr<ClipLookSettings> con
         K7QSDK::ImageProcessingSettings block;
         K7QClipLookConversions::setIps(block, look);
         block.BypassOutputTransform = look->Qlm2Advanced().get();
+        auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look);
+        unreadCreativeLut = raw ? raw->unreadCreativeLut() : K7QClipLookSettings::UnreadCreativeLut();
         writeLookModuleK7QIPS(block, looks2);
     }
     ZarnImageEffectStack::EffectList effects;
@@ -419,7 +421,15 @@ void VmkSaver::Private::writeCreative3DLUTProperty(QString const& name, K7QSDK::
         edge = K7QSDK::Get3DLutEdgeLength(s.Creative3DLut);
         enabled = s.Creative3DLutEnabled;
     }
-    if (clip && !path.isEmpty() && QFileInfo(path).baseName() != QFileInfo(clip->path()).baseName()) {
+    bool const unread = !s.Creative3DLut && !unreadCreativeLut.isEmpty();
+    if (unread) {
+        // Named as it was read, and nothing copied: there is no file to copy.
+        path = unreadCreativeLut.written;
+        edge = unreadCreativeLut.edgeLength;
+        enabled = s.Creative3DLutEnabled;
+    }
+    if (clip && !unread && !path.isEmpty() &&
+        QFileInfo(path).baseName() != QFileInfo(clip->path()).baseName()) {
         // The LUT travels with the clip: a copy beside the clip's file, named by file name only.
         QString const fileName = QFileInfo(path).fileName();
         QString const beside = QFileInfo(clip->path()).dir().filePath(fileName);

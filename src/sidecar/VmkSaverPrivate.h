@@ -3,6 +3,7 @@
 #include "sidecar/VmkSaver.h"
 
 #include "decode/sdk/k7qsdk_abi.h"
+#include "look/K7QClipLookSettings.h"
 
 #include <QList>
 #include <QXmlStreamWriter>
@@ -32,6 +33,8 @@ struct VmkSaver::Private
     bool lookPresetMode = false;
     // Set when a write to the device failed; the save then fails.
     bool deviceFailed = false;
+    // The creative LUT the look being written names but could not read.
+    K7QClipLookSettings::UnreadCreativeLut unreadCreativeLut;
 
     // The document.
     bool saveVmk(QString const& path, VmkClipPtr const& clip);

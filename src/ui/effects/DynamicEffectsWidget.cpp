@@ -1,6 +1,9 @@
 #include "ui/effects/DynamicEffectsWidget.h"
 
 #include "effects/ZarnEffectPropertyPossibleValues.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/DemosaicCache.h"
+#include "lut/LUTLoader.h"
 #include "ui/effects/DynamicEffectsWidgetPrivate.h"
 #include "ui/effects/EffectPresetManager.h"
 #include "ui/effects/GridLayoutMinWidth.h"
@@ -12,6 +15,7 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
@@ -64,6 +68,29 @@ QIcon colouredName(QString const& name, Values::Color const& colour, QFont const
     painter.drawText(0, metrics.boundingRect(name).height() - metrics.descent(), name);
     painter.end();
     return QIcon(QPixmap::fromImage(image));
+}
+
+// Why the LUT file of a LUT effect gives the render no table, as the render reads it; empty when it gives
+// one. Other effects' files are not checked.
+boost::function<QString(QString const&)> lutFileProblem(int effectKind)
+{
+    if (effectKind != ZarnImageEffect::Lut3D && effectKind != ZarnImageEffect::Lut1D)
+        return {};
+    return [effectKind](QString const& path) -> QString {
+        std::string const file = path.toUtf8().toStdString();
+        if (!QFileInfo::exists(path))
+            return DynamicEffectsWidget::tr("The file does not exist.");
+        ZarnImageProcessing::Context context{0};
+        if (effectKind == ZarnImageEffect::Lut3D)
+            return LUTLoader::load3DLUT(&context, file, 2, false)
+                       ? QString()
+                       : DynamicEffectsWidget::tr("It is not a 3D LUT file.");
+        boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> store;
+        LUTLoader::LUTLoaderError const code = LUTLoader::load1DLUT(store, &context, file);
+        return code == LUTLoader::LUTLoaderErrorNone && store
+                   ? QString()
+                   : QString::fromUtf8(LUTLoader::getErrorString(code));
+    };
 }
 
 } // namespace
@@ -278,7 +305,10 @@ void DynamicEffectsWidget::addProperty(boost::shared_ptr<ZarnEffectProperty> con
         edit->setFixedWidth(145);
         TovaPushButton* load = TovaWidgetFactory::newPushButton(tr("Load"));
         load->setMaximumWidth(40);
-        m_handlers.append(new FileChooserHandler(id, refresh, load, edit, this));
+        auto* const handler = new FileChooserHandler(id, refresh, load, edit, this);
+        if (ZarnImageEffectPtr const effect = getEffect())
+            handler->whyUnusable = lutFileProblem(effect->getEffectId());
+        m_handlers.append(handler);
         m_grid->addWidget(edit, row, 1, 1, 1);
         m_grid->addWidget(load, row, 2);
         addLabel(1);

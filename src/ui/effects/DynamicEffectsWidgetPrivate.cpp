@@ -9,11 +9,16 @@
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/make_shared.hpp>
 
@@ -348,8 +353,7 @@ void FileChooserHandler::updateWidget()
 {
     if (!m_property)
         return;
-    QString const text = m_property->getValue().toString();
-    m_edit->setText(text.isEmpty() ? tr("No File Chosen") : text);
+    showPath(m_property->getValue().toString());
 }
 
 void FileChooserHandler::onButtonClicked()
@@ -358,10 +362,61 @@ void FileChooserHandler::onButtonClicked()
     QString const path = chooseFile(m_button->window());
     if (path.isEmpty() || !m_property)
         return;
-    m_edit->setText(path);
-    m_edit->setToolTip(m_edit->text());
+    showPath(path);
     m_property->setValue(path);
     refresh();
+}
+
+void FileChooserHandler::showPath(QString const& path)
+{
+    m_edit->setText(path.isEmpty() ? tr("No File Chosen") : path);
+    m_edit->setToolTip(m_edit->text());
+    m_edit->setStyleSheet(QString());
+    if (path.isEmpty() || !whyUnusable)
+        return;
+    FileStamp const stamp = FileStamp::of(path);
+    if (stamp == m_checked) {
+        showWhy(path, m_checkedWhy);
+        return;
+    }
+    if (stamp == m_checking)
+        return; // the running check answers
+    // Reading a large LUT takes longer than the window may wait.
+    m_checking = stamp;
+    int const check = ++m_checks;
+    auto* const watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, stamp, check] {
+        watcher->deleteLater();
+        if (check != m_checks)
+            return;
+        m_checking = FileStamp();
+        m_checked = stamp;
+        m_checkedWhy = watcher->result();
+        showWhy(stamp.path, m_checkedWhy);
+    });
+    watcher->setFuture(QtConcurrent::run(whyUnusable, path));
+}
+
+void FileChooserHandler::showWhy(QString const& path, QString const& why)
+{
+    if (why.isEmpty() || m_edit->text() != path)
+        return;
+    m_edit->setToolTip(tr("The LUT %1 could not be read, so the picture is shown without it. %2")
+                           .arg(QDir::toNativeSeparators(path), why));
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(230, 80, 80); }"));
+}
+
+FileChooserHandler::FileStamp FileChooserHandler::FileStamp::of(QString const& path)
+{
+    QFileInfo const file(path);
+    return {path, file.exists(), file.exists() ? file.size() : 0,
+            file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0};
+}
+
+bool FileChooserHandler::FileStamp::operator==(FileStamp const& other) const
+{
+    return !path.isEmpty() && path == other.path && exists == other.exists && size == other.size &&
+           modified == other.modified;
 }
 
 PresetHandler::PresetHandler(EffectGetter const& currentEffect, EffectSetter const& setManagerEffect,

@@ -214,13 +214,35 @@ public:
     void updateWidget() override;
     // The path the user chose, or empty when cancelled; a dialog unless replaced.
     boost::function<QString(QWidget*)> chooseFile;
+    // Why the file cannot be used, empty when it can; run off the window's thread, so it must not touch
+    // the handler. Unset: files are not checked.
+    boost::function<QString(QString const&)> whyUnusable;
 
 public slots:
     void onButtonClicked();
 
 private:
+    // Shows the path, then names it in red, with why in its tip, once a check finds it cannot be used.
+    void showPath(QString const& path);
+    void showWhy(QString const& path, QString const& why);
+
+    // A file as last seen: a check is made again only when it changed.
+    struct FileStamp
+    {
+        QString path;
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modified = 0;
+        static FileStamp of(QString const& path);
+        bool operator==(FileStamp const& other) const;
+    };
+
     QPushButton* m_button;
     QLineEdit* m_edit;
+    FileStamp m_checked;
+    QString m_checkedWhy;
+    FileStamp m_checking; // empty path: no check running
+    int m_checks = 0;
 };
 
 class PresetHandler : public WidgetHandler

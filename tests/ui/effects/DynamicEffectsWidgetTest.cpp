@@ -16,8 +16,16 @@
 #include "ui/widgets/TovaSlider.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -215,6 +223,87 @@ TEST_F(DynamicEffectsWidgetTest, AnEmptyFileShowsNoFileChosenAndAChosenOneIsKept
     handler->onButtonClicked();
     EXPECT_EQ(path->text(), QStringLiteral("/tmp/none.cube"));
     EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), QStringLiteral("/tmp/none.cube"));
+}
+
+// A LUT effect's file that the render cannot read is named in red, with why in the tip, when it is chosen
+// and when the effect is shown again after the file went missing; a readable one is shown as usual.
+TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
+{
+    QTemporaryDir folder;
+    auto const write = [&folder](char const* name, QByteArray const& text) {
+        QString const path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    };
+    QString const cube3d = write("Warm.cube", "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n"
+                                              "0 0 0.5\n1 0 0.5\n0 1 0.5\n1 1 0.5\n");
+    QString const cube1d = write("Curve.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    QString const notes = write("Notes.cube", "these are not numbers\n");
+    QString const missing = folder.filePath(QStringLiteral("Gone.cube"));
+    QString const why =
+        QStringLiteral("The LUT %1 could not be read, so the picture is shown without it. %2");
+    struct Case
+    {
+        char const* effect;
+        QString path;
+        QString reason; // empty: the file is read
+    } const cases[] = {
+        {"com.zarn.effect.lut3d", cube3d, {}},
+        {"com.zarn.effect.lut3d", missing, QStringLiteral("The file does not exist.")},
+        {"com.zarn.effect.lut3d", notes, QStringLiteral("It is not a 3D LUT file.")},
+        {"com.zarn.effect.lut1d", cube1d, {}},
+        {"com.zarn.effect.lut1d", missing, QStringLiteral("The file does not exist.")},
+        {"com.zarn.effect.lut1d", notes, QStringLiteral("Invalid file.")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.effect + (" " + c.path.toStdString()));
+        auto* const editor = new DynamicEffectsWidget(&m_window);
+        m_window.setCentralWidget(editor);
+        ZarnImageEffectPtr const lut = effect(c.effect);
+        editor->setEffect(lut);
+        auto* const handler = editor->findChild<DynamicEffectsWidgetPrivate::FileChooserHandler*>();
+        ASSERT_TRUE(handler);
+        QLineEdit* path = nullptr;
+        for (QLineEdit* edit : editor->findChildren<QLineEdit*>())
+            if (edit->isReadOnly())
+                path = edit;
+        ASSERT_TRUE(path);
+        handler->chooseFile = [&c](QWidget*) { return c.path; };
+        auto const checks = std::make_shared<std::atomic<int>>(0);
+        handler->whyUnusable = [check = handler->whyUnusable, checks](QString const& file) {
+            ++*checks;
+            return check(file);
+        };
+        handler->onButtonClicked();
+        EXPECT_EQ(path->text(), c.path);
+        EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), c.path);
+        if (c.reason.isEmpty()) {
+            // The check runs off the window's thread; give it time to answer before looking.
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(path->toolTip(), c.path);
+            EXPECT_TRUE(path->styleSheet().isEmpty());
+            // Shown again unchanged, the file is not read again.
+            editor->setEffect(lut);
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(checks->load(), 1);
+            EXPECT_TRUE(path->styleSheet().isEmpty());
+            // The file goes missing: the effect shown again names it.
+            ASSERT_TRUE(QFile::rename(c.path, c.path + QStringLiteral(".moved")));
+            editor->setEffect(lut);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 5000));
+            EXPECT_EQ(path->toolTip(), why.arg(c.path, QStringLiteral("The file does not exist.")));
+            EXPECT_EQ(checks->load(), 2);
+            ASSERT_TRUE(QFile::rename(c.path + QStringLiteral(".moved"), c.path));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 5000));
+            EXPECT_EQ(path->toolTip(), why.arg(c.path, c.reason));
+        }
+        m_window.setCentralWidget(new QWidget);
+    }
 }
 
 TEST_F(DynamicEffectsWidgetTest, APresetIsOneUndoStepAndItsUndoRestoresTheControls)

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +357,157 @@ TEST_F(ImageGradingWidgetTest, ALutMovedAwayIsNamedWhenTheClipIsReopened)
     EXPECT_EQ(line->text(), QStringLiteral("Cool"));
     EXPECT_TRUE(line->styleSheet().isEmpty());
     controller->onClipChanged(clip);
+}
+
+// The attributes of each look's creative LUT element in the sidecar file, as another reader finds them.
+QList<QXmlStreamAttributes> sidecarLuts(QString const& sidecar)
+{
+    QFile file(sidecar);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QXmlStreamAttributes> luts;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement &&
+            reader.name() == QLatin1String("creative3dlut"))
+            luts << reader.attributes();
+    return luts;
+}
+
+QStringList lutPathsIn(QString const& sidecar)
+{
+    QStringList paths;
+    for (QXmlStreamAttributes const& lut : sidecarLuts(sidecar))
+        paths << lut.value(QLatin1String("lut_path")).toString();
+    return paths;
+}
+
+// A clip whose creative LUT cannot be read keeps naming it in its sidecar, as it was read, across saves, so
+// the clip is graded again once the file is back; choosing none drops the link and undo puts it back.
+TEST_F(ImageGradingWidgetTest, ALutThatCannotBeReadKeepsItsLinkUntilAnotherIsChosen)
+{
+    static int const sdk = [] {
+        char const* folder = std::getenv("K7QSDKPATH");
+        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
+    }();
+    ASSERT_EQ(sdk, 0);
+    QByteArray const warm = "TITLE \"Warm\"\nLUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n"
+                            "0 0 0.5\n1 0 0.5\n0 1 0.5\n1 1 0.5\n";
+    struct Case
+    {
+        char const* name;
+        QByteArray text; // what the LUT's file becomes; empty: it is moved away
+        bool folder;     // a folder takes its name
+    } const cases[] = {{"moved away", {}, false},
+                       {"no longer a LUT", "these are not numbers\n", false},
+                       {"a folder of its name", {}, true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::TempDir folder;
+        std::string const card = folder.file("CARD");
+        QDir().mkpath(QString::fromStdString(card));
+        QString const path =
+            QString::fromStdString(pellix::test::makeK7QClip(card, pellix::test::tinySpec(), 2));
+        QString const library = QString::fromStdString(folder.file("Warm.cube"));
+        auto const write = [](QString const& file, QByteArray const& text) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(text);
+        };
+        write(library, warm);
+        QString sidecar;
+        QString besideClip;
+        QList<QXmlStreamAttributes> asRead;
+        {
+            auto const raw = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+            ASSERT_TRUE(raw->is_loaded());
+            controller->onClipChanged(raw);
+            controller->creativeLutChanged(library);
+            ASSERT_TRUE(raw->saveToVmk());
+            sidecar = raw->getVmkPaths().first();
+            besideClip = QFileInfo(sidecar).absolutePath() + QStringLiteral("/Warm.cube");
+            asRead = sidecarLuts(sidecar);
+            ASSERT_EQ(lutPathsIn(sidecar), QStringList{QStringLiteral("Warm.cube")});
+            controller->onClipChanged(clip);
+        }
+        ASSERT_TRUE(QFile::remove(library));
+        QString const stash = QString::fromStdString(folder.file("stash.cube"));
+        ASSERT_TRUE(QFile::rename(besideClip, stash));
+        if (!c.text.isEmpty())
+            write(besideClip, c.text);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkdir(besideClip));
+        }
+        auto const putBack = [&] {
+            QFile::remove(besideClip);
+            QDir().rmdir(besideClip);
+            ASSERT_TRUE(QFile::copy(stash, besideClip));
+        };
+
+        {
+            auto const reopened = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+            ASSERT_TRUE(reopened->loadVmk());
+            controller->onClipChanged(reopened);
+            EXPECT_EQ(widget->creativeLut()->nameEdit()->text(), QStringLiteral("Warm (cannot be read)"));
+            // The next save, as an autosave makes it, names the LUT as it was read.
+            ASSERT_TRUE(reopened->saveToVmk());
+            QList<QXmlStreamAttributes> const saved = sidecarLuts(sidecar);
+            ASSERT_EQ(saved.size(), asRead.size());
+            for (int i = 0; i < saved.size(); ++i)
+                for (char const* name : {"lut_path", "edge_length", "lut_enabled", "enabled"})
+                    EXPECT_EQ(saved[i].value(QLatin1String(name)).toString().toStdString(),
+                              asRead[i].value(QLatin1String(name)).toString().toStdString())
+                        << name;
+            // A clip elsewhere given this look, as a trimmed export is, names the LUT where it was looked
+            // for.
+            std::string const elsewhere = folder.file("EXPORT");
+            QDir().mkpath(QString::fromStdString(elsewhere));
+            auto const trimmed = boost::make_shared<TOVA::K7QClip>(
+                QString::fromStdString(pellix::test::makeK7QClip(elsewhere, pellix::test::tinySpec(), 2)),
+                true, 0, __FILE__, __LINE__);
+            ASSERT_TRUE(trimmed->is_loaded());
+            trimmed->copyMetadata(reopened);
+            ASSERT_TRUE(trimmed->saveToVmk());
+            EXPECT_EQ(lutPathsIn(trimmed->getVmkPaths().first()), QStringList{besideClip});
+            controller->onClipChanged(clip);
+        }
+        putBack();
+        {
+            auto const back = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+            ASSERT_TRUE(back->loadVmk());
+            EXPECT_EQ(QString::fromStdString(back->getCreativeLut()), besideClip);
+        }
+
+        // Reset to default on the LUT line chooses none: the link goes, and undo brings it back.
+        ASSERT_TRUE(QFile::remove(besideClip));
+        {
+            auto const reopened = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+            ASSERT_TRUE(reopened->loadVmk());
+            controller->onClipChanged(reopened);
+            stack().clear();
+            // The LUT section's reset row sits under its title, above the LUT line.
+            auto* const grid = qobject_cast<QGridLayout*>(widget->layout());
+            ASSERT_NE(grid, nullptr);
+            QWidget* const resetRow = grid->itemAtPosition(2, 2)->widget();
+            auto* const reset = resetRow->findChild<TovaPushButton*>(QStringLiteral("resetToDefaultButton"));
+            ASSERT_NE(reset, nullptr);
+            reset->click();
+            EXPECT_EQ(widget->creativeLut()->nameEdit()->text(), QStringLiteral("No File Chosen"));
+            ASSERT_TRUE(reopened->saveToVmk());
+            EXPECT_EQ(lutPathsIn(sidecar), QStringList{QString()});
+            stack().undo();
+            ASSERT_TRUE(reopened->saveToVmk());
+            EXPECT_FALSE(lutPathsIn(sidecar).value(0).isEmpty()) << "undo puts the link back";
+            stack().redo();
+            ASSERT_TRUE(reopened->saveToVmk());
+            controller->onClipChanged(clip);
+            stack().clear();
+        }
+        putBack();
+        auto const none = boost::make_shared<TOVA::K7QClip>(path, true, 0, __FILE__, __LINE__);
+        ASSERT_TRUE(none->loadVmk());
+        EXPECT_EQ(none->getCreativeLut(), std::string());
+    }
 }
 
 } // namespace
