@@ -12,6 +12,7 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QAbstractProxyModel>
+#include <QByteArray>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -171,9 +172,12 @@ void BinTreeView::updateColumnVisibility(bool restricted)
 {
     if (!m_model)
         return;
+    // The reset forgets every width: the columns the user keeps keep theirs (Name its first 180 px).
+    QByteArray const widths = header()->saveState();
     header()->setModel(m_model);
     header()->reset();
-    widenToCaptions();
+    if (!header()->restoreState(widths))
+        widenToCaptions();
     boost::shared_ptr<BinTableColumns> const table =
         restricted ? m_model->getColumnsRestricted() : m_model->getColumnsNonRestricted();
     // The header always shows the full table; the restricted flags decide the sections of their positions.

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 RenameDialog::RenameDialog(QString const& title, QString const& current, QString const& defaultName,
                            QWidget* parent)
     : TovaDialog(parent), m_current(new QLabel(current)), m_name(new QLineEdit(current)),
@@ -17,7 +19,9 @@ RenameDialog::RenameDialog(QString const& title, QString const& current, QString
     auto* layout = new QFormLayout(this);
     layout->setVerticalSpacing(5);
     layout->setContentsMargins(5, 5, 5, 5);
-    m_restore->setFixedWidth(100);
+    // 100 px, or wider where the house style's font needs it to show its caption whole.
+    m_restore->ensurePolished();
+    m_restore->setFixedWidth(std::max(100, m_restore->sizeHint().width()));
     m_restore->setAutoDefault(false);
     connect(m_restore, &QPushButton::clicked, this, &RenameDialog::restoreDefaultFilename);
     layout->addRow(m_restore);

@@ -11,4 +11,7 @@ public:
     explicit TovaDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     // Adjusts to the contents and fixes that size; called once, after the layout is built.
     void setFixedSize();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

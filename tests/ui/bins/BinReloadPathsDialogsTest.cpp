@@ -8,6 +8,7 @@
 #include "ui/bins/RenameDialog.h"
 #include "ui/bins/model/QtModelPath.h"
 #include "ui/bins/model/RevertClipsCommand.h"
+#include "ui/widgets/TextFitCheck.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -115,6 +116,9 @@ TEST_F(BinReloadPathsDialogsTest, RenameDialogKeysAndRestoreDefault)
         if (button->text() == QLatin1String("Restore Default"))
             restore = button;
     ASSERT_TRUE(restore);
+    for (auto* button : dialog.findChildren<QPushButton*>())
+        EXPECT_TRUE(textFits(button)) << button->text().toStdString();
+    EXPECT_GE(restore->width(), 100);
     QTest::mouseClick(restore, Qt::LeftButton);
     EXPECT_EQ(dialog.value(), "Default Name");
     EXPECT_TRUE(dialog.isVisible());

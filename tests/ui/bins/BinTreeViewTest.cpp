@@ -5,14 +5,17 @@
 #include "clip/ClipMimeData.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinTreeView.h"
+#include "ui/bins/BrowserTableColumnsDialog.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/TovaApplicationStyle.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -184,4 +187,33 @@ TEST_F(BinTreeViewTest, EveryHeaderCaptionShowsWholeAtItsColumnsFirstWidth)
                   header->length());
         EXPECT_TRUE(panellook::captionsWhole(header, header->rect()));
     }
+}
+
+// Choosing the columns again keeps the widths of the columns kept; a column added starts at its caption.
+TEST_F(BinTreeViewTest, ChosenColumnsKeepTheirWidths)
+{
+    QHeaderView* const header = m_view->header();
+    int const camera = m_model.columnIndexByName("Camera");
+    int const clip = m_model.columnIndexByName("Clip");
+    int const duration = m_model.columnIndexByName("Duration");
+    m_view->setVisibleColumns(false, {"Name", "Camera", "Clip", "Reel"});
+    EXPECT_EQ(header->sectionSize(0), 180);
+
+    header->resizeSection(camera, 300);
+    header->resizeSection(clip, 30);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<BrowserTableColumnsDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        for (QCheckBox* box : dialog->checkBoxes())
+            if (box->text() == QLatin1String("Duration"))
+                box->setChecked(true);
+        dialog->accept();
+    });
+    m_view->editColumnsAction()->trigger();
+
+    ASSERT_FALSE(header->isSectionHidden(duration));
+    EXPECT_EQ(header->sectionSize(0), 180);
+    EXPECT_EQ(header->sectionSize(camera), 300);
+    EXPECT_EQ(header->sectionSize(clip), 30);
+    EXPECT_GE(header->sectionSize(duration), header->sectionSizeHint(duration));
 }

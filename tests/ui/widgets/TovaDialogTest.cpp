@@ -154,3 +154,30 @@ TEST_F(WidgetsTest, TextInputStartsSelectedSoTypingReplacesIt)
 }
 
 } // namespace
+
+// A dialog whose contents are narrower than its title opens wide enough for the title, the window's
+// icon and its three buttons, so that no window manager cuts the title; a fixed dialog stays fixed.
+TEST_F(WidgetsTest, DialogsOpenWideEnoughForTheirTitle)
+{
+    for (bool const fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        TovaDialog dialog;
+        dialog.setWindowTitle("Copy Audio Metadata to Clip");
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel("Scene"));
+        if (fixed)
+            dialog.setFixedSize();
+        int const height = dialog.sizeHint().height();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        QFontMetrics const metrics(bold);
+        EXPECT_GE(dialog.width(), metrics.horizontalAdvance(dialog.windowTitle()) + 4 * metrics.height());
+        if (fixed) {
+            EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+            EXPECT_EQ(dialog.size(), dialog.minimumSize());
+            EXPECT_EQ(dialog.height(), height);
+        }
+    }
+}
