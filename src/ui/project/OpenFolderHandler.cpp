@@ -3,6 +3,7 @@
 #include "core/TovaSettings.h"
 #include "ui/project/OpenFolderDialog.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QAction>
@@ -56,6 +57,13 @@ void OpenFolderHandler::openFolder(QString const& folder)
         if (!dialog.exec(folder))
             return;
         files = dialog.getFilesToLoad();
+    }
+    // An empty bin, or a new project holding nothing but its transcode bin, would leave the user guessing.
+    if (files.isEmpty()) {
+        TovaMessageBox box(QStringLiteral("Nothing to open was found in ") + QDir::toNativeSeparators(folder),
+                           QStringLiteral("Open Folder"), nullptr);
+        box.exec();
+        return;
     }
     if (m_selection)
         m_selection->openNewBinWithFiles(QFileInfo(QDir::cleanPath(folder)).fileName(), files,

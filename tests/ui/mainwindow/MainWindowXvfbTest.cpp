@@ -9,7 +9,10 @@
 #include "support/XvfbDisplay.h"
 
 #include "clip/Clip.h"
+#include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/export/stills/StillsExporterWidget.h"
 #include "ui/widgets/TovaElidedLabel.h"
+#include "ui/widgets/PanelLookCheck.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
@@ -19,6 +22,8 @@
 #include <QMetaObject>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -196,6 +201,53 @@ void expectWholeUnlessCrowded(TovaElidedLabel* label, char const* when)
 
 // A clip opened while another plays: the scene's thread, busy with the playing clip, takes the new one a
 // turn later, and the label names the new clip all the same, whole once the viewer is wide enough.
+// The stills workspace's EXPORT tab at the first start's layout: the panel's side is narrower than the
+// form's widest rows were, and the side's scroll area cut their texts at its edge.
+TEST_F(MainWindowOnXvfb, TheStillsExportPanelShowsEveryTextWholeAtTheStartingSize)
+{
+    WiredWindow w;
+    w.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    w->setModeStillsExport();
+    // The panels unfold with an animation.
+    QTest::qWait(800);
+    StillsExporterWidget* const form = Access::exportView(*w.window)->getStillsExporterWidget();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->isVisible());
+    QScrollArea* scroll = nullptr;
+    for (QWidget* up = form->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(scroll, nullptr);
+    QWidget* const viewport = scroll->viewport();
+    // At the starting size the side is a third of what its three panes share.
+    EXPECT_LT(viewport->width(), 420);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    int checked = 0;
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        bool const texts = qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+                           qobject_cast<QComboBox*>(widget);
+        if (!texts || !widget->isVisibleTo(form))
+            continue;
+        SCOPED_TRACE(panellook::widgetPath(widget, form));
+        ++checked;
+        int const left = widget->mapTo(viewport, QPoint(0, 0)).x();
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + widget->width(), viewport->width());
+        if (auto* const box = qobject_cast<QComboBox*>(widget)) {
+            QSignalBlocker const quiet(box);
+            int const current = box->currentIndex();
+            for (int i = 0; i < box->count(); ++i) {
+                box->setCurrentIndex(i);
+                EXPECT_TRUE(textFits(box)) << box->itemText(i).toStdString();
+            }
+            box->setCurrentIndex(current);
+        } else {
+            EXPECT_TRUE(textFits(widget));
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
 TEST_F(MainWindowOnXvfb, TheSourceLabelNamesTheOpenedClipWholeWhenTheViewerHasRoom)
 {
     WiredWindow w;

@@ -131,6 +131,35 @@ TEST_F(OpenClipFolderTest, OpenFolderFillsOneBinFromTheTreeAsOneUndoStep)
     EXPECT_FALSE(rootEntryNames(m_project).contains(QStringLiteral("Day 1")));
 }
 
+// A folder of nothing the scan loads (numbered TIFF frames, a note) says so and adds no bin and no project.
+TEST_F(OpenClipFolderTest, OpenFolderOnNothingLoadableSaysSoAndAddsNoBin)
+{
+    QString const frames = path(QStringLiteral("frames"));
+    QDir().mkpath(frames);
+    for (int frame = 1001; frame <= 1003; ++frame) {
+        QFile file(frames + QStringLiteral("/shot.%1.tif").arg(frame));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("II*\0", 4));
+    }
+    QFile note(frames + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    QStringList const before = rootEntryNames(m_project);
+
+    OpenFolderHandler handler;
+    handler.connectTo(nullptr, &m_panel);
+    ModalScript script;
+    script.chooseFile(frames).answer(QStringLiteral("Open Folder"), QStringLiteral("OK"));
+    handler.showOpenDialog();
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(script.seen().back().text.startsWith(QStringLiteral("Nothing to open was found in ")))
+        << script.seen().back().text.toStdString();
+    EXPECT_TRUE(script.seen().back().text.endsWith(QStringLiteral("frames")));
+    EXPECT_TRUE(m_panel.binName.isEmpty());
+    EXPECT_EQ(rootEntryNames(m_project), before);
+    EXPECT_EQ(m_project->getUndoStack()->count(), 0);
+}
+
 TEST_F(OpenClipFolderTest, TheScanDialogShowsTheLastFileRelativeAndStartsEmptyEachTime)
 {
     QString const top = path(QStringLiteral("a/b"));

@@ -117,9 +117,10 @@ StillsExporterWidget::StillsExporterWidget(QWidget* parent)
     formatRow->addWidget(m_setup);
     inner->addWidget(formatGroup);
     inner->addWidget(buildResolutionGroup());
+    // The chooser's longest choice leaves no room beside it for its label in the side's default width.
     auto* pipelineRow = new QWidget;
-    auto* pipelineLayout = new QHBoxLayout(pipelineRow);
-    pipelineLayout->addWidget(m_pipelineLabel);
+    auto* pipelineLayout = new QVBoxLayout(pipelineRow);
+    pipelineLayout->addWidget(m_pipelineLabel, 0, Qt::AlignLeft);
     pipelineLayout->addWidget(m_pipeline, 0, Qt::AlignLeft);
     inner->addWidget(pipelineRow, 0, Qt::AlignLeft);
     inner->addWidget(m_transform);
@@ -166,7 +167,7 @@ StillsExporterWidget::StillsExporterWidget(QWidget* parent)
 QWidget* StillsExporterWidget::buildResolutionGroup()
 {
     auto* group = new QGroupBox(QStringLiteral("Output Resolution"));
-    auto* layout = new QHBoxLayout(group);
+    auto* layout = new QHBoxLayout;
     auto* grid = new QGridLayout;
     m_width = TovaWidgetFactory::newSpinBox();
     m_height = TovaWidgetFactory::newSpinBox();
@@ -184,12 +185,16 @@ QWidget* StillsExporterWidget::buildResolutionGroup()
     layout->addStretch(1);
     m_resolution = new QComboBox;
     ExportResolutionChoice::fillResolutionBox(m_resolution);
+    TovaWidgetFactory::wholeCaption(m_resolution);
     m_rotate =
         TovaWidgetFactory::wholeCaption(new QCheckBox(QStringLiteral("Rotate Based on Clip Settings")));
     auto* right = new QVBoxLayout;
     right->addWidget(m_resolution);
-    right->addWidget(m_rotate);
     layout->addLayout(right);
+    // A row of its own: beside the sizes it would need more than the side's default width.
+    auto* rows = new QVBoxLayout(group);
+    rows->addLayout(layout);
+    rows->addWidget(m_rotate, 0, Qt::AlignRight);
     connect(m_width, QOverload<int>::of(&QSpinBox::valueChanged), this, &StillsExporterWidget::onWidthHeightChanged);
     connect(m_height, QOverload<int>::of(&QSpinBox::valueChanged), this, &StillsExporterWidget::onWidthHeightChanged);
     connect(m_rotate, &QCheckBox::stateChanged, this, &StillsExporterWidget::onWidthHeightChanged);
@@ -201,6 +206,12 @@ QWidget* StillsExporterWidget::buildResolutionGroup()
 QWidget* StillsExporterWidget::buildLocationGroup()
 {
     QGroupBox* const group = ExportResolutionChoice::newLocationGroup(m_location, m_locationSetup, false);
+    // The longest location and the button side by side need more than the side's default width.
+    if (auto* row = qobject_cast<QBoxLayout*>(group->layout())) {
+        row->setDirection(QBoxLayout::TopToBottom);
+        row->setAlignment(m_locationSetup, Qt::AlignRight);
+    }
+    TovaWidgetFactory::wholeCaption(m_location);
     connect(m_location, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &StillsExporterWidget::onOutputLocationChanged);
     connect(m_locationSetup, &QPushButton::clicked, this, &StillsExporterWidget::onOutputSetupButtonClicked);

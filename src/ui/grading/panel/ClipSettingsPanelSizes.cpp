@@ -8,6 +8,8 @@
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaProgressDialog.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kBodyWidth = 375;
@@ -84,8 +86,11 @@ void ClipSettingsPanel::setDefaultPanelSizes()
     }
     sizeBody(exportPresetsResizable, 600, 160);
     sizeBody(exportStatusResizable, 250, 160);
-    // Kept as the layout files expect: the minimum is larger than the default.
-    sizeBody(stillsExportResizable, 680, 760);
+    // Kept as the layout files expect: the minimum is larger than the default. The form's rows, wrapped to
+    // fit the side's width, may need more; a body shorter than they need squeezes their texts.
+    int const stillsMinimum =
+        stillsExportResizable.widget ? std::max(760, stillsExportResizable.widget->minimumSizeHint().height()) : 760;
+    sizeBody(stillsExportResizable, 680, stillsMinimum);
 }
 
 void ClipSettingsPanel::onPanelResized()

@@ -314,8 +314,12 @@ TEST_F(ClipSettingsPanelTest, DefaultSizesAndMinimumHeightsFollowTheTable)
         ClipSettingsPanel::ResizableWidget const* body = probe().body(QLatin1String(size.name));
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->widget->width(), 375);
-        EXPECT_EQ(body->widget->height(), std::max(size.height, size.minimum));
-        EXPECT_EQ(body->widget->minimumHeight(), size.minimum);
+        // The stills form's rows, wrapped to fit the side, may need more than the table's minimum.
+        int const minimum = size.name == std::string("stills_export")
+                                ? std::max(size.minimum, body->widget->minimumSizeHint().height())
+                                : size.minimum;
+        EXPECT_EQ(body->widget->height(), std::max(size.height, minimum));
+        EXPECT_EQ(body->widget->minimumHeight(), minimum);
     }
 }
 
