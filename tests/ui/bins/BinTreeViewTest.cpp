@@ -199,8 +199,11 @@ TEST_F(BinTreeViewTest, ChosenColumnsKeepTheirWidths)
     m_view->setVisibleColumns(false, {"Name", "Camera", "Clip", "Reel"});
     EXPECT_EQ(header->sectionSize(0), 180);
 
+    // Clip dragged narrower than its caption, as far as the header lets it.
+    int const narrow = header->minimumSectionSize();
+    ASSERT_LT(narrow, header->sectionSizeHint(clip));
     header->resizeSection(camera, 300);
-    header->resizeSection(clip, 30);
+    header->resizeSection(clip, narrow);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<BrowserTableColumnsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
@@ -214,6 +217,6 @@ TEST_F(BinTreeViewTest, ChosenColumnsKeepTheirWidths)
     ASSERT_FALSE(header->isSectionHidden(duration));
     EXPECT_EQ(header->sectionSize(0), 180);
     EXPECT_EQ(header->sectionSize(camera), 300);
-    EXPECT_EQ(header->sectionSize(clip), 30);
+    EXPECT_EQ(header->sectionSize(clip), narrow);
     EXPECT_GE(header->sectionSize(duration), header->sectionSizeHint(duration));
 }
