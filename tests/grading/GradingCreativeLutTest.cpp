@@ -5,6 +5,7 @@
 #include "decode/sdk/Sdk.h"
 #include "grading/LutCreatorHooks.h"
 #include "support/K7QFixture.h"
+#include "support/RawSdk.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +16,7 @@
 
 namespace {
 
-bool rawSdkReady()
-{
-    static int const code = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    return code == 0;
-}
+using pellix::test::rawSdkReady;
 
 void writeText(QString const& path, QByteArray const& text)
 {

@@ -9,6 +9,7 @@
 #include "decode/ClipFramingSettings.h"
 #include "decode/sdk/Sdk.h"
 #include "look/ClipLookSettings.h"
+#include "support/RawSdk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,14 +31,7 @@ namespace {
 
 using ClipPtr = boost::shared_ptr<TOVA::K7QClip>;
 
-bool rawSdkReady()
-{
-    static int const code = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    return code == 0;
-}
+using pellix::test::rawSdkReady;
 
 // The file's identity: a rewrite renames a new file into place.
 ino_t inodeOf(QString const& path)

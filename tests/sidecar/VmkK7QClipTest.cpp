@@ -17,6 +17,7 @@
 #include "effects/ZarnImageSaturationEffect.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "support/RawSdk.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -30,14 +31,7 @@ using namespace SidecarTest;
 
 namespace {
 
-bool rawSdkReady()
-{
-    static int const code = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    return code == 0;
-}
+using pellix::test::rawSdkReady;
 
 // A raw clip that keeps its own still store, as raw clips do once their store is built in.
 class RawClipWithStills : public TOVA::K7QClip

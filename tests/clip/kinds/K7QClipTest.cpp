@@ -18,6 +18,7 @@
 #include "effects/ZarnImageEffectStack.h"
 #include "look/K7QClipLookSettings.h"
 #include "time/TimeCode.h"
+#include "support/RawSdk.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,14 +43,7 @@ namespace {
 
 using RawClip = boost::shared_ptr<TOVA::K7QClip>;
 
-bool rawSdkReady()
-{
-    static int const code = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    return code == 0;
-}
+using pellix::test::rawSdkReady;
 
 class K7QClipTest : public ::testing::Test
 {

@@ -17,6 +17,7 @@
 #include "frames/FrameRequest.h"
 #include "look/ClipLookSettings.h"
 #include "support/StillSequenceFixture.h"
+#include "support/RawSdk.h"
 
 #include <boost/make_shared.hpp>
 
@@ -35,14 +36,7 @@ using pellix::test::makeTokenClip;
 
 namespace {
 
-bool rawSdkReady()
-{
-    static int const code = [] {
-        char const* folder = std::getenv("K7QSDKPATH");
-        return K7QSDK::InitializeSdk(folder ? folder : "", K7QSDK::ApplicationOptions);
-    }();
-    return code == 0;
-}
+using pellix::test::rawSdkReady;
 
 QString value(boost::shared_ptr<TOVA::Clip> const& clip, char const* token, unsigned long frame = 0)
 {
