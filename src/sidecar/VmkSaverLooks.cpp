@@ -14,7 +14,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QXmlStreamReader>
 
 namespace {
@@ -39,7 +42,9 @@ QString vmkFixed5(float value)
     return QString::number(double(value), 'f', 5);
 }
 
-// Whether the two paths hold the same bytes (the same file, or a whole copy of it).
+// Whether the two paths hold the same bytes (the same file, or a whole copy of it). Every save of a clip
+// graded with a library LUT asks again of the same two files, which a 65-point cube makes megabytes: an
+// answer is kept while neither file changes.
 bool sameContents(QString const& a, QString const& b)
 {
     QFileInfo const first(a), second(b);
@@ -49,8 +54,27 @@ bool sameContents(QString const& a, QString const& b)
         return true;
     if (first.size() != second.size())
         return false;
+    auto const stamp = [](QFileInfo const& file) {
+        return file.canonicalFilePath() + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|') +
+               QString::number(file.lastModified().toMSecsSinceEpoch());
+    };
+    QString const key = stamp(first) + QLatin1Char('\n') + stamp(second);
+    static QMutex mutex;
+    static QHash<QString, bool> answers;
+    {
+        QMutexLocker const lock(&mutex);
+        auto const known = answers.constFind(key);
+        if (known != answers.constEnd())
+            return known.value();
+    }
     QFile one(a), two(b);
-    return one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly) && one.readAll() == two.readAll();
+    bool const same =
+        one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly) && one.readAll() == two.readAll();
+    QMutexLocker const lock(&mutex);
+    if (answers.size() > 256)
+        answers.clear();
+    answers.insert(key, same);
+    return same;
 }
 
 // An effect's session bytes go into the document unescaped, so they must be a well-formed fragment.
