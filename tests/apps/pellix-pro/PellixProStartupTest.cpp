@@ -899,7 +899,9 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
             .section('\n', 0, 0);
     ASSERT_FALSE(window.isEmpty()) << readLog(home.dataFolder()).toStdString();
     ASSERT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
-    EXPECT_FALSE(runTool("ss", {"-Hulpn", "sport", "=", ":1113"}, environment).contains("PellixPro"))
+    // This program's own sockets only: another test's program may hold the fixed port meanwhile.
+    EXPECT_FALSE(runTool("ss", {"-Hulpn", "sport", "=", ":1113"}, environment)
+                     .contains(QStringLiteral("pid=%1,").arg(program.processId())))
         << "the stream listens on the port its setting names";
 
     QJsonObject const first = readDump(dump);
