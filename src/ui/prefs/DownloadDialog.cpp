@@ -251,14 +251,27 @@ void DownloadDialog::metaDataChanged()
     startDownload();
 }
 
+void DownloadDialog::dropSignature()
+{
+    dropReply();
+    m_output->close();
+    m_output->remove();
+    m_installButton->setEnabled(true);
+}
+
+void DownloadDialog::failEndedEarly(qint64 received, qint64 expected, QString const& reason)
+{
+    fail(tr("The update's download ended early: %1 of %2 bytes arrived (%3). Try again later.")
+             .arg(received)
+             .arg(expected)
+             .arg(reason));
+}
+
 void DownloadDialog::error(QNetworkReply::NetworkError code)
 {
     // A missing signature is reported when the user installs: nothing unsigned is installed.
     if (m_fetchingSignature) {
-        dropReply();
-        m_output->close();
-        m_output->remove();
-        m_installButton->setEnabled(true);
+        dropSignature();
         return;
     }
     // A connection that ends before the announced size says how much came.
@@ -271,10 +284,7 @@ void DownloadDialog::error(QNetworkReply::NetworkError code)
     qint64 const expected = body ? expectedSize() : -1;
     qint64 const received = m_output->isOpen() ? m_output->pos() : 0;
     if (expected > 0 && received < expected)
-        fail(tr("The update's download ended early: %1 of %2 bytes arrived (%3). Try again later.")
-                 .arg(received)
-                 .arg(expected)
-                 .arg(m_reply->errorString()));
+        failEndedEarly(received, expected, m_reply->errorString());
     else
         fail(tr("The update could not be downloaded: %1")
                  .arg(m_reply ? m_reply->errorString() : QString::number(code)));
@@ -289,6 +299,15 @@ void DownloadDialog::finished()
         return;
     if (!writeAvailable())
         return;
+    // A server that closes before the announced length can reach us as a clean end: it is still cut.
+    qint64 const expected = expectedSize();
+    if (expected > 0 && m_output->pos() < expected) {
+        if (m_fetchingSignature)
+            dropSignature();
+        else
+            failEndedEarly(m_output->pos(), expected, tr("the server closed the connection"));
+        return;
+    }
     if (!m_output->flush()) {
         failToSave(m_output->pos());
         return;

@@ -55,6 +55,8 @@ private:
     void failTooLarge();
     // Fails for a write that did not land: a full disk is named with the room the update needs.
     void failToSave(qint64 needed);
+    void failEndedEarly(qint64 received, qint64 expected, QString const& reason);
+    void dropSignature();
     // The size the current reply announced, or -1.
     qint64 expectedSize() const;
 
