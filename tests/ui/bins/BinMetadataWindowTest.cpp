@@ -101,6 +101,30 @@ TEST_F(BinMetadataWindowTest, AnEditOfAllClipsWritesEachAsItsOwnUndoStep)
     EXPECT_EQ(sourceName(1), before1);
 }
 
+// A clip that leaves the project while the window shows it neither stops an edit of the others nor makes
+// their shared value read as several.
+TEST_F(BinMetadataWindowTest, AClipThatLeftTheProjectDoesNotStopAnEditOfTheOthers)
+{
+    m_model.addClips({LazyClipPtr(new TOVA::LazyClip(rawClip(4, 64, 32, 24), 0))}, m_model.getRootIndex());
+    m_clips << QPersistentModelIndex(m_model.index(3, 0, m_model.getRootIndex()));
+    BinMetadataWindow window(false);
+    window.show(&m_model, m_clips);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QModelIndex const scene = row(window, "Scene");
+    ASSERT_TRUE(scene.isValid());
+    int const column = m_model.columnIndexByName("Scene");
+    auto const sceneOf = [&](int i) {
+        return m_model.data(m_clips[i].sibling(m_clips[i].row(), column), Qt::EditRole).toString();
+    };
+
+    m_model.removeClips({m_clips[0]});
+    EXPECT_TRUE(window.filterModel()->flags(scene) & Qt::ItemIsEditable);
+    ASSERT_TRUE(window.filterModel()->setData(scene, "42B"));
+    EXPECT_EQ(sceneOf(1), "42B");
+    EXPECT_EQ(sceneOf(2), "42B");
+    EXPECT_EQ(value(window, "Scene"), "42B");
+}
+
 TEST_F(BinMetadataWindowTest, RestrictedRowsAreEditedByName)
 {
     BinTableColumns const full(false);
