@@ -28,6 +28,7 @@
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/bins/model/BrowserActions.h"
 #include "ui/bins/model/ChooseBrowserMetadataFieldDialog.h"
+#include "ui/bins/model/CopyAudioMetadata.h"
 #include "ui/bins/model/CopyAudioMetadataDialog.h"
 #include "ui/bins/model/Make3dClipsFromFilenames.h"
 #include "ui/bins/model/RevertClipsCommand.h"
@@ -721,10 +722,27 @@ void BinBrowser::contextCopyAudioMetadata()
                                           QStringLiteral("Error Copying Audio Metadata"), nullptr);
         return;
     }
-    execute(BrowserActions::copyAudioMetadataCommand(clips, dialog.getSelectedFields(), nullptr));
-    TovaWidgetFactory::showMessageBox(
-        QStringLiteral("Copied audio metadata to clip metadata for %1 clips.").arg(clips.size()),
-        QStringLiteral("Finished Copying Metadata"), nullptr);
+    int const fields = dialog.getSelectedFields();
+    // Only clips whose matched sound file carries the chosen fields change; the others must not be
+    // counted as copied.
+    int copied = 0;
+    for (boost::shared_ptr<TOVA::Clip> const& clip : clips)
+        if (!CopyAudioMetadata::fromAudio(clip, fields).isEmpty())
+            ++copied;
+    if (copied == 0) {
+        TovaWidgetFactory::showMessageBox(
+            QStringLiteral("Nothing was copied: none of the selected clips has matched external audio "
+                           "carrying the chosen fields."),
+            QStringLiteral("Error Copying Audio Metadata"), nullptr);
+        return;
+    }
+    execute(BrowserActions::copyAudioMetadataCommand(clips, fields, nullptr));
+    QString text = QStringLiteral("Copied audio metadata to clip metadata for %1 clips.").arg(copied);
+    if (copied < clips.size())
+        text += QStringLiteral("\n%1 clips without matched external audio carrying the chosen fields were left "
+                               "unchanged.")
+                    .arg(clips.size() - copied);
+    TovaWidgetFactory::showMessageBox(text, QStringLiteral("Finished Copying Metadata"), nullptr);
 }
 
 void BinBrowser::contextClearAttachedAudio()

@@ -161,13 +161,18 @@ QVariant BinMetadataMultiClipTableModel::data(QModelIndex const& index, int role
     if (m_clipIndexes.isEmpty())
         return BinMetadataTableModel::data(index, role);
     QVariant reference;
-    for (int i = 0; i < m_clipIndexes.size(); ++i) {
-        QModelIndex const cell = fieldCell(index.row(), m_clipIndexes[i]);
+    bool first = true;
+    for (QPersistentModelIndex const& clip : m_clipIndexes) {
+        // A clip that left the project while the window is open has no value to compare.
+        if (!clip.isValid())
+            continue;
+        QModelIndex const cell = fieldCell(index.row(), clip);
         QVariant const value = cell.isValid() ? sourceModel()->data(cell, role) : QVariant();
-        if (i == 0)
+        if (first)
             reference = value;
         else if (value != reference)
             return multipleValuesText();
+        first = false;
     }
     return reference;
 }
@@ -179,15 +184,29 @@ bool BinMetadataMultiClipTableModel::setData(QModelIndex const& index, QVariant 
         return false;
     if (m_clipIndexes.isEmpty())
         return BinMetadataTableModel::setData(index, value, role);
+    bool written = false;
     for (QPersistentModelIndex const& clip : m_clipIndexes) {
+        // The clips still in the project all take the value, whatever left it.
+        if (!clip.isValid())
+            continue;
         QModelIndex const cell = fieldCell(index.row(), clip);
         if (!cell.isValid() || !sourceModel()->setData(cell, value, role))
             return false;
+        written = true;
     }
-    return true;
+    return written;
 }
 
 Qt::ItemFlags BinMetadataMultiClipTableModel::flags(QModelIndex const& index) const
 {
-    return BinMetadataTableModel::flags(index);
+    if (m_clipIndexes.isEmpty() || !index.isValid() || index.column() == 0)
+        return BinMetadataTableModel::flags(index);
+    // The first clip still in the project, once the first of the list has left it.
+    for (QPersistentModelIndex const& clip : m_clipIndexes) {
+        if (!clip.isValid())
+            continue;
+        QModelIndex const cell = fieldCell(index.row(), clip);
+        return cell.isValid() ? sourceModel()->flags(cell) : Qt::NoItemFlags;
+    }
+    return Qt::NoItemFlags;
 }

@@ -94,11 +94,18 @@ void BinMetadataWindow::exportMetadata()
     if (!bins)
         return;
     QList<BinTreeModel::LazyClipPtr> clips;
+    // A clip that left the project leaves an invalid index, which the bins would read as their root.
     for (QPersistentModelIndex const& each : m_clips)
-        if (BinTreeModel::LazyClipPtr const clip = bins->getClip(each))
-            clips.append(clip);
-    if (clips.isEmpty())
+        if (each.isValid())
+            if (BinTreeModel::LazyClipPtr const clip = bins->getClip(each))
+                clips.append(clip);
+    if (clips.isEmpty()) {
+        // The clips may have left the project while the window stayed open.
+        TovaWidgetFactory::showMessageBox(QStringLiteral("None of the clips shown in this window is in the project "
+                                                         "any more; there is nothing to export."),
+                                          QStringLiteral("Metadata Export Error"), this);
         return;
+    }
     MetadataExportHandler handler;
     handler.exportMetadata(clips, m_model->getRows()->getAll());
 }

@@ -267,6 +267,8 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
         if (!settings().relink) {
             replaceUnlinkedEditsWithSlug(list, progress);
         } else {
+            // A reset also stops the pending delayed show, which would bring the box back over the relinker.
+            dialog->reset();
             dialog->hide();
             emit onImportLoadEditEntries(&list);
             dialog->reset();

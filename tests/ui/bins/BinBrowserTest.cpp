@@ -3,8 +3,10 @@
 #include "ui/bins/BinBrowser.h"
 
 #include "BinsTestSupport.h"
+#include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
 #include "clip/Clip.h"
+#include "clip/ClipZarnInfo.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "support/ModalScript.h"
@@ -405,6 +407,50 @@ TEST_F(BinBrowserTest, MismatchedSizesAreReportedAndNoEyeCommandRunsWithoutASter
     ASSERT_EQ(script.seen().size(), 2u);
     EXPECT_EQ(script.seen().back().text, "No clips available.");
     EXPECT_EQ(stack().count(), 0);
+}
+
+TEST_F(BinBrowserTest, CopyingAudioMetadataCountsOnlyClipsWithMatchedSoundAndSaysWhenNothingWasCopied)
+{
+    std::string const wav = m_dir.path() + "/sound.wav";
+    pellix::test::WavFileBuilder()
+        .fmt(1, 1, 48000, 16)
+        .data(pellix::test::WavFileBuilder::samples(480, 1, 2))
+        .chunk("iXML", "<?xml version=\"1.0\"?><BWFXML><SCENE>31B</SCENE><TAKE>6</TAKE><NOTE>n</NOTE></BWFXML>")
+        .write(wav);
+    boost::shared_ptr<TOVA::Clip> const matched = rawClip(4);
+    boost::shared_ptr<TOVA::Clip> const silent = rawClip(4);
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(matched->getBaseAudio());
+    ASSERT_TRUE(audio);
+    audio->initAudioData();
+    audio->setExternalAudioFile(QString::fromStdString(wav), QString(), 0, 0, 0);
+    silent->getZarnInfo()->setValue("scene", "9", "string");
+    m_root = bin("Project", {bin("Sound", {LazyClipPtr(new TOVA::LazyClip(matched, 0)),
+                                           LazyClipPtr(new TOVA::LazyClip(silent, 0))})});
+    m_model.setLazyRoot(m_root);
+    BinBrowser& browser = open("Sound");
+    auto const copy = [&](QString const& title) {
+        pellix::test::ModalScript script;
+        script.answer("Copy Audio Metadata to Clip", "OK").answer(title, "OK");
+        browser.getContextMenu()->action("Copy Metadata...")->trigger();
+        EXPECT_TRUE(script.done());
+        return script.seen().size() == 2 ? script.seen().back().text : QString();
+    };
+    int const silentRow = m_model.getItemPtr(m_sort.mapToSource(viewRow(0)))->getClip() == silent ? 0 : 1;
+
+    selectRows({silentRow});
+    EXPECT_EQ(copy("Error Copying Audio Metadata"),
+              "Nothing was copied: none of the selected clips has matched external audio carrying the chosen "
+              "fields.");
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_EQ(silent->getZarnInfo()->getString("scene"), "9");
+
+    selectRows({0, 1});
+    EXPECT_EQ(copy("Finished Copying Metadata"),
+              "Copied audio metadata to clip metadata for 1 clips.\n1 clips without matched external audio "
+              "carrying the chosen fields were left unchanged.");
+    EXPECT_EQ(stack().count(), 1);
+    EXPECT_EQ(matched->getZarnInfo()->getString("scene"), "31B");
+    EXPECT_EQ(silent->getZarnInfo()->getString("scene"), "9");
 }
 
 TEST_F(BinBrowserTest, AFruitlessDuplicateSearchClearsTheSelectionAndSaysSo)

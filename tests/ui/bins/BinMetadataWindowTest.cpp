@@ -8,10 +8,13 @@
 #include "ui/bins/BinMetadataWindow.h"
 #include "ui/bins/BrowserTableColumnsDialog.h"
 #include "ui/bins/model/BrowserTableColumn.h"
+#include "support/ModalScript.h"
 #include "ui/tools/OnModal.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -98,6 +101,30 @@ TEST_F(BinMetadataWindowTest, AnEditOfAllClipsWritesEachAsItsOwnUndoStep)
     EXPECT_EQ(sourceName(1), before1);
 }
 
+// A clip that leaves the project while the window shows it neither stops an edit of the others nor makes
+// their shared value read as several.
+TEST_F(BinMetadataWindowTest, AClipThatLeftTheProjectDoesNotStopAnEditOfTheOthers)
+{
+    m_model.addClips({LazyClipPtr(new TOVA::LazyClip(rawClip(4, 64, 32, 24), 0))}, m_model.getRootIndex());
+    m_clips << QPersistentModelIndex(m_model.index(3, 0, m_model.getRootIndex()));
+    BinMetadataWindow window(false);
+    window.show(&m_model, m_clips);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QModelIndex const scene = row(window, "Scene");
+    ASSERT_TRUE(scene.isValid());
+    int const column = m_model.columnIndexByName("Scene");
+    auto const sceneOf = [&](int i) {
+        return m_model.data(m_clips[i].sibling(m_clips[i].row(), column), Qt::EditRole).toString();
+    };
+
+    m_model.removeClips({m_clips[0]});
+    EXPECT_TRUE(window.filterModel()->flags(scene) & Qt::ItemIsEditable);
+    ASSERT_TRUE(window.filterModel()->setData(scene, "42B"));
+    EXPECT_EQ(sceneOf(1), "42B");
+    EXPECT_EQ(sceneOf(2), "42B");
+    EXPECT_EQ(value(window, "Scene"), "42B");
+}
+
 TEST_F(BinMetadataWindowTest, RestrictedRowsAreEditedByName)
 {
     BinTableColumns const full(false);
@@ -145,4 +172,56 @@ TEST_F(BinMetadataWindowTest, SearchRowsAndClipboardTexts)
               "Name\t" + name.data().toString() + "\nPath\t" + path.data().toString() + "\n");
     QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), name.data().toString() + "\n" + path.data().toString() + "\n");
+}
+
+// The window stays open while its clips leave the project: an export writes only the clips still there,
+// and says so when none is left.
+TEST_F(BinMetadataWindowTest, AnExportLeavesOutClipsThatLeftTheProjectAndSaysWhenNoneIsLeft)
+{
+    BinMetadataWindow window(false);
+    window.show(&m_model, m_clips);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    QString const kept = sourceName(1);
+    QAction* exportAction = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == QLatin1String("Export Metadata..."))
+            exportAction = action;
+    ASSERT_TRUE(exportAction);
+
+    m_model.removeClips({m_clips[0]});
+    QString const file = QString::fromStdString(m_dir.path()) + "/left.csv";
+    {
+        pellix::test::ModalScript script;
+        script
+            .then([](QWidget* dialog) {
+                if (dialog->windowTitle() != "Export Metadata")
+                    return false;
+                QMetaObject::invokeMethod(pellix::test::findButton(dialog, "Select..."), "click",
+                                          Qt::QueuedConnection);
+                return true;
+            })
+            .chooseFile(file)
+            .then([](QWidget* dialog) {
+                if (dialog->windowTitle() != "Export Metadata")
+                    return false;
+                pellix::test::findButton(dialog, "OK")->click();
+                return true;
+            })
+            .answer("Metadata Exported Successfully", "OK");
+        exportAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QList<QByteArray> const lines = written.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 2) << "one line and the final line feed";
+    EXPECT_TRUE(lines[0].startsWith("\"" + kept.toUtf8() + "\",")) << lines[0].toStdString();
+
+    m_model.removeClips({m_clips[1]});
+    pellix::test::ModalScript script;
+    script.answer("Metadata Export Error", "OK");
+    exportAction->trigger();
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen().front().text,
+              "None of the clips shown in this window is in the project any more; there is nothing to export.");
 }

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -179,6 +180,25 @@ TEST(FileImportManagerTest, WithRelinkingOnTheEntriesAreOfferedBeforeTheyAreBuil
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C003_0101AB"), 0, 23}}));
+}
+
+// The relinker is modal and may stay open for minutes: the hidden progress box must not come back over it
+// with a Cancel button that would end the import once the relinker is done.
+TEST(FileImportManagerTest, TheProgressBoxStaysHiddenWhileTheRelinkerIsOpen)
+{
+    ImportFixture f;
+    f.settings().sources.clear();
+    QStringList shown;
+    QObject::connect(f.manager.get(), &FileImportManager::onImportLoadEditEntries,
+                     [&shown](import::EditEntryList*) {
+                         QTest::qWait(400);
+                         for (QWidget* widget : QApplication::topLevelWidgets())
+                             if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+                                 shown << widget->windowTitle();
+                     });
+    f.manager->importFrom(
+        f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C003_0101AB_001")})));
+    EXPECT_EQ(shown, QStringList());
 }
 
 TEST(FileImportManagerTest, AParseErrorShowsOneBoxAndSendsNothing)
