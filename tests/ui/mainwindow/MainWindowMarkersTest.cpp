@@ -1,5 +1,5 @@
 // Markers a user sets in the real window: a clip opened from the file browser keeps the marker added with
-// the Marker Table's + in its sidecar.
+// the Marker Table's + in its sidecar, and the viewer's slider shows the markers of the clip on screen only.
 #include "MainWindowFixture.h"
 #include "audio/WavFileBuilder.h"
 #include "support/K7QFixture.h"
@@ -17,10 +17,14 @@
 #include "ui/tools/markers/MarkerListModel.h"
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/model/VideoSlider.h"
 
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 #include <QUndoGroup>
 
 #include <gtest/gtest.h>
@@ -52,6 +56,16 @@ protected:
             .write(path.toStdString());
         return path;
     }
+    // A sidecar beside the clip holding one marker named `marker` at `frame`, as an earlier session left it.
+    static void sidecarWithMarker(QString const& path, QString const& marker, long frame)
+    {
+        boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(path, 0);
+        ASSERT_TRUE(clip && clip->is_loaded()) << path.toStdString();
+        clip->setAutoSaveEnabled(false);
+        clip->addMarker(MarkerFactory::makeMarker(frame, 0, marker, QString(), QString()));
+        ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    }
+
     // The names of the markers a fresh load of the clip reads from its sidecar. The clip is loaded outside
     // the autosave, which would otherwise count the load as a change and restart its countdown.
     static QStringList savedMarkers(QString const& path)
@@ -108,6 +122,23 @@ protected:
                 return button;
         return nullptr;
     }
+
+    // The tool tip a hover over the slider's first frame brings up; the sentinel when no marker is there.
+    static QString sliderTipAtStart(VideoSlider* slider)
+    {
+        QCoreApplication::processEvents();
+        int const x = QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), 0,
+                                                      slider->width() - 5, false) +
+                      8;
+        QPoint const local(x, 5);
+        QPoint const global = slider->mapToGlobal(local);
+        QToolTip::showText(global, QStringLiteral("sentinel"), slider);
+        QHelpEvent help(QEvent::ToolTip, local, global);
+        QApplication::sendEvent(slider, &help);
+        QString const text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    }
 };
 
 // A marker added with the Marker Table's + on a clip opened from the file browser is written to the clip's
@@ -154,6 +185,41 @@ TEST_F(MainWindowMarkersTest, AMarkerOnAFileBrowserClipIsKeptInItsSidecarAndUndo
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return (saved = savedMarkers(path)) == QStringList{"Marker 01"}; }, 5000))
             << saved.join(',').toStdString();
+    }
+}
+
+// Opening one clip after another, the slider shows the markers of the clip now shown, not those of the one
+// before: with markers then without, without then with, and a raw clip then an audio file.
+TEST_F(MainWindowMarkersTest, TheSliderShowsTheMarkersOfTheClipShownOnly)
+{
+    WiredWindow w;
+    w.start();
+    w->show();
+    VideoSlider* const slider = w.viewer->findChild<VideoSlider*>();
+    ASSERT_NE(slider, nullptr);
+
+    QString const markedWav = wav("marked", QStringLiteral("marked.wav"));
+    sidecarWithMarker(markedWav, QStringLiteral("Marker Wav"), 0);
+    QString const plainWav = wav("plain", QStringLiteral("plain.wav"));
+    QString const markedRaw = rawClip("raw");
+    sidecarWithMarker(markedRaw, QStringLiteral("Marker Raw"), 0);
+
+    struct Step
+    {
+        QString path;
+        QString tip;
+    };
+    Step const steps[] = {
+        {markedWav, "Name: Marker Wav"}, {plainWav, "sentinel"},          {markedWav, "Name: Marker Wav"},
+        {markedRaw, "Name: Marker Raw"}, {plainWav, "sentinel"},          {markedRaw, "Name: Marker Raw"},
+        {markedWav, "Name: Marker Wav"}, {markedRaw, "Name: Marker Raw"},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.path.toStdString());
+        openFromFileBrowser(w, step.path);
+        // Half a second after the clip opened, as a user looks at the slider.
+        QTest::qWait(500);
+        EXPECT_EQ(sliderTipAtStart(slider), step.tip);
     }
 }
 
