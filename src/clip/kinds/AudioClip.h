@@ -53,10 +53,11 @@ public:
     void setName(QString const& name) override { m_name = name; }
     QString base_name() const override;
 
-    // A viewer's per-channel copy of a bin clip hands its markers, in and out points and their signals to
-    // that clip, so that what the user sets in the viewer is the bin clip's own and is saved with it.
+    // A viewer's per-channel copy of a clip hands its markers, in and out points and their signals to that
+    // clip, so that what the user sets in the viewer is the clip's own and is saved with it. The copy keeps
+    // the clip alive: one opened from the file browser has no other holder while the viewer shows it.
     void setEditOwner(boost::shared_ptr<Clip> const& owner);
-    boost::shared_ptr<Clip> editOwner() const { return m_editOwner.lock(); }
+    boost::shared_ptr<Clip> editOwner() const { return m_editOwner; }
 
     void addMarker(boost::shared_ptr<K7QMarker> const& marker) override;
     void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override;
@@ -136,7 +137,7 @@ private:
     std::uint64_t m_channelMask = 0xFFFFFFFF;
     QList<boost::shared_ptr<K7QMarker>> m_markers;
     ClipZarnInfo m_zarnInfo;
-    boost::weak_ptr<Clip> m_editOwner;
+    boost::shared_ptr<Clip> m_editOwner;
     boost::shared_ptr<BoostConnectionList> m_ownerConnections;
 };
 

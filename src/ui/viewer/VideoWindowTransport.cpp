@@ -554,14 +554,21 @@ void VideoWindow::prepareTimeMarkersForSlider()
 {
     auto* markers = new MarkerList;
     mTimeMarkers = markers;
-    TimelinePtr const timeline = mSceneWidget->getDisplayedTimeline();
+    // The markers of the source just set: the scene's thread takes it on its next turn, and until then the
+    // scene still answers the previous source, whose markers would stay on the slider.
+    TIMELINE::frame_t frame = sceneFrame();
+    if (boost::shared_ptr<SCENE::VideoQuadMetal> const quad = mSceneWidget->videoQuad()) {
+        SCENE::VideoQuadConfigurationParameters const requested = quad->requestedParams();
+        if (requested.timeline && requested.timeline != frame.source)
+            frame = TIMELINE::frame_t(requested.timeline, static_cast<unsigned long>(requested.frame));
+    }
+    TimelinePtr const timeline = frame.source;
     if (!timeline) {
         Logger::Instance().log(11, "Tried to get markers but timeLineptr is zero\n");
         emit setTimeMarkers(markers);
         return;
     }
     QList<Clipptr_t> const clips = timeline->getAllClips();
-    TIMELINE::frame_t const frame = sceneFrame();
     TIMELINE::SlugPtr slug;
     if (!frame.source) {
         Logger::Instance().log(11, "Can't get tl TIMELINE::frame_t");
