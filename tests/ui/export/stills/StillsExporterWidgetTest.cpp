@@ -16,6 +16,7 @@
 #include "ui/export/exporters/BinWindowExporter.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
+#include "ui/export/settings/OutputTransformComboBox.h"
 #include "ui/export/settings/TiffExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
 #include "ui/export/stills/StillsExportPresetWidget.h"
@@ -268,6 +269,72 @@ TEST_F(StillsExporterWidgetTest, CancellingTheDialogStillStoresThePresetName)
     // The panel lists what the dialog saved and selects it.
     EXPECT_EQ(stills->presetNames(), (QStringList{"Export Preset 1"}));
     EXPECT_EQ(stills->presetList()->currentText(), QStringLiteral("Export Preset 1"));
+}
+
+TEST_F(StillsExporterWidgetTest, APipelineAndGammaChosenInTheDialogAreWhatThePanelExportsAfterItReloads)
+{
+    ExportViewAggregate view(true, boost::shared_ptr<PluginManager>());
+    std::unique_ptr<ExportToolWidget> tool(view.getExportToolWidget());
+    std::unique_ptr<BatchListToolWidget> batch(view.getBatchMonitorWidget());
+    std::unique_ptr<StillsExporterWidget> stills(view.getStillsExporterWidget());
+    ModalScript script;
+    script.then([](QWidget* widget) {
+        auto* dialog = qobject_cast<StillsExporterDialog*>(widget);
+        if (!dialog)
+            return false;
+        StillsExporterWidget* form = dialog->getStillsExporterWidget();
+        form->presetList()->addButton()->click();
+        form->formatBox()->setCurrentIndex(form->formatBox()->findText(QStringLiteral("TIFF")));
+        TovaDropDown* gamma = form->transformBox()->getGammaCurveWidget();
+        gamma->setCurrentIndex(gamma->findText(QStringLiteral("Linear")));
+        form->findChild<OutputTransformComboBox*>()->setItem(QStringLiteral("Primary"));
+        // The next saving change takes the pipeline and the gamma along.
+        form->locationBox()->setCurrentIndex(form->locationBox()->findText(QStringLiteral("Custom Output")));
+        QAbstractButton* cancel = pellix::test::findButton(dialog, QStringLiteral("Cancel"));
+        EXPECT_NE(cancel, nullptr);
+        if (cancel)
+            cancel->click();
+        return true;
+    });
+    view.execStillsExporterDialog();
+    ASSERT_TRUE(script.done());
+
+    // The panel loaded the preset back from its file.
+    ASSERT_EQ(stills->presetList()->currentText(), QStringLiteral("Export Preset 1"));
+    EXPECT_EQ(stills->findChild<OutputTransformComboBox*>()->getItemMnemonic(), QStringLiteral("Primary"));
+    struct Seen
+    {
+        QString format;
+        QString pipeline;
+        bool formatTransform;
+        bool presetTransform;
+        int gamma;
+    };
+    std::vector<Seen> exported;
+    QObject::connect(stills.get(), QOverload<int, ExportPreset&>::of(&StillsExporterWidget::onStillsExport),
+                     [&](int, ExportPreset& preset) {
+                         ASSERT_FALSE(preset.formats.isEmpty());
+                         ExportFormat const& format = *preset.formats.first();
+                         exported.push_back({format.label, format.imagePipeline,
+                                             format.outputTransform.getOutputTransformEnabled(),
+                                             preset.outputTransform.getOutputTransformEnabled(),
+                                             int(format.outputTransform.getGamma())});
+                     });
+    stills->exportButton()->click();
+    // A format change keeps the pipeline the chooser shows.
+    stills->formatBox()->setCurrentIndex(stills->formatBox()->findText(QStringLiteral("JPEG")));
+    stills->exportButton()->click();
+    ASSERT_EQ(exported.size(), 2u);
+    int const gammas[] = {0, 1005};
+    for (size_t i = 0; i < exported.size(); ++i) {
+        Seen const& seen = exported[i];
+        std::string const format = seen.format.toStdString();
+        EXPECT_EQ(seen.format, QString::fromLatin1(i == 0 ? "TIFF" : "JPEG"));
+        EXPECT_EQ(seen.pipeline, QStringLiteral("Primary")) << format;
+        EXPECT_FALSE(seen.formatTransform) << format;
+        EXPECT_FALSE(seen.presetTransform) << format;
+        EXPECT_EQ(seen.gamma, gammas[i]) << format;
+    }
 }
 
 TEST_F(StillsExporterWidgetTest, TwoStillsOfTheBinExportAsTwoTiffsThatTiffinfoReads)
