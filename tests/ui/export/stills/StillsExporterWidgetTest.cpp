@@ -4,6 +4,7 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillClip.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/jobs/ExportPathDialogs.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -51,7 +52,8 @@ public:
 class AnsweringDialogs : public ExportPathDialogs
 {
 public:
-    explicit AnsweringDialogs(QString answer) : mAnswer(std::move(answer))
+    explicit AnsweringDialogs(QString answer, QString folder = QString())
+        : mAnswer(std::move(answer)), mFolder(std::move(folder))
     {
         ExportPathDialogs::install(this);
     }
@@ -64,12 +66,13 @@ public:
     QString getExistingDirectory(QString const& title, QString const&) override
     {
         titles << title;
-        return QString();
+        return mFolder;
     }
     QStringList titles;
 
 private:
     QString mAnswer;
+    QString mFolder;
 };
 
 QString storedSetting(QString const& key)
@@ -446,4 +449,53 @@ TEST_F(StillsExporterWidgetTest, OneStillExportedToAFileTheUserNamesKeepsThatNam
     EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
         << lineWith("rror");
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("still.jpg")});
+}
+
+TEST_F(StillsExporterWidgetTest, TwoStillsOfOneClipAskedForAFolderKeepTheirFrameNumbersAndBothFiles)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    ZarnTovaPreferences preferences;
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    StillsBin bin;
+    JobsClipOptions clipOptions;
+    clipOptions.frames = 8;
+    auto const clip = generatedClip(clipOptions);
+    for (long frame : {3L, 5L})
+        bin.stills << boost::make_shared<TOVA::StillClip>(clip, frame, frame, QString(), QByteArray());
+    BinWindowExporter exporter;
+    exporter.connectTo(preferences, tool.get(), &catcher, &bin);
+    BatchListToolWidget batch;
+    batch.connectTo(&preferences, nullptr, &catcher);
+
+    StillsExporterWidget widget;
+    wire(widget, *tool);
+    QString const out = folder("asked");
+    // Overwrite was chosen for a custom folder before the user switched to asking.
+    ExportPreset overwrite;
+    overwrite.fileCreationMode = 1;
+    widget.findChild<OutputSettingsDialog*>()->setPreset(overwrite);
+    AnsweringDialogs dialogs(QString(), out);
+    widget.sourceBox()->setCurrentIndex(widget.sourceBox()->findText(QStringLiteral("Bin (all stills)")));
+    widget.formatBox()->setCurrentIndex(widget.formatBox()->findText(QStringLiteral("JPEG")));
+    widget.locationBox()->setCurrentIndex(widget.locationBox()->findData(2));
+    widget.exportButton()->click();
+
+    // Several stills ask for one folder, not for a file name each.
+    EXPECT_EQ(dialogs.titles.size(), 1);
+    int const rows = batch.model()->rowCount();
+    ASSERT_EQ(rows, 2);
+    ASSERT_TRUE(processUntil(
+        [&] {
+            for (int row = 0; row < rows; ++row)
+                if (batch.model()->getSelectedBatchJobStatus(batch.model()->index(row, 0)) <
+                    BatchJob::Aborted)
+                    return false;
+            return true;
+        },
+        60000));
+    QString const base = clip->base_name();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{base + QStringLiteral(".3.jpg"), base + QStringLiteral(".5.jpg")}));
 }
