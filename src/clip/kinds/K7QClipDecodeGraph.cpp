@@ -426,6 +426,9 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
 
     // Resize.
     if (resizeNeeded || cropChanged) {
+        // A borderless resize cuts a picture larger than the target to it: that is the size handed on.
+        width = std::min<unsigned long>(width, (unsigned long)outW);
+        height = std::min<unsigned long>(height, (unsigned long)outH);
         Resize_Component_NEW::Settings resize;
         resize.filter = request.resizeFilter;
         resize.width = outW;

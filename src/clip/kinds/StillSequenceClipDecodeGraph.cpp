@@ -221,6 +221,9 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     bool const rotate = std::abs(rotation % 360) == 180 || quarterTurn;
 
     if (sizeChanged || cropActive) {
+        // A borderless resize cuts a picture larger than the target to it: that is the size handed on.
+        width = std::min<unsigned long>(width, (unsigned long)resize.width);
+        height = std::min<unsigned long>(height, (unsigned long)resize.height);
         if (sizeChanged && openCL) {
             auto resizer =
                 boost::make_shared<Resize_OCLComponent>(contexts.sharedBundle, context->openCLContext);

@@ -33,6 +33,8 @@ struct ExportOutputOptions
     bool stereoPair = false;
     std::int32_t exportPixelType = 0;
     std::int32_t marker = 0;
+    // The name is the one the user typed for the file.
+    bool typedName = false;
     std::int32_t export3dMode = Export3dDisabled;
     QString timelineXml;
     QString presetXml;

@@ -28,12 +28,13 @@ QString fileTitle(ExportPreset const& preset)
     return preset.name + QStringLiteral(": Choose Output Filename");
 }
 
-ExportJobDescription::FilenamePtr record(QString const& name, QString const& folder)
+ExportJobDescription::FilenamePtr record(QString const& name, QString const& folder, bool typed)
 {
     auto filename = boost::make_shared<ExportJobDescription::Filename>();
     filename->name = name;
     filename->folder = folder;
     filename->marker = 7;
+    filename->typed = typed;
     return filename;
 }
 
@@ -135,6 +136,7 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
     }
 
     QString folder;
+    bool typed = false;
     switch (mPreset->outputFolderSelMode) {
     case 0:
         folder = ensureSlash(clipFolder);
@@ -173,6 +175,7 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
             mainName += QStringLiteral("_L");
         }
         mPreset->fileCreationMode = 1;
+        typed = true;
         break;
     }
     default:
@@ -182,17 +185,17 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
 
     switch (eyes) {
     case BothEyes:
-        mFilenames.insert(left, record(mainName, folder));
-        mFilenames.insert(right, record(rightName, folder));
+        mFilenames.insert(left, record(mainName, folder, typed));
+        mFilenames.insert(right, record(rightName, folder, typed));
         break;
     case LeftEyeOnly:
-        mFilenames.insert(left, record(mainName, folder));
+        mFilenames.insert(left, record(mainName, folder, typed));
         break;
     case RightEyeOnly:
-        mFilenames.insert(right, record(rightName, folder));
+        mFilenames.insert(right, record(rightName, folder, typed));
         break;
     case NoEyeChoice:
-        mFilenames.insert(clip, record(mainName, folder));
+        mFilenames.insert(clip, record(mainName, folder, typed));
         break;
     }
     return true;

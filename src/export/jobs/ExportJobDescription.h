@@ -29,6 +29,8 @@ public:
         QString folder; // ends in "/" whenever a prompt made it
         // 0 in a record a constructor made, 7 in one a file-name prompt made.
         std::int32_t marker = 0;
+        // The user typed the name in a save-file dialog, rather than a name made from the clip.
+        bool typed = false;
     };
     using FilenamePtr = boost::shared_ptr<Filename>;
 

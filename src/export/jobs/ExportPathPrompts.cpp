@@ -92,6 +92,7 @@ ExportJobDescription::FilenamePtr getSaveFilenameFromUser(QString const& title, 
     record->name = name;
     record->folder = info.absoluteDir().absolutePath() + QLatin1Char('/');
     record->marker = 7;
+    record->typed = true;
     return record;
 }
 

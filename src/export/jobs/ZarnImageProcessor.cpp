@@ -303,9 +303,10 @@ QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString f
         mLastNameFrame =
             std::max(mRunNameFrames->second, frame.clip ? std::int64_t(frame.clip->getLastFrame()) : 0);
     }
-    // One frame written to a file the user named keeps that name.
+    // One frame written to a file the user named keeps that name; names made from the clip keep the frame.
     bool noFrameNumber = mRangeSet && mInPoint == mOutPoint && frame.settings.outputOptions &&
-                         frame.settings.outputOptions->outputFolderSelMode == 2;
+                         frame.settings.outputOptions->outputFolderSelMode == 2 &&
+                         frame.settings.outputOptions->typedName;
     if (mFilenameProvider.tokenInFilename(name)) {
         noFrameNumber = noFrameNumber || mFilenameProvider.hasUniqueToken(name);
         name = mFilenameProvider.expandFilename(name, frame.clip, (unsigned long)clipFrame);

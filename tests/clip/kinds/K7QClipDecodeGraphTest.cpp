@@ -252,6 +252,34 @@ TEST_F(K7QClipDecodeGraphTest, StagesFollowSizesCropAndRotation)
     EXPECT_EQ(leaf->width, width);
 }
 
+TEST_F(K7QClipDecodeGraphTest, TheReportedSizeIsTheSizeTheGraphDelivers)
+{
+    // The 64 x 32 clip fitted by width into targets of other shapes: a picture taller than its target is
+    // cut to it, a shorter one loses its border, one of the source's size is not resized here; the caller
+    // sizes its next stages by the reported size.
+    struct Case
+    {
+        std::uint64_t outW, outH, deliveredW, deliveredH;
+    };
+    Case const cases[] = {{128, 48, 128, 48}, {48, 16, 48, 16}, {32, 32, 32, 16}, {64, 16, 64, 32}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
+        request.frame = 1;
+        request.applyCrop = true;
+        request.outputs = {output(c.outW, c.outH)};
+        Node root = build();
+        ASSERT_TRUE(root);
+        auto const capture = captureAfter(TOVA::K7QClip::findLeafNode(root), &processing);
+        GraphImageProcessor processor(false, nullptr);
+        ASSERT_TRUE(processor.processGraph(root, "fitted"));
+        ASSERT_TRUE(capture->image);
+        EXPECT_EQ(capture->image->width, c.deliveredW);
+        EXPECT_EQ(capture->image->height, c.deliveredH);
+        EXPECT_EQ(width, capture->image->width);
+        EXPECT_EQ(height, capture->image->height);
+    }
+}
+
 TEST_F(K7QClipDecodeGraphTest, EmptyOutputListMeansNoOverride)
 {
     clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(3);

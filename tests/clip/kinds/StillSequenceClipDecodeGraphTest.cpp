@@ -247,6 +247,27 @@ TEST_F(StillSequenceClipDecodeGraphTest, FitGivesTheScaledSizeAndResizesOnlyWhen
     EXPECT_EQ(stages(build()), (std::vector<std::string>{"graphicsmagick Image Input"}));
 }
 
+TEST_F(StillSequenceClipDecodeGraphTest, AFitTallerThanItsTargetIsCutToItAndReportedSo)
+{
+    request.noColorConversion = true;
+    // 64 by 34 fitted by width into 128 by 40: scaled to 128 by 68, cut to the target's height.
+    TOVA::OutputRequest flat;
+    flat.width = 128;
+    flat.height = 40;
+    request.outputs = {flat};
+    Node const root = build();
+    ASSERT_TRUE(root);
+    auto capture = boost::make_shared<CaptureImage>(&processing);
+    appendStage(leafOf(root), capture);
+    GraphImageProcessor processor(false, nullptr);
+    ASSERT_TRUE(processor.processGraph(root, "flat target"));
+    ASSERT_TRUE(capture->image);
+    EXPECT_EQ(capture->image->width, 128u);
+    EXPECT_EQ(capture->image->height, 40u);
+    EXPECT_EQ(width, 128ul);
+    EXPECT_EQ(height, 40ul);
+}
+
 TEST_F(StillSequenceClipDecodeGraphTest, RotationsTurnAndQuarterTurnsSwapTheSize)
 {
     request.noColorConversion = true;

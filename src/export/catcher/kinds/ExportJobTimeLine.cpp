@@ -409,6 +409,7 @@ bool ExportJobTimeLine::startJob()
         options->folder = filename->folder;
     }
     options->marker = filename ? filename->marker : 0;
+    options->typedName = filename && filename->typed;
     options->reelIdFormat = preset->reelIdFormat;
     options->renumberEnabled = preset->renumberEnabled;
     options->renumberOffset = preset->renumberOffset;

@@ -347,7 +347,7 @@ void StillsExporterWidget::getPresetFields(ExportPreset& preset) const
     preset.voltrunVmkPath.clear();
     preset.debayerSettings = {1, 1, 1, 1};
     m_outputSettings->getPreset(preset);
-    preset.outputTransform = *m_transform->GetSettings();
+    preset.outputTransform = chosenTransform();
     preset.markersOnly = m_markersOnly->isChecked();
     getFormat(*preset.formats.first());
 }
@@ -366,9 +366,17 @@ void StillsExporterWidget::getFormat(ExportFormat& format) const
     } else {
         format.pixelType = 5;
     }
-    format.outputTransform = *m_transform->GetSettings();
+    format.outputTransform = chosenTransform();
     format.imagePipeline = m_pipeline->getItemMnemonic();
     format.akbEnabled = false;
+}
+
+OutputTransformSettings StillsExporterWidget::chosenTransform() const
+{
+    // A format's defaults switch the transform on; the pipeline shown decides whether it renders.
+    OutputTransformSettings settings = *m_transform->GetSettings();
+    settings.setOutputTransformEnabled(m_pipeline->getChecked());
+    return settings;
 }
 
 void StillsExporterWidget::setPresetList(QStringList const& names)
@@ -389,8 +397,11 @@ void StillsExporterWidget::loadInitialPreset()
     settings.endGroup();
     if (m_source->currentIndex() < 0) {
         m_source->setCurrentIndex(m_source->findData(2));
-        SelectExporterFormatPage::applyTransformMenus(m_transform, ExportFormat::JPEG, 0, true);
-        m_transform->SetOutputTransformEnabled(m_pipeline->getChecked());
+        // A stills preset loaded above brought its own format and transform.
+        if (m_presets->currentText().isEmpty()) {
+            SelectExporterFormatPage::applyTransformMenus(m_transform, ExportFormat::JPEG, 0, true);
+            m_transform->SetOutputTransformEnabled(m_pipeline->getChecked());
+        }
     }
 }
 
@@ -417,7 +428,8 @@ void StillsExporterWidget::toggleShowAdvancedControls(bool show)
         int const listed = m_format->findData(m_currentFormat);
         m_format->setCurrentIndex(listed >= 0 ? listed : 0);
     }
-    updateFormatControls(m_format->currentData().toInt());
+    // The settings a preset just loaded stay: only the controls follow the format shown.
+    updateFormatControls(m_format->currentData().toInt(), false);
     SetOutputTransformSettingsMenuOptions(static_cast<ExportFormat::FormatType>(m_currentFormat), false);
     --m_rebuilding;
 }
@@ -435,7 +447,7 @@ void StillsExporterWidget::savePresetNameSettings()
     settings.endGroup();
 }
 
-void StillsExporterWidget::updateFormatControls(int format)
+void StillsExporterWidget::updateFormatControls(int format, bool withDefaults)
 {
     m_setup->setEnabled(true);
     bool const snapshot = format == kSnapshot;
@@ -445,12 +457,12 @@ void StillsExporterWidget::updateFormatControls(int format)
         m_location->setEnabled(false);
         m_location->setCurrentIndex(2);
         m_outputSettings->setBasicModeDisabled(true);
-        SelectExporterFormatPage::applyTransformMenus(m_transform, kSnapshot, 0, true);
+        SelectExporterFormatPage::applyTransformMenus(m_transform, kSnapshot, 0, withDefaults);
         m_transform->SetOutputTransformEnabled(m_pipeline->getChecked());
     } else {
         m_location->setEnabled(true);
         m_outputSettings->setBasicModeDisabled(false);
-        SetOutputTransformSettingsMenuOptions(static_cast<ExportFormat::FormatType>(format), true);
+        SetOutputTransformSettingsMenuOptions(static_cast<ExportFormat::FormatType>(format), withDefaults);
     }
 }
 

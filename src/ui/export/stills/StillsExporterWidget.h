@@ -91,7 +91,8 @@ private:
     QWidget* buildResolutionGroup();
     QWidget* buildLocationGroup();
     void fillFormats();
-    void updateFormatControls(int format);
+    void updateFormatControls(int format, bool withDefaults = true);
+    OutputTransformSettings chosenTransform() const;
     void updateSizeBoxes();
 
     OutputTransformComboBox* m_pipeline;

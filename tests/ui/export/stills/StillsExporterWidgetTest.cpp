@@ -4,6 +4,7 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillClip.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/jobs/ExportPathDialogs.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -16,6 +17,7 @@
 #include "ui/export/exporters/BinWindowExporter.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
+#include "ui/export/settings/OutputTransformComboBox.h"
 #include "ui/export/settings/TiffExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
 #include "ui/export/stills/StillsExportPresetWidget.h"
@@ -50,7 +52,8 @@ public:
 class AnsweringDialogs : public ExportPathDialogs
 {
 public:
-    explicit AnsweringDialogs(QString answer) : mAnswer(std::move(answer))
+    explicit AnsweringDialogs(QString answer, QString folder = QString())
+        : mAnswer(std::move(answer)), mFolder(std::move(folder))
     {
         ExportPathDialogs::install(this);
     }
@@ -63,12 +66,13 @@ public:
     QString getExistingDirectory(QString const& title, QString const&) override
     {
         titles << title;
-        return QString();
+        return mFolder;
     }
     QStringList titles;
 
 private:
     QString mAnswer;
+    QString mFolder;
 };
 
 QString storedSetting(QString const& key)
@@ -270,6 +274,72 @@ TEST_F(StillsExporterWidgetTest, CancellingTheDialogStillStoresThePresetName)
     EXPECT_EQ(stills->presetList()->currentText(), QStringLiteral("Export Preset 1"));
 }
 
+TEST_F(StillsExporterWidgetTest, APipelineAndGammaChosenInTheDialogAreWhatThePanelExportsAfterItReloads)
+{
+    ExportViewAggregate view(true, boost::shared_ptr<PluginManager>());
+    std::unique_ptr<ExportToolWidget> tool(view.getExportToolWidget());
+    std::unique_ptr<BatchListToolWidget> batch(view.getBatchMonitorWidget());
+    std::unique_ptr<StillsExporterWidget> stills(view.getStillsExporterWidget());
+    ModalScript script;
+    script.then([](QWidget* widget) {
+        auto* dialog = qobject_cast<StillsExporterDialog*>(widget);
+        if (!dialog)
+            return false;
+        StillsExporterWidget* form = dialog->getStillsExporterWidget();
+        form->presetList()->addButton()->click();
+        form->formatBox()->setCurrentIndex(form->formatBox()->findText(QStringLiteral("TIFF")));
+        TovaDropDown* gamma = form->transformBox()->getGammaCurveWidget();
+        gamma->setCurrentIndex(gamma->findText(QStringLiteral("Linear")));
+        form->findChild<OutputTransformComboBox*>()->setItem(QStringLiteral("Primary"));
+        // The next saving change takes the pipeline and the gamma along.
+        form->locationBox()->setCurrentIndex(form->locationBox()->findText(QStringLiteral("Custom Output")));
+        QAbstractButton* cancel = pellix::test::findButton(dialog, QStringLiteral("Cancel"));
+        EXPECT_NE(cancel, nullptr);
+        if (cancel)
+            cancel->click();
+        return true;
+    });
+    view.execStillsExporterDialog();
+    ASSERT_TRUE(script.done());
+
+    // The panel loaded the preset back from its file.
+    ASSERT_EQ(stills->presetList()->currentText(), QStringLiteral("Export Preset 1"));
+    EXPECT_EQ(stills->findChild<OutputTransformComboBox*>()->getItemMnemonic(), QStringLiteral("Primary"));
+    struct Seen
+    {
+        QString format;
+        QString pipeline;
+        bool formatTransform;
+        bool presetTransform;
+        int gamma;
+    };
+    std::vector<Seen> exported;
+    QObject::connect(stills.get(), QOverload<int, ExportPreset&>::of(&StillsExporterWidget::onStillsExport),
+                     [&](int, ExportPreset& preset) {
+                         ASSERT_FALSE(preset.formats.isEmpty());
+                         ExportFormat const& format = *preset.formats.first();
+                         exported.push_back({format.label, format.imagePipeline,
+                                             format.outputTransform.getOutputTransformEnabled(),
+                                             preset.outputTransform.getOutputTransformEnabled(),
+                                             int(format.outputTransform.getGamma())});
+                     });
+    stills->exportButton()->click();
+    // A format change keeps the pipeline the chooser shows.
+    stills->formatBox()->setCurrentIndex(stills->formatBox()->findText(QStringLiteral("JPEG")));
+    stills->exportButton()->click();
+    ASSERT_EQ(exported.size(), 2u);
+    int const gammas[] = {0, 1005};
+    for (size_t i = 0; i < exported.size(); ++i) {
+        Seen const& seen = exported[i];
+        std::string const format = seen.format.toStdString();
+        EXPECT_EQ(seen.format, QString::fromLatin1(i == 0 ? "TIFF" : "JPEG"));
+        EXPECT_EQ(seen.pipeline, QStringLiteral("Primary")) << format;
+        EXPECT_FALSE(seen.formatTransform) << format;
+        EXPECT_FALSE(seen.presetTransform) << format;
+        EXPECT_EQ(seen.gamma, gammas[i]) << format;
+    }
+}
+
 TEST_F(StillsExporterWidgetTest, TwoStillsOfTheBinExportAsTwoTiffsThatTiffinfoReads)
 {
     ASSERT_TRUE(sdkReady());
@@ -379,4 +449,53 @@ TEST_F(StillsExporterWidgetTest, OneStillExportedToAFileTheUserNamesKeepsThatNam
     EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
         << lineWith("rror");
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("still.jpg")});
+}
+
+TEST_F(StillsExporterWidgetTest, TwoStillsOfOneClipAskedForAFolderKeepTheirFrameNumbersAndBothFiles)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    ZarnTovaPreferences preferences;
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    StillsBin bin;
+    JobsClipOptions clipOptions;
+    clipOptions.frames = 8;
+    auto const clip = generatedClip(clipOptions);
+    for (long frame : {3L, 5L})
+        bin.stills << boost::make_shared<TOVA::StillClip>(clip, frame, frame, QString(), QByteArray());
+    BinWindowExporter exporter;
+    exporter.connectTo(preferences, tool.get(), &catcher, &bin);
+    BatchListToolWidget batch;
+    batch.connectTo(&preferences, nullptr, &catcher);
+
+    StillsExporterWidget widget;
+    wire(widget, *tool);
+    QString const out = folder("asked");
+    // Overwrite was chosen for a custom folder before the user switched to asking.
+    ExportPreset overwrite;
+    overwrite.fileCreationMode = 1;
+    widget.findChild<OutputSettingsDialog*>()->setPreset(overwrite);
+    AnsweringDialogs dialogs(QString(), out);
+    widget.sourceBox()->setCurrentIndex(widget.sourceBox()->findText(QStringLiteral("Bin (all stills)")));
+    widget.formatBox()->setCurrentIndex(widget.formatBox()->findText(QStringLiteral("JPEG")));
+    widget.locationBox()->setCurrentIndex(widget.locationBox()->findData(2));
+    widget.exportButton()->click();
+
+    // Several stills ask for one folder, not for a file name each.
+    EXPECT_EQ(dialogs.titles.size(), 1);
+    int const rows = batch.model()->rowCount();
+    ASSERT_EQ(rows, 2);
+    ASSERT_TRUE(processUntil(
+        [&] {
+            for (int row = 0; row < rows; ++row)
+                if (batch.model()->getSelectedBatchJobStatus(batch.model()->index(row, 0)) <
+                    BatchJob::Aborted)
+                    return false;
+            return true;
+        },
+        60000));
+    QString const base = clip->base_name();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+              (QStringList{base + QStringLiteral(".3.jpg"), base + QStringLiteral(".5.jpg")}));
 }
