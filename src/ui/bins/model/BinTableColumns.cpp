@@ -116,7 +116,15 @@ public:
     MetadataColumn(QString name, ClipMetadata::Key key) : BinTableColumnBase(std::move(name)), m_key(key) {}
     QVariant data(TOVA::LazyClip& lazy, int role) override
     {
-        return role == Qt::CheckStateRole ? QVariant() : getMetadata(m_key, lazy);
+        if (role == Qt::CheckStateRole)
+            return QVariant();
+        QVariant const value = getMetadata(m_key, lazy);
+        // A rate reads to three decimals as the frame rate dialog writes it (23.976, 59.94, not
+        // 23.976024627685547) in the panel and the exports; it stays a number so that the bins sort by it.
+        if ((m_key == ClipMetadata::Framerate || m_key == ClipMetadata::RecordFramerate) &&
+            (value.userType() == QMetaType::Float || value.userType() == QMetaType::Double))
+            return QString::number(value.toDouble(), 'f', 3).toDouble();
+        return value;
     }
 
 private:
