@@ -119,12 +119,8 @@ public:
         if (role == Qt::CheckStateRole)
             return QVariant();
         QVariant const value = getMetadata(m_key, lazy);
-        // A rate reads to three decimals as the frame rate dialog writes it (23.976, 59.94, not
-        // 23.976024627685547) in the panel and the exports; it stays a number so that the bins sort by it.
-        if ((m_key == ClipMetadata::Framerate || m_key == ClipMetadata::RecordFramerate) &&
-            (value.userType() == QMetaType::Float || value.userType() == QMetaType::Double))
-            return QString::number(value.toDouble(), 'f', 3).toDouble();
-        return value;
+        bool const rate = m_key == ClipMetadata::Framerate || m_key == ClipMetadata::RecordFramerate;
+        return rate ? BinTableColumns::rateValue(value) : value;
     }
 
 private:
@@ -590,6 +586,13 @@ public:
 };
 
 } // namespace
+
+QVariant BinTableColumns::rateValue(QVariant const& value)
+{
+    if (value.userType() != QMetaType::Float && value.userType() != QMetaType::Double)
+        return value;
+    return QString::number(value.toDouble(), 'f', 3).toDouble();
+}
 
 BinTableColumns::BinTableColumns(bool restricted)
 {
