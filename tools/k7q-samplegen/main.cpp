@@ -170,6 +170,18 @@ bool applyName(const std::string& name, ClipSpec& spec)
     return spec.baseName() == name;
 }
 
+// A camera gives each clip its own UUID; ours follow from the clip's name and start time code, so a run
+// made again writes the same clip.
+uint64_t uuidSeedFor(const std::string& name, int64_t timecode)
+{
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : name + "@" + std::to_string(timecode)) {
+        hash ^= uint8_t(c);
+        hash *= 1099511628211ull;
+    }
+    return hash ? hash : 1; // 0 asks the writer for random UUIDs
+}
+
 synth::SceneImage sceneFor(const Options& o, const synth::SceneImage& still, uint64_t frame)
 {
     synth::SceneImage img = o.scene == "moving" ? synth::moving(o.width, o.height, frame) : still;
@@ -202,7 +214,6 @@ int main(int argc, char** argv)
     spec.audio = o.audio;
     spec.imageTracks = o.hdr ? 2 : 1;
     spec.rotationSize = o.rotate;
-    spec.uuidSeed = 0x4B375110;
     int64_t tc = 0, edge = 0;
     if (!applyName(o.name, spec) || !parseTimecode(o.tc, spec.framerate(), tc) ||
         !parseTimecode(o.edgeTc, spec.framerate(), edge)) {
@@ -211,6 +222,7 @@ int main(int argc, char** argv)
     }
     spec.absTimecodeStart = tc;
     spec.edgeTimecodeStart = edge;
+    spec.uuidSeed = uuidSeedFor(spec.baseName(), tc);
     const double hdrStops = 3.0;
     if (o.hdr) {
         // A dual-exposure recording: the A exposure on image track 0, the darker X exposure on track 1.

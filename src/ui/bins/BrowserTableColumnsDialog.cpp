@@ -41,6 +41,9 @@ BrowserTableColumnsDialog::BrowserTableColumnsDialog(boost::shared_ptr<BrowserTa
             boxes->addWidget(box);
             m_boxes.append(box);
         }
+    // The list fills the scroll area's height: the room left over goes below the boxes, so that the few a
+    // search leaves stand together at the top instead of spreading over the whole height.
+    boxes->addStretch(1);
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(m_holder);
     scroll->setWidgetResizable(true);

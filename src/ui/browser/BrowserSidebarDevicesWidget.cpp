@@ -7,6 +7,7 @@
 #include "platform/os/MacRetinaDisplay.h"
 #include "platform/os/MountTable.h"
 #include "ui/bins/GenericButtonIndexWidget.h"
+#include "ui/browser/DirectoryBrowserWidget.h"
 #include "ui/browser/model/BrowserSidebarIconSetter.h"
 #include "ui/project/OpenFolderDialog.h"
 #include "ui/widgets/TovaMenu.h"
@@ -303,7 +304,7 @@ void BrowserSidebarDevicesWidget::openInBin(int depth)
     QString const path = entry->data(Qt::UserRole).toString();
     QStringList files;
     if (OpenFolderDialog::scanFolder(depth, path, files))
-        emit openFilesInBinRequested(QFileInfo(path).fileName(), files);
+        emit openFilesInBinRequested(DirectoryBrowserWidget::folderTitle(path), files);
 }
 
 void BrowserSidebarDevicesWidget::keyboardSearch(QString const&) {}

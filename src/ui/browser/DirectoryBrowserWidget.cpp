@@ -77,13 +77,19 @@ void DirectoryBrowserWidget::setRootPath(QString const& path)
         setCurrentFolder(path);
     } else {
         hideColumn(0);
-        emit currentFolderChanged(tr("Could not find %1").arg(QFileInfo(path).fileName()));
+        emit currentFolderChanged(tr("Could not find %1").arg(folderTitle(path)));
     }
+}
+
+QString DirectoryBrowserWidget::folderTitle(QString const& path)
+{
+    QString const name = QFileInfo(path).fileName();
+    return name.isEmpty() ? QDir::cleanPath(path) : name;
 }
 
 void DirectoryBrowserWidget::setCurrentFolder(QString const& path)
 {
-    emit currentFolderChanged(QFileInfo(path).fileName());
+    emit currentFolderChanged(folderTitle(path));
     if (!m_model)
         return;
     QModelIndex const index = m_model->index(path);

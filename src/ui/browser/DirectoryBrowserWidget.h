@@ -29,6 +29,8 @@ public:
     LinkOnlyFileSystemModel* fileSystemModel() const { return m_model; }
     // Drags from the camera folder tree and the camera file views are taken, all others refused.
     static bool acceptsDragFrom(QObject const* source);
+    // A folder's name as a title shows it; the root has none and is titled by its path.
+    static QString folderTitle(QString const& path);
     // A drop at the position (viewport coordinates): the transfer request for the folder under it. False
     // when the source is refused.
     bool dropFrom(QObject* source, QPointF const& position);

@@ -4,6 +4,7 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/LazyClip.h"
+#include "ui/bins/model/BinTableColumns.h"
 
 #include <QSize>
 
@@ -95,11 +96,8 @@ public:
         if (!store || !store->items.contains(m_key))
             return QVariant(QString());
         QVariant const value = store->getItem(m_key).value;
-        // A rate held as a float reads as the bins show it: 23.976, not 23.976024627685547.
-        if (m_key == ClipMetadata::Framerate && value.isValid() &&
-            (value.userType() == QMetaType::Double || value.userType() == QMetaType::Float))
-            return QString::number(value.toDouble(), 'g', 6);
-        return value;
+        // A rate reads as the bins show it: 23.976 or 59.94, not 23.976024627685547.
+        return m_key == ClipMetadata::Framerate ? BinTableColumns::rateValue(value) : value;
     }
 
 private:

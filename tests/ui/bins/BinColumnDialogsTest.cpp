@@ -167,6 +167,29 @@ TEST_F(BinColumnDialogsTest, OkFollowsTheCheckedBoxesAndSelectNoneReachesHiddenO
     EXPECT_FALSE(table->get(2)->isEnabled());
 }
 
+TEST_F(BinColumnDialogsTest, TheBoxesASearchLeavesStandTogetherAtTheTopOfTheList)
+{
+    boost::shared_ptr<BrowserTableColumns> const table(new BinTableColumns(false));
+    BrowserTableColumnsDialog dialog(table);
+    dialog.resize(270, 720);
+    dialog.show();
+    for (char const* search : {"tc", "Frame", ""}) {
+        dialog.searchField()->clear();
+        QTest::keyClicks(dialog.searchField(), search);
+        QApplication::processEvents();
+        int next = 0;
+        int shown = 0;
+        for (QCheckBox* box : dialog.checkBoxes()) {
+            if (box->isHidden())
+                continue;
+            EXPECT_EQ(box->y(), next) << search << ": " << box->text().toStdString();
+            next = box->geometry().bottom() + 1;
+            ++shown;
+        }
+        EXPECT_GT(shown, 1) << search;
+    }
+}
+
 TEST_F(BinColumnDialogsTest, AFieldSetSavedInOneTableLoadsInAnotherByName)
 {
     boost::shared_ptr<BinTableColumns> const full(new BinTableColumns(false));

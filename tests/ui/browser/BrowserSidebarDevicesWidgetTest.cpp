@@ -239,6 +239,36 @@ TEST_F(BrowserSidebarDevicesWidgetTest, TheMenuOffersEjectOnMediaOnlyAndNothingO
     EXPECT_EQ(menus, 2);
 }
 
+TEST_F(BrowserSidebarDevicesWidgetTest, OpenInNewBinNamesTheBinAfterTheVolumeAndTheRootAfterItsPath)
+{
+    QDir().mkpath(m_dir.filePath("CARD"));
+    writeTable({"/"});
+    BrowserSidebarDevicesWidget list(nullptr, table());
+    list.createDeviceItem(QStringLiteral("CARD"), m_dir.filePath("CARD"));
+    list.resize(200, 300);
+    list.show();
+    QSignalSpy opened(&list, &BrowserSidebarDevicesWidget::openFilesInBinRequested);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            for (QAction* action : menu->actions())
+                if (action->text() == QLatin1String("Open in New Bin")) {
+                    menu->close();
+                    action->trigger();
+                }
+    });
+    poll.start(10);
+    for (int row : {1, 0}) {
+        list.setCurrentRow(row);
+        QPoint const at = list.visualItemRect(list.item(row)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+    ASSERT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("CARD"));
+    EXPECT_EQ(opened.at(1).at(0).toString(), QStringLiteral("/"));
+}
+
 TEST_F(BrowserSidebarDevicesWidgetTest, AnEjectRefusedByAnExportKeepsTheClipsAndReconnectsTheTree)
 {
     QString const card = m_dir.filePath("CARD");

@@ -93,6 +93,8 @@ TEST_F(FileBrowserSidebarTest, EachChoiceSetsTheBrowsersFolderAndClearsTheOtherS
     devices->setCurrentRow(0);
     EXPECT_TRUE(favourites->selectedItems().isEmpty());
     EXPECT_EQ(folders.last().at(0).toString(), QStringLiteral("/"));
+    // The root has no file name of its own; its section is titled by its path.
+    EXPECT_EQ(sidebar->directoryPanel()->windowTitle(), QStringLiteral("/"));
 
     // A folder entered in the tree clears both lists and becomes the output folder too.
     favourites->setCurrentRow(favourites->count() - 1);

@@ -426,4 +426,45 @@ TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
     queue.clear();
 }
 
+TEST_F(FileBrowserTableModelTest, RatesReadToThreeDecimalsAndSortAsNumbers)
+{
+    pellix::test::startSharedTimelineContext();
+    ThumbnailRenderQueue queue;
+    queue.start();
+    Model rates(&queue);
+    struct Case
+    {
+        char const* name;
+        uint32_t numerator;
+        uint32_t denominator;
+    };
+    Case const cases[] = {{"r120", 120, 1}, {"r5994", 60000, 1001}, {"r24", 24, 1}};
+    QStringList clips;
+    for (Case const& c : cases) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.fpsNumerator = c.numerator;
+        spec.fpsDenominator = c.denominator;
+        clips << QString::fromStdString(pellix::test::makeK7QClip(folder(c.name).toStdString(), spec, 1));
+    }
+    rates.addClips(clips);
+    auto loaded = [&] {
+        for (int row = 0; row < rates.rowCount(); ++row) {
+            rates.index(row, FileBrowserTableColumns::ResolutionIndex).data();
+            if (!rates.getLazyClip(row)->isClipLoaded())
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(loaded, 10000));
+    FileBrowserSortTableModel sorted;
+    sorted.setSourceModel(&rates);
+    sorted.setFilterFlags(BrowserFilter::AllFiles);
+    sorted.sort(FileBrowserTableColumns::ProjectTimeBaseIndex, Qt::AscendingOrder);
+    QStringList order;
+    for (int row = 0; row < sorted.rowCount(); ++row)
+        order << sorted.index(row, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString();
+    EXPECT_EQ(order, (QStringList{"24", "59.94", "120"}));
+    queue.clear();
+}
+
 } // namespace

@@ -361,6 +361,43 @@ TEST_F(MetadataPanelTest, AMultiClipWriteStopsAtTheClipThatRefusesAndKeepsTheEar
     EXPECT_EQ(model->clips(), clips);
 }
 
+TEST_F(MetadataPanelTest, TheProjectTimeBaseReadsAsARateNotAsTheFloatItIsHeldIn)
+{
+    struct Case
+    {
+        uint32_t numerator;
+        uint32_t denominator;
+        char const* shown;
+    };
+    Case const cases[] = {{24000, 1001, "23.976"}, {60000, 1001, "59.94"}, {30000, 1001, "29.97"}, {25, 1, "25"}};
+    MetadataPanel panel;
+    int const row = rowNamed(panel, QStringLiteral("Project Time Base"));
+    ASSERT_GE(row, 0);
+    QString path;
+    for (Case const& c : cases) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.fpsNumerator = c.numerator;
+        spec.fpsDenominator = c.denominator;
+        QString const folder = m_dir.filePath(QString::number(c.numerator));
+        QDir().mkpath(folder);
+        path = QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), spec, 2));
+        LazyClipPtr const lazy(new TOVA::LazyClip(path, 0));
+        ASSERT_TRUE(lazy->getClip());
+        panel.setClip(lazy);
+        EXPECT_EQ(field<LabelField>(panel, row)->editor()->text(), QLatin1String(c.shown)) << c.shown;
+    }
+    // A rate the user sets is held as a double; it reads the same way.
+    LazyClipPtr const lazy(new TOVA::LazyClip(path, 0));
+    boost::shared_ptr<TOVA::Clip> const clip = lazy->getClip();
+    ASSERT_TRUE(clip);
+    TOVA::framerate_t rate;
+    rate.numerator = 60000;
+    rate.denominator = 1001;
+    clip->set_frame_rate(rate);
+    panel.setClip(clip);
+    EXPECT_EQ(field<LabelField>(panel, row)->editor()->text(), QStringLiteral("59.94"));
+}
+
 TEST_F(MetadataPanelTest, OneRatingChangeIsOneUndoStepThatPutsTheOldRatingBack)
 {
     QString const path = makeClip(QStringLiteral("A"));

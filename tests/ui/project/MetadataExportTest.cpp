@@ -5,6 +5,8 @@
 #include "ui/project/MetadataExportDialog.h"
 #include "ui/project/MetadataExportHandler.h"
 #include "ui/project/MetadataExporter.h"
+#include "support/K7QFixture.h"
+#include "ui/bins/model/BinTableColumns.h"
 #include "ui/bins/model/BrowserTableColumn.h"
 
 #include <QCheckBox>
@@ -184,6 +186,30 @@ TEST_F(MetadataExportTest, TsvKeepsOneLinePerClipAndQuotesNothing)
     EXPECT_EQ(bytes, QByteArray("A001\tsay \"hi\"\n\ttabhere\nC003\tone two three four\n"));
     Rows const expected{{"A001", "say \"hi\""}, {"", "tabhere"}, {"C003", "one two three four"}};
     EXPECT_EQ(readWithPython(file, true), expected);
+}
+
+// A clip's rate is written as the bins show it, not as the float it is held in.
+TEST_F(MetadataExportTest, TheProjectTimeBaseIsWrittenAsARate)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.fpsNumerator = 24000;
+    spec.fpsDenominator = 1001;
+    QDir().mkpath(path(QStringLiteral("clips")));
+    boost::shared_ptr<TOVA::LazyClip> const clip(new TOVA::LazyClip(
+        QString::fromStdString(pellix::test::makeK7QClip(path(QStringLiteral("clips")).toStdString(), spec, 2)),
+        0));
+    ASSERT_TRUE(clip->getClip());
+    m_clips = {clip};
+    m_columns.clear();
+    BinTableColumns const table(false);
+    for (boost::shared_ptr<BrowserTableColumn> const& column : table.getAll())
+        if (column->name() == QLatin1String("Project Time Base"))
+            m_columns << column;
+    ASSERT_EQ(m_columns.size(), 1);
+    m_columns.first()->setEnabled(true);
+    ModalScript::Seen const box = runExport(path(QStringLiteral("rates_tsv")), QStringLiteral("TSV"), true);
+    EXPECT_EQ(box.title, QStringLiteral("Metadata Exported Successfully"));
+    EXPECT_EQ(fileBytes(path(QStringLiteral("rates_tsv"))), QByteArray("Project Time Base\n23.976\n"));
 }
 
 TEST_F(MetadataExportTest, TheNextExportStartsFromThePathWithFreshChoices)

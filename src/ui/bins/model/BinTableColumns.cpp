@@ -116,7 +116,11 @@ public:
     MetadataColumn(QString name, ClipMetadata::Key key) : BinTableColumnBase(std::move(name)), m_key(key) {}
     QVariant data(TOVA::LazyClip& lazy, int role) override
     {
-        return role == Qt::CheckStateRole ? QVariant() : getMetadata(m_key, lazy);
+        if (role == Qt::CheckStateRole)
+            return QVariant();
+        QVariant const value = getMetadata(m_key, lazy);
+        bool const rate = m_key == ClipMetadata::Framerate || m_key == ClipMetadata::RecordFramerate;
+        return rate ? BinTableColumns::rateValue(value) : value;
     }
 
 private:
@@ -582,6 +586,13 @@ public:
 };
 
 } // namespace
+
+QVariant BinTableColumns::rateValue(QVariant const& value)
+{
+    if (value.userType() != QMetaType::Float && value.userType() != QMetaType::Double)
+        return value;
+    return QString::number(value.toDouble(), 'f', 3).toDouble();
+}
 
 BinTableColumns::BinTableColumns(bool restricted)
 {

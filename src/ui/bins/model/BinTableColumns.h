@@ -15,6 +15,10 @@ public:
     // Takes ownership of a column made with new.
     void addColumn(BrowserTableColumn* column);
 
+    // A frame rate held as a float or a double, to three decimals as the frame rate dialog writes it (23.976,
+    // 59.94, not 23.976024627685547); still a number, so that tables sort by it. Other values as they are.
+    static QVariant rateValue(QVariant const& value);
+
 private:
     void prepareRestrictedTable();
     void prepareNonRestrictedTable();
