@@ -121,6 +121,9 @@ void ScopesTool::onFinished()
 
 void ScopesTool::showNoPicture()
 {
+    // Every frame of a playing audio clip comes here: the views are cleared once.
+    if (noPicture)
+        return;
     noPicture = true;
     latestImage.reset();
     analysedImage.reset();
