@@ -107,6 +107,7 @@ void TovaMainWindow::wireViewer()
             SLOT(setCurrentPoint(QColor)));
         tie(scopesTool, SIGNAL(setHistogramBins(HistogramData*)), histogramWidget->histogram,
             SLOT(setHistogramBins(HistogramData*)));
+        tie(scopesTool, SIGNAL(pictureCleared()), histogramWidget, SLOT(clearLabelColors()));
         tie(scopesTool, SIGNAL(setViewModeHistogram(bool, HistogramMode)), histogramWidget->histogram,
             SLOT(setViewMode(bool, HistogramMode)));
     }
@@ -142,6 +143,7 @@ void TovaMainWindow::wireProjectSide()
     tie(timelineWindow, SIGNAL(timelineClicked()), videoWindow, SLOT(setTimelineSrcToSequence()));
     tie(videoWindow, SIGNAL(stillHistogram(bool, bool, TOVA::Frame::FrameType, TOVA::FrameList, QSize)), scopesTool,
         SLOT(setStillMode(bool, bool, TOVA::Frame::FrameType, TOVA::FrameList, QSize)));
+    tie(videoWindow, SIGNAL(noPictureShown()), scopesTool, SLOT(showNoPicture()));
     tie(videoWindow, SIGNAL(setHistogramViewMode(bool, HistogramMode)), scopesTool,
         SLOT(setHistogramViewMode(bool, HistogramMode)));
     tie(plxMenuBar->deleteSlugsAction, SIGNAL(triggered()), timelineWindow, SLOT(deleteSelected()));

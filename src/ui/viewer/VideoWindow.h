@@ -334,6 +334,8 @@ signals:
                         QSize size);
     void stillImageTesting(bool still, bool flag, int activeFrameType, TOVA::FrameList frames, QSize size);
     void setHistogramViewMode(bool single, HistogramMode mode);
+    // A frame of a clip without picture (an audio clip) is on screen: the scopes have nothing to show.
+    void noPictureShown();
     void updateLevels(bool still, boost::shared_ptr<void> buffer);
     void requestPushLook();
     void requestPopLook();

@@ -289,8 +289,10 @@ void VideoWindow::frame_displayed(TimelinePtr timeline, size_t frame, int active
     if (clip) {
         sourceSize = clip->source_size();
         setDecodeBoxEnabledKeepingIndex(clip->getClipType() != 10);
-        if (clip->getClipType() == 4)
+        if (clip->getClipType() == 4) {
+            emit noPictureShown();
             return;
+        }
     }
     updateHistogramAndImageTesting(activeFrameType, frameList, sourceSize, clip, 0);
     updatePerFrameMetadata(activeFrameType, frameList);

@@ -21,6 +21,7 @@ HistogramWidget::HistogramWidget(QWidget* parent) : QWidget(parent)
     rgbLayout->addStretch();
     swatch = new TovaColorSwatch(rgbControl);
     swatch->setObjectName(QStringLiteral("rgbSwatch"));
+    blankSwatch = swatch->getColor();
     rgbLayout->addWidget(swatch);
     for (QLabel** label : {&labelR, &labelG, &labelB}) {
         // Empty until a point of the picture is read: a made-up value would read as a colour.
@@ -48,6 +49,13 @@ void HistogramWidget::setLabelColors(QColor const& color)
     labelR->setText(QStringLiteral("%1").arg(int(color.redF() * 255)));
     labelG->setText(QStringLiteral("%1").arg(int(color.greenF() * 255)));
     labelB->setText(QStringLiteral("%1").arg(int(color.blueF() * 255)));
+}
+
+void HistogramWidget::clearLabelColors()
+{
+    swatch->setColor(blankSwatch);
+    for (QLabel* label : {labelR, labelG, labelB})
+        label->clear();
 }
 
 int HistogramWidget::getHistogramViewXPos() const

@@ -29,9 +29,12 @@ public:
 
 public slots:
     void setLabelColors(QColor const& color);
+    // No point picked: the swatch and the levels as the readout starts.
+    void clearLabelColors();
 
 private:
     TovaColorSwatch* swatch = nullptr;
+    QColor blankSwatch;
     QLabel* labelR = nullptr;
     QLabel* labelG = nullptr;
     QLabel* labelB = nullptr;

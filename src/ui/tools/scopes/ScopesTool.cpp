@@ -80,6 +80,7 @@ void ScopesTool::setStillMode(bool is_still, bool is_mon_out, TOVA::Frame::Frame
     });
     latestImage = match != frames.crend() ? match->image : frames.first().image;
     latestFrameSize = size;
+    noPicture = false;
     ++offered;
     if (busy)
         return;
@@ -107,10 +108,36 @@ void ScopesTool::offerLatestImage(bool isStill)
 void ScopesTool::onFinished()
 {
     busy = false;
+    if (noPicture) {
+        // The data of the run just ended came in before this: they are of the picture that went.
+        clearViews();
+        return;
+    }
     // While still, the scopes end on the frame shown: what was offered during the run (a step, a grade, a
     // new scale) gets one more run, with the newest frame.
     if (still && (offered != analysedOffer || pendingScale))
         offerLatestImage(true);
+}
+
+void ScopesTool::showNoPicture()
+{
+    // Every frame of a playing audio clip comes here: the views are cleared once.
+    if (noPicture)
+        return;
+    noPicture = true;
+    latestImage.reset();
+    analysedImage.reset();
+    clearViews();
+}
+
+void ScopesTool::clearViews()
+{
+    histogramWidget->histogram->setHistogramBins(nullptr);
+    waveform->setWaveformBin(nullptr);
+    histogramWidget->clearLabelColors();
+    currentColor = QColor();
+    emit setHistogramBins(nullptr);
+    emit pictureCleared();
 }
 
 void ScopesTool::setCurrentPoint(float x, float y)

@@ -49,6 +49,8 @@ public slots:
     void setStillMode(bool is_still, bool is_mon_out, TOVA::Frame::FrameType activeFrameType,
                       TOVA::FrameList frames, const QSize& size);
     void onFinished();
+    // The viewer shows a clip without picture: the scopes and the picked point show nothing.
+    void showNoPicture();
     void setHistogramViewMode(bool mode_locked, HistogramMode mode);
     void connectTo(ZarnTovaPreferences const* prefs);
     void onUpdateScopesRealTimeEnabled(bool enabled);
@@ -62,6 +64,7 @@ signals:
     void setViewModeHistogram(bool mode_locked, HistogramMode mode);
     void setCurrentPointHistogram(const QColor& color);
     void setHistogramBins(HistogramData* data);
+    void pictureCleared();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +73,7 @@ protected:
 private:
     void createWaveform();
     void offerLatestImage(bool still);
+    void clearViews();
 
     ImageAnalyzer* analyzer = nullptr;
     Waveform* waveform = nullptr;
@@ -81,6 +85,9 @@ private:
     quint64 analysedOffer = 0;
     std::optional<HistogramScale> pendingScale;
     bool realTimeEnabled = false;
+    // Set by showNoPicture until a picture is offered again: a run under way then must not bring back
+    // the picture before.
+    bool noPicture = false;
     // The size of the newest frame offered, which the run after a busy one analyses with it.
     QSize latestFrameSize{-1, -1};
     boost::shared_ptr<TOVA::TovaZarnImage> latestImage;

@@ -199,7 +199,16 @@ void Waveform::renderFrame()
 
 void Waveform::setWaveformBin(WaveformData* newData)
 {
-    if (!isExposed() || !functions || !newData)
+    if (!newData) {
+        // Nothing to draw any more (the viewer shows no picture).
+        data = nullptr;
+        dataOwner = nullptr;
+        hasCurrentPoint = false;
+        if (isExposed() && functions)
+            paintGL();
+        return;
+    }
+    if (!isExposed() || !functions)
         return;
     data = newData;
     dataOwner = newData->owner;

@@ -283,6 +283,32 @@ TEST_F(ScopesToolTest, NoPickWithoutADecodedImage)
     EXPECT_EQ(runs, 0);
 }
 
+// A clip without picture shown while the previous frame is still being analysed: the run's data, which
+// arrive after, do not bring that frame back, and nothing is picked until a picture is offered again.
+TEST_F(ScopesToolTest, NoPictureDuringARunStaysEmptyUntilTheNextPicture)
+{
+    primeStill();
+    data()->mutex.lock();
+    offerFlat(true, 8, 2, 70);
+    ASSERT_TRUE(tool->isBusy());
+    tool->showNoPicture();
+    data()->mutex.unlock();
+    ASSERT_TRUE(processUntil([&] { return runs == 1 && !tool->isBusy(); }));
+    ASSERT_TRUE(settle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(histogram()->getData(), nullptr);
+    tool->setCurrentPoint(0.5f, 0.5f);
+    EXPECT_FALSE(tool->getCurrentColor().isValid());
+    EXPECT_EQ(tool->getHistogramWidget()->getLabelR()->text(), QString());
+    EXPECT_EQ(runs, 1) << "the frame that went is not analysed again";
+
+    offerFlat(true, 8, 2, 50);
+    ASSERT_TRUE(processUntil([&] { return runs == 2 && histogram()->getData() == data(); }));
+    EXPECT_EQ(flatLevel(), 50);
+    tool->setCurrentPoint(0.5f, 0.5f);
+    EXPECT_EQ(tool->getHistogramWidget()->getLabelR()->text(), QStringLiteral("50"));
+}
+
 // The main window's wiring of the clip settings panel's histogram, which then outlives the scopes.
 TEST_F(ScopesToolTest, RelaysReachASecondHistogram)
 {

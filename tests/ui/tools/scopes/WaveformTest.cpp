@@ -225,6 +225,19 @@ TEST_F(WaveformTest, IntensityScalesOpacityAndEmptyCellsDrawNothing)
             ASSERT_FALSE(tinted(image.pixelColor(x, y), Red)) << x << "," << y;
 }
 
+// No data any more (the viewer shows a clip without picture): the cells drawn before go.
+TEST_F(WaveformTest, NoDataDrawsOnlyTheGraticule)
+{
+    Cells cells(&owner);
+    cells.set(10, 190, 256, 256, 256);
+    showRed(cells);
+    EXPECT_GT(around(frame(), 10 * 4, 190, Red), 40);
+    waveform->setWaveformBin(nullptr);
+    EXPECT_LT(around(frame(), 10 * 4, 190, Red), 5);
+    showRed(cells);
+    EXPECT_GT(around(frame(), 10 * 4, 190, Red), 40);
+}
+
 TEST_F(WaveformTest, GreyedOutDrawsOnlyTheGraticule)
 {
     Cells cells(&owner);

@@ -1,0 +1,80 @@
+#pragma once
+// Clips made for a main-window case, and opening one the way a user does: its folder in the file browser,
+// then a double click on its row.
+#include "MainWindowFixture.h"
+#include "audio/WavFileBuilder.h"
+#include "support/K7QFixture.h"
+
+#include "ui/browser/BrowserViewAggregate.h"
+#include "ui/browser/FileBrowser.h"
+#include "ui/browser/FileBrowserSortTableModel.h"
+#include "ui/browser/FileBrowserTableColumns.h"
+#include "ui/browser/FileBrowserTableView.h"
+#include "ui/browser/FileBrowserWidget.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace mainwindowtest {
+
+class MainWindowClipsTest : public MainWindowTest
+{
+protected:
+    QString folder(QString const& name) const
+    {
+        QString const path = QString::fromStdString(dir.file(name.toStdString()));
+        QDir().mkpath(path);
+        return path;
+    }
+    QString rawClip(QString const& where) const
+    {
+        return QString::fromStdString(
+            pellix::test::makeK7QClip(folder(where).toStdString(), pellix::test::tinySpec(), 24));
+    }
+    // One second of 48 kHz stereo, as a recorder writes it.
+    QString wav(QString const& where, QString const& name) const
+    {
+        QString const path = folder(where) + QLatin1Char('/') + name;
+        pellix::test::WavFileBuilder()
+            .fmt(1, 2, 48000, 16)
+            .data(pellix::test::WavFileBuilder::samples(48000, 2, 2))
+            .write(path.toStdString());
+        return path;
+    }
+    // Opens the clip as a user does: its folder in the file browser, then a double click on its row.
+    static void openFromFileBrowser(WiredWindow& w, QString const& path)
+    {
+        FileBrowser* const browser = w->getBrowserView()->getFileBrowserWidget()->currentBrowser();
+        ASSERT_NE(browser, nullptr);
+        QSignalSpy ended(browser, &FileBrowser::endedFolderLoading);
+        browser->setDirectory(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(10000));
+        browser->switchToListView();
+        auto* const table = browser->findChild<FileBrowserTableView*>();
+        ASSERT_NE(table, nullptr);
+        FileBrowserSortTableModel* const sort = browser->getSortModel();
+        QModelIndex name;
+        for (int row = 0; row < sort->rowCount() && !name.isValid(); ++row)
+            if (QFileInfo(sort->index(row, FileBrowserTableColumns::PathIndex).data().toString()) ==
+                QFileInfo(path))
+                name = sort->index(row, FileBrowserTableColumns::FilenameIndex);
+        ASSERT_TRUE(name.isValid()) << path.toStdString();
+        table->scrollTo(name);
+        QRect const cell = table->visualRect(name);
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Clipptr_t const clip = w.viewer->getCurrentClip();
+                return clip && QFileInfo(clip->path()) == QFileInfo(path);
+            },
+            20000))
+            << path.toStdString();
+    }
+
+};
+
+} // namespace mainwindowtest
