@@ -1,8 +1,13 @@
 // A ProRes preset made in the preset editor and exported through the export dialog for the clip in the
 // viewer: the catcher's job runs in the batch list and ffprobe reads the movie with the chosen colour tags.
+// Clips of 16:9 and other shapes, and a timeline of both, exported at the dialog's sizes: ffprobe and
+// oiiotool read the size and frame count of every movie and still sequence.
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "export/catcher/ExportJobCatcher.h"
+#include "decode/ClipFramingSettings.h"
+#include "decode/ZarnImage.h"
+#include "look/ClipLookSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
@@ -11,9 +16,14 @@
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/ExportDialogController.h"
 #include "ui/export/dialog/ExportDialogTopWidget.h"
+#include "ui/export/dialog/ExportResolutionChoice.h"
+#include "ui/widgets/TovaSpinBox.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/dialog/SelectExporterFormatPage.h"
+#include "ui/export/exporters/TimelineWindowExporter.h"
+#include "export/jobs/ExportPathDialogs.h"
 #include "ui/export/exporters/VideoWindowExporter.h"
+#include "project/TovaSequenceSource.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
 #include "ui/export/settings/ProResExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
@@ -23,6 +33,8 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 
 using pellix::test::ModalScript;
 
@@ -36,11 +48,40 @@ public:
     TIMELINE::frame_t frame;
 };
 
+class TimelineUnderTest : public TovaSequenceSource
+{
+public:
+    boost::shared_ptr<TIMELINE::TimeLine_Core> getTimeLine() const override { return shown; }
+    QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> getSequences() const override { return {shown}; }
+    void openSequence(QModelIndex const&, boost::shared_ptr<TIMELINE::TimeLine_Core> const&, int) override {}
+    boost::shared_ptr<TIMELINE::TimeLine_Core> shown;
+};
+
+// The file dialog of a timeline export, answered with the name the user types.
+class TypedName : public ExportPathDialogs
+{
+public:
+    QString getSaveFileName(QString const&, QString const&) override { return answer; }
+    QString getExistingDirectory(QString const&, QString const&) override { return QString(); }
+    QString answer;
+};
+
 void chooseText(QComboBox* box, QString const& text)
 {
     int const index = box->findText(text);
     EXPECT_GE(index, 0) << text.toStdString();
     box->setCurrentIndex(index);
+}
+
+// Width and height of a still as oiiotool reads it.
+QSize stillSize(QString const& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("oiiotool"), {QStringLiteral("--info"), path});
+    info.waitForFinished(30000);
+    QString const text = QString::fromUtf8(info.readAllStandardOutput());
+    QRegularExpressionMatch const m = QRegularExpression(QStringLiteral(":\\s*(\\d+)\\s*x\\s*(\\d+)")).match(text);
+    return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
 }
 
 } // namespace
@@ -146,4 +187,260 @@ TEST_F(ExportDialogEndToEndTest, AProResPresetFromTheDialogExportsTheViewerClipW
     EXPECT_EQ(video.value("color_primaries").toString(), QStringLiteral("bt2020"));
     EXPECT_EQ(video.value("color_transfer").toString(), QStringLiteral("smpte2084"));
     EXPECT_EQ(video.value("color_space").toString(), QStringLiteral("bt2020nc"));
+}
+
+TEST_F(ExportDialogEndToEndTest, ClipsOfEachShapeExportAtTheSizesTheDialogOffers)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+
+    struct Case
+    {
+        QSize source;
+        char const* format;
+        char const* size;
+        QSize expected;
+        char const* pattern;
+        int fitType = 0;
+    } const cases[] = {
+        {{1920, 1080}, "DPX", "Clip", {1920, 1080}, "*.dpx"},
+        {{1920, 1080}, "Apple ProRes", "2048 x 1080 - 2K", {2048, 1080}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "3840 x 2160 - 4K HD", {3840, 2160}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "1/2 Clip", {960, 540}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "1/4 Clip", {480, 270}, "*.mov"},
+        {{1920, 1080}, "Avid DNX", "2048 x 1080 - 2K", {2048, 1080}, "*.mxf"},
+        {{1920, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
+        {{1920, 1080}, "TIFF", "4096 x 2160 - 4K", {4096, 2160}, "*.tif*"},
+        {{1920, 1080}, "OpenEXR", "2048 x 1080 - 2K", {2048, 1080}, "*.exr"},
+        {{2048, 1080}, "DPX", "3840 x 2160 - 4K HD", {3840, 2160}, "*.dpx"},
+        {{2048, 1080}, "DPX", "1920 x 1080 - HD 1080", {1920, 1080}, "*.dpx"},
+        {{2880, 1200}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
+        {{2880, 1200}, "DPX", "1280 x 720 - HD 720", {1280, 720}, "*.dpx"},
+        {{1440, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
+        {{1440, 1080}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov"},
+        {{1920, 1080}, "DPX", "Custom", {1000, 1000}, "*.dpx"},
+        {{1920, 1080}, "DPX", "Custom", {1998, 1080}, "*.dpx"},
+        {{1920, 1080}, "Apple ProRes", "Custom", {1281, 721}, "*.mov"},
+        {{1920, 1080}, "OpenEXR", "Custom", {4000, 1000}, "*.exr"},
+        {{1920, 1080}, "DPX", "Cropped Size", {1920, 1080}, "*.dpx"},
+        // The clip's framing: fit height and stretch.
+        {{2880, 1200}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx", 1},
+        {{2880, 1200}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov", 2},
+        {{1440, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx", 1},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.source.width()) + "x" + std::to_string(c.source.height()) + " " +
+                     c.format + " " + c.size);
+        JobsClipOptions options;
+        options.width = uint32_t(c.source.width());
+        options.height = uint32_t(c.source.height());
+        options.frames = 2;
+        auto const clip = generatedClip(options);
+        clip->getFramingSettings()->setFitType(ZarnImage::FitType(c.fitType));
+        QString const out = folder(QStringLiteral("out%1").arg(++n));
+        QString const name = QStringLiteral("Sizes %1").arg(n);
+        {
+            ModalScript script;
+            script.then([&](QWidget* widget) {
+                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+                if (!dialog)
+                    return false;
+                dialog->nameEdit()->setText(name);
+                SelectExporterFormatPage* page = dialog->formatPage();
+                chooseText(page->formatBox(), QString::fromLatin1(c.format));
+                chooseText(page->resolutionBox(), QString::fromLatin1(c.size));
+                if (ExportResolutionChoice::isCustom(page->resolutionBox())) {
+                    page->widthBox()->setValue(c.expected.width());
+                    page->heightBox()->setValue(c.expected.height());
+                }
+                ExportPreset where;
+                where.outputFolder = out;
+                page->outputSettingsDialog()->setPreset(where);
+                chooseText(page->locationBox(), QStringLiteral("Custom Output"));
+                QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
+                EXPECT_NE(save, nullptr);
+                if (save)
+                    save->click();
+                return true;
+            });
+            tool->addPreset();
+            EXPECT_TRUE(script.done());
+        }
+
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        ViewerUnderTest viewer;
+        viewer.frame = TIMELINE::frame_t(
+            boost::make_shared<TIMELINE::TimeLine_Core>(QList<boost::shared_ptr<TOVA::Clip>>{clip}, true), 0);
+        VideoWindowExporter exporter;
+        exporter.connectTo(*preferences, tool.get(), &catcher, &viewer);
+        BatchListToolWidget batch;
+        batch.connectTo(preferences.get(), nullptr, &catcher);
+        ExportDialogController controller{boost::shared_ptr<PluginManager>()};
+        controller.connectTo(nullptr, tool.get());
+        {
+            ModalScript script;
+            script.then([&](QWidget* widget) {
+                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+                if (!dialog)
+                    return false;
+                auto* top = qobject_cast<ExportDialogTopWidget*>(dialog->topWidget());
+                chooseText(top->presetBox(), name);
+                chooseText(top->sourceBox(), QStringLiteral("Clip in Viewer"));
+                QAbstractButton* exportButton = pellix::test::findButton(dialog, QStringLiteral("Export"));
+                EXPECT_NE(exportButton, nullptr);
+                if (exportButton)
+                    exportButton->click();
+                return true;
+            });
+            controller.showExportDialog();
+            EXPECT_TRUE(script.done());
+        }
+        ASSERT_EQ(batch.model()->rowCount(), 1);
+        ASSERT_TRUE(processUntil(
+            [&] {
+                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+            },
+            120000));
+        EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
+            << lineWith("rror");
+
+        QStringList files;
+        QDirIterator it(out, {QString::fromLatin1(c.pattern)}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        ASSERT_FALSE(files.isEmpty());
+        if (QString::fromLatin1(c.pattern) == QLatin1String("*.mov") ||
+            QString::fromLatin1(c.pattern) == QLatin1String("*.mxf")) {
+            QJsonObject video;
+            for (QJsonValue const stream : probeMedia(files.first()).value("streams").toArray())
+                if (stream.toObject().value("codec_type").toString() == QLatin1String("video"))
+                    video = stream.toObject();
+            EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), c.expected);
+            if (files.first().endsWith(QLatin1String(".mov"))) {
+                EXPECT_EQ(video.value("nb_frames").toString(), QStringLiteral("2"));
+            }
+        } else {
+            EXPECT_EQ(files.size(), 2) << files.join(' ').toStdString();
+            EXPECT_EQ(stillSize(files.first()), c.expected);
+        }
+    }
+}
+
+TEST_F(ExportDialogEndToEndTest, AGradedTimelineOfMixedShapesExportsAtTwoKAndFourK)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    TypedName pathDialogs;
+    ExportPathDialogs::install(&pathDialogs);
+    JobsClipOptions wide;
+    wide.width = 1920;
+    wide.height = 1080;
+    wide.frames = 2;
+    JobsClipOptions scope = wide;
+    scope.width = 2880;
+    scope.height = 1200;
+    auto const graded = generatedClip(wide);
+    graded->getLookSettings()->Saturation().set(0.0f);
+    QList<boost::shared_ptr<TOVA::Clip>> const clips{graded, generatedClip(scope)};
+
+    struct Case
+    {
+        char const* format;
+        char const* size;
+        QSize expected;
+        char const* pattern;
+    } const cases[] = {
+        {"Apple ProRes", "2048 x 1080 - 2K", {2048, 1080}, "*.mov"},
+        {"DPX", "4096 x 2160 - 4K", {4096, 2160}, "*.dpx"},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.size);
+        QString const out = folder(QStringLiteral("tl%1").arg(++n));
+        QString const name = QStringLiteral("Timeline %1").arg(n);
+        {
+            ModalScript script;
+            script.then([&](QWidget* widget) {
+                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+                if (!dialog)
+                    return false;
+                dialog->nameEdit()->setText(name);
+                SelectExporterFormatPage* page = dialog->formatPage();
+                chooseText(page->formatBox(), QString::fromLatin1(c.format));
+                chooseText(page->resolutionBox(), QString::fromLatin1(c.size));
+                ExportPreset where;
+                where.outputFolder = out;
+                page->outputSettingsDialog()->setPreset(where);
+                chooseText(page->locationBox(), QStringLiteral("Custom Output"));
+                QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
+                if (save)
+                    save->click();
+                return true;
+            });
+            tool->addPreset();
+            EXPECT_TRUE(script.done());
+        }
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        TimelineUnderTest sequences;
+        sequences.shown = boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
+        TimelineWindowExporter exporter;
+        exporter.connectTo(*preferences, tool.get(), &catcher, &sequences);
+        BatchListToolWidget batch;
+        batch.connectTo(preferences.get(), nullptr, &catcher);
+        ExportDialogController controller{boost::shared_ptr<PluginManager>()};
+        controller.connectTo(nullptr, tool.get());
+        {
+            ModalScript script;
+            script.then([&](QWidget* widget) {
+                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+                if (!dialog)
+                    return false;
+                auto* top = qobject_cast<ExportDialogTopWidget*>(dialog->topWidget());
+                chooseText(top->presetBox(), name);
+                int const source = top->sourceBox()->findData(0);
+                EXPECT_GE(source, 0);
+                top->sourceBox()->setCurrentIndex(source);
+                QAbstractButton* exportButton = pellix::test::findButton(dialog, QStringLiteral("Export"));
+                if (exportButton)
+                    exportButton->click();
+                return true;
+            });
+        pathDialogs.answer =
+            out + QStringLiteral("/Sequence") + QString::fromLatin1(c.pattern).mid(1).remove(QLatin1Char('*'));
+            controller.showExportDialog();
+            EXPECT_TRUE(script.done());
+        }
+        ASSERT_GE(batch.model()->rowCount(), 1);
+        ASSERT_TRUE(processUntil(
+            [&] {
+                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+            },
+            120000));
+        EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
+            << lineWith("rror");
+        QStringList files;
+        QDirIterator it(out, {QString::fromLatin1(c.pattern)}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        ASSERT_FALSE(files.isEmpty());
+        if (files.first().endsWith(QLatin1String(".mov"))) {
+            QJsonObject video;
+            for (QJsonValue const stream : probeMedia(files.first()).value("streams").toArray())
+                if (stream.toObject().value("codec_type").toString() == QLatin1String("video"))
+                    video = stream.toObject();
+            EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), c.expected);
+            EXPECT_EQ(video.value("nb_frames").toString(), QStringLiteral("4"));
+        } else {
+            EXPECT_EQ(files.size(), 4) << files.join(' ').toStdString();
+            for (QString const& file : files)
+                EXPECT_EQ(stillSize(file), c.expected) << file.toStdString();
+        }
+    }
+    ExportPathDialogs::install(nullptr);
 }
