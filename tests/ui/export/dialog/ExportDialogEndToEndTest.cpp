@@ -4,11 +4,13 @@
 // oiiotool read the size and frame count of every movie and still sequence.
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
-#include "export/catcher/ExportJobCatcher.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/ZarnImage.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "export/jobs/ExportPathDialogs.h"
 #include "look/ClipLookSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "project/TovaSequenceSource.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
@@ -17,17 +19,15 @@
 #include "ui/export/dialog/ExportDialogController.h"
 #include "ui/export/dialog/ExportDialogTopWidget.h"
 #include "ui/export/dialog/ExportResolutionChoice.h"
-#include "ui/widgets/TovaSpinBox.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/dialog/SelectExporterFormatPage.h"
 #include "ui/export/exporters/TimelineWindowExporter.h"
-#include "export/jobs/ExportPathDialogs.h"
 #include "ui/export/exporters/VideoWindowExporter.h"
-#include "project/TovaSequenceSource.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
 #include "ui/export/settings/ProResExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
 #include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaSpinBox.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -35,6 +35,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <vector>
 
 using pellix::test::ModalScript;
 
@@ -80,15 +82,30 @@ QSize stillSize(QString const& path)
     info.start(QStringLiteral("oiiotool"), {QStringLiteral("--info"), path});
     info.waitForFinished(30000);
     QString const text = QString::fromUtf8(info.readAllStandardOutput());
-    QRegularExpressionMatch const m = QRegularExpression(QStringLiteral(":\\s*(\\d+)\\s*x\\s*(\\d+)")).match(text);
+    QRegularExpressionMatch const m =
+        QRegularExpression(QStringLiteral(":\\s*(\\d+)\\s*x\\s*(\\d+)")).match(text);
     return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
 }
 
 } // namespace
 
+struct SizeCase
+{
+    QSize source;
+    char const* format;
+    char const* size;
+    QSize expected;
+    char const* pattern;
+    int fitType = 0;
+};
+
 class ExportDialogEndToEndTest : public ExportPanelTest
 {
 protected:
+    // Each case: a generated clip of the source's size exported through the dialog in the format at the size
+    // chosen there; ffprobe or oiiotool reads the size and frame count of what was written.
+    void exportEachAtItsSize(std::vector<SizeCase> const& cases);
+
     std::unique_ptr<ZarnTovaPreferences> preferences = std::make_unique<ZarnTovaPreferences>();
 };
 
@@ -139,7 +156,8 @@ TEST_F(ExportDialogEndToEndTest, AProResPresetFromTheDialogExportsTheViewerClipW
     ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
     ViewerUnderTest viewer;
     auto const clip = generatedClip();
-    viewer.frame = TIMELINE::frame_t(boost::make_shared<TIMELINE::TimeLine_Core>(QList<boost::shared_ptr<TOVA::Clip>>{clip}, true), 0);
+    viewer.frame = TIMELINE::frame_t(
+        boost::make_shared<TIMELINE::TimeLine_Core>(QList<boost::shared_ptr<TOVA::Clip>>{clip}, true), 0);
     VideoWindowExporter exporter;
     exporter.connectTo(*preferences, tool.get(), &catcher, &viewer);
     BatchListToolWidget batch;
@@ -168,7 +186,9 @@ TEST_F(ExportDialogEndToEndTest, AProResPresetFromTheDialogExportsTheViewerClipW
     EXPECT_EQ(tool->getCurrentExportTarget(), int(ExportPresetController::ClipInViewer));
     ASSERT_EQ(batch.model()->rowCount(), 1);
     ASSERT_TRUE(processUntil(
-        [&] { return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted; },
+        [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
         60000));
     EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
         << lineWith("rror");
@@ -189,49 +209,13 @@ TEST_F(ExportDialogEndToEndTest, AProResPresetFromTheDialogExportsTheViewerClipW
     EXPECT_EQ(video.value("color_space").toString(), QStringLiteral("bt2020nc"));
 }
 
-TEST_F(ExportDialogEndToEndTest, ClipsOfEachShapeExportAtTheSizesTheDialogOffers)
+void ExportDialogEndToEndTest::exportEachAtItsSize(std::vector<SizeCase> const& cases)
 {
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
     auto tool = makeTool();
-
-    struct Case
-    {
-        QSize source;
-        char const* format;
-        char const* size;
-        QSize expected;
-        char const* pattern;
-        int fitType = 0;
-    } const cases[] = {
-        {{1920, 1080}, "DPX", "Clip", {1920, 1080}, "*.dpx"},
-        {{1920, 1080}, "Apple ProRes", "2048 x 1080 - 2K", {2048, 1080}, "*.mov"},
-        {{1920, 1080}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov"},
-        {{1920, 1080}, "Apple ProRes", "3840 x 2160 - 4K HD", {3840, 2160}, "*.mov"},
-        {{1920, 1080}, "Apple ProRes", "1/2 Clip", {960, 540}, "*.mov"},
-        {{1920, 1080}, "Apple ProRes", "1/4 Clip", {480, 270}, "*.mov"},
-        {{1920, 1080}, "Avid DNX", "2048 x 1080 - 2K", {2048, 1080}, "*.mxf"},
-        {{1920, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
-        {{1920, 1080}, "TIFF", "4096 x 2160 - 4K", {4096, 2160}, "*.tif*"},
-        {{1920, 1080}, "OpenEXR", "2048 x 1080 - 2K", {2048, 1080}, "*.exr"},
-        {{2048, 1080}, "DPX", "3840 x 2160 - 4K HD", {3840, 2160}, "*.dpx"},
-        {{2048, 1080}, "DPX", "1920 x 1080 - HD 1080", {1920, 1080}, "*.dpx"},
-        {{2880, 1200}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
-        {{2880, 1200}, "DPX", "1280 x 720 - HD 720", {1280, 720}, "*.dpx"},
-        {{1440, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
-        {{1440, 1080}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov"},
-        {{1920, 1080}, "DPX", "Custom", {1000, 1000}, "*.dpx"},
-        {{1920, 1080}, "DPX", "Custom", {1998, 1080}, "*.dpx"},
-        {{1920, 1080}, "Apple ProRes", "Custom", {1281, 721}, "*.mov"},
-        {{1920, 1080}, "OpenEXR", "Custom", {4000, 1000}, "*.exr"},
-        {{1920, 1080}, "DPX", "Cropped Size", {1920, 1080}, "*.dpx"},
-        // The clip's framing: fit height and stretch.
-        {{2880, 1200}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx", 1},
-        {{2880, 1200}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov", 2},
-        {{1440, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx", 1},
-    };
     int n = 0;
-    for (Case const& c : cases) {
+    for (SizeCase const& c : cases) {
         SCOPED_TRACE(std::to_string(c.source.width()) + "x" + std::to_string(c.source.height()) + " " +
                      c.format + " " + c.size);
         JobsClipOptions options;
@@ -301,7 +285,8 @@ TEST_F(ExportDialogEndToEndTest, ClipsOfEachShapeExportAtTheSizesTheDialogOffers
         ASSERT_EQ(batch.model()->rowCount(), 1);
         ASSERT_TRUE(processUntil(
             [&] {
-                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >=
+                       BatchJob::Aborted;
             },
             120000));
         EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
@@ -328,6 +313,43 @@ TEST_F(ExportDialogEndToEndTest, ClipsOfEachShapeExportAtTheSizesTheDialogOffers
             EXPECT_EQ(stillSize(files.first()), c.expected);
         }
     }
+}
+
+TEST_F(ExportDialogEndToEndTest, SixteenByNineClipsExportAtTheSizesTheDialogOffers)
+{
+    exportEachAtItsSize({
+        {{1920, 1080}, "DPX", "Clip", {1920, 1080}, "*.dpx"},
+        {{1920, 1080}, "Apple ProRes", "2048 x 1080 - 2K", {2048, 1080}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "3840 x 2160 - 4K HD", {3840, 2160}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "1/2 Clip", {960, 540}, "*.mov"},
+        {{1920, 1080}, "Apple ProRes", "1/4 Clip", {480, 270}, "*.mov"},
+        {{1920, 1080}, "Avid DNX", "2048 x 1080 - 2K", {2048, 1080}, "*.mxf"},
+        {{1920, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
+        {{1920, 1080}, "TIFF", "4096 x 2160 - 4K", {4096, 2160}, "*.tif*"},
+        {{1920, 1080}, "OpenEXR", "2048 x 1080 - 2K", {2048, 1080}, "*.exr"},
+        {{1920, 1080}, "DPX", "Custom", {1000, 1000}, "*.dpx"},
+        {{1920, 1080}, "DPX", "Custom", {1998, 1080}, "*.dpx"},
+        {{1920, 1080}, "Apple ProRes", "Custom", {1281, 721}, "*.mov"},
+        {{1920, 1080}, "OpenEXR", "Custom", {4000, 1000}, "*.exr"},
+        {{1920, 1080}, "DPX", "Cropped Size", {1920, 1080}, "*.dpx"},
+    });
+}
+
+TEST_F(ExportDialogEndToEndTest, ClipsOfOtherShapesAndFramingsExportAtTheSizesTheDialogOffers)
+{
+    exportEachAtItsSize({
+        {{2048, 1080}, "DPX", "3840 x 2160 - 4K HD", {3840, 2160}, "*.dpx"},
+        {{2048, 1080}, "DPX", "1920 x 1080 - HD 1080", {1920, 1080}, "*.dpx"},
+        {{2880, 1200}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
+        {{2880, 1200}, "DPX", "1280 x 720 - HD 720", {1280, 720}, "*.dpx"},
+        {{1440, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx"},
+        {{1440, 1080}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov"},
+        // The clip's framing: fit height and stretch.
+        {{2880, 1200}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx", 1},
+        {{2880, 1200}, "Apple ProRes", "4096 x 2160 - 4K", {4096, 2160}, "*.mov", 2},
+        {{1440, 1080}, "DPX", "2048 x 1080 - 2K", {2048, 1080}, "*.dpx", 1},
+    });
 }
 
 TEST_F(ExportDialogEndToEndTest, AGradedTimelineOfMixedShapesExportsAtTwoKAndFourK)
@@ -410,15 +432,16 @@ TEST_F(ExportDialogEndToEndTest, AGradedTimelineOfMixedShapesExportsAtTwoKAndFou
                     exportButton->click();
                 return true;
             });
-        pathDialogs.answer =
-            out + QStringLiteral("/Sequence") + QString::fromLatin1(c.pattern).mid(1).remove(QLatin1Char('*'));
+            pathDialogs.answer = out + QStringLiteral("/Sequence") +
+                                 QString::fromLatin1(c.pattern).mid(1).remove(QLatin1Char('*'));
             controller.showExportDialog();
             EXPECT_TRUE(script.done());
         }
         ASSERT_GE(batch.model()->rowCount(), 1);
         ASSERT_TRUE(processUntil(
             [&] {
-                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >=
+                       BatchJob::Aborted;
             },
             120000));
         EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
