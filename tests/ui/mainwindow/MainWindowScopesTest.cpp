@@ -57,7 +57,15 @@ TEST_F(MainWindowScopesTest, AnAudioFileAfterARawClipLeavesTheScopesAndThePicked
         ASSERT_FALSE(levels(readout).isEmpty());
 
     openFromFileBrowser(w, wav("audio", QStringLiteral("take.wav")));
-    QTest::qWait(500);
+    // The viewer takes the audio clip on its next frame, which may come late under load.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (HistogramWidget* readout : readouts)
+                if (readout->histogram->getData() || !levels(readout).isEmpty())
+                    return false;
+            return true;
+        },
+        20000));
     pointAtPictureCentre(w);
     for (HistogramWidget* readout : readouts) {
         EXPECT_EQ(readout->histogram->getData(), nullptr);
