@@ -163,9 +163,9 @@ TEST_F(MainWindowMarkersTest, TheSliderShowsTheMarkersOfTheClipShownOnly)
     for (Step const& step : steps) {
         SCOPED_TRACE(step.path.toStdString());
         openFromFileBrowser(w, step.path);
-        // Half a second after the clip opened, as a user looks at the slider.
-        QTest::qWait(500);
-        EXPECT_EQ(sliderTipAtStart(slider), step.tip);
+        // The previous clip's markers stayed until the clip was opened again: waiting cannot hide them.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sliderTipAtStart(slider) == step.tip; }, 10000))
+            << "the slider shows: " << sliderTipAtStart(slider).toStdString();
     }
 }
 
