@@ -20,6 +20,7 @@
 
 #include <boost/function.hpp>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -591,7 +592,8 @@ QVariant BinTableColumns::rateValue(QVariant const& value)
 {
     if (value.userType() != QMetaType::Float && value.userType() != QMetaType::Double)
         return value;
-    return QString::number(value.toDouble(), 'f', 3).toDouble();
+    // Rounded as a number: the bins ask this for every cell they paint.
+    return std::round(value.toDouble() * 1000.0) / 1000.0;
 }
 
 BinTableColumns::BinTableColumns(bool restricted)
