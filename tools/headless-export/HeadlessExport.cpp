@@ -8,6 +8,7 @@
 #include "export/catcher/kinds/ExportJobTimeLine.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetXmlHooks.h"
+#include "export/jobs/BatchListModel.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 #include "frames/TimelineContext.h"
 #include "imaging/core/ContextOptions.h"
@@ -16,6 +17,7 @@
 #include "timeline/TimeLine_Core.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <boost/make_shared.hpp>
 
@@ -103,6 +105,9 @@ BatchJob::JobStatus HeadlessExport::run()
     job->setName(mName);
     job->setFolder(mFolder);
     job->setPresetName(preset->name);
+    // Named as the catcher names a timeline job, so that its row and its batch log line read alike.
+    QString const kind = QString::fromStdString(exporterName);
+    job->setDescription(kind);
     job->setFitType(ZarnImage::FitType(format->fitStyle));
     {
         QMutexLocker lock(&mJobMutex);
@@ -110,12 +115,27 @@ BatchJob::JobStatus HeadlessExport::run()
             return BatchJob::Aborted;
         mJob = job;
     }
-    job->setStatus(BatchJob::Queued);
-    job->setStatus(BatchJob::Running);
-    // The batch thread's body, run here: the caller's thread is the job's.
-    job->run();
+    // The export queue runs the job on its thread and records its end, as for the window's batch list;
+    // this thread follows it in an event loop of its own.
+    BatchListModel queue;
+    QEventLoop loop;
+    QObject::connect(&queue,
+                     QOverload<BatchJobPtr, BatchJob::JobStatus, BatchJob::JobStatus>::of(
+                         &BatchListModel::jobStatusChanged),
+                     &loop, [&loop](BatchJobPtr const&, BatchJob::JobStatus, BatchJob::JobStatus now) {
+                         if (now >= BatchJob::Aborted)
+                             loop.quit();
+                     });
+    queue.appendBatchJob(job);
+    // Now rather than at the queue's first tick.
+    queue.jobUpdateTimeout();
+    while (queue.getBatchJobIndex(job->getJobId()).isValid())
+        loop.exec();
+    // A failing job reports its error before its thread has wound down.
+    job->wait();
     mOutput = job->getFolder();
-    mDescription = job->getDescription();
+    QString const said = job->getDescription();
+    mDescription = said == kind ? QString() : said;
     BatchJob::JobStatus const status = job->getStatus();
     QMutexLocker lock(&mJobMutex);
     mJob.reset();

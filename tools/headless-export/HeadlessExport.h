@@ -15,8 +15,9 @@ namespace TIMELINE {
 class TimeLine_Core;
 }
 
-// Renders a timeline with the first format of a preset into "<folder><name>…" on the calling thread, as
-// the batch list runs a timeline export, for the programs that export without a window.
+// Renders a timeline with the first format of a preset into "<folder><name>…" through an export queue of
+// its own, as the batch list runs a timeline export, for the programs that export without a window. run
+// returns when the job has ended; the calling thread needs a QCoreApplication.
 class HeadlessExport
 {
 public:
@@ -30,7 +31,7 @@ public:
     void abort();
     // The movie the exporter wrote, or the output folder of an image sequence.
     QString output() const { return mOutput; }
-    // The job's description at the end: what failed, or why the run stopped.
+    // The job's description at the end: what failed, or why the run stopped; empty when it says neither.
     QString description() const { return mDescription; }
 
     // Sets the process up for exports: the preset codec, the raw-clip library and the shared decode and

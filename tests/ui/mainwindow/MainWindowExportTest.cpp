@@ -8,7 +8,7 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "timeline/TimeLine_Core.h"
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/ExportDialogTopWidget.h"
 #include "ui/export/dialog/SelectExporterAudioPage.h"

@@ -5,7 +5,7 @@
 #include "ui/app/PlxTestApplication.h"
 #include "support/CapturingLogSink.h"
 #include "support/HttpTestServer.h"
-#include "ui/export/batch/BatchTestJob.h"
+#include "export/jobs/BatchTestJob.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 
@@ -19,7 +19,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/mainwindow/GpuStartOptions.h"
 #include "ui/mainwindow/ModeTabChangeCommand.h"

@@ -1,6 +1,6 @@
 #include "ui/export/batch/BatchListTable.h"
 
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 #include "ui/widgets/TovaMenu.h"
 
 #include <QAction>

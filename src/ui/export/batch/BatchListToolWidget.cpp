@@ -3,13 +3,12 @@
 #include "core/AdobeInterop.h"
 #include "core/ShowInFolder.h"
 #include "core/TovaSettings.h"
-#include "core/ZarnApplication.h"
+#include "export/jobs/BatchListModel.h"
 #include "export/jobs/BatchManager.h"
 #include "platform/os/GrowlNotifier.h"
 #include "platform/os/ProgramLauncher.h"
 #include "prefs/TranscodeGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "ui/export/batch/BatchListModel.h"
 #include "ui/export/batch/BatchListTable.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -18,11 +17,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QTextStream>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -37,21 +34,6 @@ enum SendToEntry : int
     AfterEffects = 2,
     Premiere = 3,
 };
-
-QString statusWord(BatchJob::JobStatus status)
-{
-    switch (status) {
-    case BatchJob::NotQueued: return QStringLiteral("NOT QUEUED");
-    case BatchJob::Queued: return QStringLiteral("QUEUED");
-    case BatchJob::Running: return QStringLiteral("RUNNING");
-    case BatchJob::Paused: return QStringLiteral("PAUSED");
-    case BatchJob::Aborted: return QStringLiteral("ABORTED");
-    case BatchJob::Error: return QStringLiteral("ERROR");
-    case BatchJob::FinishedWithError: return QStringLiteral("ERROR FINISHED");
-    case BatchJob::Finished: return QStringLiteral("FINISHED");
-    }
-    return QString();
-}
 
 TovaPushButton* fixedButton(QString const& text, QWidget* parent)
 {
@@ -464,51 +446,28 @@ void BatchListToolWidget::onJobStatusChanged(BatchJobPtr job, BatchJob::JobStatu
         if (m_table->selectionModel()->selectedIndexes().contains(row))
             updateWidgetStatus(newStatus);
     }
-    if (newStatus >= BatchJob::Aborted && newStatus <= BatchJob::Finished) {
-        updateBatchListFile(job);
+    // The queue has written the job's line to the batch log.
+    if (newStatus >= BatchJob::Aborted && newStatus <= BatchJob::Finished)
         emit jobCountChanged(m_model->getNumberOfActiveBatchJobs());
-    }
 }
 
 QString BatchListToolWidget::batchLogFolder()
 {
-    return ZarnApplication::appSettingsPath() + QStringLiteral("/Batch");
+    return BatchListModel::batchLogFolder();
 }
 
 QString BatchListToolWidget::batchLogFile(QDate const& date)
 {
-    return batchLogFolder() + QStringLiteral("/BatchExport-") + date.toString(QStringLiteral("ddMMyy")) +
-           QStringLiteral(".txt");
+    return BatchListModel::batchLogFile(date);
 }
 
 QString BatchListToolWidget::batchLogLine(BatchJob const& job, QTime const& time)
 {
-    QString line;
-    QTextStream stream(&line);
-    stream << time.toString(QStringLiteral("hh:mm:ss"));
-    stream.setFieldAlignment(QTextStream::AlignRight);
-    stream.setFieldWidth(8);
-    stream << job.getJobId() << QStringLiteral("\t");
-    stream.setFieldAlignment(QTextStream::AlignLeft);
-    stream.setFieldWidth(16);
-    stream << statusWord(job.getStatus());
-    stream.setFieldWidth(0);
-    stream << job.getName() << '\t' << job.getDescription() << '\t' << job.getPresetName() << '\t'
-           << job.getStarttime() << '\n';
-    stream.flush();
-    return line;
+    return BatchListModel::batchLogLine(job, time);
 }
 
 void BatchListToolWidget::updateBatchListFile(BatchJobPtr job)
 {
-    if (!job)
-        return;
-    QDir().mkpath(batchLogFolder());
-    QDateTime const now = QDateTime::currentDateTime();
-    QFile file(batchLogFile(now.date()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream stream(&file);
-    stream << batchLogLine(*job, now.time());
-    stream.flush();
+    if (job)
+        BatchListModel::updateBatchListFile(*job);
 }

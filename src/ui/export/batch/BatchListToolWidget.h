@@ -21,8 +21,8 @@ namespace GrowlNotification {
 class GrowlNotifier;
 }
 
-// The batch render panel: the job table with its buttons and context menu, notifications when jobs end,
-// and the daily batch log.
+// The batch render panel: a view of the export queue (BatchListModel) with its buttons and context menu,
+// and notifications when jobs end. The queue itself writes the daily batch log.
 class BatchListToolWidget : public QWidget
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
 
     // The settings keys (group "send_to") naming the programs of the four "Send To" entries.
     static QString sendToKey(int entry);
-    // The batch log's folder, its file for a date, and one line of it.
+    // The queue's batch log: its folder, its file for a date, and one line of it.
     static QString batchLogFolder();
     static QString batchLogFile(QDate const& date);
     static QString batchLogLine(BatchJob const& job, QTime const& time);

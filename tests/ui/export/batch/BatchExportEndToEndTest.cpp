@@ -8,7 +8,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
 

@@ -1,6 +1,6 @@
 // The batch list panel: its buttons and table clicks, the context menu by job description, notifications,
 // the daily batch log and the "Send To" programs.
-#include "ui/export/batch/BatchTestJob.h"
+#include "export/jobs/BatchTestJob.h"
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "core/TovaSettings.h"
@@ -10,7 +10,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "clip/kinds/LazyClip.h"
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListTable.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"

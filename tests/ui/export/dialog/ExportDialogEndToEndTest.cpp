@@ -14,7 +14,7 @@
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/ExportDialogController.h"
 #include "ui/export/dialog/ExportDialogTopWidget.h"

@@ -11,7 +11,7 @@
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/DialogTestSupport.h"
 #include "ui/export/exporters/BinWindowExporter.h"

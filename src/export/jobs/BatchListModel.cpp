@@ -1,10 +1,14 @@
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 
 #include "core/Logger.h"
+#include "core/ZarnApplication.h"
 #include "prefs/TranscodeGuiSettings.h"
 
 #include <QColor>
-#include <QTime>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +23,21 @@ constexpr int StatusColumn = 7;
 bool isFinal(BatchJob::JobStatus status)
 {
     return status >= BatchJob::Aborted && status <= BatchJob::Finished;
+}
+
+QString statusWord(BatchJob::JobStatus status)
+{
+    switch (status) {
+    case BatchJob::NotQueued: return QStringLiteral("NOT QUEUED");
+    case BatchJob::Queued: return QStringLiteral("QUEUED");
+    case BatchJob::Running: return QStringLiteral("RUNNING");
+    case BatchJob::Paused: return QStringLiteral("PAUSED");
+    case BatchJob::Aborted: return QStringLiteral("ABORTED");
+    case BatchJob::Error: return QStringLiteral("ERROR");
+    case BatchJob::FinishedWithError: return QStringLiteral("ERROR FINISHED");
+    case BatchJob::Finished: return QStringLiteral("FINISHED");
+    }
+    return QString();
 }
 
 } // namespace
@@ -280,9 +299,53 @@ void BatchListModel::onJobStatusChanged(int id, BatchJob::JobStatus oldStatus, B
         count = std::max(0, count - 1);
         m_startedRows.erase(it);
     }
+    // The end of a job the queue started is on record, once, before anyone hears of it.
+    if (job && isFinal(newStatus))
+        updateBatchListFile(*job);
     emit jobStatusChanged(job, oldStatus, newStatus);
     if (newStatus == BatchJob::Finished)
         emit jobFinished(job);
+}
+
+QString BatchListModel::batchLogFolder()
+{
+    return ZarnApplication::appSettingsPath() + QStringLiteral("/Batch");
+}
+
+QString BatchListModel::batchLogFile(QDate const& date)
+{
+    return batchLogFolder() + QStringLiteral("/BatchExport-") + date.toString(QStringLiteral("ddMMyy")) +
+           QStringLiteral(".txt");
+}
+
+QString BatchListModel::batchLogLine(BatchJob const& job, QTime const& time)
+{
+    QString line;
+    QTextStream stream(&line);
+    stream << time.toString(QStringLiteral("hh:mm:ss"));
+    stream.setFieldAlignment(QTextStream::AlignRight);
+    stream.setFieldWidth(8);
+    stream << job.getJobId() << QStringLiteral("\t");
+    stream.setFieldAlignment(QTextStream::AlignLeft);
+    stream.setFieldWidth(16);
+    stream << statusWord(job.getStatus());
+    stream.setFieldWidth(0);
+    stream << job.getName() << '\t' << job.getDescription() << '\t' << job.getPresetName() << '\t'
+           << job.getStarttime() << '\n';
+    stream.flush();
+    return line;
+}
+
+void BatchListModel::updateBatchListFile(BatchJob const& job)
+{
+    QDir().mkpath(batchLogFolder());
+    QDateTime const now = QDateTime::currentDateTime();
+    QFile file(batchLogFile(now.date()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    stream << batchLogLine(job, now.time());
+    stream.flush();
 }
 
 void BatchListModel::toggleBatchJobPauseState(QModelIndex const& index)

@@ -3,16 +3,20 @@
 #include "export/jobs/BatchJob.h"
 
 #include <QAbstractTableModel>
+#include <QDate>
 #include <QList>
 #include <QMap>
+#include <QTime>
 #include <QTimer>
 
 #include <boost/shared_ptr.hpp>
 
 class TranscodeGuiSettings;
 
-// The export queue behind the batch list: the jobs as a nine-column table, and the scheduler that starts
-// queued jobs once a second under the limits of their mode and follows their status changes.
+// The export queue: the jobs as a nine-column table, the scheduler that starts queued jobs once a second
+// under the limits of their mode, and the daily batch log of their end states. The window's batch list
+// shows and drives it; the programs that export without a window queue their job in one of their own.
+// Lives on the thread that made it, which runs an event loop.
 class BatchListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -39,6 +43,13 @@ public:
     // start sample (the job's set-up before its first frames does not count); empty while no work was
     // done since then, and at 24 hours or more.
     static QString etaText(float progress, qint64 elapsedMs, float startProgress, qint64 startElapsedMs);
+
+    // The batch log's folder, its file for a date, and one line of it.
+    static QString batchLogFolder();
+    static QString batchLogFile(QDate const& date);
+    static QString batchLogLine(BatchJob const& job, QTime const& time);
+    // Appends the job's line to the day's log; a log that cannot be opened is left alone.
+    static void updateBatchListFile(BatchJob const& job);
 
     // How long a forced cancel waits for a job's thread before it terminates it.
     static constexpr int ForcedCancelWaitMs = 5000;

@@ -1,12 +1,14 @@
 // The batch list model as the export queue's scheduler: limits per mode, render-now, moves, pause and
 // resume, cancel, clear processed, the status signals of started jobs, and the progress and ETA cells.
-#include "ui/export/batch/BatchTestJob.h"
+#include "export/jobs/BatchTestJob.h"
 
 #include "export/jobs/JobsTestSupport.h"
 
 #include "prefs/TranscodeGuiSettings.h"
-#include "ui/export/batch/BatchListModel.h"
+#include "export/jobs/BatchListModel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 namespace {
@@ -137,6 +139,30 @@ TEST_F(BatchListModelTest, StartedJobsReportTheirStatusOnceAndCancelledQueuedJob
     finish(good);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).value<BatchJobPtr>(), good);
+}
+
+// Without a window the queue itself keeps the batch log: one line at the first end of every job it started,
+// none for a job cancelled while it waited.
+TEST_F(BatchListModelTest, TheQueueLogsTheFirstEndOfEveryJobItStarted)
+{
+    QDir(BatchListModel::batchLogFolder()).removeRecursively();
+    JobPtr const failing = append();
+    append();
+    model.cancelBatchJob(model.index(1, 0));
+    model.jobUpdateTimeout();
+    finish(failing, {S::Error, S::FinishedWithError});
+    QCoreApplication::processEvents();
+    JobPtr const good = append();
+    model.jobUpdateTimeout();
+    finish(good);
+
+    QFile log(BatchListModel::batchLogFile(QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList const lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains("\tERROR")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(failing->getName() + "\tDPX\tDailies\t")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("\tFINISHED        " + good->getName() + "\t")) << lines[1].toStdString();
 }
 
 TEST_F(BatchListModelTest, BatchFinishedComesOnceAfterTheLastJobAndOnlyAfterAnAppend)

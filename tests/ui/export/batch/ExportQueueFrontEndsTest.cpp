@@ -1,0 +1,201 @@
+// One TIFF export of a generated clip through each front end of the export queue: the tool window and its
+// batch list, the headless export that the helper programs run, and the VOLTrun program. Each ends in the
+// same state with the same frames, read back by ffprobe and ffmpeg, and the same line in its batch log.
+#include "ui/export/panel/ExportPanelTestSupport.h"
+
+#include "clip/kinds/LazyClip.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "export/jobs/BatchListModel.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "timeline/SharedTimelineContext.h"
+#include "timeline/TimeLine_Core.h"
+#include "tools/headless-export/HeadlessExport.h"
+#include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/exporters/BinWindowExporter.h"
+
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QProcess>
+
+namespace {
+
+class OneClipBin : public ClipSelectionInterface
+{
+public:
+    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const&) override {}
+    void openNewBinWithFiles(QString const&, QStringList const&, QString const&) override {}
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const override { return all; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return all; }
+    QList<boost::shared_ptr<TOVA::Clip>> getCurrentBinStillClips() const override { return {}; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> all;
+};
+
+// What a front end left behind: its end state, its frames (path below its folder, what ffmpeg decodes of
+// them) and its batch log lines.
+struct FrontEnd
+{
+    BatchJob::JobStatus status = BatchJob::NotQueued;
+    QStringList frames;
+    QStringList pixels;
+    QStringList lines;
+};
+
+QStringList logLines(QString const& file)
+{
+    QFile log(file);
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// A line without its time, job id and start time: the status word with the name, the description and the
+// preset name.
+QStringList logFields(QString const& line)
+{
+    return line.split('\t').mid(1, 3);
+}
+
+QString decodedDigest(QString const& file)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                  QStringLiteral("-f"), QStringLiteral("md5"), QStringLiteral("-")});
+    ffmpeg.waitForFinished(60000);
+    return QString::fromUtf8(ffmpeg.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class ExportQueueFrontEndsTest : public ExportPanelTest
+{
+protected:
+    // The frames below the folder, each checked with ffprobe.
+    static void readFrames(QString const& root, FrontEnd& end)
+    {
+        QStringList files;
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        for (QString const& file : files) {
+            end.frames << QDir(root).relativeFilePath(file);
+            QJsonObject const stream = probeMedia(file).value("streams").toArray().first().toObject();
+            EXPECT_EQ(stream.value("codec_name").toString(), QStringLiteral("tiff")) << file.toStdString();
+            EXPECT_EQ(stream.value("width").toInt(), 64) << file.toStdString();
+            EXPECT_EQ(stream.value("height").toInt(), 32) << file.toStdString();
+            QString const digest = decodedDigest(file);
+            EXPECT_TRUE(digest.startsWith(QLatin1String("MD5="))) << file.toStdString();
+            end.pixels << digest;
+        }
+    }
+
+    std::unique_ptr<ZarnTovaPreferences> preferences = std::make_unique<ZarnTovaPreferences>();
+};
+
+TEST_F(ExportQueueFrontEndsTest, OneJobEndsAlikeInTheWindowHeadlessAndInVoltrun)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QDir(BatchListModel::batchLogFolder()).removeRecursively();
+    auto const generated = generatedClip();
+    QString const clipPath = generated->path();
+    // As the bin and VOLTrun name the clip's outputs.
+    QString const baseName = generated->base_name();
+    QString const presetName = QStringLiteral("Queue TIFF");
+    auto preset = [&](QString const& out) {
+        ExportPresetPtr made = presetOf(ExportFormat::TIFF, 1, out);
+        made->name = presetName;
+        made->formats.first()->width = 64;
+        made->formats.first()->height = 32;
+        made->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
+        return made;
+    };
+
+    // The window: the preset saved in the tool window, the clip exported from the bin into the batch list.
+    FrontEnd window;
+    {
+        auto tool = makeTool();
+        QString const out = folder("window");
+        select(*tool, {addTopLevel(*tool, preset(out))});
+        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        OneClipBin bin;
+        bin.all << boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::K7QClip>(clipPath), 0);
+        BinWindowExporter exporter;
+        exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+        BatchListToolWidget batch;
+        batch.connectTo(preferences.get(), nullptr, &catcher);
+        tool->exportCurrentPreset();
+        ASSERT_EQ(batch.model()->rowCount(), 1);
+        BatchJobPtr const job = batch.model()->jobAt(0);
+        ASSERT_TRUE(processUntil(
+            [&] {
+                return job->getStatus() >= BatchJob::Aborted && job->isFinished() &&
+                       !batch.model()->getBatchJobIndex(job->getJobId()).isValid();
+            },
+            60000));
+        window.status = job->getStatus();
+        EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(),
+                  BatchJob::statusText(window.status));
+        readFrames(out, window);
+        window.lines = logLines(BatchListModel::batchLogFile(QDate::currentDate()));
+    }
+
+    // The headless export, in this process, through a queue of its own.
+    FrontEnd headless;
+    {
+        QString const out = folder("headless");
+        auto clip = boost::make_shared<TOVA::K7QClip>(clipPath);
+        clip->setInAndOut(0, 3);
+        HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true), preset(out), baseName,
+                              out + QLatin1Char('/'));
+        headless.status = render.run();
+        readFrames(out, headless);
+        headless.lines =
+            logLines(BatchListModel::batchLogFile(QDate::currentDate())).mid(window.lines.size());
+    }
+
+    // VOLTrun, in a process of its own, with the preset in its preset tree.
+    FrontEnd voltrun;
+    {
+        QString const tree =
+            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VOLTrun/Presets/ExportPresets");
+        ASSERT_TRUE(writePresets(tree + QStringLiteral("/Queue.xml"), {preset(QString())}));
+        QString const out = folder("voltrun");
+        QProcess program;
+        program.start(QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun"),
+                      {QStringLiteral("--exportPreset"), presetName, QStringLiteral("--i"), clipPath,
+                       QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
+                       QStringLiteral("-e"), QStringLiteral("3")});
+        ASSERT_TRUE(program.waitForFinished(120000));
+        QString const error = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_FALSE(error.contains(QLatin1String("no export preset is named"))) << error.toStdString();
+        voltrun.status = program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0
+                             ? BatchJob::Finished
+                             : BatchJob::Error;
+        EXPECT_EQ(voltrun.status, BatchJob::Finished) << error.right(2000).toStdString();
+        readFrames(out, voltrun);
+        QString const ownLog = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VOLTrun/Batch/") +
+                               QFileInfo(BatchListModel::batchLogFile(QDate::currentDate())).fileName();
+        voltrun.lines = logLines(ownLog);
+    }
+
+    EXPECT_EQ(window.status, BatchJob::Finished) << lineWith("rror");
+    EXPECT_EQ(headless.status, window.status);
+    ASSERT_EQ(window.frames.size(), 4) << window.frames.join(' ').toStdString();
+    EXPECT_EQ(headless.frames, window.frames);
+    EXPECT_EQ(voltrun.frames, window.frames);
+    EXPECT_EQ(headless.pixels, window.pixels);
+    EXPECT_EQ(voltrun.pixels, window.pixels);
+    ASSERT_EQ(window.lines.size(), 1);
+    QStringList const fields = logFields(window.lines.first());
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("FINISHED        ") + baseName, QStringLiteral("TIFF"),
+                                   presetName}))
+        << window.lines.first().toStdString();
+    ASSERT_EQ(headless.lines.size(), 1);
+    EXPECT_EQ(logFields(headless.lines.first()), fields) << headless.lines.first().toStdString();
+    ASSERT_EQ(voltrun.lines.size(), 1);
+    EXPECT_EQ(logFields(voltrun.lines.first()), fields) << voltrun.lines.first().toStdString();
+}
