@@ -1,22 +1,90 @@
 # Every window, dialog, panel and widget lives under src/ui (the programs' shells in apps/ aside). The
-# configure step stops when a header or a source of another folder of src/ or platform/ declares a class or
-# struct derived from a Qt widget or from a class declared under src/ui (a dialog private to a source file is
-# a widget too). Declarations are read across lines, so a base list that clang-format wraps, a template
-# class and a .hpp header are read as well.
+# configure step stops when a header or a source of another folder of src/, platform/ or tools/ declares a
+# class or struct derived from a Qt widget or from a class declared under src/ui (a dialog private to a
+# source file is a widget too). Qt's widgets are the classes its own headers derive from QWidget; a name
+# given to a widget class (using Base = QWidget; typedef QFrame Base;) counts as one. Declarations are read
+# across lines, so a base list that clang-format wraps, a template class and a .hpp header are read as
+# well.
 
 if(CMAKE_SCRIPT_MODE_FILE)
     cmake_policy(VERSION 3.25)
 endif()
 
-set(_pellix_qt_widgets
-    QWidget QDialog QFrame QMainWindow QLabel QPushButton QToolButton QAbstractButton QCheckBox QRadioButton
-    QLineEdit QComboBox QScrollArea QAbstractScrollArea QGraphicsView QOpenGLWidget QGLWidget QMenu QMenuBar
-    QTabWidget QTabBar QSplitter QStackedWidget QDockWidget QProgressBar QSlider QAbstractSlider QScrollBar
-    QDial QSpinBox QDoubleSpinBox QAbstractSpinBox QTreeView QListView QTableView QAbstractItemView
-    QTreeWidget QListWidget QTableWidget QHeaderView QTextEdit QPlainTextEdit QTextBrowser QToolBar QStatusBar
-    QGroupBox QMessageBox QFileDialog QColorDialog QInputDialog QProgressDialog QWizard QWizardPage
-    QSplashScreen QRubberBand QSizeGrip QLCDNumber QToolBox QCalendarWidget QDateTimeEdit QKeySequenceEdit
-    QMdiArea QQuickWidget QVideoWidget)
+# The Qt modules whose headers declare widgets.
+set(_pellix_qt_widget_modules QtWidgets QtOpenGL QtPrintSupport QtQuickWidgets QtMultimediaWidgets QtSvg)
+
+# The folder that holds Qt's module folders: the found Qt's, else the system's.
+function(_pellix_qt_include_root out)
+    foreach(_dir IN LISTS Qt5Widgets_INCLUDE_DIRS)
+        if(_dir MATCHES "^(.*)/QtWidgets/?$" AND IS_DIRECTORY "${CMAKE_MATCH_1}")
+            set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    file(GLOB _roots LIST_DIRECTORIES true /usr/include/*/qt5 /usr/include/qt5)
+    foreach(_dir IN LISTS _roots)
+        if(IS_DIRECTORY "${_dir}/QtWidgets")
+            set(${out} "${_dir}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# Every class Qt's headers derive from QWidget, directly or through other widgets. Kept in the cache for
+# one Qt (its headers change with it alone).
+function(_pellix_qt_widget_classes out)
+    _pellix_qt_include_root(_root)
+    if(NOT _root)
+        message(FATAL_ERROR "Qt's widget headers (QtWidgets/qwidget.h) were not found; the widget-home check "
+                            "reads its widget classes from them")
+    endif()
+    set(_key "${_root}|${Qt5Widgets_VERSION}")
+    if(DEFINED CACHE{_PELLIX_QT_WIDGET_CLASSES} AND "$CACHE{_PELLIX_QT_WIDGET_CLASSES_KEY}" STREQUAL "${_key}")
+        set(${out} $CACHE{_PELLIX_QT_WIDGET_CLASSES} PARENT_SCOPE)
+        return()
+    endif()
+    set(_globs)
+    foreach(_module IN LISTS _pellix_qt_widget_modules)
+        list(APPEND _globs ${_root}/${_module}/q*.h)
+    endforeach()
+    file(GLOB _headers ${_globs})
+    # Qt writes each class head on one line: "class Q_WIDGETS_EXPORT QDialog : public QWidget".
+    set(_head "^class [A-Z0-9_]+ (Q[A-Za-z0-9_]+) *: *(.*)$")
+    set(_classes)
+    foreach(_h IN LISTS _headers)
+        file(STRINGS ${_h} _lines REGEX "${_head}")
+        foreach(_line IN LISTS _lines)
+            if(_line MATCHES "${_head}")
+                set(_class ${CMAKE_MATCH_1})
+                string(REGEX MATCHALL "Q[A-Za-z0-9_]+" "_bases_of_${_class}" "${CMAKE_MATCH_2}")
+                list(APPEND _classes ${_class})
+            endif()
+        endforeach()
+    endforeach()
+    set(_widgets QWidget)
+    set(_grew TRUE)
+    while(_grew)
+        set(_grew FALSE)
+        foreach(_class IN LISTS _classes)
+            if(_class IN_LIST _widgets)
+                continue()
+            endif()
+            foreach(_base IN LISTS _bases_of_${_class})
+                if(_base IN_LIST _widgets)
+                    list(APPEND _widgets ${_class})
+                    set(_grew TRUE)
+                    break()
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+    if(NOT CMAKE_SCRIPT_MODE_FILE)
+        set(_PELLIX_QT_WIDGET_CLASSES "${_widgets}" CACHE INTERNAL "")
+        set(_PELLIX_QT_WIDGET_CLASSES_KEY "${_key}" CACHE INTERNAL "")
+    endif()
+    set(${out} ${_widgets} PARENT_SCOPE)
+endfunction()
 
 set(_pellix_name "[A-Za-z_][A-Za-z0-9_]*")
 # class|struct, an optional export word, the name, an optional final, then a base list up to the body. The
@@ -24,37 +92,53 @@ set(_pellix_name "[A-Za-z_][A-Za-z0-9_]*")
 set(_pellix_class_head
     "(class|struct)[ ]+(${_pellix_name}[ ]+)?(${_pellix_name})[ ]*(final[ ]*)?:([^:{@][^{@]*)[{]")
 
-function(_pellix_declared_classes files out_names out_decls)
+# Of each file: the names of its classes (out_names), "file|class|bases" of each (out_decls) and
+# "alias|type" of each name it gives a type (out_aliases).
+function(_pellix_declared_classes files out_names out_decls out_aliases)
     set(_names)
     set(_decls)
+    set(_aliases)
+    set(_blank "[ \t\r\n]")
     foreach(_f IN LISTS files)
         file(READ ${_f} _text)
-        if(NOT _text MATCHES "(class|struct)")
-            continue()
-        endif()
-        # One line of text: line comments out, statement ends marked with @ (a semicolon would split the
-        # matches into list items), every run of blanks one space.
-        string(REGEX REPLACE "//[^\n]*" "" _text "${_text}")
-        string(REPLACE ";" "@" _text "${_text}")
-        string(REGEX REPLACE "[ \t\r\n]+" " " _text "${_text}")
-        string(REGEX MATCHALL "${_pellix_class_head}" _heads "${_text}")
-        foreach(_head IN LISTS _heads)
-            if(NOT _head MATCHES "^${_pellix_class_head}$")
-                continue()
+        # Only the stretches that can be a class head (up to its body, within one statement) or an alias
+        # are read closely; the rest of the file is passed over once.
+        string(REGEX MATCHALL "(class|struct)${_blank}[^{;]*[{]" _heads "${_text}")
+        set(_using "using${_blank}+${_pellix_name}${_blank}*=${_blank}*[A-Za-z0-9_:]+")
+        set(_typedef "typedef${_blank}+[A-Za-z0-9_:]+${_blank}+${_pellix_name}")
+        string(REGEX MATCHALL "(${_using}|${_typedef})${_blank}*[;]" _found "${_text}")
+        foreach(_alias IN LISTS _found)
+            string(REGEX REPLACE "${_blank}+" " " _alias "${_alias}")
+            if(_alias MATCHES "^using (${_pellix_name}) ?= ?([A-Za-z0-9_:]+) ?$")
+                list(APPEND _aliases "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+            elseif(_alias MATCHES "^typedef ([A-Za-z0-9_:]+) (${_pellix_name}) ?$")
+                list(APPEND _aliases "${CMAKE_MATCH_2}|${CMAKE_MATCH_1}")
             endif()
-            set(_class ${CMAKE_MATCH_3})
-            set(_bases ${CMAKE_MATCH_5})
-            # "class X final :" reads as the export word X and the name final.
-            if(_class STREQUAL "final" AND CMAKE_MATCH_2)
-                string(STRIP "${CMAKE_MATCH_2}" _class)
-            endif()
-            string(REGEX REPLACE "[^A-Za-z0-9_:]+" " " _bases "${_bases}")
-            list(APPEND _names ${_class})
-            list(APPEND _decls "${_f}|${_class}|${_bases} ")
+        endforeach()
+        foreach(_stretch IN LISTS _heads)
+            # One line: line comments out, every run of blanks one space.
+            string(REGEX REPLACE "//[^\n]*" "" _stretch "${_stretch}")
+            string(REGEX REPLACE "${_blank}+" " " _stretch "${_stretch}")
+            string(REGEX MATCHALL "${_pellix_class_head}" _in "${_stretch}")
+            foreach(_head IN LISTS _in)
+                if(NOT _head MATCHES "^${_pellix_class_head}$")
+                    continue()
+                endif()
+                set(_class ${CMAKE_MATCH_3})
+                set(_bases ${CMAKE_MATCH_5})
+                # "class X final :" reads as the export word X and the name final.
+                if(_class STREQUAL "final" AND CMAKE_MATCH_2)
+                    string(STRIP "${CMAKE_MATCH_2}" _class)
+                endif()
+                string(REGEX REPLACE "[^A-Za-z0-9_:]+" " " _bases "${_bases}")
+                list(APPEND _names ${_class})
+                list(APPEND _decls "${_f}|${_class}|${_bases} ")
+            endforeach()
         endforeach()
     endforeach()
     set(${out_names} ${_names} PARENT_SCOPE)
     set(${out_decls} ${_decls} PARENT_SCOPE)
+    set(${out_aliases} ${_aliases} PARENT_SCOPE)
 endfunction()
 
 # root: the tree to read (the source folder by default; the widget-home tests hand it a fixture).
@@ -64,7 +148,7 @@ function(pellix_check_widget_home)
         set(_root ${ARGV0})
     endif()
     set(_globs)
-    foreach(_top IN ITEMS src platform)
+    foreach(_top IN ITEMS src platform tools)
         foreach(_ext IN ITEMS h hpp cpp)
             list(APPEND _globs ${_root}/${_top}/*.${_ext})
         endforeach()
@@ -79,10 +163,27 @@ function(pellix_check_widget_home)
             list(APPEND _other ${_h})
         endif()
     endforeach()
-    _pellix_declared_classes("${_home}" _widget_names _unused)
-    list(APPEND _widget_names ${_pellix_qt_widgets})
+    _pellix_declared_classes("${_home}" _widget_names _unused _home_aliases)
+    _pellix_qt_widget_classes(_qt_widgets)
+    list(APPEND _widget_names ${_qt_widgets})
+    _pellix_declared_classes("${_other}" _unused _decls _other_aliases)
+    # A name given to a widget class is a widget too, through any number of names.
+    set(_aliases ${_home_aliases} ${_other_aliases})
+    set(_grew TRUE)
+    while(_grew)
+        set(_grew FALSE)
+        foreach(_a IN LISTS _aliases)
+            string(REPLACE "|" ";" _pair "${_a}")
+            list(GET _pair 0 _alias)
+            list(GET _pair 1 _type)
+            string(REGEX REPLACE ".*::" "" _type "${_type}")
+            if(_type IN_LIST _widget_names AND NOT _alias IN_LIST _widget_names)
+                list(APPEND _widget_names ${_alias})
+                set(_grew TRUE)
+            endif()
+        endforeach()
+    endwhile()
     list(REMOVE_DUPLICATES _widget_names)
-    _pellix_declared_classes("${_other}" _unused _decls)
     set(_found)
     foreach(_d IN LISTS _decls)
         string(REPLACE "|" ";" _parts "${_d}")

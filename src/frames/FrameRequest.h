@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decode/ZarnImage.h"
-#include "export/formats/Export3dMode.h"
+#include "frames/Export3dMode.h"
 #include "frames/Frame.h"
 #include "frames/FrameKey.h"
 #include "frames/Mode.h"

@@ -3,6 +3,7 @@
 #include "audio/AudioClipData.h"
 #include "audio/ClipExternalAudio.h"
 #include "clip/Clip.h"
+#include "clip/ClipHooks.h"
 #include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipStillStore.h"
@@ -14,10 +15,15 @@
 #include "core/Logger.h"
 #include "decode/Context.h"
 #include "decode/sdk/Clip.h"
+#include "project/ProjectSettings.h"
+#include "project/ProjectXmlBundle.h"
 #include "sidecar/VmkLoader.h"
 #include "sidecar/VmkSaver.h"
+#include "sidecar/VmkXml.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <boost/make_shared.hpp>
 
@@ -35,7 +41,86 @@ template <typename Run> bool runOnAdapter(TOVA::Clip& clip, Run run)
     return run(VmkClipPtr(&adapter, [](VmkClip*) {}));
 }
 
+// Read with the sidecar's rules: no entity declarations, nesting counted.
+QByteArray routeStillPortion(QIODevice* device, QString const& id)
+{
+    QByteArray portion;
+    if (!device)
+        return portion;
+    QXmlStreamReader reader(device);
+    while (!reader.atEnd()) {
+        VmkXml::readNext(reader);
+        if (!reader.isStartElement() || reader.name() != QLatin1String("still"))
+            continue;
+        // Stills are one level deep: a still inside another still's document is not this clip's.
+        if (reader.attributes().value(QLatin1String("id")) != id) {
+            VmkXml::skipCurrentElement(reader);
+            continue;
+        }
+        QXmlStreamWriter writer(&portion);
+        int depth = 1;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = VmkXml::readNext(reader);
+            if (token == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (token == QXmlStreamReader::EndElement && --depth == 0)
+                break;
+            if (token == QXmlStreamReader::ProcessingInstruction || token == QXmlStreamReader::DTD ||
+                token == QXmlStreamReader::Invalid)
+                continue;
+            writer.writeCurrentToken(reader);
+        }
+        break;
+    }
+    return portion;
+}
+
+bool routeReadBundle(QByteArray const& bytes, QStringList const& names, QMap<QString, QByteArray>& files)
+{
+    ZarnProject::ProjectXmlBundle bundle;
+    if (!bundle.loadFromString(bytes))
+        return false;
+    for (QString const& name : names) {
+        QByteArray file;
+        if (bundle.GetFile(file, name))
+            files.insert(name, file);
+    }
+    return true;
+}
+
+bool routeWriteBundle(ClipHooks::NamedFiles const& files, QByteArray& bytes)
+{
+    ZarnProject::ProjectXmlBundle bundle;
+    for (auto const& [name, file] : files) {
+        if (!bundle.AddFile(file, name))
+            return false;
+    }
+    bytes = bundle.toString();
+    return true;
+}
+
+// The clip kinds stand below the sidecar and the project and reach them through these routes, set while
+// statics start up.
+// Every program that links the model pulls this file in by `pellixClipSidecarHooks`.
+[[maybe_unused]] bool const clipSidecarHooksSet = [] {
+    using Load = bool (*)(TOVA::Clip&, QString&);
+    using LoadFile = bool (*)(TOVA::Clip&, QString const&, QString&);
+    using LoadBytes = bool (*)(TOVA::Clip&, QByteArray const&, QString&);
+    using SaveBytes = bool (*)(TOVA::Clip&, QByteArray&, QString&);
+    ClipHooks::setSidecar({Load(&ClipVmkAdapter::load), LoadFile(&ClipVmkAdapter::load),
+                                  LoadBytes(&ClipVmkAdapter::load), Load(&ClipVmkAdapter::save),
+                                  LoadFile(&ClipVmkAdapter::save), SaveBytes(&ClipVmkAdapter::save),
+                                  &routeStillPortion, &VmkXml::zarnInfo, &routeReadBundle, &routeWriteBundle,
+                                  [](ZarnProject::ProjectSettings const& settings) {
+                                      return settings.colorScienceVersion;
+                                  }});
+    return true;
+}();
+
 } // namespace
+
+// The link-time anchor of this file (see the model library's link options).
+extern "C" int const pellixClipSidecarHooks = 1;
 
 ClipVmkAdapter::ClipVmkAdapter(TOVA::Clip& clip)
     : m_clip(clip), m_raw(dynamic_cast<TOVA::K7QClip*>(&clip)),

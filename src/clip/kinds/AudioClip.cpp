@@ -2,6 +2,7 @@
 
 #include "audio/AudioRounding.h"
 #include "audio/ClipExternalAudio.h"
+#include "clip/ClipHooks.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/BlackFrameSource.h"
@@ -15,7 +16,6 @@
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/StaticImage_Component.h"
-#include "sidecar/ClipVmkAdapter.h"
 #include "time/TimeCode.h"
 
 #include <QFileInfo>
@@ -220,32 +220,32 @@ void AudioClip::copyMetadata(boost::shared_ptr<Clip> other)
 
 bool AudioClip::loadVmk()
 {
-    return ClipVmkAdapter::load(*this, m_vmkErrorMessage);
+    return ClipHooks::load(*this, m_vmkErrorMessage);
 }
 
 bool AudioClip::loadVmk(QString const& path)
 {
-    return ClipVmkAdapter::load(*this, path, m_vmkErrorMessage);
+    return ClipHooks::load(*this, path, m_vmkErrorMessage);
 }
 
 bool AudioClip::loadVmk(QByteArray const& data)
 {
-    return ClipVmkAdapter::load(*this, data, m_vmkErrorMessage);
+    return ClipHooks::load(*this, data, m_vmkErrorMessage);
 }
 
 bool AudioClip::saveToVmk()
 {
-    return ClipVmkAdapter::save(*this, m_vmkErrorMessage);
+    return ClipHooks::save(*this, m_vmkErrorMessage);
 }
 
 bool AudioClip::saveToVmk(QString const& path)
 {
-    return ClipVmkAdapter::save(*this, path, m_vmkErrorMessage);
+    return ClipHooks::save(*this, path, m_vmkErrorMessage);
 }
 
 bool AudioClip::saveToVmk(QByteArray& data)
 {
-    return ClipVmkAdapter::save(*this, data, m_vmkErrorMessage);
+    return ClipHooks::save(*this, data, m_vmkErrorMessage);
 }
 
 void AudioClip::setEditOwner(boost::shared_ptr<Clip> const& owner)

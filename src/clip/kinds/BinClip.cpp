@@ -1,7 +1,7 @@
 #include "clip/kinds/BinClip.h"
 
+#include "clip/ClipHooks.h"
 #include "clip/kinds/LazyClip.h"
-#include "project/ProjectSettings.h"
 
 namespace TOVA {
 
@@ -50,7 +50,8 @@ void BinClip::removeClipAt(int index)
 
 int BinClip::getBinsColorVersion() const
 {
-    return m_projectSettings ? m_projectSettings->colorScienceVersion : DefaultBinColorVersion;
+    return m_projectSettings ? ClipHooks::colorScienceVersion(*m_projectSettings, DefaultBinColorVersion)
+                             : DefaultBinColorVersion;
 }
 
 } // namespace TOVA

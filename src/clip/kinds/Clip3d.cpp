@@ -2,6 +2,7 @@
 
 #include "clip/AutoSaveVmkItem.h"
 #include "clip/AutoSaveVmkManager.h"
+#include "clip/ClipHooks.h"
 #include "clip/ClipIdManager.h"
 #include "clip/ClipPath.h"
 #include "clip/ClipZarnInfo.h"
@@ -11,7 +12,6 @@
 #include "decode/ClipFramingSettings.h"
 #include "decode/sdk/Clip.h"
 #include "look/ClipLookSettings.h"
-#include "project/ProjectXmlBundle.h"
 #include "time/TimeCode.h"
 
 #include <QColor>
@@ -536,14 +536,14 @@ bool Clip3d::loadVmk(QString const& path)
 
 bool Clip3d::loadVmk(QByteArray const& data)
 {
-    ZarnProject::ProjectXmlBundle bundle;
-    bool ok = bundle.loadFromString(data);
-    QByteArray eyeData;
+    QString const left = QStringLiteral("left");
+    QString const right = QStringLiteral("right");
+    QMap<QString, QByteArray> eyes;
+    bool ok = ClipHooks::readBundle(data, {left, right}, eyes);
     if (m_left)
-        ok = ok && bundle.GetFile(eyeData, QStringLiteral("left")) && m_left->loadVmk(eyeData);
-    eyeData.clear();
+        ok = ok && eyes.contains(left) && m_left->loadVmk(eyes.value(left));
     if (m_right)
-        ok = ok && bundle.GetFile(eyeData, QStringLiteral("right")) && m_right->loadVmk(eyeData);
+        ok = ok && eyes.contains(right) && m_right->loadVmk(eyes.value(right));
     loadVmkValues();
     return ok;
 }
@@ -567,23 +567,21 @@ bool Clip3d::saveToVmk(QString const& path)
 
 bool Clip3d::saveToVmk(QByteArray& data)
 {
-    ZarnProject::ProjectXmlBundle bundle;
+    ClipHooks::NamedFiles eyes;
     bool ok = true;
     if (m_left) {
         QByteArray eyeData;
         ok = m_left->saveToVmk(eyeData);
         if (ok)
-            ok = bundle.AddFile(eyeData, QStringLiteral("left"));
+            eyes.append({QStringLiteral("left"), eyeData});
     }
     if (m_right && ok) {
         QByteArray eyeData;
         ok = m_right->saveToVmk(eyeData);
         if (ok)
-            ok = bundle.AddFile(eyeData, QStringLiteral("right"));
+            eyes.append({QStringLiteral("right"), eyeData});
     }
-    if (ok)
-        data = bundle.toString();
-    return ok;
+    return ok && ClipHooks::writeBundle(eyes, data);
 }
 
 bool Clip3d::isAutoSaveEnabled() const

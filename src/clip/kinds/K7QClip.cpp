@@ -1,6 +1,7 @@
 #include "clip/kinds/K7QClip.h"
 
 #include "audio/ClipExternalAudio.h"
+#include "clip/ClipHooks.h"
 #include "clip/ClipIdManager.h"
 #include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
@@ -22,7 +23,6 @@
 #include "look/K7QClipLookConversions.h"
 #include "look/K7QClipLookSettings.h"
 #include "platform/os/VOSFile.h"
-#include "sidecar/ClipVmkAdapter.h"
 #include "time/TimeCode.h"
 
 #include <QCryptographicHash>
@@ -1289,37 +1289,37 @@ QStringList K7QClip::getVmkPaths() const
 bool K7QClip::loadVmk()
 {
     m_vmkErrorMessage.clear();
-    return ClipVmkAdapter::load(*this, m_vmkErrorMessage);
+    return ClipHooks::load(*this, m_vmkErrorMessage);
 }
 
 bool K7QClip::loadVmk(QString const& path)
 {
     m_vmkErrorMessage.clear();
-    return ClipVmkAdapter::load(*this, path, m_vmkErrorMessage);
+    return ClipHooks::load(*this, path, m_vmkErrorMessage);
 }
 
 bool K7QClip::loadVmk(QByteArray const& data)
 {
     m_vmkErrorMessage.clear();
-    return ClipVmkAdapter::load(*this, data, m_vmkErrorMessage);
+    return ClipHooks::load(*this, data, m_vmkErrorMessage);
 }
 
 bool K7QClip::saveToVmk()
 {
     m_vmkErrorMessage.clear();
-    return ClipVmkAdapter::save(*this, m_vmkErrorMessage);
+    return ClipHooks::save(*this, m_vmkErrorMessage);
 }
 
 bool K7QClip::saveToVmk(QString const& path)
 {
     m_vmkErrorMessage.clear();
-    return ClipVmkAdapter::save(*this, path, m_vmkErrorMessage);
+    return ClipHooks::save(*this, path, m_vmkErrorMessage);
 }
 
 bool K7QClip::saveToVmk(QByteArray& data)
 {
     m_vmkErrorMessage.clear();
-    return ClipVmkAdapter::save(*this, data, m_vmkErrorMessage);
+    return ClipHooks::save(*this, data, m_vmkErrorMessage);
 }
 
 } // namespace TOVA

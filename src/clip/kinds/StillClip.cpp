@@ -1,17 +1,14 @@
 #include "clip/kinds/StillClip.h"
 
 #include "clip/AutoSaveVmkManager.h"
+#include "clip/ClipHooks.h"
 #include "clip/ClipPath.h"
 #include "clip/ClipStillStore.h"
 #include "clip/kinds/ClipBase.h"
 #include "core/BoostConnectionList.h"
-#include "sidecar/ClipVmkAdapter.h"
-#include "sidecar/VmkXml.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -165,43 +162,14 @@ bool StillClip::loadVmk(QByteArray const& data)
         return target().loadVmk(data);
     // Read into the still itself: its setters hand what the reader sets on to the copy.
     QString error;
-    const bool loaded = ClipVmkAdapter::load(*this, data, error);
+    const bool loaded = ClipHooks::load(*this, data, error);
     m_vmkErrorMessage = error;
     return loaded;
 }
 
 QByteArray StillClip::getXmlStillPortion(QIODevice* device, QString const& id)
 {
-    QByteArray portion;
-    if (!device)
-        return portion;
-    // Read with the sidecar's rules: no entity declarations, nesting counted.
-    QXmlStreamReader reader(device);
-    while (!reader.atEnd()) {
-        VmkXml::readNext(reader);
-        if (!reader.isStartElement() || reader.name() != QLatin1String("still"))
-            continue;
-        // Stills are one level deep: a still inside another still's document is not this clip's.
-        if (reader.attributes().value(QLatin1String("id")) != id) {
-            VmkXml::skipCurrentElement(reader);
-            continue;
-        }
-        QXmlStreamWriter writer(&portion);
-        int depth = 1;
-        while (!reader.atEnd()) {
-            const QXmlStreamReader::TokenType token = VmkXml::readNext(reader);
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement && --depth == 0)
-                break;
-            if (token == QXmlStreamReader::ProcessingInstruction || token == QXmlStreamReader::DTD ||
-                token == QXmlStreamReader::Invalid)
-                continue;
-            writer.writeCurrentToken(reader);
-        }
-        break;
-    }
-    return portion;
+    return ClipHooks::stillPortion(device, id);
 }
 
 QImage StillClip::createThumbnail(QImage const& image)

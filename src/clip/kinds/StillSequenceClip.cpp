@@ -1,5 +1,6 @@
 #include "clip/kinds/StillSequenceClip.h"
 
+#include "clip/ClipHooks.h"
 #include "clip/ClipIdManager.h"
 #include "clip/ClipLabel.h"
 #include "clip/ClipMetadataStore.h"
@@ -12,7 +13,6 @@
 #include "frames/FrameKey.h"
 #include "frames/TovaZarnImage.h"
 #include "imaging/cpu/StillImageFile.h"
-#include "sidecar/ClipVmkAdapter.h"
 #include "time/TimeCode.h"
 
 #include <QFileInfo>
@@ -578,37 +578,37 @@ Frame StillSequenceClip::getFittedFrame(CLIP::frame_t const& request)
 bool StillSequenceClip::loadVmk()
 {
     QString error;
-    return ClipVmkAdapter::load(*this, error);
+    return ClipHooks::load(*this, error);
 }
 
 bool StillSequenceClip::loadVmk(QString const& path)
 {
     QString error;
-    return ClipVmkAdapter::load(*this, path, error);
+    return ClipHooks::load(*this, path, error);
 }
 
 bool StillSequenceClip::loadVmk(QByteArray const& data)
 {
     QString error;
-    return ClipVmkAdapter::load(*this, data, error);
+    return ClipHooks::load(*this, data, error);
 }
 
 bool StillSequenceClip::saveToVmk()
 {
     QString error;
-    return ClipVmkAdapter::save(*this, error);
+    return ClipHooks::save(*this, error);
 }
 
 bool StillSequenceClip::saveToVmk(QString const& path)
 {
     QString error;
-    return ClipVmkAdapter::save(*this, path, error);
+    return ClipHooks::save(*this, path, error);
 }
 
 bool StillSequenceClip::saveToVmk(QByteArray& data)
 {
     QString error;
-    return ClipVmkAdapter::save(*this, data, error);
+    return ClipHooks::save(*this, data, error);
 }
 
 } // namespace TOVA

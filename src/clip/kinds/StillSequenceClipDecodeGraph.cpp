@@ -2,10 +2,10 @@
 // crop and fit, rotation, flip and the look's effects, one node a stage.
 #include "clip/kinds/StillSequenceClip.h"
 
+#include "clip/ClipHooks.h"
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "effects/ZarnImageEffectStack.h"
-#include "export/formats/tokens/MetadataStringBuilder.h"
 #include "frames/Context.h"
 #include "frames/FrameContext.h"
 #include "frames/TimelineContext.h"
@@ -155,10 +155,10 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     if (request.requestKind != 3 && request.requestKind != 4 && !request.noColorConversion) {
         boost::shared_ptr<Clip> const self = shared_from_this(); // throws bad_weak_ptr when not shared
         pixel::ColorSpace from;
-        from.gamut = pixel::getGamut(
-            MetadataStringBuilder::expandString2("|image color space|", self, request.frame, 0, 0));
-        from.gamma = pixel::getGamma(
-            MetadataStringBuilder::expandString2("|image gamma space|", self, request.frame, 0, 0));
+        from.gamut =
+            pixel::getGamut(ClipHooks::expandMetadata("|image color space|", self, request.frame, 0, 0));
+        from.gamma =
+            pixel::getGamma(ClipHooks::expandMetadata("|image gamma space|", self, request.frame, 0, 0));
         pixel::ColorSpace const to = pixel::targetOrDisplay(output.targetColorSpace);
         if (!pixel::isConversionSupported(from, to)) {
             refuseConversion(from, to);

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "clip/ClipHooks.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/Clip3dMatching.h"
 #include "clip/kinds/ImportSourceClip.h"
@@ -10,7 +11,6 @@
 #include "core/Logger.h"
 #include "core/RawFileNames.h"
 #include "imaging/core/ThreadSetName.h"
-#include "sidecar/VmkXml.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -292,7 +292,7 @@ bool FileFetcherThread::fetch3dFromVmk(QString const& rawPath, QStringList& clip
     tinyxml2::XMLDocument document;
     if (!loadSidecar(rawPath, document))
         return false;
-    XMLElement const* info = VmkXml::zarnInfo(document);
+    XMLElement const* info = ClipHooks::zarnInfo(document);
     XMLElement const* right = info ? info->FirstChildElement("right_clip_path_3d") : nullptr;
     char const* value = right ? right->Attribute("value") : nullptr;
     QString rightPath = value ? QString::fromUtf8(value) : QString();
@@ -342,7 +342,7 @@ void FileFetcherThread::fetchStillsFromVmk(QString const& rawPath, QStringList& 
     tinyxml2::XMLDocument document;
     if (!loadSidecar(rawPath, document))
         return;
-    XMLElement const* info = VmkXml::zarnInfo(document);
+    XMLElement const* info = ClipHooks::zarnInfo(document);
     XMLElement const* stills = info ? info->FirstChildElement("stills") : nullptr;
     for (XMLElement const* still = stills ? stills->FirstChildElement("still") : nullptr; still;
          still = still->NextSiblingElement()) {

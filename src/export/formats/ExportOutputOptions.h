@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/formats/Export3dMode.h"
+#include "frames/Export3dMode.h"
 
 #include <QString>
 

@@ -117,7 +117,7 @@ void fillOnes(float* mask, int n)
 
 double filmGrainScale(ResizeFilter::Type type, void* params)
 {
-    return Utilities::filterNeedsParameter(ResizeFilter::utilitiesType(type)) && params
+    return Utilities::filterNeedsParameter(type) && params
                ? *static_cast<const double*>(params)
                : 0.0;
 }
@@ -138,7 +138,7 @@ std::string weightsKey(ResizeFilter::Type type, int dst, int src, int stride, fl
 
 bool refusesWeights(ResizeFilter::Type type, void* params, int src)
 {
-    return src <= 0 || (Utilities::filterNeedsParameter(ResizeFilter::utilitiesType(type)) && !params);
+    return src <= 0 || (Utilities::filterNeedsParameter(type) && !params);
 }
 
 } // namespace
@@ -328,7 +328,7 @@ float* Caches::getTfilterLUT(float a, float b, int size)
 ResizeFilter::WEIGHTS* Caches::getWEIGHTS(ResizeFilter::Type type, void* params, int taps, int dst, int src,
                                           int stride, bool& found, float offset)
 {
-    const bool filmGrain = Utilities::filterNeedsParameter(ResizeFilter::utilitiesType(type));
+    const bool filmGrain = Utilities::filterNeedsParameter(type);
     return d->lookup(d->weights, weightsKey(type, dst, src, stride, offset, params), filmGrain, found,
                      weightsBytes(dst, taps), [&] { return allocWEIGHTS(dst, taps); });
 }
@@ -336,7 +336,7 @@ ResizeFilter::WEIGHTS* Caches::getWEIGHTS(ResizeFilter::Type type, void* params,
 ResizeFilter::gpuWEIGHTS* Caches::getGpuWEIGHTS(ResizeFilter::Type type, void* params, int taps, int dst,
                                                 int src, int stride, bool& found, float offset)
 {
-    const bool filmGrain = Utilities::filterNeedsParameter(ResizeFilter::utilitiesType(type));
+    const bool filmGrain = Utilities::filterNeedsParameter(type);
     return d->lookup(d->gpuWeights, weightsKey(type, dst, src, stride, offset, params), filmGrain, found,
                      gpuWeightsBytes(dst, taps), [&] { return allocGpuWEIGHTS(dst, taps); });
 }
@@ -352,7 +352,7 @@ std::shared_ptr<ResizeFilter::WEIGHTS> Caches::heldWeights(ResizeFilter::Type ty
 {
     if (refusesWeights(type, params, src))
         return nullptr;
-    const Utilities::Type kind = ResizeFilter::utilitiesType(type);
+    const Utilities::Type kind = type;
     const int taps = Utilities::resizeTapCount(kind, dst, src, WeightPrecision::SingleFloors);
     return d->filled(
         d->weights, weightsKey(type, dst, src, stride, offset, params), weightsBytes(dst, taps),
@@ -372,7 +372,7 @@ ResizeFilter::gpuWEIGHTS* Caches::initGpuWeights(ResizeFilter::Type type, void* 
 {
     if (refusesWeights(type, params, src) || src > kMaxGpuSource)
         return nullptr;
-    const Utilities::Type kind = ResizeFilter::utilitiesType(type);
+    const Utilities::Type kind = type;
     const int taps = Utilities::resizeTapCount(kind, dst, src, WeightPrecision::SingleFloors);
     return d
         ->filled(

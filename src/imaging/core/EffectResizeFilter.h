@@ -9,22 +9,20 @@ namespace Effect {
 // The resize filters of the effect family; the formulas are those of EffectsUtilities.
 struct ResizeFilter
 {
-    enum Type : std::int32_t
-    {
-        Bell = 1,
-        Lanczos = 2,
-        Quadratic = 3,
-        CubicBSpline = 4,
-        CatmullRom = 5,
-        Mitchell = 6,
-        Gauss = 7,
-        WideGauss = 8,
-        Sinc = 9,
-        Keys = 10,
-        Thrumm = 11,
-        FilmGrainUpscale = 42,
-        FilmGrainDownscale = 43
-    };
+    using Type = ZarnImageProcessing::EffectsUtilities::Type;
+    static constexpr Type Bell = ZarnImageProcessing::EffectsUtilities::Bell;
+    static constexpr Type Lanczos = ZarnImageProcessing::EffectsUtilities::Lanczos;
+    static constexpr Type Quadratic = ZarnImageProcessing::EffectsUtilities::Quadratic;
+    static constexpr Type CubicBSpline = ZarnImageProcessing::EffectsUtilities::CubicBSpline;
+    static constexpr Type CatmullRom = ZarnImageProcessing::EffectsUtilities::CatmullRom;
+    static constexpr Type Mitchell = ZarnImageProcessing::EffectsUtilities::Mitchell;
+    static constexpr Type Gauss = ZarnImageProcessing::EffectsUtilities::Gauss;
+    static constexpr Type WideGauss = ZarnImageProcessing::EffectsUtilities::WideGauss;
+    static constexpr Type Sinc = ZarnImageProcessing::EffectsUtilities::Sinc;
+    static constexpr Type Keys = ZarnImageProcessing::EffectsUtilities::Keys;
+    static constexpr Type Thrumm = ZarnImageProcessing::EffectsUtilities::Thrumm;
+    static constexpr Type FilmGrainUpscale = ZarnImageProcessing::EffectsUtilities::FilmGrainUpscale;
+    static constexpr Type FilmGrainDownscale = ZarnImageProcessing::EffectsUtilities::FilmGrainDownscale;
 
     // One axis of a CPU resize: per output sample, taps source indices (times the stride) and weights.
     // Header and rows live in one block.
@@ -45,21 +43,17 @@ struct ResizeFilter
         float** weightRows;
     };
 
-    static ZarnImageProcessing::EffectsUtilities::Type utilitiesType(Type type)
-    {
-        return static_cast<ZarnImageProcessing::EffectsUtilities::Type>(type);
-    }
     static double filterValue(Type type, double x, void* params)
     {
-        return ZarnImageProcessing::EffectsUtilities::filterValue(utilitiesType(type), x, params);
+        return ZarnImageProcessing::EffectsUtilities::filterValue(type, x, params);
     }
     static double filterRadius(Type type)
     {
-        return ZarnImageProcessing::EffectsUtilities::filterRadius(utilitiesType(type));
+        return ZarnImageProcessing::EffectsUtilities::filterRadius(type);
     }
     static const char* filterName(Type type)
     {
-        return ZarnImageProcessing::EffectsUtilities::filterName(utilitiesType(type));
+        return ZarnImageProcessing::EffectsUtilities::filterName(type);
     }
     static double bellFlt(double x) { return ZarnImageProcessing::EffectsUtilities::bellFlt(x); }
     static double quadraticFlt(double x) { return ZarnImageProcessing::EffectsUtilities::quadraticFlt(x); }

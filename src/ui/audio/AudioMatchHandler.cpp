@@ -15,7 +15,7 @@
 #include "ui/widgets/TovaProgressDialog.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <QCoreApplication>
 #include <QDir>

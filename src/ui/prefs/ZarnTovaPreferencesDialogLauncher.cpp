@@ -3,7 +3,6 @@
 #include "core/ZarnApplication.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/ZarnTovaPreferencesDialog.h"
-#include "ui/mainwindow/TovaMainWindow.h"
 
 #include <QAction>
 #include <QPointer>
@@ -50,7 +49,7 @@ private:
 
 ZarnTovaPreferencesDialogLauncher::ZarnTovaPreferencesDialogLauncher(
     boost::shared_ptr<PluginManager> const& pluginManager, boost::shared_ptr<ZarnWebSiteHandler> const& webSiteHandler,
-    TovaMainWindow* mainWindow)
+    QWidget* mainWindow)
     : QObject(mainWindow), mParent(mainWindow), mPluginManager(pluginManager), mWebSiteHandler(webSiteHandler)
 {
 }

@@ -7,7 +7,6 @@
 class PluginManager;
 class QAction;
 class QWidget;
-class TovaMainWindow;
 class ZarnTovaPreferences;
 class ZarnWebSiteHandler;
 
@@ -18,9 +17,10 @@ class ZarnTovaPreferencesDialogLauncher : public QObject
     Q_OBJECT
 
 public:
+    // mainWindow: the main window, parent of the launcher and its dialog (its module stands above this one).
     ZarnTovaPreferencesDialogLauncher(boost::shared_ptr<PluginManager> const& pluginManager,
                                       boost::shared_ptr<ZarnWebSiteHandler> const& webSiteHandler,
-                                      TovaMainWindow* mainWindow);
+                                      QWidget* mainWindow);
     ~ZarnTovaPreferencesDialogLauncher() override;
 
     void connectTo(ZarnTovaPreferences* preferences) { mPreferences = preferences; }

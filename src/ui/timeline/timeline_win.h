@@ -4,7 +4,7 @@
 #include "ui/timeline/TimelineToolDropDown.h"
 #include "ui/timeline/TimelineTypes.h"
 #include "ui/widgets/TovaExportSource.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <QList>
 #include <QMap>

@@ -7,7 +7,7 @@
 #include "viewer/render/SceneMetalWidget.h"
 #include "ui/viewer/HistogramMode.h"
 #include "ui/viewer/ModeSettings.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include "export/formats/OpenInMode.h"
 #include "export/jobs/ExportJobDescription.h"

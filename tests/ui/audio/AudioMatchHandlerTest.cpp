@@ -5,7 +5,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "support/ModalScript.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <gtest/gtest.h>
 

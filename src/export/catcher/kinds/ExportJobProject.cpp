@@ -14,6 +14,7 @@
 #include "export/catcher/kinds/ExportJobTimeLine.h"
 #include "export/catcher/kinds/ExportJobVoltrunScript.h"
 #include "export/formats/ExportFormatExporterData.h"
+#include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobALE.h"
 #include "export/jobs/ExportJobBWF.h"
@@ -123,59 +124,7 @@ QString ExportJobProject::getFormatDescription(ExportPreset const& preset)
     if (preset.generateVoltrunBatchScript)
         return QStringLiteral("VOLTRun Batch Script");
     int const kind = preset.formats.isEmpty() ? -1 : int(preset.formats.front()->formatType);
-    switch (kind) {
-    case ExportFormat::DPX:
-    case ExportFormat::ExternalDPX:
-    case ExportFormat::ExternalThrummDPX:
-        return QStringLiteral("DPX");
-    case ExportFormat::TIFF:
-    case ExportFormat::ExternalTIFF:
-        return QStringLiteral("TIFF");
-    case ExportFormat::OpenEXR:
-    case ExportFormat::ExternalOpenEXR:
-        return QStringLiteral("OpenEXR");
-    case ExportFormat::JPEG:
-    case ExportFormat::ExternalJPEG:
-        return QStringLiteral("JPEG");
-    case ExportFormat::SGI:
-    case ExportFormat::ExternalSGI:
-        return QStringLiteral("SGI");
-    case ExportFormat::PSD:
-        return QStringLiteral("PSD");
-    case ExportFormat::QuicktimeWrapper:
-        return QStringLiteral("QT Wrappers");
-    case ExportFormat::Quicktime:
-    case ExportFormat::ExternalQuicktime:
-        return QStringLiteral("QuickTime");
-    case ExportFormat::AVID:
-    case ExportFormat::ExternalAVID:
-        return QStringLiteral("Avid");
-    case ExportFormat::ExternalQuicktimeExperimental:
-        return QStringLiteral("QuickTime (Exp)");
-    case ExportFormat::IntelMedia:
-        return QStringLiteral("Intel");
-    case ExportFormat::NvidiaH264:
-        return QStringLiteral("Nvidia H264");
-    case ExportFormat::Plugin:
-    case ExportFormat::ExternalPlugin:
-        return QStringLiteral("Plugin");
-    case ExportFormat::K7QTrim:
-        return QStringLiteral("K7Q Trim");
-    case ExportFormat::K7QCopy:
-        return QStringLiteral("K7Q Copy");
-    case ExportFormat::Glimmet:
-        return QStringLiteral("GLencode");
-    case ExportFormat::OS2Encode:
-        return QStringLiteral("OS2 Encode");
-    case ExportFormat::BWF:
-        return QStringLiteral("BWF");
-    case ExportFormat::AppleProRes:
-        return QStringLiteral("Apple ProRes");
-    case ExportFormat::AvidDNX:
-        return QStringLiteral("Avid DNX");
-    default:
-        return QStringLiteral("Unknown");
-    }
+    return ExportFormatTable::jobDescription(kind);
 }
 
 void ExportJobProject::run()

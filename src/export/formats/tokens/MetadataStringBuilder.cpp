@@ -1,6 +1,7 @@
 #include "export/formats/tokens/MetadataStringBuilder.h"
 
 #include "clip/Clip.h"
+#include "clip/ClipHooks.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/kinds/Clip3d.h"
 #include "export/formats/tokens/MetadataTokenSource.h"
@@ -356,6 +357,20 @@ template <typename Text> Text wrapped(Text const& name, Text const& bar)
 }
 
 } // namespace
+
+namespace {
+
+// The clips stand below the token engine and expand their patterns through this hook, set while statics
+// start up. Every program that links the model pulls this file in by `pellixMetadataExpander`.
+[[maybe_unused]] bool const metadataExpanderSet = [] {
+    ClipHooks::setMetadataExpander(&MetadataStringBuilder::expandString2);
+    return true;
+}();
+
+} // namespace
+
+// The link-time anchor of this file (see the model library's link options).
+extern "C" int const pellixMetadataExpander = 1;
 
 char const* const* MetadataStringBuilder::getMetadataTokens()
 {

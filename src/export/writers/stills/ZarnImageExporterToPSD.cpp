@@ -1,15 +1,14 @@
 #include "export/writers/stills/ZarnImageExporterToPSD.h"
 
-#include "core/Logger.h"
 #include "export/jobs/MediaFrame.h"
-#include "export/writers/stills/StillFileOutput.h"
+#include "export/writers/stills/PlanarStillWriter.h"
 #include "export/writers/stills/StillWriterSettings.h"
 #include "frames/TovaZarnImage.h"
 
 #include <QtEndian>
 
-#include <array>
 #include <cstring>
+#include <vector>
 
 std::atomic<int> PSDWriterThread::mCurrentWrites{0};
 
@@ -42,47 +41,27 @@ PSDWriterThread::PSDWriterThread(StillImageExporter* exporter, std::int64_t expo
 
 namespace {
 
-ZarnImageProcessor::ProcessingError writePsd(TOVA::TovaZarnImage& image, QString const& path, int frame)
-{
-    int const w = image.getImageWidth();
-    int const h = image.getImageHeight();
-    if (w > ZarnImageExporterToPSD::MaxSide || h > ZarnImageExporterToPSD::MaxSide)
-        return ZarnImageProcessor::InvalidSetting;
-    if (!stillImageReadable(image, ZarnImage::RGB16I, 6, std::uint64_t(h)))
-        return ZarnImageProcessor::InternalError;
-    StillFileOutput output(path);
-    if (!output.isOpen()) {
-        Logger::Instance().log(
-            1, "ZarnImageExporterToPSD - Unable to open file for writing. Frame: %d Filename: %s", frame,
-            path.toLocal8Bit().constData());
-        return output.error();
-    }
-    std::array<unsigned char, 40> header{};
-    std::memcpy(header.data(), "8BPS", 4);
-    qToBigEndian<quint16>(1, header.data() + 4);
-    qToBigEndian<quint16>(3, header.data() + 12);
-    qToBigEndian<quint32>(quint32(h), header.data() + 14);
-    qToBigEndian<quint32>(quint32(w), header.data() + 18);
-    qToBigEndian<quint16>(16, header.data() + 22);
-    qToBigEndian<quint16>(3, header.data() + 24);
-    // Bytes 26 to 39: the three empty section lengths and raw compression, all zero.
-    if (!output.write(header.data(), header.size())) {
-        Logger::Instance().log(
-            4, "ZarnImageExporterToPSD - Unable to write iamge header. Frame: %d Filename: %s", frame,
-            path.toLocal8Bit().constData());
-        return output.error();
-    }
-    if (!writeBigEndianPlanes(output, image.getImageBuffer(), w, h, false) || !output.commit())
-        return output.error();
-    return ZarnImageProcessor::NoError;
-}
+PlanarStillFormat const kPSDFormat{"ZarnImageExporterToPSD", ZarnImageExporterToPSD::MaxSide, false,
+                                   [](int w, int h) {
+                                       std::vector<unsigned char> header(40);
+                                       std::memcpy(header.data(), "8BPS", 4);
+                                       qToBigEndian<quint16>(1, header.data() + 4);
+                                       qToBigEndian<quint16>(3, header.data() + 12);
+                                       qToBigEndian<quint32>(quint32(h), header.data() + 14);
+                                       qToBigEndian<quint32>(quint32(w), header.data() + 18);
+                                       qToBigEndian<quint16>(16, header.data() + 22);
+                                       qToBigEndian<quint16>(3, header.data() + 24);
+                                       // Bytes 26 to 39: the three empty section lengths and raw compression,
+                                       // all zero.
+                                       return header;
+                                   }};
 
 } // namespace
 
 void PSDWriterThread::run()
 {
-    PooledStillExporter::runWriterTask("ZarnImageExporterToPSD", mExporter, mCurrentWrites, mExportFrameIndex,
-                                       bool(mImage), mPath, true,
-                                       [this] { return writePsd(*mImage, mPath, int(mExportFrameIndex)); });
+    PooledStillExporter::runWriterTask(
+        "ZarnImageExporterToPSD", mExporter, mCurrentWrites, mExportFrameIndex, bool(mImage), mPath, true,
+        [this] { return writePlanarStill(kPSDFormat, *mImage, mPath, int(mExportFrameIndex)); });
     mImage.reset();
 }

@@ -1,6 +1,7 @@
 #include "ui/export/dialog/SelectExporterFormatPage.h"
 
 #include "core/Logger.h"
+#include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "prefs/PluginManager.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
@@ -113,48 +114,7 @@ int pixelTypeFor(int t)
 // The name in the not-set-up message, empty where the type is always accepted.
 QString subjectFor(int t)
 {
-    switch (t) {
-    case ExportFormat::None:
-        return QStringLiteral("Speed Test");
-    case ExportFormat::DPX:
-    case ExportFormat::ExternalDPX:
-        return QStringLiteral("DPX");
-    case ExportFormat::TIFF:
-    case ExportFormat::ExternalTIFF:
-        return QStringLiteral("TIFF");
-    case ExportFormat::OpenEXR:
-    case ExportFormat::ExternalOpenEXR:
-        return QStringLiteral("OpenEXR");
-    case ExportFormat::JPEG:
-    case ExportFormat::ExternalJPEG:
-        return QStringLiteral("JPEG");
-    case ExportFormat::SGI:
-    case ExportFormat::ExternalSGI:
-        return QStringLiteral("SGI");
-    case ExportFormat::PSD:
-        return QStringLiteral("PSD");
-    case ExportFormat::QuicktimeWrapper:
-        return QStringLiteral("QT Wrappers");
-    case ExportFormat::Quicktime:
-    case ExportFormat::ExternalQuicktime:
-    case ExportFormat::ExternalQuicktimeExperimental:
-    case ExportFormat::ExternalQuicktimeEncodeTest:
-        return QStringLiteral("QuickTime");
-    case ExportFormat::AVID:
-    case ExportFormat::ExternalAVID:
-        return QStringLiteral("Avid");
-    case ExportFormat::K7QTrim:
-        return QStringLiteral("K7Q Trim");
-    case ExportFormat::K7QCopy:
-        return QStringLiteral("K7Q Copy");
-    case ExportFormat::OS2Encode:
-        return QStringLiteral("OS2 Encode");
-    case ExportFormat::AppleProRes:
-        return QStringLiteral("ProRes");
-    case ExportFormat::AvidDNX:
-        return QStringLiteral("AVID DNX");
-    default: return QString();
-    }
+    return ExportFormatTable::setupSubject(t);
 }
 
 // Burn In, Audio, Options, Frames, SMPTE, Scaling and 3D, Render tool, Setup, Resolution, Debayer, Script.

@@ -2,7 +2,7 @@
 
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
 #include "timeline/TimeLine_Core.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <boost/make_shared.hpp>
 

@@ -4,6 +4,7 @@
 #include "core/ZarnApplication.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/formats/ExportFormatExporterData.h"
+#include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "export/formats/ExportPresetsParser.h"
 #include "export/writers/quicktime/QuicktimeUtils.h"
@@ -205,69 +206,37 @@ QString ExportPresetPersister::getExportFormat() const
     ExportFormatPtr const format = firstFormat();
     if (!format)
         return QString();
-    switch (int(format->formatType)) {
-    case ExportFormat::DPX:
-    case ExportFormat::ExternalDPX:
-    case ExportFormat::ExternalThrummDPX:
-        return QStringLiteral("DPX");
-    case ExportFormat::TIFF:
-    case ExportFormat::ExternalTIFF:
-        return QStringLiteral("TIFF");
-    case ExportFormat::OpenEXR:
-    case ExportFormat::ExternalOpenEXR:
-        return QStringLiteral("OpenEXR");
-    case ExportFormat::JPEG:
-    case ExportFormat::ExternalJPEG:
-        return QStringLiteral("JPEG");
-    case ExportFormat::SGI:
-    case ExportFormat::ExternalSGI:
-        return QStringLiteral("SGI");
-    case ExportFormat::PSD:
-        return QStringLiteral("PSD");
-    case ExportFormat::QuicktimeWrapper:
-        return QStringLiteral("QT ") + QStringLiteral("Wrapper");
+    int const type = int(format->formatType);
+    // Movie kinds follow the table's text with their codec; the rest show the table's text as it is.
+    QString const text = ExportFormatTable::presetColumn(type);
+    switch (type) {
     case ExportFormat::Quicktime:
     case ExportFormat::ExternalQuicktime:
     case ExportFormat::ExternalQuicktimeExperimental: {
         scanQuicktimeSettings(*format);
-        QString text = QStringLiteral("QT ");
-        if (m_hasCodec && m_hasRate) {
-            char code[5] = {};
-            QuicktimeUtils::fourCCtoStr(m_codec, code);
-            text += QString::fromStdString(QuicktimeUtils::codecNameFromFourCC(code));
-        }
-        return text;
+        if (!m_hasCodec || !m_hasRate)
+            return text;
+        char code[5] = {};
+        QuicktimeUtils::fourCCtoStr(m_codec, code);
+        return text + QString::fromStdString(QuicktimeUtils::codecNameFromFourCC(code));
     }
     case ExportFormat::AVID:
     case ExportFormat::ExternalAVID:
-        return QStringLiteral("Avid DNxHD ") + dnxhdGrade(format->exporterData);
+        return text + dnxhdGrade(format->exporterData);
+    case ExportFormat::AvidDNX:
+        return text + dnxhrGrade(format->exporterData);
     case ExportFormat::Plugin:
     case ExportFormat::ExternalPlugin:
         return format->pluginFilename == QLatin1String("com.zarn.pellix.plugin.GLEncode")
                    ? QStringLiteral("GLIMMET")
                    : QString();
-    case ExportFormat::K7QTrim:
-        return QStringLiteral("K7Q Trim");
-    case ExportFormat::AKBSnapshot:
-        return QStringLiteral("AKB Snapshot");
-    case ExportFormat::OS2Encode:
-        return QStringLiteral("OS2Encode");
-    case ExportFormat::BWF:
-        return QStringLiteral("BWF");
     case ExportFormat::AppleProRes:
         // The ProRes dialog keeps its code in the ProRes field; the QuickTime code is honoured when it
         // names a ProRes codec.
         return ExportJobCatcher::proResName(isProResCode(format->qtCodec) ? format->qtCodec
-                                                                           : format->proResCodecType);
-    case ExportFormat::AVI:
-    case ExportFormat::ExternalAVI:
-        return QStringLiteral("AVI");
-    case ExportFormat::AvidDNX:
-        return QStringLiteral("Avid DNxHR ") + dnxhrGrade(format->exporterData);
-    case ExportFormat::None:
-        return QStringLiteral("None");
+                                                                          : format->proResCodecType);
     default:
-        return QString();
+        return text;
     }
 }
 

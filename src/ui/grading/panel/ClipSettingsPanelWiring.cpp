@@ -40,8 +40,8 @@
 #include "ui/tools/markers/MarkerControlWidget.h"
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/stereo3d/Stereo3dWidget.h"
-#include "ui/viewer/TovaFrameSource.h"
 #include "ui/viewer/VideoWindow.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <QPointer>
 #include <QUndoView>

@@ -5,7 +5,7 @@
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

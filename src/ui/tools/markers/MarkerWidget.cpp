@@ -14,7 +14,7 @@
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -26,7 +26,7 @@
 #include "ui/export/settings/OutputSettingsDialog.h"
 #include "ui/export/settings/ProResExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 #include "ui/widgets/TovaSpinBox.h"
 
 #include <QComboBox>

@@ -31,7 +31,7 @@
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/project/ZarnTovaProjectProvider.h"
 #include "ui/tools/framing/StillFilmstripSource.h"
-#include "ui/viewer/TovaFrameSource.h"
+#include "ui/widgets/TovaFrameSource.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -13,10 +13,10 @@
 #include "ui/tools/markers/MarkerThumbnailView.h"
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/markers/MarkerWidgetView.h"
-#include "ui/viewer/TovaFrameSource.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/StarRatingWidget.h"
 #include "ui/widgets/TovaApplicationStyle.h"
+#include "ui/widgets/TovaFrameSource.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/model/InOutPointCommands.h"
 

@@ -1,0 +1,2 @@
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/mainwindow/TovaMainWindow.h"

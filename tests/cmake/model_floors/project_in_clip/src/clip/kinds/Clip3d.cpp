@@ -1,0 +1,2 @@
+#include "clip/kinds/Clip3d.h"
+#include "src/project/ProjectXmlBundle.h"

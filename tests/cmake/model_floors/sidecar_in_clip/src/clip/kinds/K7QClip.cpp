@@ -1,0 +1,2 @@
+#include "clip/kinds/K7QClip.h"
+#include "sidecar/ClipVmkAdapter.h"

@@ -1,0 +1,2 @@
+#include "core/ZarnApplication.h"
+#include "../ui/mainwindow/TovaMainWindow.h"

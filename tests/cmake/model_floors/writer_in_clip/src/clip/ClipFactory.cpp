@@ -1,0 +1,2 @@
+#include "clip/ClipFactory.h"
+#include "export/writers/MovieExporter.h"

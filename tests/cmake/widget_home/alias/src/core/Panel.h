@@ -1,0 +1,6 @@
+#pragma once
+#include <QWidget>
+using Base = QWidget;
+class Panel : public Base
+{
+};

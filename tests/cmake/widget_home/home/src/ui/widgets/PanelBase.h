@@ -1,0 +1,3 @@
+#pragma once
+#include <QWidget>
+using PanelBase = QWidget;

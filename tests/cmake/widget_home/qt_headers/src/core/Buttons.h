@@ -1,0 +1,5 @@
+#pragma once
+#include <QDialogButtonBox>
+class Buttons : public QDialogButtonBox
+{
+};
