@@ -104,6 +104,21 @@ TEST_F(VoltrunOptionsTest, APresetSavedByPellixProRendersInItsFormatWhenAnExport
     EXPECT_EQ(QDir(preset->outputFolder).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2);
 }
 
+TEST_F(VoltrunOptionsTest, AnExportWhosePresetTheRendererCannotFindEndsWithErrorNamingIt)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 1, folder(QStringLiteral("lost")));
+    preset->name = QStringLiteral("Gone Since");
+    preset->useVoltrun = true;
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    clip->setInAndOut(0, 1);
+    ExportJobVoltrun job(clip, preset);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job.getDescription().contains(QStringLiteral("no export preset is named \"Gone Since\"")))
+        << job.getDescription().toStdString();
+    EXPECT_TRUE(QDir(preset->outputFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(VoltrunOptionsTest, APresetWhoseFormatCannotBeWrittenSaysWhyWithoutVerbose)
 {
     // A DNx preset without its codec settings: the writer refuses it before any frame.

@@ -140,12 +140,15 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
         << error.toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-    // A preset the tree does not hold is said, before the fallback sequence is written.
-    QString const fallback = folder(QStringLiteral("fallback"));
-    run.start(renderer(), arguments(QStringLiteral("Nowhere"), clip->path(), fallback, 0, 1));
+    // A preset no tree holds ends the run, named, and writes nothing in another format's place.
+    QString const unknown = folder(QStringLiteral("unknown"));
+    run.start(renderer(), arguments(QStringLiteral("Nowhere"), clip->path(), unknown, 0, 1));
     ASSERT_TRUE(run.waitForFinished(120000));
-    EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_TRUE(run.readAllStandardError().contains("no export preset is named \"Nowhere\""));
+    QByteArray const named = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(run.exitCode(), 0);
+    EXPECT_TRUE(named.contains("VOLTrun: no export preset is named \"Nowhere\"")) << named.toStdString();
+    EXPECT_TRUE(QDir(unknown).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWithoutTemporaries)
