@@ -190,6 +190,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         return false;
     }
     setArbitraryFilename(base);
+    mMediaPath = base;
     logPath(5, "Avid Output Filename: %s", base);
 
     auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr;
@@ -370,6 +371,8 @@ void AvidMediaExporter::run()
 void AvidMediaExporter::keepFirstError(ProcessingError error)
 {
     // The writer's and the library's threads fail in turn after one cause: the cause is what counts.
+    if (error == DiskFull)
+        setLastErrorPath(mMediaPath);
     std::int32_t none = NoError;
     mLastError.compare_exchange_strong(none, error);
 }
