@@ -410,6 +410,17 @@ bool ExportJobTimeLine::startJob()
     // The job adjusts its own copy; the user's preset keeps its values.
     auto const preset = boost::make_shared<ExportPreset>(*presetSource);
     ExportFormatPtr const format = preset->formats.front();
+    // A format without a transform of its own (-1, none; the wrapper's) shows the look's picture in the
+    // look's colour space and gamma, and its movie is tagged with them.
+    OutputTransformSettings& own = format->outputTransform;
+    if (own.getColorSpace() == -1 || own.getGamma() == -1) {
+        auto const first = timeline->getFirstClip();
+        auto const look = first ? first->getLookSettings() : nullptr;
+        if (look && own.getColorSpace() == -1)
+            own.setColorSpace(OutputTransformSettings::OtsColorSpace(look->ColorSpace().get()));
+        if (look && own.getGamma() == -1)
+            own.setGamma(OutputTransformSettings::OtsGamma(look->GammaCurve().get()));
+    }
     auto const clipDescription = boost::dynamic_pointer_cast<ExportClipJobDescription>(mDescription);
     boost::shared_ptr<TOVA::Clip> const describedClip =
         clipDescription ? clipDescription->getClip() : nullptr;
