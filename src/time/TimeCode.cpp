@@ -137,6 +137,13 @@ QString TimeCode::toString() const
            twoDigits(frames);
 }
 
+QString TimeCode::toLabelString(bool dropFrame) const
+{
+    int32_t const label = doubleRate ? frames * 2 + field : frames;
+    return twoDigits(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(seconds) +
+           (dropFrame ? ';' : ':') + twoDigits(label);
+}
+
 QString TimeCode::toFileCompatibleString() const
 {
     return toString().replace(QChar(':'), QChar(';'));

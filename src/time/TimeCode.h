@@ -28,6 +28,9 @@ public:
     void setFromFrameNum(float rate, int32_t frameNumber);
 
     QString toString() const;
+    // "hh:mm:ss:ff" counting single frames above 30 frames per second (";ff" for a drop-frame label), as
+    // media writers read it whatever the display form.
+    QString toLabelString(bool dropFrame = false) const;
     // The display text with every ":" replaced by ";", for file names.
     QString toFileCompatibleString() const;
 

@@ -1,8 +1,8 @@
 // VOLTrun: renders frames -s to -e of a clip (--i PATH, or --i3d LEFT RIGHT) into --outDir with the export
-// preset named by --exportPreset, found in the export preset tree (a 16-bit TIFF sequence when none has
-// that name). The look comes from --loadVMK, or from the clip's sidecar in --masterVMKFolder. Each frame
-// done prints "Export Job frame complete. <frame> <progress>" on standard error; a failure, a cancel or a
-// range outside the clip exits non-zero with a line saying why.
+// preset named by --exportPreset as the EXPORT page shows it (a name not found ends the run, naming it).
+// The look comes from --loadVMK, or from the clip's sidecar in --masterVMKFolder. Each frame done prints
+// "Export Job frame complete. <frame> <progress>" on standard error; a failure, a cancel or a range outside
+// the clip exits non-zero with a line saying why.
 #include "tools/headless-export/HeadlessExport.h"
 
 #include "clip/Clip.h"
@@ -11,12 +11,11 @@
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 #include "export/formats/ExportPreset.h"
-#include "export/formats/ExportPresetsParser.h"
+#include "export/formats/ExportPresetLookup.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -68,31 +67,6 @@ void onSignal(int)
 QString pellixSettingsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zarn/Pellix");
-}
-
-boost::shared_ptr<ExportPreset> findPreset(QString const& name, bool& found)
-{
-    found = true;
-    for (QString const& settings : {ZarnApplication::appSettingsPath(), pellixSettingsPath()}) {
-        QDirIterator it(settings + QStringLiteral("/Presets/ExportPresets"), {QStringLiteral("*.xml")},
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            for (auto const& preset : ExportPresetsParser::loadPresetsFromXml(file.readAll()))
-                if (preset && preset->name == name && !preset->formats.isEmpty())
-                    return preset;
-        }
-    }
-    found = false;
-    auto fallback = boost::make_shared<ExportPreset>();
-    fallback->name = name;
-    auto format = boost::make_shared<ExportFormat>();
-    format->formatType = ExportFormat::TIFF;
-    format->pixelType = unsigned(ZarnImage::RGB16I);
-    fallback->formats.append(format);
-    return fallback;
 }
 
 char const* const kUsage =
@@ -251,11 +225,14 @@ int run(int argc, char** argv)
         return 4;
     }
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
-    bool presetFound = false;
-    boost::shared_ptr<ExportPreset> const preset = findPreset(presetName, presetFound);
-    if (!presetFound)
-        std::fprintf(stderr, "VOLTrun: no export preset is named \"%s\"; writing a 16-bit TIFF sequence\n",
-                     presetName.toLocal8Bit().constData());
+    QString missing;
+    boost::shared_ptr<ExportPreset> const preset =
+        ExportPresetLookup::find({ZarnApplication::appSettingsPath(), pellixSettingsPath()}, presetName, &missing);
+    if (!preset) {
+        std::fprintf(stderr, "VOLTrun: %s\n", missing.toLocal8Bit().constData());
+        HeadlessExport::finish();
+        return 4;
+    }
     HeadlessExport render(timeline, preset, clip->base_name(),
                           QDir(outDir).absolutePath() + QLatin1Char('/'));
     BatchJob::JobStatus status = BatchJob::Error;

@@ -173,6 +173,8 @@ bool ExportPresetsParser::parseExportPresets(QDomDocument const& document)
     m_version = root.attribute(QStringLiteral("version"), QStringLiteral("1")).toInt();
     QDomNodeList const presets = document.elementsByTagName(QStringLiteral("ExportPreset"));
     for (int i = 0; i < presets.count(); ++i)
+        m_reservedIds.insert(presets.at(i).toElement().attribute(QStringLiteral("id")));
+    for (int i = 0; i < presets.count(); ++i)
         parseExportPreset(presets.at(i));
     return true;
 }
@@ -183,8 +185,15 @@ bool ExportPresetsParser::parseExportPreset(QDomNode const& node)
     m_preset.reset(new ExportPreset);
     ExportPreset& p = *m_preset;
     p.name = element.attribute(QStringLiteral("name"));
-    QString const id = element.hasAttribute(QStringLiteral("id")) ? element.attribute(QStringLiteral("id"))
-                                                                  : QStringLiteral("export%1").arg(m_counter);
+    // Our writer leaves the id empty for presets not yet in a tree, and hand-made documents repeat one:
+    // each such preset gets an id of its own rather than replacing the one before.
+    QString id = element.attribute(QStringLiteral("id"));
+    for (int fresh = m_counter; id.isEmpty() || m_presets.contains(id); ++fresh) {
+        id = QStringLiteral("export%1").arg(fresh);
+        // A fresh id must not take the one a later preset of the document carries.
+        if (m_reservedIds.contains(id))
+            id.clear();
+    }
     ++m_counter;
 
     struct IntField

@@ -10,12 +10,14 @@
 #include <QDomNode>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 // Reads the preset XML that ExportPresetWriter writes, and the older forms of it: element names in any
 // case inside presets and formats, defaults for what a document leaves out, the settings blocks and audio
 // masks of older versions. A preset whose values do not convert is dropped and logged; the others stay.
-// A reader gathers the presets of every document it loads, by id.
+// A reader gathers the presets of every document it loads, by id; a preset whose id is empty or already
+// taken gets a fresh one.
 class ExportPresetsParser
 {
 public:
@@ -61,6 +63,8 @@ private:
     ExportFormatPtr m_format;
     PresetTreeDataPtr m_tree;
     QMap<QString, ExportPresetPtr> m_presets;
+    // The ids the documents read so far carry.
+    QSet<QString> m_reservedIds;
     int m_counter = 0;
     int m_version = 0;
 };

@@ -335,6 +335,27 @@ QString ZarnImageProcessor::constructRawFilename(SettingsGroup const& group, QSt
     return folder + name + frameNumToString(group, frame) + getOutputFileSuffix();
 }
 
+QString ZarnImageProcessor::errorText(std::int32_t error, QString const& path)
+{
+    QString const text = getErrorString(error);
+    if (path.isEmpty())
+        return text;
+    return text.isEmpty() ? path : text + QStringLiteral(": ") + QDir::toNativeSeparators(path);
+}
+
+QString ZarnImageProcessor::getLastErrorPath() const
+{
+    QMutexLocker lock(&mErrorPathMutex);
+    return mLastErrorPath;
+}
+
+void ZarnImageProcessor::setLastErrorPath(QString const& path)
+{
+    QMutexLocker lock(&mErrorPathMutex);
+    if (mLastErrorPath.isEmpty())
+        mLastErrorPath = path;
+}
+
 QString ZarnImageProcessor::getErrorString(std::int32_t error)
 {
     static char const* const messages[] = {"No Error",

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -79,6 +80,12 @@ public:
     virtual QString getLogFile() const { return QString(); }
 
     static QString getErrorString(std::int32_t error);
+    // The error as a job shows it: with the file or folder it was met at, when one is known.
+    static QString errorText(std::int32_t error, QString const& path);
+    // The file or folder the last error was met at; empty when none is known.
+    virtual QString getLastErrorPath() const;
+    // Whether the exporter tells its job of every frame once the frame's file is written or has failed.
+    virtual bool reportsFramesWritten() const { return false; }
 
     ExportJob* exportJob() const { return mExportJob; }
     bool isCancelled() const { return mCancelled; }
@@ -87,6 +94,8 @@ public:
     QByteArray sessionData() const { return mSessionData; }
     // Writer threads report their failures through it, so it is atomic.
     void setLastError(ProcessingError error) { mLastError.store(error); }
+    // The first failure's file stays: the ones after it follow from it.
+    void setLastErrorPath(QString const& path);
 
 protected:
     void setArbitraryFilename(QString const& path) { mArbitraryFilename = path; }
@@ -115,4 +124,6 @@ private:
     std::optional<std::pair<std::int64_t, std::int64_t>> mRunNameFrames;
     // The largest of the run's last name frame and its clip's last frame.
     std::int64_t mLastNameFrame = 0;
+    mutable QMutex mErrorPathMutex;
+    QString mLastErrorPath;
 };

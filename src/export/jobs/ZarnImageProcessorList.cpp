@@ -94,6 +94,22 @@ ZarnImageProcessor::ProcessingError ZarnImageProcessorList::getLastError()
     return NoError;
 }
 
+QString ZarnImageProcessorList::getLastErrorPath() const
+{
+    for (auto const& processor : mProcessors)
+        if (processor->getLastError() != NoError)
+            return processor->getLastErrorPath();
+    return ZarnImageProcessor::getLastErrorPath();
+}
+
+bool ZarnImageProcessorList::reportsFramesWritten() const
+{
+    for (auto const& processor : mProcessors)
+        if (processor->reportsFramesWritten())
+            return true;
+    return false;
+}
+
 void ZarnImageProcessorList::setInAndOut(std::int32_t in, std::int32_t out)
 {
     ZarnImageProcessor::setInAndOut(in, out);

@@ -36,6 +36,10 @@ public:
     bool postProcessing(SettingsGroup& group) override;
     void cancel() override;
     ProcessingError getLastError() override;
+    // The file of the first processor that failed.
+    QString getLastErrorPath() const override;
+    // Whether one of the processors tells the job of its frames as their files are written.
+    bool reportsFramesWritten() const override;
     void setInAndOut(std::int32_t in, std::int32_t out) override;
     virtual void setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline);
     virtual void setClip(K7QSDK::Clip* clip);

@@ -423,12 +423,24 @@ TEST(ExportPresetXml, ReaderCases)
                        (QStringList{"export0", "export1", "export10", "export2"}));
              EXPECT_EQ(p.getExportPresets().at(1)->name, "b");
          }},
-        {"a repeated id keeps the later preset",
+        {"a repeated id gives the later preset a fresh one",
          "<ExportPresets><ExportPreset name=\"a\" id=\"x\"/><ExportPreset name=\"b\" "
          "id=\"x\"/></ExportPresets>",
          [](ExportPresetsParser const& p) {
-             ASSERT_EQ(p.getExportPresets().size(), 1);
-             EXPECT_EQ(p.getExportPresets().first()->name, "b");
+             EXPECT_EQ(p.getExportPresetMap().keys(), (QStringList{"export1", "x"}));
+             EXPECT_EQ(p.getExportPresetMap().value("x")->name, "a");
+             EXPECT_EQ(p.getExportPresetMap().value("export1")->name, "b");
+         }},
+        {"empty ids, as the writer leaves them for presets not yet in a tree, each get their own",
+         "<ExportPresets><ExportPreset name=\"a\" id=\"\"/><ExportPreset name=\"b\" id=\"export0\"/>"
+         "<ExportPreset name=\"c\" id=\"\"/></ExportPresets>",
+         [](ExportPresetsParser const& p) {
+             // The id a preset carries stays its own.
+             auto const map = p.getExportPresetMap();
+             ASSERT_EQ(map.keys(), (QStringList{"export0", "export1", "export2"}));
+             EXPECT_EQ(map.value("export0")->name, "b");
+             EXPECT_EQ(map.value("export1")->name, "a");
+             EXPECT_EQ(map.value("export2")->name, "c");
          }},
         {"names in any case inside a preset, exact inside the debayer settings",
          "<ExportPresets><ExportPreset id=\"e\"><OUTPUTFOLDER name=\"/out\"/><DeBayerSettings>"

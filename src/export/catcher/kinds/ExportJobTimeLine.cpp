@@ -252,11 +252,14 @@ TOVA::FrameList ExportJobTimeLine::requestFrameList(TIMELINE::frame_t const& fra
     return frame.getFrameList();
 }
 
-void ExportJobTimeLine::processingComplete(int, bool ok)
+void ExportJobTimeLine::processingComplete(int frame, bool ok)
 {
     // A failed write is no cancel by the user: the run stops at its next step and says what failed.
     if (!ok)
         mWriterFailed.store(true);
+    else if (mWritersReport.load())
+        Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(frame),
+                               double(getProgress()));
 }
 
 bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
@@ -264,7 +267,7 @@ bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
     ZarnImageProcessor::ProcessingError const error = chain.getLastError();
     QString const text = error == ZarnImageProcessor::NoError
                              ? QStringLiteral("Exporter finalize tasks failed!")
-                             : ZarnImageProcessor::getErrorString(error);
+                             : ZarnImageProcessor::errorText(error, chain.getLastErrorPath());
     Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
     abortJob();
     return finishRun(FinishedWithError, text, false);
@@ -342,14 +345,31 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
 {
     auto const i = std::uint64_t(frame.exportFrameIndex);
     Logger::Instance().log(11, "Export Job: process Frame: %d", int(i));
+    // A destination removed under a running export: a movie's temporary would take the frames on to
+    // the end and fail only there. The run ends at the next frame, naming the folder.
+    QString const folder = frame.settings.outputOptions ? frame.settings.outputOptions->folder : QString();
+    if (!folder.isEmpty()) {
+        if (QFileInfo(folder).isDir()) {
+            mFolderSeen = true;
+        } else if (mFolderSeen) {
+            processingComplete(int(i), false);
+            abortJob();
+            QString const text = ZarnImageProcessor::errorText(ZarnImageProcessor::UnableToSave, folder);
+            Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
+            result = finishRun(FinishedWithError, text, false);
+            return false;
+        }
+    }
     if (chain.process(frame)) {
         mOutstanding.fetch_add(1);
         if (chain.getLastError() == ZarnImageProcessor::EffectNotSupported)
             setDescription(QStringLiteral("Effect Not Supported!"));
         if (!debayerProgress)
             setProgress(length ? float(i) / float(length) : 0.0f);
-        Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(i),
-                               double(getProgress()));
+        // Writers that report their frames say so once the file is written (processingComplete).
+        if (!mWritersReport.load())
+            Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(i),
+                                   double(getProgress()));
         return true;
     }
     std::int32_t const error = chain.getLastError();
@@ -362,7 +382,7 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
     }
     QString const text = error == ZarnImageProcessor::NoError
                              ? QStringLiteral("Error processing image for frame: %1").arg(i)
-                             : ZarnImageProcessor::getErrorString(error);
+                             : ZarnImageProcessor::errorText(error, chain.getLastErrorPath());
     Logger::Instance().log(9, error == ZarnImageProcessor::NoError ? "%s" : "Error: %s",
                            text.toLocal8Bit().constData());
     result = finishRun(FinishedWithError, text, false);
@@ -376,6 +396,8 @@ bool ExportJobTimeLine::startJob()
     if (!chain || !mTimeline || !mDescription)
         return false;
     mWriterFailed.store(false);
+    mWritersReport.store(chain->reportsFramesWritten());
+    mFolderSeen = false;
     releaseIdleMemory(true);
     // Keeps the clips open while frames are read from them.
     boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline = mTimeline;
@@ -388,6 +410,17 @@ bool ExportJobTimeLine::startJob()
     // The job adjusts its own copy; the user's preset keeps its values.
     auto const preset = boost::make_shared<ExportPreset>(*presetSource);
     ExportFormatPtr const format = preset->formats.front();
+    // A format without a transform of its own (-1, none; the wrapper's) shows the look's picture in the
+    // look's colour space and gamma, and its movie is tagged with them.
+    OutputTransformSettings& own = format->outputTransform;
+    if (own.getColorSpace() == -1 || own.getGamma() == -1) {
+        auto const first = timeline->getFirstClip();
+        auto const look = first ? first->getLookSettings() : nullptr;
+        if (look && own.getColorSpace() == -1)
+            own.setColorSpace(OutputTransformSettings::OtsColorSpace(look->ColorSpace().get()));
+        if (look && own.getGamma() == -1)
+            own.setGamma(OutputTransformSettings::OtsGamma(look->GammaCurve().get()));
+    }
     auto const clipDescription = boost::dynamic_pointer_cast<ExportClipJobDescription>(mDescription);
     boost::shared_ptr<TOVA::Clip> const describedClip =
         clipDescription ? clipDescription->getClip() : nullptr;
@@ -457,7 +490,7 @@ bool ExportJobTimeLine::startJob()
                                       "omitting external audio from the export.")
                            .arg(rate));
     if (!chain->preProcessing(group)) {
-        QString const error = ZarnImageProcessor::getErrorString(chain->getLastError());
+        QString const error = ZarnImageProcessor::errorText(chain->getLastError(), chain->getLastErrorPath());
         Logger::Instance().log(9, "Error: %s", error.toLocal8Bit().constData());
         abortJob();
         return finishRun(FinishedWithError, error, false);

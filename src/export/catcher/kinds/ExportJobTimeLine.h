@@ -120,6 +120,10 @@ private:
     std::atomic<int> mOutstanding{0};
     // Set by writer threads when a frame could not be written.
     std::atomic<bool> mWriterFailed{false};
+    // Whether the chain's writers tell of each frame written, which is when its progress line is due.
+    std::atomic<bool> mWritersReport{false};
+    // Whether the run's output folder was there at a frame: from then on its going ends the run.
+    bool mFolderSeen = false;
     mutable QMutex mTimeMutex;
     QElapsedTimer mSegment;
     int mAccumulated = 0;

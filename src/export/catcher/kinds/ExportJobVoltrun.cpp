@@ -36,6 +36,29 @@ public:
     QString sidecar, left, right;
 };
 
+// The renderer's own lines ("VOLTrun: why"): the last one is the reason a failed run ends with.
+class RendererReason
+{
+public:
+    void add(QByteArray const& chunk)
+    {
+        mPending += chunk;
+        int end = 0;
+        while ((end = mPending.indexOf('\n')) >= 0) {
+            QByteArray const line = mPending.left(end).trimmed();
+            mPending.remove(0, end + 1);
+            if (line.startsWith(kPrefix))
+                mReason = QString::fromLocal8Bit(line.mid(int(sizeof kPrefix) - 1));
+        }
+    }
+    QString reason() const { return mReason; }
+
+private:
+    static constexpr char kPrefix[] = "VOLTrun: ";
+    QByteArray mPending;
+    QString mReason;
+};
+
 } // namespace
 
 ExportJobVoltrun::ExportJobVoltrun(boost::shared_ptr<TOVA::Clip> const& clip,
@@ -168,9 +191,12 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
         stop(Error);
         return;
     }
+    RendererReason reason;
     for (;;) {
         if (process->waitForReadyRead(kWaitMs)) {
-            double const progress = progressOf(process->readAllStandardError());
+            QByteArray const chunk = process->readAllStandardError();
+            reason.add(chunk);
+            double const progress = progressOf(chunk);
             if (progress < 0.0)
                 continue;
             if (follow) {
@@ -207,7 +233,10 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
     }
     // A renderer that ends with a failure of its own failed the job; its exit code tells.
     if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0) {
+        reason.add(process->readAllStandardError() + '\n');
         Logger::Instance().log(1, "VOLTRun exited with code %d", process->exitCode());
+        if (!reason.reason().isEmpty())
+            setDescription(QStringLiteral("VOLTRun: ") + reason.reason());
         stop(FinishedWithError);
     }
 }

@@ -190,6 +190,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         return false;
     }
     setArbitraryFilename(base);
+    mMediaPath = base;
     logPath(5, "Avid Output Filename: %s", base);
 
     auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr;
@@ -204,13 +205,14 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
             clipRate = store->getItem(ClipMetadata::Framerate).value.toFloat();
         }
         TimeCode code;
+        // The writer reads single-frame labels: the display form pairs frames above 30 per second.
         if (clip->getAbsoluteTimeCode(code, long(clipFrame)))
-            timecode = code.toString();
+            timecode = code.toLabelString();
     }
     // A timeline export's media start at the first exported frame's record time code.
     if (frame.recordTimeCode && mTimeline)
         timecode = mTimeline->recordTimeCode(static_cast<unsigned long>(std::max<std::int64_t>(0, inPoint())))
-                       .toString();
+                       .toLabelString();
     if (!isEnabled()) {
         Logger::Instance().log(
             4, "Avid::firstPassTasks - Avid exporting has not been enabled or is not available");
@@ -370,6 +372,8 @@ void AvidMediaExporter::run()
 void AvidMediaExporter::keepFirstError(ProcessingError error)
 {
     // The writer's and the library's threads fail in turn after one cause: the cause is what counts.
+    if (error == DiskFull)
+        setLastErrorPath(mMediaPath);
     std::int32_t none = NoError;
     mLastError.compare_exchange_strong(none, error);
 }

@@ -120,6 +120,8 @@ protected:
     void endTrack(std::size_t track);
 
     QString mExporterData;
+    // The media's base path, set before the library's thread starts: a failure names it.
+    QString mMediaPath;
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     // One wait of the writer for the frame it expects.
     std::chrono::milliseconds mArrivalWait{500};

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -182,6 +183,7 @@ int QuickTimeWriter::addVideoFrame(std::shared_ptr<void const> buffer, std::uint
         !logged(m_videoTrack->AddSampleSizeEntry(size), "sample size update failed"))
         return -1;
     m_mediaDataSize += size;
+    ++m_videoFrames;
     auto const* bytes = static_cast<std::uint8_t const*>(buffer.get()) + 4;
     return enqueueFrame(VideoFrame{std::move(buffer), bytes, size});
 }
@@ -253,9 +255,11 @@ int QuickTimeWriter::writeTimecodeSample()
     std::uint32_t const counter = (std::uint32_t(tc[0]) * 3600 + tc[1] * 60u + tc[2]) * fps + tc[3];
     std::uint8_t* p = sample;
     QuickTimeQuark::WriteQT(p, counter);
-    m_timecodeTrack->header.UpdateDuration(m_info.frameDuration);
-    m_timecodeTrack->media.header.UpdateDuration(m_info.frameDuration);
-    if (!logged(m_timecodeTrack->AddTimeToSampleEntry(1, m_info.frameDuration), "stts update failed") ||
+    // One sample as long as the movie, as readers expect of a time code track.
+    std::uint32_t const span = std::max<std::uint32_t>(1, m_videoFrames) * m_info.frameDuration;
+    m_timecodeTrack->header.UpdateDuration(span);
+    m_timecodeTrack->media.header.UpdateDuration(span);
+    if (!logged(m_timecodeTrack->AddTimeToSampleEntry(1, span), "stts update failed") ||
         !logged(m_timecodeTrack->AddSampleSizeEntry(1), "sample size update failed") ||
         !addChunk(*m_timecodeTrack, 1, 1))
         return -1;

@@ -92,6 +92,7 @@ private:
     std::uint32_t m_fileTypeSize = 0;
     std::uint64_t m_mediaDataSize = 0;
     std::uint32_t m_videoChunks = 0;
+    std::uint32_t m_videoFrames = 0;
     std::uint32_t m_soundChunks = 0;
     std::vector<VideoFrame> m_queue;
     std::uint32_t m_queuedBytes = 0;

@@ -213,6 +213,7 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
 
     mWriter = std::make_unique<QuickTimeWriter>();
     if (mWriter->initialize(info) != 0) {
+        setLastErrorPath(path);
         setLastError(mWriter->diskFull() ? DiskFull : UnableToSave);
         mWriter.reset();
         return false;
@@ -253,6 +254,7 @@ bool ZarnImageExporterToProRes::process(MediaFrame const& frame)
     boost::shared_ptr<TOVA::TovaZarnImage> const image = frame.image;
     std::shared_ptr<void const> const buffer(bytes, [image](void const*) {});
     if (mWriter->addVideoFrame(buffer, count) != 0) {
+        setLastErrorPath(getArbitraryFilename());
         setLastError(mWriter->diskFull() ? DiskFull : UnableToSave);
         return false;
     }
@@ -316,6 +318,7 @@ bool ZarnImageExporterToProRes::postProcessing(SettingsGroup& group)
     bool const diskFull = mWriter->diskFull();
     mWriter.reset();
     if (closed != 0) {
+        setLastErrorPath(getArbitraryFilename());
         setLastError(diskFull ? DiskFull : UnableToSave);
         return false;
     }

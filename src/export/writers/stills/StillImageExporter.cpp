@@ -8,10 +8,13 @@
 #include "frames/TovaZarnImage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
+
+#include <vector>
 
 StillImageExporter::StillImageExporter(char const* logName) : mLogName(logName) {}
 
@@ -24,6 +27,11 @@ bool StillImageExporter::preProcessing(SettingsGroup& group)
         mOutputFolder = group.outputOptions->folder;
     }
     mFramesFailed.store(0);
+    {
+        QMutexLocker lock(&mFramesMutex);
+        mFrames.clear();
+        mFirstFailed = std::numeric_limits<std::int64_t>::max();
+    }
     mStaleRemoved = false;
     return true;
 }
@@ -36,6 +44,9 @@ QString StillImageExporter::temporaryInfix() const
 StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& frame, std::int64_t nameFrame,
                                                             QString& path)
 {
+    // A frame after a failed one would leave a hole in the sequence: the run ends with the failure.
+    if (anyFrameFailed())
+        return FramePath::Fail;
     bool skipped = false;
     path = QDir::toNativeSeparators(constructFilename(frame, mOutputFolder, mOutputName, skipped, nameFrame));
     if (skipped)
@@ -46,6 +57,10 @@ StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& fr
     }
     if (getArbitraryFilename().isEmpty())
         setArbitraryFilename(path);
+    {
+        QMutexLocker lock(&mFramesMutex);
+        mFrames[frame.exportFrameIndex] = Frame{path, false};
+    }
     if (!mStaleRemoved)
         removeStaleTemporaries(frame.settings, nameFrame, path);
     return FramePath::Write;
@@ -79,11 +94,42 @@ void StillImageExporter::logFrameWithoutImage(std::int64_t exportFrameIndex, QSt
 void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString const& path,
                                      ProcessingError error, bool reportBuffer)
 {
-    bool const ok = error == NoError;
+    bool ok = error == NoError;
+    QStringList dropped;
+    std::vector<std::int64_t> written;
+    QMutexLocker lock(&mFramesMutex);
+    auto const own = mFrames.find(exportFrameIndex);
+    if (ok && exportFrameIndex > mFirstFailed) {
+        dropped << path;
+        ok = false;
+        if (own != mFrames.end())
+            mFrames.erase(own);
+    } else if (ok) {
+        if (own != mFrames.end())
+            own->second.written = true;
+    } else {
+        mFirstFailed = std::min(mFirstFailed, exportFrameIndex);
+        for (auto it = mFrames.lower_bound(mFirstFailed); it != mFrames.end(); it = mFrames.erase(it))
+            if (it->second.written)
+                dropped << it->second.path;
+    }
+    while (!mFrames.empty() && mFrames.begin()->second.written) {
+        written.push_back(mFrames.begin()->first);
+        mFrames.erase(mFrames.begin());
+    }
+    // Written beside a frame that failed before them: the sequence ends before the failed one.
+    for (QString const& later : dropped) {
+        QFile::remove(later);
+        Logger::Instance().log(4, "%s - %s removed: an earlier frame failed", mLogName,
+                               later.toLocal8Bit().constData());
+    }
     if (ok) {
         Logger::Instance().log(9, "%s", path.toLocal8Bit().constData());
+    } else if (error == NoError) {
+        // This frame's own write went well; the failure was an earlier frame's.
     } else {
         mFramesFailed.fetch_add(1);
+        setLastErrorPath(path);
         setLastError(error);
         Logger::Instance().log(1, "%s - Error saving Frame: %d to Filename: %s", mLogName,
                                int(exportFrameIndex), path.toLocal8Bit().constData());
@@ -93,7 +139,11 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     if (ExportJob* job = exportJob()) {
         if (reportBuffer)
             job->bufferComplete(int(exportFrameIndex), ok);
-        job->processingComplete(int(exportFrameIndex), ok);
+        // Under the lock: the frames are reported in their order, whichever writer finishes them.
+        if (!ok && error != NoError)
+            job->processingComplete(int(exportFrameIndex), false);
+        for (std::int64_t const frame : written)
+            job->processingComplete(int(frame), true);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/jobs/ZarnImageProcessor.h"
 
+#include <QMutex>
 #include <QString>
 #include <QThreadPool>
 
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <map>
 #include <thread>
 
 class QRunnable;
@@ -33,11 +36,13 @@ public:
 
     // Frames that failed in this run; post-processing fails when there are any.
     bool anyFrameFailed() const { return mFramesFailed.load() > 0; }
+    bool reportsFramesWritten() const override { return true; }
     char const* logName() const { return mLogName; }
 
     // Takes the run's output patterns.
     bool preProcessing(SettingsGroup& group) override;
-    // Called on a writer thread once the frame's file is written or has failed.
+    // Called on a writer thread once the frame's file is written or has failed. A sequence keeps no frame
+    // after one that failed: those written meanwhile are removed, and never reported written.
     void finishFrame(std::int64_t exportFrameIndex, QString const& path, ProcessingError error,
                      bool reportBuffer);
 
@@ -46,7 +51,7 @@ protected:
 
     // The infix of the temporary files this kind writes its frames to (MediaHelpers::createFileBeside).
     virtual QString temporaryInfix() const;
-    // The file of one frame; Fail sets Invalid output path. At the run's first frame the temporaries that
+    // The file of one frame; Fail sets Invalid output path, and comes for every frame after a failed one. At the run's first frame the temporaries that
     // killed runs left of the clip's names in the folder go, whatever "_S" suffix either run took.
     FramePath framePath(MediaFrame const& frame, std::int64_t nameFrame, QString& path);
     void logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const;
@@ -58,6 +63,16 @@ private:
 
     char const* mLogName;
     std::atomic<int> mFramesFailed{0};
+    struct Frame
+    {
+        QString path;
+        bool written = false;
+    };
+    QMutex mFramesMutex;
+    // The frames named and not yet reported to the job, and the first that failed: a frame is reported
+    // written once every frame before it is, so that none reported is removed after.
+    std::map<std::int64_t, Frame> mFrames;
+    std::int64_t mFirstFailed = std::numeric_limits<std::int64_t>::max();
     bool mStaleRemoved = false;
 };
 

@@ -242,7 +242,8 @@ void TovaOutputTransformSettingsGroupBox::selectValue(TovaDropDown* box, bool co
     int const value = colorSpace ? m_settings.getColorSpace() : m_settings.getGamma();
     int index = box->findData(value);
     if (index < 0) {
-        int const fallback = box->count() > 0 ? box->itemData(0).toInt() : 0;
+        // An empty menu stands for a format without a transform: -1, none.
+        int const fallback = box->count() > 0 ? box->itemData(0).toInt() : -1;
         if (colorSpace)
             m_settings.setColorSpace(fallback);
         else
@@ -276,14 +277,16 @@ void TovaOutputTransformSettingsGroupBox::AddGammaMenuOptions(int const* items)
     fillMenu(m_gamma, items, false, true);
 }
 
+// A format without a transform (its menus empty) takes -1, "none", which the menus cannot show.
 bool TovaOutputTransformSettingsGroupBox::validColorSpaceSetting(int colorSpace) const
 {
-    return m_colorSpace && m_colorSpace->findData(colorSpace) >= 0;
+    return m_colorSpace &&
+           (m_colorSpace->findData(colorSpace) >= 0 || (colorSpace == -1 && m_colorSpace->count() == 0));
 }
 
 bool TovaOutputTransformSettingsGroupBox::validGammaSetting(int gamma) const
 {
-    return m_gamma && m_gamma->findData(gamma) >= 0;
+    return m_gamma && (m_gamma->findData(gamma) >= 0 || (gamma == -1 && m_gamma->count() == 0));
 }
 
 bool TovaOutputTransformSettingsGroupBox::validSettings(OutputTransformSettings const* settings) const

@@ -2,7 +2,9 @@
 // What the renderer job suites share: the test renderer's folder and what it recorded of its runs.
 
 #include "export/catcher/kinds/ExportJobVoltrun.h"
+#include "export/formats/ExportPresetWriter.h"
 #include "export/jobs/JobsTestSupport.h"
+#include "sidecar/PresetIndexFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,22 @@ protected:
             result.push_back(run);
         }
         return result;
+    }
+
+    // Stores the preset where Pellix Pro's EXPORT page keeps them, as it stores one: a file named by its id,
+    // with its shown name in the folder's index.
+    static void addTreePreset(ExportPresetPtr const& preset)
+    {
+        QString const tree =
+            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/zarn/Pellix/Presets/ExportPresets");
+        QDir().mkpath(tree);
+        QString const id = QStringLiteral("preset%1").arg(QDir(tree).entryList(QDir::Files).size());
+        ExportPresetWriter writer(tree + QLatin1Char('/') + id);
+        writer.addPresets({preset});
+        ASSERT_TRUE(writer.save());
+        PresetIndexFile::insertChild(tree, -1, id,
+                                     {{QStringLiteral("type"), QStringLiteral("preset")},
+                                      {QStringLiteral("name"), preset->name}});
     }
 
     QString record;

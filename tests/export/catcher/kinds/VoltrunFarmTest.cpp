@@ -22,6 +22,10 @@ protected:
     {
         ExportPresetPtr p = presetOf(1, 0, outDir);
         p->name = QStringLiteral("Farm");
+        p->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
+        if (!farmSaved)
+            addTreePreset(p);
+        farmSaved = true;
         auto job = boost::make_shared<ExportJobVoltrunScript>(clips, p);
         job->setName(name);
         job->setFolder(scripts + QLatin1Char('/'));
@@ -47,6 +51,7 @@ protected:
     }
 
     QString const scripts = folder(QStringLiteral("scripts"));
+    bool farmSaved = false;
 };
 
 } // namespace

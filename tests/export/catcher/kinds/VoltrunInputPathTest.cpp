@@ -47,6 +47,9 @@ TEST_F(VoltrunInputPathTest, RelativeClipAndOutputPathsAreFoundBelowTheCurrentFo
         {"a sequence beside", {QStringLiteral("--i"), QStringLiteral("../shots/comp_v003.1001.tif")}},
         {"a sequence here", {QStringLiteral("--i"), QStringLiteral("plate.1001.tif")}},
     };
+    ExportPresetPtr const plates = presetOf(ExportFormat::TIFF);
+    plates->name = QStringLiteral("Plates");
+    addTreePreset(plates);
     int n = 0;
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +57,7 @@ TEST_F(VoltrunInputPathTest, RelativeClipAndOutputPathsAreFoundBelowTheCurrentFo
         QProcess run;
         run.setWorkingDirectory(start);
         run.start(ourRenderer(),
-                  QStringList{QStringLiteral("--exportPreset"), QStringLiteral("Nowhere")} + c.input +
+                  QStringList{QStringLiteral("--exportPreset"), QStringLiteral("Plates")} + c.input +
                       QStringList{QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                                   QStringLiteral("-e"), QStringLiteral("1")});
         ASSERT_TRUE(run.waitForFinished(120000));

@@ -5,6 +5,7 @@
 #include "clip/kinds/Clip3d.h"
 #include "export/formats/ExportPresetWriter.h"
 
+#include <QJsonArray>
 #include <QProcess>
 
 using namespace renderertest;
@@ -102,6 +103,21 @@ TEST_F(VoltrunOptionsTest, APresetSavedByPellixProRendersInItsFormatWhenAnExport
     runJob(pair);
     EXPECT_EQ(pair.getStatus(), BatchJob::Finished);
     EXPECT_EQ(QDir(preset->outputFolder).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2);
+}
+
+TEST_F(VoltrunOptionsTest, AnExportWhosePresetTheRendererCannotFindEndsWithErrorNamingIt)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 1, folder(QStringLiteral("lost")));
+    preset->name = QStringLiteral("Gone Since");
+    preset->useVoltrun = true;
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    clip->setInAndOut(0, 1);
+    ExportJobVoltrun job(clip, preset);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job.getDescription().contains(QStringLiteral("no export preset is named \"Gone Since\"")))
+        << job.getDescription().toStdString();
+    EXPECT_TRUE(QDir(preset->outputFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(VoltrunOptionsTest, APresetWhoseFormatCannotBeWrittenSaysWhyWithoutVerbose)
@@ -211,4 +227,52 @@ TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWrit
     EXPECT_EQ(help.code, 0);
     EXPECT_TRUE(help.out.startsWith("usage: VOLTrun --exportPreset NAME")) << help.out.toStdString();
     EXPECT_TRUE(help.error.isEmpty()) << help.error.toStdString();
+}
+
+TEST_F(VoltrunOptionsTest, AMovieWithoutATransformOfItsOwnShowsTheLooksPictureTaggedAsWritten)
+{
+    // The wrapper's preset stores no transform (-1, -1): its movie is the look's picture, tagged as such,
+    // the same as a movie asked for in the look's own colour space and gamma.
+    struct Case
+    {
+        char const* name;
+        int colorSpace, gamma;
+    };
+    QByteArray pictures[2];
+    QJsonObject videos[2];
+    int n = 0;
+    for (Case const& c : {Case{"Own", 1, 1005}, Case{"None", -1, -1}}) {
+        SCOPED_TRACE(c.name);
+        ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+        preset->name = QString::fromLatin1(c.name);
+        preset->formats.first()->proResCodecType = 0x6170636fu; // apco, as the wrapper writes
+        preset->formats.first()->outputTransform.setColorSpace(c.colorSpace);
+        preset->formats.first()->outputTransform.setGamma(c.gamma);
+        preset->outputTransform = preset->formats.first()->outputTransform;
+        addTreePreset(preset);
+        QString const out = folder(QString::fromLatin1(c.name));
+        QStringList args = arguments(out);
+        args[1] = preset->name;
+        Ended const ended = runRenderer(args);
+        ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+        QStringList const movies = QDir(out).entryList({QStringLiteral("*.mov")}, QDir::Files);
+        ASSERT_EQ(movies.size(), 1);
+        QString const movie = QDir(out).filePath(movies.first());
+        for (QJsonValue const stream : probeMedia(movie).value("streams").toArray())
+            if (stream.toObject().value("codec_type").toString() == QLatin1String("video"))
+                videos[n] = stream.toObject();
+        QProcess decode;
+        decode.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                                movie, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                                                QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                                                QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
+                                                QStringLiteral("-")});
+        ASSERT_TRUE(decode.waitForFinished(60000));
+        pictures[n++] = decode.readAllStandardOutput();
+    }
+    ASSERT_FALSE(pictures[0].isEmpty());
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "the movie without a transform shows another picture";
+    for (char const* tag : {"color_primaries", "color_transfer", "color_space"})
+        EXPECT_EQ(videos[1].value(tag).toString(), videos[0].value(tag).toString()) << tag;
+    EXPECT_EQ(videos[1].value("color_primaries").toString(), QStringLiteral("bt709"));
 }

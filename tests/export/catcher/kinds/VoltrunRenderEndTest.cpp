@@ -9,10 +9,12 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -140,12 +142,15 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
         << error.toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-    // A preset the tree does not hold is said, before the fallback sequence is written.
-    QString const fallback = folder(QStringLiteral("fallback"));
-    run.start(renderer(), arguments(QStringLiteral("Nowhere"), clip->path(), fallback, 0, 1));
+    // A preset no tree holds ends the run, named, and writes nothing in another format's place.
+    QString const unknown = folder(QStringLiteral("unknown"));
+    run.start(renderer(), arguments(QStringLiteral("Nowhere"), clip->path(), unknown, 0, 1));
     ASSERT_TRUE(run.waitForFinished(120000));
-    EXPECT_EQ(run.exitCode(), 0);
-    EXPECT_TRUE(run.readAllStandardError().contains("no export preset is named \"Nowhere\""));
+    QByteArray const named = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(run.exitCode(), 0);
+    EXPECT_TRUE(named.contains("VOLTrun: no export preset is named \"Nowhere\"")) << named.toStdString();
+    EXPECT_TRUE(QDir(unknown).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWithoutTemporaries)
@@ -340,7 +345,24 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
                 // The folder is gone with the child's mount: look at it here.
                 if (exit != 1)
                     return exit < 0 ? 120 : 101 + exit;
-                return hiddenFiles(out).isEmpty() ? 0 : 100;
+                if (!hiddenFiles(out).isEmpty())
+                    return 100;
+                if (c.type == ExportFormat::AppleProRes || c.type == ExportFormat::AvidDNX)
+                    return 0;
+                // A sequence ends before its first failed frame, and only frames on disk were said done.
+                std::set<int> onDisk;
+                static QRegularExpression const number(QStringLiteral("(\\d+)\\.[A-Za-z]+$"));
+                for (QString const& file : QDir(out).entryList(QDir::Files))
+                    onDisk.insert(number.match(file).captured(1).toInt());
+                if (!onDisk.empty() && (*onDisk.begin() != 0 || *onDisk.rbegin() != int(onDisk.size()) - 1))
+                    return 90;
+                QFile said(log);
+                said.open(QIODevice::ReadOnly);
+                static QRegularExpression const done(QStringLiteral("Export Job frame complete\\. (\\d+) "));
+                for (auto it = done.globalMatch(QString::fromLocal8Bit(said.readAll())); it.hasNext();)
+                    if (!onDisk.count(it.next().captured(1).toInt()))
+                        return 91;
+                return 0;
             },
             c.size);
         if (code == 77)
@@ -348,9 +370,12 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
         QFile file(log);
         file.open(QIODevice::ReadOnly);
         QByteArray const error = file.readAll();
-        EXPECT_EQ(code, 0) << "100: temporaries left, 120: killed, 101 + exit otherwise\n"
+        EXPECT_EQ(code, 0) << "100: temporaries left, 90: a frame missing before the last one, 91: a frame "
+                              "said done that is not on disk, 120: killed, 101 + exit otherwise\n"
                            << error.right(2000).toStdString();
-        EXPECT_TRUE(error.contains("VOLTrun: the render ended Finished with Error: Disk Full"))
+        // The line names the file that did not fit, without --verbose.
+        EXPECT_TRUE(error.contains(("VOLTrun: the render ended Finished with Error: Disk Full: " + out + '/')
+                                       .toLocal8Bit()))
             << error.right(2000).toStdString();
     }
 }
@@ -414,5 +439,39 @@ TEST_F(VoltrunRenderEndTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNeve
         }
         // Else the limits no longer reach a failure and the case shows nothing.
         EXPECT_GT(failed, 0);
+    }
+}
+
+TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNamingTheFolder)
+{
+    JobsClipOptions options;
+    options.frames = 48;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    for (int type : {int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)}) {
+        SCOPED_TRACE(type);
+        QString const name = QStringLiteral("Removed%1").arg(type);
+        addPreset(name, formatOf(type, clip.get()));
+        QString const out = folder(QStringLiteral("removed%1").arg(type));
+        QProcess run;
+        run.start(renderer(), arguments(name, clip->path(), out, 0, 47));
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        while (!error.contains("Export Job frame complete. 2 ") && run.state() == QProcess::Running) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
+        }
+        ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
+        ASSERT_TRUE(QDir(out).removeRecursively());
+        ASSERT_TRUE(run.waitForFinished(120000));
+        error += run.readAllStandardError();
+        EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
+        EXPECT_TRUE(error.contains(("VOLTrun: the render ended Finished with Error: Unable to Save: " + out)
+                                       .toLocal8Bit()))
+            << error.right(2000).toStdString();
+        // It ended at the frame after the removal, not at the end of the clip.
+        EXPECT_FALSE(error.contains("Export Job frame complete. 47 ")) << error.right(2000).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
     }
 }

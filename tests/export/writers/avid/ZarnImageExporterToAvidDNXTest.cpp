@@ -231,6 +231,29 @@ TEST_F(ZarnImageExporterToAvidDNXTest, DnxHrHqExportGivesMxfFilesFfprobeReadsAnd
     EXPECT_TRUE(ale.contains(line->getFirstClip()->base_name().toLatin1())) << ale.toStdString();
 }
 
+TEST_F(ZarnImageExporterToAvidDNXTest, AtFiftyNineNinetyFourTheMediaStartAtTheFirstFramesTimeCode)
+{
+    // Above 30 frames per second the display form pairs frames; the media take single-frame labels.
+    int const w = 1920, h = 1080;
+    auto const line = timeline(60000, 1001, 34);
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1272, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    auto const exporter = this->exporter(line, "1272", w, h, 0);
+    exporter->setInAndOut(31, 33);
+    SettingsGroup g = group("Fast", w, h);
+    ASSERT_TRUE(exporter->preProcessing(g));
+    for (int f : {31, 32, 33})
+        ASSERT_TRUE(exporter->process(frame(line, g, context, w, h, f)));
+    ASSERT_TRUE(exporter->postProcessing(g)) << exporter->getLastError();
+    QJsonObject const picture = probe(out() + "/MXF/fast_V01.mxf");
+    QJsonObject const video = picture["streams"].toArray()[0].toObject();
+    EXPECT_EQ(video["codec_name"].toString(), "dnxhd");
+    EXPECT_EQ(video["r_frame_rate"].toString(), "60000/1001");
+    EXPECT_EQ(video["nb_read_frames"].toString(), "3");
+    EXPECT_EQ(picture["format"].toObject()["tags"].toObject()["timecode"].toString(), "01:00:00:31");
+}
+
 TEST_F(ZarnImageExporterToAvidDNXTest, AHdExportCarriesTheHdIdAndKeepsAUsersFileInTheWay)
 {
     int const w = 1920, h = 1080;

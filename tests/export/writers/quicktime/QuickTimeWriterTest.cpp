@@ -107,6 +107,10 @@ TEST(QuickTimeWriter, TwoFramesLayOutMediaDataChunkAndTimecodeSample)
     EXPECT_EQ(v["color_primaries"].toString(), "bt709");
     EXPECT_EQ(v["color_transfer"].toString(), "bt709");
     EXPECT_EQ(v["tags"].toObject()["timecode"].toString(), "01:00:00:00");
+    QJsonObject const t = streams[0].toObject()["codec_type"] == "video" ? streams[1].toObject()
+                                                                          : streams[0].toObject();
+    EXPECT_EQ(t["codec_tag_string"].toString(), "tmcd");
+    EXPECT_EQ(t["duration_ts"].toInt(), 2002) << "one sample as long as the two frames";
 }
 
 TEST(QuickTimeWriter, ChunksHoldAtMostFourMebibytes)

@@ -237,6 +237,8 @@ TEST_F(ZarnImageExporterToProResTest, HqExportOfARawClipReadsBackFrameForFrameWi
         EXPECT_EQ(data["tags"].toObject()["timecode"].toString().replace(';', ':'),
                   QString::fromLatin1(c.timecode).replace(';', ':'));
         EXPECT_NEAR(audio["duration"].toString().toDouble(), video["duration"].toString().toDouble(), 1e-3);
+        // The time code track's one sample spans the movie.
+        EXPECT_NEAR(data["duration"].toString().toDouble(), video["duration"].toString().toDouble(), 1e-3);
 
         // Decoding gives no message; every frame holds the pixels that went in.
         int status = -1;

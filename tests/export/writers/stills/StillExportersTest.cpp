@@ -117,14 +117,19 @@ TEST_F(StillExportersTest, OnAFullDiskTheJobFailsWithDiskFullAndNoFileStays)
                     images.push_back(imageFor(kind, 256, 256));
                 if (exportFrames(*exporter, groupFor(QString::fromStdString(out), "clip"), job, images))
                     return 1;
+                // Frames after a failed one are refused rather than written: only the frames handed over
+                // before the failure was known are reported, each failed.
                 std::map<int, bool> const results = job.results();
-                if (results.size() != 3)
+                if (results.empty() || results.size() > 3)
                     return 2;
                 for (auto const& result : results)
                     if (result.second)
                         return 3;
                 if (ZarnImageProcessor::getErrorString(exporter->getLastError()) != "Disk Full")
                     return 4;
+                // The failure names the file that did not fit.
+                if (!exporter->getLastErrorPath().startsWith(QString::fromStdString(out) + QLatin1Char('/')))
+                    return 6;
                 QStringList left = filesIn(QString::fromStdString(out));
                 left.removeAll(QStringLiteral("filler"));
                 return left.isEmpty() ? 0 : 5;

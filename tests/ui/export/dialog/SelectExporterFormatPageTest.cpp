@@ -179,6 +179,11 @@ TEST_F(SelectExporterFormatPageTest, OutputTransformMenusFollowTheFormat)
     EXPECT_EQ(gammas(), (QStringList{"Linear"}));
     choose(page, QStringLiteral("BWF"));
     EXPECT_TRUE(gammas().isEmpty());
+    // The wrapper applies no transform of its own: its format stores none, not linear.
+    choose(page, QStringLiteral("QuickTime Wrapper"));
+    EXPECT_TRUE(gammas().isEmpty());
+    EXPECT_EQ(page.transformBox()->GetSettings()->getColorSpace(), -1);
+    EXPECT_EQ(page.transformBox()->GetSettings()->getGamma(), -1);
 
     // ProRes 4444 XQ takes its own default gamma.
     page.proResDialog()->setProResCodecType(0x61703478u);
