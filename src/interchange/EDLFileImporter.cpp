@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 #include <boost/make_shared.hpp>
 
@@ -50,6 +51,34 @@ int framesOf(QString const& label)
     return ok ? frames : -1;
 }
 
+// How a label counts: its last separator says so (";" or "." drop-frame, ":" non-drop); a label without
+// one follows the list's mode line.
+bool labelDropsFrames(QString const& label, bool listDefault)
+{
+    for (int i = label.size() - 1; i >= 0; --i) {
+        QChar const c = label.at(i);
+        if (c == QLatin1Char(';') || c == QLatin1Char('.'))
+            return true;
+        if (c == QLatin1Char(':'))
+            return false;
+    }
+    return listDefault;
+}
+
+// A label's hours, minutes, seconds and frames as one number that orders labels; -1 when it is no label.
+qint64 labelOrder(QString const& label)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{1,2})[:;.](\\d{2})[:;.](\\d{2})[:;.](\\d{2,3})$"));
+    const QRegularExpressionMatch match = pattern.match(label);
+    if (!match.hasMatch())
+        return -1;
+    return ((match.captured(1).toLongLong() * 60 + match.captured(2).toLongLong()) * 60 +
+            match.captured(3).toLongLong()) *
+               1000 +
+           match.captured(4).toLongLong();
+}
+
 // A dissolve "D" or a wipe "W" with its pattern number.
 bool isTransition(QString const& kind)
 {
@@ -85,7 +114,16 @@ EditEntryList EDLFileImporter::getEditEntryList() const
 
 EditEntryProject EDLFileImporter::getEditEntryProject() const
 {
-    return makeFlatListProject(title, getEditEntryList());
+    // Record times place the events where every event carries one; number order stands otherwise.
+    EditEntryList entries = getEditEntryList();
+    const bool timed = std::all_of(entries.begin(), entries.end(), [](auto const& entry) {
+        return labelOrder(entry->recordInTimecode) >= 0;
+    });
+    if (timed)
+        std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
+            return labelOrder(a->recordInTimecode) < labelOrder(b->recordInTimecode);
+        });
+    return makeFlatListProject(title, entries);
 }
 
 void EDLFileImporter::processLine(QString const& line, int lineNumber)
@@ -107,9 +145,25 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
             processSupplementaryEditLine(line);
     } else if (line.isEmpty() || line.at(0).isSpace()) {
         inEdit = false;
+    } else if (inEdit && line.size() > 2 && startsWith(line, QLatin1String("M2")) && line.at(2).isSpace()) {
+        processSpeedLine(line);
     }
     // Any other line (a speed line "M2", "AUD", "SPLIT:" and the like) belongs to the open event and
     // is passed over: the comments after it still name the event's clip.
+}
+
+void EDLFileImporter::processSpeedLine(QString const& line)
+{
+    // "M2 reel speed source-in": the speed in frames per second of source, negative for reverse.
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
+    auto stored = edits.find(Key(currentEdit, currentRole));
+    if (fields.size() < 4 || stored == edits.end())
+        return;
+    bool ok = false;
+    const double speed = fields[2].toDouble(&ok);
+    if (ok && std::isfinite(speed))
+        stored->second->speed = speed;
 }
 
 void EDLFileImporter::processFrameCountMode(QString const& line)
@@ -174,11 +228,10 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     entry->recordOutTimecode = fields[n - 1];
     entry->useTimecodes = true;
     entry->withAudio = picture && sound;
-    // A ";" before the frames is the drop-frame label, whatever the list's mode line said.
-    entry->dropFrame = dropFrame || entry->sourceInTimecode.contains(QLatin1Char(';')) ||
-                       entry->sourceOutTimecode.contains(QLatin1Char(';'));
-    entry->recordDropFrame = dropFrame || entry->recordInTimecode.contains(QLatin1Char(';')) ||
-                             entry->recordOutTimecode.contains(QLatin1Char(';'));
+    entry->editNumber = number;
+    // Sources keep the camera's count and records the list's: each label's separator says which it is.
+    entry->dropFrame = labelDropsFrames(entry->sourceInTimecode, dropFrame);
+    entry->recordDropFrame = labelDropsFrames(entry->recordInTimecode, dropFrame);
     entry->file = boost::make_shared<ImporterFileResource>();
 
     if (!picture) {

@@ -24,6 +24,7 @@ private:
     void processLine(QString const& line, int lineNumber);
     void processTitle(QString const& line);
     void processFrameCountMode(QString const& line);
+    void processSpeedLine(QString const& line);
     bool processMainEditLine(QString const& line, int lineNumber);
     void processSupplementaryEditLine(QString const& line);
     void setBaseName(QString const& name, int edit, int role);
