@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -79,6 +80,21 @@ qint64 labelOrder(QString const& label)
            match.captured(4).toLongLong();
 }
 
+// The sound channels a channel field names: "A" the first, "A2" the second, "AA" both; at most 16.
+std::vector<int> soundChannelsOf(QString const& field)
+{
+    if (field == QLatin1String("A") || field == QLatin1String("B"))
+        return {1};
+    if (field == QLatin1String("AA"))
+        return {1, 2};
+    static const QRegularExpression numbered(QStringLiteral("^A(\\d{1,2})$"));
+    const QRegularExpressionMatch match = numbered.match(field);
+    const int channel = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (channel >= 1 && channel <= 16)
+        return {channel};
+    return {1};
+}
+
 // A dissolve "D" or a wipe "W" with its pattern number.
 bool isTransition(QString const& kind)
 {
@@ -109,21 +125,40 @@ EditEntryList EDLFileImporter::getEditEntryList() const
     for (auto const& [key, entry] : edits)
         if (key.second != SoundOnly)
             list.append(entry);
-    return list;
+    return list + soundOnly;
 }
 
 EditEntryProject EDLFileImporter::getEditEntryProject() const
 {
     // Record times place the events where every event carries one; number order stands otherwise.
-    EditEntryList entries = getEditEntryList();
-    const bool timed = std::all_of(entries.begin(), entries.end(), [](auto const& entry) {
-        return labelOrder(entry->recordInTimecode) >= 0;
-    });
-    if (timed)
-        std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
-            return labelOrder(a->recordInTimecode) < labelOrder(b->recordInTimecode);
+    EditEntryList pictures = getEditEntryList();
+    pictures = pictures.mid(0, pictures.size() - soundOnly.size());
+    auto const byRecord = [](EditEntryList& entries) {
+        const bool timed = std::all_of(entries.begin(), entries.end(), [](auto const& entry) {
+            return labelOrder(entry->recordInTimecode) >= 0;
         });
-    return makeFlatListProject(title, entries);
+        if (timed)
+            std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
+                return labelOrder(a->recordInTimecode) < labelOrder(b->recordInTimecode);
+            });
+    };
+    byRecord(pictures);
+    EditEntryProject project = makeFlatListProject(title, pictures);
+    // One sound track a channel, up to the highest channel a sound-only event names.
+    std::int64_t channels = 0;
+    for (auto const& entry : soundOnly)
+        channels = std::max(channels, entry->sourceTrack);
+    auto const sequence = boost::static_pointer_cast<EditEntrySequence>(project.root->items.first());
+    for (std::int64_t channel = 1; channel <= channels; ++channel) {
+        auto const track = boost::make_shared<EditEntrySequenceTrack>();
+        track->isVideo = false;
+        for (auto const& entry : soundOnly)
+            if (entry->sourceTrack == channel)
+                track->entries.append(entry);
+        byRecord(track->entries);
+        sequence->tracks.append(track);
+    }
+    return project;
 }
 
 void EDLFileImporter::processLine(QString const& line, int lineNumber)
@@ -237,7 +272,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     if (!picture) {
         currentRole = SoundOnly;
         edits[Key(number, SoundOnly)] = entry;
-        soundLines[Key(number, SoundOnly)] = lineNumber;
+        soundChannels[Key(number, SoundOnly)] = soundChannelsOf(channel);
         return true;
     }
     if (transition) {
@@ -333,13 +368,19 @@ void EDLFileImporter::joinSoundToPicture()
     for (auto const& [key, entry] : edits)
         if (key.second != SoundOnly && !entry->isSlug && !entry->name.isEmpty())
             pictures.emplace(std::make_pair(entry->name, entry->recordInTimecode), entry.get());
-    for (auto const& [key, line] : soundLines) {
-        EditEntry const& sound = *edits.at(key);
-        auto const picture = pictures.find(std::make_pair(sound.name, sound.recordInTimecode));
-        if (picture != pictures.end())
+    for (auto const& [key, channels] : soundChannels) {
+        auto const& sound = edits.at(key);
+        auto const picture = pictures.find(std::make_pair(sound->name, sound->recordInTimecode));
+        if (picture != pictures.end()) {
             picture->second->withAudio = true;
-        else
-            Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", line);
+            continue;
+        }
+        // Sound without picture at its record: a sound slug on each channel's track, linked to nothing.
+        for (int channel : channels) {
+            auto const one = boost::make_shared<EditEntry>(*sound);
+            one->sourceTrack = channel;
+            soundOnly.append(one);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace import {
 
@@ -50,8 +51,10 @@ private:
     int currentEdit = 0;
     int currentRole = Cut;
     std::map<Key, boost::shared_ptr<EditEntry>> edits;
-    // The line of each sound-only event, for the log when it finds no picture.
-    std::map<Key, int> soundLines;
+    // The channels of each event that names sound only.
+    std::map<Key, std::vector<int>> soundChannels;
+    // Sound events without picture at their record, one entry a channel.
+    EditEntryList soundOnly;
     Progress const* progress;
 };
 

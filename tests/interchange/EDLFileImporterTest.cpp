@@ -169,7 +169,8 @@ TEST(EDLFileImporterTest, CommentsApplyOnlyToTheOpenEdit)
         {"title and fcm keep it open",
          "001  AX V C 1 2 3 4\nFCM: DROP\nTitle: t\n* SOURCE FILE: A001_C002_0102XY\n", "A001_C002_0102XY",
          1},
-        {"audio edit stores nothing", "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 0},
+        {"sound-only edit is its channel's entry",
+         "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "A001_C002_0102XY", 1},
         {"later line replaces", "001  AX V C 1 2 3 4\n001  A002_C002_0102XY V C 5 6 7 8\n",
          "A002_C002_0102XY", 1},
         {"3D name replaces the reel",
@@ -205,11 +206,13 @@ TEST(EDLFileImporterTest, SkippedEditsAreLoggedWithTheirLineNumbers)
                                   "003  AX V C 1 2 3 4\n"
                                   "* FROM CLIP NAME: Interview\n",
                                   progress);
-    EXPECT_TRUE(log.contains("EDL - only video edits supported 2"));
     EXPECT_TRUE(log.contains("EDL - only cut edits supported 4"));
     EXPECT_TRUE(log.contains("EDL - edit 3 unknown clip name type: Interview."));
-    ASSERT_EQ(edl.entries.size(), 1);
+    // The sound-only event of line 2 is kept, after the picture.
+    EXPECT_FALSE(log.contains("EDL - only video edits supported"));
+    ASSERT_EQ(edl.entries.size(), 2);
     EXPECT_TRUE(edl.entries[0]->name.isEmpty());
+    EXPECT_EQ(edl.entries[1]->editNumber, 1);
 }
 
 TEST(EDLFileImporterTest, ReelBlackIsAnUnlinkedSlug)

@@ -75,6 +75,15 @@ bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& ent
     return sourceLength != recordOut - recordIn - 1;
 }
 
+// A record label's hours, minutes, seconds and frames as one number that orders labels; -1 for no label.
+std::int64_t recordOrder(QString const& label)
+{
+    TimeCode code;
+    if (!code.parse(60.0f, label, false))
+        return -1;
+    return ((std::int64_t(code.hours) * 60 + code.minutes) * 60 + code.seconds) * 1000 + code.frames;
+}
+
 // The length of an edit list's record, out less in; false without usable record labels.
 bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& length)
 {
@@ -240,20 +249,39 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
 
     unsigned long const numerator = static_cast<unsigned long>(sequence.rateNumerator);
     unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
+    int videoTracks = 0;
     m_slugsWithSound.clear();
+    m_recordOrigin.reset();
+    m_pictureRate = 0.0f;
+    if (useTimecodes) {
+        // Every track counts its record times from the list's first one.
+        for (auto const& track : sequence.tracks)
+            for (auto const& entry : track->entries)
+                if (recordOrder(entry->recordInTimecode) >= 0 &&
+                    (!m_recordOrigin ||
+                     recordOrder(entry->recordInTimecode) < recordOrder(m_recordOrigin->recordInTimecode)))
+                    m_recordOrigin = entry;
+    }
     bool sound = false;
     for (bool const video : {true, false}) {
         bool any = false;
+        int audioIndex = 0;
         for (auto const& track : sequence.tracks) {
             if (track->isVideo != video)
                 continue;
             any = true;
-            auto target =
-                timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+            // An edit list's channel shares its track with the sound its picture events brought.
+            TIMELINE::TrackPtr target;
+            if (!video && useTimecodes)
+                target = timeline->getTrack(static_cast<unsigned long>(videoTracks + audioIndex));
+            if (!target)
+                target = timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+            ++audioIndex;
             loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
                               sequence.linkGroups);
         }
         if (video) {
+            videoTracks = int(timeline->getTracks().size());
             if (!any)
                 timeline->AppendNewTrack(TIMELINE::TrackVideo, false);
             sound = addEventSound(*timeline);
@@ -305,8 +333,12 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded())
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
         }
+        if (m_pictureRate <= 0.0f)
+            m_pictureRate = trackRate;
     } else if (rateDenominator != 0) {
         trackRate = float(double(rateNumerator) / double(rateDenominator));
+    } else if (useTimecodes) {
+        trackRate = m_pictureRate;
     }
 
     // An edit list's events stand at their record in, counted from the list's first one, so that a hole
@@ -319,9 +351,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                labelFrame(entry.recordInTimecode, recordRate, entry.recordDropFrame, entry.frameLabels,
                           frame);
     };
+    if (m_recordOrigin && !recordOf(*m_recordOrigin, firstRecord))
+        firstRecord = -1;
     for (auto const& entry : entries.entries) {
         std::int64_t frame = 0;
-        if (recordOf(*entry, frame)) {
+        if (firstRecord < 0 && recordOf(*entry, frame)) {
             firstRecord = frame;
             break;
         }
@@ -356,7 +390,24 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
         }
 
         boost::shared_ptr<TIMELINE::Slug> slug;
-        if (audio) {
+        if (audio && useTimecodes && entry.useTimecodes) {
+            // The sound of a camera clip, cut by the list's time codes as its picture would be.
+            SourcePlacement placement;
+            auto const source = buildPlacedClip(entry, useTimecodes, &placement);
+            if (placement.skip || !source || !source->is_loaded())
+                continue;
+            TOVA::framerate_t const rate = source->frame_rate_ex();
+            auto clip = boost::make_shared<TOVA::AudioClip>(source->path(), (unsigned long)rate.numerator,
+                                                            (unsigned long)rate.denominator, nullptr);
+            if (!clip->is_loaded())
+                continue;
+            long const in = source->getIn();
+            long const out = source->getOut();
+            clip->setName(channelName(source->name(), entry.sourceTrack));
+            clip->set_audio_channel_mask(entry.sourceTrack > 0 ? 1UL << (entry.sourceTrack - 1) : 1UL);
+            clip->setInAndOut(in, out);
+            slug = boost::make_shared<TIMELINE::Slug>(clip, placed + placement.head, in, out);
+        } else if (audio) {
             QString const path = entry.file && entry.file->linked ? entry.file->getPath() : entry.name;
             if (!openable(path)) {
                 Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(path).constData());

@@ -7,6 +7,7 @@
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "timeline/SequenceClip.h"
+#include "timeline/SlugGroup.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
@@ -709,4 +710,34 @@ TEST(FileImportManagerTest, ThePromptShowsHowSourceOutsWillCount)
             EXPECT_EQ(f.settings().tcSourceOut, 0);
         }
     }
+}
+
+// Sound without picture at its record comes in on its channel's track at its record in, linked to nothing.
+TEST(FileImportManagerTest, ASoundOnlyEventIsASoundSlugOnItsChannelsTrack)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24, 24, 60, 1, true);
+    const CapturedLog log;
+    f.manager->importFrom(f.write(QStringLiteral("sound.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("sound-only.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    SequencePtr const timeline = f.receiver.sequences[0];
+    EXPECT_EQ(slugsOf(*timeline->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47}}));
+    ASSERT_EQ(timeline->getTracks().size(), 3);
+    EXPECT_EQ(timeline->getTrack(1)->trackType(), TIMELINE::TrackAudio);
+    EXPECT_EQ(slugsOf(*timeline->getTrack(1)),
+              (std::vector<SlugView>{{48, 12, QStringLiteral("A001_C003_0101AB_ch1"), 0, 11}}));
+    EXPECT_EQ(slugsOf(*timeline->getTrack(2)),
+              (std::vector<SlugView>{{12, 24, QStringLiteral("A001_C002_0101AB_ch2"), 12, 35},
+                                     {48, 12, QStringLiteral("A001_C003_0101AB_ch2"), 0, 11}}));
+    auto const second = timeline->getTrack(2)->getSlugs().first();
+    ASSERT_TRUE(second->getClip());
+    EXPECT_TRUE(second->getClip()->is_loaded());
+    EXPECT_EQ(second->getClip()->audio_channel_mask(), 2ul);
+    // Linked to nothing: its group, if any, holds it alone.
+    SlugGroup const* group = second->getSlugGroup();
+    EXPECT_TRUE(!group || group->getGroupSlugList().size() == 1);
+    EXPECT_FALSE(log.contains("only video edits supported"));
 }
