@@ -309,14 +309,12 @@ QDomElement XMLFileExporter::createFileTimecodeNode(QDomDocument& doc, ClipPtr c
     TOVA::framerate_t rate = clip->frame_rate_ex();
     QDomElement element = doc.createElement(QStringLiteral("timecode"));
     element.appendChild(createRateNode(doc, rate));
-    element.appendChild(makeTextNode(doc, QStringLiteral("string"), code.toString()));
-    element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
     // The clip's time code is counted without dropping labels at every rate: it is written as the non-drop
     // label it is, so that a reader counts it back to the same frame.
-    const QString label = code.toString();
-    element.appendChild(
-        makeTextNode(doc, QStringLiteral("displayformat"),
-                     label.contains(QLatin1Char(';')) ? displayFormat(rate) : QStringLiteral("NDF")));
+    const QString label = code.toFrameLabel();
+    element.appendChild(makeTextNode(doc, QStringLiteral("string"), label));
+    element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
+    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"), QStringLiteral("NDF")));
     QDomElement reel = doc.createElement(QStringLiteral("reel"));
     reel.appendChild(makeTextNode(doc, QStringLiteral("name"), clip->base_name()));
     element.appendChild(reel);

@@ -82,7 +82,7 @@ TEST_F(XMLFileExporterTest, RatesAreLookedUpByValue)
         {30000, 1000, "30", "FALSE", "NDF"}, {50, 1, "50", "FALSE", "NDF"},
         {2997, 50, "60", "TRUE", "NDF"},     {60, 1, "60", "FALSE", "NDF"},
         {24000, 1000, "24", "FALSE", "NDF"}, {48, 1, "24", "FALSE", "NDF"},
-        {0, 0, "24", "FALSE", "NDF"},        {60000, 1001, "24", "FALSE", "NDF"},
+        {0, 0, "24", "FALSE", "NDF"},        {60000, 1001, "60", "TRUE", "NDF"},
     };
     QDomDocument doc;
     for (Row const& row : rows) {
@@ -96,6 +96,30 @@ TEST_F(XMLFileExporterTest, RatesAreLookedUpByValue)
         EXPECT_EQ(textOf(node, "ntsc"), row.ntsc);
         EXPECT_EQ(textOf(timecode, "displayformat"), row.display);
     }
+}
+
+// A 59.94 timeline: its sequence and files read at timebase 60 with ntsc TRUE, and a file's time code is the
+// ":" label that counts single frames, frame 59:14 of a clip starting 59 seconds and 14 frames in.
+TEST_F(XMLFileExporterTest, ASixtyThousandOver1001TimelineIsTimebase60Ntsc)
+{
+    auto timeline = exportTimeline(QStringLiteral("HFR"), 1, 0);
+    auto clip = mediaClip(QStringLiteral("m/A001_C001_0101AB_001.K7Q"), 200);
+    clip->rate = rateOf(60000, 1001);
+    clip->startFrame = 59 * 60 + 14;
+    clip->in = 0;
+    clip->out = 99;
+    place(*timeline, 0, clip, 0);
+    const QDomDocument doc = write({timeline});
+    const QList<QDomElement> rates = elementsNamed(doc, QStringLiteral("rate"));
+    ASSERT_FALSE(rates.isEmpty());
+    for (QDomElement const& rate : rates) {
+        EXPECT_EQ(textOf(rate, "timebase"), "60");
+        EXPECT_EQ(textOf(rate, "ntsc"), "TRUE");
+    }
+    const QList<QDomElement> files = elementsNamed(doc, QStringLiteral("file"));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(textOf(files[0].firstChildElement("timecode"), "string"), "00:00:59:14");
+    EXPECT_EQ(textOf(files[0].firstChildElement("timecode"), "displayformat"), "NDF");
 }
 
 TEST_F(XMLFileExporterTest, SequencesAreNumberedAndListTheirTracks)

@@ -4,24 +4,27 @@
 #include "core/AdobeInterop.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
-#include "ui/export/jobs/ExportSettingsDialog.h"
 #include "interchange/EDLFileExporter.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/FileExporterException.h"
 #include "interchange/XMLFileExporter.h"
-#include "ui/interchange/ExportBinSource.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/TovaSequenceSource.h"
-#include "ui/project/ZarnTovaProject.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/export/jobs/ExportSettingsDialog.h"
+#include "ui/interchange/ExportBinSource.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <boost/make_shared.hpp>
 
@@ -83,7 +86,14 @@ bool FileExportManager::checkTimeline()
     try {
         auto const sequence =
             m_timeline ? m_timeline->getTimeLine() : boost::shared_ptr<TIMELINE::TimeLine_Core>();
-        if (!sequence || sequence->totalSlugCount() == 0)
+        // A track holding only black still is a timeline to write; the slug count leaves such a track out.
+        QList<TIMELINE::TrackPtr> const tracks =
+            sequence ? sequence->getTracks() : QList<TIMELINE::TrackPtr>();
+        bool const holdsBlack =
+            std::any_of(tracks.begin(), tracks.end(), [](TIMELINE::TrackPtr const& track) {
+                return track && !track->getSlugs().isEmpty();
+            });
+        if (!sequence || (sequence->totalSlugCount() == 0 && !holdsBlack))
             throw fileexport::FileExporterTimelineException();
         return true;
     } catch (fileexport::FileExporterException const& error) {

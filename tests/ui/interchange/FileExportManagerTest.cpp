@@ -4,15 +4,15 @@
 
 #include "core/ZarnApplication.h"
 #include "interchange/EDLFileExporter.h"
-#include "ui/interchange/ExportBinSource.h"
-#include "ui/interchange/FileExportManager.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/TovaSequenceSource.h"
-#include "ui/project/ZarnTovaProject.h"
 #include "support/ModalScript.h"
 #include "tests/interchange/ExportTestSupport.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/interchange/ExportBinSource.h"
+#include "ui/interchange/FileExportManager.h"
+#include "ui/project/ZarnTovaProject.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -151,6 +151,21 @@ TEST(FileExportManagerTest, AnEmptyTimelineShowsTheTimelineBoxBeforeAnyOtherDial
     EXPECT_EQ(f.script.seen()[0].text,
               QStringLiteral("Invalid Timeline. Please set a timeline in the Timeline window."));
     EXPECT_TRUE(f.manager->recentExports().isEmpty());
+}
+
+// A timeline of black alone is written as its black event, as black between clips is.
+TEST(FileExportManagerTest, ATimelineOfOnlyBlackIsWrittenAsABlackEvent)
+{
+    ExportFixture f;
+    f.sequences.timeline = pellix::test::exportTimeline(QStringLiteral("Black"), 1, 0);
+    pellix::test::placeGap(*f.sequences.timeline, 0, 0, 48);
+    const QString path = f.tree.path(QStringLiteral("black.edl"));
+    f.save(path);
+    // The save dialog comes, and no message before it.
+    f.manager->exportEDL();
+    EXPECT_TRUE(f.script.done());
+    EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(path)).split(QLatin1Char('\n')).value(3),
+              QStringLiteral("001 BL               V\tC\t00:00:00:00 00:00:01:23 00:00:00:00 00:00:02:00"));
 }
 
 TEST(FileExportManagerTest, AFailedWriteIsShownAndNothingIsHandedToTheEditor)
