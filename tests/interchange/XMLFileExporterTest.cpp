@@ -228,6 +228,36 @@ TEST_F(XMLFileExporterTest, AGapIsAClipItemWithAPlaceholderFileAndItsLength)
     }
 }
 
+// A camera clip's own sound: its sound items point at the camera file that holds it, which exists, not at a
+// WAV of the clip's name.
+TEST_F(XMLFileExporterTest, SoundItemsOfACameraClipPointAtTheFileThatHoldsTheSound)
+{
+    auto timeline = exportTimeline("Camera sound", 1, 2);
+    const QString camera = tree.make(QStringLiteral("day 1/A001_C001_0101AB_001.K7Q"));
+    const ExportClipPtr video = exportClip(camera, 100, 2);
+    const ExportClipPtr first = exportClip(camera, 100, 4);
+    const ExportClipPtr second = exportClip(camera, 100, 4);
+    first->getBaseAudio()->setPlaybackAudioChannelMask(1);
+    second->getBaseAudio()->setPlaybackAudioChannelMask(2);
+    place(*timeline, 0, video, 0);
+    place(*timeline, 1, first, 0);
+    place(*timeline, 2, second, 0);
+    const QList<QDomElement> items = clipItems(write({timeline}));
+    ASSERT_EQ(items.size(), 3);
+    const QString id = items[0].firstChildElement("file").attribute("id");
+    EXPECT_EQ(id, "A001_C001_0101AB_001.K7Q");
+    const QString url = textOf(items[0].firstChildElement("file"), "pathurl");
+    EXPECT_TRUE(QFile::exists(QUrl(url).path(QUrl::FullyDecoded))) << url.toStdString();
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QDomElement file = items[i].firstChildElement("file");
+        EXPECT_EQ(file.attribute("id"), id);
+        const QString itsUrl = textOf(file, "pathurl");
+        EXPECT_TRUE(itsUrl.isEmpty() || QFile::exists(QUrl(itsUrl).path(QUrl::FullyDecoded)))
+            << itsUrl.toStdString();
+    }
+}
+
 TEST_F(XMLFileExporterTest, LinkedVideoAndAudioNameEachOtherInGroupOrder)
 {
     auto timeline = exportTimeline("Linked", 1, 2);
