@@ -102,6 +102,20 @@ bool FileExportManager::checkTimeline()
     }
 }
 
+void FileExportManager::showWrittenFiles(QString const& path, QStringList const& sideFiles,
+                                         QStringList const& failed)
+{
+    // The sequences go to documents of their own beside the chosen one: the user is told where.
+    if (sideFiles.isEmpty() && failed.isEmpty())
+        return;
+    QString text =
+        QStringLiteral("Written:\n%1").arg((QStringList{path} + sideFiles).join(QLatin1Char('\n')));
+    if (!failed.isEmpty())
+        text += QStringLiteral("\n\nCould not be written:\n%1").arg(failed.join(QLatin1Char('\n')));
+    TovaMessageBox box(text, QStringLiteral("FCPXML Export"), nullptr);
+    box.exec();
+}
+
 bool FileExportManager::promptForSettings()
 {
     if (!m_settings || !m_settings->exportPrompt)
@@ -194,6 +208,8 @@ bool FileExportManager::exportFile(QString const& path, QString const& kind)
         // A write that failed is said, never passed over as if the file were there.
         if (!exporter->save(path))
             throw fileexport::FileExporterOpenException(path);
+        if (auto const fcpx = boost::dynamic_pointer_cast<fileexport::FcpXmlFileExporter>(exporter))
+            showWrittenFiles(path, fcpx->sideFiles(), fcpx->failedSideFiles());
         return true;
     } catch (fileexport::FileExporterException const& error) {
         showError(error);

@@ -9,6 +9,7 @@
 #include "project/TovaSequenceSource.h"
 #include "support/ModalScript.h"
 #include "tests/interchange/ExportTestSupport.h"
+#include "timeline/SequenceClip.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/interchange/ExportBinSource.h"
 #include "ui/interchange/FileExportManager.h"
@@ -223,6 +224,30 @@ TEST(FileExportManagerTest, XmlCaptionsCountTheSelectionAndTheWholeProjectIsTheR
     const QDomDocument doc = pellix::test::parseDocumentFile(whole + QStringLiteral(".xml"));
     EXPECT_EQ(doc.documentElement().tagName(), QStringLiteral("xmeml"));
     EXPECT_EQ(pellix::test::xmllintErrors(whole + QStringLiteral(".xml")), QString());
+}
+
+// The sequences of an fcpxml export go to documents of their own beside the chosen one; the finish message
+// names every file written, and an empty sequence gets none.
+TEST(FileExportManagerTest, AnFcpxmlExportNamesEveryFileItWrote)
+{
+    ExportFixture f;
+    f.bins.project = boost::make_shared<ZarnTovaProject>(
+        QStringLiteral("Project"), boost::make_shared<ZarnTovaProjectSettings>(),
+        boost::make_shared<ZarnTovaGeneralSettings>(), boost::make_shared<ProjectAutoSaveSettings>(),
+        nullptr);
+    auto const empty = pellix::test::exportTimeline(QStringLiteral("Empty"), 1, 0);
+    f.bins.selected = {pellix::test::lazyOf(boost::make_shared<TOVA::SequenceClip>(f.sequences.timeline)),
+                       pellix::test::lazyOf(boost::make_shared<TOVA::SequenceClip>(empty))};
+    const QString folder = f.tree.folder(QStringLiteral("out"));
+    f.save(folder + QStringLiteral("/cut.fcpxml"));
+    f.script.answer(QStringLiteral("FCPXML Export"), QStringLiteral("OK"));
+    f.manager->exportFCPXML();
+    EXPECT_TRUE(f.script.done());
+    ASSERT_EQ(f.script.seen().size(), 1u);
+    EXPECT_EQ(f.script.seen()[0].text,
+              QStringLiteral("Written:\n%1/cut.fcpxml\n%1/sequence-1.fcpxml").arg(folder));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sequence-1.fcpxml")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/sequence-2.fcpxml")));
 }
 
 TEST(FileExportManagerTest, SendToTheEditorWritesTheDocumentAndItsScriptNamesThePath)
