@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/AtomicSaveFile.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/TrackCuts.h"
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
@@ -97,8 +98,8 @@ void EDLFileExporter::createBlackLine(QTextStream& out, std::uint64_t eventNumbe
     sourceOut.setFromFrameNum(rate, int32_t(end - start - 1 + (exclusive ? 1 : 0)));
     recordIn.setFromFrameNum(rate, int32_t(start));
     recordOut.setFromFrameNum(rate, int32_t(end));
-    writeEventLine(out, eventNumber, QStringLiteral("BL"), sourceIn.toFrameLabel(), sourceOut.toFrameLabel(),
-                   recordIn.toFrameLabel(), recordOut.toFrameLabel());
+    writeEventLine(out, eventNumber, QStringLiteral("BL"), frameLabel(sourceIn), frameLabel(sourceOut),
+                   frameLabel(recordIn), frameLabel(recordOut));
 }
 
 void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber,
@@ -143,8 +144,8 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
     recordOut.setFromFrameNum(rate, int32_t(std::int64_t(slug->Start()) + frames));
 
     // One label form for the whole list, the non-drop one its mode line names.
-    writeEventLine(out, eventNumber, reel, sourceIn.toFrameLabel(), sourceOut.toFrameLabel(),
-                   recordIn.toFrameLabel(), recordOut.toFrameLabel());
+    writeEventLine(out, eventNumber, reel, frameLabel(sourceIn), frameLabel(sourceOut), frameLabel(recordIn),
+                   frameLabel(recordOut));
     out << "* FROM CLIP NAME: " << fromClip << '\n';
 }
 

@@ -313,7 +313,7 @@ QDomElement XMLFileExporter::createFileTimecodeNode(QDomDocument& doc, ClipPtr c
     element.appendChild(createRateNode(doc, rate));
     // The clip's time code is counted without dropping labels at every rate: it is written as the non-drop
     // label it is, so that a reader counts it back to the same frame.
-    const QString label = code.toFrameLabel();
+    const QString label = frameLabel(code);
     element.appendChild(makeTextNode(doc, QStringLiteral("string"), label));
     element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
     element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"), QStringLiteral("NDF")));

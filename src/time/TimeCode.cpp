@@ -137,12 +137,6 @@ QString TimeCode::toString() const
            twoDigits(frames);
 }
 
-QString TimeCode::toFrameLabel() const
-{
-    const int32_t frame = doubleRate ? frames * 2 + field : frames;
-    return twoDigits(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(seconds) + ':' + twoDigits(frame);
-}
-
 QString TimeCode::toFileCompatibleString() const
 {
     return toString().replace(QChar(':'), QChar(';'));

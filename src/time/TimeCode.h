@@ -28,9 +28,6 @@ public:
     void setFromFrameNum(float rate, int32_t frameNumber);
 
     QString toString() const;
-    // The non-drop label as edit lists and interchange documents write it: ":" between the fields and, above
-    // 30 frames per second, single frames counted (frame pair 25 and field 1 is frame 51).
-    QString toFrameLabel() const;
     // The display text with every ":" replaced by ";", for file names.
     QString toFileCompatibleString() const;
 
