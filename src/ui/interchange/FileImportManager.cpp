@@ -260,6 +260,7 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
         if (!importer)
             return;
         importer->load(path, projectName);
+        m_importNotes = importer->importNotes();
         setActiveFilename(path);
         if (progress.checkCanceled())
             return;

@@ -741,3 +741,27 @@ TEST(FileImportManagerTest, ASoundOnlyEventIsASoundSlugOnItsChannelsTrack)
     EXPECT_TRUE(!group || group->getGroupSlugList().size() == 1);
     EXPECT_FALSE(log.contains("only video edits supported"));
 }
+
+// An asset clip whose time cannot be read (a decimal number of seconds) is named in the import's message.
+TEST(FileImportManagerTest, AnFcpxmlAssetClipWithAnUnusableTimeIsNamed)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24, 24, 60);
+    const QString message = closingMessageOf(
+        f, f.write(QStringLiteral("decimal.fcpxml"),
+                   pellix::test::interchangeFixture(QStringLiteral("asset-clip-decimal-time-1.6.fcpxml"))));
+    ASSERT_EQ(f.receiver.received(), 1);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    auto bin = boost::dynamic_pointer_cast<TOVA::BinClip>(f.receiver.clipLists[0][0]->getClip());
+    ASSERT_TRUE(bin && !bin->getContents().isEmpty());
+    auto clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(bin->getContents()[0]->getClip());
+    ASSERT_TRUE(clip);
+    // Left out, not cut to its first frame; the clips around it keep their places.
+    EXPECT_EQ(slugsOf(*clip->getSequence()->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                                     {108, 24, QStringLiteral("A001_C003_0101AB"), 12, 35}}));
+    EXPECT_TRUE(message.contains(QStringLiteral(
+        "Asset clip \"A001_C002_0101AB_001\": its start \"36000.5s\" cannot be read; the clip is left out.")))
+        << message.toStdString();
+}
