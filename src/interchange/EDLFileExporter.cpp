@@ -3,8 +3,9 @@
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/AtomicSaveFile.h"
-#include "time/TimeCode.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/TrackCuts.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -97,8 +98,8 @@ void EDLFileExporter::createBlackLine(QTextStream& out, std::uint64_t eventNumbe
     sourceOut.setFromFrameNum(rate, int32_t(end - start - 1 + (exclusive ? 1 : 0)));
     recordIn.setFromFrameNum(rate, int32_t(start));
     recordOut.setFromFrameNum(rate, int32_t(end));
-    writeEventLine(out, eventNumber, QStringLiteral("BL"), sourceIn.toString(), sourceOut.toString(),
-                   recordIn.toString(), recordOut.toString());
+    writeEventLine(out, eventNumber, QStringLiteral("BL"), frameLabel(sourceIn), frameLabel(sourceOut),
+                   frameLabel(recordIn), frameLabel(recordOut));
 }
 
 void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber,
@@ -113,7 +114,8 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
     QString reel;
     QString fromClip;
     if (slug->isEmpty()) {
-        reel = QStringLiteral("Slug");
+        // Black is the reel every editor reads as black, as the holes between clips are written.
+        reel = QStringLiteral("BL");
         fromClip = QStringLiteral("SLUG");
         sourceIn.setFromFrameNum(rate, 0);
         // The source out follows the interpretation here too, so that source and record spans agree.
@@ -141,8 +143,9 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
     recordIn.setFromFrameNum(rate, int32_t(slug->Start()));
     recordOut.setFromFrameNum(rate, int32_t(std::int64_t(slug->Start()) + frames));
 
-    writeEventLine(out, eventNumber, reel, sourceIn.toString(), sourceOut.toString(), recordIn.toString(),
-                   recordOut.toString());
+    // One label form for the whole list, the non-drop one its mode line names.
+    writeEventLine(out, eventNumber, reel, frameLabel(sourceIn), frameLabel(sourceOut), frameLabel(recordIn),
+                   frameLabel(recordOut));
     out << "* FROM CLIP NAME: " << fromClip << '\n';
 }
 

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -50,6 +52,49 @@ int framesOf(QString const& label)
     return ok ? frames : -1;
 }
 
+// How a label counts: its last separator says so (";" or "." drop-frame, ":" non-drop); a label without
+// one follows the list's mode line.
+bool labelDropsFrames(QString const& label, bool listDefault)
+{
+    for (int i = label.size() - 1; i >= 0; --i) {
+        QChar const c = label.at(i);
+        if (c == QLatin1Char(';') || c == QLatin1Char('.'))
+            return true;
+        if (c == QLatin1Char(':'))
+            return false;
+    }
+    return listDefault;
+}
+
+// A label's hours, minutes, seconds and frames as one number that orders labels; -1 when it is no label.
+qint64 labelOrder(QString const& label)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{1,2})[:;.](\\d{2})[:;.](\\d{2})[:;.](\\d{2,3})$"));
+    const QRegularExpressionMatch match = pattern.match(label);
+    if (!match.hasMatch())
+        return -1;
+    return ((match.captured(1).toLongLong() * 60 + match.captured(2).toLongLong()) * 60 +
+            match.captured(3).toLongLong()) *
+               1000 +
+           match.captured(4).toLongLong();
+}
+
+// The sound channels a channel field names: "A" the first, "A2" the second, "AA" both; at most 16.
+std::vector<int> soundChannelsOf(QString const& field)
+{
+    if (field == QLatin1String("A") || field == QLatin1String("B"))
+        return {1};
+    if (field == QLatin1String("AA"))
+        return {1, 2};
+    static const QRegularExpression numbered(QStringLiteral("^A(\\d{1,2})$"));
+    const QRegularExpressionMatch match = numbered.match(field);
+    const int channel = match.hasMatch() ? match.captured(1).toInt() : 0;
+    if (channel >= 1 && channel <= 16)
+        return {channel};
+    return {1};
+}
+
 // A dissolve "D" or a wipe "W" with its pattern number.
 bool isTransition(QString const& kind)
 {
@@ -80,12 +125,40 @@ EditEntryList EDLFileImporter::getEditEntryList() const
     for (auto const& [key, entry] : edits)
         if (key.second != SoundOnly)
             list.append(entry);
-    return list;
+    return list + soundOnly;
 }
 
 EditEntryProject EDLFileImporter::getEditEntryProject() const
 {
-    return makeFlatListProject(title, getEditEntryList());
+    // Record times place the events where every event carries one; number order stands otherwise.
+    EditEntryList pictures = getEditEntryList();
+    pictures = pictures.mid(0, pictures.size() - soundOnly.size());
+    auto const byRecord = [](EditEntryList& entries) {
+        const bool timed = std::all_of(entries.begin(), entries.end(), [](auto const& entry) {
+            return labelOrder(entry->recordInTimecode) >= 0;
+        });
+        if (timed)
+            std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
+                return labelOrder(a->recordInTimecode) < labelOrder(b->recordInTimecode);
+            });
+    };
+    byRecord(pictures);
+    EditEntryProject project = makeFlatListProject(title, pictures);
+    // One sound track a channel, up to the highest channel a sound-only event names.
+    std::int64_t channels = 0;
+    for (auto const& entry : soundOnly)
+        channels = std::max(channels, entry->sourceTrack);
+    auto const sequence = boost::static_pointer_cast<EditEntrySequence>(project.root->items.first());
+    for (std::int64_t channel = 1; channel <= channels; ++channel) {
+        auto const track = boost::make_shared<EditEntrySequenceTrack>();
+        track->isVideo = false;
+        for (auto const& entry : soundOnly)
+            if (entry->sourceTrack == channel)
+                track->entries.append(entry);
+        byRecord(track->entries);
+        sequence->tracks.append(track);
+    }
+    return project;
 }
 
 void EDLFileImporter::processLine(QString const& line, int lineNumber)
@@ -107,9 +180,25 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
             processSupplementaryEditLine(line);
     } else if (line.isEmpty() || line.at(0).isSpace()) {
         inEdit = false;
+    } else if (inEdit && line.size() > 2 && startsWith(line, QLatin1String("M2")) && line.at(2).isSpace()) {
+        processSpeedLine(line);
     }
     // Any other line (a speed line "M2", "AUD", "SPLIT:" and the like) belongs to the open event and
     // is passed over: the comments after it still name the event's clip.
+}
+
+void EDLFileImporter::processSpeedLine(QString const& line)
+{
+    // "M2 reel speed source-in": the speed in frames per second of source, negative for reverse.
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
+    auto stored = edits.find(Key(currentEdit, currentRole));
+    if (fields.size() < 4 || stored == edits.end())
+        return;
+    bool ok = false;
+    const double speed = fields[2].toDouble(&ok);
+    if (ok && std::isfinite(speed))
+        stored->second->speed = speed;
 }
 
 void EDLFileImporter::processFrameCountMode(QString const& line)
@@ -174,17 +263,16 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     entry->recordOutTimecode = fields[n - 1];
     entry->useTimecodes = true;
     entry->withAudio = picture && sound;
-    // A ";" before the frames is the drop-frame label, whatever the list's mode line said.
-    entry->dropFrame = dropFrame || entry->sourceInTimecode.contains(QLatin1Char(';')) ||
-                       entry->sourceOutTimecode.contains(QLatin1Char(';'));
-    entry->recordDropFrame = dropFrame || entry->recordInTimecode.contains(QLatin1Char(';')) ||
-                             entry->recordOutTimecode.contains(QLatin1Char(';'));
+    entry->editNumber = number;
+    // Sources keep the camera's count and records the list's: each label's separator says which it is.
+    entry->dropFrame = labelDropsFrames(entry->sourceInTimecode, dropFrame);
+    entry->recordDropFrame = labelDropsFrames(entry->recordInTimecode, dropFrame);
     entry->file = boost::make_shared<ImporterFileResource>();
 
     if (!picture) {
         currentRole = SoundOnly;
         edits[Key(number, SoundOnly)] = entry;
-        soundLines[Key(number, SoundOnly)] = lineNumber;
+        soundChannels[Key(number, SoundOnly)] = soundChannelsOf(channel);
         return true;
     }
     if (transition) {
@@ -280,13 +368,19 @@ void EDLFileImporter::joinSoundToPicture()
     for (auto const& [key, entry] : edits)
         if (key.second != SoundOnly && !entry->isSlug && !entry->name.isEmpty())
             pictures.emplace(std::make_pair(entry->name, entry->recordInTimecode), entry.get());
-    for (auto const& [key, line] : soundLines) {
-        EditEntry const& sound = *edits.at(key);
-        auto const picture = pictures.find(std::make_pair(sound.name, sound.recordInTimecode));
-        if (picture != pictures.end())
+    for (auto const& [key, channels] : soundChannels) {
+        auto const& sound = edits.at(key);
+        auto const picture = pictures.find(std::make_pair(sound->name, sound->recordInTimecode));
+        if (picture != pictures.end()) {
             picture->second->withAudio = true;
-        else
-            Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", line);
+            continue;
+        }
+        // Sound without picture at its record: a sound slug on each channel's track, linked to nothing.
+        for (int channel : channels) {
+            auto const one = boost::make_shared<EditEntry>(*sound);
+            one->sourceTrack = channel;
+            soundOnly.append(one);
+        }
     }
 }
 

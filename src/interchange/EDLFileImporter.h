@@ -4,6 +4,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace import {
 
@@ -24,6 +25,7 @@ private:
     void processLine(QString const& line, int lineNumber);
     void processTitle(QString const& line);
     void processFrameCountMode(QString const& line);
+    void processSpeedLine(QString const& line);
     bool processMainEditLine(QString const& line, int lineNumber);
     void processSupplementaryEditLine(QString const& line);
     void setBaseName(QString const& name, int edit, int role);
@@ -49,8 +51,10 @@ private:
     int currentEdit = 0;
     int currentRole = Cut;
     std::map<Key, boost::shared_ptr<EditEntry>> edits;
-    // The line of each sound-only event, for the log when it finds no picture.
-    std::map<Key, int> soundLines;
+    // The channels of each event that names sound only.
+    std::map<Key, std::vector<int>> soundChannels;
+    // Sound events without picture at their record, one entry a channel.
+    EditEntryList soundOnly;
     Progress const* progress;
 };
 

@@ -52,6 +52,10 @@ struct EditEntry
     bool frameLabels = false;
     // The edit's channels name sound as well as picture: the clip's own audio comes with it.
     bool withAudio = false;
+    // An edit list's event number, -1 where the list has none; messages name the event by it.
+    std::int32_t editNumber = -1;
+    // A speed change ("M2") in frames per second of source, 0 for none.
+    double speed = 0.0;
     std::int32_t recordIn = -1;
     std::int32_t recordOut = 0;
     QList<boost::shared_ptr<K7QMarker>> markers;

@@ -1,11 +1,20 @@
 #include "interchange/ExportDocumentFile.h"
 
 #include "core/AtomicSaveFile.h"
+#include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <numeric>
 
 namespace fileexport {
+
+QString frameLabel(TimeCode const& code)
+{
+    const int frame = code.doubleRate ? code.frames * 2 + code.field : code.frames;
+    auto two = [](int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
+    return two(code.hours) + QLatin1Char(':') + two(code.minutes) + QLatin1Char(':') + two(code.seconds) +
+           QLatin1Char(':') + two(frame);
+}
 
 namespace {
 

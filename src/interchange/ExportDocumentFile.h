@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 
+class TimeCode;
+
 namespace TIMELINE {
 class TimeLine_Core;
 } // namespace TIMELINE
@@ -27,6 +29,10 @@ enum class DocumentSaveResult
 // The text without the characters XML 1.0 forbids (controls other than tab, line feed and carriage
 // return, lone surrogates, U+FFFE and U+FFFF).
 QString withoutForbiddenXmlCharacters(QString const& text);
+
+// The non-drop label as edit lists and interchange documents write it: ":" between the fields and, above
+// 30 frames per second, single frames counted (frame pair 25 and field 1 is frame 51).
+QString frameLabel(TimeCode const& code);
 
 // Writes the text as UTF-8 through a temporary file that replaces the file at the path only when all of
 // it was written, so a failure keeps the previous file.

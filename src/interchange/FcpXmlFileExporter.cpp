@@ -200,6 +200,16 @@ bool FcpXmlFileExporter::save(QString const& path)
     return d->save(path);
 }
 
+QStringList FcpXmlFileExporter::sideFiles() const
+{
+    return d->sideFiles;
+}
+
+QStringList FcpXmlFileExporter::failedSideFiles() const
+{
+    return d->failedSideFiles;
+}
+
 bool FcpXmlFileExporter::Private::save(QString const& path)
 {
     outputPath = path;
@@ -269,6 +279,9 @@ void FcpXmlFileExporter::Private::writeOutSequencesAsSeparateFiles(LazyClipPtr c
 
 void FcpXmlFileExporter::Private::writeOutSequenceAsASeparateFile(TimelinePtr const& timeline)
 {
+    // A sequence without clips has no format to give; it is left out.
+    if (timelineRates.of(*timeline).numerator == 0)
+        return;
     FcpXmlFileExporter exporter;
     exporter.setSequence(timeline);
     exporter.setBasePath(basePath);
@@ -288,7 +301,10 @@ void FcpXmlFileExporter::Private::writeOutSequenceAsASeparateFile(TimelinePtr co
     const QString path = QFileInfo(outputPath)
                              .absoluteDir()
                              .filePath(QStringLiteral("sequence-%1.fcpxml").arg(sequenceFileCount));
-    other.save(path);
+    if (other.save(path))
+        sideFiles.append(path);
+    else
+        failedSideFiles.append(path);
 }
 
 void FcpXmlFileExporter::Private::writeFcpXml()
@@ -345,6 +361,9 @@ void FcpXmlFileExporter::Private::writeProjectData()
 void FcpXmlFileExporter::Private::writeTimelineResource(TimelinePtr const& timeline)
 {
     const Format key = timelineFormat(*timeline);
+    // An empty timeline has no rate or size: no format of "0/1s" and 0 by 0 is written for it.
+    if (key.rateNumerator == 0)
+        return;
     if (formats.find(key) == formats.end())
         writeFormat(key, true);
     for (boost::shared_ptr<TIMELINE::Track> const& track : timeline->getTracks())

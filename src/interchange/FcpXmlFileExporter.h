@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
@@ -38,6 +39,9 @@ public:
     void useQuicktimes(std::map<boost::shared_ptr<TOVA::Clip>, QString> const& map, QSize const& size);
 
     bool save(QString const& path) override;
+    // The documents of the sequences written beside the saved one, and those that could not be written.
+    QStringList sideFiles() const;
+    QStringList failedSideFiles() const;
 
     class Private;
 

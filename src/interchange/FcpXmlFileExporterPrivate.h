@@ -93,7 +93,8 @@ public:
     void writeConformRate(TOVA::framerate_t const& rate);
     void writeVideoAudio(ClipPtr const& clip);
     void writeRating(TOVA::Clip const& clip, QString const& duration);
-    void writeMarkers(TOVA::Clip const& clip, TOVA::framerate_t const& rate);
+    // The clip's markers from frame `first` to `last`, the frames it uses.
+    void writeMarkers(TOVA::Clip const& clip, TOVA::framerate_t const& rate, long first, long last);
     void writeMarker(TOVA::Clip const& clip, K7QMarker const& marker, TOVA::framerate_t const& rate);
     void writeKeywords(QStringList const& keywords, QString const& duration);
     void writeMetadata(TOVA::Clip const& clip);
@@ -114,6 +115,9 @@ public:
     QString outputPath;
     QString projectName;
     int sequenceFileCount = 0;
+    // The separate sequence documents written, and those that could not be.
+    QStringList sideFiles;
+    QStringList failedSideFiles;
     int version = 13;
     TimelineRates timelineRates;
 };

@@ -7,8 +7,8 @@
 #include "core/Logger.h"
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporterPrivate.h"
-#include "time/TimeCode.h"
 #include "interchange/TrackCuts.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -185,7 +185,10 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
         writeConformRate(clipRate);
     writeVideoAudio(clip);
     writeRating(*clip, duration);
-    writeMarkers(*clip, clipRate);
+    // Only the markers within the frames the clip uses: on a timeline its in and the edit's length.
+    const long last = slug ? clip->getIn() + long(frames >= 0 ? frames : std::int64_t(slug->Duration())) - 1
+                           : clip->getOut();
+    writeMarkers(*clip, clipRate, clip->getIn(), last);
     writeKeywords(keywords, duration);
     writeMetadata(*clip);
     writer.writeEndElement();
@@ -255,10 +258,11 @@ void FcpXmlFileExporter::Private::writeRating(TOVA::Clip const& clip, QString co
     writer.writeAttribute(QStringLiteral("value"), value);
 }
 
-void FcpXmlFileExporter::Private::writeMarkers(TOVA::Clip const& clip, TOVA::framerate_t const& rate)
+void FcpXmlFileExporter::Private::writeMarkers(TOVA::Clip const& clip, TOVA::framerate_t const& rate,
+                                               long first, long last)
 {
     for (boost::shared_ptr<K7QMarker> const& marker : clip.getMarkers()) {
-        if (marker)
+        if (marker && marker->getFrameNumber() >= first && marker->getFrameNumber() <= last)
             writeMarker(clip, *marker, rate);
     }
 }
@@ -266,12 +270,13 @@ void FcpXmlFileExporter::Private::writeMarkers(TOVA::Clip const& clip, TOVA::fra
 void FcpXmlFileExporter::Private::writeMarker(TOVA::Clip const& clip, K7QMarker const& marker,
                                               TOVA::framerate_t const& rate)
 {
-    (void)clip;
     QString value = marker.getName();
     if (!marker.getComment().isEmpty())
         value += QStringLiteral(" - ") + marker.getComment();
     writer.writeEmptyElement(QStringLiteral("marker"));
-    writer.writeAttribute(QStringLiteral("start"), frameToTime(marker.getFrameNumber(), rate));
+    // In the clip's own time, which starts at its in point's time code as the clip's "start" does.
+    writer.writeAttribute(QStringLiteral("start"),
+                          frameToTime(timecodeFrame(clip, long(marker.getFrameNumber())), rate));
     writer.writeAttribute(QStringLiteral("duration"), frameToTime(1, rate));
     writer.writeAttribute(QStringLiteral("value"), value);
 }

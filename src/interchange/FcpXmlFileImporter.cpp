@@ -51,6 +51,20 @@ struct Asset
     QString start;
 };
 
+// Whether a time value reads as whole numbers ("36000s", "1001/24000s"): one with a decimal point or a zero
+// denominator converts to nothing.
+bool isUsableTime(QString text)
+{
+    if (text.endsWith(QLatin1Char('s')))
+        text.chop(1);
+    const QStringList parts = text.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    bool ok = false;
+    parts[0].toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    return parts.size() < 2 || parts[1].toLongLong(&ok, 10) != 0;
+}
+
 void convertDurationToRatio(QString text, Ratio& ratio)
 {
     if (text.endsWith(QLatin1Char('s')))
@@ -290,6 +304,8 @@ public:
     std::map<QString, Asset> assets;
     std::map<QString, Format> formats;
     QStringList warnings;
+    // Items left out, named for the import's message.
+    QStringList notes;
     QString version;
     bool readingSequence = false;
 
@@ -1018,11 +1034,22 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     entry->recordIn = ctx.offset;
     entry->sourceIn = in;
     entry->sourceOut = in + copy.duration - 1;
-    own.addEntry(entry, copy.lane, true);
-    entryList.append(entry);
-    if (audio) {
-        own.addEntry(entry, copy.lane, false);
+    // A time that reads as nothing would cut the clip at its first frame: it is left out and named.
+    QStringList unusable;
+    for (char const* time : {"offset", "start", "duration"})
+        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+            unusable << QStringLiteral("%1 \"%2\"").arg(QLatin1String(time), attribute(time));
+    if (!unusable.isEmpty()) {
+        notes.append(QStringLiteral("Asset clip \"%1\": its %2 cannot be read; the clip is left out.")
+                         .arg(hasAttribute("name") ? attribute("name") : entry->name,
+                              unusable.join(QStringLiteral(", "))));
+    } else {
+        own.addEntry(entry, copy.lane, true);
         entryList.append(entry);
+        if (audio) {
+            own.addEntry(entry, copy.lane, false);
+            entryList.append(entry);
+        }
     }
     readChildren({"asset-clip"},
                  [&](QStringRef const& name) { readClipChild(name, bin, own, copy, sequence, true); });
@@ -1134,6 +1161,11 @@ FcpXmlFileImporter::~FcpXmlFileImporter() = default;
 void FcpXmlFileImporter::load(QString const& path, QString const& projectName)
 {
     d->load(path, projectName);
+}
+
+QStringList FcpXmlFileImporter::importNotes() const
+{
+    return d->notes;
 }
 
 EditEntryList FcpXmlFileImporter::getEditEntryList() const

@@ -19,6 +19,7 @@ public:
     EditEntryProject getEditEntryProject() const override;
     bool isSequenceOnly() const override { return false; }
     QStringList GetProjectNames(QString const& path) const override;
+    QStringList importNotes() const override;
 
     void setSearchPaths(QStringList const& paths);
     void setProgress(Progress const* progress);

@@ -17,6 +17,8 @@ public:
     virtual EditEntryProject getEditEntryProject() const = 0;
     // True: the first sequence goes where the user chose; false: the whole bin tree goes to the active bin.
     virtual bool isSequenceOnly() const { return true; }
+    // What the reader could not take as the file gives it, one line an item, for the import's message.
+    virtual QStringList importNotes() const { return {}; }
     virtual QStringList GetProjectNames(QString const& path) const
     {
         (void)path;

@@ -30,8 +30,9 @@ struct RateRow
 
 // Rows in lowest terms; rates are looked up by value, so 25000/1000 finds 25/1.
 constexpr RateRow rateRows[] = {
-    {24000, 1001, 24, true}, {24, 1, 24, false}, {25, 1, 25, false},   {30000, 1001, 30, true},
-    {30, 1, 30, false},      {50, 1, 50, false}, {2997, 50, 60, true}, {60, 1, 60, false},
+    {24000, 1001, 24, true}, {24, 1, 24, false},      {25, 1, 25, false},
+    {30000, 1001, 30, true}, {30, 1, 30, false},      {50, 1, 50, false},
+    {2997, 50, 60, true},    {60000, 1001, 60, true}, {60, 1, 60, false},
 };
 
 RateRow rateRow(TOVA::framerate_t const& rate)

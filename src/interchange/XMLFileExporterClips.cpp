@@ -238,8 +238,10 @@ QString XMLFileExporter::mediaFileName(TOVA::Clip const& clip, ClipPtr const& ke
             return QFileInfo(found->second).completeBaseName() + QStringLiteral(".mov");
         return baseName + QStringLiteral(".mov");
     }
-    return QFileInfo(clip.path()).completeBaseName() +
-           (isAudio(clip) ? QStringLiteral(".wav") : QStringLiteral(".K7Q"));
+    // A sound item names the file that holds its sound: a WAV of its own, or the camera clip it came with.
+    if (isAudio(clip))
+        return QFileInfo(clip.path()).fileName();
+    return QFileInfo(clip.path()).completeBaseName() + QStringLiteral(".K7Q");
 }
 
 QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
@@ -309,14 +311,12 @@ QDomElement XMLFileExporter::createFileTimecodeNode(QDomDocument& doc, ClipPtr c
     TOVA::framerate_t rate = clip->frame_rate_ex();
     QDomElement element = doc.createElement(QStringLiteral("timecode"));
     element.appendChild(createRateNode(doc, rate));
-    element.appendChild(makeTextNode(doc, QStringLiteral("string"), code.toString()));
-    element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
     // The clip's time code is counted without dropping labels at every rate: it is written as the non-drop
     // label it is, so that a reader counts it back to the same frame.
-    const QString label = code.toString();
-    element.appendChild(
-        makeTextNode(doc, QStringLiteral("displayformat"),
-                     label.contains(QLatin1Char(';')) ? displayFormat(rate) : QStringLiteral("NDF")));
+    const QString label = frameLabel(code);
+    element.appendChild(makeTextNode(doc, QStringLiteral("string"), label));
+    element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
+    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"), QStringLiteral("NDF")));
     QDomElement reel = doc.createElement(QStringLiteral("reel"));
     reel.appendChild(makeTextNode(doc, QStringLiteral("name"), clip->base_name()));
     element.appendChild(reel);
@@ -349,6 +349,18 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
     characteristics.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
     video.appendChild(characteristics);
     media.appendChild(video);
+    // The camera file holds the clip's sound too; its sound items point here.
+    if (!m_useProxies && !m_useQuicktimes && clip->audio_channel_count() > 0) {
+        QDomElement audio = doc.createElement(QStringLiteral("audio"));
+        QDomElement sound = doc.createElement(QStringLiteral("samplecharacteristics"));
+        sound.appendChild(
+            makeTextNode(doc, QStringLiteral("samplerate"), qlonglong(clip->audio_sample_rate())));
+        sound.appendChild(makeTextNode(doc, QStringLiteral("depth"), qlonglong(clip->audio_sample_size())));
+        audio.appendChild(sound);
+        audio.appendChild(
+            makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(clip->audio_channel_count())));
+        media.appendChild(audio);
+    }
     return media;
 }
 

@@ -107,11 +107,11 @@ TEST(EDLFileExporterTest, BlackSlugsAndTheSourceOutInterpretation)
     for (Case const& c :
          {Case{ExportTimeCodeInterpretation::Inclusive,
                "001 A                V\tC\t00:00:00:00 00:00:04:03 00:00:00:00 00:00:04:04",
-               "002 Slug             V\tC\t00:00:00:00 00:00:01:23 00:00:04:04 00:00:06:04"},
+               "002 BL               V\tC\t00:00:00:00 00:00:01:23 00:00:04:04 00:00:06:04"},
           // Exclusive: the source out is one frame after the last, for a black slug too.
           Case{ExportTimeCodeInterpretation::Exclusive,
                "001 A                V\tC\t00:00:00:00 00:00:04:04 00:00:00:00 00:00:04:04",
-               "002 Slug             V\tC\t00:00:00:00 00:00:02:00 00:00:04:04 00:00:06:04"}}) {
+               "002 BL               V\tC\t00:00:00:00 00:00:02:00 00:00:04:04 00:00:06:04"}}) {
         EDLFileExporter exporter(timeline);
         exporter.setTimecodeInterpretation(c.interpretation);
         QStringList const lines = linesOf(exporter, tree);
@@ -209,8 +209,21 @@ TEST(EDLFileExporterTest, FastRatesStillSayNonDropFrame)
     auto clip = edgeClip(QStringLiteral("/m/A.K7Q"), 100, 0, 59);
     clip->rate = rateOf(60000, 1001);
     place(*timeline, 0, clip, 0);
+    clip->startFrame = 57 * 60;
+    auto later = edgeClip(QStringLiteral("/m/B.K7Q"), 100, 0, 9, 59 * 60 + 14);
+    later->rate = clip->rate;
+    place(*timeline, 0, later, 100);
     EDLFileExporter exporter(timeline);
-    EXPECT_EQ(linesOf(exporter, tree).value(1), QStringLiteral("FCM: NON-DROP FRAME"));
+    const QStringList lines = linesOf(exporter, tree);
+    EXPECT_EQ(lines.value(1), QStringLiteral("FCM: NON-DROP FRAME"));
+    // One label form under the mode line: ":" throughout, single frames counted at 59.94 (frame 59 of a clip
+    // from 00:00:57:00 is 00:00:57:59), black between the clips too.
+    EXPECT_EQ(lines.value(3).toStdString(),
+              "001 A                V\tC\t00:00:57:00 00:00:57:59 00:00:00:00 00:00:01:00");
+    EXPECT_EQ(lines.value(6).toStdString(),
+              "002 BL               V\tC\t00:00:00:00 00:00:00:39 00:00:01:00 00:00:01:40");
+    EXPECT_EQ(lines.value(8).toStdString(),
+              "003 B                V\tC\t00:00:59:14 00:00:59:23 00:00:01:40 00:00:01:50");
 }
 
 // What we write, our reader reads back as the same cuts.

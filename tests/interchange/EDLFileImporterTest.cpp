@@ -169,7 +169,8 @@ TEST(EDLFileImporterTest, CommentsApplyOnlyToTheOpenEdit)
         {"title and fcm keep it open",
          "001  AX V C 1 2 3 4\nFCM: DROP\nTitle: t\n* SOURCE FILE: A001_C002_0102XY\n", "A001_C002_0102XY",
          1},
-        {"audio edit stores nothing", "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "", 0},
+        {"sound-only edit is its channel's entry",
+         "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "A001_C002_0102XY", 1},
         {"later line replaces", "001  AX V C 1 2 3 4\n001  A002_C002_0102XY V C 5 6 7 8\n",
          "A002_C002_0102XY", 1},
         {"3D name replaces the reel",
@@ -205,11 +206,13 @@ TEST(EDLFileImporterTest, SkippedEditsAreLoggedWithTheirLineNumbers)
                                   "003  AX V C 1 2 3 4\n"
                                   "* FROM CLIP NAME: Interview\n",
                                   progress);
-    EXPECT_TRUE(log.contains("EDL - only video edits supported 2"));
     EXPECT_TRUE(log.contains("EDL - only cut edits supported 4"));
     EXPECT_TRUE(log.contains("EDL - edit 3 unknown clip name type: Interview."));
-    ASSERT_EQ(edl.entries.size(), 1);
+    // The sound-only event of line 2 is kept, after the picture.
+    EXPECT_FALSE(log.contains("EDL - only video edits supported"));
+    ASSERT_EQ(edl.entries.size(), 2);
     EXPECT_TRUE(edl.entries[0]->name.isEmpty());
+    EXPECT_EQ(edl.entries[1]->editNumber, 1);
 }
 
 TEST(EDLFileImporterTest, ReelBlackIsAnUnlinkedSlug)
@@ -296,6 +299,53 @@ TEST(EDLFileImporterTest, DropFrameIsTheModeLinesOrTheLabelsWord)
     EXPECT_TRUE(edl.entries[2]->dropFrame);
     EXPECT_EQ(edl.entries[0]->name, QStringLiteral("A001_C001_0101AB"));
     EXPECT_EQ(edl.entries[0]->sourceInTimecode, QStringLiteral("01:11:00;02"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(EDLFileImporterTest, EachLabelsSeparatorDecidesAndTheModeLineOnlyDefaults)
+{
+    TestProgress progress;
+    const LoadedEdl edl =
+        loadEdl("TITLE: MIX\nFCM: DROP FRAME\n\n"
+                "001  A001C001 V     C        01:00:59:20 01:01:00:10 01:00:59;00 01:00:59;20\n"
+                "002  A001C001 V     C        01:00:55.00 01:00:55.10 01:00:59:20 01:01:00:00\n"
+                "FCM: NON-DROP FRAME\n"
+                "003  A001C001 V     C        010055 010056 010059 010100\n",
+                progress);
+    ASSERT_EQ(edl.entries.size(), 3);
+    EXPECT_FALSE(edl.entries[0]->dropFrame);
+    EXPECT_TRUE(edl.entries[0]->recordDropFrame);
+    EXPECT_TRUE(edl.entries[1]->dropFrame);
+    EXPECT_FALSE(edl.entries[1]->recordDropFrame);
+    // Without a separator the mode line says.
+    EXPECT_FALSE(edl.entries[2]->dropFrame);
+    EXPECT_EQ(edl.entries[0]->editNumber, 1);
+}
+
+TEST(EDLFileImporterTest, ASpeedLineGivesItsEventsSpeedAndRecordTimesOrderTheTrack)
+{
+    TestProgress progress;
+    const LoadedEdl edl = loadEdl(pellix::test::interchangeFixture(QStringLiteral("speed-m2.edl")), progress);
+    ASSERT_EQ(edl.entries.size(), 2);
+    EXPECT_DOUBLE_EQ(edl.entries[0]->speed, 12.0);
+    EXPECT_DOUBLE_EQ(edl.entries[1]->speed, 24.0);
+
+    const LoadedEdl renumbered =
+        loadEdl(pellix::test::interchangeFixture(QStringLiteral("record-order.edl")), progress);
+    ASSERT_EQ(renumbered.entries.size(), 3);
+    EXPECT_EQ(renumbered.entries[0]->editNumber, 1);
+    const import::EditEntryProject project = renumbered.importer->getEditEntryProject();
+    auto const sequence =
+        boost::dynamic_pointer_cast<import::EditEntrySequence>(project.root->items.value(0));
+    ASSERT_TRUE(sequence);
+    QStringList order;
+    for (auto const& entry : sequence->tracks.first()->entries)
+        order << entry->name;
+    EXPECT_EQ(order, (QStringList{QStringLiteral("A001_C003_0101AB"), QStringLiteral("A001_C001_0101AB"),
+                                  QStringLiteral("A001_C002_0101AB")}));
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using fileexport::FcpXmlFileExporter;
@@ -301,11 +303,12 @@ TEST_F(FcpXmlFileExporterTest, LanesGapsAndTheCompoundDuration)
     EXPECT_EQ(gap.nextSiblingElement("gap").attribute("duration"), "5005/24000s");
     EXPECT_EQ(v1.firstChildElement("clip").attribute("duration"), "5005/24000s");
 
-    // Without slugs there is nothing to measure: the lanes stay empty.
-    const QDomElement empty = compoundClip(writeSequence(exportTimeline("Empty", 1, 1)));
-    EXPECT_EQ(empty.attribute("duration"), "0/1s");
-    EXPECT_EQ(childNames(empty), QStringList({"spine", "spine"}));
-    EXPECT_FALSE(empty.firstChildElement("spine").hasChildNodes());
+    // Without slugs there is neither a rate nor a size: the sequence is left out, and no format of nothing
+    // is written for it.
+    const QDomDocument empty = writeSequence(exportTimeline("Empty", 1, 1));
+    EXPECT_TRUE(compoundClip(empty).isNull());
+    EXPECT_TRUE(elementsNamed(empty, "format").isEmpty());
+    EXPECT_TRUE(elementsNamed(empty, "sequence").isEmpty());
 }
 
 // A spine lays its items end to end; a dissolve read from another editor overlaps two slugs.
@@ -388,6 +391,7 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
         clip->rate = rateOf(row.numerator, row.denominator);
         clip->sourceSize = first->sourceSize;
         clip->rating = row.rating;
+        clip->out = 20;
         clip->markers.append(MarkerFactory::makeMarker(12, 0, "Hero", "take 2", QString()));
         clip->markers.append(MarkerFactory::makeMarker(3, 0, "Hero", QString(), QString()));
         clip->getZarnInfo()->setValue("take", "3", "string");
@@ -530,6 +534,56 @@ TEST_F(FcpXmlFileExporterTest, SequencesAmongTheEntriesAreWrittenFirstAsDocument
               QFileInfo(tree.path("a/b/project.fcpxml")).lastModified());
     // The main document holds both timelines' resources.
     EXPECT_EQ(elementsNamed(main, "asset").size(), 2);
+    EXPECT_EQ(exporter.sideFiles(),
+              (QStringList{tree.path("a/b/sequence-1.fcpxml"), tree.path("a/b/sequence-2.fcpxml")}));
+    EXPECT_TRUE(exporter.failedSideFiles().isEmpty());
+}
+
+// An empty sequence has no format of its own: it gets no document and no "0/1s" format of 0 by 0.
+TEST_F(FcpXmlFileExporterTest, AnEmptySequenceIsLeftOutWithoutAFormatOfNothing)
+{
+    auto cut = exportTimeline("Cut", 1, 0);
+    place(*cut, 0, mediaClip("one.K7Q"), 0);
+    auto empty = exportTimeline("Empty", 1, 0);
+    tree.folder("out");
+    FcpXmlFileExporter exporter;
+    exporter.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(cut)),
+                       lazyOf(boost::make_shared<TOVA::SequenceClip>(empty))});
+    const QDomDocument main = write(exporter, "out/project.fcpxml");
+    EXPECT_EQ(exporter.sideFiles(), QStringList{tree.path("out/sequence-1.fcpxml")});
+    EXPECT_FALSE(QFile::exists(tree.path("out/sequence-2.fcpxml")));
+    for (QDomElement const& format : elementsNamed(main, "format")) {
+        EXPECT_NE(format.attribute("frameDuration"), "0/1s");
+        EXPECT_NE(format.attribute("width"), "0");
+    }
+}
+
+// A clip on the timeline carries only the markers within the frames it uses, in its own time, which starts
+// at its in point's time code.
+TEST_F(FcpXmlFileExporterTest, AClipCarriesOnlyTheMarkersInsideItsRange)
+{
+    auto timeline = exportTimeline("Cut", 1, 0);
+    const ExportClipPtr clip = mediaClip("shot.K7Q", 100);
+    clip->startFrame = 10 * 3600 * 24;
+    clip->in = 10;
+    clip->out = 29;
+    for (long frame : {5L, 10L, 29L, 30L, 80L})
+        clip->markers.append(
+            MarkerFactory::makeMarker(frame, 0, QStringLiteral("m%1").arg(frame), QString(), QString()));
+    place(*timeline, 0, clip, 0);
+    const QDomElement node =
+        compoundClip(writeSequence(timeline)).firstChildElement("spine").firstChildElement("clip");
+    ASSERT_FALSE(node.isNull());
+    QStringList values, starts;
+    for (QDomElement marker = node.firstChildElement("marker"); !marker.isNull();
+         marker = marker.nextSiblingElement("marker")) {
+        values << marker.attribute("value");
+        starts << marker.attribute("start");
+    }
+    EXPECT_EQ(values, (QStringList{"m10", "m29"}));
+    EXPECT_EQ(node.attribute("start"), QString::number(10 * 3600 * 24 + 10) + "/24s");
+    EXPECT_EQ(starts, (QStringList{QString::number(10 * 3600 * 24 + 10) + "/24s",
+                                   QString::number(10 * 3600 * 24 + 29) + "/24s"}));
 }
 
 } // namespace

@@ -21,6 +21,7 @@ struct Loaded
     QString error;
     import::EditEntryList entries;
     import::EditEntryProject project;
+    QStringList notes;
     boost::shared_ptr<import::EditEntryBin> bin() const
     {
         return boost::dynamic_pointer_cast<import::EditEntryBin>(project.root->items.value(0));
@@ -50,6 +51,7 @@ Loaded load(QByteArray const& xml, QString const& projectName = QString(), int c
     }
     result.entries = importer.getEditEntryList();
     result.project = importer.getEditEntryProject();
+    result.notes = importer.importNotes();
     return result;
 }
 
@@ -105,7 +107,7 @@ void expectRange(boost::shared_ptr<import::EditEntry> const& entry, Range expect
 
 TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
 {
-    // An asset clip with neither offset nor asset start runs from 0 for its duration.
+    // An asset clip with neither offset nor asset start runs from 0 for its duration; -2: left out.
     const struct
     {
         char const* frameDuration;
@@ -116,8 +118,8 @@ TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
         {"1/24s", "86400/2400s", 864},
         {"1/24s", "3003/24000s", 3},
         {"1001/24000s", "-1001/24000s", -1},
-        {"1/24s", "3.5s", 0},
-        {"1/24s", "1/0s", 0},
+        {"1/24s", "3.5s", -2},
+        {"1/24s", "1/0s", -2},
         {"1/24s", "0s", 0},
         {"1/24s", "5s", 120},
         {"1/24s", "9223372036854775807/3s", 0}, // the product needs 128 bits; only its low bits stay
@@ -128,7 +130,17 @@ TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
             load(document("<asset-clip ref=\"r1\" duration=\"" + QByteArray(c.duration) + "\"/>", "1.6",
                           resources(c.frameDuration)));
         ASSERT_EQ(loaded.error, QString());
+        if (c.frames == -2) {
+            // A time that reads as nothing leaves the clip out, and the import names it.
+            EXPECT_TRUE(loaded.entries.isEmpty());
+            EXPECT_EQ(loaded.notes,
+                      QStringList{QStringLiteral("Asset clip \"My Clip\": its duration \"%1\" cannot be "
+                                                 "read; the clip is left out.")
+                                      .arg(QLatin1String(c.duration))});
+            continue;
+        }
         ASSERT_EQ(loaded.entries.size(), 1);
+        EXPECT_TRUE(loaded.notes.isEmpty());
         if (c.frames == 0 && QByteArray(c.duration).startsWith("9223"))
             continue; // only that it ran without overflow
         EXPECT_EQ(loaded.entries[0]->sourceOut - loaded.entries[0]->sourceIn + 1, c.frames);

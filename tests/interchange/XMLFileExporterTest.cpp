@@ -82,7 +82,7 @@ TEST_F(XMLFileExporterTest, RatesAreLookedUpByValue)
         {30000, 1000, "30", "FALSE", "NDF"}, {50, 1, "50", "FALSE", "NDF"},
         {2997, 50, "60", "TRUE", "NDF"},     {60, 1, "60", "FALSE", "NDF"},
         {24000, 1000, "24", "FALSE", "NDF"}, {48, 1, "24", "FALSE", "NDF"},
-        {0, 0, "24", "FALSE", "NDF"},        {60000, 1001, "24", "FALSE", "NDF"},
+        {0, 0, "24", "FALSE", "NDF"},        {60000, 1001, "60", "TRUE", "NDF"},
     };
     QDomDocument doc;
     for (Row const& row : rows) {
@@ -96,6 +96,30 @@ TEST_F(XMLFileExporterTest, RatesAreLookedUpByValue)
         EXPECT_EQ(textOf(node, "ntsc"), row.ntsc);
         EXPECT_EQ(textOf(timecode, "displayformat"), row.display);
     }
+}
+
+// A 59.94 timeline: its sequence and files read at timebase 60 with ntsc TRUE, and a file's time code is the
+// ":" label that counts single frames, frame 59:14 of a clip starting 59 seconds and 14 frames in.
+TEST_F(XMLFileExporterTest, ASixtyThousandOver1001TimelineIsTimebase60Ntsc)
+{
+    auto timeline = exportTimeline(QStringLiteral("HFR"), 1, 0);
+    auto clip = mediaClip(QStringLiteral("m/A001_C001_0101AB_001.K7Q"), 200);
+    clip->rate = rateOf(60000, 1001);
+    clip->startFrame = 59 * 60 + 14;
+    clip->in = 0;
+    clip->out = 99;
+    place(*timeline, 0, clip, 0);
+    const QDomDocument doc = write({timeline});
+    const QList<QDomElement> rates = elementsNamed(doc, QStringLiteral("rate"));
+    ASSERT_FALSE(rates.isEmpty());
+    for (QDomElement const& rate : rates) {
+        EXPECT_EQ(textOf(rate, "timebase"), "60");
+        EXPECT_EQ(textOf(rate, "ntsc"), "TRUE");
+    }
+    const QList<QDomElement> files = elementsNamed(doc, QStringLiteral("file"));
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_EQ(textOf(files[0].firstChildElement("timecode"), "string"), "00:00:59:14");
+    EXPECT_EQ(textOf(files[0].firstChildElement("timecode"), "displayformat"), "NDF");
 }
 
 TEST_F(XMLFileExporterTest, SequencesAreNumberedAndListTheirTracks)
@@ -201,6 +225,36 @@ TEST_F(XMLFileExporterTest, AGapIsAClipItemWithAPlaceholderFileAndItsLength)
         const QDomElement again = items[i].firstChildElement("file");
         EXPECT_EQ(again.attribute("id"), "A001_C001.K7Q");
         EXPECT_FALSE(again.hasChildNodes());
+    }
+}
+
+// A camera clip's own sound: its sound items point at the camera file that holds it, which exists, not at a
+// WAV of the clip's name.
+TEST_F(XMLFileExporterTest, SoundItemsOfACameraClipPointAtTheFileThatHoldsTheSound)
+{
+    auto timeline = exportTimeline("Camera sound", 1, 2);
+    const QString camera = tree.make(QStringLiteral("day 1/A001_C001_0101AB_001.K7Q"));
+    const ExportClipPtr video = exportClip(camera, 100, 2);
+    const ExportClipPtr first = exportClip(camera, 100, 4);
+    const ExportClipPtr second = exportClip(camera, 100, 4);
+    first->getBaseAudio()->setPlaybackAudioChannelMask(1);
+    second->getBaseAudio()->setPlaybackAudioChannelMask(2);
+    place(*timeline, 0, video, 0);
+    place(*timeline, 1, first, 0);
+    place(*timeline, 2, second, 0);
+    const QList<QDomElement> items = clipItems(write({timeline}));
+    ASSERT_EQ(items.size(), 3);
+    const QString id = items[0].firstChildElement("file").attribute("id");
+    EXPECT_EQ(id, "A001_C001_0101AB_001.K7Q");
+    const QString url = textOf(items[0].firstChildElement("file"), "pathurl");
+    EXPECT_TRUE(QFile::exists(QUrl(url).path(QUrl::FullyDecoded))) << url.toStdString();
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QDomElement file = items[i].firstChildElement("file");
+        EXPECT_EQ(file.attribute("id"), id);
+        const QString itsUrl = textOf(file, "pathurl");
+        EXPECT_TRUE(itsUrl.isEmpty() || QFile::exists(QUrl(itsUrl).path(QUrl::FullyDecoded)))
+            << itsUrl.toStdString();
     }
 }
 

@@ -4,24 +4,27 @@
 #include "core/AdobeInterop.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
-#include "ui/export/jobs/ExportSettingsDialog.h"
 #include "interchange/EDLFileExporter.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/FileExporterException.h"
 #include "interchange/XMLFileExporter.h"
-#include "ui/interchange/ExportBinSource.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/TovaSequenceSource.h"
-#include "ui/project/ZarnTovaProject.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/export/jobs/ExportSettingsDialog.h"
+#include "ui/interchange/ExportBinSource.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <boost/make_shared.hpp>
 
@@ -83,13 +86,34 @@ bool FileExportManager::checkTimeline()
     try {
         auto const sequence =
             m_timeline ? m_timeline->getTimeLine() : boost::shared_ptr<TIMELINE::TimeLine_Core>();
-        if (!sequence || sequence->totalSlugCount() == 0)
+        // A track holding only black still is a timeline to write; the slug count leaves such a track out.
+        QList<TIMELINE::TrackPtr> const tracks =
+            sequence ? sequence->getTracks() : QList<TIMELINE::TrackPtr>();
+        bool const holdsBlack =
+            std::any_of(tracks.begin(), tracks.end(), [](TIMELINE::TrackPtr const& track) {
+                return track && !track->getSlugs().isEmpty();
+            });
+        if (!sequence || (sequence->totalSlugCount() == 0 && !holdsBlack))
             throw fileexport::FileExporterTimelineException();
         return true;
     } catch (fileexport::FileExporterException const& error) {
         showError(error);
         return false;
     }
+}
+
+void FileExportManager::showWrittenFiles(QString const& path, QStringList const& sideFiles,
+                                         QStringList const& failed)
+{
+    // The sequences go to documents of their own beside the chosen one: the user is told where.
+    if (sideFiles.isEmpty() && failed.isEmpty())
+        return;
+    QString text =
+        QStringLiteral("Written:\n%1").arg((QStringList{path} + sideFiles).join(QLatin1Char('\n')));
+    if (!failed.isEmpty())
+        text += QStringLiteral("\n\nCould not be written:\n%1").arg(failed.join(QLatin1Char('\n')));
+    TovaMessageBox box(text, QStringLiteral("FCPXML Export"), nullptr);
+    box.exec();
 }
 
 bool FileExportManager::promptForSettings()
@@ -184,6 +208,8 @@ bool FileExportManager::exportFile(QString const& path, QString const& kind)
         // A write that failed is said, never passed over as if the file were there.
         if (!exporter->save(path))
             throw fileexport::FileExporterOpenException(path);
+        if (auto const fcpx = boost::dynamic_pointer_cast<fileexport::FcpXmlFileExporter>(exporter))
+            showWrittenFiles(path, fcpx->sideFiles(), fcpx->failedSideFiles());
         return true;
     } catch (fileexport::FileExporterException const& error) {
         showError(error);

@@ -34,6 +34,9 @@ public:
     QString promptForFilename(QString const& caption, QString const& filter);
     // True when the exporter was made and wrote the file.
     bool exportFile(QString const& path, QString const& kind);
+    // Names every document an export wrote beside the chosen one, and any it could not write.
+    static void showWrittenFiles(QString const& path, QStringList const& sideFiles,
+                                 QStringList const& failed);
     void setActiveFilename(QString const& path);
     boost::shared_ptr<fileexport::FileExporter> createExporter(QString const& kind);
 

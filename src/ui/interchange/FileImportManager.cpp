@@ -7,10 +7,10 @@
 #include "interchange/FcpXmlFileImporter.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/XMLFileImporter.h"
-#include "ui/interchange/ImportProjectSelectionDialog.h"
-#include "ui/interchange/ImportSettingsDialog.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "ui/interchange/ImportProjectSelectionDialog.h"
+#include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaProgressDialog.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -226,6 +226,7 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
 {
     if (path.isEmpty())
         return;
+    m_importNotes.clear();
     try {
         QString projectName;
         if (suffix == QLatin1String("fcpxml")) {
@@ -259,6 +260,7 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
         if (!importer)
             return;
         importer->load(path, projectName);
+        m_importNotes = importer->importNotes();
         setActiveFilename(path);
         if (progress.checkCanceled())
             return;
@@ -288,6 +290,13 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
             sendClipsToDestination(project, progress, useTimecodes);
         else
             sendClipsToBin(project, progress, useTimecodes);
+        if (progress.checkCanceled() || m_importNotes.isEmpty())
+            return;
+        dialog.reset();
+        TovaMessageBox box(QStringLiteral("%1 was imported with these changes:\n%2")
+                               .arg(QFileInfo(path).fileName(), m_importNotes.join(QLatin1Char('\n'))),
+                           QStringLiteral("Import"), nullptr);
+        box.exec();
     } catch (import::FileImporterException const& error) {
         TovaMessageBox box(error.message(), error.subject(), nullptr);
         box.exec();

@@ -110,6 +110,15 @@ public slots:
     void saveSettings();
 
 private:
+    // Where a clip built from an edit list's time codes stands: skipped, or its first frames left black.
+    struct SourcePlacement
+    {
+        bool skip = false;
+        long head = 0;
+    };
+    boost::shared_ptr<TOVA::Clip> buildPlacedClip(import::EditEntry const& entry, bool useTimecodes,
+                                                  SourcePlacement* placement);
+
     bool promptForSettings();
     ImportGuiSettings const& settings() const;
     // Puts the sound of the picture slugs whose events name audio on new audio tracks, linked to them;
@@ -123,4 +132,10 @@ private:
     QStringList m_recentImports;
     // The picture slugs of the sequence being built whose edits bring their clip's sound.
     std::vector<boost::shared_ptr<TIMELINE::Slug>> m_slugsWithSound;
+    // The edit of the list's first record time, which every track of the sequence counts from.
+    boost::shared_ptr<import::EditEntry> m_recordOrigin;
+    // The rate of the sequence's picture clips, for sound tracks built from time codes.
+    float m_pictureRate = 0.0f;
+    // What the import did otherwise than the list says, one line an event, shown when it ends.
+    QStringList m_importNotes;
 };

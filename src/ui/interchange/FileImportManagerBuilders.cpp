@@ -24,6 +24,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -72,6 +73,38 @@ bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& ent
         !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut))
         return true;
     return sourceLength != recordOut - recordIn - 1;
+}
+
+// A record label's hours, minutes, seconds and frames as one number that orders labels; -1 for no label.
+std::int64_t recordOrder(QString const& label)
+{
+    TimeCode code;
+    if (!code.parse(60.0f, label, false))
+        return -1;
+    return ((std::int64_t(code.hours) * 60 + code.minutes) * 60 + code.seconds) * 1000 + code.frames;
+}
+
+// The length of an edit list's record, out less in; false without usable record labels.
+bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& length)
+{
+    std::int64_t recordIn = 0;
+    std::int64_t recordOut = 0;
+    if (entry.recordInTimecode.isEmpty() ||
+        !labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
+        !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut) ||
+        recordOut < recordIn)
+        return false;
+    length = recordOut - recordIn;
+    return true;
+}
+
+// "Event 002 (A001_C001_0101AB)" for a numbered edit, the clip's name alone otherwise.
+QString eventName(import::EditEntry const& entry, QString const& clipName)
+{
+    QString const name = entry.name.isEmpty() ? clipName : entry.name;
+    if (entry.editNumber < 0)
+        return name;
+    return QStringLiteral("Event %1 (%2)").arg(entry.editNumber, 3, 10, QLatin1Char('0')).arg(name);
 }
 
 // The clip's recorded start time code of the chosen kind, as a frame number; false when it does not parse.
@@ -216,20 +249,39 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
 
     unsigned long const numerator = static_cast<unsigned long>(sequence.rateNumerator);
     unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
+    int videoTracks = 0;
     m_slugsWithSound.clear();
+    m_recordOrigin.reset();
+    m_pictureRate = 0.0f;
+    if (useTimecodes) {
+        // Every track counts its record times from the list's first one.
+        for (auto const& track : sequence.tracks)
+            for (auto const& entry : track->entries)
+                if (recordOrder(entry->recordInTimecode) >= 0 &&
+                    (!m_recordOrigin ||
+                     recordOrder(entry->recordInTimecode) < recordOrder(m_recordOrigin->recordInTimecode)))
+                    m_recordOrigin = entry;
+    }
     bool sound = false;
     for (bool const video : {true, false}) {
         bool any = false;
+        int audioIndex = 0;
         for (auto const& track : sequence.tracks) {
             if (track->isVideo != video)
                 continue;
             any = true;
-            auto target =
-                timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+            // An edit list's channel shares its track with the sound its picture events brought.
+            TIMELINE::TrackPtr target;
+            if (!video && useTimecodes)
+                target = timeline->getTrack(static_cast<unsigned long>(videoTracks + audioIndex));
+            if (!target)
+                target = timeline->AppendNewTrack(video ? TIMELINE::TrackVideo : TIMELINE::TrackAudio, false);
+            ++audioIndex;
             loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
                               sequence.linkGroups);
         }
         if (video) {
+            videoTracks = int(timeline->getTracks().size());
             if (!any)
                 timeline->AppendNewTrack(TIMELINE::TrackVideo, false);
             sound = addEventSound(*timeline);
@@ -268,6 +320,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
 
     // Video clips are built first: a slug read from time codes needs the rate of its track's clips.
     std::vector<boost::shared_ptr<TOVA::Clip>> built(size_t(entries.entries.size()));
+    std::vector<SourcePlacement> placements(size_t(entries.entries.size()));
     float trackRate = 0.0f;
     if (!audio) {
         for (int i = 0; i < entries.entries.size(); ++i) {
@@ -276,12 +329,16 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 continue;
             if (progress.checkCanceled())
                 return;
-            built[size_t(i)] = buildClip(*entry, useTimecodes);
+            built[size_t(i)] = buildPlacedClip(*entry, useTimecodes, &placements[size_t(i)]);
             if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded())
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
         }
+        if (m_pictureRate <= 0.0f)
+            m_pictureRate = trackRate;
     } else if (rateDenominator != 0) {
         trackRate = float(double(rateNumerator) / double(rateDenominator));
+    } else if (useTimecodes) {
+        trackRate = m_pictureRate;
     }
 
     // An edit list's events stand at their record in, counted from the list's first one, so that a hole
@@ -294,9 +351,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                labelFrame(entry.recordInTimecode, recordRate, entry.recordDropFrame, entry.frameLabels,
                           frame);
     };
+    if (m_recordOrigin && !recordOf(*m_recordOrigin, firstRecord))
+        firstRecord = -1;
     for (auto const& entry : entries.entries) {
         std::int64_t frame = 0;
-        if (recordOf(*entry, frame)) {
+        if (firstRecord < 0 && recordOf(*entry, frame)) {
             firstRecord = frame;
             break;
         }
@@ -331,7 +390,24 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
         }
 
         boost::shared_ptr<TIMELINE::Slug> slug;
-        if (audio) {
+        if (audio && useTimecodes && entry.useTimecodes) {
+            // The sound of a camera clip, cut by the list's time codes as its picture would be.
+            SourcePlacement placement;
+            auto const source = buildPlacedClip(entry, useTimecodes, &placement);
+            if (placement.skip || !source || !source->is_loaded())
+                continue;
+            TOVA::framerate_t const rate = source->frame_rate_ex();
+            auto clip = boost::make_shared<TOVA::AudioClip>(source->path(), (unsigned long)rate.numerator,
+                                                            (unsigned long)rate.denominator, nullptr);
+            if (!clip->is_loaded())
+                continue;
+            long const in = source->getIn();
+            long const out = source->getOut();
+            clip->setName(channelName(source->name(), entry.sourceTrack));
+            clip->set_audio_channel_mask(entry.sourceTrack > 0 ? 1UL << (entry.sourceTrack - 1) : 1UL);
+            clip->setInAndOut(in, out);
+            slug = boost::make_shared<TIMELINE::Slug>(clip, placed + placement.head, in, out);
+        } else if (audio) {
             QString const path = entry.file && entry.file->linked ? entry.file->getPath() : entry.name;
             if (!openable(path)) {
                 Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(path).constData());
@@ -349,6 +425,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
         } else {
             auto const& clip = built[size_t(i)];
+            if (placements[size_t(i)].skip)
+                continue;
             if (!clip && useTimecodes) {
                 // An edit read from time codes carries its length only there: without a clip it is
                 // the empty slug it would be with relinking off.
@@ -364,7 +442,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 in = clip->getIn();
                 out = clip->getOut();
             }
-            long const at = entry.recordIn >= 0 ? entry.recordIn : placed;
+            long const at = (entry.recordIn >= 0 ? entry.recordIn : placed) + placements[size_t(i)].head;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
             if (entry.withAudio && clip && clip->is_loaded())
                 m_slugsWithSound.push_back(slug);
@@ -454,6 +532,13 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
 
 boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry const& entry, bool useTimecodes)
 {
+    return buildPlacedClip(entry, useTimecodes, nullptr);
+}
+
+boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEntry const& entry,
+                                                                 bool useTimecodes,
+                                                                 SourcePlacement* placement)
+{
     ImportGuiSettings const& s = settings();
     bool const fileLinked = entry.file && entry.file->linked;
     QString path;
@@ -490,6 +575,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
 
     float const rate = importRate(s.fps, float(clip->frame_rate().fps));
     bool const swap = clip->getCameraSource() == 1;
+    std::int64_t const last = std::max<std::int64_t>(0, clip->frame_count() - 1);
     std::int64_t in = 0;
     std::int64_t out = 0;
     if (useTimecodes) {
@@ -518,14 +604,65 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
             return {};
         }
         std::int64_t outFrame = frameOf(code, rate, dropFrame, entry.frameLabels);
-        if (inFrame < start)
-            inFrame += dayLength;
-        if (outFrame < start)
-            outFrame += dayLength;
+        // Only a clip that runs past midnight holds labels smaller than its start.
+        if (start + last >= dayLength) {
+            if (inFrame < start)
+                inFrame += dayLength;
+            if (outFrame < start)
+                outFrame += dayLength;
+        }
+        QString const event = eventName(entry, clip->name());
+        if (outFrame < inFrame) {
+            m_importNotes.append(QStringLiteral("%1: the source out %2 lies before the source in %3; the "
+                                                "event is skipped.")
+                                     .arg(event, entry.sourceOutTimecode, entry.sourceInTimecode));
+            if (placement)
+                placement->skip = true;
+            return {};
+        }
+        bool const exclusive = sourceOutExclusive(s, entry, outFrame - inFrame, rate);
         in = inFrame - start;
         out = outFrame - start;
-        if (sourceOutExclusive(s, entry, outFrame - inFrame, rate) && out > 0)
+        if (exclusive && out > 0)
             out = inFrame < outFrame ? out - 1 : in;
+        std::int64_t recordLength = 0;
+        if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
+            // The timeline plays every clip at its own rate: the event fills its record from its source in.
+            if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
+                recordLength -= 1;
+            if (std::abs(entry.speed - double(clip->frame_rate().fps)) > 0.01) {
+                out = in + std::max<std::int64_t>(0, recordLength);
+                m_importNotes.append(
+                    QStringLiteral("%1: the speed of %2 frames per second was not applied; the event plays "
+                                   "at the clip's own speed for its record length.")
+                        .arg(event, QString::number(entry.speed, 'f', 1)));
+            }
+        }
+        if (in > last || out < 0) {
+            m_importNotes.append(QStringLiteral("%1: the source %2 to %3 lies outside the clip; the event is "
+                                                "left black.")
+                                     .arg(event, entry.sourceInTimecode, entry.sourceOutTimecode));
+            if (placement)
+                placement->skip = true;
+            return {};
+        }
+        if (in < 0) {
+            m_importNotes.append(QStringLiteral("%1: the source starts %2 frames before the clip; they are "
+                                                "left black and the rest stays at its record place.")
+                                     .arg(event)
+                                     .arg(-in));
+            if (placement)
+                placement->head = long(-in);
+            in = 0;
+        }
+        if (out > last) {
+            m_importNotes.append(
+                QStringLiteral("%1: the source runs %2 frames past the end of the clip; they "
+                               "are left black.")
+                    .arg(event)
+                    .arg(out - last));
+            out = last;
+        }
     } else {
         in = entry.sourceIn;
         out = entry.sourceOut;
@@ -546,7 +683,6 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildClip(import::EditEntry con
         Logger::Instance().log(4, "Invalid in and out points for clip %s: [%d,%d].",
                                utf8(clip->name()).constData(), int(in), int(out));
     // Negative points would wrap to the end of the clip in the unsigned setters.
-    std::int64_t const last = std::max<std::int64_t>(0, clip->frame_count() - 1);
     in = std::clamp<std::int64_t>(in, 0, last);
     out = std::clamp<std::int64_t>(out, 0, last);
     clip->setIn((unsigned long)in);

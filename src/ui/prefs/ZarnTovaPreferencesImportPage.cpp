@@ -21,6 +21,17 @@
 
 using namespace PreferencesPageControls;
 
+namespace {
+
+// Until the user chooses, an edit list's source outs count as the frame after the edit unless the list's
+// records show otherwise, so the page shows them exclusive.
+int shownSourceOut(ImportGuiSettings const& settings)
+{
+    return settings.tcSourceOutChosen ? settings.tcSourceOut : 1;
+}
+
+} // namespace
+
 ZarnTovaPreferencesImportPage::ZarnTovaPreferencesImportPage(QWidget* parent)
     : QWidget(parent), mFolders(new DirectoryListModel(this))
 {
@@ -102,7 +113,7 @@ void ZarnTovaPreferencesImportPage::setupWidgets(ZarnTovaPreferences const& pref
     mFps->setCurrentIndex(settings->fps);
     mDestination->setCurrentIndex(settings->destination);
     mTimecode->setCurrentIndex(settings->timecode);
-    mSourceOut->setCurrentIndex(settings->tcSourceOut);
+    mSourceOut->setCurrentIndex(shownSourceOut(*settings));
     mPrompt->setChecked(settings->prompt);
     mCheck3d->setChecked(settings->check3d);
     (settings->relink ? mManualRelink : mReplaceWithSlug)->setChecked(true);
@@ -117,7 +128,7 @@ void ZarnTovaPreferencesImportPage::apply(ZarnTovaPreferences& preferences)
     settings->destination = mDestination->currentIndex();
     settings->timecode = mTimecode->currentIndex();
     // Only a choice the user made stays: until then each edit list says how its source outs count.
-    if (settings->tcSourceOutChosen || mSourceOut->currentIndex() != settings->tcSourceOut) {
+    if (settings->tcSourceOutChosen || mSourceOut->currentIndex() != shownSourceOut(*settings)) {
         settings->tcSourceOut = mSourceOut->currentIndex();
         settings->tcSourceOutChosen = true;
     }

@@ -4,15 +4,16 @@
 
 #include "core/ZarnApplication.h"
 #include "interchange/EDLFileExporter.h"
-#include "ui/interchange/ExportBinSource.h"
-#include "ui/interchange/FileExportManager.h"
 #include "prefs/ExportGuiSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/TovaSequenceSource.h"
-#include "ui/project/ZarnTovaProject.h"
 #include "support/ModalScript.h"
 #include "tests/interchange/ExportTestSupport.h"
+#include "timeline/SequenceClip.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/interchange/ExportBinSource.h"
+#include "ui/interchange/FileExportManager.h"
+#include "ui/project/ZarnTovaProject.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -153,6 +154,21 @@ TEST(FileExportManagerTest, AnEmptyTimelineShowsTheTimelineBoxBeforeAnyOtherDial
     EXPECT_TRUE(f.manager->recentExports().isEmpty());
 }
 
+// A timeline of black alone is written as its black event, as black between clips is.
+TEST(FileExportManagerTest, ATimelineOfOnlyBlackIsWrittenAsABlackEvent)
+{
+    ExportFixture f;
+    f.sequences.timeline = pellix::test::exportTimeline(QStringLiteral("Black"), 1, 0);
+    pellix::test::placeGap(*f.sequences.timeline, 0, 0, 48);
+    const QString path = f.tree.path(QStringLiteral("black.edl"));
+    f.save(path);
+    // The save dialog comes, and no message before it.
+    f.manager->exportEDL();
+    EXPECT_TRUE(f.script.done());
+    EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(path)).split(QLatin1Char('\n')).value(3),
+              QStringLiteral("001 BL               V\tC\t00:00:00:00 00:00:01:23 00:00:00:00 00:00:02:00"));
+}
+
 TEST(FileExportManagerTest, AFailedWriteIsShownAndNothingIsHandedToTheEditor)
 {
     ExportFixture f;
@@ -208,6 +224,30 @@ TEST(FileExportManagerTest, XmlCaptionsCountTheSelectionAndTheWholeProjectIsTheR
     const QDomDocument doc = pellix::test::parseDocumentFile(whole + QStringLiteral(".xml"));
     EXPECT_EQ(doc.documentElement().tagName(), QStringLiteral("xmeml"));
     EXPECT_EQ(pellix::test::xmllintErrors(whole + QStringLiteral(".xml")), QString());
+}
+
+// The sequences of an fcpxml export go to documents of their own beside the chosen one; the finish message
+// names every file written, and an empty sequence gets none.
+TEST(FileExportManagerTest, AnFcpxmlExportNamesEveryFileItWrote)
+{
+    ExportFixture f;
+    f.bins.project = boost::make_shared<ZarnTovaProject>(
+        QStringLiteral("Project"), boost::make_shared<ZarnTovaProjectSettings>(),
+        boost::make_shared<ZarnTovaGeneralSettings>(), boost::make_shared<ProjectAutoSaveSettings>(),
+        nullptr);
+    auto const empty = pellix::test::exportTimeline(QStringLiteral("Empty"), 1, 0);
+    f.bins.selected = {pellix::test::lazyOf(boost::make_shared<TOVA::SequenceClip>(f.sequences.timeline)),
+                       pellix::test::lazyOf(boost::make_shared<TOVA::SequenceClip>(empty))};
+    const QString folder = f.tree.folder(QStringLiteral("out"));
+    f.save(folder + QStringLiteral("/cut.fcpxml"));
+    f.script.answer(QStringLiteral("FCPXML Export"), QStringLiteral("OK"));
+    f.manager->exportFCPXML();
+    EXPECT_TRUE(f.script.done());
+    ASSERT_EQ(f.script.seen().size(), 1u);
+    EXPECT_EQ(f.script.seen()[0].text,
+              QStringLiteral("Written:\n%1/cut.fcpxml\n%1/sequence-1.fcpxml").arg(folder));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sequence-1.fcpxml")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/sequence-2.fcpxml")));
 }
 
 TEST(FileExportManagerTest, SendToTheEditorWritesTheDocumentAndItsScriptNamesThePath)

@@ -7,6 +7,7 @@
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "timeline/SequenceClip.h"
+#include "timeline/SlugGroup.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
@@ -565,3 +566,202 @@ TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudio
 }
 
 } // namespace
+
+namespace {
+
+// Answers the import's closing message and hands back its text; empty when none was shown.
+QString closingMessageOf(ImportFixture& f, QString const& path)
+{
+    ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(path);
+    return script.seen().empty() ? QString() : script.seen()[0].text;
+}
+
+} // namespace
+
+// Under "FCM: DROP FRAME" the camera's ":" sources count non-drop and the ";" records drop-frame: no event
+// comes in short and none starts early.
+TEST(FileImportManagerTest, EachTimeCodesSeparatorSaysHowItCounts)
+{
+    ImportFixture f;
+    // The clip's own time code 01:00:50:00 at 29.97, counted non-drop as the camera does.
+    f.makeClip(1, (3600 + 50) * 30, 30000, 400, 1001);
+    f.manager->importFrom(f.write(QStringLiteral("df.edl"), pellix::test::interchangeFixture(QStringLiteral(
+                                                                "drop-frame-nondrop-sources.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    const QString clip = QStringLiteral("A001_C001_0101AB");
+    // 01:00:59;20 to 01:01:00;02 is ten frames: the labels ;00 and ;01 of the new minute do not exist.
+    EXPECT_EQ(
+        slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+        (std::vector<SlugView>{{0, 20, clip, 290, 309}, {20, 10, clip, 150, 159}, {30, 10, clip, 60, 69}}));
+}
+
+// A speed change fills the event's record length from its source in, and the closing message names the
+// event whose speed the timeline could not play; a speed equal to the clip's own rate is no change.
+TEST(FileImportManagerTest, ASpeedEventFillsItsRecordAndIsNamed)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24, 24, 100);
+    f.makeClip(2, 10 * 3600 * 24, 24, 100);
+    const QString message =
+        closingMessageOf(f, f.write(QStringLiteral("m2.edl"),
+                                    pellix::test::interchangeFixture(QStringLiteral("speed-m2.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                                     {48, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}}));
+    EXPECT_TRUE(message.contains(QStringLiteral("Event 001 (A001_C001_0101AB): the speed of 12.0 frames per "
+                                                "second was not applied")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Event 002"))) << message.toStdString();
+}
+
+// Sources before, past and reversed against a clip of 60 frames from 10:00:00:00: each event keeps its
+// record place with what the clip holds, the reversed one is skipped, and one message names them all.
+TEST(FileImportManagerTest, SourcesOutsideTheClipKeepTheirRecordPlaceAndAreNamed)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24, 24, 60);
+    const QString message =
+        closingMessageOf(f, f.write(QStringLiteral("outside.edl"),
+                                    pellix::test::interchangeFixture(QStringLiteral("sources-outside.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{12, 12, QStringLiteral("A001_C001_0101AB"), 0, 11},
+                                     {24, 12, QStringLiteral("A001_C002_0101AB"), 48, 59},
+                                     {72, 24, QStringLiteral("A001_C001_0101AB"), 0, 23}}));
+    for (char const* line :
+         {"Event 001 (A001_C001_0101AB): the source starts 12 frames before the clip",
+          "Event 002 (A001_C002_0101AB): the source runs 12 frames past the end of the clip",
+          "Event 003 (A001_C003_0101AB): the source out 10:00:00:00 lies before the source in 10:00:01:00; "
+          "the event is skipped."})
+        EXPECT_TRUE(message.contains(QLatin1String(line))) << line << "\n" << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Event 004"))) << message.toStdString();
+
+    // Inside the clip nothing is said.
+    EXPECT_TRUE(
+        closingMessageOf(f, f.write(QStringLiteral("inside.edl"),
+                                    pellix::test::interchangeFixture(QStringLiteral("record-hole.edl"))))
+            .isEmpty());
+}
+
+// Events numbered out of record order stand where their record times put them.
+TEST(FileImportManagerTest, RecordTimesPlaceEventsNumberedOutOfOrder)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24);
+    const CapturedLog log;
+    f.manager->importFrom(f.write(QStringLiteral("order.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("record-order.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+              (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C003_0101AB"), 0, 23},
+                                     {24, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
+                                     {48, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}}));
+    EXPECT_FALSE(log.contains("overlaps the event before it"));
+}
+
+// On a first run the prompt shows source outs exclusive, as the import takes them; pressing Import without
+// touching it keeps letting each list say, and a choice the user makes is kept.
+TEST(FileImportManagerTest, ThePromptShowsHowSourceOutsWillCount)
+{
+    ImportFixture f;
+    f.settings().prompt = true;
+    f.makeClip(1, 10 * 3600 * 24);
+    const QString edl = f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C001_0101AB_001")}));
+    auto sourceOutBox = [](QWidget* dialog) -> QComboBox* {
+        for (QComboBox* box : dialog->findChildren<QComboBox*>())
+            if (box->count() == 2 && box->itemText(0) == QStringLiteral("Inclusive"))
+                return box;
+        return nullptr;
+    };
+    for (int pick : {-1, 0}) {
+        SCOPED_TRACE(pick);
+        QString shown;
+        ModalScript script;
+        script.then([&](QWidget* dialog) {
+            auto* prompt = qobject_cast<ImportSettingsDialog*>(dialog);
+            if (!prompt)
+                return false;
+            QComboBox* box = sourceOutBox(prompt);
+            EXPECT_TRUE(box);
+            if (box) {
+                shown = box->currentText();
+                if (pick >= 0)
+                    box->setCurrentIndex(pick);
+            }
+            pellix::test::findButton(prompt, QStringLiteral("Import"))->click();
+            return true;
+        });
+        f.manager->importFrom(edl);
+        EXPECT_TRUE(script.done());
+        if (pick < 0) {
+            EXPECT_EQ(shown, QStringLiteral("Exclusive"));
+            EXPECT_FALSE(f.settings().tcSourceOutChosen);
+            // The list's one-second record reads its 10:00:00:23 source out inclusive.
+            ASSERT_EQ(f.receiver.sequences.size(), 1);
+            EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+                      (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23}}));
+        } else {
+            EXPECT_TRUE(f.settings().tcSourceOutChosen);
+            EXPECT_EQ(f.settings().tcSourceOut, 0);
+        }
+    }
+}
+
+// Sound without picture at its record comes in on its channel's track at its record in, linked to nothing.
+TEST(FileImportManagerTest, ASoundOnlyEventIsASoundSlugOnItsChannelsTrack)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24, 24, 60, 1, true);
+    const CapturedLog log;
+    f.manager->importFrom(f.write(QStringLiteral("sound.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("sound-only.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    SequencePtr const timeline = f.receiver.sequences[0];
+    EXPECT_EQ(slugsOf(*timeline->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47}}));
+    ASSERT_EQ(timeline->getTracks().size(), 3);
+    EXPECT_EQ(timeline->getTrack(1)->trackType(), TIMELINE::TrackAudio);
+    EXPECT_EQ(slugsOf(*timeline->getTrack(1)),
+              (std::vector<SlugView>{{48, 12, QStringLiteral("A001_C003_0101AB_ch1"), 0, 11}}));
+    EXPECT_EQ(slugsOf(*timeline->getTrack(2)),
+              (std::vector<SlugView>{{12, 24, QStringLiteral("A001_C002_0101AB_ch2"), 12, 35},
+                                     {48, 12, QStringLiteral("A001_C003_0101AB_ch2"), 0, 11}}));
+    auto const second = timeline->getTrack(2)->getSlugs().first();
+    ASSERT_TRUE(second->getClip());
+    EXPECT_TRUE(second->getClip()->is_loaded());
+    EXPECT_EQ(second->getClip()->audio_channel_mask(), 2ul);
+    // Linked to nothing: its group, if any, holds it alone.
+    SlugGroup const* group = second->getSlugGroup();
+    EXPECT_TRUE(!group || group->getGroupSlugList().size() == 1);
+    EXPECT_FALSE(log.contains("only video edits supported"));
+}
+
+// An asset clip whose time cannot be read (a decimal number of seconds) is named in the import's message.
+TEST(FileImportManagerTest, AnFcpxmlAssetClipWithAnUnusableTimeIsNamed)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24, 24, 60);
+    const QString message = closingMessageOf(
+        f, f.write(QStringLiteral("decimal.fcpxml"),
+                   pellix::test::interchangeFixture(QStringLiteral("asset-clip-decimal-time-1.6.fcpxml"))));
+    ASSERT_EQ(f.receiver.received(), 1);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    auto bin = boost::dynamic_pointer_cast<TOVA::BinClip>(f.receiver.clipLists[0][0]->getClip());
+    ASSERT_TRUE(bin && !bin->getContents().isEmpty());
+    auto clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(bin->getContents()[0]->getClip());
+    ASSERT_TRUE(clip);
+    // Left out, not cut to its first frame; the clips around it keep their places.
+    EXPECT_EQ(slugsOf(*clip->getSequence()->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                                     {108, 24, QStringLiteral("A001_C003_0101AB"), 12, 35}}));
+    EXPECT_TRUE(message.contains(QStringLiteral(
+        "Asset clip \"A001_C002_0101AB_001\": its start \"36000.5s\" cannot be read; the clip is left out.")))
+        << message.toStdString();
+}
