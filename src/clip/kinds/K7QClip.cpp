@@ -46,6 +46,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace TOVA {
 
 // One open raw file and the clip objects that use it. Guarded by the registry mutex.
@@ -150,7 +152,16 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
             // Another loader registered the path first: ours goes with `handle` below.
         } else {
             m_loadStatus = status;
-            if (error != 0) {
+            // The library refuses anything but a regular file before opening it; a FIFO or a device is
+            // named for what it is, not as the folder its error number says.
+            struct stat st;
+            bool const special = ::stat(path.toUtf8().constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                                 !S_ISDIR(st.st_mode);
+            if (special) {
+                m_errorText = QStringLiteral("Not a regular file");
+                Logger::Instance().log(4, "K7QSDK::LoadFrom(): %d : '%s' is not a regular file", status,
+                                       path.toLocal8Bit().constData());
+            } else if (error != 0) {
                 m_errorText = VOS::getErrnoMsg(error);
                 Logger::Instance().log(4, "K7QSDK::LoadFrom(): %d : '%s'", status,
                                        m_errorText.toLocal8Bit().constData());

@@ -118,6 +118,31 @@ TEST_F(K7QClipTest, AMissingFileGivesAClipThatIsNotLoaded)
     }
 }
 
+// A FIFO or a link to a device given as a clip is refused without being opened (a FIFO would block) and
+// says it is not a regular file; a folder still says it is one.
+TEST_F(K7QClipTest, AClipThatIsNotARegularFileSaysSo)
+{
+    const QString fifo = QString::fromStdString(m_dir.file("A001_C001_0101AB_001.K7Q"));
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString device = QString::fromStdString(m_dir.file("A001_C002_0101AB_001.K7Q"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString folder = QString::fromStdString(m_dir.file("A001_C003_0101AB_001.K7Q"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        QString path;
+        QString said;
+    };
+    for (const Case& c : {Case{fifo, "Failed to open file (Not a regular file)"},
+                          Case{device, "Failed to open file (Not a regular file)"},
+                          Case{folder, "Failed to open file (Is a directory)"}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        RawClip clip = open(c.path);
+        EXPECT_FALSE(clip->is_loaded());
+        EXPECT_EQ(clip->error_text(), c.said);
+    }
+}
+
 TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
 {
     const QString path = makeClip("CARD");
