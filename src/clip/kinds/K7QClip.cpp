@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <system_error>
@@ -209,14 +210,20 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         setFrameMode(K7QSDK::ModeDSRG);
         // A recording cut short (a segment gone, a file cut off) opens with what its files hold; every
         // view of the clip says so through the warning, the log once per opening of the files.
+        // The library's notes say which segments or frames are gone, and how many frames the files left
+        // out hold.
         if (m_sdkClip->IsDamaged()) {
+            QStringList found;
+            for (std::string const& note : m_sdkClip->OpenNotes())
+                found << QString::fromStdString(note);
             m_warningText =
                 QStringLiteral("Damaged clip: frames of the recording are lost, its files hold %1 frames")
                     .arg(rawCount);
+            if (!found.isEmpty())
+                m_warningText += QStringLiteral(" (%1)").arg(found.join(QStringLiteral("; ")));
             if (openedHere)
-                Logger::Instance().log(
-                    4, "The clip %s is damaged: frames of the recording are lost, its files hold %ld frames.",
-                    path.toLocal8Bit().constData(), rawCount);
+                Logger::Instance().log(4, "The clip %s is damaged: %s.", path.toLocal8Bit().constData(),
+                                       m_warningText.mid(int(std::strlen("Damaged clip: "))).toLocal8Bit().constData());
         }
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();

@@ -143,6 +143,44 @@ TEST_F(K7QClipTest, AClipThatIsNotARegularFileSaysSo)
     }
 }
 
+// The damaged-clip warning says what the library found: a missing middle segment is named with the frames
+// the segments after it hold. A clip whose footer alone is damaged loses no frame and warns of nothing.
+TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 512;
+    spec.height = 256;
+    spec.codec = k7q::Codec::Plain; // 256 KiB a frame: four frames a segment
+    spec.rotationSize = 1024 * 1024;
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 14;
+    const std::string where = m_dir.file("segments");
+    QDir().mkpath(QString::fromStdString(where));
+    const QString first = QString::fromStdString(pellix::test::makeK7QClip(where, spec, options));
+    const QString folder = QFileInfo(first).absolutePath();
+    ASSERT_TRUE(QFile::remove(folder + "/" + QString::fromStdString(spec.segmentName(2))));
+    RawClip clip = open(folder + "/" + QString::fromStdString(spec.segmentName(1)));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    EXPECT_EQ(clip->getWarningText(),
+              QStringLiteral("Damaged clip: frames of the recording are lost, its files hold 4 frames (segment 002 "
+                             "missing: the clip ends with 001, without segments 003 to 004, which hold 6 frames)"));
+
+    const QString whole = makeClip("footer", 4);
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int footer = bytes.lastIndexOf("ZRO");
+    ASSERT_GE(footer, bytes.size() - 4096);
+    bytes[footer + 1] = char(bytes[footer + 1] ^ 0xff);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    RawClip salvaged = open(whole);
+    ASSERT_TRUE(salvaged->is_loaded());
+    EXPECT_EQ(salvaged->raw_frame_count(), 4);
+    EXPECT_TRUE(salvaged->getWarningText().isEmpty()) << salvaged->getWarningText().toStdString();
+}
+
 TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
 {
     const QString path = makeClip("CARD");
