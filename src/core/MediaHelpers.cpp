@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QObject>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
@@ -20,7 +21,9 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -156,6 +159,34 @@ qint64 freeBytes(QString const& folder)
     if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
         return -1;
     return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free)
+{
+    auto const megabytes = [](qint64 bytes) {
+        return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+    };
+    if (free < 0)
+        free = std::max<qint64>(0, freeBytes(folder));
+    return QObject::tr("there is not enough space on the disk of %1: %2 needs %3 MB, %4 MB are free")
+        .arg(folder, what, megabytes(needed), megabytes(free));
+}
+
+QString writeFailureReason(QString const& folder, int error, qint64 needed, QString const& what, qint64 free)
+{
+    QByteArray const name = QFile::encodeName(folder);
+    int const access = ::access(name.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+    int const cause = access != 0 && access != ENOENT ? access : error;
+    if (cause == EROFS)
+        return QObject::tr("the folder %1 is on a read-only disk").arg(folder);
+    if (cause == EACCES || cause == EPERM)
+        return QObject::tr("you have no permission to write in the folder %1").arg(folder);
+    qint64 const room = free >= 0 ? free : freeBytes(folder);
+    if (cause == ENOSPC || cause == EDQUOT || (room >= 0 && room < needed))
+        return notEnoughSpace(folder, needed, what, room);
+    if (access == ENOENT)
+        return QObject::tr("the folder %1 does not exist").arg(folder);
+    return cause != 0 ? QString::fromLocal8Bit(std::strerror(cause)) : QString();
 }
 
 int removeStaleFilesBeside(QString const& folder, QString const& infix,

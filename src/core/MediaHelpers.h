@@ -27,6 +27,14 @@ int removeStaleFilesBeside(QString const& folder, QString const& infix,
                            std::function<bool(QString const& target)> const& own);
 // The bytes the user may still write on the folder's file system, or -1 when it cannot be asked.
 qint64 freeBytes(QString const& folder);
+// Why a disk cannot take something, for the user: "there is not enough space on the disk of F: WHAT needs
+// N MB, M MB are free". A negative `free` is asked of the disk.
+QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free = -1);
+// Why a file could not be written in the folder, in words: a read-only disk, no permission, a full disk
+// (with the room `needed` and what is free), else the error number's text. The folder is asked first; the
+// error number the failed call left serves where the folder tells nothing.
+QString writeFailureReason(QString const& folder, int error, qint64 needed, QString const& what,
+                           qint64 free = -1);
 bool moveToTrash(QString const& path, QString& error);
 bool deleteRecursive(QString const& path);
 // Detaches a mount point: 0, or the error number.

@@ -30,6 +30,8 @@ public:
     virtual bool HasFile(QString const& path) const;
     virtual bool CopyFile(QString const& source, QString const& path);
     virtual QString GetFirstFileName() { return QString(); }
+    // Why the last step that failed did, in words for the user; empty when the bundle cannot tell.
+    virtual QString failureReason() const { return QString(); }
 };
 
 typedef boost::shared_ptr<ProjectBundle> ProjectBundlePtr;

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -24,6 +25,33 @@
 namespace ZarnProject {
 
 namespace {
+
+bool readsToTheEnd(QByteArray const& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+// Whether the bytes read as XML to their end: junk and a sidecar cut short do not. The 3D clips' sidecars
+// hold several top-level elements, so what follows the prolog is read inside an element of its own.
+bool readsAsXml(QByteArray const& bytes)
+{
+    if (readsToTheEnd(bytes))
+        return true;
+    QByteArray body = bytes;
+    for (QByteArray const& opening : {QByteArrayLiteral("<?xml"), QByteArrayLiteral("<!DOCTYPE")}) {
+        body = body.trimmed();
+        if (!body.startsWith(opening))
+            continue;
+        int const end = body.indexOf('>');
+        if (end < 0 || body.left(end).contains('['))
+            return false;
+        body.remove(0, end + 1);
+    }
+    return readsToTheEnd(QByteArrayLiteral("<sidecars>") + body + QByteArrayLiteral("</sidecars>"));
+}
 
 QString const Corrupted = QStringLiteral("Error loading index file: this project appears to be corrupted.");
 QString const TrackCorrupted =
@@ -150,11 +178,14 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
                                 QByteArray& bytes)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
-    if (m_bundle->GetFile(bytes, sidecarPath))
+    // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
+    // drop without a word for its defaults.
+    bool const read = m_bundle->GetFile(bytes, sidecarPath);
+    if (read && readsAsXml(bytes))
         return true;
     bytes.clear();
     // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.
-    if (m_bundle->HasFile(sidecarPath))
+    if (read || m_bundle->HasFile(sidecarPath))
         reportWarning(path, QStringLiteral("The clip %1 was loaded without its sidecar: %2 is damaged.")
                                 .arg(clip, sidecarPath));
     else

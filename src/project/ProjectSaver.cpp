@@ -197,7 +197,7 @@ void ProjectSaver::save(ProjectBundlePtr const& bundle, QString const& rootFolde
     countProject();
     progressMaximum(m_totalItems);
     if (!m_bundle || !onDisk([this] { return m_bundle->PreSave(); })) {
-        reportError(rootFolder, QStringLiteral("Can't create the project file"));
+        reportError(rootFolder, withBundleReason(QStringLiteral("Can't create the project file")));
         return;
     }
     saveBin(rootFolder, root);
@@ -206,7 +206,7 @@ void ProjectSaver::save(ProjectBundlePtr const& bundle, QString const& rootFolde
     if (foundWarning())
         m_bundle->RetainBackup();
     if (!onDisk([this] { return m_bundle->PostSave(); }))
-        reportError(rootFolder, QStringLiteral("Can't complete the project file"));
+        reportError(rootFolder, withBundleReason(QStringLiteral("Can't complete the project file")));
 }
 
 bool ProjectSaver::canceled(QString const& folder)
@@ -262,6 +262,12 @@ void ProjectSaver::countSequence(TOVA::SequenceClip& sequence)
         }
 }
 
+QString ProjectSaver::withBundleReason(QString const& message) const
+{
+    QString const reason = m_bundle ? m_bundle->failureReason() : QString();
+    return reason.isEmpty() ? message : QStringLiteral("%1: %2.").arg(message, reason);
+}
+
 void ProjectSaver::reportError(QString const& folder, QString const& message)
 {
     Logger::Instance().log(11, "Error saving project in directory %s: %s", saverLocal(folder).constData(),
@@ -298,7 +304,7 @@ void ProjectSaver::addIndex(QString const& folder, QString const& name, IndexXml
 {
     QString const path = folder + "/" + name;
     if (!m_bundle->AddFile(index.toString(), path))
-        reportError(folder, QStringLiteral("Error adding index file to %1").arg(path));
+        reportError(folder, withBundleReason(QStringLiteral("Error adding index file to %1").arg(path)));
 }
 
 bool ProjectSaver::saveClipSidecar(QString const& folder, QString const& id, TOVA::Clip& clip)
@@ -356,7 +362,7 @@ bool ProjectSaver::addSidecar(QString const& folder, QString const& name, QByteA
     if (m_bundle->AddFile(bytes, name))
         return true;
     Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
-    reportError(folder, QStringLiteral("Error adding VMK file to %1").arg(name));
+    reportError(folder, withBundleReason(QStringLiteral("Error adding VMK file to %1").arg(name)));
     return false;
 }
 

@@ -66,6 +66,8 @@ private:
     bool canceled(QString const& folder);
     bool checkedId(QString const& folder, QString const& id);
     void reportError(QString const& folder, QString const& message);
+    // The message with the bundle's reason for its last failed step, when it knows one.
+    QString withBundleReason(QString const& message) const;
     void reportWarning(QString const& folder, QString const& message);
     void itemSaved();
     void turnIfDue();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,16 +70,30 @@ void ProjectZipBundle::releaseTemporary()
     m_temporaryLock = -1;
 }
 
+void ProjectZipBundle::noteFailure(int error, qint64 adding)
+{
+    QFileInfo const target(m_path);
+    qint64 const written = m_temporaryPath.isEmpty() ? 0 : QFileInfo(m_temporaryPath).size();
+    // The unfinished archive is removed, so its room is free again; the new file takes about what the
+    // old one did.
+    qint64 const needed = std::max(target.isFile() ? target.size() : 0, written + adding);
+    qint64 const free = MediaHelpers::freeBytes(target.absolutePath());
+    m_failureReason = MediaHelpers::writeFailureReason(target.absolutePath(), error, needed,
+                                                       QObject::tr("the project"), free < 0 ? -1 : free + written);
+}
+
 bool ProjectZipBundle::openWriter()
 {
     QFileInfo const target(m_path);
     if (target.exists() && !target.isFile()) {
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
+        m_failureReason = QObject::tr("%1 is not a regular file").arg(m_path);
         return false;
     }
     if (target.isFile()) {
         m_backupPath = FileBackupUtilities::createBackup(m_path);
         if (m_backupPath.isEmpty()) {
+            noteFailure(errno, target.size());
             Logger::Instance().log(1, "Could not back up %s", bundleLocal(m_path).constData());
             return false;
         }
@@ -90,12 +105,15 @@ bool ProjectZipBundle::openWriter()
     // Its lock is held until the save ends, so that another save of the target leaves this file alone.
     m_temporaryLock = MediaHelpers::createFileBeside(m_path, QLatin1String(TemporaryInfix), m_temporaryPath);
     if (m_temporaryPath.isEmpty()) {
+        noteFailure(errno, 0);
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
         return false;
     }
     m_writer.reset(new ZarnZipFile(m_temporaryPath, ZarnZipFile::OpenMode::CreateNew));
-    if (!m_writer->isOpen())
+    if (!m_writer->isOpen()) {
+        noteFailure(errno, 0);
         return false;
+    }
     m_writer->SetUseCompression(false);
     return true;
 }
@@ -117,11 +135,15 @@ bool ProjectZipBundle::commitArchive()
     if (!m_writer || m_writerFailed || m_committed)
         return false;
     bool const closed = m_writer->close();
+    int const closeError = errno;
     m_writer.reset();
-    if (!closed || !syncPath(m_temporaryPath, O_RDONLY))
+    if (!closed || !syncPath(m_temporaryPath, O_RDONLY)) {
+        noteFailure(closed ? errno : closeError, 0);
         return false;
+    }
     if (std::rename(QFile::encodeName(m_temporaryPath).constData(), QFile::encodeName(m_path).constData()) !=
         0) {
+        noteFailure(errno, 0);
         Logger::Instance().log(1, "Could not replace %s: %s", bundleLocal(m_path).constData(),
                                std::strerror(errno));
         return false;
@@ -150,8 +172,11 @@ bool ProjectZipBundle::AddFile(QByteArray const& data, QString const& path)
 {
     if (!m_writer || m_writerFailed)
         return false;
-    if (!m_writer->AddFile(data, path))
+    errno = 0;
+    if (!m_writer->AddFile(data, path)) {
         m_writerFailed = true;
+        noteFailure(errno, data.size());
+    }
     return !m_writerFailed;
 }
 

@@ -28,6 +28,7 @@ public:
     bool GetFile(QByteArray& data, QString const& path) const override;
     bool HasFile(QString const& path) const override;
     QString GetFirstFileName() override;
+    QString failureReason() const override { return m_failureReason; }
 
     QString backupPath() const { return m_backupPath; }
     QString temporaryPath() const { return m_temporaryPath; }
@@ -40,12 +41,16 @@ private:
     bool openWriter();
     void discardTemporary();
     void releaseTemporary();
+    // Keeps why writing in the target's folder failed, the error number taken at once; `adding` bytes
+    // were to be written beyond what the archive holds.
+    void noteFailure(int error, qint64 adding);
 
     QString m_path;
     boost::shared_ptr<ZarnZipFile> m_writer;
     boost::shared_ptr<ZarnUnzipFile> m_reader;
     QString m_backupPath;
     QString m_temporaryPath;
+    QString m_failureReason;
     // An open descriptor of the temporary file holding its lock, or -1.
     int m_temporaryLock = -1;
     bool m_writerFailed = false;

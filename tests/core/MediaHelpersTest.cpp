@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/statvfs.h>
 
 namespace {
@@ -97,6 +98,40 @@ TEST(MediaHelpersTest, TrashGoesToTheFreedesktopTrash)
     ASSERT_TRUE(MediaHelpers::moveToTrash(file, error)) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(QFileInfo::exists(home.filePath("data/Trash/files/clip.k7q")));
+}
+
+// A failed write is told in words from the error the call left, with the folder's own state first: a full
+// disk names the room needed and free, as the updater's text does.
+TEST(MediaHelpersTest, AWriteFailureIsToldInWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString const folder = dir.path();
+    qint64 const mb = 1024 * 1024;
+    struct Case
+    {
+        int error;
+        qint64 needed;
+        qint64 free;
+        QString said;
+    };
+    for (Case const& c :
+         {Case{EROFS, 0, -1, QStringLiteral("the folder %1 is on a read-only disk").arg(folder)},
+          Case{EACCES, 0, -1, QStringLiteral("you have no permission to write in the folder %1").arg(folder)},
+          Case{ENOSPC, 3 * mb, mb / 2,
+               QStringLiteral("there is not enough space on the disk of %1: the file needs 3.0 MB, 0.5 MB are free")
+                   .arg(folder)},
+          // No error number, but the room tells.
+          Case{0, 12 * mb, 2 * mb,
+               QStringLiteral("there is not enough space on the disk of %1: the file needs 12.0 MB, 2.0 MB are free")
+                   .arg(folder)},
+          Case{EIO, 1, 10 * mb, QStringLiteral("Input/output error")}}) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(MediaHelpers::writeFailureReason(folder, c.error, c.needed, QStringLiteral("the file"), c.free),
+                  c.said);
+    }
+    EXPECT_EQ(MediaHelpers::writeFailureReason(folder + "/gone", ENOENT, 1, QStringLiteral("the file"), mb),
+              QStringLiteral("the folder %1/gone does not exist").arg(folder));
 }
 
 TEST(FSErrorMessageTest, KnownAndFallbackTexts)

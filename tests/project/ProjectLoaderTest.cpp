@@ -332,6 +332,61 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
     }
 }
 
+// An entry whose checksum holds but whose bytes are junk or half a sidecar is left out the same way as
+// one that fails its checksum: the warning names the clip and the entry, and the clip gets no bytes that
+// the next save would write back as its settings.
+TEST(ProjectLoader, AJunkOrCutSidecarEntryIsLeftOutWithTheSameWarning)
+{
+    QTemporaryDir dir;
+    QString const file = dir.filePath("p.plx");
+    ExampleTree tree;
+    struct Case
+    {
+        char const* name;
+        QByteArray sidecar;
+    } const cases[] = {
+        {"junk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"cut in half", QByteArray("<sidecar><looks><look id=\"1\"><primary type=\"kelvin\" val")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        {
+            // The zip whole, written as another program would: only the bin clip's entry is replaced.
+            ProjectSaver saver;
+            saver.saveZip(file, tree.root);
+            ASSERT_FALSE(saver.foundError());
+            ZarnUnzipFile unzip(file);
+            QMap<QString, QByteArray> entries;
+            for (bool more = unzip.GotoFirstFile(); more; more = unzip.GotoNextFile()) {
+                QByteArray content;
+                ASSERT_TRUE(unzip.ReadCurrentFile(content));
+                entries.insert(unzip.GetCurrentFileName(), content);
+            }
+            ASSERT_TRUE(entries.contains("p.plx/clipA.VMK"));
+            entries["p.plx/clipA.VMK"] = c.sidecar;
+            QString const rewritten = dir.filePath("rewritten.plx");
+            {
+                ZarnZipFile zip(rewritten);
+                for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                    ASSERT_TRUE(zip.AddFile(it.value(), it.key()));
+            }
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::rename(rewritten, file));
+        }
+        ProjectLoader loader;
+        loader.loadZip(file);
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_TRUE(loader.getErrorMessages().isEmpty());
+        ASSERT_EQ(loader.getWarningMessages().size(), 1);
+        EXPECT_EQ(loader.getWarningMessages().first(),
+                  QStringLiteral("The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged."));
+        auto const root = loader.getProjectRoot()->toBinClip();
+        EXPECT_TRUE(heldBy(root->getContentAt(0)).isEmpty());
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<vmk b='2'/>");
+    }
+}
+
 TEST(ProjectLoader, CorruptZipTable)
 {
     QTemporaryDir dir;

@@ -40,11 +40,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace TOVA {
 
@@ -150,7 +153,16 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
             // Another loader registered the path first: ours goes with `handle` below.
         } else {
             m_loadStatus = status;
-            if (error != 0) {
+            // The library refuses anything but a regular file before opening it; a FIFO or a device is
+            // named for what it is, not as the folder its error number says.
+            struct stat st;
+            bool const special = ::stat(path.toUtf8().constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                                 !S_ISDIR(st.st_mode);
+            if (special) {
+                m_errorText = QStringLiteral("Not a regular file");
+                Logger::Instance().log(4, "K7QSDK::LoadFrom(): %d : '%s' is not a regular file", status,
+                                       path.toLocal8Bit().constData());
+            } else if (error != 0) {
                 m_errorText = VOS::getErrnoMsg(error);
                 Logger::Instance().log(4, "K7QSDK::LoadFrom(): %d : '%s'", status,
                                        m_errorText.toLocal8Bit().constData());
@@ -198,14 +210,20 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         setFrameMode(K7QSDK::ModeDSRG);
         // A recording cut short (a segment gone, a file cut off) opens with what its files hold; every
         // view of the clip says so through the warning, the log once per opening of the files.
+        // The library's notes say which segments or frames are gone, and how many frames the files left
+        // out hold.
         if (m_sdkClip->IsDamaged()) {
+            QStringList found;
+            for (std::string const& note : m_sdkClip->OpenNotes())
+                found << QString::fromStdString(note);
             m_warningText =
                 QStringLiteral("Damaged clip: frames of the recording are lost, its files hold %1 frames")
                     .arg(rawCount);
+            if (!found.isEmpty())
+                m_warningText += QStringLiteral(" (%1)").arg(found.join(QStringLiteral("; ")));
             if (openedHere)
-                Logger::Instance().log(
-                    4, "The clip %s is damaged: frames of the recording are lost, its files hold %ld frames.",
-                    path.toLocal8Bit().constData(), rawCount);
+                Logger::Instance().log(4, "The clip %s is damaged: %s.", path.toLocal8Bit().constData(),
+                                       m_warningText.mid(int(std::strlen("Damaged clip: "))).toLocal8Bit().constData());
         }
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();

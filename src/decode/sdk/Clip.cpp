@@ -2,6 +2,7 @@
 
 #include "decode/sdk/DynamicApi.h"
 #include "decode/sdk/Forward.h"
+#include "decode/sdk/GlobalData.h"
 #include "decode/sdk/Metadata.h"
 #include "decode/sdk/StringTransfer.h"
 
@@ -405,6 +406,18 @@ bool Clip::IsMonochrome() const
 bool Clip::IsDamaged() const
 {
     return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QueryDamaged)) != 0;
+}
+
+std::vector<std::string> Clip::OpenNotes() const
+{
+    std::vector<std::string> notes;
+    for (unsigned long index = 0;; ++index) {
+        GlobalData const* const data = CurrentGlobalData();
+        StringTransfer text;
+        if (!data || !data->clipOpenNotes || !m_handle || !data->clipOpenNotes(m_handle, index, &text))
+            return notes;
+        notes.push_back(text.Retrieve());
+    }
 }
 
 bool Clip::QCMC2() const

@@ -3,6 +3,7 @@
 #include "decode/sdk/k7qsdk_abi.h"
 
 #include <string>
+#include <vector>
 
 namespace K7QSDK {
 
@@ -110,6 +111,8 @@ public:
     bool IsMonochrome() const;
     // Opened from what was left of a damaged recording: segments or frames are lost.
     bool IsDamaged() const;
+    // What the open found wrong with the files, one line each; empty for a sound clip.
+    std::vector<std::string> OpenNotes() const;
     bool QCMC2() const; // colour matching active
     bool HLQSupportedForClip() const;
     int QCGOO1() const;                                    // number of low-pass filter targets

@@ -1,5 +1,6 @@
 #include "decode/sdk/GlobalData.h"
 
+#include "decode/sdk/DynamicLibrary.h"
 #include "decode/sdk/Log.h"
 
 namespace K7QSDK {
@@ -58,6 +59,14 @@ void GlobalData::resetTables()
         if (table)
             table->Reset();
     }
+}
+
+void GlobalData::bindOptionalEntries()
+{
+    clipOpenNotes = nullptr;
+    for (unsigned int i = 0; i < loader.libraryCount() && !clipOpenNotes; ++i)
+        if (DynamicLibrary const* const library = loader.library(i).library())
+            library->getSymbol(false, reinterpret_cast<void**>(&clipOpenNotes), "K7Q_ADB");
 }
 
 } // namespace K7QSDK

@@ -40,6 +40,10 @@ public:
     ZARNCudaAPI zarnCuda;
     K7QDecoderAPI k7qDecoder;
     ZARNMetalAPI* zarnMetal;
+    // K7Q_ADB of the library that has it, or null: it is no part of any table.
+    bool (*clipOpenNotes)(void* h, unsigned long index, IStringTransfer* out) = nullptr;
+    // Looks the entries up that a library may lack.
+    void bindOptionalEntries();
 };
 
 // The current binding, or null.

@@ -106,6 +106,7 @@ int loadFolder(GlobalData& data, const std::string& folder)
     result = data.loader.LoadAllSymbols(tables, GlobalData::TableCount);
     if (result != 0)
         return result;
+    data.bindOptionalEntries();
     return data.loader.InitializeAll();
 }
 
@@ -231,6 +232,7 @@ int InitializeInternal(InitializePhase phase, IKeyValueStore* store, void const*
     result = s_data->loader.LoadAllSymbols(tables, GlobalData::TableCount);
     if (result != 0)
         return result;
+    s_data->bindOptionalEntries();
     LOG("+%s\n[OK INT%u   ]\n", StaticVersionText, unsigned(phase));
     return 0;
 }

@@ -1120,5 +1120,8 @@ K7QSDK_ZARNCL_API(K7QSDK_DECLARE_ENTRY)
 K7QSDK_ZARNMETAL_API(K7QSDK_DECLARE_ENTRY)
 K7QSDK_ZARNCUDA_API(K7QSDK_DECLARE_ENTRY)
 K7QSDK_K7QDECODER_API(K7QSDK_DECLARE_ENTRY)
+// Outside the clip table, so that a library without it still binds: what the clip's open found wrong with
+// its files (missing, salvaged or refused segments), one line per index; false past the last.
+K7QSDK_EXPORT bool K7Q_ADB(void* h, unsigned long index, K7QSDK::IStringTransfer* out);
 }
 #undef K7QSDK_DECLARE_ENTRY

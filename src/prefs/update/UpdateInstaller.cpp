@@ -255,11 +255,7 @@ QString installedBundlePath()
 
 QString notEnoughSpace(QString const& folder, qint64 needed)
 {
-    auto const megabytes = [](qint64 bytes) {
-        return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
-    };
-    return QObject::tr("there is not enough space on the disk of %1: the update needs %2 MB, %3 MB are free")
-        .arg(folder, megabytes(needed), megabytes(std::max<qint64>(0, MediaHelpers::freeBytes(folder))));
+    return MediaHelpers::notEnoughSpace(folder, needed, QObject::tr("the update"));
 }
 
 bool isNewerThanRunning(QString const& offeredVersion, QString& error)

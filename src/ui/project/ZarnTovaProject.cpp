@@ -28,6 +28,8 @@
 
 #include <exception>
 
+#include <sys/stat.h>
+
 using ProjectUiLog::local;
 using ProjectUiLog::logger;
 
@@ -135,6 +137,10 @@ void ZarnTovaProject::setActive()
 
 bool ZarnTovaProject::isLegacyFile(QString const& path)
 {
+    // Opening a FIFO or a device would hold the window's thread until someone writes to it.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -148,6 +154,14 @@ void ZarnTovaProject::load(QString const& path)
     if (m_busy)
         return;
     BusyScope const busy(*this);
+    // A project is a file or a folder; anything else is refused before it is opened.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        m_path = path;
+        m_name = QFileInfo(path).completeBaseName();
+        onBinLoadError(QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
+        return;
+    }
     bool const legacy = isLegacyFile(path);
     m_path = path;
     m_name = QFileInfo(path).completeBaseName();
@@ -410,10 +424,21 @@ bool ZarnTovaProject::saveAs()
             answer += QLatin1Char('.');
         answer += QStringLiteral("plx");
     }
+    // The project takes the new name for the save (its root bin is saved under it) and keeps it only
+    // when the file was written: after a failure its work is still where it was.
+    QString const oldPath = m_path;
+    QString const oldName = m_name;
     m_path = answer;
     m_name = QFileInfo(answer).completeBaseName();
-    emit nameChanged(shared_from_this(), m_name);
-    return saveTo(std::move(saver), m_path, true);
+    ZarnTovaProjectPtr const self = shared_from_this();
+    emit nameChanged(self, m_name);
+    if (saveTo(std::move(saver), m_path, true))
+        return true;
+    m_path = oldPath;
+    m_name = oldName;
+    emit nameChanged(self, m_name);
+    m_model->setClean(m_undoStack->isClean());
+    return false;
 }
 
 bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean)

@@ -1,6 +1,7 @@
 #include "camera/stream/StreamRecorder.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "support/PrivateNetwork.h"
 #include "tools/camera-sim/CameraSimStream.h"
 #include "tools/camera-sim/CameraSimulator.h"
 
@@ -105,6 +106,8 @@ TEST(ZarnTetherProgram, CommandLinesTheParserAnswers)
 
 TEST(ZarnTetherProgram, WithoutArgumentsTheWindowRunsAndLogsIntoTheDataFolder)
 {
+    if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+        GTEST_SKIP() << held;
     TetherProgram program;
     program.start({});
     const QString folder = program.data() + "/zarn/ZarnTether";
@@ -144,6 +147,8 @@ CameraSimScenario recordingCamera()
 // camera's stream lands as a clip in "output_dir".
 TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
 {
+    if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+        GTEST_SKIP() << held;
     app();
     CameraSimulator sim(recordingCamera());
     ASSERT_TRUE(sim.start());
@@ -183,6 +188,8 @@ TEST(ZarnTetherProgram, ConnectsAndRecordsTheStreamOnItsOwn)
 // automatic start waits, and goes ahead once the port is free.
 TEST(ZarnTetherProgram, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotToldToRecord)
 {
+    if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+        GTEST_SKIP() << held;
     app();
     const int holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); // not inherited by the program
     ASSERT_GE(holder, 0);

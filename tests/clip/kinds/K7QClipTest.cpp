@@ -118,6 +118,69 @@ TEST_F(K7QClipTest, AMissingFileGivesAClipThatIsNotLoaded)
     }
 }
 
+// A FIFO or a link to a device given as a clip is refused without being opened (a FIFO would block) and
+// says it is not a regular file; a folder still says it is one.
+TEST_F(K7QClipTest, AClipThatIsNotARegularFileSaysSo)
+{
+    const QString fifo = QString::fromStdString(m_dir.file("A001_C001_0101AB_001.K7Q"));
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    const QString device = QString::fromStdString(m_dir.file("A001_C002_0101AB_001.K7Q"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString folder = QString::fromStdString(m_dir.file("A001_C003_0101AB_001.K7Q"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case
+    {
+        QString path;
+        QString said;
+    };
+    for (const Case& c : {Case{fifo, "Failed to open file (Not a regular file)"},
+                          Case{device, "Failed to open file (Not a regular file)"},
+                          Case{folder, "Failed to open file (Is a directory)"}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        RawClip clip = open(c.path);
+        EXPECT_FALSE(clip->is_loaded());
+        EXPECT_EQ(clip->error_text(), c.said);
+    }
+}
+
+// The damaged-clip warning says what the library found: a missing middle segment is named with the frames
+// the segments after it hold. A clip whose footer alone is damaged loses no frame and warns of nothing.
+TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.width = 512;
+    spec.height = 256;
+    spec.codec = k7q::Codec::Plain; // 256 KiB a frame: four frames a segment
+    spec.rotationSize = 1024 * 1024;
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 14;
+    const std::string where = m_dir.file("segments");
+    QDir().mkpath(QString::fromStdString(where));
+    const QString first = QString::fromStdString(pellix::test::makeK7QClip(where, spec, options));
+    const QString folder = QFileInfo(first).absolutePath();
+    ASSERT_TRUE(QFile::remove(folder + "/" + QString::fromStdString(spec.segmentName(2))));
+    RawClip clip = open(folder + "/" + QString::fromStdString(spec.segmentName(1)));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    EXPECT_EQ(clip->getWarningText(),
+              QStringLiteral("Damaged clip: frames of the recording are lost, its files hold 4 frames (segment 002 "
+                             "missing: the clip ends with 001, without segments 003 to 004, which hold 6 frames)"));
+
+    const QString whole = makeClip("footer", 4);
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int footer = bytes.lastIndexOf("ZRO");
+    ASSERT_GE(footer, bytes.size() - 4096);
+    bytes[footer + 1] = char(bytes[footer + 1] ^ 0xff);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    RawClip salvaged = open(whole);
+    ASSERT_TRUE(salvaged->is_loaded());
+    EXPECT_EQ(salvaged->raw_frame_count(), 4);
+    EXPECT_TRUE(salvaged->getWarningText().isEmpty()) << salvaged->getWarningText().toStdString();
+}
+
 TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
 {
     const QString path = makeClip("CARD");

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -261,7 +263,7 @@ TEST(ClipIntegrity, SalvagedSegmentsSayHowManyFramesWereFoundAndWhatWasLost)
     const Cut cuts[] = {
         {endOfBlocks, "4 frames, 4 audio blocks", "index and footer are missing"},
         {last.offset + 100, "3 frames, 3 audio blocks", "cut inside the block"},
-        {full.size() - 1, "4 frames, 4 audio blocks", "is damaged"},
+        {full.size() - 1, "4 frames, 4 audio blocks", "is damaged, no frame is lost"},
     };
     for (const Cut& c : cuts) {
         writeFile(path, std::vector<uint8_t>(full.begin(), full.begin() + long(c.size)));
@@ -270,6 +272,98 @@ TEST(ClipIntegrity, SalvagedSegmentsSayHowManyFramesWereFoundAndWhatWasLost)
         EXPECT_TRUE(notesMention(r, c.found)) << allNotes(r);
         EXPECT_TRUE(notesMention(r, c.lost)) << allNotes(r);
     }
+}
+
+// A salvage that read every block (a byte of the footer or of an index flipped, zeros after the clip)
+// loses no frame, so the clip is not damaged, though the notes say what was found; a file cut inside a
+// block or unreadable bytes among the blocks are.
+TEST(ClipIntegrity, OnlyALossMarksTheClipDamaged)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    spec.audio = true;
+    const std::string path = makeK7QClip(dir.path(), spec, 4);
+    const auto full = readFile(path);
+    ClipReader r;
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    k7q::BlockLocation last;
+    ASSERT_TRUE(r.segmentFrameLocation(0, 0, 3, last));
+    uint64_t audioOffset = 0, audioBytes = 0;
+    ASSERT_TRUE(r.segmentAudioDataLocation(0, 3, audioOffset, audioBytes));
+    const uint64_t endOfBlocks = k7q::pad4k(audioOffset + audioBytes);
+    // The audio index: the block tagged "ZIA" after the last data block.
+    const std::string bytes(full.begin(), full.end());
+    const size_t audioIndex = bytes.find("ZIA", endOfBlocks);
+    ASSERT_NE(audioIndex, std::string::npos);
+    ASSERT_LT(audioIndex, full.size() - 4096);
+    const size_t footer = bytes.rfind("ZRO");
+    ASSERT_NE(footer, std::string::npos);
+    ASSERT_GE(footer, full.size() - 4096);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        bool lost;
+        uint64_t frames;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"a byte of the footer", [&](std::vector<uint8_t>& b) { b[footer + 1] ^= 0xff; }, false, 4,
+         "no frame is lost"},
+        {"a byte of the audio index", [&](std::vector<uint8_t>& b) { b[audioIndex + 1] ^= 0xff; }, false, 4, ""},
+        {"a cut inside the last frame", [&](std::vector<uint8_t>& b) { b.resize(last.offset + 100); }, true, 3,
+         "cut inside the block"},
+        {"a damaged footer and unreadable bytes over the last frame",
+         [&](std::vector<uint8_t>& b) {
+             b[footer + 1] ^= 0xff;
+             std::fill(b.begin() + long(last.offset), b.begin() + long(last.offset) + 64, 0xa5);
+         },
+         true, 3, "unreadable bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> damaged = full;
+        c.damage(damaged);
+        writeFile(path, damaged);
+        ASSERT_EQ(r.open(path), LoadStatus::Ok);
+        EXPECT_EQ(r.frameCount(), c.frames);
+        EXPECT_EQ(r.damaged(), c.lost) << allNotes(r);
+        EXPECT_TRUE(notesMention(r, c.note)) << allNotes(r);
+    }
+    // 200 GB of zeros after the clip, as a copy that stopped short of its end leaves it (sparse here).
+    writeFile(path, full);
+    std::error_code error;
+    fs::resize_file(path, full.size() + 200ull * 1024 * 1024 * 1024, error);
+    if (error) {
+        GTEST_SKIP() << "no room for a sparse 200 GB file here: " << error.message();
+    }
+    ASSERT_EQ(r.open(path), LoadStatus::Ok);
+    EXPECT_EQ(r.frameCount(), 4u);
+    EXPECT_FALSE(r.damaged()) << allNotes(r);
+    EXPECT_TRUE(notesMention(r, "no frame is lost")) << allNotes(r);
+    fs::remove(path);
+}
+
+// A segment missing in the middle: the notes name it and count the frames the segments after it hold,
+// which the opened clip leaves out.
+TEST(ClipIntegrity, AMissingSegmentNamesTheFramesLeftOut)
+{
+    TempDir dir;
+    const FourSegmentClip clip(dir);
+    fs::remove(clip.segment(clip.folder, 2));
+    ClipReader r;
+    ASSERT_EQ(r.open(clip.segment(clip.folder, 1)), LoadStatus::Ok);
+    EXPECT_EQ(r.frameCount(), 4u);
+    EXPECT_TRUE(r.damaged());
+    EXPECT_TRUE(notesMention(r, "segment 002 missing: the clip ends with 001, without segments 003 to 004, "
+                                "which hold 6 frames"))
+        << allNotes(r);
+    ASSERT_EQ(r.open(clip.segment(clip.folder, 4)), LoadStatus::Ok);
+    EXPECT_EQ(r.frameCount(), 6u);
+    EXPECT_TRUE(notesMention(r, "segment 002 missing: the clip opens from 003, without segment 001, which "
+                                "hold 4 frames"))
+        << allNotes(r);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // copies, the legacy route and the save check.
 #include "ProjectUiTestSupport.h"
 #include "support/ChildRun.h"
+#include "support/FailingDisk.h"
+#include "support/QuietFork.h"
 #include "support/XvfbDisplay.h"
 
 #include "project/ProjectBundleFactory.h"
@@ -13,6 +15,17 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <chrono>
+#include <thread>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QRegularExpression>
 #include <QSet>
@@ -262,6 +275,60 @@ TEST_F(ZarnTovaProjectTest, UnreadableFilesFailWithTheErrorBoxAndNeverBecomeActi
         EXPECT_TRUE(script.done()) << file.toStdString();
         EXPECT_FALSE(m_panel.getActiveProject()) << file.toStdString();
         EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+    }
+}
+
+// A FIFO or a device given as a project is refused with the box before it is opened. Opening one would
+// hold the window's thread for good, so the loads run in a child that is killed after 20 s: a hang fails
+// the case instead of the suite.
+TEST_F(ZarnTovaProjectTest, AProjectThatIsNotARegularFileIsRefusedBeforeItIsOpened)
+{
+    QString const fifo = path(QStringLiteral("P.plx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString const device = path(QStringLiteral("Zero.plx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    QString const said = path(QStringLiteral("said.txt"));
+    pid_t const child = pellix::test::quietFork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QStringList lines;
+        for (QString const& file : {fifo, device}) {
+            ZarnTovaProjectPtr const active = factory()->createProject();
+            m_panel.openProject(active);
+            ModalScript script;
+            script.answer(QStringLiteral("Error Loading Project"), QStringLiteral("OK"));
+            m_manager.load(file);
+            lines << (script.seen().empty() ? QStringLiteral("no box") : script.seen()[0].text)
+                  << (m_panel.getActiveProject() ? "active" : "none")
+                  << QString::number(m_manager.getRecentProjectFilenames().size());
+        }
+        QFile out(said);
+        bool const written = out.open(QIODevice::WriteOnly) && out.write(lines.join('\n').toUtf8()) > 0;
+        out.close();
+        ::_exit(written ? 0 : 3);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 2000 && !ended; ++waited) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the load hung on a file that is not a regular one";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QFile in(said);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QStringList const lines = QString::fromUtf8(in.readAll()).split('\n');
+    ASSERT_EQ(lines.size(), 6) << lines.join('|').toStdString();
+    for (int i : {0, 1}) {
+        QString const file = i == 0 ? fifo : device;
+        EXPECT_EQ(lines[3 * i], QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(file));
+        EXPECT_EQ(lines[3 * i + 1], "none");
+        EXPECT_EQ(lines[3 * i + 2], "0");
     }
 }
 
@@ -597,6 +664,118 @@ TEST_F(ZarnTovaProjectTest, ASaveErrorShowsTheBoxAndKeepsTheChanges)
     EXPECT_EQ(saved.count(), 0);
     EXPECT_TRUE(project->isModified());
     EXPECT_TRUE(m_manager.getRecentProjectFilenames().isEmpty());
+}
+
+// A Save As or Ctrl+S that fails on a full or read-only disk: the box says why in words, and the project
+// keeps the name, path and modified mark of the file that holds its work, so that the next Ctrl+S lands
+// there. Each case runs in a child with a private tmpfs as the target's folder.
+TEST_F(ZarnTovaProjectTest, AFailedSaveSaysWhyAndKeepsTheProjectWhereItsWorkIs)
+{
+    enum class Disk
+    {
+        Full,
+        ReadOnly
+    };
+    struct Case
+    {
+        char const* name;
+        Disk disk;
+        bool overExisting; // Ctrl+S over a project in the folder, else Save As into it
+        char const* box; // the step that failed, when only one can
+        char const* reason;
+    };
+    QString const small = path(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    QString const fullText = QStringLiteral("there is not enough space on the disk of %1: the project needs ").arg(small);
+    QString const readOnlyText = QStringLiteral("the folder %1 is on a read-only disk.").arg(small);
+    for (Case const& c : {Case{"full, Save As", Disk::Full, false, "", "full"},
+                          Case{"full, over a project", Disk::Full, true, "Can't create the project file", "full"},
+                          Case{"read-only, Save As", Disk::ReadOnly, false, "Can't create the project file",
+                               "read-only"},
+                          Case{"read-only, over a project", Disk::ReadOnly, true, "Can't create the project file",
+                               "read-only"}}) {
+        SCOPED_TRACE(c.name);
+        QString const work = path(QStringLiteral("Work.plx"));
+        QFile::remove(work);
+        QString const said = path(QStringLiteral("said.txt"));
+        QFile::remove(said);
+        // The child's clips are numbered apart from those of the cases before it, whose count it never
+        // handed back.
+        m_nextClip += 50;
+        int const code = pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FullTmpfs, small.toStdString(), [&] {
+            QString const inSmall = small + QStringLiteral("/Old.plx");
+            ZarnTovaProjectPtr const project = savedProject(c.overExisting ? inSmall : work, 3);
+            QByteArray const before = [&] {
+                QFile file(project->getPath());
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
+            addClips(project, 2);
+            if (c.disk == Disk::Full)
+                pellix::test::startFailing(pellix::test::FailingDisk::FullTmpfs, small.toStdString());
+            else if (::mount(nullptr, small.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return 77;
+            QString const oldPath = project->getPath();
+            QString const oldName = project->getName();
+            ModalScript script;
+            if (!c.overExisting)
+                script.chooseFile(small + QStringLiteral("/P2"));
+            script.answer(QStringLiteral("Error Saving Project"), QStringLiteral("OK"));
+            bool const saved = c.overExisting ? project->save() : project->saveAs();
+            QStringList lines;
+            lines << (saved ? "saved" : "failed") << (script.done() ? "answered" : "not answered")
+                  << (script.seen().empty() ? QString() : script.seen().back().text);
+            lines << (project->getPath() == oldPath ? "same path" : project->getPath())
+                  << (project->getName() == oldName ? "same name" : project->getName())
+                  << (project->isModified() ? "modified" : "clean")
+                  << project->getModel()->data(project->getModel()->getRootIndex(), Qt::DisplayRole).toString();
+            QFile file(oldPath);
+            lines << (file.open(QIODevice::ReadOnly) && file.readAll() == before ? "old kept" : "old changed");
+            QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
+            left.removeAll(QStringLiteral("filler"));
+            left.removeAll(QStringLiteral("Old.plx"));
+            lines << left.join(' ');
+            if (!c.overExisting) {
+                // Ctrl+S goes to the file that holds the work.
+                m_manager.save();
+                lines << (project->isModified() ? "modified" : "clean") << QString::number(zipEntries(oldPath).filter(QStringLiteral(".VMK")).size());
+            }
+            QFile out(said);
+            if (!out.open(QIODevice::WriteOnly))
+                return 3;
+            out.write(lines.join('\n').toUtf8());
+            return 0;
+        });
+        if (code == 77)
+            GTEST_SKIP() << "a private tmpfs cannot be mounted or made read-only here";
+        ASSERT_EQ(code, 0);
+        QFile file(said);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList const lines = QString::fromUtf8(file.readAll()).split('\n');
+        ASSERT_GE(lines.size(), 9) << lines.join('|').toStdString();
+        EXPECT_EQ(lines[0], "failed");
+        EXPECT_EQ(lines[1], "answered");
+        QString const box = lines[2];
+        if (*c.box) {
+            EXPECT_TRUE(box.startsWith(QString::fromLatin1(c.box) + ": ")) << box.toStdString();
+        }
+        if (QByteArray(c.reason) == "full") {
+            EXPECT_TRUE(box.contains(fullText)) << box.toStdString();
+            EXPECT_TRUE(box.endsWith(" MB are free.")) << box.toStdString();
+        } else {
+            EXPECT_TRUE(box.endsWith(readOnlyText)) << box.toStdString();
+        }
+        EXPECT_EQ(lines[3], "same path");
+        EXPECT_EQ(lines[4], "same name");
+        EXPECT_EQ(lines[5], "modified");
+        EXPECT_TRUE(lines[6].endsWith(" *")) << lines[6].toStdString();
+        EXPECT_EQ(lines[7], "old kept");
+        EXPECT_EQ(lines[8], "") << "left in the folder: " << lines[8].toStdString();
+        if (!c.overExisting) {
+            ASSERT_EQ(lines.size(), 11);
+            EXPECT_EQ(lines[9], "clean");
+            EXPECT_EQ(lines[10], "5");
+        }
+    }
 }
 
 // Ctrl+S on a project: the save turns the window's loop, so its timers run, and the autosave or another

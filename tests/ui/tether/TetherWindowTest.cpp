@@ -8,6 +8,7 @@
 #include "imaging/core/CpuMemoryPool.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
+#include "support/PrivateNetwork.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
 #include "tools/camera-sim/CameraSimStream.h"
@@ -58,6 +59,9 @@ struct TetherWindowTest : ::testing::Test
 
     void SetUp() override
     {
+        // The window binds the stream port 1113.
+        if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+            GTEST_SKIP() << held;
         ensureApplication();
         QCoreApplication::setOrganizationName("pellix-test");
         QCoreApplication::setApplicationName("tether-window");
@@ -544,6 +548,8 @@ TEST_F(TetherWindowTest, SmallDiskRecording)
 
 TEST(TetherWindowSmallDiskTest, AFullOutputFolderIsNamedAndAutomaticRecordWaitsForSpace)
 {
+    if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+        GTEST_SKIP() << held;
     ensureApplication();
     // A private tmpfs needs a mount namespace: the superuser's, or a user namespace where that is allowed.
     const QStringList unshare = ::geteuid() == 0 ? QStringList{"-m", "--propagation", "private"}
@@ -605,6 +611,8 @@ TEST_F(TetherWindowTest, XvfbWindowScreenshot)
 
 TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)
 {
+    if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+        GTEST_SKIP() << held;
     ensureApplication();
     pellix::test::XvfbDisplay xvfb;
     if (!xvfb.running())

@@ -415,8 +415,11 @@ struct SalvageEnd
     {
         EndOfFile, // after the last block: only the index and footer are missing
         CutBlock,  // inside a block that runs past the end: that block and all after it are lost
-        Foreign,   // at an index, a footer or unreadable bytes: the footer was there but unusable
+        AtIndex,   // at an index or the footer: every block was read, only the index or footer is damaged
+        Foreign,   // at unreadable bytes: the blocks after them are lost
     } kind = EndOfFile;
+    // Whether blocks of the recording are lost beyond what the walk read.
+    bool lost() const { return kind != AtIndex; }
     uint64_t at = 0;
 };
 
@@ -462,8 +465,10 @@ SalvageEnd salvage(const FileHandle& h, const FileHeader& header, SegmentLayout&
                           ? (l.length - uint32_t(kAuxDataOffset)) / units.aux[track - 1]
                           : 0;
             seg.aux[track - 1].push_back(l);
+        } else if (common.tag[0] == 'Z' && (common.tag[1] == 'I' || common.tagIs("ZRO"))) {
+            return {SalvageEnd::AtIndex, pos}; // the blocks ended where the camera wrote its index
         } else {
-            return {SalvageEnd::Foreign, pos}; // index, footer or anything foreign ends the walk
+            return {SalvageEnd::Foreign, pos};
         }
         pos += pad4k(common.length);
     }
@@ -490,8 +495,12 @@ std::string salvageNote(const SegmentLayout& seg, const SalvageEnd& end)
         note += "the file is cut inside the block at byte " + std::to_string(end.at) + " of " +
                 std::to_string(seg.fileLength) + ": that block, all after it, the index and footer are lost";
         break;
+    case SalvageEnd::AtIndex:
+        note += "the index or footer at byte " + std::to_string(end.at) + " is damaged, no frame is lost";
+        break;
     case SalvageEnd::Foreign:
-        note += "the index or footer at byte " + std::to_string(end.at) + " is damaged";
+        note += "unreadable bytes at byte " + std::to_string(end.at) + " of " + std::to_string(seg.fileLength) +
+                ": the blocks after them, the index and footer are lost";
         break;
     }
     return note + "; still-frame markers of this segment are lost";
@@ -580,8 +589,37 @@ std::string segmentRange(int from, int to)
                       : "segments " + segmentText(from) + " to " + segmentText(to);
 }
 
+// The frames the segment files hold, from their footers or a walk; the user is told what is left out.
+uint64_t framesOfSegments(const std::vector<NumberedSegment>& files, size_t from, size_t to)
+{
+    uint64_t frames = 0;
+    for (size_t i = from; i <= to && i < files.size(); ++i) {
+        auto h = openHandle(files[i].path);
+        struct stat st;
+        std::vector<uint8_t> head(kFileHeaderSize);
+        FileHeader header;
+        if (!h || ::stat(files[i].path.c_str(), &st) != 0 || uint64_t(st.st_size) < kFileHeaderSize ||
+            !h->readAt(0, head.data(), head.size()) || !parseFileHeader(head.data(), head.size(), header) ||
+            header.imageTracks.empty()) {
+            continue;
+        }
+        SegmentLayout seg;
+        seg.fileLength = uint64_t(st.st_size);
+        if (!readFromFooter(*h, header, seg)) {
+            salvage(*h, header, seg);
+        }
+        frames += seg.image[0].size();
+    }
+    return frames;
+}
+
+std::string framesText(uint64_t frames)
+{
+    return frames == 1 ? "1 frame" : std::to_string(frames) + " frames";
+}
+
 // Names the segments that the run leaves out: the ones before its first (missing, or cut off by a gap)
-// and the gap after its last.
+// and the gap after its last, with the frames the left-out files hold.
 void noteMissingSegments(const std::vector<NumberedSegment>& files, size_t first, size_t last,
                          std::vector<std::string>& notes)
 {
@@ -592,14 +630,16 @@ void noteMissingSegments(const std::vector<NumberedSegment>& files, size_t first
     if (first > 0) {
         notes.push_back(segmentRange(files[first - 1].number + 1, from - 1) +
                         " missing: the clip opens from " + segmentText(from) + ", without " +
-                        segmentRange(files[0].number, files[first - 1].number));
+                        segmentRange(files[0].number, files[first - 1].number) + ", which hold " +
+                        framesText(framesOfSegments(files, 0, first - 1)));
     } else if (from > 1) {
         notes.push_back(segmentRange(1, from - 1) + " missing: the clip opens from " + segmentText(from));
     }
     if (last + 1 < files.size()) {
         notes.push_back(segmentRange(to + 1, files[last + 1].number - 1) + " missing: the clip ends with " +
                         segmentText(to) + ", without " +
-                        segmentRange(files[last + 1].number, files.back().number));
+                        segmentRange(files[last + 1].number, files.back().number) + ", which hold " +
+                        framesText(framesOfSegments(files, last + 1, files.size() - 1)));
     }
 }
 
@@ -698,8 +738,9 @@ LoadStatus ClipReader::open(const std::string& path)
             seg.path = segPath;
             seg.fileLength = uint64_t(sst.st_size);
             if (!readFromFooter(*h, header, seg)) {
-                notes_.push_back(name + ": " + salvageNote(seg, salvage(*h, header, seg)));
-                damaged_ = true;
+                const SalvageEnd end = salvage(*h, header, seg);
+                notes_.push_back(name + ": " + salvageNote(seg, end));
+                damaged_ = damaged_ || end.lost();
             }
             if (std::string gap = start.take(*h, seg, keptFrames(*state)); !gap.empty()) {
                 if (i > self) {

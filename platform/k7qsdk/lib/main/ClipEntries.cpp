@@ -552,6 +552,14 @@ bool K7Q_ACM(void* h, unsigned long index, K7QSDK::IStringTransfer* out)
     return storeText(out, c->reader().segmentPaths()[index]);
 }
 
+bool K7Q_ADB(void* h, unsigned long index, K7QSDK::IStringTransfer* out)
+{
+    ClipHandle* c = openClip(h);
+    if (!c || index >= c->reader().openNotes().size())
+        return false;
+    return storeText(out, c->reader().openNotes()[index]);
+}
+
 bool K7Q_AAU(void* h, unsigned char* uuid16)
 {
     ClipHandle* c = openClip(h);

@@ -16,9 +16,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFont>
+#include <QPalette>
 #include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,32 @@ inline Masks masksOf(boost::shared_ptr<TOVA::Clip> const& clip)
     return out;
 }
 
+// The application's style as a case found it: the panel's buttons and dialogs put the program's style
+// sheet, palette and font on the application for good, which would change how the next case paints.
+class ApplicationStyleGuard
+{
+public:
+    ApplicationStyleGuard()
+        : m_sheet(qApp->styleSheet()), m_palette(QApplication::palette()), m_font(QApplication::font()),
+          m_applied(qApp->property(AppliedStyleProperty))
+    {
+    }
+    ~ApplicationStyleGuard()
+    {
+        qApp->setStyleSheet(m_sheet);
+        QApplication::setPalette(m_palette);
+        QApplication::setFont(m_font);
+        qApp->setProperty(AppliedStyleProperty, m_applied);
+    }
+
+private:
+    static constexpr char const* AppliedStyleProperty = "tovaApplicationStyle";
+    QString m_sheet;
+    QPalette m_palette;
+    QFont m_font;
+    QVariant m_applied;
+};
+
 class PixelMaskTest : public ::testing::Test
 {
 protected:
@@ -96,13 +125,18 @@ protected:
 
     void SetUp() override
     {
+        m_style = std::make_unique<ApplicationStyleGuard>();
         m_home.redirectHome();
         ASSERT_TRUE(QDir().mkpath(ZarnApplication::appSettingsPath() + "/Presets"));
         m_stack = std::make_unique<QUndoStack>();
         pixelMaskApplication()->getUndoGroup()->addStack(m_stack.get());
         pixelMaskApplication()->getUndoGroup()->setActiveStack(m_stack.get());
     }
-    void TearDown() override { m_stack.reset(); }
+    void TearDown() override
+    {
+        m_stack.reset();
+        m_style.reset();
+    }
 
     // A generated raw clip of its own; an empty PIN writes none.
     // `mosaic`, when given, is the sensor data of every frame.
@@ -127,6 +161,7 @@ protected:
     static QString presetFolder() { return ZarnApplication::appSettingsPath() + "/Presets/PixelMaskPresets"; }
     QUndoStack& stack() { return *m_stack; }
 
+    std::unique_ptr<ApplicationStyleGuard> m_style;
     pellix::test::TempDir m_home;
     pellix::test::TempDir m_dir;
     std::unique_ptr<QUndoStack> m_stack;
