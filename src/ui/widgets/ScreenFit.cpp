@@ -78,7 +78,8 @@ void ScreenFit::fit()
 {
     if (m_window->isFullScreen() || m_window->isMaximized())
         return;
-    QRect const frame = m_window->frameGeometry();
+    // Before it shows, a window has no frame of its own yet.
+    QRect const frame = m_window->isVisible() ? m_window->frameGeometry() : m_window->geometry();
     QRect const area = availableArea(m_window);
     QRect const target = fitted(frame, area);
     if (target == frame)
