@@ -23,6 +23,7 @@
 #include "ui/browser/MetadataWindow.h"
 #include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/prefs/UpdateChecker.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/viewer/VideoWindow.h"
 
@@ -126,6 +127,8 @@ VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent
     setWindowFlags(Qt::Window);
     setWindowTitle(QStringLiteral("ZARN PLAYER"));
     setGeometry(200, 100, 1024, 768);
+    // Below y = 100 a laptop's 768 lines leave less than the window's height.
+    ScreenFit::install(this);
 
     auto* const frame = new QFrame(this);
     auto* const layout = new QHBoxLayout(frame);

@@ -24,6 +24,27 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// A stack asks for the least room of its widest page, shown or not: the hidden camera page made the window
+// wider than a laptop's screen. This one asks for the shown page's.
+class ShownPageStack : public QStackedWidget
+{
+public:
+    ShownPageStack()
+    {
+        connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+    QSize minimumSizeHint() const override
+    {
+        QWidget const* const shown = currentWidget();
+        return shown != nullptr ? shown->minimumSizeHint().expandedTo(shown->minimumSize())
+                                : QStackedWidget::minimumSizeHint();
+    }
+};
+
+} // namespace
+
 CentralPanel::CentralPanel(VideoWindow* viewer, QWidget* displayWidget, QAction* monitorAction,
                            CameraController* cameraController, K7QStreamServer::StreamServer* streamServer,
                            PreviewWidget* preview, TovaMainWindow* mainWindow, QWidget* parent)
@@ -34,7 +55,7 @@ CentralPanel::CentralPanel(VideoWindow* viewer, QWidget* displayWidget, QAction*
       m_cameraController(cameraController),
       m_mainWindow(mainWindow),
       m_videoPanel(new QSplitter(Qt::Vertical)),
-      m_pages(new QStackedWidget),
+      m_pages(new ShownPageStack),
       m_eventFilter(new SecondMonitorEventFilter(viewer, monitorAction, this))
 {
     m_videoPanel->addWidget(viewer);

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/LeftPanel.h"
 
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 #include "ui/bins/BinBrowserToolBar.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/browser/BrowserViewAggregate.h"
@@ -40,7 +41,7 @@ LeftPanel::LeftPanel(BrowserViewAggregate* browserView, ClipSettingsPanel* gradi
     : QWidget(parent), m_browserView(browserView), m_leftDock(leftDock), m_areas(new QSplitter(Qt::Vertical, this))
 {
     if (leftDock)
-        leftDock->setMinimumWidth(kDockMinimumWidth);
+        leftDock->setMinimumWidth(ZarnWorkspace::MainWindow::sideWidth(kDockMinimumWidth));
 
     m_areas->setChildrenCollapsible(false);
     m_areas->hide();

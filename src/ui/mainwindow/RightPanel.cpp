@@ -1,5 +1,6 @@
 #include "ui/mainwindow/RightPanel.h"
 
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 #include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/PixmapCache.h"
@@ -10,8 +11,9 @@ RightPanel::RightPanel(ClipSettingsPanel* clipSettingsPanel, ZarnWorkspace::Dock
     : QWidget(parent), clipSettingsPanel(clipSettingsPanel), rightDock(rightDock)
 {
     if (rightDock != nullptr) {
-        rightDock->setMinimumSize(390, 10);
-        rightDock->setMinimumWidth(390);
+        int const width = ZarnWorkspace::MainWindow::sideWidth(390);
+        rightDock->setMinimumSize(width, 10);
+        rightDock->setMinimumWidth(width);
     }
     collapseBar = new ZarnWorkspace::SimpleCollapseBar(
         PixmapCache::get(QStringLiteral(":/images/window/collapse-arrow-down"), QString()),

@@ -1,6 +1,7 @@
 // The window's life after construction: start-up, layout saving, close and quit, the consent answers,
 // updates and the one-time copy of the older preferences store.
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/widgets/ScreenFit.h"
 
 #include "camera/stream/StreamServer.h"
 #include "core/AnalyticsUtils.h"
@@ -88,6 +89,9 @@ void TovaMainWindow::init()
         fullscreenState = state - 1;
         toggleFullscreenMode();
     }
+    // The stored or default size is the area's: with the window manager's frame around it, or from a larger
+    // screen, it would reach past the edges.
+    ScreenFit::install(this);
     show();
     loadAfterShowSettings(settings, workspaceName(ModeMotion));
     m_console->loadPanelStateTracker(m_console->pos());

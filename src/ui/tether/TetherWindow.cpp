@@ -13,6 +13,7 @@
 #include "ui/tether/TetherSettings.h"
 #include "ui/tether/TopBar.h"
 #include "ui/widgets/ManualOpener.h"
+#include "ui/widgets/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -98,6 +99,8 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
     m_topBar = new TopBar(nullptr);
     m_topBar->connectTo(m_panel, m_preview);
     setMinimumWidth(940);
+    if (isWindow())
+        ScreenFit::install(this);
     m_server->start();
     connect(m_panel, &CameraControlWidget::autoPreviewChanged, this,
             &TetherWindow::onAutoPreviewEnabledRemotely, Qt::QueuedConnection);
@@ -206,8 +209,20 @@ bool TetherWindow::event(QEvent* event)
     // leaves out: below that height every control was squeezed past its own minimum and its text cut.
     if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && layout() &&
         layout()->hasHeightForWidth()) {
-        const int needed =
-            std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width()));
+        int needed = std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width()));
+        // On a short screen the preview gives up its two-to-one height first, down to its own minimum, so
+        // that the panels below it keep theirs and the window stays inside the screen.
+        if (isWindow() && m_preview != nullptr) {
+            const int wanted = m_preview->heightForWidth(m_preview->width());
+            const int natural = needed + std::max(0, wanted - m_preview->maximumHeight());
+            const int room = ScreenFit::availableArea(this).height() - (frameGeometry().height() - height());
+            const int cap = natural > room ? std::max(m_preview->minimumHeight(), wanted - (natural - room))
+                                           : QWIDGETSIZE_MAX;
+            if (cap != m_preview->maximumHeight()) {
+                m_preview->setMaximumHeight(cap);
+                needed = std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width()));
+            }
+        }
         if (needed != minimumHeight())
             setMinimumHeight(needed);
     }

@@ -1,5 +1,7 @@
 #include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
+#include "ui/widgets/ScreenFit.h"
+
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaFakeSplitterHandle.h"
@@ -163,11 +165,27 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(central);
 }
 
+int MainWindow::sideWidth(int wanted)
+{
+    // The left and right docks' own widths, and the viewer's least width with the splitter handles and the
+    // window's border.
+    constexpr int SidesWidth = 396 + 390;
+    constexpr int CentreWidth = 620 + 12;
+    return ScreenFit::sideWidth(wanted, SidesWidth, CentreWidth);
+}
+
 void MainWindow::setInitialSizes(int left, int right, int top, int bottom)
 {
     QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
     int const W = area.width();
     int const H = area.height();
+    // The heights are a 1080-line screen's: a shorter one gives the top and bottom docks their share of it,
+    // or the viewer between them keeps only its controls.
+    constexpr int DeskHeight = 1080;
+    if (H < DeskHeight) {
+        top = top * H / DeskHeight;
+        bottom = bottom * H / DeskHeight;
+    }
     m_centerSplitter->setSizes({top, H - top - bottom});
     m_centerSplitter->setMinimumHeight(366);
     m_topBottomSplitter->setSizes({H - bottom, bottom});

@@ -47,6 +47,10 @@ public:
 
     explicit MainWindow(QWidget* parent = nullptr);
 
+    // A side dock's or side pane's fixed width, shrunk on a screen too narrow for both sides beside the
+    // viewer; the panes then scroll.
+    static int sideWidth(int wanted);
+
     // Left and right dock widths, top and bottom dock heights.
     void setInitialSizes(int left, int right, int top, int bottom);
     virtual void loadSettings(QSettings& settings, QString const& group);

@@ -39,6 +39,8 @@ struct Geometry
 class ZarnPlayerProgramTest : public ::testing::Test
 {
 protected:
+    explicit ZarnPlayerProgramTest(char const* screen = "1280x800x24") : display{screen} {}
+
     void SetUp() override
     {
         pellix::test::coreApplication("test_zarn_player_program");
@@ -164,7 +166,7 @@ protected:
     }
 
     pellix::test::TempDir home;
-    pellix::test::XvfbDisplay display{"1280x800x24"};
+    pellix::test::XvfbDisplay display;
     QProcessEnvironment environment;
     pellix::test::WindowManager windowManager;
     QString player;
@@ -204,6 +206,45 @@ TEST_F(ZarnPlayerProgramTest, OpensTheFirstArgumentLogsAndTakesHandedOverClips)
     EXPECT_FALSE(waitForWindow("ZARN PLAYER").isEmpty());
     EXPECT_EQ(stop(again), 0);
     EXPECT_EQ(clientId(), id);
+}
+
+// On a laptop's 1366 x 768 the window asked for at y = 100 and 768 high is moved up and shrunk into the
+// screen with its frame, so its transport and time code stay on screen.
+class ZarnPlayerOnALaptopTest : public ZarnPlayerProgramTest
+{
+protected:
+    ZarnPlayerOnALaptopTest() : ZarnPlayerProgramTest("1366x768x24") {}
+};
+
+TEST_F(ZarnPlayerOnALaptopTest, TheWindowOpensInsideTheScreen)
+{
+    QString const clip = makeClip("clip");
+    QProcess& process = startPlayer({clip});
+    QString const window = waitForWindow("ZARN PLAYER - " + QFileInfo(clip).baseName());
+    ASSERT_FALSE(window.isEmpty());
+    // The frame's extents, as the window manager reports them: left, right, top, bottom.
+    QList<int> extents;
+    processUntil([&] {
+        QString const text = run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).section('=', 1);
+        extents.clear();
+        for (QString const& part : text.split(',', Qt::SkipEmptyParts))
+            extents << part.trimmed().toInt();
+        return extents.size() == 4;
+    }, 10000);
+    ASSERT_EQ(extents.size(), 4);
+    Geometry shown;
+    // Settled once the fit that follows the frame has been made.
+    processUntil([&] {
+        shown = geometry(window);
+        return shown.y - extents[2] >= 0 && shown.y + shown.height + extents[3] <= 768;
+    }, 10000);
+    EXPECT_GE(shown.y - extents[2], 0);
+    EXPECT_LE(shown.y + shown.height + extents[3], 768) << shown.y << "+" << shown.height;
+    EXPECT_GE(shown.x - extents[0], 0);
+    EXPECT_LE(shown.x + shown.width + extents[1], 1366);
+    // As wide as asked, since that fits.
+    EXPECT_EQ(shown.width, 1024);
+    EXPECT_EQ(stop(process), 0);
 }
 
 // A preferences file edited by hand into something the store cannot parse: the player's first writes (the

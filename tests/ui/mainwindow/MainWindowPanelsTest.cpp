@@ -39,6 +39,7 @@
 #include "ui/tools/scopes/ScopesTool.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/FixedSizeSplitter.h"
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 #include "ui/viewer/VideoWindow.h"
@@ -570,7 +571,8 @@ TEST_F(MainWindowPanelsTest, TheLeftPanelKeepsItsSizesViewStateAndCorner)
 {
     ZarnWorkspace::DockPanel dock(ZarnWorkspace::DockPanel::Left, new QWidget);
     LeftPanel panel(&browser(), nullptr, &dock);
-    EXPECT_EQ(dock.minimumWidth(), 396);
+    // 396 where the screen has room; the offscreen screen is narrower than both sides and the viewer.
+    EXPECT_EQ(dock.minimumWidth(), ZarnWorkspace::MainWindow::sideWidth(396));
 
     // Sidebar widths below 180 are ignored; both sidebars keep one width.
     QList<FixedSizeSplitter*> const splitters{panel.browserArea()->findChild<FixedSizeSplitter*>(),

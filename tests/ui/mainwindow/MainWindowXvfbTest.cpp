@@ -22,6 +22,7 @@
 #include <QMetaObject>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
@@ -219,8 +220,9 @@ TEST_F(MainWindowOnXvfb, TheStillsExportPanelShowsEveryTextWholeAtTheStartingSiz
         scroll = qobject_cast<QScrollArea*>(up);
     ASSERT_NE(scroll, nullptr);
     QWidget* const viewport = scroll->viewport();
-    // At the starting size the side is a third of what its three panes share.
-    EXPECT_LT(viewport->width(), 420);
+    // At the starting size the side shares what the viewer's least width leaves (the hidden camera page's
+    // wider minimum no longer takes a part of it).
+    EXPECT_LT(viewport->width(), 460);
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
     int checked = 0;
     for (QWidget* widget : form->findChildren<QWidget*>()) {
@@ -376,6 +378,116 @@ TEST(MainWindowXvfbRun, TheWindowCyclePassesOnAPrivateDisplayWithAWindowManager)
     if (onPrivateDisplay())
         GTEST_SKIP() << "already on the private display";
     runOnPrivateDisplay("MainWindowCycleOnXvfb", true);
+}
+
+
+// The window on the screen it opens on, a laptop's 1366 x 768 or a desk's 1920 x 1080, framed by a window
+// manager: the frame inside the screen's available area, and every control of the right panel either inside
+// it or inside a scroll area that is.
+class MainWindowOnAnyScreenXvfb : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!onPrivateDisplay())
+            GTEST_SKIP() << "only run on the private display";
+        MainWindowTest::SetUp();
+    }
+
+    static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    static std::string text(QRect const& r)
+    {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    }
+
+    // Waits until the window manager has framed the window and the fit has followed.
+    static void waitFramed(QWidget* window)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        static_cast<void>(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
+        QTest::qWait(300);
+    }
+
+    // A control is reachable when it lies inside the screen, or inside a scroll area whose view does.
+    static void expectReachable(QWidget* root)
+    {
+        QRect const screen = area();
+        int checked = 0;
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+                continue;
+            // The outermost scroll area around it brings it into view.
+            QWidget* shownBy = widget;
+            for (QWidget* up = widget->parentWidget(); up && up != root; up = up->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(up))
+                    shownBy = up;
+            ++checked;
+            QRect const global(shownBy->mapToGlobal(QPoint(0, 0)), shownBy->size());
+            EXPECT_TRUE(screen.contains(global))
+                << panellook::widgetPath(widget, root) << " at " << text(global) << " off " << text(screen);
+        }
+        EXPECT_GT(checked, 5);
+    }
+};
+
+TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsideTheScreen)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
+    // The user can make it smaller than the screen.
+    EXPECT_LE(w->minimumSizeHint().width(), area().width());
+    ASSERT_FALSE(w->rightDock()->isCollapsed());
+    expectReachable(w->rightDock());
+    expectReachable(w.viewer);
+
+    // One Ctrl+N opens the timeline below and still leaves the viewer room for its picture.
+    QApplication::setActiveWindow(w.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+N")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->bottomDock()->isCollapsed(); }, 5000));
+    QTest::qWait(800);
+    EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
+    EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());
+    expectReachable(w.viewer);
+}
+
+void runOnScreen(char const* screen)
+{
+    plxApplication();
+    pellix::test::XvfbDisplay display(screen);
+    if (!display.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    if (!pellix::test::WindowManager::available())
+        GTEST_SKIP() << "openbox or xprop is missing";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display.display()));
+    pellix::test::WindowManager manager;
+    QString const failure = manager.start(environment);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(display.display(), "PELLIX_XVFB_CHILD",
+                                                                      QStringLiteral("MainWindowOnAnyScreenXvfb.*"));
+    std::string const output = run.output.toStdString();
+    ASSERT_TRUE(run.finished) << output;
+    EXPECT_EQ(run.exitCode, 0) << output;
+    EXPECT_FALSE(run.output.contains("[  SKIPPED ]")) << output;
+}
+
+TEST(MainWindowXvfbRun, TheWindowFitsALaptopScreen)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnScreen("1366x768x24");
+}
+
+TEST(MainWindowXvfbRun, TheWindowFitsADeskScreen)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnScreen("1920x1080x24");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/ModalScript.h"
 #include "support/PrivateNetwork.h"
 #include "support/TempDir.h"
+#include "support/ScreenRun.h"
 #include "support/XvfbDisplay.h"
 #include "tools/camera-sim/CameraSimStream.h"
 #include "ui/tether/CameraBrowserView.h"
@@ -634,6 +635,58 @@ TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     EXPECT_FALSE(QImage(shot).isNull());
+}
+
+// Shown as the program shows it, on a laptop's or a desk's screen under a window manager: the frame inside
+// the screen's available area, and every control of the panels at its full height inside the window.
+TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
+{
+    if (qEnvironmentVariableIsEmpty("PELLIX_TETHER_SCREEN_CHILD"))
+        GTEST_SKIP() << "only run on the private display";
+    // Styled as the program styles it.
+    ZarnResourcesInit();
+    qApp->setStyleSheet(ZarnResourcesLoadStylesheet());
+    TetherWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000));
+    QTest::qWait(500);
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << frame.y() << "+" << frame.height() << " in " << area.height();
+    EXPECT_LE(window.minimumHeight() + frame.height() - window.height(), area.height());
+    int checked = 0;
+    for (QWidget* part : {static_cast<QWidget*>(window.controlPanel()), static_cast<QWidget*>(window.connectionWidget()),
+                          static_cast<QWidget*>(window.topBar())}) {
+        for (QWidget* widget : part->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)))
+                continue;
+            ++checked;
+            const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(window.rect().contains(inWindow)) << widget->metaObject()->className();
+            // What it asks for, within a height it was fixed to.
+            const int needed = std::min(widget->maximumHeight(), widget->hasHeightForWidth()
+                                                                     ? widget->heightForWidth(widget->width())
+                                                                     : widget->minimumSizeHint().height());
+            EXPECT_GE(widget->height(), needed) << widget->metaObject()->className() << " "
+                                                << widget->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(checked, 10);
+    // The picture keeps a useful height.
+    EXPECT_GE(window.preview()->height(), window.preview()->minimumHeight());
+}
+
+TEST(TetherWindowScreenTest, FitsALaptopAndADeskScreen)
+{
+    ensureApplication();
+    if (!qEnvironmentVariableIsEmpty("PELLIX_TETHER_SCREEN_CHILD"))
+        GTEST_SKIP() << "already on the private display";
+    for (const char* screen : {"1366x768x24", "1920x1080x24"}) {
+        SCOPED_TRACE(screen);
+        pellix::test::runCasesOnScreen(screen, "PELLIX_TETHER_SCREEN_CHILD",
+                                       QStringLiteral("TetherWindowTest.OpensInsideTheScreenWithEveryControlWhole"));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/grading/hotkeys/HKeyWindow.h"
 
+#include "ui/widgets/ScreenFit.h"
+
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -78,6 +80,7 @@ HKeyWindow::HKeyWindow(QList<QAction*> const* actions, QWidget* parent)
 
     m_table->resizeColumnsToContents();
     resize(375, 800);
+    ScreenFit::install(this);
 }
 
 QString HKeyWindow::keyTextFor(QAction const* action)

@@ -1,5 +1,6 @@
 #include "ui/grading/panel/WholePanel.h"
 
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 #include "ui/grading/panel/SettingsPanelPresetWidget.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ WholePanel::WholePanel(QList<AccordionSidePanel*>* panels, PanelStateTracker* tr
 
     m_scrollPane = new AccordionScrollPane;
     m_scrollPane->setIndentation(0);
-    m_scrollPane->setMinimumWidth(kSideWidth);
+    m_scrollPane->setMinimumWidth(ZarnWorkspace::MainWindow::sideWidth(kSideWidth));
     m_scrollPane->resize(kSideWidth, 1);
     m_scrollPane->fitPanel();
     containerLayout->addWidget(m_scrollPane);

@@ -4,9 +4,11 @@
 
 #include "ui/grading/hotkeys/HKeyWindow.h"
 #include "ui/grading/hotkeys/HKeyWindowLauncher.h"
+#include "support/ScreenRun.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -93,7 +95,8 @@ TEST_F(HKeyWindowTest, RowsListTheActionsThenTheFixedKeys)
     EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), 18);
     EXPECT_FALSE(table->showGrid());
     EXPECT_EQ(table->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(window.size(), QSize(375, 800));
+    // The offscreen screen is 600 lines high: no taller than that.
+    EXPECT_EQ(window.size(), QSize(375, 800).boundedTo(window.screen()->availableGeometry().size()));
     EXPECT_EQ(rows(HKeyWindow(nullptr)).size(), 27);
 }
 
@@ -152,6 +155,49 @@ TEST_F(HKeyWindowTest, ReopensWhereLastClosedWithAKey)
     });
     EXPECT_EQ(third, first);
     EXPECT_EQ(same, launcher.window());
+}
+
+// On the screen it opens on, framed by a window manager: 375 x 800 where that fits, and no taller than the
+// screen's available area where it does not, its rows scrolling.
+TEST_F(HKeyWindowTest, OpensInsideTheScreenAtItsSizeWhereItFits)
+{
+    if (qEnvironmentVariableIsEmpty("PELLIX_HKEY_SCREEN_CHILD"))
+        GTEST_SKIP() << "only run on the private display";
+    add("player.play", "Play", QKeySequence(Qt::Key_Space));
+    HKeyWindowLauncher launcher;
+    launcher.setActions(&actions);
+    launchAnd(launcher, [](HKeyWindow* window) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        static_cast<void>(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
+        QTest::qWait(300);
+        QRect const area = window->screen()->availableGeometry();
+        QRect const frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << frame.y() << "+" << frame.height() << " in " << area.height();
+        EXPECT_EQ(window->width(), 375);
+        if (area.height() >= 900) {
+            EXPECT_EQ(window->height(), 800);
+        }
+        QTableWidget* const table = window->table();
+        QRect const shown(table->mapToGlobal(QPoint(0, 0)), table->size());
+        EXPECT_TRUE(area.contains(shown));
+        // The last row can be scrolled to.
+        table->scrollToBottom();
+        QCoreApplication::processEvents();
+        int const last = table->rowCount() - 1;
+        EXPECT_LE(table->visualItemRect(table->item(last, 0)).bottom(), table->viewport()->height());
+    });
+}
+
+TEST(HKeyWindowScreenTest, FitsALaptopAndADeskScreen)
+{
+    plxApplication();
+    if (!qEnvironmentVariableIsEmpty("PELLIX_HKEY_SCREEN_CHILD"))
+        GTEST_SKIP() << "already on the private display";
+    for (char const* screen : {"1366x768x24", "1920x1080x24"}) {
+        SCOPED_TRACE(screen);
+        pellix::test::runCasesOnScreen(screen, "PELLIX_HKEY_SCREEN_CHILD",
+                                       QStringLiteral("HKeyWindowTest.OpensInsideTheScreenAtItsSizeWhereItFits"));
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/ModalScript.h"
 #include "support/QtPrinters.h"
 #include "ui/grading/panel/SettingsPanelPresetWidget.h"
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
 #include <QStackedWidget>
 #include "ui/widgets/FoldingResizeHandle.h"
@@ -518,7 +519,8 @@ TEST_F(ClipSettingsPanelTest, SideWideOperationsWalkTheSidesCurrentList)
     empty.hideAll();
     empty.expandAll();
     EXPECT_EQ(emptyChanged.count(), 1);
-    EXPECT_EQ(empty.scrollPane()->minimumWidth(), 375);
+    // 375 where the screen has room; the offscreen screen is narrower than both sides and the viewer.
+    EXPECT_EQ(empty.scrollPane()->minimumWidth(), ZarnWorkspace::MainWindow::sideWidth(375));
 }
 
 int ClipSettingsPanelProbe::projectPage() const

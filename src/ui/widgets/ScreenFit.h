@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+class QScreen;
+class QWidget;
+
+// Keeps a top-level window inside the available area of the screen it opens on: the sizes windows ask for
+// are kept where they fit, and shrunk to the area where they do not. A window manager frames a window only
+// after it is shown, so the fit is made again once the frame is known. Owned by the window, GUI thread.
+class ScreenFit : public QObject
+{
+    Q_OBJECT
+public:
+    // Fits the window now and again when it is first shown and framed.
+    static void install(QWidget* window);
+
+    // The frame rectangle moved and shrunk into the area; unchanged when it lies inside already.
+    static QRect fitted(QRect const& frame, QRect const& area);
+    // What a side panel's fixed width leaves of itself on a screen too narrow for both sides and the centre:
+    // each side gives up an equal share of the shortfall, and keeps at least half its width.
+    static int sideWidth(int wanted, int sidesWidth, int centreWidth, int screenWidth);
+    // The same on the primary screen's available width.
+    static int sideWidth(int wanted, int sidesWidth, int centreWidth);
+    // The available area of the window's screen, or of the primary screen before it has one.
+    static QRect availableArea(QWidget const* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit ScreenFit(QWidget* window);
+    void fit();
+
+    QWidget* m_window;
+};
