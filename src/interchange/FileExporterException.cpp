@@ -41,7 +41,7 @@ QString FileExporterTimelineException::message() const
 
 QString FileExporterTimelineException::subject() const
 {
-    return QStringLiteral("File Exporter Timeline Exception");
+    return QStringLiteral("No Timeline to Export");
 }
 
 } // namespace fileexport

@@ -210,7 +210,7 @@ bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2
         QString suffix;
         if (index2) {
             Logger::Instance().log(
-                4, "Warning, unable to find index2.xml in %s.  This is not an QLM2 project file.",
+                4, "Warning, unable to find index2.xml in %s.  This is not a QLM2 project file.",
                 loaderLocal(path).constData());
             suffix = pathLengthSuffix(path);
         }

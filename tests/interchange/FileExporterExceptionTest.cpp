@@ -21,7 +21,7 @@ TEST(FileExporterExceptionTest, EveryMemberCaughtAsTheRootGivesItsTextAndTitle)
     const ExceptionCase cases[] = {
         {"timeline", [] { throw FileExporterTimelineException(); },
          "Invalid Timeline. Please set a timeline in the Timeline window.",
-         "File Exporter Timeline Exception"},
+         "No Timeline to Export"},
         {"open, empty path", [] { throw FileExporterOpenException(QString()); },
          "File Exporter Error: failed to open file ", "File Exporter Open Error"},
         {"open", [] { throw FileExporterOpenException(QStringLiteral("/x/My Cut.xml")); },

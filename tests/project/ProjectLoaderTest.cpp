@@ -1,6 +1,7 @@
 #include "ProjectTestTree.h"
 
 #include "clip/kinds/BinClip.h"
+#include "core/CapturedLog.h"
 #include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
 #include "project/ProjectLoader.h"
@@ -232,6 +233,14 @@ TEST(ProjectLoader, CancelAndMissingIndexes)
     Load const missing({{"R/x.xml", "<index/>"}});
     EXPECT_FALSE(missing.root());
     EXPECT_EQ(missing.loader.getErrorMessages().first(), QString(Corrupted));
+}
+
+// A project of the older layout is told apart in words a user reads in the log: "a QLM2".
+TEST(ProjectLoader, AProjectWithoutTheNewIndexIsNamedInPlainWords)
+{
+    CapturedLog const log;
+    Load const older({{"R/index.xml", "<index><children/></index>"}});
+    EXPECT_EQ(log.count("This is not a QLM2 project file."), 1) << log.text();
 }
 
 // Damaged or hostile projects give clear errors, write nothing and end.

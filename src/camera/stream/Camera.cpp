@@ -40,13 +40,23 @@ bool Camera::doConnect()
     busyChanged(true);
     m_impl->m_reconnectCount = 0;
     int attempts = 0;
-    while (attempts < kAttempts && !m_impl->m_closing) {
+    while (attempts < kAttempts && !m_impl->m_closing && !m_impl->m_connectStopped) {
         ++attempts;
         if (qlm2DoConnect())
             break;
+        if (m_impl->m_connectStopped)
+            break;
+        std::string why = connectFailure();
+        if (why.empty()) {
+            why = "the camera did not answer. Ensure \"Enable External Control\" is set on the camera";
+            m_impl->setConnectFailure(why);
+        }
+        connectTryFailed(attempts, kAttempts, why);
         if (attempts < kAttempts && !m_impl->pause(1000))
             break;
     }
+    if (isConnected())
+        m_impl->setConnectFailure(std::string());
     if (isConnected())
         Logger::Instance().log(8, "Successfully connected to the camera on QLM2 try %d.", attempts);
     else
@@ -95,6 +105,7 @@ void Camera::disconnect()
 {
     CameraImpl& d = *m_impl;
     Logger::Instance().log(11 | kFlush, "Disconnecting from camera...");
+    d.m_connectStopped = true;
     std::lock_guard<std::recursive_mutex> guard(d.m_connectionLock);
     if (d.m_streaming && d.m_connection)
         mvn_set_int(d.m_connection, mvn_get_id(d.m_connection, "MVN_PARAM_RECORD_STATE"), 0);
@@ -111,6 +122,12 @@ void Camera::enableAutoReconnect(bool on)
 {
     if (!m_impl->m_closing)
         m_impl->m_autoReconnect = on;
+}
+
+std::string Camera::connectFailure() const
+{
+    std::lock_guard<std::mutex> guard(m_impl->m_textMutex);
+    return m_impl->m_connectFailure;
 }
 
 bool Camera::isConnected() const

@@ -32,6 +32,8 @@ public:
 
     boost::signals2::signal<void(bool)> busyChanged;
     boost::signals2::signal<void(bool)> connectionStateChanged;
+    // A try of a connect procedure failed: its number, the procedure's tries in all, and why in words.
+    boost::signals2::signal<void(int, int, const std::string&)> connectTryFailed;
     boost::signals2::signal<void(const std::string&, int, int, const std::string&)> intValueChanged;
     boost::signals2::signal<void(const std::string&, unsigned, unsigned, const std::string&)>
         uintValueChanged;
@@ -51,8 +53,11 @@ public:
 
     // Connection.
     void connect();
+    // Also ends a running connect procedure after its current try.
     void disconnect();
     void enableAutoReconnect(bool on);
+    // Why the last connect procedure's last try failed, in words; empty after a success.
+    std::string connectFailure() const;
     bool isConnected() const;
     bool tetheredQueriesAnswered() const;
     bool isTetherSupported() const;

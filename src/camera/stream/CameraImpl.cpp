@@ -79,6 +79,7 @@ void CameraImpl::shutdown()
     doClose();
     m_camera.busyChanged.disconnect_all_slots();
     m_camera.connectionStateChanged.disconnect_all_slots();
+    m_camera.connectTryFailed.disconnect_all_slots();
     m_camera.intValueChanged.disconnect_all_slots();
     m_camera.uintValueChanged.disconnect_all_slots();
     m_camera.listValueChanged.disconnect_all_slots();
@@ -117,6 +118,8 @@ void CameraImpl::startConnectThread()
         return;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
+    m_connectStopped = false;
+    setConnectFailure(std::string());
     // The attempt counts as ended before its reports go out: a connect asked for once the display says
     // the attempt failed must start a new one, not meet this thread still finishing.
     m_connectThreads.push_back({std::thread([this, done] {
@@ -132,11 +135,11 @@ bool CameraImpl::pause(int ms)
 {
     auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        if (m_closing)
+        if (m_closing || m_connectStopped)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return !m_closing;
+    return !m_closing && !m_connectStopped;
 }
 
 uint32_t CameraImpl::idOf(const std::string& name) const
@@ -149,6 +152,12 @@ void CameraImpl::setCameraIPAddress(const std::string& address)
     Logger::Instance().log(11, "Camera IP set to: %s", address.c_str());
     std::lock_guard<std::mutex> guard(m_textMutex);
     m_cameraIP = address;
+}
+
+void CameraImpl::setConnectFailure(const std::string& why)
+{
+    std::lock_guard<std::mutex> guard(m_textMutex);
+    m_connectFailure = why;
 }
 
 void CameraImpl::deleteConnection()
@@ -223,6 +232,7 @@ void CameraImpl::doRun()
         if (error) {
             // An address that cannot be resolved counts as a failed transport run.
             Logger::Instance().log(3, "Error connecting to camera: %s", error.message().c_str());
+            setConnectFailure(error.message());
             m_connectError = true;
         } else {
             boost::asio::async_connect(
@@ -251,6 +261,7 @@ void CameraImpl::handleConnect(const std::shared_ptr<Socket>& socket, const boos
 {
     if (error) {
         Logger::Instance().log(3, "Error connecting to camera: %s", error.message().c_str());
+        setConnectFailure(error.message());
         m_connectError = true;
         return;
     }

@@ -53,7 +53,7 @@ public:
     void setCameraIPAddress(const std::string& address);
     void startConnectThread();
     void deleteConnection();
-    // Sleeps up to `ms` milliseconds; false when the session is being destroyed.
+    // Sleeps up to `ms` milliseconds; false when the session is being destroyed or the connect stopped.
     bool pause(int ms);
     // Polls every 50 ms for up to 4.5 s; false on timeout or destruction.
     template <typename Ready> bool waitFor(Ready ready);
@@ -91,7 +91,8 @@ public:
     void fileTransferUpdated(const std::string& uuid, int error, int type, int percent,
                              const unsigned char* data, int64_t size, bool emitStatus);
     void cancelFileTransfer(const generic_file_transfer_info& transfer);
-    // Asks the camera to stop a running transfer; the caller holds the connection lock and the library's mutex.
+    // Asks the camera to stop a running transfer; the caller holds the connection lock and the library's
+    // mutex.
     void sendAbortRequest(const std::string& uuid);
     bool deleteFile(const std::string& cameraPath);
     bool getKFTPList(const std::string& cameraPath);
@@ -161,6 +162,11 @@ public:
     std::mutex m_runMutex;                     // one IO thread at a time
     std::atomic<bool> m_stopIo{false};         // the running IO thread must not restart its transport
     std::atomic<bool> m_closing{false};        // the session is being destroyed
+    std::atomic<bool> m_connectStopped{false}; // the user let the running connect procedure go
+
+    // Why the last try failed, in words for the window (under the text mutex).
+    std::string m_connectFailure;
+    void setConnectFailure(const std::string& why);
 
     int m_pendingOverwrite = -1; // index into m_transfers
     std::vector<generic_file_transfer_info> m_transfers;
@@ -182,7 +188,7 @@ template <typename Ready> bool CameraImpl::waitFor(Ready ready)
     // A monotonic clock: a change of the wall clock must not cut or stretch the wait.
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(4500);
     while (!ready()) {
-        if (m_closing || std::chrono::steady_clock::now() >= deadline)
+        if (m_closing || m_connectStopped || std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

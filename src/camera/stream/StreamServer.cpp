@@ -11,6 +11,7 @@
 #include "core/ThreadPriority.h"
 #include "imaging/core/JobQueue.h"
 
+#include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/post.hpp>
@@ -18,6 +19,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/system/system_error.hpp>
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
@@ -107,7 +109,8 @@ public:
     std::atomic<bool> closed{false}; // stopped for good: no later bind
     int requestedPort = 0;
     int boundPort = 0;
-    std::string listenError; // under ioMutex
+    std::string listenError;  // in words for the window, under ioMutex
+    std::string listenLogged; // the last failure logged
 
     uint8_t receiveBuffer[kPacketSize] = {};
     size_t received = 0;
@@ -265,8 +268,21 @@ bool StreamServer::Impl::bind()
         std::snprintf(text, sizeof text, "Unable to receive the camera stream on UDP port %d: %s", port,
                       e.what());
         // A second program retrying every few seconds logs its failure once.
-        if (listenError != text)
+        if (listenLogged != text)
             Logger::Instance().log(1, "%s", text);
+        listenLogged = text;
+        // The window shows this one: in words, and with what the user can do.
+        auto const* system = dynamic_cast<const boost::system::system_error*>(&e);
+        if (system && system->code() == boost::asio::error::address_in_use)
+            std::snprintf(text, sizeof text,
+                          "Another program is using UDP port %d, where the camera's stream arrives. Close "
+                          "that program; recording comes back on its own.",
+                          port);
+        else
+            std::snprintf(text, sizeof text,
+                          "The camera's stream cannot be received on UDP port %d (%s). This is tried again "
+                          "every few seconds.",
+                          port, system ? system->code().message().c_str() : e.what());
         listenError = text;
         socket.reset();
     }

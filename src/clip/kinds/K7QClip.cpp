@@ -104,7 +104,7 @@ QString loadStatusText(int status)
     static char const* const texts[] = {"No error",
                                         "Clip path not found",
                                         "Failed to open file",
-                                        "Not an K7Q file",
+                                        "Not a K7Q file",
                                         "Clip is empty",
                                         "Out of memory",
                                         "Unknown error",

@@ -468,7 +468,7 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
     case Qt::DisplayRole:
         return displayData(index, clip);
     case Qt::DecorationRole: {
-        QPixmap const thumbnail = handlerFor(index, clip)->getThumbnail();
+        QPixmap const thumbnail = handlerFor(index, clip)->getShownThumbnail();
         m_handlers.shown(clip.get());
         return QIcon(thumbnail.isNull() ? m_placeholder : thumbnail);
     }

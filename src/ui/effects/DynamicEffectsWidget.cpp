@@ -25,6 +25,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+
 using namespace DynamicEffectsWidgetPrivate;
 using Values = ZarnEffectPropertyPossibleValues;
 
@@ -304,7 +306,9 @@ void DynamicEffectsWidget::addProperty(boost::shared_ptr<ZarnEffectProperty> con
         edit->setToolTip(edit->text());
         edit->setFixedWidth(145);
         TovaPushButton* load = TovaWidgetFactory::newPushButton(tr("Load"));
-        load->setMaximumWidth(40);
+        // Narrow, but never narrower than the style's padding around the text needs.
+        load->ensurePolished();
+        load->setMaximumWidth(std::max(40, load->sizeHint().width()));
         auto* const handler = new FileChooserHandler(id, refresh, load, edit, this);
         if (ZarnImageEffectPtr const effect = getEffect())
             handler->whyUnusable = lutFileProblem(effect->getEffectId());

@@ -58,8 +58,12 @@ UpdateChecker::UpdateChecker(boost::shared_ptr<ZarnUpdaterSettings> settings, QA
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("os"), osQueryValue());
     url.setQuery(query);
-    if (address.isEmpty() || !url.isValid())
+    if (address.isEmpty() || !url.isValid()) {
+        // Nothing to ask: the menu entry says so rather than doing nothing.
+        if (m_checkAction)
+            connect(m_checkAction, &QAction::triggered, this, &UpdateChecker::explainNoFeed);
         return;
+    }
     m_feedUrl = url;
 
     auto* connection = new RSSNetworkConnection(url);
@@ -302,6 +306,18 @@ void UpdateChecker::onDownloadDialogError()
     Logger::Instance().log(1, "An error occurred while downloading the update");
     startTimer();
     m_busy = false;
+}
+
+void UpdateChecker::explainNoFeed()
+{
+    auto* const box = new TovaMessageBox(
+        tr("%1 cannot check for updates: no update server is set (the \"%2\" setting is empty or not an "
+           "address).")
+            .arg(m_appName, updateFeedHost_key),
+        tr("Check for updates"), m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void UpdateChecker::onRssReadError()

@@ -50,6 +50,8 @@ public slots:
 private slots:
     void onRssDownloaded();
     void onRssReadError();
+    // The menu entry of a build without an update server: says why nothing can be checked.
+    void explainNoFeed();
     void onNoUpdatesAvailableClosed();
     void onUpdateNotificationAccepted();
     void onUpdateNotificationRejected();

@@ -2,6 +2,7 @@
 
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
+#include "core/Logger.h"
 #include "ui/tether/CameraControl.h"
 #include "ui/tether/CameraController.h"
 #include "ui/tether/ComboBoxControl.h"
@@ -10,7 +11,6 @@
 #include "ui/tether/ConfigPageTimeLapse.h"
 #include "ui/tether/PreviewWidget.h"
 #include "ui/tether/TetherSettings.h"
-#include "core/Logger.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -298,8 +298,9 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
         }
         return;
     }
-    for (ComboBoxControl* c :
-         {m_ostrel, m_resolution, m_frameRate, m_iso, m_colorTemp, m_shutter, m_aperture, m_pipeline, m_lut})
+    // The record mode too: a camera that is gone has none, and its last report must not read "Error!".
+    for (ComboBoxControl* c : {m_ostrel, m_resolution, m_frameRate, m_iso, m_colorTemp, m_shutter, m_aperture,
+                               m_pipeline, m_lut, m_recordModeControl})
         c->clearCameraValues();
     enableWidgets(false);
     for (QPushButton* b : {m_recordButton, m_previewButton, m_frameTriggerButton})

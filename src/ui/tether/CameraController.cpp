@@ -1,8 +1,8 @@
 #include "ui/tether/CameraController.h"
 
 #include "camera/stream/Camera.h"
-#include "ui/tether/CameraControl.h"
 #include "core/Logger.h"
+#include "ui/tether/CameraControl.h"
 
 #include <chrono>
 #include <thread>
@@ -22,6 +22,12 @@ CameraController::CameraController(QObject* parent, const std::string& clientNam
     m_busyConnection = camera->busyChanged.connect([this](bool busy) { onBusyCursor(busy); });
     m_stateConnection =
         camera->connectionStateChanged.connect([this](bool up) { onConnectionStateChanged(up); });
+    m_tryConnection =
+        camera->connectTryFailed.connect([this](int attempt, int attempts, const std::string& why) {
+            if (attempt < attempts && !m_disconnectRequested)
+                emit connectTryFailed(attempt, attempts, QString::fromStdString(camera->cameraIP()),
+                                      QString::fromStdString(why));
+        });
 }
 
 CameraController::~CameraController()
@@ -35,13 +41,14 @@ CameraController::~CameraController()
     // Other holders may keep the session; it must not call back into a controller that is gone.
     m_busyConnection.disconnect();
     m_stateConnection.disconnect();
+    m_tryConnection.disconnect();
 }
 
 void CameraController::setCameraIPAddress(const std::string& address)
 {
     m_cameraAddress = address;
     if (camera->isConnected())
-        camera->disconnect();
+        disconnect();
     camera->setCameraIP(address);
 }
 
@@ -53,11 +60,13 @@ void CameraController::setHostIPAddress(const std::string& address)
 
 void CameraController::connect()
 {
+    m_disconnectRequested = false;
     camera->connect();
 }
 
 void CameraController::disconnect()
 {
+    m_disconnectRequested = true;
     camera->disconnect();
 }
 
@@ -89,6 +98,9 @@ StringControl* CameraController::newStringControl(const std::string& commandName
 void CameraController::onBusyCursor(bool busy)
 {
     emit busyCursor(busy);
+    if (!busy && !m_disconnectRequested && !camera->isConnected())
+        emit connectFailed(QString::fromStdString(camera->cameraIP()),
+                           QString::fromStdString(camera->connectFailure()));
 }
 
 void CameraController::onConnectionStateChanged(bool up)
@@ -98,5 +110,7 @@ void CameraController::onConnectionStateChanged(bool up)
         camera->setServerIP();
     emit connected(up);
     emit cameraConnected(up, camera->cameraIP());
-    m_connected = up;
+    bool const wasUp = m_connected.exchange(up);
+    if (wasUp && !up && !m_disconnectRequested)
+        emit cameraLost(QString::fromStdString(camera->cameraIP()));
 }

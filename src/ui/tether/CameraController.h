@@ -43,12 +43,20 @@ signals:
     void busyCursor(bool busy);
     void connected(bool connected);
     void cameraConnected(bool connected, std::string address);
+    // What the window says about a connection: a try that failed while more follow, a connect that gave
+    // up, and a camera that went without being let go.
+    void connectTryFailed(int attempt, int attempts, QString address, QString reason);
+    void connectFailed(QString address, QString reason);
+    void cameraLost(QString address);
 
 private:
     void onBusyCursor(bool busy);
     void onConnectionStateChanged(bool connected);
 
     std::atomic<bool> m_connected{false};
+    // The user let the camera go, or stopped the connect: no failure or loss to report.
+    std::atomic<bool> m_disconnectRequested{false};
+    boost::signals2::connection m_tryConnection;
     boost::signals2::connection m_busyConnection;
     boost::signals2::connection m_stateConnection;
     std::string m_cameraAddress;

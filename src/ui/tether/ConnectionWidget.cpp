@@ -1,5 +1,6 @@
 #include "ui/tether/ConnectionWidget.h"
 
+#include "camera/stream/Camera.h"
 #include "core/Logger.h"
 #include "ui/tether/CameraController.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -20,6 +21,12 @@ ConnectionWidget::ConnectionWidget(CameraController* controller, QWidget* parent
             Qt::QueuedConnection);
     connect(m_controller, &CameraController::connected, this, &ConnectionWidget::onConnectionStateChanged,
             Qt::QueuedConnection);
+    connect(m_controller, &CameraController::connectTryFailed, this, &ConnectionWidget::onConnectTryFailed,
+            Qt::QueuedConnection);
+    connect(m_controller, &CameraController::connectFailed, this, &ConnectionWidget::onConnectFailed,
+            Qt::QueuedConnection);
+    connect(m_controller, &CameraController::cameraLost, this, &ConnectionWidget::onCameraLost,
+            Qt::QueuedConnection);
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(new QLabel("Camera IP Address:"));
@@ -35,6 +42,11 @@ ConnectionWidget::ConnectionWidget(CameraController* controller, QWidget* parent
     connect(m_connect, &QPushButton::pressed, this, &ConnectionWidget::onConnectPressed);
     row->addWidget(m_connect);
     layout->addLayout(row);
+    m_status = new QLabel;
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->hide();
+    layout->addWidget(m_status);
     layout->addStretch(1);
     setLayout(layout);
 
@@ -89,6 +101,12 @@ void ConnectionWidget::onCameraIPChanged(const QString& addr)
 void ConnectionWidget::onConnectPressed()
 {
     Logger::Instance().log(8, "Connect Pressed!");
+    if (connecting && !isConnected) {
+        stopRequested = true;
+        m_controller->disconnect();
+        showStatus(tr("Stopping the connection to %1...").arg(shownAddress()), false);
+        return;
+    }
     if (!isConnected)
         m_controller->connect();
     else if (m_controller->isCameraConnected())
@@ -103,13 +121,71 @@ void ConnectionWidget::onBusyCursor(bool enable)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+    connecting = enable;
+    if (enable) {
+        stopRequested = false;
+        showStatus(tr("Connecting to %1... Press Stop to give up.").arg(shownAddress()), false);
+    } else if (stopRequested) {
+        stopRequested = false;
+        showStatus(tr("Not connected: connecting to %1 was stopped.").arg(shownAddress()), false);
+    }
+    if (!isConnected) {
+        m_connect->setText(enable ? tr("Stop") : tr("Connect"));
+        m_connect->setEnabled(enable || isCameraAddress(m_address->text()));
+    }
+}
+
+void ConnectionWidget::onConnectTryFailed(int attempt, int attempts, const QString& address,
+                                          const QString& reason)
+{
+    if (!connecting || stopRequested)
+        return;
+    showStatus(tr("Connecting to %1: try %2 of %3 failed (%4). Trying again; press Stop to give up.")
+                   .arg(address)
+                   .arg(attempt)
+                   .arg(attempts)
+                   .arg(reason),
+               true);
+}
+
+void ConnectionWidget::onConnectFailed(const QString& address, const QString& reason)
+{
+    showStatus(tr("Could not connect to %1: %2. Check the address and the camera's network, then press "
+                  "Connect to try again.")
+                   .arg(address, reason.isEmpty() ? tr("no answer") : reason),
+               true);
+}
+
+void ConnectionWidget::onCameraLost(const QString& address)
+{
+    showStatus(tr("The camera at %1 stopped answering and is disconnected. Check its network, then press "
+                  "Connect to connect again.")
+                   .arg(address),
+               true);
+}
+
+void ConnectionWidget::showStatus(const QString& text, bool failure)
+{
+    m_status->setText(text);
+    m_status->setStyleSheet(failure ? "QLabel {color : red; }" : QString());
+    m_status->setVisible(!text.isEmpty());
+}
+
+QString ConnectionWidget::shownAddress() const
+{
+    QString const typed = m_address->text();
+    return isCameraAddress(typed) ? typed : QString::fromStdString(m_controller->camera->cameraIP());
 }
 
 void ConnectionWidget::onConnectionStateChanged(bool connected)
 {
     isConnected = connected;
     m_address->setEnabled(!connected);
-    m_connect->setText(connected ? "Disconnect" : "Connect");
+    m_connect->setText(connected ? "Disconnect" : connecting ? tr("Stop") : tr("Connect"));
     // A camera connected from elsewhere (the command line) leaves the line empty; it can still be let go.
-    m_connect->setEnabled(connected || isCameraAddress(m_address->text()));
+    m_connect->setEnabled(connected || connecting || isCameraAddress(m_address->text()));
+    if (connected)
+        showStatus(tr("Connected to %1.").arg(shownAddress()), false);
+    else if (!connecting && m_status->styleSheet().isEmpty())
+        showStatus(QString(), false);
 }

@@ -157,8 +157,8 @@ TEST_F(VideoPlayerAppWindowTest, AClipThatCannotBeOpenedSaysWhyAndTheClipBeforeS
     };
     Case const cases[] = {
         {"A009_C001_0101AB_001.K7Q", QByteArray(), "The file does not exist."},
-        {"A009_C002_0101AB_001.K7Q", QByteArray(4096, 'x'), "Not an K7Q file"},
-        {"A009_C003_0101AB_001.K7Q", QByteArray(""), "Not an K7Q file"},
+        {"A009_C002_0101AB_001.K7Q", QByteArray(4096, 'x'), "Not a K7Q file"},
+        {"A009_C003_0101AB_001.K7Q", QByteArray(""), "Not a K7Q file"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -223,8 +223,8 @@ TEST(ZarnTetherProgram, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotToldT
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     EXPECT_TRUE(
-        text.contains("Automatic record refused: Unable to receive the camera stream on UDP port 1113: "
-                      "bind: Address already in use"))
+        text.contains("Automatic record refused: Another program is using UDP port 1113, where the camera's "
+                      "stream arrives."))
         << text.toStdString();
     EXPECT_TRUE(text.contains("Receiving the camera stream on UDP port 1113")) << text.toStdString();
 }

@@ -181,6 +181,20 @@ TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
     EXPECT_TRUE(salvaged->getWarningText().isEmpty()) << salvaged->getWarningText().toStdString();
 }
 
+// The reason a user reads for a file that is no clip: "a K7Q".
+TEST_F(K7QClipTest, AFileThatIsNoClipSaysSoInPlainWords)
+{
+    const QString path = QString::fromStdString(m_dir.file("A001_C009_001.K7Q"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    RawClip clip = open(path);
+    EXPECT_FALSE(clip->is_loaded());
+    EXPECT_TRUE(clip->error_text().startsWith("Not a K7Q file")) << clip->error_text().toStdString();
+}
+
 TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
 {
     const QString path = makeClip("CARD");

@@ -14,7 +14,9 @@
 #include "frames/TovaZarnImage.h"
 #include "look/K7QClipLookSettings.h"
 #include "timeline/TimeLine_Core.h"
+#include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
+#include "ui/browser/model/BrowserIconItemDelegate.h"
 #include "ui/browser/model/BrowserIconMetadata.h"
 #include "ui/browser/model/BrowserThumbnailCache.h"
 #include "ui/browser/model/BrowserThumbnailRenderJob.h"
@@ -27,6 +29,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFuture>
+#include <QIcon>
+#include <QListView>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -178,6 +182,61 @@ TEST_F(ThumbnailRender, ARawClipShowsItsPosterFrameAtOneSixteenth)
     // The fixture's frames differ only by their noise, so the poster frame must be the closest of all.
     for (unsigned long other : {0ul, 1ul, 6ul, 8ul, 11ul})
         EXPECT_GT(differenceOf(thumbnail, librarySixteenth(*k7q, other)).total, poster.total) << other;
+}
+
+namespace {
+
+QStringList paintWarnings;
+void keepPaintWarnings(QtMsgType, QMessageLogContext const&, QString const& message)
+{
+    if (message.contains(QLatin1String("QPainter")))
+        paintWarnings << message;
+}
+
+} // namespace
+
+// A clip of 160 x 90 has a 1/16 picture of a few pixels: in the browser's icon cells it fills the
+// thumbnail's room as a large clip's does, and painting it warns of nothing.
+TEST_F(ThumbnailRender, ASmallClipsThumbnailFillsItsCell)
+{
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.width = 160;
+    format.height = 90;
+    QDir().mkpath(QString::fromStdString(dir.file("small")));
+    QString const small =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.file("small"), format, 2));
+    FileBrowserTableModel model(&queue);
+    model.addClip(small);
+    ASSERT_EQ(model.rowCount(), 1);
+    QListView view;
+    BrowserIconItemDelegate delegate;
+    view.setViewMode(QListView::IconMode);
+    view.setItemDelegate(&delegate);
+    view.setIconSize(QSize(140, 80));
+    view.setGridSize(QSize(160, 120));
+    view.setModel(&model);
+    view.resize(400, 300);
+    paintWarnings.clear();
+    QtMessageHandler const previous = qInstallMessageHandler(keepPaintWarnings);
+    view.show();
+    QModelIndex const item = model.index(0, 0);
+    QSize shown;
+    bool const arrived = QTest::qWaitFor(
+        [&] {
+            view.grab();
+            BrowserClipThumbnailHandler* handler = model.findHandler(model.getClip(item).get());
+            if (!handler || !handler->hasPicture())
+                return false;
+            shown = qvariant_cast<QIcon>(model.data(item, Qt::DecorationRole)).pixmap(view.iconSize()).size();
+            return true;
+        },
+        15000);
+    view.grab();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(arrived);
+    // Fitted into the 140 x 80 icon, as 16:9: the full width, or the full height.
+    EXPECT_TRUE(shown.width() == 140 || shown.height() == 80) << shown.width() << "x" << shown.height();
+    EXPECT_TRUE(paintWarnings.isEmpty()) << paintWarnings.join('\n').toStdString();
 }
 
 TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)

@@ -1,4 +1,6 @@
 #include "ui/effects/DynamicEffectsWidget.h"
+#include "ui/widgets/TovaApplicationStyle.h"
+#include "ui/widgets/TextFitCheck.h"
 
 #include "EffectsTestSupport.h"
 
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +226,24 @@ TEST_F(DynamicEffectsWidgetTest, AnEmptyFileShowsNoFileChosenAndAChosenOneIsKept
     handler->onButtonClicked();
     EXPECT_EQ(path->text(), QStringLiteral("/tmp/none.cube"));
     EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), QStringLiteral("/tmp/none.cube"));
+}
+
+// Under the program's style the LUT effects' Load button reads "Load", not ".oad".
+TEST_F(DynamicEffectsWidgetTest, TheLutEffectsLoadButtonShowsItsTextWhole)
+{
+    TovaApplicationStyle::ensureApplied();
+    for (char const* id : {"com.zarn.effect.lut1d", "com.zarn.effect.lut3d"}) {
+        SCOPED_TRACE(id);
+        m_editor->setEffect(effect(id));
+        m_window.show();
+        QCoreApplication::processEvents();
+        QPushButton* load = nullptr;
+        for (QPushButton* button : controls<QPushButton>())
+            if (button->text() == QLatin1String("Load") && button->isVisible())
+                load = button;
+        ASSERT_TRUE(load);
+        EXPECT_TRUE(textFits(load));
+    }
 }
 
 // A LUT effect's file that the render cannot read is named in red, with why in the tip, when it is chosen

@@ -145,7 +145,7 @@ TEST(FileExportManagerTest, AnEmptyTimelineShowsTheTimelineBoxBeforeAnyOtherDial
     ExportFixture f;
     f.settings().exportPrompt = true;
     f.sequences.timeline = pellix::test::exportTimeline(QStringLiteral("Empty"), 1, 0);
-    f.script.answer(QStringLiteral("File Exporter Timeline Exception"), QStringLiteral("OK"));
+    f.script.answer(QStringLiteral("No Timeline to Export"), QStringLiteral("OK"));
     f.manager->exportEDL();
     EXPECT_TRUE(f.script.done());
     ASSERT_EQ(f.script.seen().size(), 1u);

@@ -232,4 +232,11 @@ TEST_F(UpdateCheckerTest, WithoutAFeedHostTheCheckerStaysInert)
     EXPECT_EQ(answered, 0);
     EXPECT_EQ(server.hits(feedPath), 0);
     EXPECT_FALSE(checker->isBusy());
+    // The menu entry says why nothing is checked.
+    TovaMessageBox* const box = shown<TovaMessageBox>();
+    ASSERT_TRUE(box) << "the menu entry did nothing visible";
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), "Check for updates");
+    EXPECT_TRUE(box->text().contains("Pellix Pro cannot check for updates: no update server is set"))
+        << box->text().toStdString();
 }

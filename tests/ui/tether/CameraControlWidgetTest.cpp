@@ -242,8 +242,9 @@ TEST_F(PanelTest, RecordWaitsWhileAnotherProgramHoldsTheStreamPort)
                                                   server.get(), preview.get(), nullptr);
     report("onPrimaryStorageChanged", 1);
     report("onCameraRecordModeChanged", 0);
-    const std::string why = "Unable to receive the camera stream on UDP port " + std::to_string(port) +
-                            ": bind: Address already in use";
+    const std::string why = "Another program is using UDP port " + std::to_string(port) +
+                            ", where the camera's stream arrives. Close that program; recording comes back "
+                            "on its own.";
     EXPECT_TRUE(panel->stateLabel()->text().contains(QString::fromStdString(why)))
         << panel->stateLabel()->text().toStdString();
     EXPECT_FALSE(panel->recordButton()->isEnabled());
@@ -257,7 +258,8 @@ TEST_F(PanelTest, RecordWaitsWhileAnotherProgramHoldsTheStreamPort)
     ASSERT_TRUE(spin([&] { return log->has(3, "Automatic record refused: " + why); }, 8000));
     EXPECT_FALSE(panel->isRecording());
     // The failed bind is logged once, and each refusal; the retries every two seconds add nothing.
-    EXPECT_EQ(log->count("Unable to receive the camera stream"), 3);
+    EXPECT_EQ(log->count("Unable to receive the camera stream"), 1);
+    EXPECT_EQ(log->count("Another program is using UDP port"), 2);
 
     ::close(holder);
     ASSERT_TRUE(spin([&] { return server->isListening(); }, 5000));

@@ -6,11 +6,13 @@
 #include "core/ZarnResources.h"
 #include "decode/sdk/Sdk.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "support/ChildRun.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/PrivateNetwork.h"
 #include "support/TempDir.h"
 #include "support/ScreenRun.h"
+#include "support/WindowManager.h"
 #include "support/XvfbDisplay.h"
 #include "tools/camera-sim/CameraSimStream.h"
 #include "ui/tether/CameraBrowserView.h"
@@ -30,12 +32,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
@@ -428,7 +432,8 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     CameraControlWidget* panel = window.controlPanel();
     EXPECT_FALSE(window.streamServer()->isListening());
     ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
-    const QString why = "Unable to receive the camera stream on UDP port 1113: bind: Address already in use";
+    const QString why = "Another program is using UDP port 1113, where the camera's stream arrives. Close "
+                        "that program; recording comes back on its own.";
     EXPECT_TRUE(spin([&] { return panel->stateLabel()->text().contains(why); }, 3000))
         << panel->stateLabel()->text().toStdString();
     EXPECT_FALSE(panel->recordButton()->isEnabled());
@@ -608,6 +613,132 @@ TEST_F(TetherWindowTest, XvfbWindowScreenshot)
                 colours << shot.pixel(x, y);
         EXPECT_GT(colours.size(), 2) << part->metaObject()->className() << " is painted";
     }
+}
+
+// Run by the next case in a child on a private display with a window manager. At 940x720 the window says
+// in words why recording is off (another program holds the stream port), what a failing connect is doing
+// and how to stop it, why it gave up, and that a camera was lost: each whole where it is shown.
+TEST_F(TetherWindowTest, XvfbConnectionWords)
+{
+    if (qgetenv("PELLIX_TETHER_WORDS").isEmpty())
+        GTEST_SKIP() << "only run on the private display";
+    SessionLogOnFailure sessionLog;
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(1113);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct CloseHolder
+    {
+        int fd;
+        ~CloseHolder() { ::close(fd); }
+    } closeHolder{holder};
+
+    TetherWindow window;
+    window.resize(940, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The window may keep a larger height than asked for: its texts are checked at the size it takes.
+    ASSERT_TRUE(spin([&] { return window.width() == 940 && window.height() >= 720; }, 5000))
+        << window.width() << "x" << window.height();
+    const auto whole = [&](const QLabel* label, const QString& text) {
+        QCoreApplication::processEvents();
+        return spin([&] { return shownWhole(label, text); }, 2000);
+    };
+    const auto grabbed = [&] { return window.grab(); };
+
+    const QLabel* state = window.controlPanel()->stateLabel();
+    EXPECT_TRUE(whole(state, "Recording is off. Another program is using UDP port 1113, where the camera's "
+                             "stream arrives. Close that program; recording comes back on its own."))
+        << state->text().toStdString() << " in " << state->width() << "x" << state->height();
+    EXPECT_FALSE(state->text().contains("bind:")) << state->text().toStdString();
+
+    // Nothing answers at this address: each failed try is told with what comes next and how to stop it.
+    ConnectionWidget* connection = window.connectionWidget();
+    const QLabel* status = connection->statusLabel();
+    auto* line = connection->findChild<QLineEdit*>();
+    auto* button = connection->findChild<QPushButton*>();
+    ASSERT_TRUE(line && button && status);
+    QTest::keyClicks(line, "127.0.0.9");
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(spin([&] { return status->text().contains("try 1 of 6 failed"); }, 15000))
+        << status->text().toStdString();
+    EXPECT_TRUE(whole(status, "Connecting to 127.0.0.9: try 1 of 6 failed (Connection refused). Trying "
+                              "again; press Stop to give up."))
+        << status->text().toStdString() << " in " << status->width() << "x" << status->height();
+    EXPECT_EQ(button->text().toStdString(), "Stop");
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return status->text().contains("was stopped"); }, 8000))
+        << status->text().toStdString();
+    EXPECT_EQ(button->text().toStdString(), "Connect");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor goes with the attempt";
+    EXPECT_TRUE(whole(status, "Not connected: connecting to 127.0.0.9 was stopped."));
+    EXPECT_FALSE(window.controller()->isCameraConnected());
+
+    // Left to run out, the connect says it gave up and why.
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return status->text().startsWith("Could not connect"); }, 60000))
+        << status->text().toStdString();
+    EXPECT_TRUE(whole(status, "Could not connect to 127.0.0.9: Connection refused. Check the address and the "
+                              "camera's network, then press Connect to try again."))
+        << status->text().toStdString() << " in " << status->width() << "x" << status->height();
+    EXPECT_EQ(button->text().toStdString(), "Connect");
+
+    // A camera that goes without being let go.
+    CameraSimScenario scenario = cameraOnControlPort();
+    scenario.values["RECORD_MODE"] = "0";
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    line->clear();
+    QTest::keyClicks(line, "127.0.0.2");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
+    EXPECT_TRUE(spin([&] { return status->text() == "Connected to 127.0.0.2."; }, 3000))
+        << status->text().toStdString();
+    ComboBoxControl* recordMode = nullptr;
+    for (ComboBoxControl* list : window.controlPanel()->findChildren<ComboBoxControl*>())
+        for (QLabel* label : list->findChildren<QLabel*>())
+            if (label->text() == "Record Mode")
+                recordMode = list;
+    ASSERT_TRUE(recordMode);
+    QPushButton* recordModeButton = recordMode->findChild<QPushButton*>();
+    ASSERT_TRUE(recordModeButton);
+    spin([] { return false; }, 500);
+    sim.dropConnection();
+    sim.stop();
+    ASSERT_TRUE(spin([&] { return status->text().contains("stopped answering"); }, 15000))
+        << status->text().toStdString();
+    EXPECT_TRUE(whole(status, "The camera at 127.0.0.2 stopped answering and is disconnected. Check its "
+                              "network, then press Connect to connect again."))
+        << status->text().toStdString() << " in " << status->width() << "x" << status->height();
+    spin([] { return false; }, 500);
+    EXPECT_NE(recordModeButton->text().toStdString(), "Error!");
+    EXPECT_FALSE(grabbed().isNull());
+    window.close();
+}
+
+TEST(TetherWindowXvfbTest, ConnectionWordsAreWholeAt940x720WithAWindowManager)
+{
+    if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+        GTEST_SKIP() << held;
+    ensureApplication();
+    pellix::test::XvfbDisplay xvfb;
+    if (!xvfb.running())
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    if (!pellix::test::WindowManager::available())
+        GTEST_SKIP() << "openbox or xprop is missing";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+    pellix::test::WindowManager manager;
+    const QString failure = manager.start(environment);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const pellix::test::ChildRun run = pellix::test::runCaseOnDisplay(xvfb.display(), "PELLIX_TETHER_WORDS",
+                                                                      "TetherWindowTest.XvfbConnectionWords");
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
 }
 
 TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)

@@ -374,7 +374,7 @@ QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& in
         black.fill(Qt::black);
         return black;
     }();
-    QPixmap picture = thumbnails->getThumbnail();
+    QPixmap picture = thumbnails->getShownThumbnail();
     m_thumbnailHandlers.shown(item.get());
     if (picture.isNull())
         picture = placeholder;

@@ -228,6 +228,20 @@ QString BrowserClipThumbnailHandler::getProjectPath() const
     return m_project ? projectPath() : QString();
 }
 
+QPixmap BrowserClipThumbnailHandler::getShownThumbnail()
+{
+    QPixmap const picture = getThumbnail();
+    QSize const cell = shownThumbnailSize();
+    // Stock pictures keep their own drawn size.
+    if (picture.isNull() || m_stockPicture || picture.width() >= cell.width() || picture.height() >= cell.height())
+        return picture;
+    if (m_shownFrom != picture.cacheKey()) {
+        m_shownPixmap = picture.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m_shownFrom = picture.cacheKey();
+    }
+    return m_shownPixmap;
+}
+
 QPixmap BrowserClipThumbnailHandler::getThumbnail()
 {
     quint64 const pass = paintingPass();
@@ -352,6 +366,7 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
         // Never stored nor computed for: only the facts already kept for it are read.
         m_iconMetadata = BrowserIconMetadata::getIconMetadata(path);
         m_pixmap = stockPixmap(image);
+        m_stockPicture = true;
         m_hasPicture = true;
         emitChanged();
         return;
@@ -377,6 +392,7 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
             QtConcurrent::run(pool, &BrowserIconMetadata::setMetadataSync, m_lazyClip));
     }
     m_pixmap = QPixmap::fromImage(processThumbnail(working));
+    m_stockPicture = false;
     m_hasPicture = true;
     emitChanged();
 }
@@ -438,6 +454,7 @@ void BrowserClipThumbnailHandler::setThumbnailSync(long frame)
     m_lastThumbnailFrame = clamped;
     clip->setPosterFrame(clamped);
     m_pixmap = QPixmap::fromImage(processThumbnail(BrowserThumbnailRenderJob::getThumbnailSync(m_lazyClip)));
+    m_stockPicture = false;
     emit thumbnailChangedSync(QModelIndex(m_index));
     emit thumbnailChangedSync(m_lazyClip);
 }

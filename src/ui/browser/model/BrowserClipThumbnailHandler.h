@@ -43,6 +43,10 @@ public:
     // until a picture has arrived. A call from a widget's paint counts as the item being shown now: its
     // render waits ahead of those of items last painted earlier. Other calls (a size, a tooltip) rank nothing.
     QPixmap getThumbnail();
+    // The picture as the views' cells show it: a small clip's (a 1/16 picture of a few pixels) scaled up to
+    // the cells' thumbnail size, as a large clip's fills it; icons only ever scale a picture down.
+    QPixmap getShownThumbnail();
+    static QSize shownThumbnailSize() { return QSize(256, 128); }
     // Whether a picture has arrived: a stock one, a cached one or a rendered one.
     bool hasPicture() const { return m_hasPicture; }
     LazyClipPtr lazyClip() const { return m_lazyClip; }
@@ -99,6 +103,9 @@ private:
 
     LazyClipPtr m_lazyClip;
     QPixmap m_pixmap;
+    QPixmap m_shownPixmap; // m_pixmap scaled up, made when first asked for
+    qint64 m_shownFrom = 0; // the cache key of the m_pixmap it was made from
+    bool m_stockPicture = false;
     boost::shared_ptr<BrowserThumbnailRenderJob> m_renderJob;
     // The render a pending lookup queues when it finds no picture.
     struct WaitingRender;

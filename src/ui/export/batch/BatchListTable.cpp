@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 BatchListTable::BatchListTable(QWidget* parent)
     : QTableView(parent),
@@ -27,6 +28,16 @@ BatchListTable::BatchListTable(QWidget* parent)
     relay(m_lightroom, &BatchListTable::openInLightroomClicked);
     relay(m_afterEffects, &BatchListTable::openInAfterEffectsClicked);
     relay(m_premiere, &BatchListTable::openInPremiereClicked);
+    // A scroll bar's actions come from the user (wheel, keys, drags, clicks), never from scrollTo.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_userMoved = true; });
+}
+
+void BatchListTable::scrollToRunningJob(QModelIndex const& index)
+{
+    if (!model() || model()->rowCount() == 0)
+        m_userMoved = false;
+    if (!m_userMoved && index.isValid())
+        scrollTo(index);
 }
 
 void BatchListTable::setSendToAvailable(bool photoshop, bool lightroom, bool afterEffects, bool premiere)

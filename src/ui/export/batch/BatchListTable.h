@@ -16,6 +16,11 @@ public:
     QString getBatchDescription(QModelIndex const& index) const;
     bool hasLogFile(int row) const;
 
+    // Brings a newly running job's row into view, unless the user has moved the list since it last
+    // emptied: the row under the user's pointer must not change on its own.
+    void scrollToRunningJob(QModelIndex const& index);
+    bool userMovedList() const { return m_userMoved; }
+
     // Which "Send To" entries have a program to start; entries without one are shown disabled.
     void setSendToAvailable(bool photoshop, bool lightroom, bool afterEffects, bool premiere);
 
@@ -46,5 +51,6 @@ private:
     QAction* m_afterEffects;
     QAction* m_premiere;
     bool m_menuOpen = false;
+    bool m_userMoved = false;
     bool m_sendTo[4] = {true, true, true, true};
 };

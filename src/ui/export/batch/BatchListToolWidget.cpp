@@ -440,12 +440,13 @@ void BatchListToolWidget::onJobStatusChanged(BatchJobPtr job, BatchJob::JobStatu
         m_notifier->notify(QStringLiteral("Export Error"), message + QStringLiteral(" with error."));
     else if (newStatus == BatchJob::Finished)
         m_notifier->notify(QStringLiteral("Export Finished"), message + QStringLiteral(" successfully!"));
-    if (newStatus == BatchJob::Running || newStatus == BatchJob::Paused) {
-        QModelIndex const row = m_model->getBatchJobIndex(job->getJobId());
-        m_table->scrollTo(row);
-        if (m_table->selectionModel()->selectedIndexes().contains(row))
+    if (newStatus == BatchJob::Running || newStatus == BatchJob::Paused)
+        m_table->scrollToRunningJob(m_model->getBatchJobIndex(job->getJobId()));
+    // Every status, the final ones too: a finished row keeps no Pause. The model no longer maps a finished
+    // job to its row, so the selected row is matched by the job's id.
+    for (QModelIndex const& selected : m_table->selectionModel()->selectedRows(0))
+        if (m_model->data(selected).toInt() == job->getJobId())
             updateWidgetStatus(newStatus);
-    }
     // The queue has written the job's line to the batch log.
     if (newStatus >= BatchJob::Aborted && newStatus <= BatchJob::Finished)
         emit jobCountChanged(m_model->getNumberOfActiveBatchJobs());

@@ -35,12 +35,14 @@
 #include "ui/widgets/TovaSpinBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -350,6 +352,9 @@ QWidget* SelectExporterFormatPage::buildFormatGroup()
     auto* group = new QGroupBox(QStringLiteral("File Format"));
     auto* column = new QVBoxLayout(group);
     m_format = new QComboBox;
+    m_format->installEventFilter(this);
+    // After the list's own popup filter, so that this one sees the key first.
+    m_format->view()->installEventFilter(this);
     m_setup = fixedButton(QStringLiteral("Setup..."), 112, 22);
     connect(m_setup, &QPushButton::clicked, this, &SelectExporterFormatPage::onSetupFileFormatButtonClicked);
     auto* row = new QHBoxLayout;
@@ -366,6 +371,29 @@ QWidget* SelectExporterFormatPage::buildFormatGroup()
     }
     fillFormatList();
     return group;
+}
+
+bool SelectExporterFormatPage::eventFilter(QObject* watched, QEvent* event)
+{
+    bool const inList = watched == m_format || watched == m_format->view();
+    if (inList && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        int const key = static_cast<QKeyEvent*>(event)->key();
+        // The dialog's Return shortcut presses Export: the list, closed or open, takes the key first.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_format->view()) {
+                QModelIndex const chosen = m_format->view()->currentIndex();
+                if (chosen.isValid() && (chosen.flags() & Qt::ItemIsEnabled))
+                    m_format->setCurrentIndex(chosen.row());
+                m_format->hidePopup();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SelectExporterFormatPage::fillFormatList()

@@ -197,27 +197,38 @@ void ClipRelinkingModel::assignExactFinds()
         QString const self = referenceKey(recorded);
         QString best;
         int bestFit = -1;
-        bool tied = false;
+        int tiedFinds = 1;
         for (QString const& path : row->exactFinds) {
             int const fit = trailingFoldersInCommon(recorded, path);
             if (fit > bestFit) {
                 best = path;
                 bestFit = fit;
-                tied = false;
+                tiedFinds = 1;
             } else if (fit == bestFit) {
-                tied = true;
+                ++tiedFinds;
             }
         }
-        bool claimedElsewhere = false;
+        QString otherReference;
         for (QPair<QString, int> const& claim : claims.value(best))
             if (claim.first != self && claim.second >= bestFit)
-                claimedElsewhere = true;
-        if (tied || claimedElsewhere) {
+                otherReference = claim.first;
+        QString const name = QFileInfo(recorded).fileName();
+        if (tiedFinds > 1) {
             row->newPath = NoFileSelected;
             row->relinked = false;
+            row->openReason = tr("%1 files named %2 fit the recorded folders equally well; choose the right one.")
+                                  .arg(tiedFinds)
+                                  .arg(name);
+        } else if (!otherReference.isEmpty()) {
+            row->newPath = NoFileSelected;
+            row->relinked = false;
+            row->openReason = tr("The file found, %1, fits another clip of the same name at least as well; "
+                                 "choose the right one.")
+                                  .arg(QDir::toNativeSeparators(best));
         } else {
             row->newPath = best;
             row->relinked = true;
+            row->openReason.clear();
         }
     }
 }
@@ -269,11 +280,14 @@ QVariant ClipRelinkingModel::data(QModelIndex const& index, int role) const
     ModelRowEntry const& row = *m_rows.at(index.row());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+    bool const saysWhyOpen = index.column() == 1 && row.newPath == NoFileSelected && !row.openReason.isEmpty();
+    if (role == Qt::ToolTipRole && saysWhyOpen)
+        return row.openReason;
     if (role != Qt::DisplayRole)
         return {};
     if (index.column() == 0)
         return row.item ? row.item->getPath() : QString();
-    return row.newPath;
+    return saysWhyOpen ? row.newPath + QLatin1Char(' ') + row.openReason : row.newPath;
 }
 
 QVariant ClipRelinkingModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -29,6 +29,8 @@ public:
         // The files found under the recorded file name itself. They outrank a name that only contains the
         // recorded one; among them the file whose folders match the recorded path's wins.
         QStringList exactFinds;
+        // Why the search left the row open, in words; shown while no file is chosen.
+        QString openReason;
     };
 
     enum SourceKind

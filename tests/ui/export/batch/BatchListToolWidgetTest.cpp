@@ -25,7 +25,9 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QMutex>
+#include <QScrollBar>
 #include <QSet>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -380,6 +382,56 @@ TEST_F(BatchListToolWidgetTest, DoubleClickingAFinishedRowOpensItsOutput)
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(out));
+}
+
+// The selected row's job runs and then finishes while it stays selected: Pause goes with it.
+TEST_F(BatchListToolWidgetTest, AFinishedRowKeepsNoPause)
+{
+    for (S final : {S::Finished, S::FinishedWithError}) {
+        SCOPED_TRACE(int(final));
+        JobPtr const job = append();
+        int const row = panel.model()->rowCount() - 1;
+        panel.model()->jobUpdateTimeout();
+        ASSERT_TRUE(processUntil([&] { return job->getStatus() == S::Running; }));
+        QTest::mouseClick(panel.table()->viewport(), Qt::LeftButton, {}, cellCenter(row, 1));
+        ASSERT_TRUE(button("Pause")->isEnabled());
+        finish(job, {final});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(panel.table()->selectionModel()->selectedRows(0).size(), 1) << "the row stays selected";
+        EXPECT_FALSE(button("Pause")->isEnabled());
+        EXPECT_FALSE(button("Resume"));
+    }
+}
+
+// A newly running job comes into view while the user has left the list alone; once the user has scrolled
+// it, the list stays where the user put it.
+TEST_F(BatchListToolWidgetTest, TheListScrollsToARunningJobOnlyUntilTheUserMovesIt)
+{
+    for (int i = 0; i < 20; ++i)
+        append();
+    QCoreApplication::processEvents();
+    QScrollBar* const bar = panel.table()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows need more room than the panel has";
+    bar->setValue(bar->maximum());
+    panel.model()->jobUpdateTimeout();
+    ASSERT_TRUE(processUntil([&] { return jobs[0]->getStatus() == S::Running; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0) << "the running first row is brought into view";
+
+    // The user turns the wheel over the list to look further down.
+    QPoint const at = panel.table()->viewport()->rect().center();
+    QWheelEvent wheel(at, panel.table()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(panel.table()->viewport(), &wheel);
+    int const moved = bar->value();
+    ASSERT_GT(moved, 0);
+    QModelIndex const underPointer = panel.table()->indexAt(at);
+    finish(jobs[0], {S::Finished});
+    panel.model()->jobUpdateTimeout();
+    ASSERT_TRUE(processUntil([&] { return jobs[1]->getStatus() == S::Running; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), moved);
+    EXPECT_EQ(panel.table()->indexAt(at), underPointer);
 }
 
 #include "BatchListToolWidgetTest.moc"

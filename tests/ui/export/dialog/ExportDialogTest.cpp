@@ -17,7 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 
 using pellix::test::ModalScript;
 
@@ -215,6 +218,48 @@ TEST_F(ExportDialogTest, APresetWhoseFormatWasNeverSetUpExportsAtOnceWithTheForm
     ASSERT_TRUE(sent);
     EXPECT_TRUE(sent->formats.first()->exporterData.contains(QStringLiteral("DPX")))
         << sent->formats.first()->exporterData.toStdString();
+}
+
+// Return in the File Format list, closed or open, chooses the entry only: the dialog stays open and nothing
+// is exported.
+TEST_F(ExportDialogTest, ReturnInTheFormatListChoosesTheEntryAndExportsNothing)
+{
+    auto tool = makeTool();
+    QModelIndex const item = addTopLevel(*tool, named("Dailies"));
+    tool->setCurrentPreset(item);
+    tool->setCurrentExportTarget(ExportPresetController::Timeline);
+    ExportDialogController controller{boost::shared_ptr<PluginManager>()};
+    controller.connectTo(nullptr, tool.get());
+    QSignalSpy timeline(tool.get(), &ExportToolWidget::exportTimeline);
+    QSignalSpy project(tool.get(), &ExportToolWidget::exportProject);
+
+    QString before, after;
+    bool openAfterClosedReturn = false, openAfterChoice = false;
+    ModalScript script;
+    script.then([&](QWidget* widget) {
+        auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+        if (!dialog)
+            return false;
+        QComboBox* const box = dialog->formatPage()->formatBox();
+        box->setFocus();
+        before = box->currentText();
+        QTest::keyClick(box, Qt::Key_Return);
+        openAfterClosedReturn = dialog->isVisible();
+        box->showPopup();
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        after = box->currentText();
+        openAfterChoice = dialog->isVisible();
+        dialog->reject();
+        return true;
+    });
+    controller.showExportDialog();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(openAfterClosedReturn);
+    EXPECT_TRUE(openAfterChoice);
+    EXPECT_NE(after, before) << "the open list's Return chose the next entry";
+    EXPECT_EQ(timeline.count(), 0);
+    EXPECT_EQ(project.count(), 0);
 }
 
 TEST_F(ExportDialogTest, ThePresetEditorCopiesUnderTheNameWithCopyAppended)

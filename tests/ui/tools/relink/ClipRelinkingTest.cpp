@@ -285,7 +285,17 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
                                                                      QLatin1Char('/') + tree.expected.at(i);
             EXPECT_EQ(committed(i).toStdString(), want.toStdString()) << "row " << i;
             if (tree.expected.at(i).isEmpty()) {
-                EXPECT_EQ(tool.model()->index(i, 1).data().toString(), ClipRelinkingModel::NoFileSelected);
+                // The open row says why it stays open, in the cell and in its tooltip.
+                QModelIndex const cell = tool.model()->index(i, 1);
+                QString const why = QString::fromLatin1(tree.name) == QLatin1String("one of two folders left")
+                                        ? QStringLiteral("fits another clip of the same name at least as well; "
+                                                         "choose the right one.")
+                                        : QStringLiteral("2 files named A001_C002_001.K7Q fit the recorded "
+                                                         "folders equally well; choose the right one.");
+                EXPECT_TRUE(cell.data().toString().startsWith(ClipRelinkingModel::NoFileSelected))
+                    << cell.data().toString().toStdString();
+                EXPECT_TRUE(cell.data().toString().endsWith(why)) << cell.data().toString().toStdString();
+                EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().endsWith(why));
             }
         }
         if (pair) {
