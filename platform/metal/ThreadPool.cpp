@@ -1,5 +1,7 @@
 #include "platform/metal/ThreadPool.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -21,7 +23,7 @@ struct ThreadPool::Job
 
 ThreadPool& ThreadPool::instance()
 {
-    static ThreadPool pool(std::max(1u, std::thread::hardware_concurrency()));
+    static ThreadPool pool(zarn::os::usableCpuCount());
     return pool;
 }
 
