@@ -1,5 +1,7 @@
 #include "platform/metal/ThreadPool.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "platform/os/UsableCpuCount.h"
 
 #include <algorithm>
@@ -33,6 +35,7 @@ ThreadPool::ThreadPool(unsigned threadCount)
         m_threads.emplace_back([this] {
             // Named, so a check for threads left behind can tell the process-wide pool apart.
             pthread_setname_np(pthread_self(), "MTLRasterPool");
+            zarn::os::lowerCurrentThreadToWorkerPriority();
             work();
         });
 }
