@@ -7,6 +7,7 @@
 #include "core/ConsoleWindowModel.h"
 #include "core/FileOutLogSink.h"
 #include "core/Logger.h"
+#include "core/ShutDownStep.h"
 #include "core/StatusPanelModel.h"
 #include "core/TerminationSignals.h"
 #include "core/TovaSettings.h"
@@ -228,14 +229,14 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                 reportFatal("Fatal Exception: Closing 1");
                 exitCode = 1;
             }
-            window.reset();
+            ShutDownStep::run("the main window", [&] { window.reset(); });
             // Loads the window started on the global pool finish, and its idle threads go with them.
-            QThreadPool::globalInstance()->waitForDone();
+            ShutDownStep::run("the shared thread pool", [] { QThreadPool::globalInstance()->waitForDone(); });
         }
-        Logger::Instance().cleanupAnalytics();
-        ZarnWebSiteHandler::deinitialize();
-        TimelineContext::shared()->shutdown();
+        ShutDownStep::run("analytics", [] { Logger::Instance().cleanupAnalytics(); });
+        ShutDownStep::run("the web site handler", [] { ZarnWebSiteHandler::deinitialize(); });
+        ShutDownStep::run("the decoding and processing context", [] { TimelineContext::shared()->shutdown(); });
     }
-    K7QSDK::FinalizeSdk();
+    ShutDownStep::run("the raw-clip library", [] { K7QSDK::FinalizeSdk(); });
     return exitCode;
 }

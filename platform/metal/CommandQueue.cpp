@@ -1,5 +1,7 @@
 #include "platform/metal/CommandQueue.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "platform/metal/CommandBuffer.h"
 
 #include <condition_variable>
@@ -91,8 +93,15 @@ CommandQueue::CommandQueue(DevicePtr device, uint64_t maxCommandBufferCount)
     : m_device(std::move(device)), m_maxCommandBufferCount(maxCommandBufferCount),
       m_core(std::make_shared<Core>())
 {
-    m_worker = std::thread(&Core::run, m_core);
-    m_completer = std::thread(&Core::complete, m_core);
+    // Command buffers run frames' kernels: below the window, as every frame worker.
+    m_worker = std::thread([core = m_core] {
+        zarn::os::lowerCurrentThreadToWorkerPriority();
+        Core::run(core);
+    });
+    m_completer = std::thread([core = m_core] {
+        zarn::os::lowerCurrentThreadToWorkerPriority();
+        Core::complete(core);
+    });
 }
 
 CommandQueue::~CommandQueue()

@@ -1,5 +1,9 @@
 #include "platform/metal/ThreadPool.h"
 
+#include "platform/os/WorkerPriority.h"
+
+#include "platform/os/UsableCpuCount.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -21,7 +25,7 @@ struct ThreadPool::Job
 
 ThreadPool& ThreadPool::instance()
 {
-    static ThreadPool pool(std::max(1u, std::thread::hardware_concurrency()));
+    static ThreadPool pool(zarn::os::usableCpuCount());
     return pool;
 }
 
@@ -31,6 +35,7 @@ ThreadPool::ThreadPool(unsigned threadCount)
         m_threads.emplace_back([this] {
             // Named, so a check for threads left behind can tell the process-wide pool apart.
             pthread_setname_np(pthread_self(), "MTLRasterPool");
+            zarn::os::lowerCurrentThreadToWorkerPriority();
             work();
         });
 }

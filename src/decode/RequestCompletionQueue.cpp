@@ -1,5 +1,7 @@
 #include "decode/RequestCompletionQueue.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "core/Logger.h"
 #include "decode/ImageRequest.h"
 #include "decode/ThreadSetName.h"
@@ -50,6 +52,7 @@ void RequestCompletionQueue::stop()
 void RequestCompletionQueue::run()
 {
     ThreadSetName(m_threadName.c_str());
+    zarn::os::lowerCurrentThreadToWorkerPriority();
     bool stopSeen = false;
     for (;;) {
         boost::unique_lock<boost::mutex> lock(m_lock);

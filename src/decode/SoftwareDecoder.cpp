@@ -1,5 +1,7 @@
 #include "decode/SoftwareDecoder.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "core/Logger.h"
 #include "decode/ImageRequest.h"
 #include "decode/ThreadSetName.h"
@@ -87,6 +89,7 @@ bool SoftwareDecoder::handleRequest(boost::shared_ptr<ImageRequest> request)
 void SoftwareDecoder::softwareDecodeThread()
 {
     ThreadSetName("SoftDecodeThread");
+    zarn::os::lowerCurrentThreadToWorkerPriority();
     for (;;) {
         boost::shared_ptr<SoftwareJob> job;
         {

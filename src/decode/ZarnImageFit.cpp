@@ -1,6 +1,8 @@
 // The fit step of ZarnImage: enableFit before decoding decides decode size, crop and where the decoder
 // writes; finishFit after decoding crops, scales, rotates, flips and converts.
 #include "decode/ClipFramingSettings.h"
+
+#include "platform/os/UsableCpuCount.h"
 #include "decode/ZarnImage.h"
 
 #include "core/ApplicationStats.h"
@@ -803,7 +805,7 @@ bool ZarnImage::softwareFit()
     }
     Effect::Context context;
     context.bindCpuMemoryPool(*pool);
-    context.setNoOfThreads(std::max(1u, boost::thread::hardware_concurrency()));
+    context.setNoOfThreads(zarn::os::usableCpuCount());
     context.frameNumber = m_frameNumber;
     context.isSMPTERestricted = m_smpteRestricted;
     Effect::ImageBufferSettings& b = context.bufferSettings;

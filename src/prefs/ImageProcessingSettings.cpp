@@ -1,5 +1,7 @@
 #include "prefs/ImageProcessingSettings.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "core/Logger.h"
 #include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
@@ -18,7 +20,7 @@ constexpr std::uint32_t LargestGpuMiB = 1u << 30;
 
 int hardwareThreads()
 {
-    return int(std::thread::hardware_concurrency());
+    return int(zarn::os::usableCpuCount());
 }
 
 QString positional(QString const& prefix, int position)

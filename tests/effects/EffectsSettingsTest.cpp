@@ -2,6 +2,8 @@
 // thread throttle.
 #include "effects/EffectsSettings.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "frames/TimelineContext.h"
 #include "imaging/core/EffectContext.h"
 
@@ -36,7 +38,7 @@ TEST(EffectsSettingsTest, PercentageIsStoredOnlyWhenChangedAndAppliedAsTheThrott
 
     // Saving applies it too: (hardware threads - 1) x 0.5, rounded, at least one.
     Effect::Context& context = *TimelineContext::shared()->effectContext;
-    int const threads = int(boost::thread::hardware_concurrency());
+    int const threads = int(zarn::os::usableCpuCount());
     EXPECT_EQ(context.noOfThreads(), std::max(1, int(std::floor((threads - 1) * 0.5f + 0.5f))));
     settings.cpuUsagePercent = 100;
     settings.notifyChanged();

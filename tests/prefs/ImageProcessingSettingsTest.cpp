@@ -2,6 +2,8 @@
 // switches and their first-run rule, and the numbered device records.
 #include "prefs/ImageProcessingSettings.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "core/CapturedLog.h"
 #include "prefs/PreferencesTestSupport.h"
 
@@ -24,7 +26,7 @@ protected:
 TEST_F(ImageProcessingSettingsTest, FreshStoreGivesTheDefaults)
 {
     ImageProcessingSettings const settings = loaded();
-    EXPECT_EQ(settings.simultaneousRenders, int(std::thread::hardware_concurrency()));
+    EXPECT_EQ(settings.simultaneousRenders, int(zarn::os::usableCpuCount()));
     EXPECT_EQ(settings.maxMemory, 2048ll << 20);
     EXPECT_EQ(settings.maxGpuMemory, 2048ll << 20);
     EXPECT_FALSE(settings.openCLEnabled);

@@ -2,6 +2,8 @@
 // as the key's default, says which key it was, and a save writes the default back rather than a 0.
 #include "prefs/PreferenceReader.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "core/CapturedLog.h"
 #include "prefs/BrontalAKBSnapshotSettings.h"
 #include "prefs/ExportGuiSettings.h"
@@ -68,7 +70,7 @@ TEST_F(PreferenceReaderTest, TheReaderTakesTheDefaultForWhatDoesNotParseOrFit)
 // The values a user types by hand into the file, one group after another, as the model loads them.
 TEST_F(PreferenceReaderTest, EveryGroupOfTheModelFallsBackToItsDefaultAndNamesTheKey)
 {
-    int const threads = int(std::thread::hardware_concurrency());
+    int const threads = int(zarn::os::usableCpuCount());
     struct Case
     {
         char const* key;

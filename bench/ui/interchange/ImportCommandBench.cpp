@@ -1,5 +1,7 @@
-// The import command as the user runs it: a 9,999-event EDL over twenty generated raw clips, read,
-// relinked under the media folder and built into a timeline that is sent to the browser.
+// The import command as the user runs it: EDLs of 1,000, 9,999 and 10,000 events over twenty generated raw
+// clips, read, relinked under the media folder and built into a timeline that is sent to the browser. The
+// 1,000- and 10,000-event runs print the time beside the memory the import added while its timeline is
+// held, and what stays once the timeline is let go.
 #include "core/TovaSettings.h"
 #include "decode/sdk/Sdk.h"
 #include "ui/interchange/FileImportManager.h"
@@ -7,6 +9,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
+#include "bench/ui/ResidentMemory.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QApplication>
@@ -16,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -51,18 +56,9 @@ struct Fixture
             pellix::test::makeK7QClip(media.toStdString(), format, 48);
             reels << QString::fromStdString(format.baseName());
         }
-        QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
-        for (int i = 0; i < Events; ++i) {
-            QByteArray const reel = reels[i % reels.size()].toLatin1();
-            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel +
-                    "_001 V\tC\t10:00:00:00 10:00:01:23 00:00:00:00 00:00:02:00\n* FROM CLIP NAME: " + reel +
-                    "_001.K7Q\n\n";
-        }
-        edl = QString::fromStdString(files.path()) + QStringLiteral("/long.edl");
-        QFile file(edl);
-        file.open(QIODevice::WriteOnly);
-        file.write(text);
-        file.close();
+        for (int events : {1000, Events, 10000})
+            edls[events] = writeList(events, reels);
+        edl = edls[Events];
 
         preferences = std::make_unique<ZarnTovaPreferences>();
         manager = std::make_unique<FileImportManager>();
@@ -75,12 +71,29 @@ struct Fixture
                          [this](SequencePtr const& sequence) { last = sequence; });
     }
 
+    QString writeList(int events, QStringList const& reels)
+    {
+        QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
+        for (int i = 0; i < events; ++i) {
+            QByteArray const reel = reels[i % reels.size()].toLatin1();
+            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel +
+                    "_001 V\tC\t10:00:00:00 10:00:01:23 00:00:00:00 00:00:02:00\n* FROM CLIP NAME: " + reel +
+                    "_001.K7Q\n\n";
+        }
+        QString const path = QString::fromStdString(files.path()) + QStringLiteral("/cut%1.edl").arg(events);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return path;
+    }
+
     pellix::test::TempDir home;
     pellix::test::TempDir files;
     std::unique_ptr<QApplication> app;
     std::unique_ptr<ZarnTovaPreferences> preferences;
     std::unique_ptr<FileImportManager> manager;
     QString edl;
+    std::map<int, QString> edls;
     SequencePtr last;
 };
 
@@ -105,5 +118,36 @@ void ImportLongEdlAsTimeline(benchmark::State& state)
 }
 
 BENCHMARK(ImportLongEdlAsTimeline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Time and memory side by side: the resident memory the import added with its timeline held, and what is
+// left of it once the timeline is gone and the allocator has handed free memory back.
+void ImportEdlTimeAndMemory(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    double added = 0;
+    double kept = 0;
+    for (auto _ : state) {
+        f.last.reset();
+        double const before = residentMiB();
+        f.manager->importFrom(f.edls[events]);
+        added = residentMiB() - before;
+        if (!f.last || f.last->totalSlugCount() != events) {
+            state.SkipWithError("the timeline does not hold every event");
+            break;
+        }
+        state.PauseTiming();
+        f.last.reset();
+        // What the allocator keeps of freed memory is not what the objects hold.
+        malloc_trim(0);
+        kept = residentMiB() - before;
+        state.ResumeTiming();
+    }
+    state.counters["added_MiB"] = added;
+    state.counters["kept_after_MiB"] = kept;
+    state.counters["events"] = events;
+}
+
+BENCHMARK(ImportEdlTimeAndMemory)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "clip/kinds/FileNameParser.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include <boost/fusion/include/adapt_struct.hpp>
 #include <boost/spirit/include/qi.hpp>
 
@@ -235,7 +237,7 @@ zarn::FrameIdentType frameIdentType(zarn::FrameIdent const& ident)
 
 unsigned hardwareThreadCount()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return zarn::os::usableCpuCount();
 }
 
 zarn::FileNameParser const& static_parser()

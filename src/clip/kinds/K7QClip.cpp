@@ -45,6 +45,7 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/stat.h>
@@ -56,7 +57,8 @@ struct K7QClip::SDKClipRef
 {
     QString path;
     std::unique_ptr<K7QSDK::Clip> clip;
-    std::vector<K7QClip*> users;
+    // A set: a long edit list opens thousands of clip objects on one file, and each leaves on its own.
+    std::unordered_set<K7QClip*> users;
     // An eject closes the handle outside the registry's lock and frees the record if its users went
     // meanwhile.
     bool closing = false;
@@ -129,7 +131,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         if (found == registry.loaded.end())
             return false;
         m_ref = found->second;
-        m_ref->users.push_back(this);
+        m_ref->users.insert(this);
         return true;
     };
     {
@@ -253,7 +255,7 @@ K7QClip::~K7QClip()
             RawClipRegistry& registry = rawClipRegistry();
             QMutexLocker lock(&registry.mutex);
             auto& users = m_ref->users;
-            users.erase(std::remove(users.begin(), users.end(), this), users.end());
+            users.erase(this);
             if (users.empty() && !m_ref->closing) {
                 auto found = registry.loaded.find(m_ref->path);
                 if (found != registry.loaded.end() && found->second == m_ref)

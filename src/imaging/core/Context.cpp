@@ -1,5 +1,7 @@
 #include "imaging/core/Context.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
 #include "imaging/core/SubTaskJob.h"
@@ -23,7 +25,11 @@ void _componentSubtaskJobQueue_processFunction(const SubtaskJobQueueItem& item, 
     item.job->doMultithreadedSubtask(item.jobIndex, item.jobCount, _totalThreads, threadIndex);
 }
 
-void _noopFunction() {}
+// Sub-tasks are parts of frames: their workers run below the window.
+void _lowerToWorkerPriority()
+{
+    zarn::os::lowerCurrentThreadToWorkerPriority();
+}
 
 } // namespace
 
@@ -37,7 +43,7 @@ Context::Context() : Context(_totalThreads) {}
 Context::Context(int subtaskThreads)
     : memoryPool(std::make_unique<CpuMemoryPool>(kInitialMemory)),
       demosaicCache(boost::make_shared<DemosaicCache>(10, memoryPool.get())), effectsThreadPct(0.25f),
-      hostCache(kInitialMemory), subtaskQueue(&_componentSubtaskJobQueue_processFunction, &_noopFunction,
+      hostCache(kInitialMemory), subtaskQueue(&_componentSubtaskJobQueue_processFunction, &_lowerToWorkerPriority,
                                               subtaskThreads, "Context Component Subtask Job Queue Thread")
 {
     // Sub-tasks the stopping workers never took count as done, so no component waits for them for ever.

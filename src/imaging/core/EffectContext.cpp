@@ -1,5 +1,7 @@
 #include "imaging/core/EffectContext.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "core/Logger.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/EffectCaches.h"
@@ -84,7 +86,7 @@ void Context::deleteCaches()
 
 void Context::setThreadThrottle(float fraction)
 {
-    setThreadThrottle(fraction, boost::thread::hardware_concurrency());
+    setThreadThrottle(fraction, zarn::os::usableCpuCount());
 }
 
 void Context::setThreadThrottle(float fraction, unsigned hardwareThreads)

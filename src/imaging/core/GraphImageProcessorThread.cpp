@@ -1,5 +1,7 @@
 #include "imaging/core/GraphImageProcessorThread.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "imaging/core/AsyncOperation.h"
 #include "imaging/core/GraphImageProcessor.h"
 #include "imaging/core/GraphNode.h"
@@ -116,6 +118,7 @@ public:
 
     void init()
     {
+        zarn::os::lowerCurrentThreadToWorkerPriority();
         if (initThreadFunction)
             initThreadFunction();
     }

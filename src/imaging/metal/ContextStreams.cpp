@@ -1,5 +1,7 @@
 // Streams, job slots and the action queue of the Metal context.
 #include "core/Logger.h"
+
+#include "platform/os/WorkerPriority.h"
 #include "imaging/metal/Context.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
@@ -177,6 +179,7 @@ void Context::processAction(ActionRef action, int)
 
 void Context::threadStarted(MTLACTIONPickData& pickData)
 {
+    zarn::os::lowerCurrentThreadToWorkerPriority();
     {
         std::lock_guard lock(startupMutex);
         pickData.setupDevice(1, 1, streamCount());

@@ -1,5 +1,7 @@
 #include "imaging/opencl/Context.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "core/Logger.h"
 
 #include <boost/algorithm/string/find.hpp>
@@ -43,7 +45,7 @@ bool roomForDriver()
         pthread_attr_getstacksize(&attributes, &stack);
         pthread_attr_destroy(&attributes);
     }
-    std::size_t const cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t const cores = zarn::os::usableCpuCount();
     std::size_t const needed = (std::size_t(256) << 20) + cores * (stack + (std::size_t(64) << 20));
     return used < limit.rlim_cur && limit.rlim_cur - used >= needed;
 }

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+#include <malloc.h>
+
 namespace {
 
 QString const ImportFilter =
@@ -55,6 +57,23 @@ public:
 
 private:
     QElapsedTimer m_timer;
+};
+
+// A list longer than an import takes is refused as soon as it is read, before any clip is made.
+class TooManyEventsException : public import::FileImporterException
+{
+public:
+    explicit TooManyEventsException(int events) : m_events(events) {}
+    QString message() const override
+    {
+        return QStringLiteral("This edit list holds %1 events; an import takes at most %2.")
+            .arg(m_events)
+            .arg(FileImportManager::MaximumEvents);
+    }
+    QString subject() const override { return QStringLiteral("Import"); }
+
+private:
+    int m_events;
 };
 
 // The recent imports go to the preferences file on a thread of their own, one write after another: the
@@ -227,6 +246,12 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
     if (path.isEmpty())
         return;
     m_importNotes.clear();
+    // However the import ends, the memory its entries and clips held goes back to the system; a list of
+    // many events leaves the allocator holding gigabytes otherwise.
+    struct GiveMemoryBack
+    {
+        ~GiveMemoryBack() { malloc_trim(0); }
+    } const giveMemoryBack;
     try {
         QString projectName;
         if (suffix == QLatin1String("fcpxml")) {
@@ -266,6 +291,8 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
             return;
 
         import::EditEntryList list = importer->getEditEntryList();
+        if (list.size() > MaximumEvents)
+            throw TooManyEventsException(int(list.size()));
         if (!settings().relink) {
             replaceUnlinkedEditsWithSlug(list, progress);
         } else {

@@ -47,6 +47,8 @@ class FileImportManager : public QObject
 
 public:
     static constexpr int MaximumRecentImports = 10;
+    // The most events one import builds: each holds a clip object of its own (about 0.1 MB).
+    static constexpr int MaximumEvents = 50000;
 
     explicit FileImportManager(QObject* parent = nullptr);
     ~FileImportManager() override;

@@ -318,17 +318,19 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
 {
     bool const audio = track.trackType() == TIMELINE::TrackAudio;
 
-    // Video clips are built first: a slug read from time codes needs the rate of its track's clips.
+    // Video clips are built first: a slug read from time codes needs the rate of its track's clips. The
+    // progress counts this pass on a picture track, so it moves from the first event.
     std::vector<boost::shared_ptr<TOVA::Clip>> built(size_t(entries.entries.size()));
     std::vector<SourcePlacement> placements(size_t(entries.entries.size()));
     float trackRate = 0.0f;
     if (!audio) {
         for (int i = 0; i < entries.entries.size(); ++i) {
             auto const& entry = entries.entries[i];
-            if (entry->isSlug)
-                continue;
+            progress.valueInc();
             if (progress.checkCanceled())
                 return;
+            if (entry->isSlug)
+                continue;
             built[size_t(i)] = buildPlacedClip(*entry, useTimecodes, &placements[size_t(i)]);
             if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded())
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
@@ -365,7 +367,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     long position = 0;
     for (int i = 0; i < entries.entries.size(); ++i) {
         import::EditEntry const& entry = *entries.entries[i];
-        progress.valueInc();
+        if (audio)
+            progress.valueInc();
         if (progress.checkCanceled())
             return;
         std::int64_t record = 0;

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 
+#include "core/ShutDownStep.h"
+
 #include "camera/stream/StreamServer.h"
 #include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/interchange/ExportBinSource.h"
@@ -29,20 +31,28 @@ TovaMainWindow::~TovaMainWindow()
     delete appClipSource;
     appClipSource = nullptr;
     // The grading panel goes before the docks that host its sides, so it never reaches a side Qt freed.
-    delete clipSettingsPanel;
-    clipSettingsPanel = nullptr;
-    autoSaveManager.reset();
+    ShutDownStep::run("the grading panel", [this] {
+        delete clipSettingsPanel;
+        clipSettingsPanel = nullptr;
+    });
+    ShutDownStep::run("the project auto-save", [this] { autoSaveManager.reset(); });
     // Panels hold the projects and the browser's threads: they go before the managers they use.
-    delete browserView;
-    browserView = nullptr;
-    if (m_fileBrowser && !m_fileBrowser->parent())
-        delete m_fileBrowser.data();
-    if (timelineWindow != nullptr && timelineWindow->parent() == nullptr)
-        delete timelineWindow;
+    ShutDownStep::run("the browser", [this] {
+        delete browserView;
+        browserView = nullptr;
+        if (m_fileBrowser && !m_fileBrowser->parent())
+            delete m_fileBrowser.data();
+    });
+    ShutDownStep::run("the timeline window", [this] {
+        if (timelineWindow != nullptr && timelineWindow->parent() == nullptr)
+            delete timelineWindow;
+    });
     if (stillFilmstrip && !stillFilmstrip->parent())
         delete stillFilmstrip.data();
-    delete streamServer;
-    streamServer = nullptr;
+    ShutDownStep::run("the stream server", [this] {
+        delete streamServer;
+        streamServer = nullptr;
+    });
     if (ExportPathDialogs::current() == exportPathDialogs.get())
         ExportPathDialogs::install(nullptr);
     delete pluginUpdateQuestion;
@@ -50,7 +60,7 @@ TovaMainWindow::~TovaMainWindow()
     if (fullscreenVideoFrame != nullptr && fullscreenVideoFrame->parent() == nullptr)
         delete fullscreenVideoFrame;
     if (pluginManager)
-        pluginManager->shutdown();
+        ShutDownStep::run("the plug-ins", [this] { pluginManager->shutdown(); });
 }
 
 QAction* TovaMainWindow::motionWorkspaceAction() const

@@ -3,6 +3,8 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/ScreenFit.h"
 
+#include "core/ShutDownStep.h"
+
 #include "camera/stream/StreamServer.h"
 #include "core/AnalyticsUtils.h"
 #include "core/Logger.h"
@@ -240,11 +242,13 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
 
     closing = true;
     if (streamServer) {
-        streamServer->stop();
-        delete streamServer;
-        streamServer = nullptr;
+        ShutDownStep::run("the stream server", [this] {
+            streamServer->stop();
+            delete streamServer;
+            streamServer = nullptr;
+        });
     }
-    saveSettings();
+    ShutDownStep::run("saving the window's settings", [this] { saveSettings(); });
     if (videoWindow && !isAncestorOf(videoWindow))
         videoWindow->window()->close();
     Logger::Instance().log(5, "Closing App ... ");
@@ -256,12 +260,15 @@ void TovaMainWindow::aboutToQuit()
     // A quit without a close (a termination signal) ends the running exports here, so that each one's end
     // reaches the batch list and its log before the window goes.
     if (!closing && batchList && batchList->getNumberOfBatchJobs() > 0) {
-        batchList->abortAndClearJobs(true);
-        QCoreApplication::sendPostedEvents();
+        ShutDownStep::run("the exports", [this] {
+            batchList->abortAndClearJobs(true);
+            QCoreApplication::sendPostedEvents();
+        });
     }
     if (videoWindow)
-        videoWindow->close();
-    ZarnUiDevice::UserInterfaceDeviceHandler::Instance().shutdown();
+        ShutDownStep::run("the viewer", [this] { videoWindow->close(); });
+    ShutDownStep::run("the control surfaces",
+                      [] { ZarnUiDevice::UserInterfaceDeviceHandler::Instance().shutdown(); });
 }
 
 void TovaMainWindow::onAnalyticsAccepted()

@@ -1,5 +1,7 @@
 #include "ui/prefs/GpuDeviceRows.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "ui/widgets/TovaSlider.h"
 
 #include <QCheckBox>
@@ -24,7 +26,7 @@ QString tr(char const* text)
 
 int hardwareThreads()
 {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return static_cast<int>(zarn::os::usableCpuCount());
 }
 
 std::uint64_t toMiB(std::uint64_t bytes)

@@ -54,23 +54,24 @@ bool SceneMetal::renderThreadPass()
     bool const repeated = updateActors();
     if (restPass(repeated, changed))
         return repeated;
+    // The camera lock is the window's too (zoom, pan, mapping the mouse, pause): the pass copies what it
+    // needs under it and draws without it, so the window never waits for a frame's drawing.
+    float matrix[16];
     {
         boost::mutex::scoped_lock lock(m_renderMutex);
-        if (m_resourcesPending.load()) {
-            MetalResourcesVisitor visitor(m_renderer);
-            visitActors(visitor);
-            m_resourcesPending.store(false);
-        }
-        renderScene();
+        m_camera->getOrthoMatrix(matrix);
     }
+    if (m_resourcesPending.exchange(false)) {
+        MetalResourcesVisitor visitor(m_renderer);
+        visitActors(visitor);
+    }
+    renderScene(matrix);
     m_pacing.markPassEnd();
     return repeated;
 }
 
-void SceneMetal::renderScene()
+void SceneMetal::renderScene(float const* matrix)
 {
-    float matrix[16];
-    m_camera->getOrthoMatrix(matrix);
     std::array<float, 4> const colour = backgroundColor();
     m_renderer->setClearColor(colour[0], colour[1], colour[2]);
     m_renderer->beginRenderPass(*m_metalLayer);

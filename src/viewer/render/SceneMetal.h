@@ -23,13 +23,10 @@ public:
 
     // Render threads started so far; each runs the resource pass on its first pass.
     uint64_t renderThreadsStarted() const { return m_threadsStarted.load(); }
-    // The camera during a render pass: only for actors drawing on the render thread, which holds the
-    // camera lock for the whole pass.
-    Camera& passCamera() { return *m_camera; }
 
 private:
     bool renderThreadPass() override;
-    void renderScene();
+    void renderScene(float const* matrix);
 
     std::shared_ptr<AAPLRenderer> m_renderer;
     CA::MetalLayerPtr m_metalLayer;

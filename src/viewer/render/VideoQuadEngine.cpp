@@ -1,5 +1,7 @@
 #include "viewer/render/VideoQuadEngine.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "clip/Clip.h"
 #include "core/ApplicationStats.h"
 #include "core/BoostConnectionList.h"
@@ -1414,6 +1416,7 @@ float VideoQuadEngine::progress(Turn const& turn, float countFraction) const
 void VideoQuadEngine::imagePrecacheThread()
 {
     VOS::thread_setname("Video Precache");
+    zarn::os::lowerCurrentThreadToWorkerPriority();
     setCacheState(CacheInstantUpdate);
     Turn t;
     t.maxInFlight = recommendedDecodeCount();

@@ -208,7 +208,7 @@ void VideoQuadMetal::updateQuad(float width, float height, float)
     float const e = quadHeight(a.aspectRatioMode, a.aspectRatioValue, width, height);
     m_aspectRatio.store(e != 0 ? 1.0f / e : 1.0f);
     if (auto* metalScene = dynamic_cast<SceneMetal*>(m_scene))
-        metalScene->passCamera().setTarget(1.0f, e, width, height, 0.0f);
+        metalScene->withCamera([&](Camera& camera) { camera.setTarget(1.0f, e, width, height, 0.0f); });
     std::array<Vertex, 4> const v = centredQuad(e);
     {
         boost::mutex::scoped_lock lock(m_geometryMutex);

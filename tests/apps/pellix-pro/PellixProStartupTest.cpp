@@ -400,6 +400,37 @@ TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheL
     }
 }
 
+// A program that runs, with a clip open in its viewer, is gone within two seconds of a termination signal.
+TEST(PellixProStartupTest, ARunningProgramEndsWithinTwoSecondsOfATerminationSignal)
+{
+    TemporaryHome home;
+    const QString clip = QString::fromStdString(
+        pellix::test::makeK7QClip((home.path() + "/media").toStdString(), pellix::test::tinySpec(), 24));
+    QProcess process;
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(pellixProBinary(), {clip});
+    ASSERT_TRUE(process.waitForStarted());
+    QString log;
+    for (int i = 0; i < 400 * SlowFactor && !log.contains("Application::openFile("); ++i) {
+        process.waitForFinished(50);
+        log = readLog(home.dataFolder());
+    }
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    // Running: the window is up and the clip in its viewer.
+    process.waitForFinished(3000 * SlowFactor);
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(60000 * SlowFactor));
+    qint64 const took = sinceSignal.elapsed();
+    log = readLog(home.dataFolder());
+    EXPECT_LT(took, 2000 * SlowFactor) << log.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    EXPECT_TRUE(log.contains("Received signal 15")) << log.toStdString();
+}
+
 // Hands a project and a clip to the running program through the per-user socket, from another thread
 // as the player or the launcher would, and ends the event loop once both arrived (or after 30 s).
 class HandoverWindow : public TovaMainWindow

@@ -1,4 +1,6 @@
 #include "apps/zarn-player/PlayerGeneralSettings.h"
+
+#include "platform/os/UsableCpuCount.h"
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerAppWindow.h"
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
@@ -104,7 +106,7 @@ TEST_F(VideoPlayerPrefsDialogTest, AnEmptyStoreShowsTheDefaults)
     EXPECT_EQ(dialog.qualityBox()->count(), 5);
     EXPECT_EQ(dialog.qualityBox()->itemText(4), QStringLiteral("Sixteenth res"));
 
-    int const threads = std::max(1, int(std::thread::hardware_concurrency()));
+    int const threads = std::max(1, int(zarn::os::usableCpuCount()));
     EXPECT_EQ(dialog.renderSlider()->maximum(), 4 * threads);
     dialog.renderSlider()->setValue(threads);
     EXPECT_EQ(dialog.renderLabel()->text(), QString::number(threads));

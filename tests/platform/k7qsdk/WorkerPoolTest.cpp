@@ -1,6 +1,7 @@
 // The worker pool splits a job into chunks that run once each, also with several callers at once.
 #include "k7q/WorkerPool.h"
 
+#include "platform/os/WorkerPriority.h"
 #include "support/NoRoomForThreads.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -73,6 +76,27 @@ TEST(WorkerPoolTest, AChunkThatThrowsReachesTheCallerAndThePoolGoesOn)
     std::atomic<int> ran{0};
     pool.parallelFor(50, 3, [&](size_t b, size_t e) { ran += int(e - b); });
     EXPECT_EQ(ran.load(), 50);
+}
+
+// The pool decodes and develops frames on threads below the window's: on a busy machine the window is
+// served first. Chunks the caller runs itself keep the caller's priority.
+TEST(WorkerPoolTest, ItsThreadsRunBelowTheCaller)
+{
+    k7q::WorkerPool pool(3);
+    std::mutex mutex;
+    std::set<int> helperNice;
+    std::thread::id const caller = std::this_thread::get_id();
+    pool.parallelFor(256, 1, [&](size_t, size_t) {
+        int const nice = zarn::os::threadNiceValue(pid_t(syscall(SYS_gettid)));
+        if (std::this_thread::get_id() != caller) {
+            std::lock_guard lock(mutex);
+            helperNice.insert(nice);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    ASSERT_FALSE(helperNice.empty());
+    EXPECT_EQ(helperNice, std::set<int>{std::min(19, zarn::os::threadNiceValue() + zarn::os::kWorkerNiceSteps)});
+    EXPECT_EQ(zarn::os::threadNiceValue(pid_t(syscall(SYS_gettid))), zarn::os::threadNiceValue());
 }
 
 TEST(WorkerPoolTest, UsableCpusFollowTheAffinityMask)

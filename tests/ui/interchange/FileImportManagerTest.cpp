@@ -2,6 +2,7 @@
 // and cancelling, with the dialogs answered as a user would.
 #include "InterchangeUiTestSupport.h"
 
+#include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
 #include "support/ModalScript.h"
@@ -13,6 +14,8 @@
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QListWidget>
 #include <QSettings>
 #include <QTest>
@@ -371,6 +374,69 @@ TEST(FileImportManagerTest, CancelWhileTheReaderRunsIsSeenAndLeavesOnlyTheRecent
     EXPECT_EQ(labels.first(), QStringLiteral("Reading file..."));
     EXPECT_EQ(f.receiver.received(), 0);
     EXPECT_EQ(f.manager->recentImports(), QStringList{edl});
+}
+
+// Cancel while a long list's clips are made: the import ends within a second, sends nothing and lets go
+// of every clip object it made.
+TEST(FileImportManagerTest, CancelWhileClipsAreMadeEndsWithinASecondAndLetsTheClipsGo)
+{
+    ImportFixture f;
+    const QString clip = f.makeClip(1, 10 * 3600 * 24);
+    QStringList reels;
+    for (int i = 0; i < 1500; ++i)
+        reels << QStringLiteral("A001_C001_0101AB_001");
+    const QString edl = f.write(QStringLiteral("long.edl"), edlOf(reels));
+    QElapsedTimer sinceCancel;
+    int valueAtCancel = -1;
+    QTimer canceller;
+    canceller.setInterval(5);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(widget);
+            if (!progress || sinceCancel.isValid() || progress->labelText() != QLatin1String("Generating clips...") ||
+                progress->value() < 1)
+                continue;
+            valueAtCancel = progress->value();
+            sinceCancel.start();
+            progress->cancel();
+        }
+    });
+    canceller.start();
+    f.manager->importFrom(edl);
+    ASSERT_TRUE(sinceCancel.isValid()) << "the bar never moved while clips were made";
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    EXPECT_LT(valueAtCancel, 1500);
+    EXPECT_EQ(f.receiver.received(), 0);
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clip), 0);
+
+    // Uncancelled, the same list's clips stay with the timeline it sends.
+    canceller.stop();
+    f.manager->importFrom(edl);
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    EXPECT_GT(TOVA::K7QClip::registeredUseCount(clip), 0);
+}
+
+// A list longer than an import takes is refused once it is read, with the numbers, before any clip.
+TEST(FileImportManagerTest, AListOfMoreEventsThanAnImportTakesIsRefusedAtOnce)
+{
+    ImportFixture f;
+    const QString clip = f.makeClip(1, 10 * 3600 * 24);
+    QStringList reels;
+    for (int i = 0; i < FileImportManager::MaximumEvents + 1; ++i)
+        reels << QStringLiteral("A001_C001_0101AB_001");
+    const QString edl = f.write(QStringLiteral("huge.edl"), edlOf(reels));
+    ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    QElapsedTimer took;
+    took.start();
+    f.manager->importFrom(edl);
+    EXPECT_LT(took.elapsed(), 20000);
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text,
+              QStringLiteral("This edit list holds 50001 events; an import takes at most 50000."));
+    EXPECT_EQ(f.receiver.received(), 0);
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clip), 0);
 }
 
 TEST(FileImportManagerTest, TheProjectDialogOpensOnTheFirstNameAndAnswersTheCurrentRow)

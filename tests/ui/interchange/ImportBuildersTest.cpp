@@ -2,6 +2,7 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/AudioClip.h"
+#include "clip/kinds/K7QClip.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/SlugGroup.h"
 #include "timeline/SlugGroupManager.h"
@@ -217,6 +218,41 @@ TEST(ImportBuildersTest, LinkedEditsShareOneGroupThatTheTimelineOwns)
     EXPECT_EQ(sequence->linkGroups.begin()->second, unused);
     sequence.reset();
     EXPECT_EQ(soundSlug->getSlugGroup(), linked);
+}
+
+// A long list's picture track counts its events as their clips are made, so the progress moves from the
+// first event; a cancel stops the building and lets every clip object made so far go.
+TEST(ImportBuildersTest, APictureTracksProgressMovesFromItsFirstEventAndCancelLetsItsClipsGo)
+{
+    ImportFixture f;
+    const QString path = f.makeClip(1, 0);
+    auto sequence = boost::make_shared<import::EditEntrySequence>();
+    auto video = boost::make_shared<import::EditEntrySequenceTrack>();
+    for (int i = 0; i < 200; ++i) {
+        auto entry = linkedEntry(path);
+        entry->sourceIn = i % 10;
+        entry->sourceOut = i % 10 + 5;
+        video->entries.append(entry);
+    }
+    sequence->tracks = {video};
+
+    pellix::test::TestProgress progress;
+    progress.cancelFrom = 1 << 30; // counts the questions, answers no
+    int steps = 0;
+    int questionsBeforeFirstStep = -1;
+    progress.progress.valueInc = [&] {
+        if (steps++ == 0)
+            questionsBeforeFirstStep = progress.questions;
+    };
+    ASSERT_TRUE(f.manager->loadSequence(*sequence, progress.progress, false));
+    EXPECT_EQ(steps, 200) << "one step per event, as the range counts them";
+    EXPECT_EQ(questionsBeforeFirstStep, 0) << "the bar stood still while clips were made";
+
+    pellix::test::TestProgress cancelled;
+    cancelled.cancelFrom = 20;
+    EXPECT_FALSE(f.manager->loadSequence(*sequence, cancelled.progress, false));
+    EXPECT_LE(cancelled.questions, 22) << "the build went on after the cancel";
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 0) << "clip objects outlived the cancelled import";
 }
 
 TEST(ImportBuildersTest, SlugsTakeTheirLengthFromTheSourceRangeAndNeverWrap)

@@ -1,5 +1,7 @@
 #include "prefs/PreferencesTestSupport.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "frames/TimelineContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/metal/Context.h"
@@ -253,7 +255,7 @@ TEST_F(SystemPageTest, TurningTheGpuOffAsksForARestartAndKeepsTheCheckedDevices)
 TEST_F(SystemPageTest, MemoryAndFramesSlidersAndTheRunningCap)
 {
     settings()->maxMemory = std::int64_t(1024 * kGiB);
-    int const threads = std::max(1, int(std::thread::hardware_concurrency()));
+    int const threads = std::max(1, int(zarn::os::usableCpuCount()));
     settings()->simultaneousRenders = threads;
     build();
     EXPECT_EQ(page.memorySlider()->minimum(), 1);

@@ -79,6 +79,35 @@ public:
     std::atomic<int> checks{0};
 };
 
+// A drawing that holds the render thread until the test lets it go, as a 4K frame's pass does on a
+// loaded machine.
+class DrawHeldActor : public GenericActor
+{
+public:
+    explicit DrawHeldActor(IScene* scene) : GenericActor(scene, "DrawHeld") {}
+    bool update() override { return false; }
+    void draw(IRenderer*) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        inside = true;
+        entered.notify_all();
+        released.wait_for(lock, std::chrono::seconds(10), [this] { return !holding; });
+        inside = false;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        holding = false;
+        released.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable entered;
+    std::condition_variable released;
+    bool inside = false;
+    bool holding = true;
+};
+
 class SceneMetalTest : public RenderFixture
 {
 protected:
@@ -190,6 +219,40 @@ TEST_F(SceneMetalTest, NotificationsDoNotWaitForAnActorsLongUpdate)
     EXPECT_TRUE(returned) << "the notification check waited for the render thread's update";
     EXPECT_TRUE(stillHeld);
     EXPECT_EQ(held->checks.load(), 1);
+    scene->stop();
+}
+
+// What the window asks of the camera while a frame draws (zoom, pan, the mouse's place, a resize, Stop's
+// pause) is answered at once: the pass draws without the camera's lock.
+TEST_F(SceneMetalTest, TheWindowsCameraCallsDoNotWaitForAFramesDrawing)
+{
+    auto held = boost::make_shared<DrawHeldActor>(scene.get());
+    scene->addActor(held);
+    scene->setPlayMode(PlayMode1, 24.0f);
+    scene->start();
+    {
+        std::unique_lock<std::mutex> lock(held->mutex);
+        ASSERT_TRUE(held->entered.wait_for(lock, std::chrono::seconds(20), [&] { return held->inside; }));
+    }
+    auto asking = std::async(std::launch::async, [&] {
+        float x = 0, y = 0;
+        scene->mapWindowToSceneCoords(float(width) / 2, float(height) / 2, x, y);
+        scene->setZoom(ZoomFitBoth, 1.0f);
+        scene->moveViewport(1.0f, 1.0f);
+        (void)scene->getZoom(ZoomFitBoth);
+        scene->resize(width + 2, height + 2, false, false);
+        scene->pause();
+    });
+    bool const returned = asking.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    bool stillHeld = false;
+    {
+        std::lock_guard<std::mutex> lock(held->mutex);
+        stillHeld = held->inside;
+    }
+    held->release();
+    asking.wait();
+    EXPECT_TRUE(returned) << "the window waited for the render thread's drawing";
+    EXPECT_TRUE(stillHeld);
     scene->stop();
 }
 

@@ -279,6 +279,19 @@ TEST(VideoQuadPrecache, ForwardAndReversePlayShowEveryFrameInOrderAndStopAtTheEn
     }
 }
 
+// The precache asks for frames from a thread below the window's, so that on a busy machine the window is
+// served first and playback drops frames instead.
+TEST(VideoQuadPrecache, AsksForFramesFromAThreadBelowTheWindow)
+{
+    FakeEngine quad;
+    play(quad, 0, PlayMode1, 4);
+    auto const requests = quad.source.requests();
+    ASSERT_FALSE(requests.empty());
+    int const wanted = std::min(19, zarn::os::threadNiceValue() + zarn::os::kWorkerNiceSteps);
+    for (auto const& request : requests)
+        EXPECT_EQ(request.threadNice, wanted) << "frame " << request.frame;
+}
+
 TEST(VideoQuadPrecache, RequestsWrapAtBothEnds)
 {
     // Forward from the last frame asks for frame 0 next; fast reverse from frame 1 for the last one.

@@ -8,6 +8,8 @@
 #include "frames/TovaZarnImage.h"
 #include "timeline/TimeLine_Core.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -32,6 +34,8 @@ struct RequestRecord
     TOVA::FrameRequestType type = TOVA::RequestDefault;
     std::vector<TOVA::frame_type> outputs;
     boost::shared_ptr<TOVA::TovaZarnImage> image;
+    // The nice value of the thread that asked for the frame.
+    int threadNice = 0;
 };
 
 class FakeFrameSource
@@ -54,6 +58,7 @@ public:
         record.frame = request.frame;
         record.type = request.requestType;
         record.outputs = request.outputs;
+        record.threadNice = zarn::os::threadNiceValue(pid_t(syscall(SYS_gettid)));
         for (TOVA::frame_type const& out : request.outputs) {
             int const w = out.width > 0 ? out.width : width, h = out.height > 0 ? out.height : height;
             auto image = boost::make_shared<TOVA::TovaZarnImage>(uint64_t(w), uint64_t(h), out.pixelType);

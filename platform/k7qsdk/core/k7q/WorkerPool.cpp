@@ -1,6 +1,10 @@
 #include "k7q/WorkerPool.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "platform/os/UsableCpuCount.h"
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -106,6 +110,8 @@ void WorkerPool::parallelFor(size_t count, size_t grain, const ChunkFunction& fn
 
 void WorkerPool::workerLoop()
 {
+    pthread_setname_np(pthread_self(), "K7QWorker");
+    zarn::os::lowerCurrentThreadToWorkerPriority();
     for (;;) {
         std::shared_ptr<Job> job;
         {

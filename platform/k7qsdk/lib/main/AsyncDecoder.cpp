@@ -1,9 +1,13 @@
 #include "AsyncDecoder.h"
 
+#include "platform/os/WorkerPriority.h"
+
 #include "ClipHandle.h"
 #include "FrameDecode.h"
 #include "LibraryState.h"
 #include "k7q/WorkerPool.h"
+
+#include <pthread.h>
 
 #include <algorithm>
 #include <exception>
@@ -103,6 +107,8 @@ void AsyncDecoder::run(K7QSDK::AsyncDecompressJob* job)
 
 void AsyncDecoder::workerLoop()
 {
+    pthread_setname_np(pthread_self(), "K7QAsyncDecode");
+    zarn::os::lowerCurrentThreadToWorkerPriority();
     for (;;) {
         K7QSDK::AsyncDecompressJob* job = nullptr;
         bool drained = false;

@@ -1,5 +1,7 @@
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "core/Logger.h"
 #include "export/writers/encode/EncoderInput.h"
 #include "imaging/core/Context.h"
@@ -23,7 +25,7 @@ boost::shared_ptr<ImageProcessingComponent> makeDnxEncoder(Context* processing,
 
 std::uint32_t hardwareThreadCount()
 {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return zarn::os::usableCpuCount();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "export/writers/encode/ProResEncoderComponent.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
 #include "export/writers/encode/EncoderInput.h"
@@ -36,7 +38,7 @@ boost::shared_ptr<ImageProcessingComponent> makeProResEncoder(Context* processin
 
 int hardwareThreads()
 {
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    return int(zarn::os::usableCpuCount());
 }
 
 // Slots beyond the first hold a codec context and a frame's planes each for the rest of the process: a

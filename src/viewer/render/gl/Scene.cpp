@@ -1,5 +1,7 @@
 #include "viewer/render/gl/Scene.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "viewer/render/gl/OpenGLReleaseResourcesVisitor.h"
 #include "viewer/render/gl/OpenGLRenderer.h"
 #include "viewer/render/gl/OpenGLResourcesVisitor.h"
@@ -76,7 +78,7 @@ Scene::Scene(boost::shared_ptr<SceneUtil> sceneUtil, unsigned long width, unsign
             graph->setThreshold(layout.threshold);
             break;
         case GraphLayout::HardwareThreads:
-            graph->setThreshold(std::max(1u, std::thread::hardware_concurrency()));
+            graph->setThreshold(zarn::os::usableCpuCount());
             break;
         case GraphLayout::None:
             break;

@@ -1,5 +1,7 @@
 #include "viewer/render/gl/VideoQuad.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "viewer/render/gl/GLConstants.h"
 #include "viewer/render/gl/Scene.h"
 #include "viewer/render/gl/SceneUtil.h"
@@ -115,7 +117,7 @@ VideoQuad::VideoQuad(IScene* scene, boost::shared_ptr<SceneUtil> sceneUtil)
       m_leftFraming(boost::make_shared<ViewFramingContext>(scene)),
       m_rightFraming(boost::make_shared<ViewFramingContext>(scene)),
       m_pixelMasking(boost::make_shared<PixelMaskingContext>(scene)), m_viewportMagFilter(GL_LINEAR),
-      m_hardwareThreads(boost::thread::hardware_concurrency())
+      m_hardwareThreads(zarn::os::usableCpuCount())
 {
     if (auto* glScene = dynamic_cast<Scene*>(scene))
         m_fpsConnection =

@@ -1,10 +1,13 @@
 #include "export/writers/encode/ProResEncoderComponent.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include "export/writers/WritersTestSupport.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
 #include "imaging/core/Context.h"
 #include "platform/prores/ProResEncoder.h"
 #include "support/NoRoomForThreads.h"
+#include "support/PinnedCpus.h"
 #include "timeline/EncoderComponents.h"
 
 #include <QJsonArray>
@@ -194,7 +197,7 @@ TEST(ProResEncoderComponent, EachExportKeepsItsOwnColourTagsOnTheSharedEncoder)
 // encoded one after another; a frame does not wait for an encoder another frame holds.
 TEST(ProResEncoderComponent, FramesEncodeAtOnceToTheBytesOfOneAtATime)
 {
-    if (std::thread::hardware_concurrency() < 4)
+    if (zarn::os::usableCpuCount() < 4)
         GTEST_SKIP() << "one encoder slot on fewer than four threads";
     Context processing(2);
     std::uint32_t pixelType = 0;
@@ -288,6 +291,27 @@ TEST(ProResEncoderComponent, V210InputKeepsItsLumaAndChroma)
     EXPECT_NEAR(sample(0), y, 2);
     EXPECT_NEAR(sample(w * h), cb, 2);
     EXPECT_NEAR(sample(w * h + w * h / 2), cr, 2);
+}
+
+// Under "taskset -c 0-1" (or a container's quota of two CPUs) the encoder starts threads for two CPUs, not
+// for every CPU of the machine. A fresh process, since the encoders open once.
+TEST(ProResEncoderComponent, TakesTheCpusOfItsAffinityMask)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!pellix::test::pinToFirstCpus(2))
+                std::_Exit(77);
+            Context processing(1);
+            std::uint32_t pixelType = 0;
+            auto const context = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
+            int const before = pellix::test::processThreadCount();
+            bool const encoded = encode(processing, context, solidFrame(PixelType_r210, 256, 144, 500, 500, 500)) != nullptr;
+            int const started = pellix::test::processThreadCount() - before;
+            // One encoder slot; its codec's threads and the conversion's helper for two CPUs.
+            std::_Exit(encoded && ProResEncoderComponent::encoderSlots() == 1 && started <= 4 ? 0 : 10 + started);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The encoder's helper threads start with its first frame and stay: frames after it encode, to the same
