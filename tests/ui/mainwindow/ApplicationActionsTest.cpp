@@ -340,7 +340,8 @@ TEST(RightPanelTest, BarMovesTheDockIntoTheCornerAndFollowsLoadedLayouts)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    EXPECT_EQ(window.rightDock()->minimumWidth(), 390);
+    // 390 where the screen has room for it; the offscreen screen is narrower and the dock gives way.
+    EXPECT_EQ(window.rightDock()->minimumWidth(), ZarnWorkspace::MainWindow::sideWidth(390));
     EXPECT_EQ(right->getCollapseBar()->height(), 16);
 
     EXPECT_FALSE(window.bottomRightAsCorner());

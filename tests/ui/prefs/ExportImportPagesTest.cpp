@@ -123,6 +123,8 @@ TEST_F(ExportImportPagesTest, AnUntouchedSourceOutBoxLeavesTheRuleToTheList)
         ZarnTovaPreferencesImportPage page;
         page.createWidgets();
         page.setupWidgets(preferences);
+        // It shows what the import does with a list that does not say: exclusive outs.
+        EXPECT_EQ(page.sourceOutBox()->currentText(), QStringLiteral("Exclusive"));
         page.apply(preferences);
         preferences.saveSettings();
     }
@@ -151,7 +153,7 @@ TEST_F(ExportImportPagesTest, ImportChoicesAndTheRelinkPair)
         page.slugCheckBox()->click();
         EXPECT_FALSE(page.manualRelinkCheckBox()->isChecked());
         page.timecodeBox()->setCurrentIndex(1);
-        page.sourceOutBox()->setCurrentIndex(1);
+        page.sourceOutBox()->setCurrentIndex(0);
         page.check3dCheckBox()->setChecked(true);
         page.promptCheckBox()->setChecked(false);
         page.apply(preferences);
@@ -163,7 +165,7 @@ TEST_F(ExportImportPagesTest, ImportChoicesAndTheRelinkPair)
     EXPECT_EQ(stored->fps, 4);
     EXPECT_EQ(stored->destination, 2);
     EXPECT_EQ(stored->timecode, 1);
-    EXPECT_EQ(stored->tcSourceOut, 1);
+    EXPECT_EQ(stored->tcSourceOut, 0);
     EXPECT_TRUE(stored->tcSourceOutChosen);
     EXPECT_TRUE(stored->check3d);
     EXPECT_FALSE(stored->prompt);
