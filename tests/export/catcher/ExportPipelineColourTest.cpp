@@ -1,5 +1,6 @@
 // The export pipeline's pictures as the window's export writes them, read back by ffmpeg: "Primary
-// Development Only" writes the wide-gamut log plate.
+// Development Only" writes the wide-gamut log plate, and the LUT creator's cube on that plate gives the
+// display export of the same look.
 #include "TimelineExportSupport.h"
 
 #include "clip/kinds/K7QClip.h"
@@ -39,6 +40,26 @@ std::vector<float> samplesOf(QString const& path, QString const& filter = QStrin
         samples[i] = float(v) / 65535.0f;
     }
     return samples;
+}
+
+struct Difference
+{
+    double mean = 0, worst = 0;
+};
+
+Difference differenceOf(std::vector<float> const& a, std::vector<float> const& b)
+{
+    Difference d;
+    EXPECT_EQ(a.size(), b.size());
+    std::size_t const n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        double const e = std::fabs(double(a[i]) - double(b[i]));
+        d.mean += e;
+        d.worst = std::max(d.worst, e);
+    }
+    if (n)
+        d.mean /= double(n);
+    return d;
 }
 
 class ExportPipelineColourTest : public CatcherTest
@@ -181,5 +202,48 @@ TEST_F(ExportPipelineColourTest, PrimaryDevelopmentWritesTheLogPlateOfTheWideGam
         bool const graded = std::strcmp(pipeline, "Full") == 0;
         for (char const* tag : {"color_transfer", "color_primaries"})
             EXPECT_EQ(video.value(tag).toString() == QLatin1String("bt709"), graded) << tag;
+    }
+}
+
+TEST_F(ExportPipelineColourTest, TheLutCreatorsCubeOnTheLogPlateGivesTheDisplayExportForEachToneMapAndRollOff)
+{
+    // Bright enough that the highlights reach every roll-off.
+    clip->getLookSettings()->ExposureCompensation().set(0.6f);
+    QString const plate = exportAs(QStringLiteral("plate"), [](ExportPreset&, ExportFormat& f) {
+        f.imagePipeline = QStringLiteral("Primary");
+    });
+    ASSERT_FALSE(plate.isEmpty());
+    QString const cubes = folder(QStringLiteral("cubes"));
+    // The tone maps and roll-offs the LUT creator offers.
+    for (int toneMap : {0, 1, 2, 3}) {
+        for (int rollOff : {4, 3, 2, 1, 0}) {
+            SCOPED_TRACE(testing::Message() << "tone map " << toneMap << ", roll-off " << rollOff);
+            setToneMapAndRollOff(toneMap, rollOff);
+            QString const name = QStringLiteral("t%1r%2").arg(toneMap).arg(rollOff);
+            std::vector<float> const display = samplesOf(exportAs(name, full(1, 1005)));
+            ASSERT_FALSE(display.empty());
+
+            // The creator's cube at its default lattice, and at a finer one: what remains between the
+            // cube's picture and the export is the lattice's interpolation error only when it shrinks
+            // with the lattice (a transform of its own would not).
+            std::vector<float> graded[2];
+            int const edges[2] = {33, 65};
+            for (int k = 0; k < 2; ++k) {
+                QString const cube = cubes + QStringLiteral("/%1-%2.cube").arg(name).arg(edges[k]);
+                ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType(1),
+                                                         ClipLookTypes::GammaCurveType(1005),
+                                                         ClipLookTypes::ToneMapType(toneMap),
+                                                         ClipLookTypes::RollOffType(rollOff), 10000, edges[k], cube),
+                          0);
+                graded[k] = samplesOf(plate, QStringLiteral("lut3d=file=") + cube);
+                ASSERT_EQ(graded[k].size(), display.size());
+            }
+            Difference const coarse = differenceOf(graded[0], display);
+            Difference const fine = differenceOf(graded[1], display);
+            EXPECT_LT(coarse.mean, 1e-3);
+            EXPECT_LT(fine.mean, coarse.mean / 2);
+            // The lattice rounds the corners where a channel clips, by a few percent at most.
+            EXPECT_LT(coarse.worst, 0.06);
+        }
     }
 }
