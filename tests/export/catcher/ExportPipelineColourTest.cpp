@@ -29,7 +29,7 @@ std::vector<float> samplesOf(QString const& path, QString const& filter = QStrin
     QStringList args{"-v", "error", "-i", path};
     if (!filter.isEmpty())
         args << "-vf" << filter;
-    args << "-frames:v" << "1" << "-f" << "rawvideo" << "-pix_fmt" << "rgb48le" << "-";
+    args += QStringList{"-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb48le", "-"};
     QString error;
     QByteArray const bytes = runTool(QStringLiteral("ffmpeg"), args, &error);
     EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
@@ -164,7 +164,8 @@ TEST_F(ExportPipelineColourTest, PrimaryDevelopmentWritesTheLogPlateOfTheWideGam
     std::vector<float> first;
     for (Route const& route : routes) {
         SCOPED_TRACE(route.name);
-        std::vector<float> const plate = samplesOf(exportAs(QString::fromLatin1(route.name), route.configure));
+        std::vector<float> const plate =
+            samplesOf(exportAs(QString::fromLatin1(route.name), route.configure));
         ASSERT_EQ(plate.size(), linear.size());
         if (first.empty())
             first = plate;
@@ -230,10 +231,10 @@ TEST_F(ExportPipelineColourTest, TheLutCreatorsCubeOnTheLogPlateGivesTheDisplayE
             int const edges[2] = {33, 65};
             for (int k = 0; k < 2; ++k) {
                 QString const cube = cubes + QStringLiteral("/%1-%2.cube").arg(name).arg(edges[k]);
-                ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType(1),
-                                                         ClipLookTypes::GammaCurveType(1005),
-                                                         ClipLookTypes::ToneMapType(toneMap),
-                                                         ClipLookTypes::RollOffType(rollOff), 10000, edges[k], cube),
+                ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
+                              ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
+                              ClipLookTypes::ToneMapType(toneMap), ClipLookTypes::RollOffType(rollOff), 10000,
+                              edges[k], cube),
                           0);
                 graded[k] = samplesOf(plate, QStringLiteral("lut3d=file=") + cube);
                 ASSERT_EQ(graded[k].size(), display.size());

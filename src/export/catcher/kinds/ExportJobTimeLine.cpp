@@ -416,7 +416,8 @@ bool ExportJobTimeLine::startJob()
     // transform on), or a transform switched off: a second-generation clip then writes its primary
     // development, the wide-gamut log plate, and its movie carries no display colour tags.
     QString const pipeline = format->imagePipeline.isEmpty() ? preset->imagePipeline : format->imagePipeline;
-    if (pipeline.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0 || pipeline == QLatin1String("0"))
+    if (pipeline.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0 ||
+        pipeline == QLatin1String("0"))
         own.setOutputTransformEnabled(false);
     if (!own.getOutputTransformEnabled() && first && first->getColorVersion() >= 3) {
         own.setColorSpace(OutputTransformSettings::OtsColorSpace(1003));

@@ -307,7 +307,8 @@ TEST_F(VoltrunOptionsTest, APrimaryDevelopmentPresetRendersTheLogPlateOfTheClips
         ExportJobVoltrun job(clip, preset);
         runJob(job);
         EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
-        QStringList const frames = QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
+        QStringList const frames =
+            QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
         std::vector<double> samples;
         if (frames.size() != 1) {
             ADD_FAILURE() << name << ": " << frames.join(QLatin1Char(' ')).toStdString();
@@ -335,8 +336,8 @@ TEST_F(VoltrunOptionsTest, APrimaryDevelopmentPresetRendersTheLogPlateOfTheClips
     // left on.
     for (bool byPreset : {false, true}) {
         SCOPED_TRACE(byPreset ? "by the preset" : "by the format");
-        std::vector<double> const plate =
-            render(byPreset ? "PresetPrimary" : "FormatPrimary", [byPreset](ExportPreset& p, ExportFormat& f) {
+        std::vector<double> const plate = render(
+            byPreset ? "PresetPrimary" : "FormatPrimary", [byPreset](ExportPreset& p, ExportFormat& f) {
                 (byPreset ? p.imagePipeline : f.imagePipeline) = QStringLiteral("Primary");
                 if (byPreset)
                     f.imagePipeline.clear();
