@@ -286,6 +286,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
             ips->OffsetR = ips->OffsetG = ips->OffsetB = L::CdlOffsetDefault;
             ips->PowerR = ips->PowerG = ips->PowerB = L::CdlPowerDefault;
             ips->CdlSaturation = L::SaturationDefault;
+            // An output asking for no transform gets the primary development itself, the wide-gamut
+            // log plate; with no output named the look's own transform stays.
+            if (!request.outputs.empty())
+                ips->BypassOutputTransform = true;
         }
         if (ips->BypassOutputTransform) {
             ips->GammaCurve = K7QSDK::ImageGammaCurve(18);

@@ -410,11 +410,22 @@ bool ExportJobTimeLine::startJob()
     // The job adjusts its own copy; the user's preset keeps its values.
     auto const preset = boost::make_shared<ExportPreset>(*presetSource);
     ExportFormatPtr const format = preset->formats.front();
+    OutputTransformSettings& own = format->outputTransform;
+    auto const first = timeline->getFirstClip();
+    // "Primary Development Only", named by the format, else by the preset (a renderer's preset may leave the
+    // transform on), or a transform switched off: a second-generation clip then writes its primary
+    // development, the wide-gamut log plate, and its movie carries no display colour tags.
+    QString const pipeline = format->imagePipeline.isEmpty() ? preset->imagePipeline : format->imagePipeline;
+    if (pipeline.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0 ||
+        pipeline == QLatin1String("0"))
+        own.setOutputTransformEnabled(false);
+    if (!own.getOutputTransformEnabled() && first && first->getColorVersion() >= 3) {
+        own.setColorSpace(OutputTransformSettings::OtsColorSpace(1003));
+        own.setGamma(OutputTransformSettings::OtsGamma(1007));
+    }
     // A format without a transform of its own (-1, none; the wrapper's) shows the look's picture in the
     // look's colour space and gamma, and its movie is tagged with them.
-    OutputTransformSettings& own = format->outputTransform;
     if (own.getColorSpace() == -1 || own.getGamma() == -1) {
-        auto const first = timeline->getFirstClip();
         auto const look = first ? first->getLookSettings() : nullptr;
         if (look && own.getColorSpace() == -1)
             own.setColorSpace(OutputTransformSettings::OtsColorSpace(look->ColorSpace().get()));

@@ -3,10 +3,17 @@
 #include "RendererTestSupport.h"
 
 #include "clip/kinds/Clip3d.h"
+#include "decode/ZarnImage.h"
 #include "export/formats/ExportPresetWriter.h"
+#include "look/ClipLookSettings.h"
+#include "look/ClipLookTypes.h"
+#include "platform/k7qsdk/ReferenceDevelopment.h"
 
 #include <QJsonArray>
 #include <QProcess>
+
+#include <cmath>
+#include <functional>
 
 using namespace renderertest;
 
@@ -275,4 +282,77 @@ TEST_F(VoltrunOptionsTest, AMovieWithoutATransformOfItsOwnShowsTheLooksPictureTa
     for (char const* tag : {"color_primaries", "color_transfer", "color_space"})
         EXPECT_EQ(videos[1].value(tag).toString(), videos[0].value(tag).toString()) << tag;
     EXPECT_EQ(videos[1].value("color_primaries").toString(), QStringLiteral("bt709"));
+}
+
+TEST_F(VoltrunOptionsTest, APrimaryDevelopmentPresetRendersTheLogPlateOfTheClipsLook)
+{
+    // A graded look without tone map or roll-off, dark enough that its linear picture stays below white.
+    auto const look = clip->getLookSettings();
+    look->OutputToneMap().set(ClipLookTypes::ToneMapType(3));
+    look->RollOff().set(ClipLookTypes::RollOffType(0));
+    look->ExposureCompensation().set(-5.0f);
+    look->Saturation().set(1.35f);
+    clip->setInAndOut(0, 0);
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+
+    // The renderer job's first frame, a 16-bit TIFF, as ffmpeg reads it.
+    auto render = [&](char const* name, std::function<void(ExportPreset&, ExportFormat&)> const& configure) {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1, folder(QString::fromLatin1(name)));
+        preset->name = QString::fromLatin1(name);
+        preset->useVoltrun = true;
+        ExportFormat& format = *preset->formats.first();
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        configure(*preset, format);
+        addTreePreset(preset);
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+        QStringList const frames =
+            QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
+        std::vector<double> samples;
+        if (frames.size() != 1) {
+            ADD_FAILURE() << name << ": " << frames.join(QLatin1Char(' ')).toStdString();
+            return samples;
+        }
+        QProcess decode;
+        decode.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                      QDir(preset->outputFolder).filePath(frames.first()), QStringLiteral("-f"),
+                      QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
+                      QStringLiteral("-")});
+        EXPECT_TRUE(decode.waitForFinished(60000));
+        QByteArray const bytes = decode.readAllStandardOutput();
+        for (int i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);
+        return samples;
+    };
+    std::vector<double> const linear = render("Linear", [](ExportPreset&, ExportFormat& f) {
+        f.imagePipeline = QStringLiteral("Full");
+        f.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(1003));
+        f.outputTransform.setGamma(OutputTransformSettings::OtsGamma(0));
+    });
+    ASSERT_FALSE(linear.empty());
+    // The pipeline named by the format, or only by the preset as a script's preset names it, its transform
+    // left on.
+    for (bool byPreset : {false, true}) {
+        SCOPED_TRACE(byPreset ? "by the preset" : "by the format");
+        std::vector<double> const plate = render(
+            byPreset ? "PresetPrimary" : "FormatPrimary", [byPreset](ExportPreset& p, ExportFormat& f) {
+                (byPreset ? p.imagePipeline : f.imagePipeline) = QStringLiteral("Primary");
+                if (byPreset)
+                    f.imagePipeline.clear();
+            });
+        ASSERT_EQ(plate.size(), linear.size());
+        // Where the linear picture neither clips nor sinks into its last codes, the plate is its log curve.
+        std::size_t compared = 0;
+        double worst = 0;
+        for (std::size_t i = 0; i < plate.size(); ++i) {
+            if (linear[i] < 0.001 || linear[i] > 0.95)
+                continue;
+            ++compared;
+            worst = std::max(worst, std::fabs(plate[i] - reference::logM4P(linear[i])));
+        }
+        EXPECT_GT(compared, plate.size() / 2);
+        EXPECT_LT(worst, 2e-3);
+    }
 }

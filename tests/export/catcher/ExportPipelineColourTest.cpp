@@ -1,0 +1,250 @@
+// The export pipeline's pictures as the window's export writes them, read back by ffmpeg: "Primary
+// Development Only" writes the wide-gamut log plate, and the LUT creator's cube on that plate gives the
+// display export of the same look.
+#include "TimelineExportSupport.h"
+
+#include "clip/kinds/K7QClip.h"
+#include "decode/ZarnImage.h"
+#include "look/ClipLookSettings.h"
+#include "look/ClipLookTypes.h"
+#include "platform/k7qsdk/ReferenceDevelopment.h"
+#include "timeline/SharedTimelineContext.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace catchertest;
+
+namespace {
+
+// RGB samples of a picture file's first frame as ffmpeg decodes it (after the filter, when one is given),
+// 0..1 from 16 bits.
+std::vector<float> samplesOf(QString const& path, QString const& filter = QString())
+{
+    QStringList args{"-v", "error", "-i", path};
+    if (!filter.isEmpty())
+        args << "-vf" << filter;
+    args += QStringList{"-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb48le", "-"};
+    QString error;
+    QByteArray const bytes = runTool(QStringLiteral("ffmpeg"), args, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    std::vector<float> samples(std::size_t(bytes.size()) / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        std::uint16_t v;
+        std::memcpy(&v, bytes.constData() + 2 * i, 2);
+        samples[i] = float(v) / 65535.0f;
+    }
+    return samples;
+}
+
+struct Difference
+{
+    double mean = 0, worst = 0;
+};
+
+Difference differenceOf(std::vector<float> const& a, std::vector<float> const& b)
+{
+    Difference d;
+    EXPECT_EQ(a.size(), b.size());
+    std::size_t const n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        double const e = std::fabs(double(a[i]) - double(b[i]));
+        d.mean += e;
+        d.worst = std::max(d.worst, e);
+    }
+    if (n)
+        d.mean /= double(n);
+    return d;
+}
+
+class ExportPipelineColourTest : public CatcherTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sdkReady());
+        pellix::test::startSharedTimelineContext();
+        clip = generatedClip();
+        ASSERT_TRUE(clip);
+        clip->setInAndOut(0, 0);
+        ASSERT_GE(clip->getColorVersion(), 3);
+        // A graded look: the primary development carries white balance, saturation and exposure.
+        auto const look = clip->getLookSettings();
+        look->Kelvin().set(4300.0f);
+        look->Saturation().set(1.35f);
+    }
+
+    void setToneMapAndRollOff(int toneMap, int rollOff)
+    {
+        auto const look = clip->getLookSettings();
+        look->OutputToneMap().set(ClipLookTypes::ToneMapType(toneMap));
+        look->RollOff().set(ClipLookTypes::RollOffType(rollOff));
+    }
+
+    // Exports the clip's frame through the catcher into a folder of the name, as a 16-bit TIFF or as the
+    // kind; the file written.
+    QString exportAs(QString const& name, std::function<void(ExportPreset&, ExportFormat&)> const& configure,
+                     int kind = ExportFormat::TIFF, QString const& pattern = QStringLiteral("*.tif"))
+    {
+        QString const out = folder(name) + QLatin1Char('/');
+        ExportPresetPtr const preset = presetOf(kind, 0, out);
+        ExportFormat& format = *preset->formats.first();
+        // The clip's own size: no resize stands between the pictures compared.
+        format.width = 64;
+        format.height = 32;
+        if (kind == ExportFormat::TIFF)
+            format.pixelType = unsigned(ZarnImage::RGB16I);
+        configure(*preset, format);
+        auto const description = timelineDescription(preset, {clip});
+        description->name = filename(QStringLiteral("shot"), out);
+        catcher.exportJobs(description);
+        auto const job = timelineJob(jobs.size() - 1);
+        if (!job) {
+            ADD_FAILURE() << "no export job for " << name.toStdString();
+            return {};
+        }
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+        QStringList const files = filesBelow(out, pattern);
+        if (files.size() != 1) {
+            ADD_FAILURE() << name.toStdString() << ": " << files.join(QLatin1Char(' ')).toStdString();
+            return {};
+        }
+        return files.first();
+    }
+
+    static std::function<void(ExportPreset&, ExportFormat&)> full(int colorSpace, int gamma)
+    {
+        return [=](ExportPreset&, ExportFormat& format) {
+            format.imagePipeline = QStringLiteral("Full");
+            format.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(colorSpace));
+            format.outputTransform.setGamma(OutputTransformSettings::OtsGamma(gamma));
+        };
+    }
+
+    boost::shared_ptr<TOVA::K7QClip> clip;
+};
+
+} // namespace
+
+TEST_F(ExportPipelineColourTest, PrimaryDevelopmentWritesTheLogPlateOfTheWideGamutDevelopment)
+{
+    // No tone map or roll-off: the linear export in the wide gamut is then the development itself; dark
+    // enough that most of it stays below white.
+    setToneMapAndRollOff(3, 0);
+    clip->getLookSettings()->ExposureCompensation().set(-5.0f);
+    std::vector<float> const linear = samplesOf(exportAs(QStringLiteral("linear"), full(1003, 0)));
+    ASSERT_FALSE(linear.empty());
+
+    // Each way a preset asks for the primary development: the format's pipeline, the preset's (a renderer's
+    // preset with the transform left on), and a transform switched off.
+    struct Route
+    {
+        char const* name;
+        std::function<void(ExportPreset&, ExportFormat&)> configure;
+    };
+    std::vector<Route> const routes{
+        {"format", [](ExportPreset&, ExportFormat& f) { f.imagePipeline = QStringLiteral("Primary"); }},
+        {"preset",
+         [](ExportPreset& p, ExportFormat& f) {
+             f.imagePipeline.clear();
+             p.imagePipeline = QStringLiteral("Primary");
+         }},
+        {"off",
+         [](ExportPreset&, ExportFormat& f) {
+             f.imagePipeline.clear();
+             f.outputTransform.setOutputTransformEnabled(false);
+         }},
+    };
+    std::vector<float> first;
+    for (Route const& route : routes) {
+        SCOPED_TRACE(route.name);
+        std::vector<float> const plate =
+            samplesOf(exportAs(QString::fromLatin1(route.name), route.configure));
+        ASSERT_EQ(plate.size(), linear.size());
+        if (first.empty())
+            first = plate;
+        EXPECT_TRUE(plate == first) << "another picture than the format's own Primary";
+
+        // Where neither picture clips, the plate is the log curve of the linear development, channel by
+        // channel: the same gamut, the log encoding.
+        std::size_t compared = 0;
+        double worst = 0;
+        for (std::size_t i = 0; i < plate.size(); ++i) {
+            if (linear[i] < 0.001f || linear[i] > 0.95f)
+                continue;
+            ++compared;
+            worst = std::max(worst, std::fabs(double(plate[i]) - reference::logM4P(double(linear[i]))));
+        }
+        EXPECT_GT(compared, plate.size() / 2);
+        EXPECT_LT(worst, 2e-3);
+    }
+
+    // A movie of the plate claims no display colour, where the graded movie says Rec.709.
+    for (char const* pipeline : {"Full", "Primary"}) {
+        SCOPED_TRACE(pipeline);
+        QString const movie = exportAs(
+            QStringLiteral("movie") + QLatin1String(pipeline),
+            [pipeline](ExportPreset&, ExportFormat& f) {
+                f.proResCodecType = 0x61706368u; // apch
+                f.imagePipeline = QString::fromLatin1(pipeline);
+            },
+            ExportFormat::AppleProRes, QStringLiteral("*.mov"));
+        ASSERT_FALSE(movie.isEmpty());
+        QJsonObject video;
+        for (QJsonValue const stream : probeMedia(movie).value("streams").toArray())
+            if (stream.toObject().value("codec_type").toString() == QLatin1String("video"))
+                video = stream.toObject();
+        bool const graded = std::strcmp(pipeline, "Full") == 0;
+        for (char const* tag : {"color_transfer", "color_primaries"})
+            EXPECT_EQ(video.value(tag).toString() == QLatin1String("bt709"), graded) << tag;
+    }
+}
+
+TEST_F(ExportPipelineColourTest, TheLutCreatorsCubeOnTheLogPlateGivesTheDisplayExportForEachToneMapAndRollOff)
+{
+    // Bright enough that the highlights reach every roll-off.
+    clip->getLookSettings()->ExposureCompensation().set(0.6f);
+    QString const plate = exportAs(QStringLiteral("plate"), [](ExportPreset&, ExportFormat& f) {
+        f.imagePipeline = QStringLiteral("Primary");
+    });
+    ASSERT_FALSE(plate.isEmpty());
+    QString const cubes = folder(QStringLiteral("cubes"));
+    // The tone maps and roll-offs the LUT creator offers.
+    for (int toneMap : {0, 1, 2, 3}) {
+        for (int rollOff : {4, 3, 2, 1, 0}) {
+            SCOPED_TRACE(testing::Message() << "tone map " << toneMap << ", roll-off " << rollOff);
+            setToneMapAndRollOff(toneMap, rollOff);
+            QString const name = QStringLiteral("t%1r%2").arg(toneMap).arg(rollOff);
+            std::vector<float> const display = samplesOf(exportAs(name, full(1, 1005)));
+            ASSERT_FALSE(display.empty());
+
+            // The creator's cube at its default lattice, and at a finer one: what remains between the
+            // cube's picture and the export is the lattice's interpolation error only when it shrinks
+            // with the lattice (a transform of its own would not).
+            std::vector<float> graded[2];
+            int const edges[2] = {33, 65};
+            for (int k = 0; k < 2; ++k) {
+                QString const cube = cubes + QStringLiteral("/%1-%2.cube").arg(name).arg(edges[k]);
+                ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
+                              ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
+                              ClipLookTypes::ToneMapType(toneMap), ClipLookTypes::RollOffType(rollOff), 10000,
+                              edges[k], cube),
+                          0);
+                graded[k] = samplesOf(plate, QStringLiteral("lut3d=file=") + cube);
+                ASSERT_EQ(graded[k].size(), display.size());
+            }
+            Difference const coarse = differenceOf(graded[0], display);
+            Difference const fine = differenceOf(graded[1], display);
+            EXPECT_LT(coarse.mean, 1e-3);
+            EXPECT_LT(fine.mean, coarse.mean / 2);
+            // The lattice rounds the corners where a channel clips, by a few percent at most.
+            EXPECT_LT(coarse.worst, 0.06);
+        }
+    }
+}
