@@ -15,7 +15,7 @@ namespace TOVA {
 ClipBase::ClipBase() : ClipBase(QString()) {}
 
 ClipBase::ClipBase(QString const& path)
-    : Clip(path, 0), m_framing(new ClipFramingSettings), m_look(new DummyClipLookSettings),
+    : Clip(path, 0), m_framing(new ClipFramingSettings),
       m_baseAudio(new ClipExternalAudio), m_auxiliary(new ClipAuxiliaryMetadata), m_hdr(new HdrBlendSettings),
       m_zarnInfo(new ClipZarnInfo), m_metadata(new ClipMetadataStore), m_label(new ClipLabel)
 {
@@ -50,7 +50,13 @@ void ClipBase::setAutoSaveEnabled(bool enabled)
 
 QList<boost::shared_ptr<ClipLookSettings>> ClipBase::getLooks() const
 {
-    return {m_look};
+    return {baseLook()};
+}
+
+boost::shared_ptr<ClipLookSettings> ClipBase::baseLook() const
+{
+    std::call_once(m_lookMade, [this] { m_look.reset(new DummyClipLookSettings); });
+    return m_look;
 }
 
 } // namespace TOVA

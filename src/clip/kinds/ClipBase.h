@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <mutex>
+
 class ClipZarnInfo;
 
 namespace CLIP {
@@ -78,11 +80,11 @@ public:
     boost::shared_ptr<ClipMetadataStore> getMetadata() const override { return m_metadata; }
     ClipZarnInfo* getZarnInfo() override { return m_zarnInfo.get(); }
     ClipZarnInfo const* getZarnInfo() const override { return m_zarnInfo.get(); }
-    boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const override { return m_look; }
-    boost::shared_ptr<ClipLookSettings> getLookSettings() const override { return m_look; }
+    boost::shared_ptr<ClipLookSettings> getMetaLookSettings() const override { return baseLook(); }
+    boost::shared_ptr<ClipLookSettings> getLookSettings() const override { return baseLook(); }
     void setLookSettings(boost::shared_ptr<ClipLookSettings> const&) override {}
     boost::shared_ptr<ClipLookSettings> getLookById(QString) override { return {}; }
-    boost::shared_ptr<ClipLookSettings> addNewLook(bool) override { return m_look; }
+    boost::shared_ptr<ClipLookSettings> addNewLook(bool) override { return baseLook(); }
     void addLook(boost::shared_ptr<ClipLookSettings> const&) override {}
     void removeLook(boost::shared_ptr<ClipLookSettings> const&) override {}
     void setActiveLook(boost::shared_ptr<ClipLookSettings> const&) override {}
@@ -145,9 +147,14 @@ protected:
     long m_frameCount = 0;
 
 private:
+    // The look of a kind without looks of its own, made on first use: a kind that keeps its own (a raw
+    // clip) never asks, and a long edit list makes thousands of clips.
+    boost::shared_ptr<ClipLookSettings> baseLook() const;
+
     // Declared in the order they are made; released in reverse.
     boost::shared_ptr<ClipFramingSettings> m_framing;
-    boost::shared_ptr<ClipLookSettings> m_look;
+    mutable std::once_flag m_lookMade;
+    mutable boost::shared_ptr<ClipLookSettings> m_look;
     boost::shared_ptr<ClipBaseAudio> m_baseAudio;
     boost::shared_ptr<ClipAuxiliaryMetadata> m_auxiliary;
     boost::shared_ptr<HdrBlendSettings> m_hdr;

@@ -59,6 +59,9 @@ struct K7QClip::SDKClipRef
     std::unique_ptr<K7QSDK::Clip> clip;
     // A set: a long edit list opens thousands of clip objects on one file, and each leaves on its own.
     std::unordered_set<K7QClip*> users;
+    // The file's as-shot look by the colour version asked for: it only describes the file, so every clip
+    // object of the file shares it instead of holding a look of its own. Released before the handle.
+    std::map<int, boost::shared_ptr<ClipLookSettings>> asShotLooks{};
     // An eject closes the handle outside the registry's lock and frees the record if its users went
     // meanwhile.
     bool closing = false;
@@ -180,7 +183,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
     m_origColorVersion = m_ref ? m_sdkClip->DefaultColorVersion() : requested;
     m_colorVersion = requested;
     m_activeLook = boost::static_pointer_cast<K7QClipLookSettings>(createLook(true));
-    m_metaLook = createLook(true);
+    m_metaLook = asShotLook(requested);
     m_origColorVersion = changeColorVersion(requested >= 1 && requested <= 3 ? requested : 0);
     m_looks = {m_activeLook};
 
@@ -968,6 +971,26 @@ void K7QClip::removeLook(boost::shared_ptr<ClipLookSettings> const& look)
 {
     QWriteLocker lock(&m_lookLock);
     m_looks.removeOne(look);
+}
+
+boost::shared_ptr<ClipLookSettings> K7QClip::asShotLook(int colorVersion)
+{
+    if (!m_ref)
+        return createLook(true);
+    // Asking for no version, one out of range or the file's own gives the same look.
+    if (colorVersion < 1 || colorVersion > 3)
+        colorVersion = m_origColorVersion;
+    RawClipRegistry& registry = rawClipRegistry();
+    {
+        QMutexLocker lock(&registry.mutex);
+        auto const found = m_ref->asShotLooks.find(colorVersion);
+        if (found != m_ref->asShotLooks.end())
+            return found->second;
+    }
+    // Made outside the lock; a clip of the same file that got there first keeps its look.
+    boost::shared_ptr<ClipLookSettings> const made = createLook(true);
+    QMutexLocker lock(&registry.mutex);
+    return m_ref->asShotLooks.emplace(colorVersion, made).first->second;
 }
 
 boost::shared_ptr<ClipLookSettings> K7QClip::createLook(bool carryOver)

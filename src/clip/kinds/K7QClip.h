@@ -202,6 +202,8 @@ public:
     QString constructNewLookName() override;
     // A new look for the file; with carryOver, the active look's settings in the clip's colour version.
     boost::shared_ptr<ClipLookSettings> createLook(bool carryOver);
+    // The file's as-shot look for the colour version asked for, shared by the file's open clip objects.
+    boost::shared_ptr<ClipLookSettings> asShotLook(int colorVersion);
     void addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look);
     // The HDR effect's blend settings of the active look; empty for a clip without HDR.
     boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override;

@@ -610,6 +610,48 @@ TEST_F(K7QClipTest, LooksAndColourVersionOfANewClip)
     EXPECT_EQ(odd->getColorVersion(), fileVersion);
 }
 
+// The as-shot look only describes the file: the clip objects of one open file share it, one per colour
+// version asked for, while each keeps its own active look; a file opened again after an eject gets its own.
+TEST_F(K7QClipTest, ClipObjectsOfOneFileShareTheAsShotLookOfTheirColourVersion)
+{
+    const QString path = makeClip("CARD");
+    RawClip first = open(path);
+    RawClip second = open(path);
+    ASSERT_TRUE(first->is_loaded());
+    boost::shared_ptr<TOVA::Clip> const copy = first->copy(false, false);
+    ASSERT_TRUE(first->getMetaLookSettings());
+    EXPECT_EQ(second->getMetaLookSettings(), first->getMetaLookSettings());
+    EXPECT_EQ(copy->getMetaLookSettings(), first->getMetaLookSettings());
+    EXPECT_NE(second->getLookSettings(), first->getLookSettings());
+
+    const float asShot = first->getMetaLookSettings()->Saturation().get();
+    first->getLookSettings()->Saturation().set(asShot + 0.5f);
+    EXPECT_EQ(second->getLookSettings()->Saturation().get(), asShot);
+    EXPECT_EQ(second->getMetaLookSettings()->Saturation().get(), asShot);
+
+    // Asking for the file's own version is asking for none.
+    const int fileVersion = first->getClip()->DefaultColorVersion();
+    const int other = fileVersion == 2 ? 3 : 2;
+    RawClip asked(new TOVA::K7QClip(path, true, other));
+    RawClip askedToo(new TOVA::K7QClip(path, true, other));
+    RawClip own(new TOVA::K7QClip(path, true, fileVersion));
+    EXPECT_EQ(own->getMetaLookSettings(), first->getMetaLookSettings());
+    EXPECT_NE(asked->getMetaLookSettings(), first->getMetaLookSettings());
+    EXPECT_EQ(askedToo->getMetaLookSettings(), asked->getMetaLookSettings());
+    auto const meta = boost::dynamic_pointer_cast<K7QClipLookSettings>(asked->getMetaLookSettings());
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->getColorVersion(), other);
+    EXPECT_EQ(boost::dynamic_pointer_cast<K7QClipLookSettings>(first->getMetaLookSettings())->getColorVersion(),
+              fileVersion);
+
+    boost::shared_ptr<ClipLookSettings> const ejected = first->getMetaLookSettings();
+    EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(m_dir.file("CARD"))));
+    RawClip reopened = open(path);
+    ASSERT_TRUE(reopened->is_loaded());
+    EXPECT_NE(reopened->getMetaLookSettings(), ejected);
+    EXPECT_EQ(reopened->getMetaLookSettings()->Saturation().get(), asShot);
+}
+
 } // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "look/ClipLookSettings.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "timeline/SequenceClip.h"
@@ -155,6 +156,47 @@ TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings
     f.manager->importFrom(edl);
     ASSERT_EQ(f.receiver.jobs.size(), 2);
     EXPECT_FALSE(f.receiver.jobs[1]);
+}
+
+// Events of one source are the same file under each event's own range, id and look: they share the open
+// file and its as-shot look, and an edit of one leaves the other as it was.
+TEST(FileImportManagerTest, EventsOfOneSourceShareItsFileAndKeepTheirOwnEdits)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24);
+    f.makeClip(2, 10 * 3600 * 24);
+    QByteArray const list = "TITLE: Twice\nFCM: NON-DROP FRAME\n\n"
+                            "001 A001_C001_0101AB_001 V\tC\t10:00:00:00 10:00:01:00 00:00:00:00 00:00:01:00\n"
+                            "* FROM CLIP NAME: A001_C001_0101AB_001.K7Q\n\n"
+                            "002 A001_C002_0101AB_001 V\tC\t10:00:00:00 10:00:01:00 00:00:01:00 00:00:02:00\n"
+                            "* FROM CLIP NAME: A001_C002_0101AB_001.K7Q\n\n"
+                            "003 A001_C001_0101AB_001 V\tC\t10:00:01:00 10:00:02:00 00:00:02:00 00:00:03:00\n"
+                            "* FROM CLIP NAME: A001_C001_0101AB_001.K7Q\n\n";
+    f.manager->importFrom(f.write(QStringLiteral("twice.edl"), list));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    TIMELINE::Track const& track = *f.receiver.sequences[0]->getTrack(0);
+    ASSERT_EQ(slugsOf(track), (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
+                                                     {24, 24, QStringLiteral("A001_C002_0101AB"), 0, 23},
+                                                     {48, 24, QStringLiteral("A001_C001_0101AB"), 24, 47}}));
+    TIMELINE::SlugList const slugs = track.getSlugs();
+    auto const first = boost::dynamic_pointer_cast<TOVA::K7QClip>(slugs[0]->getClip());
+    auto const other = boost::dynamic_pointer_cast<TOVA::K7QClip>(slugs[1]->getClip());
+    auto const again = boost::dynamic_pointer_cast<TOVA::K7QClip>(slugs[2]->getClip());
+    ASSERT_TRUE(first && other && again);
+    EXPECT_EQ(again->getClip(), first->getClip());
+    EXPECT_EQ(again->getMetaLookSettings(), first->getMetaLookSettings());
+    EXPECT_NE(other->getMetaLookSettings(), first->getMetaLookSettings());
+    EXPECT_NE(slugs[2]->getId(), slugs[0]->getId());
+
+    // A trim and a grade of the first event reach neither the other event of its source nor the as-shot look.
+    slugs[0]->Trim(2, 20);
+    float const asShot = first->getMetaLookSettings()->Saturation().get();
+    first->getLookSettings()->Saturation().set(asShot + 0.5f);
+    EXPECT_EQ(slugsOf(track), (std::vector<SlugView>{{0, 19, QStringLiteral("A001_C001_0101AB"), 2, 20},
+                                                     {24, 24, QStringLiteral("A001_C002_0101AB"), 0, 23},
+                                                     {48, 24, QStringLiteral("A001_C001_0101AB"), 24, 47}}));
+    EXPECT_EQ(again->getLookSettings()->Saturation().get(), asShot);
+    EXPECT_EQ(again->getMetaLookSettings()->Saturation().get(), asShot);
 }
 
 TEST(FileImportManagerTest, WithRelinkingOnTheEntriesAreOfferedBeforeTheyAreBuilt)
