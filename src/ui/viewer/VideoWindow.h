@@ -530,6 +530,8 @@ private:
     boost::shared_ptr<BoostConnectionList> mStereoConnections;
     QTimer* mTimelineChangeTimer = nullptr;
     QRegExpValidator* mTimecodeValidator = nullptr;
+    // The frame readouts: a number of any length up to ten digits, as typed.
+    QRegExpValidator* mFrameNumberValidator = nullptr;
     boost::shared_ptr<SnapshotExporter> mSnapshotExporter;
     bool mFullscreen = false;
     QList<QWidget*> mFullscreenWidgets;
