@@ -559,7 +559,6 @@ private:
     void* mTimeMarkers = nullptr;
     QTimer* mScrubEmulationTimer = nullptr;
     TovaSettings* mSettings = nullptr;
-    int64_t mLastStepFrame = -1;
     ModeSettings mCurrentMode = ModeMotion;
     QMap<AppWorkspaces, TIMELINE::frame_t> mWorkspaceFrames;
     QMap<AppWorkspaces, int64_t> mWorkspaceSequenceFrames;
