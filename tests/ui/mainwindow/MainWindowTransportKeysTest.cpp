@@ -1,14 +1,20 @@
 // The viewer's transport keys in the real window, over a clip opened from the file browser: every arrow
-// press steps one frame however fast the presses come.
+// press steps one frame however fast the presses come, and Space right after opening plays from the first
+// frame on, every frame in turn.
 #include "MainWindowClips.h"
 
 #include "clip/Clip.h"
 #include "viewer/render/SceneMetalWidget.h"
+#include "viewer/render/VideoQuadMetal.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace mainwindowtest {
 namespace {
@@ -77,6 +83,60 @@ TEST_F(MainWindowTransportKeysTest, EveryArrowPressStepsOneFrameHoweverFastThePr
         QTest::qWait(300);
         EXPECT_EQ(shownFrame(w), c.to);
         ASSERT_TRUE(waitForShown(w, c.to));
+    }
+}
+
+// Space at once on a clip just opened plays every frame from the first, each for about its time: the
+// frames the picture shows, read as the drawing shows them, run 0, 1, 2 … without a frame skipped or
+// followed at once by the next. At 30 and at 60 frames per second.
+TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromTheFirstInTurn)
+{
+    WiredWindow w;
+    w.start();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    for (unsigned fps : {30u, 60u}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        openFromFileBrowser(w, clipAt(QString("space%1").arg(fps), fps, 60));
+        QWidget* const keys = focusViewer(w);
+        ASSERT_TRUE(keys && (keys == w.viewer || w.viewer->isAncestorOf(keys)));
+        QTest::keyClick(keys, Qt::Key_Space);
+
+        // The frame on screen as the drawing sets it, sampled well within a frame's time.
+        boost::shared_ptr<SCENE::VideoQuadMetal> const quad = w.viewer->view()->videoQuad();
+        struct Shown
+        {
+            uint64_t frame;
+            int64_t atMicros;
+        };
+        std::vector<Shown> shown;
+        QElapsedTimer clock;
+        clock.start();
+        bool fromTheFirst = false;
+        while (clock.elapsed() < 3000 && !(fromTheFirst && shown.back().frame >= 12)) {
+            uint64_t const frame = quad->displayedFrame();
+            if (shown.empty() || shown.back().frame != frame)
+                shown.push_back({frame, clock.nsecsElapsed() / 1000});
+            fromTheFirst = fromTheFirst || frame == 0;
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+        w.viewer->pause();
+        QTest::qWait(100);
+
+        std::string seen;
+        for (Shown const& s : shown)
+            seen += std::to_string(s.frame) + "@" + std::to_string(s.atMicros / 1000) + "ms ";
+        // What the picture showed before the clip's first frame was the clip before.
+        auto first = std::find_if(shown.begin(), shown.end(), [](Shown const& s) { return s.frame == 0; });
+        ASSERT_NE(first, shown.end()) << seen;
+        int64_t const interval = 1000000 / int64_t(fps);
+        for (auto s = first; s + 1 != shown.end() && s->frame < 10; ++s) {
+            EXPECT_EQ((s + 1)->frame, s->frame + 1) << seen;
+            // Held for its time, give or take what a loaded machine's scheduling shaves off.
+            EXPECT_GT((s + 1)->atMicros - s->atMicros, interval / 2)
+                << "frame " << s->frame << " of " << seen;
+        }
+        EXPECT_GE(shown.back().frame, 10u) << seen;
     }
 }
 
