@@ -513,6 +513,9 @@ void VideoWindow::setupControlsPanel()
     mFrameInfoLabel = new QLabel(QString(), panel);
     mRightMetaEdit = makeEdit("meta_edit_right");
     mRightMetaBox = makeReadoutBox();
+    // Return, or the keypad's Enter, moves the viewer to the position typed.
+    connect(mLeftMetaEdit, &QLineEdit::returnPressed, this, &VideoWindow::onLeftMetaReturnPressed);
+    connect(mRightMetaEdit, &QLineEdit::returnPressed, this, &VideoWindow::onRightMetaReturnPressed);
 
     auto* layout = new QVBoxLayout(mControlsPanel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -660,6 +663,7 @@ void VideoWindow::setupConnections()
 
     mTimecodeValidator = new QRegExpValidator(
         QRegExp("^[\\d\\s]{2}[:.][\\d\\s]{2}[:.][\\d\\s]{2}[:.][\\d\\s]{2}$", Qt::CaseSensitive), this);
+    mFrameNumberValidator = new QRegExpValidator(QRegExp("\\d{1,10}"), this);
     mLeftMetaEdit->setText(QString());
     mRightMetaEdit->setText(QString());
     mFpsLabel->setText("0.00 fps");

@@ -530,6 +530,8 @@ private:
     boost::shared_ptr<BoostConnectionList> mStereoConnections;
     QTimer* mTimelineChangeTimer = nullptr;
     QRegExpValidator* mTimecodeValidator = nullptr;
+    // The frame readouts: a number of any length up to ten digits, as typed.
+    QRegExpValidator* mFrameNumberValidator = nullptr;
     boost::shared_ptr<SnapshotExporter> mSnapshotExporter;
     bool mFullscreen = false;
     QList<QWidget*> mFullscreenWidgets;
@@ -557,7 +559,6 @@ private:
     void* mTimeMarkers = nullptr;
     QTimer* mScrubEmulationTimer = nullptr;
     TovaSettings* mSettings = nullptr;
-    int64_t mLastStepFrame = -1;
     ModeSettings mCurrentMode = ModeMotion;
     QMap<AppWorkspaces, TIMELINE::frame_t> mWorkspaceFrames;
     QMap<AppWorkspaces, int64_t> mWorkspaceSequenceFrames;

@@ -437,7 +437,10 @@ void VideoWindow::dropEvent(QDropEvent* event)
 bool VideoWindow::handleKey(QKeyEvent* event)
 {
     int const key = event->key();
-    if (key >= Qt::Key_0 && key <= Qt::Key_5) {
+    // A rating is the bare digit, of either keyboard: with Alt or Ctrl a digit copies or pastes a look, which
+    // the main window's keys do.
+    bool const bare = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (bare && key >= Qt::Key_0 && key <= Qt::Key_5) {
         emit addMarkerRequested(key - Qt::Key_0);
         return true;
     }

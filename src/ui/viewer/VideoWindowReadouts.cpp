@@ -145,9 +145,11 @@ void VideoWindow::setMetaDisplay(ClipPositionType type, QLineEdit* edit)
         edit->setValidator(mTimecodeValidator);
         edit->setEnabled(type <= TC);
     } else if (type == CF || type == TF) {
-        edit->setInputMask("0000000");
-        edit->setMaxLength(7);
-        edit->setValidator(nullptr);
+        // No mask: a fixed seven places would take a shorter number typed over the shown one as the
+        // digits left beside it, and cut a longer one.
+        edit->setInputMask(QString());
+        edit->setMaxLength(10);
+        edit->setValidator(mFrameNumberValidator);
         edit->setEnabled(true);
     }
     updateTimeDisplay(sceneFrame());

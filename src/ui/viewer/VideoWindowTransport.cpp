@@ -214,16 +214,15 @@ void VideoWindow::frameForward()
 {
     pause();
     framestore_showLive();
+    // From the frame the last step is on its way to, not the one still on screen: each press is one frame
+    // on, however fast the presses come.
     unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    TimelinePtr const timeline = mSceneWidget->getHeadingTimeline(current);
     SCENE::PlayMode const mode = mSceneWidget->getPlayMode();
-    if (isForward(mode))
-        mLastStepFrame = -1;
     if (!timeline)
         return;
     auto const total = int64_t(getTimelineTotal(TIMELINE::frame_t(timeline, current)));
     if (mIsScrubbing) {
-        mLastStepFrame = -1;
         int64_t const target = int64_t(mSlider->value()) + 1;
         if (target < total)
             scrubToFrame(target);
@@ -233,11 +232,10 @@ void VideoWindow::frameForward()
     int64_t target = at + 1;
     if (mode == SCENE::PlayMode3 || (mode == SCENE::PlayMode6 && at + 1 < total - 1))
         target = at + 2;
-    if (target < total && target != mLastStepFrame) {
+    if (target < total) {
         if (isReverse(mode))
             mSceneWidget->clearScrubbingLastFrame();
         mSceneWidget->setTimeline(timeline, (unsigned long)target, false);
-        mLastStepFrame = target;
     }
 }
 
@@ -246,14 +244,11 @@ void VideoWindow::frameBackward()
     pause();
     framestore_showLive();
     unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    TimelinePtr const timeline = mSceneWidget->getHeadingTimeline(current);
     SCENE::PlayMode const mode = mSceneWidget->getPlayMode();
-    if (isReverse(mode))
-        mLastStepFrame = -1;
     if (!timeline)
         return;
     if (mIsScrubbing) {
-        mLastStepFrame = -1;
         if (mSlider->value() > 0)
             scrubToFrame(mSlider->value() - 1);
         return;
@@ -262,11 +257,10 @@ void VideoWindow::frameBackward()
     int64_t target = at - 1;
     if (mode == SCENE::PlayMode6 || (mode == SCENE::PlayMode3 && at - 1 > 0))
         target = at - 2;
-    if (target >= 0 && target != mLastStepFrame) {
+    if (target >= 0) {
         if (isForward(mode))
             mSceneWidget->clearScrubbingLastFrame();
         mSceneWidget->setTimeline(timeline, (unsigned long)target, false);
-        mLastStepFrame = target;
     }
 }
 
@@ -372,7 +366,6 @@ void VideoWindow::onSliderReleased()
 void VideoWindow::finishEmulateScrubbing()
 {
     mIsScrubbing = false;
-    mLastStepFrame = -1;
 }
 
 void VideoWindow::onMouseWheelMove(float factor)

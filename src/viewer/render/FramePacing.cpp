@@ -69,6 +69,12 @@ void FramePacing::resetTimingInfo()
     resetLocked(now);
 }
 
+void FramePacing::scheduleFromThisPass()
+{
+    std::lock_guard<std::mutex> lock(m_statsMutex);
+    m_c.nextDue = m_c.passEnd;
+}
+
 void FramePacing::markPassEnd()
 {
     int64_t const now = m_clock->now();

@@ -59,6 +59,9 @@ public:
     void setDisplayFrameRate(float fps);
 
     void resetTimingInfo();
+    // The new frame of this pass opens the schedule: the next one is due an interval after it, however
+    // long the frame took to come (a schedule kept from earlier would show the frames after it at once).
+    void scheduleFromThisPass();
     // The render thread's side of a pass: the end of its drawing, the pacing step (whose sleeps end early
     // once stop() is true), the measurement, and the pass end handed on to the next pass.
     void markPassEnd();

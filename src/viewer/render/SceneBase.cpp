@@ -7,6 +7,8 @@
 
 #include <Imath/ImathMatrix.h>
 
+#include <utility>
+
 namespace SCENE {
 
 SceneBase::SceneBase(unsigned long width, unsigned long height, GraphicsCardInfo& info,
@@ -261,6 +263,10 @@ bool SceneBase::takeChanges()
     // rest: played from there, the frames would come unpaced until they caught up, and be counted so.
     if (startsPlaying)
         m_pacing.resetTimingInfo();
+    if (m_appliedSceneState.load() != Playing)
+        m_awaitingFirstFrame = false;
+    else if (startsPlaying)
+        m_awaitingFirstFrame = true;
     return changed;
 }
 
@@ -327,6 +333,10 @@ void SceneBase::renderThread()
             m_pacing.clock().waitUntil(m_pacing.clock().now() + RestInterval, woken);
             continue;
         }
+        // Played from the first frame that comes, not from the press: the frames decoded meanwhile would
+        // otherwise follow it at once, each for less than its time.
+        if (!repeated && std::exchange(m_awaitingFirstFrame, false))
+            m_pacing.scheduleFromThisPass();
         m_pacing.delayBetweenFrames(repeated, stopping);
         m_pacing.updateFpsDisplayValues(repeated, m_appliedSceneState.load());
         m_pacing.endPass();

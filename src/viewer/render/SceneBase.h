@@ -143,6 +143,8 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_redrawRequested{true};
     bool m_resting = false;
+    // From the start of play until its first new frame (render thread).
+    bool m_awaitingFirstFrame = false;
     int64_t m_lastDrawn = 0;
     mutable boost::mutex m_backgroundMutex;
     std::array<float, 4> m_backgroundColor{0, 0, 0, 255};

@@ -148,6 +148,11 @@ SceneMetalWidget::TimelinePtr SceneMetalWidget::getTimeline(unsigned long& frame
     return m_videoQuad ? m_videoQuad->getDisplayedTimeline(frame) : TimelinePtr();
 }
 
+SceneMetalWidget::TimelinePtr SceneMetalWidget::getHeadingTimeline(unsigned long& frame)
+{
+    return m_videoQuad ? m_videoQuad->getHeadingTimeline(frame) : TimelinePtr();
+}
+
 SceneMetalWidget::TimelinePtr SceneMetalWidget::getDisplayedTimeline()
 {
     unsigned long frame = 0;

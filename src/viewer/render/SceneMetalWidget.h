@@ -97,6 +97,8 @@ public:
     // Forwarding.
     TimelinePtr getTimeline(unsigned long& frame);
     TimelinePtr getDisplayedTimeline();
+    // The frame the picture is on its way to: a seek not drawn yet, else the one on screen.
+    TimelinePtr getHeadingTimeline(unsigned long& frame);
     boost::shared_ptr<TOVA::Clip> getClip(unsigned long& clipFrame);
     void clearVideoQuadCache();
     void enableCache();

@@ -820,6 +820,19 @@ VideoQuadEngine::TimelinePtr VideoQuadEngine::getDisplayedTimeline(unsigned long
     return activeParams().timeline;
 }
 
+VideoQuadEngine::TimelinePtr VideoQuadEngine::getHeadingTimeline(unsigned long& frame) const
+{
+    boost::mutex::scoped_lock lock(m_playbackMutex);
+    bool const pending = std::find(m_playbackChanges.begin(), m_playbackChanges.end(), TimelineChanged) !=
+                         m_playbackChanges.end();
+    if (pending) {
+        frame = (unsigned long)m_requested.frame;
+        return m_requested.timeline;
+    }
+    frame = (unsigned long)m_activeFrame.load();
+    return activeParams().timeline;
+}
+
 VideoQuadConfigurationParameters VideoQuadEngine::activeParams() const
 {
     boost::mutex::scoped_lock lock(m_activeMutex);

@@ -136,6 +136,9 @@ public:
     float getAspectRatio() const { return m_aspectRatio.load(); }
     FrameType getActiveFrameType() const;
     TimelinePtr getDisplayedTimeline(unsigned long& frame) const;
+    // Where the picture is going: the timeline and frame asked for last until the precache takes them,
+    // then the frame it works on (a seek's until it is drawn, after that the one on screen).
+    TimelinePtr getHeadingTimeline(unsigned long& frame) const;
     QString clipModeToStr(TOVA::Mode const& mode) const { return clipModeText(mode); }
     VideoQuadConfigurationParameters activeParams() const;
     VideoQuadConfigurationParameters requestedParams() const;

@@ -14,6 +14,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace SCENE {
 
@@ -63,16 +64,25 @@ void VideoQuadMetal::accept(ISceneVisitor* visitor)
 
 bool VideoQuadMetal::update()
 {
-    return m_redrawNeeded.exchange(false);
+    // The frame is taken here, before the draw: the pass that shows a new frame is then the one paced as
+    // new. Told a pass later, a frame that came late was paced as a repeat and the next followed at once.
+    updateDisplayParameters();
+    m_pass = PassFrame{};
+    m_pass.taken = true;
+    if (!isStopping())
+        m_pass.frame = takeNextFrame(m_pass.passEnds);
+    return bool(m_pass.frame);
 }
 
 void VideoQuadMetal::draw(IRenderer* renderer)
 {
     updateDisplayParameters();
+    // A draw without an update before it takes its frame itself.
+    PassFrame pass = std::exchange(m_pass, PassFrame{});
     if (isStopping())
         return;
-    bool passEnds = false;
-    FrameDisplayInfoPtr frame = takeNextFrame(passEnds);
+    bool passEnds = pass.passEnds;
+    FrameDisplayInfoPtr frame = pass.taken ? std::move(pass.frame) : takeNextFrame(passEnds);
     if (passEnds)
         return;
     if (frame)

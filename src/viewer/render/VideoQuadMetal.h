@@ -72,19 +72,22 @@ public:
     uint64_t texturesMade() const { return m_texturesMade.load(); }
     FrameDisplayInfoPtr currentFrame() const;
 
-protected:
-    void onFrameUpdatePosted() override { m_redrawNeeded.store(true); }
-
 private:
     MTL::TexturePtr textureFor(TOVA::TovaZarnImage& image);
 
-    std::atomic<bool> m_redrawNeeded{false};
     boost::signals2::scoped_connection m_fpsConnection;
     boost::shared_ptr<ViewFramingContext> m_leftFraming;
     boost::shared_ptr<ViewFramingContext> m_rightFraming;
     boost::shared_ptr<PixelMaskingContext> m_pixelMasking;
 
     // Render-thread state.
+    // What the pass's update took from the display list, for its draw.
+    struct PassFrame
+    {
+        bool taken = false;
+        bool passEnds = false;
+        FrameDisplayInfoPtr frame;
+    } m_pass;
     FrameDisplayInfoPtr m_currentFrame;
     FrameDisplayInfoPtr m_shownFrame;
     std::vector<MTL::TexturePtr> m_textures;

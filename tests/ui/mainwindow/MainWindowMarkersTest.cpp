@@ -1,10 +1,12 @@
 // Markers a user sets in the real window: a clip opened from the file browser keeps the marker added with
-// the Marker Table's + in its sidecar, and the viewer's slider shows the markers of the clip on screen only.
+// the Marker Table's + in its sidecar, the viewer's slider shows the markers of the clip on screen only, and
+// a digit with a modifier over the viewer is a look memory key, not a rating.
 #include "MainWindowClips.h"
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"
+#include "sidecar/VmkLookPresetSidecar.h"
 #include "ui/app/PlxApplication.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowser.h"
@@ -12,8 +14,11 @@
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableView.h"
 #include "ui/browser/FileBrowserWidget.h"
+#include "ui/grading/colour/ColorCorrectionWidget.h"
 #include "ui/tools/markers/MarkerListModel.h"
 #include "ui/tools/markers/MarkerWidget.h"
+#include "ui/widgets/TovaCorrectionControl.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/model/VideoSlider.h"
 
@@ -167,6 +172,77 @@ TEST_F(MainWindowMarkersTest, TheSliderShowsTheMarkersOfTheClipShownOnly)
         EXPECT_TRUE(QTest::qWaitFor([&] { return sliderTipAtStart(slider) == step.tip; }, 10000))
             << "the slider shows: " << sliderTipAtStart(slider).toStdString();
     }
+}
+
+// With the viewer focused, Alt+1 copies the graded clip's look into memory 1 as the Edit menu says, and
+// Ctrl+1 pastes it onto another clip: neither adds a marker. The bare 1 rates the clip with one star.
+TEST_F(MainWindowMarkersTest, AltAndADigitCopyTheLookAndOnlyTheBareDigitRates)
+{
+    // As the program's start-up does: look memories hold their looks as preset documents.
+    VmkLookPresetSidecar::install();
+    WiredWindow w;
+    w.start();
+    w->show();
+    QApplication::setActiveWindow(w.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    auto* const markers = w->findChild<MarkerWidget*>();
+    ASSERT_NE(markers, nullptr);
+    auto* const table = markers->findChild<MarkerListModel*>();
+    ASSERT_NE(table, nullptr);
+    auto* const colour = w->findChild<ColorCorrectionWidget*>();
+    ASSERT_NE(colour, nullptr);
+    TovaDoubleSpinBox* const exposure = colour->control(ColorCorrectionWidget::Exposure)->getSpinBox();
+
+    auto const open = [&](QString const& path) {
+        openFromFileBrowser(w, path);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Clipptr_t const listed = table->getViewerClip();
+                return listed && QFileInfo(listed->path()) == QFileInfo(path);
+            },
+            5000));
+    };
+    // The key as the user presses it, with the viewer holding the keyboard.
+    auto const press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        w.viewer->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QWidget* const focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && (focused == w.viewer || w.viewer->isAncestorOf(focused)));
+        QTest::keyClick(focused, key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    auto const exposureOf = [](Clipptr_t const& clip) {
+        return clip ? clip->getLookSettings()->ExposureCompensation().get() : -100.0f;
+    };
+
+    QString const graded = rawClip("graded");
+    open(graded);
+    Clipptr_t const source = w.viewer->getCurrentClip();
+    exposure->setValue(1.5);
+    exposure->editingFinished();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exposureOf(source) == 1.5f; }, 5000)) << exposureOf(source);
+    QSignalSpy ratings(w.viewer, &VideoWindow::addMarkerRequested);
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_1, Qt::AltModifier));
+    EXPECT_EQ(ratings.count(), 0);
+    EXPECT_EQ(table->rowCountGeneralMarkers(), 0);
+    EXPECT_TRUE(source->getMarkers().isEmpty());
+
+    QString const other = rawClip("other");
+    open(other);
+    Clipptr_t const target = w.viewer->getCurrentClip();
+    ASSERT_NE(target, source);
+    ASSERT_NE(exposureOf(target), 1.5f);
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_1, Qt::ControlModifier));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exposureOf(target) == 1.5f; }, 5000)) << exposureOf(target);
+    EXPECT_EQ(ratings.count(), 0);
+    EXPECT_TRUE(target->getMarkers().isEmpty());
+    EXPECT_TRUE(source->getMarkers().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(press(Qt::Key_1, Qt::NoModifier));
+    ASSERT_EQ(ratings.count(), 1);
+    EXPECT_EQ(ratings.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(table->rowCountGeneralMarkers(), 1);
+    EXPECT_EQ(exposureOf(target), 1.5f);
 }
 
 } // namespace

@@ -682,6 +682,48 @@ TEST_F(VideoWindowTest, TypedPositionsMoveThePlayhead)
     EXPECT_TRUE(waitForFrame(*w, timeline, 39));
 }
 
+// A number typed over either readout's number, shorter or longer than the seven places shown, and Return
+// or the keypad's Enter moves the viewer there: a timeline frame as it stands, a clip frame by its distance
+// from the clip frame shown. The clip starts at timeline frame 50 so that the two differ.
+TEST_F(VideoWindowTest, ANumberTypedIntoEitherReadoutAndReturnMoveTheViewer)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto sequence = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    sequence->AppendNewTrack(TIMELINE::TrackVideo, true)
+        ->Insert(boost::make_shared<TIMELINE::Slug>(makeClip("t", 200), 50, 0, 199));
+    w->setTimelineAndFrame(TIMELINE::frame_t(sequence, 60));
+    ASSERT_TRUE(waitForFrame(*w, sequence, 60, true));
+    a.leftBox()->setCurrentIndex(a.leftBox()->findText("CF"));
+    a.rightBox()->setCurrentIndex(a.rightBox()->findText("TF"));
+    ASSERT_EQ(a.leftEdit()->text(), "0000010");
+    ASSERT_EQ(a.rightEdit()->text(), "0000060");
+    struct Case
+    {
+        QLineEdit* edit;
+        char const* typed;
+        Qt::Key key;
+        uint64_t frame;
+    };
+    Case const cases[] = {{a.rightEdit(), "100", Qt::Key_Return, 100},
+                          {a.leftEdit(), "7", Qt::Key_Enter, 57},
+                          {a.leftEdit(), "100", Qt::Key_Return, 150},
+                          {a.rightEdit(), "0000030", Qt::Key_Enter, 30},
+                          {a.rightEdit(), "12345678", Qt::Key_Return, 249}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // A double click selects the number shown, which the typing replaces.
+        QTest::mouseDClick(c.edit, Qt::LeftButton, Qt::NoModifier, c.edit->rect().center());
+        ASSERT_TRUE(c.edit->hasFocus());
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+        ASSERT_EQ(c.edit->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(c.edit, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(waitForFrame(*w, sequence, c.frame, true)) << "at " << w->getFrame().frame;
+        // The transport keys are the viewer's again.
+        EXPECT_FALSE(c.edit->hasFocus());
+    }
+}
+
 // What the user sees after opening: Play (button, space bar's toggle, the shuttle key) plays at once.
 class VideoWindowPlayAfterOpenTest : public VideoWindowTest
 {

@@ -105,6 +105,26 @@ TEST_F(FramePacingTest, StallsRestartTheScheduleOnlyAfterRepeats)
     EXPECT_EQ(pacing.counters().framesWithoutDelay, 4u);
 }
 
+// A schedule opened by a late first frame: the frames after it each wait their interval instead of
+// following it at once to catch up with the reset.
+TEST_F(FramePacingTest, AScheduleOpenedByItsFirstFrameHoldsEachFrameForItsInterval)
+{
+    int64_t const I = int64_t(pacing.frameInterval());
+    pacing.resetTimingInfo();
+    clock->waits.clear();
+    clock->advance(3 * I);
+    pacing.markPassEnd();
+    pacing.scheduleFromThisPass();
+    pacing.delayBetweenFrames(false, {});
+    pacing.endPass();
+    for (int i = 0; i < 3; ++i)
+        pass(1000, false);
+    ASSERT_EQ(clock->waits.size(), 4u);
+    EXPECT_EQ(clock->waits[0], I);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(clock->waits[i], I - 1000) << i;
+}
+
 TEST_F(FramePacingTest, MeasuredRateOverThirtyFramesAndAZeroWindowIsSkipped)
 {
     pacing.setFramerateLock(25.0f);

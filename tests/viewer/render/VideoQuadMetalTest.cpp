@@ -118,14 +118,17 @@ TEST_F(VideoQuadMetalTest, NotificationsGeometryAndPicking)
     pass();
     quad->notificationCheck();
     EXPECT_EQ(updates.size(), 2u);
-    EXPECT_TRUE(quad->update());
-    EXPECT_FALSE(quad->update()) << "once per posted update";
+    EXPECT_FALSE(quad->update()) << "no new frame for the pass";
 
+    // The update of the pass that shows a new frame tells so, and takes it for the draw.
     auto image = solid(200, 100, 10, 20, 30);
     TOVA::FrameList list = listOf(image, 9);
     boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
     quad->addFrameList(list, timeline);
+    EXPECT_TRUE(quad->update());
+    EXPECT_EQ(quad->displayListSize(), 0u);
     pass();
+    EXPECT_FALSE(quad->update()) << "the frame is new once";
     quad->notificationCheck();
     pass();
     quad->notificationCheck();
