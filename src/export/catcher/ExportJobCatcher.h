@@ -49,6 +49,8 @@ public:
     ExportJobCatcher(boost::shared_ptr<PluginManager> pluginManager, QObject* parent);
     ~ExportJobCatcher() override;
 
+    // Why the format cannot be written on this system, or empty when it can.
+    static QString refusalOf(ExportFormat const& format);
     // The exporter of the format, or empty; may change the pixel type and names the exporter.
     static boost::shared_ptr<ZarnImageProcessor> makeImageProcessor(FormatPtr format, TimelinePtr timeline,
                                                                     ZarnImage::PixelType* pixelType,
@@ -132,6 +134,8 @@ private:
     void logSettings(ExportPreset const& preset, ExportFormat const& format);
     void submitUsage(std::string const& action, std::string const& label) const;
     // The name, description, folder, mode and preset name every job gets, then the emission.
+    // Queues a job that ends with the reason when the description's format cannot be written here.
+    bool queueRefusal(ExportJobDescriptionPtr const& description, TimelinePtr const& timeline);
     void queue(BatchJobPtr const& job, QString const& name, QString const& description, QString const& folder,
                int mode, QString const& presetName);
 

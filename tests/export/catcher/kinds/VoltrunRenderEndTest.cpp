@@ -153,6 +153,62 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(QDir(unknown).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+TEST_F(VoltrunRenderEndTest, QuickTimeEndsNamingWhyItIsNotWrittenAndBwfWritesTheRangesSound)
+{
+    JobsClipOptions options;
+    options.frames = 12;
+    options.audio = true;
+    auto const clip = generatedClip(options);
+
+    addPreset(QStringLiteral("Qt"), formatOf(ExportFormat::Quicktime));
+    QString const qt = folder(QStringLiteral("qt"));
+    QProcess run;
+    run.start(renderer(), arguments(QStringLiteral("Qt"), clip->path(), qt, 0, 3));
+    ASSERT_TRUE(run.waitForFinished(120000));
+    QByteArray const refused = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_TRUE(refused.contains("VOLTrun: the render ended Finished with Error: QuickTime export is not "
+                                 "available on this system"))
+        << refused.toStdString();
+    EXPECT_TRUE(QDir(qt).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+    auto bwf = formatOf(ExportFormat::BWF);
+    bwf->trackAudioMask = 3;
+    addPreset(QStringLiteral("Sound"), bwf);
+    QString const sound = folder(QStringLiteral("sound"));
+    run.start(renderer(), arguments(QStringLiteral("Sound"), clip->path(), sound, 2, 9));
+    ASSERT_TRUE(run.waitForFinished(120000));
+    QByteArray const said = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(run.exitCode(), 0) << said.toStdString();
+    QStringList wavs;
+    for (QDirIterator it(sound, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        wavs << it.next();
+    ASSERT_EQ(wavs.size(), 1) << said.toStdString();
+    QProcess probe;
+    probe.start(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=codec_name,channels,sample_rate,duration_ts:format_tags=time_reference"),
+         QStringLiteral("-of"), QStringLiteral("default=nw=1"), wavs.first()});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    QString const read = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_TRUE(read.contains(QStringLiteral("codec_name=pcm_"))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("channels=2"))) << read.toStdString();
+    double const fps = clip->getMetadata()->getItem(ClipMetadata::Framerate).value.toDouble();
+    auto const field = [&read](char const* key) {
+        return read.section(QLatin1String(key), 1).section('\n', 0, 0).toLongLong();
+    };
+    qlonglong const rate = field("sample_rate=");
+    ASSERT_GT(rate, 0) << read.toStdString();
+    EXPECT_NEAR(double(field("duration_ts=")), 8 * double(rate) / fps, 2.0) << "frames 2 to 9";
+    // The bext chunk (ffprobe reads the time reference from it alone) starts at frame 2 of a clip at 0.
+    ASSERT_TRUE(read.contains(QStringLiteral("TAG:time_reference="))) << read.toStdString();
+    EXPECT_NEAR(double(field("TAG:time_reference=")), 2 * double(rate) / fps, 1.0);
+}
+
 TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWithoutTemporaries)
 {
     JobsClipOptions options;
