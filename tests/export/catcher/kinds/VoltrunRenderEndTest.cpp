@@ -207,6 +207,31 @@ TEST_F(VoltrunRenderEndTest, QuickTimeEndsNamingWhyItIsNotWrittenAndBwfWritesThe
     // The bext chunk (ffprobe reads the time reference from it alone) starts at frame 2 of a clip at 0.
     ASSERT_TRUE(read.contains(QStringLiteral("TAG:time_reference="))) << read.toStdString();
     EXPECT_NEAR(double(field("TAG:time_reference=")), 2 * double(rate) / fps, 1.0);
+
+    // A disk too small for the sound: the run ends naming the file, and leaves no part of it.
+    QString const full = folder(QStringLiteral("sound-full"));
+    QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/bwf.txt");
+    QStringList const args = arguments(QStringLiteral("Sound"), clip->path(), full, 0, 11);
+    int const code = pellix::test::runOnFailingDisk(
+        pellix::test::FailingDisk::FullTmpfs, full.toStdString(),
+        [&] {
+            int const exit = spawnRenderer(args, log);
+            if (exit != 1)
+                return exit < 0 ? 120 : 101 + exit;
+            QDirIterator left(full, {QStringLiteral("*.wav")}, QDir::Files | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+            return left.hasNext() ? 100 : 0;
+        },
+        "64k");
+    if (code == 77)
+        GTEST_SKIP() << "no rights to mount a private tmpfs";
+    QFile file(log);
+    file.open(QIODevice::ReadOnly);
+    QByteArray const error = file.readAll();
+    EXPECT_EQ(code, 0) << "100: a part of the file left, 101 + exit otherwise\n" << error.toStdString();
+    EXPECT_TRUE(error.contains(
+        ("VOLTrun: the render ended Finished with Error: Unable to save " + full + '/').toLocal8Bit()))
+        << error.toStdString();
 }
 
 TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWithoutTemporaries)
