@@ -1,6 +1,6 @@
-// Our renderer where a render ends early: a range outside the clip, a SIGTERM while the writers still hold
-// frames, a disk that fills up. Each ends the process normally, non-zero, with a line that says why, and
-// leaves no temporary file beside the frames.
+// Our renderer where a render ends early: a range outside the clip, a format not written here, a SIGTERM
+// while the writers still hold frames, a disk that fills up. Each ends the process normally, non-zero, with a
+// line that says why, and leaves no temporary file beside the frames. A BWF preset writes the range's sound.
 #include "RendererTestSupport.h"
 
 #include "clip/ClipMetadataStore.h"
