@@ -6,6 +6,7 @@
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportClipDesc.h"
 #include "export/catcher/kinds/ExportJobTimeLine.h"
+#include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/BatchListModel.h"
@@ -144,8 +145,15 @@ boost::shared_ptr<ExportJob> HeadlessExport::frameJob(boost::shared_ptr<ExportPr
     auto pixelType = ZarnImage::PixelType(format->pixelType);
     std::string exporterName;
     auto exporter = ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
-    if (!exporter || !ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType))
+    if (!exporter) {
+        mDescription = QStringLiteral("the renderer does not write the format %1")
+                           .arg(ExportFormatTable::jobDescription(std::int32_t(format->formatType)));
         return {};
+    }
+    if (!ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType)) {
+        mDescription = QStringLiteral("the clips could not be prepared for the export");
+        return {};
+    }
     auto filename = boost::make_shared<ExportJobDescription::Filename>();
     filename->name = mName;
     filename->folder = mFolder;

@@ -133,9 +133,9 @@ private:
     // Logs the settings block and sends the usage events of a timeline export.
     void logSettings(ExportPreset const& preset, ExportFormat const& format);
     void submitUsage(std::string const& action, std::string const& label) const;
-    // The name, description, folder, mode and preset name every job gets, then the emission.
     // Queues a job that ends with the reason when the description's format cannot be written here.
     bool queueRefusal(ExportJobDescriptionPtr const& description, TimelinePtr const& timeline);
+    // The name, description, folder, mode and preset name every job gets, then the emission.
     void queue(BatchJobPtr const& job, QString const& name, QString const& description, QString const& folder,
                int mode, QString const& presetName);
 

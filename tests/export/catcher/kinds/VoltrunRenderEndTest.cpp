@@ -153,25 +153,30 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(QDir(unknown).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST_F(VoltrunRenderEndTest, QuickTimeEndsNamingWhyItIsNotWrittenAndBwfWritesTheRangesSound)
+TEST_F(VoltrunRenderEndTest, AFormatNotWrittenHereEndsNamingWhyAndBwfWritesTheRangesSound)
 {
     JobsClipOptions options;
     options.frames = 12;
     options.audio = true;
     auto const clip = generatedClip(options);
 
-    addPreset(QStringLiteral("Qt"), formatOf(ExportFormat::Quicktime));
-    QString const qt = folder(QStringLiteral("qt"));
     QProcess run;
-    run.start(renderer(), arguments(QStringLiteral("Qt"), clip->path(), qt, 0, 3));
-    ASSERT_TRUE(run.waitForFinished(120000));
-    QByteArray const refused = run.readAllStandardError();
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 1);
-    EXPECT_TRUE(refused.contains("VOLTrun: the render ended Finished with Error: QuickTime export is not "
-                                 "available on this system"))
-        << refused.toStdString();
-    EXPECT_TRUE(QDir(qt).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    for (auto const& [type, line] :
+         {std::pair<int, char const*>{ExportFormat::Quicktime, "Finished with Error: QuickTime export is not "
+                                                               "available on this system"},
+          {ExportFormat::QuicktimeWrapper, "Error: the renderer does not write the format QT Wrappers"}}) {
+        QString const name = QStringLiteral("Refused%1").arg(type);
+        addPreset(name, formatOf(type));
+        QString const out = folder(name);
+        run.start(renderer(), arguments(name, clip->path(), out, 0, 3));
+        ASSERT_TRUE(run.waitForFinished(120000));
+        QByteArray const refused = run.readAllStandardError();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 1);
+        EXPECT_TRUE(refused.contains(QByteArray("VOLTrun: the render ended ") + line))
+            << refused.toStdString();
+        EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
 
     auto bwf = formatOf(ExportFormat::BWF);
     bwf->trackAudioMask = 3;
