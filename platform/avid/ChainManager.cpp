@@ -174,7 +174,9 @@ struct ChainManager::Muxer
             stream->codecpar->codec_id = AV_CODEC_ID_DNXHD;
             stream->codecpar->width = track.width;
             stream->codecpar->height = track.height;
-            stream->codecpar->format = AV_PIX_FMT_YUV422P;
+            // The descriptor's sampling and reference levels: RGB 4:4:4 full range, else video-range 4:2:2.
+            stream->codecpar->format = track.rgb ? AV_PIX_FMT_GBRP10 : AV_PIX_FMT_YUV422P;
+            stream->codecpar->color_range = track.rgb ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
             stream->time_base = av_inv_q(editRate);
             stream->avg_frame_rate = editRate;
             unit = stream->time_base;

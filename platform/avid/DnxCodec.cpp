@@ -31,6 +31,9 @@ constexpr Compression kCompressions[] = {
     {1237, nullptr, 145000000, 606208, kDNXComponent_YCbCr8, AV_PIX_FMT_YUV422P},
     {1238, nullptr, 220000000, 917504, kDNXComponent_YCbCr8, AV_PIX_FMT_YUV422P},
     {1253, nullptr, 36000000, 188416, kDNXComponent_YCbCr8, AV_PIX_FMT_YUV422P},
+    // FFmpeg codes no 1256 itself; its DNxHR 444 frame of 1920 x 1080 has the same tables, macroblocks
+    // and size, so it is coded as that and given the DNxHD header of 1256 (see headerOf1256).
+    {1256, "dnxhr_444", 0, 1835008, kDNXComponent_RGB16, AV_PIX_FMT_GBRP10},
     {1270, "dnxhr_444", 0, 0, kDNXComponent_RGB16, AV_PIX_FMT_GBRP10},
     {1271, "dnxhr_hqx", 0, 0, kDNXComponent_YCbCr10_v210, AV_PIX_FMT_YUV422P10},
     {1272, "dnxhr_hq", 0, 0, kDNXComponent_YCbCr8, AV_PIX_FMT_YUV422P},
@@ -61,6 +64,34 @@ std::uint32_t le32(std::uint8_t const* p)
     return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
 }
 
+bool isRgb(std::uint32_t component)
+{
+    return component == kDNXComponent_RGB16 || component == kDNXComponent_ARGB16;
+}
+
+// RGB is coded full range, as every reader of VC-3 RGB takes it. Input whose black sits at 64 of 1023
+// holds video-range samples (white at 940): they are stretched back from their 16 bits.
+std::uint16_t codedRgb(std::uint16_t sample, bool videoRange)
+{
+    if (!videoRange)
+        return std::uint16_t(sample >> 6);
+    constexpr int black = 64 << 6;
+    constexpr int span = (940 - 64) << 6;
+    int const value = ((int(sample) - black) * 1023 + span / 2) / span;
+    return std::uint16_t(std::clamp(value, 0, 1023));
+}
+
+// The DNxHR 444 header of a 1920 x 1080 frame turned into the DNxHD one of 1256: the header prefix and
+// the ID are all that differ.
+void headerOf1256(std::uint8_t* frame)
+{
+    frame[4] = 0x01;
+    frame[0x28] = 0x00;
+    frame[0x29] = 0x00;
+    frame[0x2A] = 0x04;
+    frame[0x2B] = 0xE8;
+}
+
 } // namespace
 
 struct DNXEncoder
@@ -70,6 +101,7 @@ struct DNXEncoder
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint64_t rowBytes = 0;
+    bool videoRange = false; // RGB input with its black at 64
     AVCodecContext* context = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
@@ -89,7 +121,7 @@ void DNXEncoder::fill(std::uint8_t const* input)
     for (int row = 0; row < int(height); ++row) {
         std::uint8_t const* in = input + std::size_t(row) * rowBytes;
         auto plane = [&](int k) { return frame->data[k] + std::size_t(row) * std::size_t(frame->linesize[k]); };
-        if (component == kDNXComponent_RGB16 || component == kDNXComponent_ARGB16) {
+        if (isRgb(component)) {
             // Planes of 10 bits in the order G, B, R; the alpha of A R G B is not coded.
             auto* g = reinterpret_cast<std::uint16_t*>(plane(0));
             auto* b = reinterpret_cast<std::uint16_t*>(plane(1));
@@ -98,9 +130,9 @@ void DNXEncoder::fill(std::uint8_t const* input)
             int const step = component == kDNXComponent_ARGB16 ? 4 : 3;
             int const first = component == kDNXComponent_ARGB16 ? 1 : 0;
             for (int x = 0; x < w; ++x) {
-                r[x] = std::uint16_t(px[step * x + first] >> 6);
-                g[x] = std::uint16_t(px[step * x + first + 1] >> 6);
-                b[x] = std::uint16_t(px[step * x + first + 2] >> 6);
+                r[x] = codedRgb(px[step * x + first], videoRange);
+                g[x] = codedRgb(px[step * x + first + 1], videoRange);
+                b[x] = codedRgb(px[step * x + first + 2], videoRange);
             }
         } else if (component == kDNXComponent_YCbCr8) {
             std::uint8_t *y = plane(0), *u = plane(1), *v = plane(2);
@@ -161,6 +193,11 @@ int DNX_CreateEncoder(DNXCompressedParams const* compressed, DNXUncompressedPara
     bool const argb = uncompressed->componentType == kDNXComponent_ARGB16 && compression->id == 1270;
     if (uncompressed->componentType != compression->component && !argb)
         return kDNXUnsupportedFormatErr;
+    if (compression->id == 1256 && (compressed->width != 1920 || compressed->height != 1080))
+        return kDNXUnsupportedFormatErr;
+    // Black at 0 (full range) or at 64 (video range) of 10 bits.
+    if (uncompressed->blackPoint != 0 && uncompressed->blackPoint != 64)
+        return kDNXParamErr;
     std::uint64_t const packed = packedRowBytes(uncompressed->componentType, compressed->width);
     std::uint64_t const rowBytes = uncompressed->rowBytes ? uncompressed->rowBytes : packed;
     if (rowBytes < packed)
@@ -172,6 +209,7 @@ int DNX_CreateEncoder(DNXCompressedParams const* compressed, DNXUncompressedPara
     made->width = compressed->width;
     made->height = compressed->height;
     made->rowBytes = rowBytes;
+    made->videoRange = isRgb(made->component) && uncompressed->blackPoint == 64;
     AVCodec const* codec = avcodec_find_encoder(AV_CODEC_ID_DNXHD);
     made->context = codec ? avcodec_alloc_context3(codec) : nullptr;
     made->frame = av_frame_alloc();
@@ -228,7 +266,7 @@ std::uint32_t DNX_GetCompressedBufferSize(DNXCompressedParams const* compressed)
     Compression const* compression = compressed ? compressionOf(compressed->compressionID) : nullptr;
     if (!compression || compressed->width == 0 || compressed->height == 0)
         return 0;
-    if (!compression->profile)
+    if (compression->frameBytes)
         return compression->frameBytes;
     // DNxHR frames stay below the uncompressed size of their sampling, whole macroblocks counted.
     std::uint64_t const area = std::uint64_t((compressed->width + 15) / 16 * 16) * ((compressed->height + 15) / 16 * 16);
@@ -255,10 +293,15 @@ int DNX_EncodeFrame(DNXEncoderRef encoder, void const* input, void* output, std:
         avcodec_receive_packet(encoder->context, encoder->packet) < 0)
         return kDNXEncodeErr;
     int rc = kDNXNoErr;
-    if (std::uint32_t(encoder->packet->size) > outputSize)
+    bool const as1256 = encoder->compression->id == 1256;
+    if (as1256 && std::uint32_t(encoder->packet->size) != encoder->compression->frameBytes)
+        rc = kDNXEncodeErr;
+    else if (std::uint32_t(encoder->packet->size) > outputSize)
         rc = kDNXBufferTooSmallErr;
     else {
         std::memcpy(output, encoder->packet->data, std::size_t(encoder->packet->size));
+        if (as1256)
+            headerOf1256(static_cast<std::uint8_t*>(output));
         *written = std::uint32_t(encoder->packet->size);
     }
     av_packet_unref(encoder->packet);

@@ -46,7 +46,8 @@ struct DNXUncompressedParams
     std::uint32_t fieldCount = 0;
     std::uint32_t colorFormat = 0;
     std::uint32_t componentOrder = 0;
-    std::uint32_t blackPoint = 0;
+    std::uint32_t blackPoint = 0; // 10-bit black of the input: 0, or 64 for video-range RGB
+                                  // (RGB is coded full range)
     std::uint32_t frameLayout = 0;
     std::uint32_t rowPadding = 0;
     std::uint32_t rowBytes = 0; // 0: the packed row of the component type

@@ -78,6 +78,9 @@ MediaAssetDescription parseMediaAssetDescription(char const* bytes, std::size_t 
             track->uncompressed = text.trimmed() == QLatin1String("DNxUncompressed Standard Format");
             // No uncompressed MXF writer here: such pictures are coded as DNxHR 444.
             track->compressionID = track->uncompressed ? 1270 : compressionOf(text);
+            track->rgb = track->rgb || track->uncompressed;
+        } else if (name == QLatin1String("ColorModel") && track) {
+            track->rgb = track->rgb || text.trimmed() == QLatin1String("RGB");
         } else if (name == QLatin1String("ComponentOrder") && track) {
             if (text.trimmed() != QLatin1String("ARGB 4444"))
                 refuse(QStringLiteral("Media asset description: unsupported component order %1").arg(text));

@@ -17,6 +17,7 @@ struct TrackDescription
     Kind kind = Picture;
     std::uint32_t compressionID = 0; // picture: the VC-3 ID
     bool uncompressed = false;       // picture: A R G B samples to be coded by the chain
+    bool rgb = false;                // picture: RGB (coded full range) rather than video-range Y'CbCr
     int width = 0;
     int height = 0;
     std::uint32_t sampleRate = 0; // sound

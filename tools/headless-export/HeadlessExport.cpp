@@ -6,9 +6,11 @@
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportClipDesc.h"
 #include "export/catcher/kinds/ExportJobTimeLine.h"
+#include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/BatchListModel.h"
+#include "export/jobs/ExportJobBWF.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 #include "frames/TimelineContext.h"
 #include "imaging/core/ContextOptions.h"
@@ -78,37 +80,25 @@ BatchJob::JobStatus HeadlessExport::run()
         return BatchJob::Error;
     auto const preset = boost::make_shared<ExportPreset>(*mPreset);
     auto const format = preset->formats.front();
-    boost::shared_ptr<TOVA::Clip> const first = mTimeline->getFirstClip();
-    if (format->width <= 0 || format->height <= 0) {
-        QSize const size = first ? first->source_size() : QSize();
-        format->width = size.width();
-        format->height = size.height();
+    mDescription = ExportJobCatcher::refusalOf(*format);
+    if (!mDescription.isEmpty())
+        return BatchJob::FinishedWithError;
+    boost::shared_ptr<ExportJob> job;
+    QString kind;
+    if (int(format->formatType) == ExportFormat::BWF) {
+        // The sound of the clip's range, as the batch list writes one clip's BWF.
+        job = boost::make_shared<ExportJobBWF>(mTimeline->getFirstClip(), preset);
+        kind = QStringLiteral("BWF");
+    } else {
+        job = frameJob(preset, kind);
+        if (!job)
+            return BatchJob::Error;
     }
-    auto pixelType = ZarnImage::PixelType(format->pixelType);
-    std::string exporterName;
-    auto exporter = ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
-    if (!exporter || !ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType))
-        return BatchJob::Error;
-    auto filename = boost::make_shared<ExportJobDescription::Filename>();
-    filename->name = mName;
-    filename->folder = mFolder;
-    auto const description = boost::make_shared<ExportClipDesc>(preset, filename, mTimeline);
-    // The job makes the encoder context a movie of encoded frames needs.
-    auto job = boost::make_shared<ExportJobTimeLine>(mTimeline, description);
-    auto stack = std::make_unique<ZarnImageProcessorList>();
-    // The chain owns the exporter alone: it goes with the chain, before the job.
-    stack->addImageProcessor(std::move(exporter));
-    job->outputWidth = format->width;
-    job->outputHeight = format->height;
-    job->exportPixelType = int(pixelType);
-    job->setExportStack(stack.release());
     job->setName(mName);
     job->setFolder(mFolder);
     job->setPresetName(preset->name);
-    // Named as the catcher names a timeline job, so that its row and its batch log line read alike.
-    QString const kind = QString::fromStdString(exporterName);
+    // Named as the catcher names its jobs, so that its row and its batch log line read alike.
     job->setDescription(kind);
-    job->setFitType(ZarnImage::FitType(format->fitStyle));
     {
         QMutexLocker lock(&mJobMutex);
         if (mAborted)
@@ -140,6 +130,46 @@ BatchJob::JobStatus HeadlessExport::run()
     QMutexLocker lock(&mJobMutex);
     mJob.reset();
     return status;
+}
+
+boost::shared_ptr<ExportJob> HeadlessExport::frameJob(boost::shared_ptr<ExportPreset> const& preset,
+                                                      QString& kind)
+{
+    auto const format = preset->formats.front();
+    boost::shared_ptr<TOVA::Clip> const first = mTimeline->getFirstClip();
+    if (format->width <= 0 || format->height <= 0) {
+        QSize const size = first ? first->source_size() : QSize();
+        format->width = size.width();
+        format->height = size.height();
+    }
+    auto pixelType = ZarnImage::PixelType(format->pixelType);
+    std::string exporterName;
+    auto exporter = ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
+    if (!exporter) {
+        mDescription = QStringLiteral("the renderer does not write the format %1")
+                           .arg(ExportFormatTable::jobDescription(std::int32_t(format->formatType)));
+        return {};
+    }
+    if (!ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType)) {
+        mDescription = QStringLiteral("the clips could not be prepared for the export");
+        return {};
+    }
+    auto filename = boost::make_shared<ExportJobDescription::Filename>();
+    filename->name = mName;
+    filename->folder = mFolder;
+    auto const description = boost::make_shared<ExportClipDesc>(preset, filename, mTimeline);
+    // The job makes the encoder context a movie of encoded frames needs.
+    auto job = boost::make_shared<ExportJobTimeLine>(mTimeline, description);
+    auto stack = std::make_unique<ZarnImageProcessorList>();
+    // The chain owns the exporter alone: it goes with the chain, before the job.
+    stack->addImageProcessor(std::move(exporter));
+    job->outputWidth = format->width;
+    job->outputHeight = format->height;
+    job->exportPixelType = int(pixelType);
+    job->setExportStack(stack.release());
+    kind = QString::fromStdString(exporterName);
+    job->setFitType(ZarnImage::FitType(format->fitStyle));
+    return job;
 }
 
 void HeadlessExport::abort()

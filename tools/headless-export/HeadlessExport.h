@@ -9,15 +9,16 @@
 
 #include <memory>
 
-class ExportJobTimeLine;
+class ExportJob;
 class ExportPreset;
 namespace TIMELINE {
 class TimeLine_Core;
 }
 
 // Renders a timeline with the first format of a preset into "<folder><name>…" through an export queue of
-// its own, as the batch list runs a timeline export, for the programs that export without a window. run
-// returns when the job has ended; the calling thread needs a QCoreApplication.
+// its own, as the batch list runs a timeline export (a BWF preset: the first clip's sound), for the programs
+// that export without a window. run returns when the job has ended; the calling thread needs a
+// QCoreApplication.
 class HeadlessExport
 {
 public:
@@ -41,10 +42,14 @@ public:
     static void finish();
 
 private:
+    // The job that renders the timeline's frames through the format's exporter, named in `kind`; empty,
+    // with the reason in mDescription, when the exporter cannot be made.
+    boost::shared_ptr<ExportJob> frameJob(boost::shared_ptr<ExportPreset> const& preset, QString& kind);
+
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     boost::shared_ptr<ExportPreset> mPreset;
     QString mName, mFolder, mOutput, mDescription;
-    boost::shared_ptr<ExportJobTimeLine> mJob;
+    boost::shared_ptr<ExportJob> mJob;
     mutable QMutex mJobMutex;
     bool mAborted = false;
 };

@@ -8,8 +8,10 @@
 #include "export/catcher/kinds/ExportJobK7QTrim.h"
 #include "export/catcher/kinds/ExportJobProject.h"
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
+#include "export/catcher/kinds/ExportJobRefused.h"
 #include "export/catcher/kinds/ExportJobTimeLine.h"
 #include "export/formats/ExportFormatExporterData.h"
+#include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ExportJobBWF.h"
 #include "export/jobs/ZarnImageProcessorList.h"
@@ -302,6 +304,30 @@ void ExportJobCatcher::logSettings(ExportPreset const& preset, ExportFormat cons
     }
 }
 
+QString ExportJobCatcher::refusalOf(ExportFormat const& format)
+{
+    // The QuickTime format's codecs are those of the system's QuickTime, which this system does not have.
+    if (int(format.formatType) == ExportFormat::Quicktime)
+        return QStringLiteral("QuickTime export is not available on this system: it has no QuickTime codecs. "
+                              "Choose Apple ProRes to write a QuickTime movie.");
+    return {};
+}
+
+bool ExportJobCatcher::queueRefusal(ExportJobDescriptionPtr const& description, TimelinePtr const& timeline)
+{
+    PresetPtr const preset = description ? description->getPreset() : PresetPtr();
+    if (!preset || preset->formats.isEmpty())
+        return false;
+    QString const why = refusalOf(*preset->formats.first());
+    if (why.isEmpty())
+        return false;
+    ClipPtr const first = timeline ? timeline->getFirstClip() : ClipPtr();
+    QString const kind = ExportFormatTable::jobDescription(std::int32_t(preset->formats.first()->formatType));
+    queue(boost::make_shared<ExportJobRefused>(why), first ? first->base_name() : QString(), kind, QString(),
+          0, preset->name);
+    return true;
+}
+
 void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescription> const& description)
 {
     if (!description)
@@ -319,7 +345,10 @@ void ExportJobCatcher::exportTimeline(boost::shared_ptr<ExportTimelineJobDescrip
         Logger::Instance().log(1, "Cannot export Timeline (all clips) for Avid ALE-only");
         return;
     }
-    if (preset->useVoltrun || timeline->Total() == 0 || !description->promptForFilename())
+    if (preset->useVoltrun || timeline->Total() == 0)
+        return;
+    // Refused before the user is asked for a file name that nothing would be written to.
+    if (queueRefusal(description, timeline) || !description->promptForFilename())
         return;
 
     logSettings(*preset, *format);
@@ -457,6 +486,8 @@ void ExportJobCatcher::exportQTWrapperTimeline(
 void ExportJobCatcher::exportQuicktimeTimeline(
     boost::shared_ptr<ExportQuicktimeTimelineJobDescription> const& description)
 {
+    if (queueRefusal(description, description->getTimeline()))
+        return;
     // The movie is a project job over one sequence clip of the timeline.
     exportFolderKind(description, QStringLiteral("QuickTime"), true, true,
                      [this](TimelinePtr const& timeline, PresetPtr const& preset) -> BatchJobPtr {

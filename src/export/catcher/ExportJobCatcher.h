@@ -49,6 +49,8 @@ public:
     ExportJobCatcher(boost::shared_ptr<PluginManager> pluginManager, QObject* parent);
     ~ExportJobCatcher() override;
 
+    // Why the format cannot be written on this system, or empty when it can.
+    static QString refusalOf(ExportFormat const& format);
     // The exporter of the format, or empty; may change the pixel type and names the exporter.
     static boost::shared_ptr<ZarnImageProcessor> makeImageProcessor(FormatPtr format, TimelinePtr timeline,
                                                                     ZarnImage::PixelType* pixelType,
@@ -131,6 +133,8 @@ private:
     // Logs the settings block and sends the usage events of a timeline export.
     void logSettings(ExportPreset const& preset, ExportFormat const& format);
     void submitUsage(std::string const& action, std::string const& label) const;
+    // Queues a job that ends with the reason when the description's format cannot be written here.
+    bool queueRefusal(ExportJobDescriptionPtr const& description, TimelinePtr const& timeline);
     // The name, description, folder, mode and preset name every job gets, then the emission.
     void queue(BatchJobPtr const& job, QString const& name, QString const& description, QString const& folder,
                int mode, QString const& presetName);

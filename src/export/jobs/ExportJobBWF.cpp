@@ -148,6 +148,7 @@ int ExportJobBWF::exportBWFClip(boost::shared_ptr<TOVA::Clip> clip, QString cons
     mTimeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     if (!save(path, start, mask)) {
         Logger::Instance().log(11, "Failed to save BWF file.");
+        setDescription(QStringLiteral("Unable to save %1").arg(path));
         return -3;
     }
     return 0;
@@ -170,6 +171,7 @@ int ExportJobBWF::exportBWFTimeline()
     setName(QStringLiteral("BWF Timeline"));
     if (!save(path, TimeCode(), trackMask(mPreset))) {
         Logger::Instance().log(1, "ExportJobBWF:: Timeline BWF Export Failed");
+        setDescription(QStringLiteral("Unable to save %1").arg(path));
         return -3;
     }
     return 0;

@@ -48,7 +48,7 @@ TEST_F(ExportJobCatcherTest, EveryFormatTypeQueuesItsExporterOrIsRefused)
         {4, "SGI", nullptr},
         {5, "PSD", nullptr},
         {10, nullptr, nullptr},
-        {11, nullptr, "Cannot export selected format: 11 - Not Supported"},
+        {11, "QuickTime", nullptr}, // a row that ends with why nothing is written
         {12, "Avid", nullptr},
         {13, nullptr, "Cannot export selected format: 13 - Not Supported"},
         {16, nullptr, "Cannot export selected format: 16 - Not Supported"},
@@ -180,7 +180,8 @@ TEST_F(ExportJobCatcherTest, TheGateQueuesNothingAndStaysSilent)
 
 TEST_F(ExportJobCatcherTest, TheSettingsBlockListsTheFormat)
 {
-    ExportPresetPtr p = preset(11);
+    // A QuickTime kind the catcher gets as far as its exporter: its settings block carries the format data.
+    ExportPresetPtr p = preset(16);
     ExportFormat& f = *p->formats.first();
     f.pixelType = 8;
     f.qtData = QByteArray("abc");
@@ -209,7 +210,7 @@ TEST_F(ExportJobCatcherTest, TheSettingsBlockListsTheFormat)
                            [&text](std::string const& line) { return line.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(has("Export with preset Dailies"));
-    EXPECT_TRUE(has("Format: 11"));
+    EXPECT_TRUE(has("Format: 16"));
     EXPECT_TRUE(has("Use BurnIn: False"));
     EXPECT_TRUE(has("BurnIn Height: 5.000000"));
     EXPECT_TRUE(has("BurnIn Positions: LL: |Clip Name| LR:  UL:  UR: "));
@@ -235,7 +236,7 @@ TEST_F(ExportJobCatcherTest, UsageEventsNameTheOutput)
         {0, "", 0, "DPX"},
         {5, "", 0, ""},
         // QuickTime settings that do not read send no event.
-        {11, "<QuickTime", 0, "(none)"},
+        {16, "<QuickTime", 0, "(none)"},
     };
     for (Case const& c : cases) {
         events.clear();
@@ -304,6 +305,28 @@ TEST_F(ExportJobCatcherTest, AnEmptyOrUnknownDescriptionStillSignalsOnce)
     catcher.exportJobs(boost::make_shared<Unknown>());
     EXPECT_EQ(added, 2);
     EXPECT_TRUE(jobs.empty());
+}
+
+TEST_F(ExportJobCatcherTest, AQuickTimeExportIsARowThatEndsWithWhyNothingIsWrittenAndAsksForNoFile)
+{
+    TestClipPtr const clip = testClip("A001");
+    auto const timeline = timelineDescription(preset(ExportFormat::Quicktime), {clip});
+    catcher.exportJobs(timeline);
+    EXPECT_EQ(timeline->answers.prompts, 0);
+    // The whole sequence as one movie, as the timeline window asks for it.
+    catcher.exportJobs(boost::make_shared<ExportQuicktimeTimelineJobDescriptionConcrete>(
+        preset(ExportFormat::Quicktime), timelineOf({clip})));
+    ASSERT_EQ(jobs.size(), 2u);
+    for (BatchJobPtr const& row : jobs) {
+        EXPECT_EQ(row->getDescription(), QStringLiteral("QuickTime"));
+        runJob(*row);
+        EXPECT_EQ(row->getStatus(), BatchJob::FinishedWithError);
+        EXPECT_TRUE(row->getDescription().startsWith(
+            QStringLiteral("QuickTime export is not available on this system: it has no QuickTime codecs.")))
+            << row->getDescription().toStdString();
+        EXPECT_TRUE(row->getDescription().contains(QStringLiteral("Apple ProRes")));
+    }
+    EXPECT_EQ(levelOf("Export refused: QuickTime export is not available on this system"), 1);
 }
 
 TEST_F(ExportJobCatcherTest, TheFolderKindsQueueTheirJobs)

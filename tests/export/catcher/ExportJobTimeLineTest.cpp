@@ -501,7 +501,7 @@ TEST_F(ExportJobTimeLineTest, EncoderContextsFollowTheFormatKindAndSetThePixelTy
           Case{ExportFormat::AppleProRes, fourCC("abcd"), "", 256, 128, 0, asked, 0},
           Case{ExportFormat::AvidDNX, 0, "1272", 1920, 1080, 1, ZarnImage::YUV422I, 1238},
           Case{ExportFormat::AvidDNX, 0, "1271", 3840, 2160, 1, ZarnImage::V210, 1271},
-          Case{ExportFormat::AvidDNX, 0, "1270", 1920, 1080, 1, ZarnImage::RGB16I, 1270},
+          Case{ExportFormat::AvidDNX, 0, "1270", 1920, 1080, 1, ZarnImage::RGB16I, 1256},
           Case{ExportFormat::AvidDNX, 0, "1269", 1920, 1080, -1, asked, 0}}) {
         ExportFormat format;
         format.formatType = ExportFormat::FormatType(c.kind);
@@ -935,7 +935,7 @@ TEST_F(ExportJobTimeLineTest, DnxAndProResExportsOfOneFrameHaveTheSameLumaLevels
     EXPECT_LT(reference[0], 40.0);
     EXPECT_GT(reference[2], 150.0);
 
-    for (char const* codec : {"1272", "1271"}) {
+    for (char const* codec : {"1272", "1271", "1270"}) {
         SCOPED_TRACE(codec);
         QString const out = folder(QStringLiteral("levels-dnx%1").arg(QLatin1String(codec))) + '/';
         auto const dnx =

@@ -169,9 +169,13 @@ TEST_F(ExportJobBWFTest, AWriteThatFailsOnAFullDiskLeavesNoWaveFile)
                 return 2;
             if (!QDir(out + QStringLiteral("F.VDF")).entryList(QDir::Files | QDir::Hidden).isEmpty())
                 return 3;
-            return job.getDescription() == QStringLiteral("BWF") ? 0 : 4;
+            // The row names the file that could not be written.
+            return job.getDescription() ==
+                           QStringLiteral("Unable to save ") + out + QStringLiteral("F.VDF/F.wav")
+                       ? 0
+                       : 4;
         });
-    EXPECT_EQ(code, 0) << "1 wrong status, 2 no folder, 3 a file left behind, 4 description changed";
+    EXPECT_EQ(code, 0) << "1 wrong status, 2 no folder, 3 a file left behind, 4 the file not named";
 }
 
 TEST_F(ExportJobBWFTest, TheClipCannotBeClosedWhileItsAudioIsWritten)

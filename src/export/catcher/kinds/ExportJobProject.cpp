@@ -136,7 +136,11 @@ void ExportJobProject::run()
         auto const format = mPreset->formats.front();
         mKind = int(format->formatType);
         mFlags = getExporterData(format->exporterData, mKind);
-        ok = exportProject();
+        QString const refused = ExportJobCatcher::refusalOf(*format);
+        if (refused.isEmpty())
+            ok = exportProject();
+        else
+            setDescription(refused);
     }
     JobStatus status = ok ? Finished : FinishedWithError;
     {

@@ -65,8 +65,7 @@ bool ZarnImageExporterToAvidDNX::codecLayout(unsigned long codec, unsigned width
 {
     bool const hd = width == 1920 && height == 1080;
     switch (codec) {
-    // The 1920 x 1080 444 ID has no encoder here: the encoder node writes 1270 frames at that size too.
-    case 1270: layout = {1270, "RGB", 10, 4}; break;
+    case 1270: layout = {hd ? 1256ul : 1270ul, "RGB", 10, 4}; break;
     case 1271: layout = {hd ? 1235ul : 1271ul, "YUV", 10, 2}; break;
     case 1272: layout = {hd ? 1238ul : 1272ul, "YUV", 8, 2}; break;
     case 1273: layout = {hd ? 1237ul : 1273ul, "YUV", 8, 2}; break;

@@ -44,10 +44,7 @@ bool AvidDNXExportContext::layoutFor(unsigned long requestedID, int width, int h
 {
     bool const hd = width == 1920 && height == 1080;
     switch (requestedID) {
-    case 1270:
-        // The 1920 x 1080 444 ID has no encoder here; the DNxHR 444 frame of that size stands in for it.
-        layout = {1270, PixelType_RB6I, 10, 2, 4, 64, 0};
-        break;
+    case 1270: layout = {hd ? 1256u : 1270u, PixelType_RB6I, 10, 2, 4, 64, 0}; break;
     case 1271:
         layout = {hd ? 1235u : 1271u, PixelType_v210, 10, 1, 1024, 2,
                   std::uint32_t((width + 47) / 48 * 48 * 16 / 6)};
@@ -75,8 +72,6 @@ AvidDNXExportContext::AvidDNXExportContext(unsigned long requestedID, int w, int
         Logger::Instance().log(1, "Avid DNX Error: Unknown compression type.");
         return;
     }
-    if (requestedID == 1270 && w == 1920 && h == 1080)
-        Logger::Instance().log(3, "Avid DNX: compression 1256 is not available; using 1270 at 1920 x 1080.");
     compressionID = layout.compressionID;
     pixelType = layout.pixelType;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Which export formats this build offers. On Linux the QuickTime wrapper stays (the export helper makes
-// it) and the QuickTime movie itself is off: the catcher refuses it here.
+// Which export formats this build offers. "QuickTime" is offered, and its export ends with the reason this
+// system cannot write it (the catcher's refusal); Apple ProRes writes QuickTime movies.
 namespace ExportGuiConfig {
 constexpr bool TiffEnabled = true;
 constexpr bool OpenExrEnabled = true;
@@ -11,7 +11,7 @@ constexpr bool PsdEnabled = true;
 constexpr bool QuicktimeWrapperEnabled = true;
 constexpr bool IntelMediaEnabled = false;
 constexpr bool NvidiaH264Enabled = false;
-constexpr bool QuicktimeEnabled = false;
+constexpr bool QuicktimeEnabled = true;
 constexpr bool AviEnabled = false;
 constexpr bool AvidDNXEnabled = true;
 constexpr bool K7QTrimEnabled = true;

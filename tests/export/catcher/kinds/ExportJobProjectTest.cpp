@@ -157,6 +157,21 @@ TEST_F(ExportJobProjectTest, RawCopyAndReEncodeFailAtTheFirstClip)
     }
 }
 
+TEST_F(ExportJobProjectTest, AQuickTimeProjectEndsWithWhyNothingIsWrittenBeforeAnyClip)
+{
+    QList<boost::shared_ptr<TOVA::Clip>> four;
+    for (int i = 0; i < 4; ++i)
+        four << boost::make_shared<pellix::test::TimelineTestClip>(4, QStringLiteral("C%1").arg(i));
+    auto j = job(project(four), presetOf(ExportFormat::Quicktime, 0, out));
+    runWatched(*j);
+    EXPECT_EQ(j->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(
+        j->getDescription().startsWith(QStringLiteral("QuickTime export is not available on this system")))
+        << descriptions.join("|").toStdString();
+    EXPECT_FALSE(descriptions.join("|").contains(QStringLiteral("Clip 1 of")));
+    EXPECT_TRUE(j->exportedFiles().empty());
+}
+
 TEST_F(ExportJobProjectTest, TheScriptFlagRecordsEveryClipAndWritesOneScript)
 {
     QList<boost::shared_ptr<TOVA::Clip>> four;

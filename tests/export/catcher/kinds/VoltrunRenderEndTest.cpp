@@ -1,6 +1,6 @@
-// Our renderer where a render ends early: a range outside the clip, a SIGTERM while the writers still hold
-// frames, a disk that fills up. Each ends the process normally, non-zero, with a line that says why, and
-// leaves no temporary file beside the frames.
+// Our renderer where a render ends early: a range outside the clip, a format not written here, a SIGTERM
+// while the writers still hold frames, a disk that fills up. Each ends the process normally, non-zero, with a
+// line that says why, and leaves no temporary file beside the frames. A BWF preset writes the range's sound.
 #include "RendererTestSupport.h"
 
 #include "clip/ClipMetadataStore.h"
@@ -151,6 +151,92 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_TRUE(named.contains("VOLTrun: no export preset is named \"Nowhere\"")) << named.toStdString();
     EXPECT_TRUE(QDir(unknown).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(VoltrunRenderEndTest, AFormatNotWrittenHereEndsNamingWhyAndBwfWritesTheRangesSound)
+{
+    JobsClipOptions options;
+    options.frames = 12;
+    options.audio = true;
+    auto const clip = generatedClip(options);
+
+    QProcess run;
+    for (auto const& [type, line] :
+         {std::pair<int, char const*>{ExportFormat::Quicktime, "Finished with Error: QuickTime export is not "
+                                                               "available on this system"},
+          {ExportFormat::QuicktimeWrapper, "Error: the renderer does not write the format QT Wrappers"}}) {
+        QString const name = QStringLiteral("Refused%1").arg(type);
+        addPreset(name, formatOf(type));
+        QString const out = folder(name);
+        run.start(renderer(), arguments(name, clip->path(), out, 0, 3));
+        ASSERT_TRUE(run.waitForFinished(120000));
+        QByteArray const refused = run.readAllStandardError();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 1);
+        EXPECT_TRUE(refused.contains(QByteArray("VOLTrun: the render ended ") + line))
+            << refused.toStdString();
+        EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+
+    auto bwf = formatOf(ExportFormat::BWF);
+    bwf->trackAudioMask = 3;
+    addPreset(QStringLiteral("Sound"), bwf);
+    QString const sound = folder(QStringLiteral("sound"));
+    run.start(renderer(), arguments(QStringLiteral("Sound"), clip->path(), sound, 2, 9));
+    ASSERT_TRUE(run.waitForFinished(120000));
+    QByteArray const said = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(run.exitCode(), 0) << said.toStdString();
+    QStringList wavs;
+    for (QDirIterator it(sound, {QStringLiteral("*.wav")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        wavs << it.next();
+    ASSERT_EQ(wavs.size(), 1) << said.toStdString();
+    QProcess probe;
+    probe.start(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=codec_name,channels,sample_rate,duration_ts:format_tags=time_reference"),
+         QStringLiteral("-of"), QStringLiteral("default=nw=1"), wavs.first()});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    QString const read = QString::fromUtf8(probe.readAllStandardOutput());
+    EXPECT_TRUE(read.contains(QStringLiteral("codec_name=pcm_"))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("channels=2"))) << read.toStdString();
+    double const fps = clip->getMetadata()->getItem(ClipMetadata::Framerate).value.toDouble();
+    auto const field = [&read](char const* key) {
+        return read.section(QLatin1String(key), 1).section('\n', 0, 0).toLongLong();
+    };
+    qlonglong const rate = field("sample_rate=");
+    ASSERT_GT(rate, 0) << read.toStdString();
+    EXPECT_NEAR(double(field("duration_ts=")), 8 * double(rate) / fps, 2.0) << "frames 2 to 9";
+    // The bext chunk (ffprobe reads the time reference from it alone) starts at frame 2 of a clip at 0.
+    ASSERT_TRUE(read.contains(QStringLiteral("TAG:time_reference="))) << read.toStdString();
+    EXPECT_NEAR(double(field("TAG:time_reference=")), 2 * double(rate) / fps, 1.0);
+
+    // A disk too small for the sound: the run ends naming the file, and leaves no part of it.
+    QString const full = folder(QStringLiteral("sound-full"));
+    QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/bwf.txt");
+    QStringList const args = arguments(QStringLiteral("Sound"), clip->path(), full, 0, 11);
+    int const code = pellix::test::runOnFailingDisk(
+        pellix::test::FailingDisk::FullTmpfs, full.toStdString(),
+        [&] {
+            int const exit = spawnRenderer(args, log);
+            if (exit != 1)
+                return exit < 0 ? 120 : 101 + exit;
+            QDirIterator left(full, {QStringLiteral("*.wav")}, QDir::Files | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+            return left.hasNext() ? 100 : 0;
+        },
+        "64k");
+    if (code == 77)
+        GTEST_SKIP() << "no rights to mount a private tmpfs";
+    QFile file(log);
+    file.open(QIODevice::ReadOnly);
+    QByteArray const error = file.readAll();
+    EXPECT_EQ(code, 0) << "100: a part of the file left, 101 + exit otherwise\n" << error.toStdString();
+    EXPECT_TRUE(error.contains(
+        ("VOLTrun: the render ended Finished with Error: Unable to save " + full + '/').toLocal8Bit()))
+        << error.toStdString();
 }
 
 TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWithoutTemporaries)

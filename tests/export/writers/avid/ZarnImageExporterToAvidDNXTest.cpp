@@ -7,6 +7,7 @@
 #include "export/writers/GeneratedSoundClip.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 #include "imaging/core/Context.h"
+#include "imaging/cpu/RestrictedRange_Component.h"
 #include "time/FrameSampleRule.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 #include "timeline/TimeLine_Core.h"
@@ -286,6 +287,79 @@ TEST_F(ZarnImageExporterToAvidDNXTest, AHdExportCarriesTheHdIdAndKeepsAUsersFile
     ASSERT_GT(raw.size(), 0x2C);
     EXPECT_EQ(std::uint8_t(raw[0x2A]) << 8 | std::uint8_t(raw[0x2B]), 1253) << "CID at byte 0x28 of each frame";
     EXPECT_TRUE(QDir(out() + "/MXF").entryList({"*_A*.mxf"}).isEmpty()) << "no tracks selected, no sound";
+}
+
+TEST_F(ZarnImageExporterToAvidDNXTest, AHd444ExportIs1256AndOtherReadersSeeItsBlackAsBlackAndItsWhiteAsWhite)
+{
+    int const w = 1920, h = 1080;
+    auto const line = timeline(24, 1, 2);
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1270, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(pixelType, std::uint32_t(PixelType_RB6I));
+    // Left half black, right half white, restricted to video range as the export graph does for DNx RGB.
+    auto patches = boost::make_shared<HostImageParameter>();
+    patches->width = std::uint64_t(w);
+    patches->height = std::uint64_t(h);
+    patches->numChannels = 3;
+    patches->pixelType = PixelType_RB6I;
+    patches->stride = std::uint64_t(w) * 6;
+    patches->bufferSize = patches->stride * std::uint64_t(h);
+    auto* samples = new std::uint16_t[patches->bufferSize / 2];
+    patches->buffer =
+        boost::shared_ptr<void>(samples, [](void* p) { delete[] static_cast<std::uint16_t*>(p); });
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x)
+            samples[std::size_t(y) * std::size_t(w) * 3 + std::size_t(x)] = x < w * 3 / 2 ? 0 : 65535;
+    RestrictedRange_Component restrict(&processing);
+    restrict.addParameters({patches});
+    ASSERT_TRUE(restrict.process());
+    ASSERT_EQ(restrict.results.size(), 1u);
+
+    auto const exporter = this->exporter(line, "1270", w, h, 0);
+    SettingsGroup g = group("Patches", w, h);
+    ASSERT_TRUE(exporter->preProcessing(g));
+    for (int f : {0, 1}) {
+        AvidDNXEncoder_Component encoder(&processing, context);
+        encoder.addParameters(restrict.results);
+        ASSERT_TRUE(encoder.process());
+        auto image =
+            boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(w), std::uint64_t(h), ZarnImage::RGB16I);
+        ImageOutput_ZarnImage_Component output(&processing);
+        output.setup(image);
+        output.addParameters(encoder.results);
+        ASSERT_TRUE(output.process());
+        ASSERT_TRUE(exporter->process(make_mediaframe(line->getFirstClip(), g, image, f, f, {})));
+    }
+    ASSERT_TRUE(exporter->postProcessing(g));
+    EXPECT_TRUE(exporter->jobDescription().contains("VC-3 1256"));
+    EXPECT_TRUE(exporter->jobDescription().contains("<mpmad:ColorModel>RGB</mpmad:ColorModel>"));
+
+    QString const mxf = out() + "/MXF/patches_V01.mxf";
+    ASSERT_TRUE(QFileInfo::exists(mxf)) << QDir(out() + "/MXF").entryList().join(' ').toStdString();
+    QJsonObject const stream = probe(mxf)["streams"].toArray().at(0).toObject();
+    EXPECT_EQ(stream["codec_name"].toString(), "dnxhd");
+    EXPECT_EQ(stream["profile"].toString(), "DNXHD");
+    EXPECT_EQ(stream["pix_fmt"].toString(), "gbrp10le");
+    EXPECT_EQ(stream["color_range"].toString(), "pc") << "full-range RGB says so in its descriptor";
+    EXPECT_EQ(stream["nb_read_frames"].toString(), "2");
+    QByteArray const raw =
+        runTool("ffmpeg", {"-v", "error", "-i", mxf, "-frames:v", "1", "-c", "copy", "-f", "dnxhd", "-"});
+    ASSERT_EQ(raw.size(), 1835008) << "the fixed frame size of 1256";
+    EXPECT_EQ(std::uint8_t(raw[0x2A]) << 8 | std::uint8_t(raw[0x2B]), 1256);
+
+    QByteArray const rgb = runTool(
+        "ffmpeg", {"-v", "error", "-i", mxf, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb48le", "-"});
+    ASSERT_EQ(rgb.size(), w * h * 6);
+    auto const value = [&rgb, w](int x, int y, int c) {
+        int const at = ((y * w + x) * 3 + c) * 2;
+        return double(std::uint8_t(rgb[at]) | std::uint8_t(rgb[at + 1]) << 8) / 65535.0;
+    };
+    for (int y : {0, h / 2, h - 1})
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(value(w / 4, y, c), 0.0, 0.01) << "black, row " << y;
+            EXPECT_NEAR(value(w * 3 / 4, y, c), 1.0, 0.01) << "white, row " << y;
+        }
 }
 
 TEST_F(ZarnImageExporterToAvidDNXTest, RefusedCodecsCancelAndAFullQueue)

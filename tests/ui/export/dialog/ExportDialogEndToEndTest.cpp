@@ -1,5 +1,6 @@
 // A ProRes preset made in the preset editor and exported through the export dialog for the clip in the
-// viewer: the catcher's job runs in the batch list and ffprobe reads the movie with the chosen colour tags.
+// viewer: the catcher's job runs in the batch list and ffprobe reads the movie with the chosen colour tags;
+// a QuickTime preset's row ends there with the reason nothing is written.
 // Clips of 16:9 and other shapes, and a timeline of both, exported at the dialog's sizes: ffprobe and
 // oiiotool read the size and frame count of every movie and still sequence.
 #include "ui/export/panel/ExportPanelTestSupport.h"
@@ -7,6 +8,7 @@
 #include "decode/ClipFramingSettings.h"
 #include "decode/ZarnImage.h"
 #include "export/catcher/ExportJobCatcher.h"
+#include "export/jobs/BatchListModel.h"
 #include "export/jobs/ExportPathDialogs.h"
 #include "look/ClipLookSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -14,7 +16,6 @@
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
-#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/ExportDialogController.h"
 #include "ui/export/dialog/ExportDialogTopWidget.h"
@@ -25,6 +26,7 @@
 #include "ui/export/exporters/VideoWindowExporter.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
 #include "ui/export/settings/ProResExportSettingsDialog.h"
+#include "ui/export/settings/QuicktimeExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
 #include "ui/widgets/TovaFrameSource.h"
 #include "ui/widgets/TovaSpinBox.h"
@@ -207,6 +209,93 @@ TEST_F(ExportDialogEndToEndTest, AProResPresetFromTheDialogExportsTheViewerClipW
     EXPECT_EQ(video.value("color_primaries").toString(), QStringLiteral("bt2020"));
     EXPECT_EQ(video.value("color_transfer").toString(), QStringLiteral("smpte2084"));
     EXPECT_EQ(video.value("color_space").toString(), QStringLiteral("bt2020nc"));
+}
+
+TEST_F(ExportDialogEndToEndTest, AQuickTimePresetFromTheDialogEndsInTheBatchListSayingWhyNothingIsWritten)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    QString const out = folder("quicktime");
+    // The settings helper answers as a user choosing a compressor there.
+    qputenv("ZARNQTSETUP_ANSWER", "bytes:" + QByteArray("video ProRes 422 HQ (apch)").toHex());
+    {
+        ModalScript script;
+        script.then([&out](QWidget* widget) {
+            auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->nameEdit()->setText(QStringLiteral("Movie"));
+            SelectExporterFormatPage* page = dialog->formatPage();
+            chooseText(page->formatBox(), QStringLiteral("QuickTime"));
+            auto* quicktime =
+                qobject_cast<QuicktimeExportSettingsDialog*>(page->dialogFor(ExportFormat::Quicktime));
+            EXPECT_NE(quicktime, nullptr);
+            if (quicktime) {
+                quicktime->videoButton()->click();
+                quicktime->accept();
+            }
+            ExportPreset where;
+            where.outputFolder = out;
+            page->outputSettingsDialog()->setPreset(where);
+            chooseText(page->locationBox(), QStringLiteral("Custom Output"));
+            QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
+            EXPECT_NE(save, nullptr);
+            if (save)
+                save->click();
+            return true;
+        });
+        tool->addPreset();
+        EXPECT_TRUE(script.done());
+    }
+    qunsetenv("ZARNQTSETUP_ANSWER");
+    ASSERT_EQ(tool->getModel()->rowCount(), 1);
+    ExportPresetPtr const made = tool->selectedPreset();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->formats.first()->formatType, ExportFormat::Quicktime);
+
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    ViewerUnderTest viewer;
+    auto const clip = generatedClip();
+    viewer.frame = TIMELINE::frame_t(
+        boost::make_shared<TIMELINE::TimeLine_Core>(QList<boost::shared_ptr<TOVA::Clip>>{clip}, true), 0);
+    VideoWindowExporter exporter;
+    exporter.connectTo(*preferences, tool.get(), &catcher, &viewer);
+    BatchListToolWidget batch;
+    batch.connectTo(preferences.get(), nullptr, &catcher);
+    ExportDialogController controller{boost::shared_ptr<PluginManager>()};
+    controller.connectTo(nullptr, tool.get());
+    {
+        ModalScript script;
+        script.then([](QWidget* widget) {
+            auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+            if (!dialog)
+                return false;
+            auto* top = qobject_cast<ExportDialogTopWidget*>(dialog->topWidget());
+            chooseText(top->presetBox(), QStringLiteral("Movie"));
+            chooseText(top->sourceBox(), QStringLiteral("Clip in Viewer"));
+            QAbstractButton* exportButton = pellix::test::findButton(dialog, QStringLiteral("Export"));
+            EXPECT_NE(exportButton, nullptr);
+            if (exportButton)
+                exportButton->click();
+            return true;
+        });
+        controller.showExportDialog();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(batch.model()->rowCount(), 1);
+    ASSERT_TRUE(processUntil(
+        [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
+        60000));
+    EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(),
+              QStringLiteral("Finished with Error"));
+    QString const why = batch.model()->data(batch.model()->index(0, 8)).toString();
+    EXPECT_TRUE(why.startsWith(QStringLiteral("QuickTime export is not available on this system")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("Apple ProRes"))) << why.toStdString();
+    EXPECT_TRUE(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 void ExportDialogEndToEndTest::exportEachAtItsSize(std::vector<SizeCase> const& cases)

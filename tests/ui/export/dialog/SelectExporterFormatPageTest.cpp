@@ -76,7 +76,7 @@ TEST_F(SelectExporterFormatPageTest, TheListFollowsTheBuildSwitchesSortedWithout
         SelectExporterFormatPage page(none);
         EXPECT_EQ(dialogtest::comboTexts(page.formatBox()),
                   (QStringList{"Apple ProRes", "Avid DNX", "BWF", "DPX", "JPEG", "K7Q Trim", "OpenEXR", "PSD",
-                               "QuickTime Wrapper", "SGI", "TIFF"}));
+                               "QuickTime", "QuickTime Wrapper", "SGI", "TIFF"}));
         EXPECT_EQ(page.formatBox()->currentText(), QStringLiteral("Apple ProRes"));
         EXPECT_EQ(page.resolutionBox()->currentText(), QStringLiteral("Clip"));
         EXPECT_EQ(page.locationBox()->currentText(), QStringLiteral("Ask for Output Filename"));
@@ -88,8 +88,9 @@ TEST_F(SelectExporterFormatPageTest, TheListFollowsTheBuildSwitchesSortedWithout
     QStringList const list = dialogtest::comboTexts(page.formatBox());
     EXPECT_EQ(list.mid(2, 3), (QStringList{"BWF", "Decode Speed Test", "DPX"}));
     // The plug-in's name sorts among the formats.
-    EXPECT_EQ(list.mid(9, 3), (QStringList{"QuickTime Wrapper", "Settings View", "SGI"}));
-    EXPECT_EQ(page.formatBox()->itemData(10).toInt(), 101);
+    EXPECT_EQ(list.mid(10, 3), (QStringList{"QuickTime Wrapper", "Settings View", "SGI"}));
+    EXPECT_EQ(page.formatBox()->itemData(11).toInt(), 101);
+    EXPECT_EQ(page.formatBox()->itemData(9).toInt(), 11) << list.at(9).toStdString();
 }
 
 TEST_F(SelectExporterFormatPageTest, EachFormatEnablesTheTabsAndControlsItUses)
@@ -108,6 +109,7 @@ TEST_F(SelectExporterFormatPageTest, EachFormatEnablesTheTabsAndControlsItUses)
         {"OpenEXR", {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},   {"QuickTime Wrapper", {0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1}},
         {"Apple ProRes", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, {"K7Q Trim", {0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0}},
         {"BWF", {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0}},       {"Avid DNX", {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
+        {"QuickTime", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     for (Row const& row : rows) {
         choose(page, QString::fromLatin1(row.format));
