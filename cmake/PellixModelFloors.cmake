@@ -21,7 +21,7 @@ set(_pellix_model_floors
     imaging/opencl
     imaging/metal
     lut
-    prefs/keys
+    prefs/keys|prefs/reader
     surfaces
     effects
     look

@@ -31,9 +31,11 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/TovaApplicationStyle.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QThreadPool>
@@ -181,6 +183,16 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
             boost::filesystem::create_directories(ZarnApplication::appOpenCLSrcDir().toStdString());
         } catch (std::exception const& e) {
             std::fprintf(stderr, "Could not create the application folders: %s\n", e.what());
+            // Started from a desktop, nobody reads standard error: the user is told in a box too. Without a
+            // display nobody could answer it.
+            QString const platform = QGuiApplication::platformName();
+            if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+                TovaMessageBox box(QStringLiteral("PELLIX Pro could not create its application folders, so it "
+                                                  "cannot start:\n%1")
+                                       .arg(QString::fromLocal8Bit(e.what())),
+                                   QStringLiteral("Error Starting PELLIX Pro"), nullptr);
+                box.exec();
+            }
             exitCode = 1;
         }
         if (exitCode == 0) {

@@ -2,7 +2,7 @@
 
 #include "clip/Clip.h"
 #include "core/Logger.h"
-#include "prefs/PreferenceReader.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 

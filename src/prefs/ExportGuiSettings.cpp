@@ -1,7 +1,7 @@
 #include "prefs/ExportGuiSettings.h"
 
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 
@@ -9,7 +9,7 @@ namespace {
 
 int zeroOrOne(PreferenceReader const& reader, QString const& key)
 {
-    return reader.readInt(key, 0, 0, 1);
+    return reader.readInt(key, 0);
 }
 
 } // namespace

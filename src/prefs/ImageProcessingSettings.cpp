@@ -3,8 +3,8 @@
 #include "platform/os/UsableCpuCount.h"
 
 #include "core/Logger.h"
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 
@@ -83,7 +83,7 @@ void ImageProcessingSettings::loadSettings(QSettings& settings)
     simultaneousRenders =
         reader.readInt(ZarnPreferences::simultaneousRenders, hardwareThreads(), 1, 4 * std::max(1, hardwareThreads()));
     // A budget of 0 MiB would leave processing no memory at all.
-    maxMemory = std::int64_t(reader.readUInt(ZarnPreferences::maxMemory, DefaultMemoryMiB, 1)) << MiBShift;
+    maxMemory = std::int64_t(reader.readUInt(ZarnPreferences::maxMemory, DefaultMemoryMiB)) << MiBShift;
 
     bool const hasOpenCLKey = settings.contains(ZarnPreferences::openCLEnabled);
     openCLEnabled = reader.readBool(ZarnPreferences::openCLEnabled, false);
@@ -101,7 +101,7 @@ void ImageProcessingSettings::loadSettings(QSettings& settings)
 
     bool const hasMetalKey = !hasOpenCLKey && settings.contains(ZarnPreferences::metalEnabled);
     metalEnabled = reader.readBool(ZarnPreferences::metalEnabled, false);
-    std::uint32_t const gpuLimit = reader.readUInt(ZarnPreferences::maxGpuMemory, DefaultMemoryMiB, 1);
+    std::uint32_t const gpuLimit = reader.readUInt(ZarnPreferences::maxGpuMemory, DefaultMemoryMiB);
     maxGpuMemory = gpuLimit <= LargestGpuMiB ? std::int64_t(gpuLimit) << MiBShift : std::int64_t(gpuLimit);
 
     int const metalCount = storedDeviceCount(reader, metalDeviceCount, "Metal");

@@ -1,7 +1,7 @@
 #include "prefs/ImportGuiSettings.h"
 
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 
@@ -12,10 +12,10 @@ void ImportGuiSettings::loadSettings(QSettings& settings)
     using namespace ZarnPreferences;
     settings.beginGroup(importGroup);
     PreferenceReader const reader(settings);
-    destination = reader.readInt(importDestination, 0, 0, 2);
-    fps = reader.readInt(importFPS, 0, 0, 8);
-    timecode = reader.readInt(importTimecode, 0, 0, 1);
-    tcSourceOut = reader.readInt(importTimecodeInt, 0, 0, 1);
+    destination = reader.readInt(importDestination, 0);
+    fps = reader.readInt(importFPS, 0);
+    timecode = reader.readInt(importTimecode, 0);
+    tcSourceOut = reader.readInt(importTimecodeInt, 0);
     // An older store holds the value whether or not it was chosen; only its default, 0, is in doubt.
     tcSourceOutChosen = reader.readBool(importTimecodeIntChosen, false) || tcSourceOut != 0;
     if (settings.contains(importSources)) {

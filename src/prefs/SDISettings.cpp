@@ -5,7 +5,7 @@
 #include "frames/sdi/SDIContext.h"
 #include "frames/sdi/SDIOutputDevice.h"
 #include "frames/sdi/SDIOutputSettings.h"
-#include "prefs/PreferenceReader.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,7 +1,7 @@
 #include "prefs/SnapshotSettings.h"
 
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,8 +30,8 @@ void SnapshotSettings::loadSettings(QSettings& settings)
     using namespace ZarnPreferences;
     settings.beginGroup(snapshotGroup);
     PreferenceReader const reader(settings);
-    format = Format(reader.readInt(ZarnPreferences::format, 0, 0, JPEG));
-    quality = Quality(reader.readInt(ZarnPreferences::quality, 0, 0, Sixteenth));
+    format = Format(reader.readInt(ZarnPreferences::format, 0));
+    quality = Quality(reader.readInt(ZarnPreferences::quality, 0));
     directory = settings.value(ZarnPreferences::directory, desktopFolder()).toString();
     promptForFilename = reader.readBool(ZarnPreferences::promptForFilename, false);
     useExportPreset = reader.readBool(ZarnPreferences::useExportPreset, false);

@@ -1,7 +1,7 @@
 #include "prefs/TangentSettings.h"
 
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 #include "surfaces/PLXActionEventHandler.h"
 #include "surfaces/TangentControlNames.h"
 

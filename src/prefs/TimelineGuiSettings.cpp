@@ -1,8 +1,8 @@
 #include "prefs/TimelineGuiSettings.h"
 
 #include "core/ZarnApplication.h"
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 
@@ -25,7 +25,7 @@ void TimelineGuiSettings::loadSettings(QSettings& settings)
     settings.beginGroup(ZarnPreferences::timelineGroup);
     // A missing style leaves the current one; a stored one outside 0 to 2 reads as 0.
     if (settings.contains(ZarnPreferences::thumbnailStyle))
-        thumbnailStyle = PreferenceReader(settings).readInt(ZarnPreferences::thumbnailStyle, 0, 0, 2);
+        thumbnailStyle = PreferenceReader(settings).readInt(ZarnPreferences::thumbnailStyle, 0);
     settings.endGroup();
 }
 

@@ -1,6 +1,6 @@
 #include "prefs/TranscodeGuiSettings.h"
 
-#include "prefs/PreferenceReader.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 

@@ -3,8 +3,8 @@
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "core/Logger.h"
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 #include <QStringList>

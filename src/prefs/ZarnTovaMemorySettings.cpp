@@ -1,7 +1,7 @@
 #include "prefs/ZarnTovaMemorySettings.h"
 
-#include "prefs/PreferenceReader.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 
@@ -12,7 +12,7 @@ ZarnTovaMemorySettings::ZarnTovaMemorySettings(QObject* parent) : QObject(parent
 void ZarnTovaMemorySettings::loadSettings(QSettings& settings)
 {
     settings.beginGroup(ZarnPreferences::videoPlayerMemoryGroup);
-    m_maxMemoryPercent = PreferenceReader(settings).readInt(ZarnPreferences::memoryMaxPct, DefaultPercent, 0, 100);
+    m_maxMemoryPercent = PreferenceReader(settings).readInt(ZarnPreferences::memoryMaxPct, DefaultPercent);
     settings.endGroup();
 }
 

@@ -1,6 +1,6 @@
 // Preference files edited by hand: every group reads a value that does not parse, or lies outside its range,
 // as the key's default, says which key it was, and a save writes the default back rather than a 0.
-#include "prefs/PreferenceReader.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include "platform/os/UsableCpuCount.h"
 
@@ -98,15 +98,33 @@ TEST_F(PreferenceReaderTest, EveryGroupOfTheModelFallsBackToItsDefaultAndNamesTh
         {"video_player_memory/max_memory_pct", "250",
          [](auto const& p) { return p.getMemorySettings()->maxMemoryPercent() == 75; }},
         {"UpdateSettings/update_interval", "weekly",
-         [](auto const& p) { return p.getUpdaterSettings()->updateInterval() == ZarnUpdaterSettings::Daily; }},
+         [](auto const& p) {
+             return p.getUpdaterSettings()->updateInterval() == ZarnUpdaterSettings::Daily;
+         }},
         {"transcode/transcode_max_export_jobs", "two",
          [](auto const& p) { return p.getTranscodeGuiSettings()->maxExportJobs == 1; }},
         {"snapshot/format", "99", [](auto const& p) { return p.getSnapshotSettings()->format == 0; }},
-        {"export/export_timecode", "2", [](auto const& p) { return p.getExportGuiSettings()->exportTimecode == 0; }},
+        {"export/export_timecode", "2",
+         [](auto const& p) { return p.getExportGuiSettings()->exportTimecode == 0; }},
         {"external_ui/tangent_wave/page_count", "1000000000",
          [](auto const& p) { return p.getTangentSettngs()->numberOfConfiguredPages() == 4u; }},
         {"brontal_akb/akb_unsharp_mask_amount", "inf",
          [](auto const& p) { return p.getBrontalAKBSettings()->getUsmAmount() == 200.0f; }},
+        // Numbers that parse but lie outside what the key can mean.
+        {"transcode/transcode_max_export_jobs", "-99999999999999999999",
+         [](auto const& p) { return p.getTranscodeGuiSettings()->maxExportJobs == 1; }},
+        {"transcode/transcode_max_export_jobs", "0",
+         [](auto const& p) { return p.getTranscodeGuiSettings()->maxExportJobs == 1; }},
+        {"transcode/transcode_handles", "-3",
+         [](auto const& p) { return p.getTranscodeGuiSettings()->transcodeHandles == 0; }},
+        {"general_settings/second_monitor_index", "-5",
+         [](auto const& p) { return p.getGeneralSettings()->getSecondMonitorIndex() == 1; }},
+        {"general_settings/max_color_correction_display_updates_per_second", "-1",
+         [](auto const& p) {
+             return p.getGeneralSettings()->getMaxColorCorrectionDisplayUpdatesPerSecond() == 0;
+         }},
+        {"color_version_settings/load_clip", "7",
+         [](auto const& p) { return p.getGeneralSettings()->getLoadClipAsColorVersion() == 2; }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.key);

@@ -209,10 +209,11 @@ bool CameraSimTransfers::handle(const CameraSimPacket& p)
         t.data = file->second;
         t.tethered = p.tokens.size() >= 5 && p.tokens[4] == "1";
         // The oversized fault announces one byte less than it then sends.
-        std::string const size = m_scenario.negativeSize ? "-5"
-                               : m_scenario.oversizedFragment && !t.data.empty()
-                                   ? std::to_string(t.data.size() - 1)
-                                   : std::to_string(t.data.size());
+        std::string const size = m_scenario.negativeSize      ? "-5"
+                                 : m_scenario.statedSize >= 0 ? std::to_string(m_scenario.statedSize)
+                                 : m_scenario.oversizedFragment && !t.data.empty()
+                                     ? std::to_string(t.data.size() - 1)
+                                     : std::to_string(t.data.size());
         m_retrieves[id] = t;
         m_reply("C", "KFTPRETR", {id, "0", size, size, "0", "clip.k7q"});
     } else if (p.type == "C" && p.name == "KFTPRETR" && p.tokens.size() >= 2) {

@@ -21,6 +21,7 @@ struct CameraSimTransferScenario
     bool pauseFirstStore = false;             // pause and resume after the first stored fragment
     bool oversizedFragment = false;           // a retrieve sends one byte more than it announced
     bool negativeSize = false;                // a retrieve announces a size of -5
+    long long statedSize = -1;                // when set, the size a retrieve announces, whatever it holds
     bool tetheredData = false;                // a tethered retrieve also sends a data fragment
     std::set<std::string> silentRetrieves;    // paths whose retrieve is answered, then no data ever comes
     int fragmentDelayMs = 0;                  // pause before each retrieve fragment, as a slow link

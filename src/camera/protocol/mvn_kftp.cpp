@@ -3,6 +3,7 @@
 #include "camera/protocol/host/mvn_hooks.h"
 #include "camera/protocol/mvn_internal.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,8 @@ void endTransfer(mvn_camera_connection_t* c, mvn_kftp_transfer_t* t, int code)
     if (isStore(t)) {
         d.data = t->data;
         d.size = t->total_size;
+    } else if (code == KFTP_ERROR_NOT_ENOUGH_SPACE) {
+        d.size = t->total_size; // the size that did not fit, for the client's message
     }
     report(c, d);
     removeTransfer(c, t);
@@ -133,8 +136,11 @@ void updateStatus(mvn_camera_connection_t* c, mvn_kftp_transfer_t* t)
     mvn_cur_kftp_status_cb_data_t d = record(c, t, percent == 100 ? KFTP_ERROR_COMPLETE : 0);
     d.percent = percent;
     d.file_text = t->file_text;
-    if (isStore(t) || percent == 100) {
+    // A finished retrieve has handed its data over in pieces: only its size goes with the end.
+    if (isStore(t)) {
         d.data = t->data;
+        d.size = t->total_size;
+    } else if (percent == 100) {
         d.size = t->total_size;
     }
     report(c, d);
@@ -266,6 +272,25 @@ void onDataCurrent(mvn_camera_connection_t* c, const mvn_packet_t* p, mvn_kftp_t
     }
 }
 
+// A retrieve holds at most this much of its file: the rest has been handed to the client piece by piece, so
+// the size a camera states is never committed at once.
+constexpr int64_t kRetrievePiece = 1 << 20;
+
+// Hands the bytes gathered since the last piece to the client; the transfer stays as it was.
+void handOverPiece(mvn_camera_connection_t* c, mvn_kftp_transfer_t* t)
+{
+    int64_t const n = t->cursor - t->data;
+    if (n <= 0)
+        return;
+    mvn_cur_kftp_status_cb_data_t d = record(c, t, 0);
+    d.percent = t->percent < 0 ? 0 : t->percent;
+    d.piece = t->data;
+    d.piece_size = n;
+    d.size = t->total_size;
+    report(c, d);
+    t->cursor = t->data;
+}
+
 void onDataSet(mvn_camera_connection_t* c, const mvn_packet_t* p, mvn_kftp_transfer_t* t)
 {
     if (t->phase != 4) {
@@ -292,12 +317,19 @@ void onDataSet(mvn_camera_connection_t* c, const mvn_packet_t* p, mvn_kftp_trans
         endTransfer(c, t, KFTP_ERROR_GENERIC);
         return;
     }
+    mvn_uuid_t const id = t->id;
+    if (n > t->capacity - (t->cursor - t->data))
+        handOverPiece(c, t);
     memcpy(t->cursor, decoded, size_t(n));
     mvn_free(decoded);
     t->cursor += n;
     t->received += n;
-    if (_mvn_create_and_send_packet(c, 'C', "KFTPDATA", 3, t->id.text, t->received == t->total_size ? "1" : "0",
-                                    p->token[1]) != 0)
+    if (t->received == t->total_size || t->cursor - t->data == t->capacity)
+        handOverPiece(c, t);
+    if (findTransfer(c, id.text) != t)
+        return;
+    if (_mvn_create_and_send_packet(c, 'C', "KFTPDATA", 3, t->id.text,
+                                    t->received == t->total_size ? "1" : "0", p->token[1]) != 0)
         MVN_LOG(0, c, "cannot create kftp data ack packet\n");
     updateStatus(c, t);
 }
@@ -321,12 +353,14 @@ void onRetrieve(mvn_camera_connection_t* c, const mvn_packet_t* p, mvn_kftp_tran
         endTransfer(c, t, KFTP_ERROR_GENERIC);
         answer = "10";
     } else if (t->max_size && t->max_size < size) {
+        t->total_size = size;
         endTransfer(c, t, KFTP_ERROR_NOT_ENOUGH_SPACE);
         answer = "7";
     } else {
         if (!t->tethered) {
-            // One byte more so an empty file still has a buffer.
-            t->data = static_cast<unsigned char*>(mvn_malloc(size_t(size) + 1));
+            // Room for one piece; one byte more so an empty file still has a buffer.
+            t->capacity = std::min<int64_t>(size, kRetrievePiece);
+            t->data = static_cast<unsigned char*>(mvn_malloc(size_t(t->capacity) + 1));
             if (!t->data) {
                 endTransfer(c, t, KFTP_ERROR_GENERIC);
                 answer = "10";

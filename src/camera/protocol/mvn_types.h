@@ -403,6 +403,8 @@ typedef struct mvn_kftp_transfer_t {
     int32_t tethered_done;
     char file_text[33];
     struct mvn_kftp_transfer_t* next;
+    /* retrieve: bytes the piece buffer holds room for; the file passes through it, never held whole */
+    int64_t capacity;
 } mvn_kftp_transfer_t;
 
 typedef struct mvn_cur_kftp_status_cb_data_t {
@@ -417,6 +419,10 @@ typedef struct mvn_cur_kftp_status_cb_data_t {
     const char* listing;
     const char* file_text;
     int32_t paused;
+    /* retrieve: the next bytes of the file, in order, when a piece of it is handed over (`size` is then the
+       whole file's); none otherwise */
+    const unsigned char* piece;
+    int64_t piece_size;
 } mvn_cur_kftp_status_cb_data_t;
 
 typedef struct mvn_notification_t {

@@ -3,11 +3,12 @@
 #include "camera/protocol/mvn_api.h"
 #include "camera/stream/CameraImpl.h"
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -31,6 +32,15 @@ void log8(bool flushed, const char* format, ...)
 bool ended(generic_file_transfer_state_t state)
 {
     return state == TRANSFER_ERROR || state == TRANSFER_CANCELED || state == TRANSFER_COMPLETE;
+}
+
+// The bytes free on the disk the file goes to, from the nearest folder that exists; -1 when unknown.
+int64_t destinationRoom(const std::string& path)
+{
+    QFileInfo folder(QFileInfo(QString::fromStdString(path)).absolutePath());
+    while (!folder.isDir() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath())
+        folder.setFile(folder.absolutePath());
+    return folder.isDir() ? MediaHelpers::freeBytes(folder.absoluteFilePath()) : -1;
 }
 
 std::string folderOf(const std::string& path)
@@ -174,15 +184,26 @@ void CameraImpl::startNextFileTransfer()
     if (record.type == KFTP_TYPE_RETRIEVE) {
         m_camera.transferOutputPathChanged(folderOf(record.localPath));
         bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
+        // A file the destination's disk cannot take is refused as the camera states its size, before any
+        // of it is read; 0 leaves the size unchecked where the disk cannot be asked, and a full disk still
+        // takes an empty file.
+        int64_t const free = tethered ? -1 : destinationRoom(record.localPath);
+        int64_t const room = free < 0 ? 0 : std::max<int64_t>(free, 1);
         int const code =
             tethered ? mvn_kftp_retrieve_file_tethered(m_connection, record.cameraPath.c_str(), 0, 0, &id)
-                     : mvn_kftp_retrieve_file(m_connection, record.cameraPath.c_str(), 0, 0, &id);
+                     : mvn_kftp_retrieve_file(m_connection, record.cameraPath.c_str(), room, 0, &id);
         if (code == 0) {
             log8(false,
-                 "Sent %s file retrieval request for \"%s\" (uuid: \"%s\", max file size: %u, compression "
+                 "Sent %s file retrieval request for \"%s\" (uuid: \"%s\", max file size: %lld, compression "
                  "allowed: %s)",
-                 tethered ? "tethered" : "non-tethered", record.cameraPath.c_str(), id.text, 0u, "no");
+                 tethered ? "tethered" : "non-tethered", record.cameraPath.c_str(), id.text, (long long)room,
+                 "no");
             started = true;
+            if (!tethered) {
+                m_retrievedUuid = id.text;
+                m_retrievedFile = std::make_unique<RetrievedFile>(record.localPath);
+                m_retrievedRoom = room;
+            }
         } else {
             log8(true, "ERROR: MVN error %d occurred when trying to retrieve file \"%s\" %s", code,
                  record.cameraPath.c_str(), tethered ? "using tethering" : "not using tethering");
@@ -358,7 +379,7 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
     }
     switch (r->kind) {
     case KFTP_TYPE_STORE:
-        d->fileTransferUpdated(uuid, error, KFTP_TYPE_STORE, r->percent, r->data, r->size, true);
+        d->fileTransferUpdated(uuid, error, KFTP_TYPE_STORE, r->percent, r->size, true);
         break;
     case KFTP_TYPE_RETRIEVE:
         if (d->m_hasCameraInfo && d->m_cameraInterface == 2) {
@@ -372,8 +393,7 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
                     }
                 }
                 if (found)
-                    d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size,
-                                           true);
+                    d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->size, true);
                 else
                     log8(false,
                          "ERROR: Unable to handle tethered retrieve file transfer update correctly. Unable "
@@ -381,10 +401,12 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
                          "file transfer with UUID \"%s\"",
                          uuid.c_str());
             } else {
-                d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size, false);
+                d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->size, false);
             }
+        } else if (r->piece) {
+            d->retrievedPiece(uuid, r->piece, r->piece_size, r->size);
         } else {
-            d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->data, r->size, true);
+            d->fileTransferUpdated(uuid, error, KFTP_TYPE_RETRIEVE, r->percent, r->size, true);
         }
         break;
     case KFTP_TYPE_STORE_ABORTED:
@@ -458,33 +480,56 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
     }
 }
 
-bool CameraImpl::writeRetrievedFile(const std::string& path, const unsigned char* data, int64_t size)
+void CameraImpl::retrievedPiece(const std::string& uuid, const unsigned char* data, int64_t size,
+                                int64_t total)
 {
-    // Written beside the target and renamed, so an interrupted write never leaves a partial file.
-    QString const target = QString::fromStdString(path);
-    QString const folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        log8(true, "ERROR: Unable to create folder \"%s\"", folder.toStdString().c_str());
-        return false;
+    generic_file_transfer_info copy;
+    int code = KFTP_ERROR_CANNOT_CREATE;
+    bool more = false;
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        generic_file_transfer_info* record = findByUuid(uuid);
+        if (!record || ended(record->state) || !m_retrievedFile || m_retrievedUuid != uuid)
+            return;
+        if (m_retrievedFile->append(data, size))
+            return;
+        // Ended here, before the camera is asked to stop, so that its answer finds it ended in error.
+        if (m_retrievedFile->noSpace()) {
+            code = KFTP_ERROR_NOT_ENOUGH_SPACE;
+            log8(true, "ERROR: %s",
+                 MediaHelpers::notEnoughSpace(
+                     QFileInfo(QString::fromStdString(record->localPath)).absolutePath(),
+                     total - m_retrievedFile->written(), QString::fromStdString(record->fileName))
+                     .toStdString()
+                     .c_str());
+        }
+        log8(true,
+             "ERROR: Unable to write file \"%s\" (%s); the retrieval is ended and nothing of it is kept",
+             record->localPath.c_str(), m_retrievedFile->error().c_str());
+        m_retrievedFile.reset();
+        record->state = TRANSFER_ERROR;
+        m_camera.kftpTransferStateUpdated(*record);
+        copy = *record;
+        more = anyActive();
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        log8(true, "ERROR: Unable to open file \"%s\"", path.c_str());
-        return false;
+    // Called from the library, which holds its own mutex: the abort is only a message to the camera.
+    {
+        std::lock_guard<std::recursive_mutex> connection(m_connectionLock);
+        if (connected())
+            sendAbortRequest(copy.uuid);
     }
-    if (file.write(reinterpret_cast<const char*>(data), size) != size || !file.commit()) {
-        log8(true, "ERROR: Unable to write file \"%s\"", path.c_str());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    m_camera.kftpTransferStatusUpdated(statusFor(copy, code, copy.type, 0));
+    if (more)
+        startNextFileTransfer();
 }
 
-void CameraImpl::fileTransferUpdated(const std::string& uuid, int error, int type, int percent,
-                                     const unsigned char* data, int64_t size, bool emitStatus)
+void CameraImpl::fileTransferUpdated(const std::string& uuid, int error, int type, int percent, int64_t size,
+                                     bool emitStatus)
 {
     generic_file_transfer_info copy;
     bool mayFinish = false;
+    std::unique_ptr<RetrievedFile> file;
+    int64_t room = -1;
     {
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         generic_file_transfer_info* record = findByUuid(uuid);
@@ -502,14 +547,28 @@ void CameraImpl::fileTransferUpdated(const std::string& uuid, int error, int typ
         bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
         mayFinish = error != KFTP_ERROR_NONE && (!tethered || record->streamDone);
         copy = *record;
+        if (type == KFTP_TYPE_RETRIEVE && mayFinish && m_retrievedUuid == uuid) {
+            file = std::move(m_retrievedFile);
+            room = m_retrievedRoom > 0 ? m_retrievedRoom : -1;
+        }
     }
     bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
     int result = error;
-    // A completed retrieval whose file cannot be written did not reach this computer: it ends in error,
-    // and its last report says so.
+    // A completed retrieval whose file cannot be put in place did not reach this computer: it ends in
+    // error, and its last report says so.
     if (type == KFTP_TYPE_RETRIEVE && mayFinish && error == KFTP_ERROR_COMPLETE && !tethered &&
-        (!data || size < 0 || !writeRetrievedFile(copy.localPath, data, size)))
-        result = KFTP_ERROR_CANNOT_CREATE;
+        (!file || !file->commit(size))) {
+        log8(true, "ERROR: Unable to write file \"%s\" (%s)", copy.localPath.c_str(),
+             file ? file->error().c_str() : "it was not started");
+        result = file && file->noSpace() ? KFTP_ERROR_NOT_ENOUGH_SPACE : KFTP_ERROR_CANNOT_CREATE;
+    }
+    if (type == KFTP_TYPE_RETRIEVE && mayFinish && error == KFTP_ERROR_NOT_ENOUGH_SPACE && !tethered)
+        log8(true, "ERROR: %s",
+             MediaHelpers::notEnoughSpace(QFileInfo(QString::fromStdString(copy.localPath)).absolutePath(),
+                                          size, QString::fromStdString(copy.fileName), room)
+                 .toStdString()
+                 .c_str());
+    file.reset(); // what did not reach its place goes
     if (emitStatus)
         m_camera.kftpTransferStatusUpdated(statusFor(copy, result, type, percent));
     if (type == KFTP_TYPE_RETRIEVE && mayFinish) {
@@ -535,6 +594,8 @@ void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int err
     }
     // The send has ended: the library no longer reads its data.
     m_sendBuffers.erase(uuid);
+    if (m_retrievedUuid == uuid)
+        m_retrievedFile.reset();
     if (ended(record->state))
         return; // a second end report of one transfer changes nothing
     record->state = state;
@@ -548,6 +609,7 @@ void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int err
 void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& reports)
 {
     m_pendingOverwrite = -1;
+    m_retrievedFile.reset();
     m_directoryPaths.clear();
     m_deletePaths.clear();
     for (generic_file_transfer_info& t : m_transfers) {
@@ -577,6 +639,8 @@ void CameraImpl::checkStalledTransfer()
         m_camera.kftpTransferStateUpdated(*record);
         copy = *record;
         more = anyActive();
+        if (m_retrievedUuid == copy.uuid)
+            m_retrievedFile.reset();
     }
     log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
          copy.uuid.c_str(), copy.cameraPath.c_str(),

@@ -3,6 +3,7 @@
 // threads, the space-information thread, the protocol connection and the file-transfer queue.
 #include "camera/protocol/mvn_types.h"
 #include "camera/stream/Camera.h"
+#include "camera/stream/RetrievedFile.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -88,8 +89,9 @@ public:
     void queueFileTransfer(const kftp_queued_transfer_info_t& request);
     void startNextFileTransfer();
     void finalizeFileTransfer(const std::string& uuid, int type, int error);
-    void fileTransferUpdated(const std::string& uuid, int error, int type, int percent,
-                             const unsigned char* data, int64_t size, bool emitStatus);
+    // `size`: a completed retrieval's size, or the size that did not fit its disk.
+    void fileTransferUpdated(const std::string& uuid, int error, int type, int percent, int64_t size,
+                             bool emitStatus);
     void cancelFileTransfer(const generic_file_transfer_info& transfer);
     // Asks the camera to stop a running transfer; the caller holds the connection lock and the library's
     // mutex.
@@ -107,7 +109,8 @@ public:
     generic_file_transfer_info* findInProgress();
     kftp_transfer_status_info_t statusFor(const generic_file_transfer_info& record, int error, int type,
                                           int percent) const;
-    bool writeRetrievedFile(const std::string& path, const unsigned char* data, int64_t size);
+    // A piece of the running retrieval: written to its file; a piece that cannot be written ends it.
+    void retrievedPiece(const std::string& uuid, const unsigned char* data, int64_t size, int64_t total);
 
     Camera& m_camera;
     int m_port;
@@ -178,6 +181,11 @@ public:
     std::atomic<std::chrono::milliseconds> m_transferStallTimeout{std::chrono::seconds(30)};
     // The data of each running send, by UUID; the library reads it until the send ends.
     std::map<std::string, std::vector<unsigned char>> m_sendBuffers;
+    // The file of the running retrieval over this connection, by its UUID; dropped, with what it holds,
+    // when the retrieval ends without it being whole.
+    std::string m_retrievedUuid;
+    std::unique_ptr<RetrievedFile> m_retrievedFile;
+    int64_t m_retrievedRoom = 0; // bytes free on its disk when it was asked for; 0 unknown
 
     std::string m_clientName;
     std::string m_clientVersion;

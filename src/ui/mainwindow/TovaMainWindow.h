@@ -147,6 +147,8 @@ public:
     void doModeTabChange(int mode);
     // Writes the per-mode defaults into the group of every mode whose workspace has no saved layout.
     virtual void setDefaultModeSettings();
+    // Whether a workspace's stored layout flags read as flags; a damaged layout takes the mode's defaults.
+    bool workspaceLayoutReadable(QString const& group);
     ModeSettings getModeSettings() const { return modeSettings; }
     QStringList const& getWorkspaceNames() const { return workspaceNames; }
 

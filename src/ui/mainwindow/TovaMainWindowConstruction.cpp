@@ -18,6 +18,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/ZarnWebSiteHandler.h"
+#include "prefs/reader/PreferenceReader.h"
 #include "project/ProjectAutoSaveManager.h"
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "surfaces/PLXActionEventHandler.h"
@@ -70,6 +71,7 @@
 #include "ui/tools/markers/MarkerWidget.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/tools/scopes/ScopesTool.h"
+#include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
@@ -77,7 +79,6 @@
 #include "ui/widgets/model/StockThumbnailFactory.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 #include "viewer/sdi/SDIDiscovery.h"
-#include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +159,8 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     settings.sync();
     QStringList const groups = settings.childGroups();
     for (int mode = 0; mode < workspaceNames.size(); ++mode)
-        if (groups.contains(workspaceNames[mode], Qt::CaseSensitive))
+        if (groups.contains(workspaceNames[mode], Qt::CaseSensitive) &&
+            workspaceLayoutReadable(workspaceNames[mode]))
             defaultsPending[mode] = false;
 
     migratePreferences();
@@ -310,7 +312,8 @@ void TovaMainWindow::createProjectSide()
     cameraController = new CameraController(this, QGuiApplication::applicationDisplayName().toStdString(),
                                             QCoreApplication::applicationVersion().toStdString());
     settings.beginGroup(StreamGroup);
-    int const port = settings.value(StreamUdpPortKey, DefaultStreamUdpPort).toInt();
+    int const port =
+        PreferenceReader(settings).readInt(QString::fromLatin1(StreamUdpPortKey), DefaultStreamUdpPort);
     settings.endGroup();
     boost::shared_ptr<TimelineContext> const context = TimelineContext::shared();
     ZarnImageProcessing::CpuMemoryPool* const pool =
@@ -477,4 +480,25 @@ void TovaMainWindow::finalizeMenuBar()
         QWidget* const owner = action->parentWidget() ? action->parentWidget() : this;
         owner->addAction(action);
     }
+}
+
+bool TovaMainWindow::workspaceLayoutReadable(QString const& group)
+{
+    static QString const flags[] = {
+        QStringLiteral("bottom_left_as_corner"), QStringLiteral("bottom_right_as_corner"),
+        QStringLiteral("left_collapsed"),        QStringLiteral("right_collapsed"),
+        QStringLiteral("top_collapsed"),         QStringLiteral("bottom_collapsed"),
+        QStringLiteral("left_panel_expanded")};
+    settings.beginGroup(group);
+    PreferenceReader const reader(settings);
+    bool whole = true;
+    for (QString const& flag : flags)
+        whole = whole && reader.holdsBool(flag);
+    settings.endGroup();
+    if (!whole)
+        Logger::Instance().log(
+            Logger::LevelWarning,
+            "The layout of workspace %s in the preferences is damaged; its defaults are used",
+            group.toUtf8().constData());
+    return whole;
 }

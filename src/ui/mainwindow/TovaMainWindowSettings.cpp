@@ -4,6 +4,7 @@
 #include "ui/widgets/ScreenFit.h"
 
 #include "core/ShutDownStep.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include "camera/stream/StreamServer.h"
 #include "core/AnalyticsUtils.h"
@@ -82,7 +83,7 @@ void TovaMainWindow::init()
 {
     settings.beginGroup("window");
     settings.beginGroup("mainwindow");
-    int const state = settings.value("fullscreen_state", 0).toInt();
+    int const state = PreferenceReader(settings).readInt(QStringLiteral("fullscreen_state"), 0);
     settings.endGroup();
     settings.endGroup();
 
@@ -99,7 +100,7 @@ void TovaMainWindow::init()
     m_console->loadPanelStateTracker(m_console->pos());
 
     settings.beginGroup("application_workspace");
-    int const workspace = settings.value("workspace", 0).toInt();
+    int const workspace = PreferenceReader(settings).readInt(QStringLiteral("workspace"), 0);
     settings.endGroup();
     switch (workspace) {
     case WorkspaceMotion:
@@ -129,8 +130,9 @@ void TovaMainWindow::loadSettings(QSettings& store, QString const& group)
     ZarnWorkspace::MainWindow::loadSettings(store, group);
     if (leftPanel != nullptr) {
         store.beginGroup(group);
-        leftPanel->setExpandedWithoutUpdate(store.value(QStringLiteral("left_panel_expanded"), false).toBool());
-        leftPanel->setSidebarWidth(store.value(QStringLiteral("left_panel_sidebar_width"), 0).toInt());
+        PreferenceReader const reader(store);
+        leftPanel->setExpandedWithoutUpdate(reader.readBool(QStringLiteral("left_panel_expanded"), false));
+        leftPanel->setSidebarWidth(reader.readInt(QStringLiteral("left_panel_sidebar_width"), 0));
         store.endGroup();
     }
     loadPlugins();

@@ -3,6 +3,7 @@
 #include "ui/mainwindow/TovaMainWindow.h"
 
 #include "core/Logger.h"
+#include "prefs/reader/PreferenceReader.h"
 #include "ui/grading/panel/ClipSettingsPanel.h"
 #include "ui/mainwindow/CentralPanel.h"
 #include "ui/mainwindow/MainMenu.h"
@@ -230,7 +231,8 @@ void TovaMainWindow::resetLayouts(QList<int> const& modes)
 
 void TovaMainWindow::setDefaultModeSettings()
 {
-    int const sidebarWidth = settings.value(QStringLiteral("left_panel_sidebar_width"), 0).toInt();
+    int const sidebarWidth =
+        PreferenceReader(settings).readInt(QStringLiteral("left_panel_sidebar_width"), 0);
     for (int mode = 0; mode < ModeCount; ++mode) {
         if (!defaultsPending[mode])
             continue;

@@ -1,5 +1,7 @@
 #include "ui/widgets/BitFlagSettings.h"
 
+#include "prefs/reader/PreferenceReader.h"
+
 #include <QSettings>
 
 void BitFlagSettings::addFlag(QString const& key, int bit, bool defaultValue)
@@ -38,7 +40,7 @@ int BitFlagSettings::getMask() const
 void BitFlagSettings::loadSettings(QSettings& settings)
 {
     for (Flag& flag : m_flags) {
-        flag.value = settings.value(flag.key, flag.defaultValue).toBool();
+        flag.value = PreferenceReader(settings).readBool(flag.key, flag.defaultValue);
     }
 }
 

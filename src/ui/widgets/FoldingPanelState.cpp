@@ -1,6 +1,7 @@
 #include "ui/widgets/FoldingPanelState.h"
 
 #include "core/TovaSettings.h"
+#include "prefs/reader/PreferenceReader.h"
 
 #include <QSettings>
 
@@ -67,16 +68,16 @@ void FoldingPanelState::loadSettings(QSettings& settings, AccordionSidePanel::Pa
         if (restore) {
             if (flags & Collapsed) {
                 data.panel->setCollapsedWithoutAnimation(
-                    settings.value(QStringLiteral("collapsed"), data.defaultCollapsed).toBool());
+                    PreferenceReader(settings).readBool(QStringLiteral("collapsed"), data.defaultCollapsed));
             }
             if ((flags & Size) && data.container) {
-                int const size = settings.value(QStringLiteral("size"), 0).toInt();
+                int const size = PreferenceReader(settings).readInt(QStringLiteral("size"), 0);
                 if (size > 0) {
                     data.panel->setSuperiorOf(data.container, size);
                 }
             }
             if ((flags & Visible) && data.trackVisibility) {
-                data.panel->setActive(settings.value(QStringLiteral("visible"), false).toBool());
+                data.panel->setActive(PreferenceReader(settings).readBool(QStringLiteral("visible"), false));
             }
         }
         settings.endGroup();

@@ -1,5 +1,6 @@
 #include "ui/widgets/PanelStateTracker.h"
 
+#include "prefs/reader/PreferenceReader.h"
 #include "ui/widgets/FoldingPanelState.h"
 
 #include <QApplication>
@@ -131,7 +132,7 @@ void PanelStateTracker::loadSettings(QSettings& settings)
     });
     eachGroup(settings, m_visibilityWidgets, [this, &settings](QString const& key, QWidget* widget) {
         widget->setVisible(
-            settings.value(QStringLiteral("visible"), m_visibilityDefaults.value(key)).toBool());
+            PreferenceReader(settings).readBool(QStringLiteral("visible"), m_visibilityDefaults.value(key)));
     });
     eachGroup(settings, m_positions, [&settings](QString const&, QWidget* widget) {
         QPoint const position = settings.value(QStringLiteral("position"), 0).toPoint();
@@ -141,13 +142,13 @@ void PanelStateTracker::loadSettings(QSettings& settings)
         }
     });
     eachGroup(settings, m_fixedWidths, [&settings](QString const&, QWidget* widget) {
-        int const width = settings.value(QStringLiteral("fixed_width"), 0).toInt();
+        int const width = PreferenceReader(settings).readInt(QStringLiteral("fixed_width"), 0);
         if (width > 0) {
             widget->setFixedWidth(width);
         }
     });
     eachGroup(settings, m_fixedHeights, [&settings](QString const&, QWidget* widget) {
-        int const height = settings.value(QStringLiteral("fixed_height"), 0).toInt();
+        int const height = PreferenceReader(settings).readInt(QStringLiteral("fixed_height"), 0);
         if (height > 0) {
             widget->setFixedHeight(height);
         }

@@ -1,5 +1,6 @@
 #include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
+#include "prefs/reader/PreferenceReader.h"
 #include "ui/widgets/ScreenFit.h"
 
 #include "ui/widgets/DockPanel.h"
@@ -310,8 +311,9 @@ void MainWindow::onExportCountChanged(int count)
 void MainWindow::loadSettings(QSettings& settings, QString const& group)
 {
     settings.beginGroup(group);
-    setBottomLeftAsCorner(settings.value(QStringLiteral("bottom_left_as_corner"), false).toBool());
-    setBottomRightAsCorner(settings.value(QStringLiteral("bottom_right_as_corner"), false).toBool());
+    PreferenceReader const reader(settings);
+    setBottomLeftAsCorner(reader.readBool(QStringLiteral("bottom_left_as_corner"), false));
+    setBottomRightAsCorner(reader.readBool(QStringLiteral("bottom_right_as_corner"), false));
     emit bottomLeftAsCornerUpdated(m_bottomLeftAsCorner);
     emit bottomRightAsCornerUpdated(m_bottomRightAsCorner);
     m_centerSplitter->restoreState(settings.value(QStringLiteral("center_splitter")).toByteArray());
@@ -360,7 +362,7 @@ void MainWindow::loadAfterShowSettings(QSettings& settings, QString const& group
     settings.beginGroup(group);
     DockPanel* const docks[] = {m_leftDock, m_rightDock, m_topDock, m_bottomDock};
     for (int i = 0; i < 4; ++i) {
-        docks[i]->setCollapsed(settings.value(DockKeys[i], false).toBool());
+        docks[i]->setCollapsed(PreferenceReader(settings).readBool(DockKeys[i], false));
     }
     settings.endGroup();
 }

@@ -23,6 +23,7 @@
 #include "sidecar/VmkConfig.h"
 #include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 #include "support/SanitizerSkips.h"
 #include "support/XvfbDisplay.h"
 #include "ui/app/MacCmdHBugEventFilter.h"
@@ -73,6 +74,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <fcntl.h>
 #include <unistd.h>
 
 // The whole window is built several times slower under AddressSanitizer; its starts get that much longer.
@@ -225,6 +227,81 @@ int runStartup(std::vector<std::string> arguments, Observed& observed, QString c
     PellixProHooks hooks;
     hooks.createMainWindow = [&] { return new RecordingWindow(observed, dataFolder, throwInInit); };
     return pellixProMain(int(arguments.size()), argv.data(), hooks);
+}
+
+// The boxes a start shows, answered as the user would, and what they said; the script is made as the
+// application object is, so that it runs in the start's own event loops.
+std::unique_ptr<pellix::test::ModalScript> g_startupBoxes;
+std::vector<pellix::test::ModalScript::Seen> g_startupBoxesSeen;
+
+void answerStartupErrorWithOk()
+{
+    g_startupBoxes = std::make_unique<pellix::test::ModalScript>();
+    g_startupBoxes->then([](QWidget* box) {
+        QAbstractButton* ok = pellix::test::findButton(box, "OK");
+        if (box->windowTitle() != "Error Starting PELLIX Pro" || !ok)
+            return false;
+        g_startupBoxesSeen.push_back({box->windowTitle(), pellix::test::dialogText(box)});
+        ok->click();
+        return true;
+    });
+}
+
+// A data folder that is a file: the start ends with 1 and says why on standard error, and where a user sees
+// the screen, in a box as well; without a display there is no box to wait for.
+TEST(PellixProStartupTest, ADataFolderThatIsAFileEndsTheStartAndSaysWhy)
+{
+    if (!isStartupChild()) {
+        {
+            SCOPED_TRACE("without a display");
+            runCurrentCaseInChild();
+        }
+        pellix::test::XvfbDisplay xvfb;
+        if (!xvfb.running())
+            GTEST_SKIP() << "Xvfb cannot be started here";
+        SCOPED_TRACE("on a display");
+        return runCurrentCaseInChild({{"DISPLAY", QString::fromStdString(xvfb.display())},
+                                      {"QT_QPA_PLATFORM", "xcb"}});
+    }
+    bool const onDisplay = qEnvironmentVariable("QT_QPA_PLATFORM") == "xcb";
+    TemporaryHome home;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(home.dataFolder()).absolutePath()));
+    {
+        QFile file(home.dataFolder());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    qAddPreRoutine(answerStartupErrorWithOk);
+    // Standard error is caught in a file for the length of the start.
+    QTemporaryDir errors;
+    QString const errorsFile = errors.filePath("stderr.txt");
+    std::fflush(stderr);
+    int const saved = ::dup(2);
+    int const caught = ::open(QFile::encodeName(errorsFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(caught, 0);
+    ::dup2(caught, 2);
+    ::close(caught);
+    Observed observed;
+    int const status = runStartup({"PellixPro"}, observed, home.dataFolder(), false);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(observed.applicationAlive) << "no window is made after a failed start";
+    QFile said(errorsFile);
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(said.readAll().contains("Could not create the application folders: "));
+    ASSERT_TRUE(g_startupBoxes);
+    if (onDisplay) {
+        ASSERT_EQ(g_startupBoxesSeen.size(), 1u);
+        EXPECT_TRUE(g_startupBoxesSeen[0].text.startsWith(
+            "PELLIX Pro could not create its application folders, so it cannot start:\n"))
+            << g_startupBoxesSeen[0].text.toStdString();
+    } else {
+        EXPECT_TRUE(g_startupBoxesSeen.empty());
+    }
+    EXPECT_TRUE(g_startupBoxes->unexpected().empty());
+    g_startupBoxes.reset();
 }
 
 TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)

@@ -4,6 +4,7 @@
 #include "camera/protocol/c_list.h"
 #include "camera/protocol/mvn_api.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ public:
     std::vector<mvn_default_cb_data_t> defaults;
     std::vector<mvn_state_data_t> states;
     std::vector<TransferReport> transfers;
+    std::map<std::string, std::string> pieces; // retrieve pieces by transfer id, until its end
+    std::vector<int64_t> pieceSizes;           // every piece handed over, in order
     std::vector<mvn_cur_hist_cb_data_t> histograms;
     std::vector<std::string> trackNames; // "-" when the names were not known
     std::vector<mvn_cur_tag_info_cb_data_t> tags;
@@ -212,12 +215,30 @@ private:
     }
     static void onTransfer(const void* r, void* user)
     {
+        auto* self = static_cast<CameraHost*>(user);
         auto* d = static_cast<const mvn_cur_kftp_status_cb_data_t*>(r);
-        TransferReport t{d->result, d->kind, d->percent, d->paused, d->size, {}, d->listing ? d->listing : "",
+        std::string& pieces = self->pieces[d->id.text];
+        // A retrieve's file comes in pieces, kept apart; its end report carries what they made.
+        if (d->piece) {
+            self->pieceSizes.push_back(d->piece_size);
+            pieces.append(reinterpret_cast<const char*>(d->piece), size_t(d->piece_size));
+            return;
+        }
+        TransferReport t{d->result,
+                         d->kind,
+                         d->percent,
+                         d->paused,
+                         d->size,
+                         {},
+                         d->listing ? d->listing : "",
                          d->file_text ? d->file_text : ""};
         if (d->data && d->size > 0)
             t.data.assign(reinterpret_cast<const char*>(d->data), size_t(d->size));
-        static_cast<CameraHost*>(user)->transfers.push_back(t);
+        else if (d->result != 0)
+            t.data = pieces;
+        if (d->result != 0)
+            self->pieces.erase(d->id.text);
+        self->transfers.push_back(t);
     }
     static void onNotification(const void* r, void* user)
     {

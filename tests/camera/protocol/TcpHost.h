@@ -151,11 +151,22 @@ private:
     {
         auto* self = static_cast<TcpHost*>(user);
         auto* d = static_cast<const mvn_cur_kftp_status_cb_data_t*>(record);
-        TransferReport r{d->id.text, d->result, d->kind, d->percent, d->paused, {}, d->file_text ? d->file_text : ""};
-        if (d->data && d->size > 0 && d->result == 1)
-            r.data.assign(reinterpret_cast<const char*>(d->data), size_t(d->size));
         {
             std::lock_guard<std::mutex> guard(self->m_mutex);
+            std::string& pieces = self->m_pieces[d->id.text];
+            // A retrieve's file comes in pieces; its end report carries what they made.
+            if (d->piece) {
+                pieces.append(reinterpret_cast<const char*>(d->piece), size_t(d->piece_size));
+                return;
+            }
+            TransferReport r{
+                d->id.text, d->result, d->kind, d->percent, d->paused, {}, d->file_text ? d->file_text : ""};
+            if (d->data && d->size > 0 && d->result == 1)
+                r.data.assign(reinterpret_cast<const char*>(d->data), size_t(d->size));
+            else if (d->result != 0)
+                r.data = pieces;
+            if (d->result != 0)
+                self->m_pieces.erase(d->id.text);
             self->m_transfers.push_back(r);
         }
         self->m_changed.notify_all();
@@ -211,5 +222,6 @@ private:
     std::vector<int> m_states;
     std::map<uint32_t, int32_t> m_values;
     std::vector<TransferReport> m_transfers;
+    std::map<std::string, std::string> m_pieces; // retrieve pieces by transfer id, until its end
 };
 

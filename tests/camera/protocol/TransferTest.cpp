@@ -244,6 +244,43 @@ TEST(MvnTransfer, RetrieveAcknowledgesEachFragmentAndRefusesTooLargeFiles)
     EXPECT_EQ(host.transfers.back().data, data);
 }
 
+// The file passes through a buffer of one mebibyte: it is handed over in order, piece by piece, so a camera
+// that states a huge size for a small file is answered and read like any other.
+TEST(MvnTransfer, RetrieveHandsTheFileOverInPiecesNeverHoldingItWhole)
+{
+    CameraHost host(true);
+    mvn_uuid_t id{};
+    std::string const data = pattern(2 * 1024 * 1024 + 5000);
+    ASSERT_EQ(mvn_kftp_retrieve_file(host.connection, "/big", 0, 0, &id), 0);
+    host.report("C", "KFTPRETR", {id.text, "0", std::to_string(data.size()), "0", "0"});
+    for (size_t at = 0, index = 0; at < data.size(); at += 2304, ++index)
+        host.report(
+            "S", "KFTPDATA",
+            {id.text, std::to_string(index), CameraSimTransfers::base64Encode(data.substr(at, 2304))});
+    ASSERT_EQ(host.pieceSizes.size(), 3u);
+    for (int64_t piece : host.pieceSizes)
+        EXPECT_LE(piece, 1 << 20);
+    ASSERT_FALSE(host.transfers.empty());
+    EXPECT_EQ(host.transfers.back().result, 1);
+    EXPECT_EQ(host.transfers.back().size, int64_t(data.size()));
+    EXPECT_EQ(host.transfers.back().data, data);
+
+    // A pebibyte stated for three kilobytes: nothing of that size is set aside, the data that comes is taken.
+    host.transfers.clear();
+    host.pieceSizes.clear();
+    host.sent.clear();
+    ASSERT_EQ(mvn_kftp_retrieve_file(host.connection, "/liar", 0, 0, &id), 0);
+    host.report("C", "KFTPRETR", {id.text, "0", std::to_string(1ll << 50), "0", "0"});
+    auto answers = sentNamed(host, "C", "KFTPRETR");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].tokens, (std::vector<std::string>{id.text, "0"}));
+    host.report("S", "KFTPDATA", {id.text, "0", CameraSimTransfers::base64Encode(data.substr(0, 2304))});
+    EXPECT_EQ(sentNamed(host, "C", "KFTPDATA").size(), 1u);
+    EXPECT_TRUE(host.transfers.empty() || host.transfers.back().result == 0) << "it runs on";
+    mvn_kftp_abort_transfer(host.connection, &id);
+    host.report("C", "KFTPABOR", {id.text, "0"});
+}
+
 // An empty file brings no data fragment: the answer itself completes it, with an empty buffer.
 TEST(MvnTransfer, RetrieveAnnouncedWithSizeZeroCompletesAtOnce)
 {

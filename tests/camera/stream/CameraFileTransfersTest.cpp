@@ -1,6 +1,8 @@
 #include "SessionProbe.h"
 #include "camera/CameraTestFiles.h"
 #include "core/CapturedLog.h"
+#include "support/FailingDisk.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,145 @@ TEST(CameraFileTransfers, RetrievalThatCannotBeWrittenEndsInError)
     auto statuses = rig.probe->copy(rig.probe->statuses);
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back().error, KFTP_ERROR_CANNOT_CREATE);
+}
+
+// Retrievals onto a private 16 MiB disk, run in a child process (the disk lives in its own mount namespace):
+// the child's exit code is the first check that failed, 0 when all held.
+namespace {
+
+enum SmallDiskOutcome
+{
+    Held = 0,
+    NotIdle = 2,
+    NotInError = 3,
+    NotNotEnoughSpace = 4,
+    FileKept = 5,
+    NoMessage = 6,
+    NoPiece = 7,
+    NotAborted = 8
+};
+
+std::string smallDiskOutcome(int code)
+{
+    switch (code) {
+    case Held:
+        return "held";
+    case NotIdle:
+        return "the queue did not end";
+    case NotInError:
+        return "the retrieval did not end in error";
+    case NotNotEnoughSpace:
+        return "its last report is not \"not enough space\"";
+    case FileKept:
+        return "a file, whole or partial, was left";
+    case NoMessage:
+        return "no message says the disk is too small";
+    case NoPiece:
+        return "no piece of the file reached the disk";
+    case NotAborted:
+        return "the camera was not asked to stop";
+    default:
+        return "the child ended with " + std::to_string(code);
+    }
+}
+
+int retrieveOntoSmallDisk(const std::string& folder, CameraSimScenario scenario, bool fillWhileRunning)
+{
+    TransferRig rig(std::move(scenario));
+    CapturedLog log;
+    QString const target = QString::fromStdString(folder) + "/take/A003.k7q";
+    rig.camera->queueFileTransfers({retrieve("/DCIM/A003.k7q", target)});
+    rig.camera->startFileTransfers();
+    if (fillWhileRunning) {
+        // Once a piece is on the disk, the disk fills up under the running retrieval.
+        QDir const take(QFileInfo(target).path());
+        auto const end = steady_clock::now() + seconds(30);
+        bool piece = false;
+        while (!piece && steady_clock::now() < end) {
+            for (const QFileInfo& f : take.entryInfoList(QDir::Files | QDir::Hidden))
+                piece = piece || f.size() > 0;
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+        if (!piece)
+            return NoPiece;
+        pellix::test::startFailing(pellix::test::FailingDisk::FullTmpfs, folder);
+    }
+    if (!rig.waitIdle(60000))
+        return NotIdle;
+    if (rig.finalState("/DCIM/A003.k7q") != TRANSFER_ERROR)
+        return NotInError;
+    auto statuses = rig.probe->copy(rig.probe->statuses);
+    if (statuses.empty() || statuses.back().error != KFTP_ERROR_NOT_ENOUGH_SPACE)
+        return NotNotEnoughSpace;
+    QStringList left = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll("filler");
+    if (QFile::exists(target) || !left.isEmpty() ||
+        !QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        return FileKept;
+    if (!log.contains("there is not enough space on the disk of " + QFileInfo(target).path().toStdString() +
+                      ": A003.k7q needs "))
+        return NoMessage;
+    if (fillWhileRunning && !rig.sim->waitFor("S", "KFTPABOR", 0))
+        return NotAborted;
+    return Held;
+}
+
+} // namespace
+
+// A camera that states 8 GB for a small file: the size is checked against the free space of the disk it
+// goes to before anything is read, the retrieval ends with "not enough space" and a message, and no file is
+// left.
+TEST(CameraFileTransfers, AStatedSizeTheDiskCannotTakeEndsTheRetrievalAndKeepsNoFile)
+{
+    pellix::test::TempDir temp;
+    int const code = pellix::test::runOnFailingDisk(
+        pellix::test::FailingDisk::FullTmpfs, temp.path(),
+        [&] {
+            CameraSimScenario s = tetherScenario();
+            s.transfers.files["/DCIM/A003.k7q"] = pattern(3000, 5);
+            s.transfers.statedSize = 8ll << 30;
+            return retrieveOntoSmallDisk(temp.path(), s, false);
+        },
+        "16m");
+    if (code == 77)
+        GTEST_SKIP() << "no rights to mount a tmpfs";
+    EXPECT_EQ(code, Held) << smallDiskOutcome(code);
+}
+
+// A file that fits when it is asked for, on a disk that fills while it comes: the write that fails ends the
+// retrieval, the camera is asked to stop, and what had arrived is not kept.
+TEST(CameraFileTransfers, ADiskThatFillsDuringARetrievalEndsItAndKeepsNoPartialFile)
+{
+    pellix::test::TempDir temp;
+    int const code = pellix::test::runOnFailingDisk(
+        pellix::test::FailingDisk::FullTmpfs, temp.path(),
+        [&] {
+            CameraSimScenario s = tetherScenario();
+            s.transfers.files["/DCIM/A003.k7q"] = pattern(4 << 20, 5);
+            s.transfers.fragmentDelayMs = 1;
+            return retrieveOntoSmallDisk(temp.path(), s, true);
+        },
+        "16m");
+    if (code == 77)
+        GTEST_SKIP() << "no rights to mount a tmpfs";
+    EXPECT_EQ(code, Held) << smallDiskOutcome(code);
+}
+
+// A file of several pieces arrives whole and in order.
+TEST(CameraFileTransfers, AFileOfSeveralPiecesArrivesWhole)
+{
+    TransferRig rig([] {
+        CameraSimScenario s = tetherScenario();
+        s.transfers.files["/DCIM/A004.k7q"] = pattern(3 * 1024 * 1024 + 17, 6);
+        return s;
+    }());
+    QString const target = rig.local("A004.k7q");
+    rig.camera->queueFileTransfers({retrieve("/DCIM/A004.k7q", target)});
+    rig.camera->startFileTransfers();
+    ASSERT_TRUE(rig.waitIdle(60000));
+    EXPECT_EQ(rig.finalState("/DCIM/A004.k7q"), TRANSFER_COMPLETE);
+    EXPECT_EQ(readFile(target), pattern(3 * 1024 * 1024 + 17, 6));
+    EXPECT_EQ(QDir(rig.work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"A004.k7q"});
 }
 
 TEST(CameraFileTransfers, OverwriteDeletesFirstAndSendsWhateverTheDeleteSays)

@@ -1,4 +1,6 @@
-#include "prefs/PreferenceReader.h"
+#include "prefs/reader/PreferenceReader.h"
+
+#include "prefs/reader/PreferenceRanges.h"
 
 #include "core/Logger.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -24,16 +27,15 @@ void PreferenceReader::warn(QString const& key, QVariant const& stored, QString 
 {
     QString const group = m_settings.group();
     QString const name = group.isEmpty() ? key : group + QLatin1Char('/') + key;
-    Logger::Instance().log(Logger::LevelWarning, "Preference %s holds \"%s\", which is not a valid value; using %s",
-                           name.toUtf8().constData(), shown(stored).toUtf8().constData(),
-                           fallback.toUtf8().constData());
+    Logger::Instance().log(
+        Logger::LevelWarning, "Preference %s holds \"%s\", which is not a valid value; using %s",
+        name.toUtf8().constData(), shown(stored).toUtf8().constData(), fallback.toUtf8().constData());
 }
 
-bool PreferenceReader::readBool(QString const& key, bool fallback) const
+namespace {
+
+std::optional<bool> asBool(QVariant const& stored)
 {
-    QVariant const stored = m_settings.value(key);
-    if (!stored.isValid())
-        return fallback;
     if (stored.type() == QVariant::Bool)
         return stored.toBool();
     if (stored.type() == QVariant::String) {
@@ -48,8 +50,26 @@ bool PreferenceReader::readBool(QString const& key, bool fallback) const
         if (ok && (number == 0 || number == 1))
             return number == 1;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool PreferenceReader::readBool(QString const& key, bool fallback) const
+{
+    QVariant const stored = m_settings.value(key);
+    if (!stored.isValid())
+        return fallback;
+    if (std::optional<bool> const value = asBool(stored))
+        return *value;
     warn(key, stored, fallback ? QStringLiteral("true") : QStringLiteral("false"));
     return fallback;
+}
+
+bool PreferenceReader::holdsBool(QString const& key) const
+{
+    QVariant const stored = m_settings.value(key);
+    return !stored.isValid() || asBool(stored).has_value();
 }
 
 bool PreferenceReader::readInteger(QString const& key, std::int64_t& value, std::int64_t minimum,
@@ -64,7 +84,9 @@ bool PreferenceReader::readInteger(QString const& key, std::int64_t& value, std:
         number = stored.toString().trimmed().toLongLong(&ok, 10);
     else if (stored.type() != QVariant::Bool && stored.type() != QVariant::StringList)
         number = stored.toLongLong(&ok);
-    if (!ok || number < minimum || number > maximum) {
+    std::optional<PreferenceRange> const range = preferenceRange(m_settings.group(), key);
+    if (!ok || number < minimum || number > maximum ||
+        (range && (double(number) < range->minimum || double(number) > range->maximum))) {
         warn(key, stored, fallback);
         return false;
     }
@@ -82,7 +104,8 @@ std::uint32_t PreferenceReader::readUInt(QString const& key, std::uint32_t fallb
                                          std::uint32_t maximum) const
 {
     std::int64_t value = 0;
-    return readInteger(key, value, minimum, maximum, QString::number(fallback)) ? std::uint32_t(value) : fallback;
+    return readInteger(key, value, minimum, maximum, QString::number(fallback)) ? std::uint32_t(value)
+                                                                                : fallback;
 }
 
 float PreferenceReader::readFloat(QString const& key, float fallback, float minimum, float maximum) const
@@ -96,7 +119,9 @@ float PreferenceReader::readFloat(QString const& key, float fallback, float mini
         number = stored.toString().trimmed().toDouble(&ok);
     else if (stored.type() != QVariant::Bool && stored.type() != QVariant::StringList)
         number = stored.toDouble(&ok);
-    if (!ok || !std::isfinite(number) || number < minimum || number > maximum) {
+    std::optional<PreferenceRange> const range = preferenceRange(m_settings.group(), key);
+    if (!ok || !std::isfinite(number) || number < minimum || number > maximum ||
+        (range && (number < range->minimum || number > range->maximum))) {
         warn(key, stored, QString::number(fallback));
         return fallback;
     }

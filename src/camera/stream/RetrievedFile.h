@@ -1,0 +1,42 @@
+// A file fetched from the camera, written as its pieces come into a hidden file beside its target and renamed
+// into place only when whole: a retrieval that ends any other way leaves nothing behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace K7QStreamServer {
+
+class RetrievedFile
+{
+public:
+    explicit RetrievedFile(std::string target);
+    ~RetrievedFile();
+    RetrievedFile(const RetrievedFile&) = delete;
+    RetrievedFile& operator=(const RetrievedFile&) = delete;
+
+    // Adds the next bytes; false when they cannot be written (see noSpace and error).
+    bool append(const unsigned char* data, int64_t size);
+    // Puts the file in place when it holds `size` bytes; false otherwise, and nothing stays.
+    bool commit(int64_t size);
+
+    int64_t written() const { return m_written; }
+    const std::string& target() const { return m_target; }
+    // The last failure was a full disk.
+    bool noSpace() const;
+    // Why the last step failed, in words.
+    std::string error() const;
+
+private:
+    bool open();
+    void discard();
+
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+    int64_t m_written = 0;
+    int m_errno = 0;
+    bool m_placed = false;
+};
+
+} // namespace K7QStreamServer
