@@ -402,6 +402,21 @@ TEST(ClipIntegrity, AFrameFoundDamagedWhenReadMarksTheClipDamaged)
         ASSERT_EQ(r.open(path), LoadStatus::Ok);
         EXPECT_FALSE(r.damaged());
     }
+    // A card full of bad frames: the first ten are named, the rest summed up in one line.
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 14;
+    for (uint64_t f = 0; f < 14; ++f) {
+        options.zeroLength.insert(f);
+    }
+    ClipReader r;
+    ASSERT_EQ(r.open(makeK7QClip(dir.path() + "/all", spec, options)), LoadStatus::Ok);
+    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+    for (uint64_t f = 0; f < 14; ++f) {
+        EXPECT_EQ(r.readMosaic(0, f, mosaic.data(), mosaic.size()), DecodeStatus::Corrupt) << f;
+    }
+    const std::vector<std::string> notes = r.openNotes();
+    ASSERT_EQ(notes.size(), 11u) << allNotes(r);
+    EXPECT_EQ(notes.back(), "more frames cannot be decoded either");
 }
 
 TEST(ClipIntegrity, AMissingSegmentNamesTheFramesLeftOut)

@@ -904,11 +904,18 @@ void ClipReader::noteDamagedFrame(unsigned track, uint64_t frame, const std::str
         note += " (track " + std::to_string(track + 1) + ")";
     }
     note += " in " + name + " at byte " + std::to_string(where.offset) + ": " + what;
+    // Every view of the clip shows the notes: a card full of bad frames names the first few.
+    constexpr size_t kNamedFrames = 10;
     std::lock_guard<std::mutex> lock(s_->damageLock);
-    if (s_->damagedFrames.insert({track, frame}).second) {
-        s_->damageNotes.push_back(note);
-        s_->damageFound.store(true);
+    if (!s_->damagedFrames.insert({track, frame}).second) {
+        return;
     }
+    if (s_->damagedFrames.size() <= kNamedFrames) {
+        s_->damageNotes.push_back(note);
+    } else if (s_->damagedFrames.size() == kNamedFrames + 1) {
+        s_->damageNotes.push_back("more frames cannot be decoded either");
+    }
+    s_->damageFound.store(true);
 }
 
 uint64_t ClipReader::firstRecordedFrame() const
