@@ -20,13 +20,14 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -213,7 +214,7 @@ int removeStaleFilesBeside(QString const& folder, QString const& infix,
         if (target.isEmpty() || !own(target))
             continue;
         QByteArray const path = QFile::encodeName(dir.filePath(name));
-        int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) {
@@ -234,10 +235,15 @@ QStringList unheldFilesBeside(QString const& target, QString const& infix)
         if (targetOfFileBeside(name, infix) != info.fileName())
             continue;
         QString const path = dir.filePath(name);
-        int const fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // A FIFO of that name must not hold the caller: opened without waiting, and passed over.
+        int const fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             found << path;
         ::close(fd);
     }
