@@ -20,13 +20,14 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -189,18 +190,31 @@ QString writeFailureReason(QString const& folder, int error, qint64 needed, QStr
     return cause != 0 ? QString::fromLocal8Bit(std::strerror(cause)) : QString();
 }
 
+namespace {
+
+// The target's name in a name createFileBeside made with the infix, or an empty string.
+QString targetOfFileBeside(QString const& name, QString const& infix)
+{
+    int const targetLength = int(name.size()) - 1 - int(infix.size()) - FileBesideRandomLength;
+    if (targetLength <= 0 || !name.startsWith(QLatin1Char('.')) ||
+        name.mid(1 + targetLength, infix.size()) != infix)
+        return QString();
+    return name.mid(1, targetLength);
+}
+
+} // namespace
+
 int removeStaleFilesBeside(QString const& folder, QString const& infix,
                            std::function<bool(QString const& target)> const& own)
 {
     QDir const dir(folder);
     int removed = 0;
     for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        int const targetLength = int(name.size()) - 1 - int(infix.size()) - FileBesideRandomLength;
-        if (targetLength <= 0 || !name.startsWith(QLatin1Char('.')) ||
-            name.mid(1 + targetLength, infix.size()) != infix || !own(name.mid(1, targetLength)))
+        QString const target = targetOfFileBeside(name, infix);
+        if (target.isEmpty() || !own(target))
             continue;
         QByteArray const path = QFile::encodeName(dir.filePath(name));
-        int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int const fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0) {
@@ -210,6 +224,30 @@ int removeStaleFilesBeside(QString const& folder, QString const& infix,
         ::close(fd);
     }
     return removed;
+}
+
+QStringList unheldFilesBeside(QString const& target, QString const& infix)
+{
+    QFileInfo const info(target);
+    QDir const dir(info.absolutePath());
+    QStringList found;
+    for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (targetOfFileBeside(name, infix) != info.fileName())
+            continue;
+        QString const path = dir.filePath(name);
+        // A FIFO of that name must not hold the caller: opened without waiting, and passed over.
+        int const fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            found << path;
+        ::close(fd);
+    }
+    return found;
 }
 
 bool moveFile(QString const& source, QString const& destination, QString& error)

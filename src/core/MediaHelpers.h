@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -25,6 +26,8 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
 // accepts, which no process holds any more. Returns how many it removed.
 int removeStaleFilesBeside(QString const& folder, QString const& infix,
                            std::function<bool(QString const& target)> const& own);
+// The files createFileBeside made with the infix for exactly this target that no process holds any more.
+QStringList unheldFilesBeside(QString const& target, QString const& infix);
 // The bytes the user may still write on the folder's file system, or -1 when it cannot be asked.
 qint64 freeBytes(QString const& folder);
 // Why a disk cannot take something, for the user: "there is not enough space on the disk of F: WHAT needs

@@ -5,6 +5,7 @@
 #include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
 #include "project/FileBackupUtilities.h"
+#include "project/InterruptedSaves.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,17 +34,6 @@ bool syncPath(QString const& path, int flags)
         return false;
     bool const synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
-}
-
-constexpr char const* TemporaryInfix = ".saving-";
-
-// Removes what saves of this target left when they were killed. A save still under way holds a lock on its
-// temporary file, which a process loses only by ending.
-void removeStaleTemporaries(QFileInfo const& target)
-{
-    MediaHelpers::removeStaleFilesBeside(
-        target.absolutePath(), QLatin1String(TemporaryInfix),
-        [&target](QString const& name) { return name == target.fileName(); });
 }
 
 } // namespace
@@ -100,10 +90,13 @@ bool ProjectZipBundle::openWriter()
         Logger::Instance().log(11, "Created backup of %s as %s", bundleLocal(m_path).constData(),
                                bundleLocal(m_backupPath).constData());
     }
-    removeStaleTemporaries(target);
+    // A complete archive a killed save left may be newer than the file: it goes only once this save is in
+    // place.
+    InterruptedSaves::removeUnfinished(m_path);
     // The name matches no project pattern.
     // Its lock is held until the save ends, so that another save of the target leaves this file alone.
-    m_temporaryLock = MediaHelpers::createFileBeside(m_path, QLatin1String(TemporaryInfix), m_temporaryPath);
+    m_temporaryLock =
+        MediaHelpers::createFileBeside(m_path, InterruptedSaves::temporaryInfix(), m_temporaryPath);
     if (m_temporaryPath.isEmpty()) {
         noteFailure(errno, 0);
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
@@ -132,6 +125,11 @@ bool ProjectZipBundle::PreSave()
 
 bool ProjectZipBundle::commitArchive()
 {
+    return closeArchive() && placeArchive();
+}
+
+bool ProjectZipBundle::closeArchive()
+{
     if (!m_writer || m_writerFailed || m_committed)
         return false;
     bool const closed = m_writer->close();
@@ -139,8 +137,16 @@ bool ProjectZipBundle::commitArchive()
     m_writer.reset();
     if (!closed || !syncPath(m_temporaryPath, O_RDONLY)) {
         noteFailure(closed ? errno : closeError, 0);
+        m_writerFailed = true;
         return false;
     }
+    return true;
+}
+
+bool ProjectZipBundle::placeArchive()
+{
+    if (m_writer || m_writerFailed || m_committed || m_temporaryPath.isEmpty())
+        return false;
     if (std::rename(QFile::encodeName(m_temporaryPath).constData(), QFile::encodeName(m_path).constData()) !=
         0) {
         noteFailure(errno, 0);
@@ -160,11 +166,15 @@ bool ProjectZipBundle::PostSave()
 {
     if (!commitArchive())
         return false;
-    if (!m_backupPath.isEmpty() && !m_retainBackup) {
+    if (m_retainBackup)
+        return true;
+    if (!m_backupPath.isEmpty()) {
         Logger::Instance().log(11, "Removing backup %s", bundleLocal(m_backupPath).constData());
         FileBackupUtilities::removeBackup(m_backupPath);
         m_backupPath.clear();
     }
+    // What killed saves left is older than this save now.
+    InterruptedSaves::removeLeftovers(m_path);
     return true;
 }
 

@@ -9,8 +9,9 @@ namespace ZarnProject {
 
 // A project file: a zip of stored entries. For writing, the archive is built in a temporary file beside
 // the target and takes the target's name only when complete (closed, synced, renamed); the old file
-// stays untouched until then and its ".bak" copy is removed only after the rename. Temporary files that
-// killed saves of the same target left behind are removed when the next one starts.
+// stays untouched until then and its ".bak" copy is removed only after the rename. What killed saves of
+// the same target left behind (InterruptedSaves) goes with the next save that succeeds, unfinished archives
+// already when it starts.
 class ProjectZipBundle : public ProjectBundle
 {
 public:
@@ -36,6 +37,9 @@ public:
 protected:
     // Closes, syncs and renames the archive over the target, then syncs the folder.
     bool commitArchive();
+    // The two steps of the commit: the archive complete on disk, then in the target's place.
+    bool closeArchive();
+    bool placeArchive();
 
 private:
     bool openWriter();

@@ -2,6 +2,8 @@
 
 #include "audio/AudioClipData.h"
 #include "audio/ClipExternalAudio.h"
+#include "clip/AutoSaveVmkItem.h"
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/ClipHooks.h"
 #include "clip/ClipLabel.h"
@@ -39,6 +41,14 @@ template <typename Run> bool runOnAdapter(TOVA::Clip& clip, Run run)
 {
     ClipVmkAdapter adapter(clip);
     return run(VmkClipPtr(&adapter, [](VmkClip*) {}));
+}
+
+// What a load sets the sidecar holds already: the clip's autosave does not follow it.
+boost::shared_ptr<AutoSaveVmkBlocker> quietWhileLoading(TOVA::Clip& clip)
+{
+    AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance();
+    boost::shared_ptr<TOVA::Clip> const self = clip.weak_from_this().lock();
+    return manager && self ? manager->blockSavingForClip(self) : nullptr;
 }
 
 // Read with the sidecar's rules: no entity declarations, nesting counted.
@@ -130,6 +140,7 @@ ClipVmkAdapter::ClipVmkAdapter(TOVA::Clip& clip)
 
 bool ClipVmkAdapter::load(TOVA::Clip& clip, QString& error)
 {
+    boost::shared_ptr<AutoSaveVmkBlocker> const quiet = quietWhileLoading(clip);
     return runOnAdapter(clip, [&](VmkClipPtr const& record) {
         VmkLoader loader;
         bool const ok = loader.loadVmk(record);
@@ -140,6 +151,7 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QString& error)
 
 bool ClipVmkAdapter::load(TOVA::Clip& clip, QString const& path, QString& error)
 {
+    boost::shared_ptr<AutoSaveVmkBlocker> const quiet = quietWhileLoading(clip);
     return runOnAdapter(clip, [&](VmkClipPtr const& record) {
         VmkLoader loader;
         bool const ok = loader.loadVmk(path, record);
@@ -150,6 +162,7 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QString const& path, QString& error)
 
 bool ClipVmkAdapter::load(TOVA::Clip& clip, QByteArray const& bytes, QString& error)
 {
+    boost::shared_ptr<AutoSaveVmkBlocker> const quiet = quietWhileLoading(clip);
     return runOnAdapter(clip, [&](VmkClipPtr const& record) {
         VmkLoader loader;
         bool const ok = loader.loadVmk(bytes, record);

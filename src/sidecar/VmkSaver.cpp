@@ -56,20 +56,21 @@ void logVmkSaveError(char const* format, QString const& first, QString const& se
     Logger::Instance().log(1, format, first.toLocal8Bit().constData(), second.toLocal8Bit().constData());
 }
 
-// The document with the edit's and the audio pairing's identifiers, new at every save, replaced by a
-// placeholder each, so that two saves of the same clip compare equal.
+// The document with the identifiers that a save or a load renews replaced by a placeholder each, so that
+// two saves of the same clip compare equal: the edit's and the audio pairing's, new at every save, and the
+// markers', new for markers read from a file.
 QByteArray withoutRenewedIds(QByteArray document)
 {
-    for (char const* element : {"<edit id=\"", "<audioclip id=\""}) {
-        int const start = document.indexOf(element);
-        if (start < 0)
-            continue;
-        int const from = start + int(std::strlen(element));
-        int const end = document.indexOf('"', from);
-        if (end <= from)
-            continue;
-        QByteArray const id = document.mid(from, end - from);
-        document.replace(id, QByteArrayLiteral("renewed-id"));
+    for (char const* element : {"<edit id=\"", "<audioclip id=\"", "<marker id=\""}) {
+        for (int start = document.indexOf(element); start >= 0;
+             start = document.indexOf(element, start + 1)) {
+            int const from = start + int(std::strlen(element));
+            int const end = document.indexOf('"', from);
+            if (end <= from)
+                continue;
+            QByteArray const id = document.mid(from, end - from);
+            document.replace(id, QByteArrayLiteral("renewed-id"));
+        }
     }
     return document;
 }

@@ -11,8 +11,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +139,37 @@ TEST(MediaHelpersTest, AWriteFailureIsToldInWords)
     }
     EXPECT_EQ(MediaHelpers::writeFailureReason(folder + "/gone", ENOENT, 1, QStringLiteral("the file"), mb),
               QStringLiteral("the folder %1/gone does not exist").arg(folder));
+}
+
+// The files a killed writer left beside a target: only those of that target that no process holds, and
+// never a FIFO that happens to bear such a name, which would hold the caller for good.
+TEST(MediaHelpersTest, UnheldFilesBesideATargetLeaveOutHeldOnesOthersAndFifos)
+{
+    QTemporaryDir dir;
+    QString const target = dir.filePath(QStringLiteral("P.plx"));
+    QString const infix = QStringLiteral(".saving-");
+    QString left;
+    ::close(MediaHelpers::createFileBeside(target, infix, left)); // its writer ended
+    QString held;
+    int const holding = MediaHelpers::createFileBeside(target, infix, held);
+    ASSERT_GE(holding, 0);
+    QString other;
+    ::close(MediaHelpers::createFileBeside(dir.filePath(QStringLiteral("Q.plx")), infix, other));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral(".P.plx.saving-0f1f0f1f"))).constData(), 0600),
+        0);
+
+    auto const found = std::make_shared<QStringList>();
+    auto const done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([=] {
+        *found = MediaHelpers::unheldFilesBeside(target, infix);
+        done->store(true);
+    }).detach();
+    for (int i = 0; i < 1000 && !done->load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(done->load()) << "held by a FIFO";
+    EXPECT_EQ(*found, QStringList{left});
+    ::close(holding);
 }
 
 TEST(FSErrorMessageTest, KnownAndFallbackTexts)

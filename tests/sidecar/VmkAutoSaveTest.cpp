@@ -1,9 +1,11 @@
 // The sidecar autosave over real clips and the real sidecar writer: which changes write a sidecar, and a
 // project's worth of clips saved without holding the window's thread.
+#include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
 #include "clip/AutoSaveVmkManager.h"
+#include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/K7QClip.h"
 #include "decode/ClipFramingSettings.h"
@@ -12,9 +14,11 @@
 #include "support/RawSdk.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -222,4 +226,72 @@ TEST_F(VmkAutoSaveTest, TwoThousandClipsSaveWithoutHoldingTheWindow)
         ASSERT_EQ(inodeOf(clips[i]->getVmkPath(QString())), written[i]) << i;
     for (ClipPtr const& clip : clips)
         manager->deregisterClip(clip);
+}
+
+// A WAV opened the way the program opens a file, and nothing changed: a sidecar that exists keeps its
+// bytes and its file, none is made where there was none, and no save is even started; a change then writes
+// it. A sidecar is what a change leaves for the next opening, not a record of having opened the file.
+TEST_F(VmkAutoSaveTest, OpeningAWavWritesNothingAndAChangeWritesItsSidecar)
+{
+    pellix::test::TempDir dir;
+    QString const wav = QString::fromStdString(dir.file("take.wav"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {"-n", "-r", "48000", "-c", "2", "-b", "24", wav, "synth", "1", "sine", "1000"});
+    ASSERT_TRUE(sox.waitForFinished(60000) && sox.exitCode() == 0) << "sox is needed to make the WAV";
+    QString const sidecar = QString::fromStdString(dir.file("take.VMK"));
+    auto const bytesOf = [&] {
+        QFile f(sidecar);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto const log = boost::make_shared<pellix::test::CapturingSink>();
+    struct LogScope
+    {
+        int level = Logger::Instance().logLevel();
+        ~LogScope()
+        {
+            Logger::Instance().removeAllSinks();
+            Logger::Instance().setLogLevel(level);
+        }
+    } const scope;
+    Logger::Instance().setLogLevel(11);
+    Logger::Instance().addSink(log);
+    auto const saves = [&] { return log->count(-1, "Saving VMK file " + sidecar.toStdString()); };
+
+    // No sidecar yet: opening makes none.
+    {
+        auto const clip = ClipFactory::clip(wav, 0);
+        ASSERT_TRUE(clip && clip->is_loaded());
+        saveAsTheWindowDoes();
+        EXPECT_FALSE(QFileInfo::exists(sidecar));
+        // A change writes it.
+        clip->addMarker(MarkerFactory::makeMarker(7, 0, QStringLiteral("clap"), QString(), QString()));
+        clip->markersChanged();
+        saveAsTheWindowDoes();
+        ASSERT_TRUE(QFileInfo(sidecar).isFile());
+    }
+    QByteArray const written = bytesOf();
+    ino_t const file = inodeOf(sidecar);
+    QDateTime const modified = QFileInfo(sidecar).lastModified();
+    int const savesBefore = saves();
+
+    // Opened again with its sidecar, which the load applies: nothing is saved; a signal with nothing
+    // changed behind it saves and compares, and leaves the file as it is.
+    auto const clip = ClipFactory::clip(wav, 0);
+    ASSERT_TRUE(clip && clip->is_loaded());
+    ASSERT_EQ(clip->getMarkers().size(), 1);
+    saveAsTheWindowDoes();
+    EXPECT_EQ(saves(), savesBefore) << "opening started a save";
+    clip->zarnInfoChanged();
+    saveAsTheWindowDoes();
+    EXPECT_TRUE(bytesOf() == written) << "the sidecar was rewritten";
+    EXPECT_EQ(inodeOf(sidecar), file);
+    EXPECT_EQ(QFileInfo(sidecar).lastModified(), modified);
+
+    // A change is written.
+    clip->setInAndOut(2, 9);
+    clip->boundsChanged();
+    saveAsTheWindowDoes();
+    EXPECT_NE(inodeOf(sidecar), file);
+    EXPECT_TRUE(bytesOf().contains("<in type=\"int\" value=\"2\"/>")) << bytesOf().toStdString();
 }

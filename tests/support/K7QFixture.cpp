@@ -4,9 +4,50 @@
 #include "platform/k7qsdk/writer/Synth.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace pellix::test {
+
+namespace {
+
+uint64_t readBe(const uint8_t* p, int bytes)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v = (v << 8) | p[i];
+    }
+    return v;
+}
+
+// Walks the blocks of one segment and zeroes the length word of the chosen frames' image blocks.
+void zeroBlockLengths(const std::string& segment, const std::set<uint64_t>& frames)
+{
+    std::fstream file(segment, std::ios::binary | std::ios::in | std::ios::out);
+    const uint64_t size = std::filesystem::file_size(segment);
+    const auto pad = [](uint64_t n) { return (n + 4095) / 4096 * 4096; };
+    uint64_t pos = 4096;
+    uint8_t head[80];
+    while (file && pos + sizeof head <= size) {
+        file.seekg(std::streamoff(pos));
+        file.read(reinterpret_cast<char*>(head), sizeof head);
+        const uint32_t word = uint32_t(readBe(head, 4));
+        const uint64_t length = word & 0x7FFFFFFFu;
+        const std::string tag(reinterpret_cast<const char*>(head + 4), 3);
+        if (length < 64 || tag == "ZRO" || tag.compare(0, 2, "ZI") == 0) {
+            return;
+        }
+        if (tag == "ZNI" && head[7] == 1 && !(word & 0x80000000u) && frames.count(readBe(head + 72, 8) - 1)) {
+            const char zeros[4] = {};
+            file.seekp(std::streamoff(pos));
+            file.write(zeros, sizeof zeros);
+        }
+        pos += pad(length);
+    }
+}
+
+} // namespace
 
 k7q::ClipSpec tinySpec()
 {
@@ -90,6 +131,11 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
     const std::string clip = writer.finish();
     if (clip.empty()) {
         throw std::runtime_error("K7Q fixture: " + writer.error());
+    }
+    if (!options.zeroLength.empty()) {
+        for (unsigned n = 1; std::filesystem::exists(clip + "/" + spec.segmentName(n)); ++n) {
+            zeroBlockLengths(clip + "/" + spec.segmentName(n), options.zeroLength);
+        }
     }
     return firstSegment(clip, spec);
 }

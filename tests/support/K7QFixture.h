@@ -16,6 +16,9 @@ struct K7QFixtureOptions
     uint64_t frames = 4;
     std::set<uint64_t> markers; // frames with a still-frame marker
     std::set<uint64_t> dropped; // frames written as dropped stubs
+    // Frames of the first track whose image block has its length word zeroed once the clip is written,
+    // its index and footer left whole: a block damaged on the card after the recording.
+    std::set<uint64_t> zeroLength;
     bool scene = false;         // the synthetic chart instead of a noise mosaic
     // A mosaic of the test's own for (spec, track, frame) instead of the noise mosaic.
     std::function<std::vector<uint16_t>(const k7q::ClipSpec&, unsigned, uint64_t)> mosaic;

@@ -215,21 +215,10 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         setFrameMode(K7QSDK::ModeDSRG);
         // A recording cut short (a segment gone, a file cut off) opens with what its files hold; every
         // view of the clip says so through the warning, the log once per opening of the files.
-        // The library's notes say which segments or frames are gone, and how many frames the files left
-        // out hold.
-        if (m_sdkClip->IsDamaged()) {
-            QStringList found;
-            for (std::string const& note : m_sdkClip->OpenNotes())
-                found << QString::fromStdString(note);
-            m_warningText =
-                QStringLiteral("Damaged clip: frames of the recording are lost, its files hold %1 frames")
-                    .arg(rawCount);
-            if (!found.isEmpty())
-                m_warningText += QStringLiteral(" (%1)").arg(found.join(QStringLiteral("; ")));
-            if (openedHere)
-                Logger::Instance().log(4, "The clip %s is damaged: %s.", path.toLocal8Bit().constData(),
-                                       m_warningText.mid(int(std::strlen("Damaged clip: "))).toLocal8Bit().constData());
-        }
+        if (openedHere && m_sdkClip->IsDamaged())
+            Logger::Instance().log(
+                4, "The clip %s is damaged: %s.", path.toLocal8Bit().constData(),
+                getWarningText().mid(int(std::strlen("Damaged clip: "))).toLocal8Bit().constData());
         if (m_addK7qMarkers)
             addK7qMarkersToMarkerList();
         // After the filling, which so emits nothing.
@@ -355,6 +344,27 @@ bool K7QClip::eject(QString const& volumePath)
     }
     lock.unlock();
     return true;
+}
+
+QString K7QClip::getWarningText() const
+{
+    if (!m_loaded || !m_sdkClip || !m_sdkClip->IsDamaged())
+        return QString();
+    // The library's notes say which segments or frames are gone, and how many frames the files left out
+    // hold; a frame found damaged when decoded joins them, for every clip object on the same files.
+    std::vector<std::string> const notes = m_sdkClip->OpenNotes();
+    QMutexLocker lock(&m_warningMutex);
+    if (!m_warningText.isEmpty() && notes.size() == m_warningNotes)
+        return m_warningText;
+    QStringList found;
+    for (std::string const& note : notes)
+        found << QString::fromStdString(note);
+    m_warningText = QStringLiteral("Damaged clip: frames of the recording are lost, its files hold %1 frames")
+                        .arg(raw_frame_count());
+    if (!found.isEmpty())
+        m_warningText += QStringLiteral(" (%1)").arg(found.join(QStringLiteral("; ")));
+    m_warningNotes = notes.size();
+    return m_warningText;
 }
 
 QString K7QClip::error_text() const

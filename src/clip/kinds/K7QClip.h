@@ -55,7 +55,8 @@ public:
     // Where a sidecar is sought, in order: the master folder, the library's path, beside the clip.
     QStringList getVmkPaths() const override;
     QString error_text() const override;
-    QString getWarningText() const override { return m_warningText; }
+    // What is lost of a damaged recording: found at open, or a frame found damaged since when it was read.
+    QString getWarningText() const override;
     bool is_loaded() const override { return m_loaded; }
     void copyMetadata(boost::shared_ptr<Clip> source) override;
 
@@ -320,7 +321,9 @@ private:
     bool m_addK7qMarkers = true;
     long m_posterFrame = 0;
     QString m_name;
-    QString m_warningText;
+    mutable QMutex m_warningMutex;
+    mutable QString m_warningText;          // under m_warningMutex
+    mutable std::size_t m_warningNotes = 0; // the library's notes the text holds
     QString m_unreadableCreativeLut;
     QString m_vmkErrorMessage;
     boost::shared_ptr<ClipExternalAudio> m_externalAudio;

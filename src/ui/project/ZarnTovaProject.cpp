@@ -6,12 +6,13 @@
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
+#include "project/InterruptedSaves.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
-#include "ui/project/LegacyProjectRoute.h"
-#include "ui/project/ProjectUiLog.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/project/LegacyProjectRoute.h"
+#include "ui/project/ProjectUiLog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaProgressDialog.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QThread>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -162,6 +164,8 @@ void ZarnTovaProject::load(QString const& path)
         onBinLoadError(QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
         return;
     }
+    if (!QFileInfo(path).isDir())
+        offerInterruptedSave(path);
     bool const legacy = isLegacyFile(path);
     m_path = path;
     m_name = QFileInfo(path).completeBaseName();
@@ -169,6 +173,37 @@ void ZarnTovaProject::load(QString const& path)
         loadLegacy(path);
     else
         loadBundle(path);
+}
+
+void ZarnTovaProject::offerInterruptedSave(QString const& path)
+{
+    QString const newer = ZarnProject::InterruptedSaves::newerWholeSave(path);
+    if (newer.isEmpty())
+        return;
+    QFileInfo const file(path);
+    QLocale const locale;
+    QString text =
+        QStringLiteral("A save of \"%1\" was interrupted on %2 after it had written the whole project, "
+                       "but before it could replace the file.")
+            .arg(file.fileName(), locale.toString(QFileInfo(newer).lastModified(), QLocale::ShortFormat));
+    text += file.isFile() ? QStringLiteral(" The file holds the project as saved on %1.")
+                                .arg(locale.toString(file.lastModified(), QLocale::ShortFormat))
+                          : QStringLiteral(" The file itself is missing.");
+    text += QStringLiteral("\n\nOpen the newer save? It takes the file's place; the older file is kept as a "
+                           "\".bak\" copy until the project is saved again.");
+    TovaYesNoMessageBox box(text, QStringLiteral("Newer Save Found"), nullptr);
+    if (box.exec() == 0) {
+        logger().log(8, "The newer save %s of %s was left aside", local(newer).constData(),
+                     local(path).constData());
+        return;
+    }
+    QString error;
+    if (!ZarnProject::InterruptedSaves::takeOver(newer, path, error))
+        showBox(
+            QStringLiteral("The newer save of \"%1\" could not take the file's place (%2); the project opens "
+                           "as the file holds it.")
+                .arg(file.fileName(), error),
+            errorLoadingTitle);
 }
 
 void ZarnTovaProject::loadLegacy(QString const& path)

@@ -109,6 +109,8 @@ public slots:
 
 private:
     class BusyScope;
+    // A killed save that completed its archive but never renamed it: the user may open it instead.
+    void offerInterruptedSave(QString const& path);
     void loadLegacy(QString const& path);
     void loadBundle(QString const& path);
     bool askYesNo(void* dialog, bool& earlierBox, QString const& title, QString const& text);

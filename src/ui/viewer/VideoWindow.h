@@ -419,8 +419,9 @@ private:
     void setMetaDisplay(ClipPositionType type, QLineEdit* edit);
     void setTimelineBounds(TimelinePtr const& timeline);
     void updateClipName(TIMELINE::frame_t const& frame);
-    // Shows above the picture why the clip at the frame shows no frames, or hides the line.
-    void updateClipError(TIMELINE::frame_t const& frame);
+    // Shows above the picture why the clip at the frame shows no frames, or hides the line; `noPicture`
+    // when the frame shown came without images.
+    void updateClipError(TIMELINE::frame_t const& frame, bool noPicture = false);
     void displayFrameChanged(TIMELINE::frame_t const& frame, int requestSource);
     void colorVersionStep(Clipptr_t const& clip);
     void setDecodeBoxEnabledKeepingIndex(bool enabled);

@@ -164,10 +164,13 @@ void VideoWindow::updateClipName(TIMELINE::frame_t const& frame)
                                                     : QStringLiteral("QLabel { color: rgb(230, 80, 80); }"));
 }
 
-void VideoWindow::updateClipError(TIMELINE::frame_t const& frame)
+void VideoWindow::updateClipError(TIMELINE::frame_t const& frame, bool noPicture)
 {
     Clipptr_t const clip = frame.source ? frame.source->getClip(long(frame.frame)) : Clipptr_t();
-    QString const error = clip ? clip->frameError() : QString();
+    QString error = clip ? clip->frameError() : QString();
+    // A clip that shows its other frames gave none for this one: the frame cannot be decoded.
+    if (error.isEmpty() && noPicture && clip && clip->is_loaded())
+        error = QStringLiteral("this frame is damaged and cannot be shown");
     if (error.isEmpty()) {
         mClipErrorLabel->hide();
         mClipErrorLabel->clear();
@@ -277,8 +280,9 @@ void VideoWindow::frame_displayed(TimelinePtr timeline, size_t frame, int active
         mSlider->setValue(int(frame));
     mLastUpdatedFrame = int64_t(frame);
     mLastUpdatedTimeLine = timeline;
-    // A frame whose clip refused it is reported too, with no images: its error is known by now.
-    updateClipError(TIMELINE::frame_t(timeline, frame));
+    // A frame whose clip refused it, or that could not be decoded, is reported too, with no images: its
+    // error is known by now.
+    updateClipError(TIMELINE::frame_t(timeline, frame), frameList.isEmpty());
     emit enableAudioTabSig(timeline->isViewerTimeline());
     displayFrameChanged(TIMELINE::frame_t(timeline, frame), requestSource);
     if (frameList.isEmpty())

@@ -2166,6 +2166,8 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
         if (!candidate->isSettled())
             return;
         bool good = true;
+        bool aborted = false;
+        uint64_t const asked = candidate->frames.number;
         {
             boost::mutex::scoped_lock lock(m_displayMutex);
             for (TOVA::FrameList const* list : {&candidate->frames, &candidate->sdiFrames}) {
@@ -2173,7 +2175,8 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
                     if (imageGood(f))
                         continue;
                     good = false;
-                    if (f.image && f.image->isAbortRequested() && m_cacheState.load() == CacheIdle) {
+                    aborted = f.image && f.image->isAbortRequested();
+                    if (aborted && m_cacheState.load() == CacheIdle) {
                         sLastImmediateUpload.store(0);
                         t.previousCacheState = CacheKeepUp;
                         setCacheState(CacheInstantUpdate);
@@ -2182,6 +2185,15 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
                 }
                 if (!good)
                     break;
+            }
+            if (!good && !aborted && asked != 0 && sLastImmediateUpload.load() == asked) {
+                // The frame asked for cannot be decoded (a damaged frame): it is shown as such, with no
+                // picture, so that the viewer moves onto it, says why and waits no longer; playing passes
+                // such frames by.
+                candidate->frames = TOVA::FrameList();
+                candidate->sdiFrames = TOVA::FrameList();
+                candidate->memorySize = 0;
+                good = true;
             }
             if (good) {
                 m_displayList.push_back(candidate);
@@ -2198,8 +2210,7 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
             abortAndClearFrameRequests(t.requests);
         }
         m_displayCondition.notify_one();
-        uint64_t const key = candidate->frames.number;
-        if (key != 0 && sLastImmediateUpload.load() == key) {
+        if (asked != 0 && sLastImmediateUpload.load() == asked) {
             // The frame asked for will not come: the frame on screen is the current one again.
             if (!good)
                 m_sameTimelineRefresh.store(false);

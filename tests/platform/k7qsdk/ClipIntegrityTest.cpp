@@ -347,6 +347,78 @@ TEST(ClipIntegrity, OnlyALossMarksTheClipDamaged)
 
 // A segment missing in the middle: the notes name it and count the frames the segments after it hold,
 // which the opened clip leaves out.
+// A frame damaged inside a whole file (its block's length word gone, a flipped byte of its picture) opens
+// with the clip; reading it fails, and from then on the clip is damaged and its notes name that frame, once.
+TEST(ClipIntegrity, AFrameFoundDamagedWhenReadMarksTheClipDamaged)
+{
+    TempDir dir;
+    const k7q::ClipSpec spec = tinySpec();
+    struct Case
+    {
+        const char* name;
+        bool zeroLength;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"the length word zeroed", true, "its image block says it is 0 bytes long, its index "},
+        {"a byte of the picture flipped", false, "its picture data is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 4;
+        if (c.zeroLength) {
+            options.zeroLength = {2};
+        }
+        const std::string path = makeK7QClip(dir.path() + "/" + std::to_string(c.zeroLength), spec, options);
+        if (!c.zeroLength) {
+            ClipReader whole;
+            ASSERT_EQ(whole.open(path), LoadStatus::Ok);
+            k7q::BlockLocation at;
+            ASSERT_TRUE(whole.segmentFrameLocation(0, 0, 2, at));
+            auto bytes = readFile(path);
+            bytes[at.offset + at.length - 8] ^= 0x5a;
+            writeFile(path, bytes);
+        }
+        ClipReader r;
+        ASSERT_EQ(r.open(path), LoadStatus::Ok);
+        EXPECT_EQ(r.frameCount(), 4u);
+        EXPECT_FALSE(r.damaged()) << allNotes(r);
+        EXPECT_TRUE(r.openNotes().empty()) << allNotes(r);
+        std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+        for (uint64_t frame : {0, 1, 3}) {
+            EXPECT_EQ(r.readMosaic(0, frame, mosaic.data(), mosaic.size()), DecodeStatus::Ok) << frame;
+        }
+        EXPECT_FALSE(r.damaged());
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(r.readMosaic(0, 2, mosaic.data(), mosaic.size()), DecodeStatus::Corrupt);
+        }
+        EXPECT_TRUE(r.damaged());
+        ASSERT_EQ(r.openNotes().size(), 1u) << allNotes(r);
+        EXPECT_TRUE(notesMention(r, "the frame at 10:00:00:02 in " + spec.segmentName(1) + " at byte "))
+            << allNotes(r);
+        EXPECT_TRUE(notesMention(r, c.note)) << allNotes(r);
+        // A new open starts from what the files say.
+        ASSERT_EQ(r.open(path), LoadStatus::Ok);
+        EXPECT_FALSE(r.damaged());
+    }
+    // A card full of bad frames: the first ten are named, the rest summed up in one line.
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 14;
+    for (uint64_t f = 0; f < 14; ++f) {
+        options.zeroLength.insert(f);
+    }
+    ClipReader r;
+    ASSERT_EQ(r.open(makeK7QClip(dir.path() + "/all", spec, options)), LoadStatus::Ok);
+    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+    for (uint64_t f = 0; f < 14; ++f) {
+        EXPECT_EQ(r.readMosaic(0, f, mosaic.data(), mosaic.size()), DecodeStatus::Corrupt) << f;
+    }
+    const std::vector<std::string> notes = r.openNotes();
+    ASSERT_EQ(notes.size(), 11u) << allNotes(r);
+    EXPECT_EQ(notes.back(), "more frames cannot be decoded either");
+}
+
 TEST(ClipIntegrity, AMissingSegmentNamesTheFramesLeftOut)
 {
     TempDir dir;

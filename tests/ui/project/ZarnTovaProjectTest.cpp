@@ -8,6 +8,7 @@
 
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectSaver.h"
+#include "project/ProjectZipBundle.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 
 #include <QDirIterator>
@@ -329,6 +330,121 @@ TEST_F(ZarnTovaProjectTest, AProjectThatIsNotARegularFileIsRefusedBeforeItIsOpen
         EXPECT_EQ(lines[3 * i], QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(file));
         EXPECT_EQ(lines[3 * i + 1], "none");
         EXPECT_EQ(lines[3 * i + 2], "0");
+    }
+}
+
+// A save that its process's SIGKILL stops at one step: while it writes its entries, or once its archive
+// is complete but before it takes the file's name.
+class KilledSaveBundle : public ZarnProject::ProjectZipBundle
+{
+public:
+    enum Stage
+    {
+        WhileWriting,
+        BeforeRename
+    };
+    KilledSaveBundle(QString const& path, Stage stage) : ProjectZipBundle(path, false), m_stage(stage) {}
+    bool AddFile(QByteArray const& data, QString const& path) override
+    {
+        if (m_stage == WhileWriting && ++m_added == 3)
+            ::raise(SIGKILL);
+        return ProjectZipBundle::AddFile(data, path);
+    }
+    bool PostSave() override
+    {
+        closeArchive();
+        ::raise(SIGKILL);
+        return false;
+    }
+
+private:
+    Stage m_stage;
+    int m_added = 0;
+};
+
+// After a save killed with SIGKILL, a fresh open offers the killed save's archive when it is whole and
+// newer than the file, and opens what the user chooses; the next good save removes what the killed save
+// left (its archive and the ".bak" copies).
+TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNextSaveClearsItAway)
+{
+    struct Case
+    {
+        char const* name;
+        KilledSaveBundle::Stage stage;
+        char const* answer; // to the question, none when none may come
+        int clips;          // in the project opened
+    };
+    Case const cases[] = {
+        {"whole, taken", KilledSaveBundle::BeforeRename, "Yes", 3},
+        {"whole, refused", KilledSaveBundle::BeforeRename, "No", 1},
+        {"cut short", KilledSaveBundle::WhileWriting, nullptr, 1},
+    };
+    int run = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const name = QStringLiteral("Killed%1.plx").arg(++run);
+        QString const file = path(name);
+        savedProject(file, 1);
+        QByteArray const old = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        // The save that is killed holds three clips.
+        ZarnTovaProjectPtr const changed = factory()->createProject();
+        addClips(changed, 3);
+        QThread::msleep(20); // the killed save's archive is newer than the file, as it is in life
+        pid_t const child = pellix::test::quietFork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ZarnProject::ProjectSaver saver;
+            saver.save(ZarnProject::ProjectBundlePtr(new KilledSaveBundle(file, c.stage)), name,
+                       changed->getModel()->getLazyRoot());
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        auto const left = [&] {
+            return QDir(m_dir.path())
+                .entryList({QStringLiteral(".") + name + QStringLiteral(".saving-*"),
+                            name + QStringLiteral(".bak*")},
+                           QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        ASSERT_EQ(left().size(), 2) << left().join(',').toStdString();
+
+        {
+            ModalScript script;
+            if (c.answer)
+                script.answer(QStringLiteral("Newer Save Found"), QString::fromLatin1(c.answer));
+            m_manager.load(file);
+            EXPECT_TRUE(script.done());
+            if (c.answer) {
+                ASSERT_EQ(script.seen().size(), 1u);
+                EXPECT_TRUE(script.seen()[0].text.contains(
+                    QStringLiteral("A save of \"%1\" was interrupted").arg(name)))
+                    << script.seen()[0].text.toStdString();
+            }
+        }
+        ZarnTovaProjectPtr const opened = m_panel.getActiveProject();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->getPath(), file);
+        EXPECT_EQ(rootEntryNames(opened).size(), c.clips);
+        if (c.clips == 1) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), old) << "the file the user kept is untouched";
+        }
+
+        // The next save that succeeds leaves the project file alone beside its clips.
+        addClips(opened, 1);
+        ASSERT_TRUE(opened->save());
+        EXPECT_TRUE(left().isEmpty()) << left().join(',').toStdString();
+        EXPECT_EQ(zipEntries(file).isEmpty(), false);
+        // Nothing is offered any more.
+        ModalScript quiet;
+        m_manager.load(file);
+        ASSERT_TRUE(m_panel.getActiveProject());
+        EXPECT_EQ(rootEntryNames(m_panel.getActiveProject()).size(), c.clips + 1);
     }
 }
 

@@ -49,8 +49,11 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
+#include "ui/browser/FileBrowserTableColumns.h"
+#include "ui/browser/FileBrowserTableModel.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/model/VideoSlider.h"
+#include "ui/widgets/model/ZarnTovaApplicationActions.h"
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/VideoQuadMetal.h"
 #include "viewer/sdi/SDIDiscovery.h"
@@ -1254,6 +1257,76 @@ TEST_F(VideoWindowTest, AClipCutShortSaysUnderThePictureThatItIsDamaged)
     w->updateTimeDisplay(w->getFrame());
     EXPECT_FALSE(a.clipNameLabel()->text().contains(QStringLiteral("damaged")));
     EXPECT_TRUE(a.clipNameLabel()->toolTip().isEmpty());
+}
+
+// A frame whose image block lost its length on the card: Right steps onto it, showing it as damaged, and
+// past it, as Play runs through it; the spinner ends each time, and the browser, which had no reason to
+// doubt the clip before, marks it damaged and names the frame from then on.
+TEST_F(VideoWindowTest, StepsPassAFrameWhoseBlockIsDamagedAndTheClipSaysSo)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    ZarnTovaApplicationActions actions;
+    actions.connectTo(nullptr, w.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    QApplication::setActiveWindow(w.get());
+    std::string const folder = dir.path() + "/zero";
+    QDir().mkpath(QString::fromStdString(folder));
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 8;
+    options.zeroLength = {4};
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), options));
+
+    // The browser's row of the clip, loaded by its tip as a hover loads it.
+    FileBrowserTableModel browser(nullptr);
+    browser.addClip(path);
+    ASSERT_EQ(browser.rowCount(), 1);
+    QModelIndex const row = browser.index(0, FileBrowserTableColumns::FilenameIndex);
+    QString const tipBefore = row.data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tipBefore.startsWith(QStringLiteral("Name: "))) << tipBefore.toStdString();
+    EXPECT_FALSE(row.data(Qt::BackgroundRole).isValid());
+
+    auto const clip = boost::make_shared<TOVA::K7QClip>(path);
+    ASSERT_TRUE(clip->is_loaded());
+    EXPECT_EQ(clip->frame_count(), 8);
+    auto* const error = w->findChild<QLabel*>("label_clipError");
+    ASSERT_NE(error, nullptr);
+    auto const spinning = [&] {
+        return w->view()->delayIndicator() && w->view()->delayIndicator()->isVisible();
+    };
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    for (uint64_t frame = 1; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        QTest::keyClick(w.get(), Qt::Key_Right);
+        ASSERT_TRUE(waitForFrame(*w, nullptr, frame, true)) << "stopped at " << w->getFrame().frame;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 10000)) << "the spinner never stopped";
+        EXPECT_EQ(error->isVisible(), frame == 4) << error->text().toStdString();
+        if (frame == 4) {
+            EXPECT_EQ(error->text(), clip->name() + ": this frame is damaged and cannot be shown");
+            EXPECT_TRUE(a.clipNameLabel()->text().endsWith(QStringLiteral("(damaged)")))
+                << a.clipNameLabel()->text().toStdString();
+        }
+    }
+    // Back over it with Left, and through it playing.
+    for (uint64_t frame = 6; frame >= 3; --frame) {
+        QTest::keyClick(w.get(), Qt::Key_Left);
+        ASSERT_TRUE(waitForFrame(*w, nullptr, frame, true)) << "stopped at " << w->getFrame().frame;
+    }
+    w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame == 7; }, 10000)) << w->getFrame().frame;
+    w->pause();
+
+    // The clip and every view of its files say what is lost.
+    QString const warning = clip->getWarningText();
+    EXPECT_TRUE(warning.startsWith(QStringLiteral("Damaged clip: "))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("the frame at 10:00:00:04 in ")) &&
+                warning.contains(QStringLiteral("says it is 0 bytes long")))
+        << warning.toStdString();
+    QString const tipAfter = row.data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tipAfter.startsWith(warning + QLatin1Char('\n'))) << tipAfter.toStdString();
+    EXPECT_TRUE(tipAfter.contains(QStringLiteral("\nFrame Count: 8")));
+    EXPECT_TRUE(row.data(Qt::BackgroundRole).canConvert<QBrush>());
 }
 
 // Descriptors of this process open on the file at `path`.

@@ -425,7 +425,8 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
         quad.stopCache();
     }
 
-    // A seek whose frame fails leaves the frame on screen as the one to refresh.
+    // A seek whose frame fails (a damaged frame) moves onto it all the same, shown without a picture, so
+    // that a step can pass it: it is the frame to refresh from then on.
     FakeEngine quad;
     DrawPass draw(quad);
     ASSERT_NO_FATAL_FAILURE(seekToTenWhileItDecodes(quad, draw));
@@ -434,9 +435,12 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
         CacheState const state = quad.cacheState();
         return state != CacheIdle && state != CacheInstantUpdate;
     }));
-    draw.pass();
+    EXPECT_TRUE(eventually([&] {
+        draw.pass();
+        return quad.displayedFrame() == 10;
+    }));
     quad.refreshDisplay();
-    EXPECT_EQ(quad.requestedParams().frame, 0u);
+    EXPECT_EQ(quad.requestedParams().frame, 10u);
     quad.stopCache();
 }
 

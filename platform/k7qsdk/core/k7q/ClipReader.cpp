@@ -14,8 +14,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace k7q {
 
@@ -227,6 +229,11 @@ struct ClipReader::State
     mutable std::vector<std::shared_ptr<FileHandle>> handles;
     mutable size_t readsUnderWay = 0;
     mutable bool shut = false;
+    // Frames found damaged when read, and what was found.
+    mutable std::mutex damageLock;
+    mutable std::set<std::pair<unsigned, uint64_t>> damagedFrames;
+    mutable std::vector<std::string> damageNotes;
+    mutable std::atomic<bool> damageFound{false};
 
     bool readAt(size_t segment, uint64_t offset, void* buffer, size_t size) const
     {
@@ -869,14 +876,46 @@ LoadStatus ClipReader::open(const std::string& path)
     return LoadStatus::Ok;
 }
 
-const std::vector<std::string>& ClipReader::openNotes() const
+std::vector<std::string> ClipReader::openNotes() const
 {
-    return notes_;
+    std::vector<std::string> notes = notes_;
+    if (s_ && s_->damageFound.load()) {
+        std::lock_guard<std::mutex> lock(s_->damageLock);
+        notes.insert(notes.end(), s_->damageNotes.begin(), s_->damageNotes.end());
+    }
+    return notes;
 }
 
 bool ClipReader::damaged() const
 {
-    return damaged_;
+    return damaged_ || (s_ && s_->damageFound.load());
+}
+
+void ClipReader::noteDamagedFrame(unsigned track, uint64_t frame, const std::string& what) const
+{
+    size_t seg = 0;
+    BlockLocation where;
+    if (!s_ || !locateFrame(track, frame, seg, where)) {
+        return;
+    }
+    const std::string name = s_->paths[seg].substr(s_->paths[seg].find_last_of('/') + 1);
+    std::string note = "the frame at " + absoluteTimecode(frame);
+    if (track > 0) {
+        note += " (track " + std::to_string(track + 1) + ")";
+    }
+    note += " in " + name + " at byte " + std::to_string(where.offset) + ": " + what;
+    // Every view of the clip shows the notes: a card full of bad frames names the first few.
+    constexpr size_t kNamedFrames = 10;
+    std::lock_guard<std::mutex> lock(s_->damageLock);
+    if (!s_->damagedFrames.insert({track, frame}).second) {
+        return;
+    }
+    if (s_->damagedFrames.size() <= kNamedFrames) {
+        s_->damageNotes.push_back(note);
+    } else if (s_->damagedFrames.size() == kNamedFrames + 1) {
+        s_->damageNotes.push_back("more frames cannot be decoded either");
+    }
+    s_->damageFound.store(true);
 }
 
 uint64_t ClipReader::firstRecordedFrame() const
@@ -1322,11 +1361,22 @@ DecodeStatus ClipReader::readFrameBlock(unsigned track, uint64_t frame, std::vec
         return read;
     }
     const DecodeStatus inspected = inspectImageBlock(block.data(), block.size(), info);
+    if (inspected == DecodeStatus::Corrupt) {
+        const uint32_t stored = block.size() >= 4 ? blockLengthWord(readBe32(block.data())) : 0;
+        noteDamagedFrame(track, frame,
+                         stored != block.size()
+                             ? "its image block says it is " + std::to_string(stored) +
+                                   " bytes long, its index " + std::to_string(block.size()) +
+                                   "; the frame cannot be decoded"
+                             : "its image block's header is damaged; the frame cannot be decoded");
+    }
     if (inspected != DecodeStatus::Ok) {
         return inspected;
     }
     const ImageTrackInfo& t = imageTrack(track);
     if (info.geometry.width != t.width || info.geometry.height != t.height) {
+        noteDamagedFrame(track, frame,
+                         "its image block holds another picture size; the frame cannot be decoded");
         return DecodeStatus::Corrupt;
     }
     return DecodeStatus::Ok;
@@ -1342,7 +1392,11 @@ DecodeStatus ClipReader::readMosaic(unsigned track, uint64_t frame, uint16_t* ou
     if (read != DecodeStatus::Ok) {
         return read;
     }
-    return decodeImageBlock(block.data(), block.size(), out, outSamples, &i, parallel);
+    const DecodeStatus decoded = decodeImageBlock(block.data(), block.size(), out, outSamples, &i, parallel);
+    if (decoded == DecodeStatus::Corrupt) {
+        noteDamagedFrame(track, frame, "its picture data is damaged; the frame cannot be decoded");
+    }
+    return decoded;
 }
 
 } // namespace k7q

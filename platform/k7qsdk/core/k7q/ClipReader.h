@@ -1,6 +1,7 @@
 // Opening a K7Q clip: segment discovery, header, footer and index of every segment (salvage walk when
 // the footer is missing), metadata, markers, audio, auxiliary records and the file layout. Immutable
-// after open() except for the lazily reopened file handles, so one reader serves many threads.
+// after open() except for the lazily reopened file handles and the frames found damaged when read, so one
+// reader serves many threads.
 #pragma once
 
 #include "k7q/Blocks.h"
@@ -65,10 +66,15 @@ public:
     LoadStatus open(const std::string& path);
     bool isOpen() const;
     // What the last open() found wrong with the clip, one line each (missing or damaged segments,
-    // salvaged ones, a refused header), for the caller's log. Empty for a sound clip.
-    const std::vector<std::string>& openNotes() const;
-    // Whether the last open() found segments or frames of the recording lost (the notes say which).
+    // salvaged ones, a refused header), then the frames found damaged since, when they were read. Empty
+    // for a sound clip.
+    std::vector<std::string> openNotes() const;
+    // Whether segments or frames of the recording are lost: found by open(), or a frame whose block
+    // turned out damaged when it was read (the notes say which).
     bool damaged() const;
+    // A frame whose block cannot be decoded: noted once, and the clip is damaged from then on. Checking
+    // every block at open would cost a seek per frame, so damage inside the footer's index is found here.
+    void noteDamagedFrame(unsigned track, uint64_t frame, const std::string& what) const;
     // Closes the file descriptors; the next read reopens them.
     void closeFiles() const;
     // Closes the file descriptors for good: reads from then on fail, and the descriptor of a read under

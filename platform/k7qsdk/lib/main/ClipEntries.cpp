@@ -555,9 +555,10 @@ bool K7Q_ACM(void* h, unsigned long index, K7QSDK::IStringTransfer* out)
 bool K7Q_ADB(void* h, unsigned long index, K7QSDK::IStringTransfer* out)
 {
     ClipHandle* c = openClip(h);
-    if (!c || index >= c->reader().openNotes().size())
+    if (!c)
         return false;
-    return storeText(out, c->reader().openNotes()[index]);
+    std::vector<std::string> const notes = c->reader().openNotes();
+    return index < notes.size() && storeText(out, notes[index]);
 }
 
 bool K7Q_AAU(void* h, unsigned char* uuid16)

@@ -179,14 +179,24 @@ int readBlock(const k7q::ClipReader& reader, unsigned long track, unsigned long 
     return allocate(mosaic, info.geometry.sampleCount()) ? K7QSDK::DecodeOK : K7QSDK::DecodeOutOfMemory;
 }
 
+// A frame whose picture data fails its check is damaged: the clip says so from then on.
+int notingDamage(const k7q::ClipReader& reader, unsigned long track, unsigned long frame, int status)
+{
+    if (status == int(k7q::DecodeStatus::Corrupt))
+        reader.noteDamagedFrame(unsigned(track), frame,
+                                "its picture data is damaged; the frame cannot be decoded");
+    return status;
+}
+
 int decodeMosaic(const k7q::ClipReader& reader, unsigned long track, unsigned long frame,
                  std::vector<uint16_t>& mosaic, const k7q::ParallelFor* parallel, k7q::DecodedBlockInfo& info)
 {
     k7q::BufferPool<uint8_t>::Lease block(LibraryState::instance().blockBuffers());
     if (const int st = readBlock(reader, track, frame, *block, mosaic, parallel, info))
         return st;
-    return int(
-        k7q::decodeImageBlock(block->data(), block->size(), mosaic.data(), mosaic.size(), &info, parallel));
+    return notingDamage(reader, track, frame,
+                        int(k7q::decodeImageBlock(block->data(), block->size(), mosaic.data(), mosaic.size(),
+                                                  &info, parallel)));
 }
 
 int checkFrame(const k7q::ClipReader& reader, unsigned long track, unsigned long frame)
@@ -338,7 +348,7 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
         if (const auto st = k7q::decodeImageBlock(blockData->data(), blockData->size(), mosaic.data(),
                                                   mosaic.size(), &block, &parallel);
             st != k7q::DecodeStatus::Ok)
-            return int(st);
+            return notingDamage(*reader, track, frame, int(st));
     }
     k7q::MetadataSet items;
     if (const auto st = reader->frameMetadata(unsigned(track), frame, items); st != k7q::DecodeStatus::Ok)
@@ -352,7 +362,7 @@ int decodeFrame(const ClipHandle& clip, unsigned long track, unsigned long frame
                                nullptr, &bands);
     if (st == K7QSDK::DecodeOK)
         fillMetadata(job->metadata, items);
-    return st;
+    return notingDamage(*reader, track, frame, st);
 }
 
 int decodeBuffer(const void* data, unsigned long size, const K7QSDK::VideoDecodeJob* job)

@@ -1,0 +1,125 @@
+#include "project/InterruptedSaves.h"
+
+#include "core/Logger.h"
+#include "core/MediaHelpers.h"
+#include "core/ZarnUnzipFile.h"
+#include "project/FileBackupUtilities.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ZarnProject {
+
+namespace {
+
+QByteArray local(QString const& text)
+{
+    return text.toLocal8Bit();
+}
+
+bool syncPath(QString const& path, int flags)
+{
+    int const fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool const synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+void removeFile(QString const& path, char const* what)
+{
+    if (QFile::remove(path))
+        Logger::Instance().log(11, "Removed the %s %s", what, local(path).constData());
+}
+
+} // namespace
+
+QString InterruptedSaves::temporaryInfix()
+{
+    return QStringLiteral(".saving-");
+}
+
+QStringList InterruptedSaves::temporaries(QString const& target)
+{
+    return MediaHelpers::unheldFilesBeside(target, temporaryInfix());
+}
+
+bool InterruptedSaves::isWhole(QString const& archive)
+{
+    ZarnUnzipFile zip(archive);
+    if (!zip.isOpen() || !zip.GotoFirstFile())
+        return false;
+    do {
+        QByteArray content;
+        if (!zip.ReadCurrentFile(content))
+            return false;
+    } while (zip.GotoNextFile());
+    return true;
+}
+
+QString InterruptedSaves::newerWholeSave(QString const& target)
+{
+    QFileInfo const current(target);
+    QDateTime newest = current.isFile() ? current.lastModified() : QDateTime();
+    QString found;
+    for (QString const& archive : temporaries(target)) {
+        QDateTime const written = QFileInfo(archive).lastModified();
+        if ((!newest.isValid() || written > newest) && isWhole(archive)) {
+            newest = written;
+            found = archive;
+        }
+    }
+    return found;
+}
+
+bool InterruptedSaves::takeOver(QString const& archive, QString const& target, QString& error)
+{
+    if (QFileInfo(target).isFile() && FileBackupUtilities::createBackup(target).isEmpty()) {
+        error = QObject::tr("the project file could not be copied aside: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (!syncPath(archive, O_RDONLY) ||
+        std::rename(QFile::encodeName(archive).constData(), QFile::encodeName(target).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (!syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY))
+        Logger::Instance().log(4, "Could not sync the folder of %s", local(target).constData());
+    Logger::Instance().log(8, "The interrupted save %s took the place of %s", local(archive).constData(),
+                           local(target).constData());
+    return true;
+}
+
+void InterruptedSaves::removeLeftovers(QString const& target)
+{
+    for (QString const& archive : temporaries(target))
+        removeFile(archive, "temporary archive of an interrupted save");
+    QFileInfo const info(target);
+    QRegularExpression const backup(
+        QStringLiteral("^%1\\.bak[0-9]*$").arg(QRegularExpression::escape(info.fileName())));
+    QDir const dir(info.absolutePath());
+    for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (backup.match(name).hasMatch())
+            removeFile(dir.filePath(name), "backup copy of an interrupted save");
+    }
+}
+
+void InterruptedSaves::removeUnfinished(QString const& target)
+{
+    for (QString const& archive : temporaries(target)) {
+        if (!isWhole(archive))
+            removeFile(archive, "unfinished temporary archive");
+    }
+}
+
+} // namespace ZarnProject
