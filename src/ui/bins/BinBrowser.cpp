@@ -32,6 +32,7 @@
 #include "ui/bins/model/CopyAudioMetadataDialog.h"
 #include "ui/bins/model/Make3dClipsFromFilenames.h"
 #include "ui/bins/model/RevertClipsCommand.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "ui/stills/Dialog.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/widgets/TovaErrorDialog.h"
@@ -828,6 +829,9 @@ void BinBrowser::contextReconnect()
             items << ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(item, true);
     ClipRelinkingTool tool;
     tool.onProjectLoadFileMap(items);
+    // The new paths live in the bin, outside the undo stack: only a save keeps them.
+    if (tool.writtenReferences() > 0 && m_project)
+        m_project->markModified();
 }
 
 void BinBrowser::contextOpenInAfterEffects()
