@@ -95,6 +95,11 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
     connect(menu, &BinContextMenu::stillSequenceEditorRequested, this,
             &BinBrowser::contextShowStillSequenceEditor);
     connect(menu, &BinContextMenu::reconnectRequested, this, &BinBrowser::contextReconnect);
+    if (m_model)
+        connect(m_model, &BinTreeModel::sequenceBroughtBack, this, [this](QModelIndex const& index) {
+            if (boost::shared_ptr<TOVA::SequenceClip> const sequence = m_model->getSequenceItem(index))
+                emit sequenceDoubleClicked(index, sequence->getSequence());
+        });
     connect(menu, &BinContextMenu::openInAfterEffectsRequested, this, &BinBrowser::contextOpenInAfterEffects);
     connect(menu, &BinContextMenu::openInPremiereRequested, this, &BinBrowser::contextOpenInPremiere);
     connect(menu, &BinContextMenu::openInLightroomRequested, this, &BinBrowser::contextOpenInLightroom);

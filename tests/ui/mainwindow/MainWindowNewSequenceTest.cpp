@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QUndoStack>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -64,6 +65,15 @@ bool dropOnVideoTrack(TimelineView* view, boost::shared_ptr<TOVA::Clip> const& c
     QCoreApplication::sendEvent(target, &drop);
     QCoreApplication::processEvents();
     return true;
+}
+
+// The view of a sequence in the timeline window, when it has one.
+TimelineView* viewOf(timeline_win* timeline, boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence)
+{
+    for (TimelineView* view : timeline->findChildren<TimelineView*>())
+        if (view->getTimeLine() == sequence)
+            return view;
+    return nullptr;
 }
 
 // On a first start, with the bottom dock folded and the bin hiding sequences as its defaults have it, Ctrl+N
@@ -208,6 +218,74 @@ TEST_F(MainWindowNewSequenceTest, EachCtrlNOnAFirstStartShowsOneMoreSequenceAndU
         EXPECT_EQ(project->isModified(), step.modified);
         EXPECT_EQ(marked(), step.modified);
     }
+}
+
+// Sequences made and one of them edited, all of it undone and then redone: each Redo that brings a sequence
+// back into the bin brings its tab back into the timeline, and the edit shows on it.
+TEST_F(MainWindowNewSequenceTest, RedoBringsBackTheTimelineTabsOfTheSequencesItBringsBack)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    QUndoStack* const stack = bin->getProject()->getUndoStack();
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    auto const tabNames = [&] {
+        QStringList names;
+        for (QAbstractButton* button : timeline->tabWidget()->tabButtons())
+            names << button->text();
+        return names;
+    };
+    for (int press = 0; press < 4; ++press)
+        QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+    QCoreApplication::processEvents();
+    QStringList const made{"Sequence 01", "Sequence 02", "Sequence 03", "Sequence 04"};
+    ASSERT_EQ(tabNames(), made);
+
+    // A clip dropped on Sequence 03.
+    BinTreeModel* const model = bin->getModel();
+    boost::shared_ptr<TIMELINE::TimeLine_Core> edited;
+    for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row)
+        if (auto const sequence = model->getSequenceItem(model->index(row, 0, bin->getRootIndex())))
+            if (sequence->getSequence()->getName() == QLatin1String("Sequence 03"))
+                edited = sequence->getSequence();
+    ASSERT_TRUE(edited);
+    TimelineView* view = viewOf(timeline, edited);
+    ASSERT_NE(view, nullptr);
+    std::string const folder = dir.path() + "/clip";
+    QDir().mkpath(QString::fromStdString(folder));
+    auto const clip = boost::make_shared<TOVA::K7QClip>(
+        QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 6)));
+    ASSERT_TRUE(clip->is_loaded());
+    ASSERT_TRUE(dropOnVideoTrack(view, clip));
+    auto const slugsOnVideo = [&] { return edited->getTracks().front()->getSlugs().size(); };
+    ASSERT_EQ(slugsOnVideo(), 1);
+    int const steps = stack->count();
+    ASSERT_GE(steps, 4);
+
+    for (int press = 0; press < 8; ++press)
+        QTest::keySequence(&window, QKeySequence(QKeySequence::Undo));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stack->index(), 0);
+    EXPECT_EQ(tabNames(), QStringList{"Sequence 01"});
+    EXPECT_EQ(slugsOnVideo(), 0);
+
+    for (int press = 0; press < 8; ++press)
+        QTest::keySequence(&window, QKeySequence(QKeySequence::Redo));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stack->index(), steps);
+    EXPECT_EQ(tabNames(), made);
+    EXPECT_EQ(slugsOnVideo(), 1);
+    // The edited sequence's tab shows its clip on the first track.
+    view = viewOf(timeline, edited);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->getTrackItems().isEmpty());
+    EXPECT_EQ(view->getTrackItems().front()->slugItems().size(), 1);
 }
 
 TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesADroppedClip)
