@@ -672,11 +672,12 @@ private:
     int m_standAloneColorVersion = 0;
     ClipLookSettingsPtr m_currentLook;
     QString m_clipCreativeLut;
-    // A pushed look: its preset, and the value of each of its properties, which the preset's document may
-    // leave out (a value its colour version does not store).
+    // A pushed look: its preset, and the look with the value of each of its properties, which the preset's
+    // document may leave out (a value its colour version does not store).
     struct PushedLook
     {
         ClipLookPresetPtr preset;
+        ClipLookSettingsPtr look;
         QList<QVariant> values;
     };
     QList<PushedLook> m_lookStack;

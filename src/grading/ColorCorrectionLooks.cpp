@@ -92,7 +92,7 @@ QString writeCreativeLut(LutCreatorChoice const& choice)
 void ColorCorrection::pushLook()
 {
     emit colorCorrectionStarted();
-    PushedLook pushed{boost::make_shared<ClipLookPreset>(m_currentLook), {}};
+    PushedLook pushed{boost::make_shared<ClipLookPreset>(m_currentLook), m_currentLook, {}};
     if (m_currentLook)
         for (ClipLookProperty::Property* property : m_currentLook->getProperties())
             pushed.values << property->getAsVariant();
@@ -105,12 +105,13 @@ void ColorCorrection::popLook()
         return;
     PushedLook const pushed = m_lookStack.takeLast();
     pushed.preset->applyTo(m_currentLook, sidecarPathOf(m_currentClip));
-    // The same look back (not another clip's): every value as it was pushed.
-    QList<ClipLookProperty::Property*> const properties =
-        m_currentLook ? m_currentLook->getProperties() : QList<ClipLookProperty::Property*>();
-    if (properties.size() == pushed.values.size())
-        for (int i = 0; i < properties.size(); ++i)
-            properties[i]->setFromVariant(pushed.values[i]);
+    // The same look back, not another clip's: every value as it was pushed.
+    if (m_currentLook && m_currentLook == pushed.look) {
+        QList<ClipLookProperty::Property*> const properties = m_currentLook->getProperties();
+        if (properties.size() == pushed.values.size())
+            for (int i = 0; i < properties.size(); ++i)
+                properties[i]->setFromVariant(pushed.values[i]);
+    }
     setColorCorrection(m_currentLook);
     changed();
     emit colorCorrectionFinished();

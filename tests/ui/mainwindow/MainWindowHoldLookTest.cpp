@@ -88,6 +88,8 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
 
     ColorCorrection* const grading = Access::colorCorrection(window);
     ASSERT_NE(grading, nullptr);
+    // The grading follows the viewer's clip once the viewer has told it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 10000));
     ClipLookSettings& look = *clip->getLookSettings();
     double const was = look.ExposureAdjust().get();
     QImage const graded = next([&] { grading->onExposureAdjustDelta(was, -1.5); });
