@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 #include <QVector>
 
 #include <boost/shared_ptr.hpp>
@@ -671,7 +672,15 @@ private:
     int m_standAloneColorVersion = 0;
     ClipLookSettingsPtr m_currentLook;
     QString m_clipCreativeLut;
-    QList<ClipLookPresetPtr> m_lookStack;
+    // A pushed look: its preset, and the look with the value of each of its properties, which the preset's
+    // document may leave out (a value its colour version does not store).
+    struct PushedLook
+    {
+        ClipLookPresetPtr preset;
+        ClipLookSettingsPtr look;
+        QList<QVariant> values;
+    };
+    QList<PushedLook> m_lookStack;
     int m_editDepth = 0;
     int m_batchDepth = 0;
     bool m_monitorTransformChanged = false;

@@ -92,15 +92,26 @@ QString writeCreativeLut(LutCreatorChoice const& choice)
 void ColorCorrection::pushLook()
 {
     emit colorCorrectionStarted();
-    m_lookStack.append(boost::make_shared<ClipLookPreset>(m_currentLook));
+    PushedLook pushed{boost::make_shared<ClipLookPreset>(m_currentLook), m_currentLook, {}};
+    if (m_currentLook)
+        for (ClipLookProperty::Property* property : m_currentLook->getProperties())
+            pushed.values << property->getAsVariant();
+    m_lookStack.append(pushed);
 }
 
 void ColorCorrection::popLook()
 {
     if (m_lookStack.isEmpty())
         return;
-    ClipLookPresetPtr const preset = m_lookStack.takeLast();
-    preset->applyTo(m_currentLook, sidecarPathOf(m_currentClip));
+    PushedLook const pushed = m_lookStack.takeLast();
+    pushed.preset->applyTo(m_currentLook, sidecarPathOf(m_currentClip));
+    // The same look back, not another clip's: every value as it was pushed.
+    if (m_currentLook && m_currentLook == pushed.look) {
+        QList<ClipLookProperty::Property*> const properties = m_currentLook->getProperties();
+        if (properties.size() == pushed.values.size())
+            for (int i = 0; i < properties.size(); ++i)
+                properties[i]->setFromVariant(pushed.values[i]);
+    }
     setColorCorrection(m_currentLook);
     changed();
     emit colorCorrectionFinished();

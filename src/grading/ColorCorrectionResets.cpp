@@ -151,6 +151,8 @@ void ColorCorrection::resetAllTemporarily(bool toMeta)
         resetProperty(*property, targetOf(toMeta));
     if (boost::shared_ptr<ZarnImageEffectStack> const stack = m_currentLook->getEffectStack())
         stack->clearEffects();
+    // The fields show the look that is shown, as the pop that ends the reset shows the grade again.
+    setColorCorrection(m_currentLook);
     if (m_batchDepth != 0)
         return;
     emit colorCorrectionStarted();

@@ -251,7 +251,10 @@ boost::shared_ptr<ClipLookSettings> K7QClipLookSettings::copy()
 
 QList<ClipLookProperty::Property*> K7QClipLookSettings::getProperties()
 {
-    return commonHead() + QList<ClipLookProperty::Property*>{&m_flashingPixelAdjustment} + commonCdl() +
+    // The exposure adjustment follows the colour version: the whole-look resets reset it with the rest.
+    QList<ClipLookProperty::Property*> properties = commonHead();
+    properties.insert(properties.indexOf(&ColorVersion()) + 1, &m_exposureAdjust);
+    return properties + QList<ClipLookProperty::Property*>{&m_flashingPixelAdjustment} + commonCdl() +
            QList<ClipLookProperty::Property*>{&m_creativeLutPath, &m_enableCreativeLUT};
 }
 

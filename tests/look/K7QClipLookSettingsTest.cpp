@@ -104,6 +104,7 @@ TEST(K7QClipLookSettingsTest, PropertiesComeInTheirOrder)
         "Blendlite",
         "RestrictColorRange",
         "ColorVersion",
+        "ExposureAdjust",
         "RollOff",
         "OutputToneMap",
         "FlashingPixelAdjust",
@@ -122,8 +123,8 @@ TEST(K7QClipLookSettingsTest, PropertiesComeInTheirOrder)
     };
     K7QClipLookSettings look(nullptr);
     QList<ClipLookProperty::Property*> const properties = look.getProperties();
-    ASSERT_EQ(properties.size(), 55);
-    for (int i = 0; i < 55; ++i)
+    ASSERT_EQ(properties.size(), 56);
+    for (int i = 0; i < 56; ++i)
         EXPECT_STREQ(properties[i]->name().c_str(), names[i]) << i;
     EXPECT_STREQ(look.ExposureAdjust().name().c_str(), "ExposureAdjust");
     EXPECT_STREQ(look.Qlm2Advanced().name().c_str(), "Bypass QLM2 Output Transform");

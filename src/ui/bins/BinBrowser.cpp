@@ -12,6 +12,8 @@
 #include "export/jobs/OLPFFixer.h"
 #include "project/RelinkItemFactory.h"
 #include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 #include "ui/audio/AudioMatchCommands.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/BinIconView.h"
@@ -32,6 +34,7 @@
 #include "ui/bins/model/CopyAudioMetadataDialog.h"
 #include "ui/bins/model/Make3dClipsFromFilenames.h"
 #include "ui/bins/model/RevertClipsCommand.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "ui/stills/Dialog.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/widgets/TovaErrorDialog.h"
@@ -92,6 +95,11 @@ BinBrowser::BinBrowser(TovaMainWindow* mainWindow, QMenu* persistentMenu,
     connect(menu, &BinContextMenu::stillSequenceEditorRequested, this,
             &BinBrowser::contextShowStillSequenceEditor);
     connect(menu, &BinContextMenu::reconnectRequested, this, &BinBrowser::contextReconnect);
+    if (m_model)
+        connect(m_model, &BinTreeModel::sequenceBroughtBack, this, [this](QModelIndex const& index) {
+            if (boost::shared_ptr<TOVA::SequenceClip> const sequence = m_model->getSequenceItem(index))
+                emit sequenceDoubleClicked(index, sequence->getSequence());
+        });
     connect(menu, &BinContextMenu::openInAfterEffectsRequested, this, &BinBrowser::contextOpenInAfterEffects);
     connect(menu, &BinContextMenu::openInPremiereRequested, this, &BinBrowser::contextOpenInPremiere);
     connect(menu, &BinContextMenu::openInLightroomRequested, this, &BinBrowser::contextOpenInLightroom);
@@ -311,6 +319,33 @@ void BinBrowser::addNewBin()
 void BinBrowser::addNewSequence()
 {
     contextNewSequence();
+}
+
+bool BinBrowser::showUnlistedFirstSequence()
+{
+    // A fresh project holds one empty sequence (and the transcode bin) that a bin hiding sequences does not
+    // list. Making another would show two at one press: that one is the new sequence the user asked for.
+    if (m_rootIndex != m_model->getRootIndex())
+        return false;
+    QModelIndex only;
+    for (int row = 0; row < m_model->rowCount(m_rootIndex); ++row) {
+        QModelIndex const index = m_model->index(row, 0, m_rootIndex);
+        LazyClipPtr const item = m_model->getItemPtr(index);
+        if (item && item->isTranscodeBinClip() && m_model->rowCount(index) == 0)
+            continue;
+        if (only.isValid())
+            return false;
+        only = index;
+    }
+    boost::shared_ptr<TOVA::SequenceClip> const sequence = m_model->getSequenceItem(only);
+    if (!sequence || !sequence->getSequence() || m_sortModel->mapFromSource(only).isValid())
+        return false;
+    for (TIMELINE::TrackPtr const& track : sequence->getSequence()->getTracks())
+        if (!track->getSlugs().isEmpty())
+            return false;
+    emit sequenceCreated();
+    emit sequenceDoubleClicked(only, sequence->getSequence());
+    return true;
 }
 
 void BinBrowser::openInViewer(LazyClipPtr const& item)
@@ -577,6 +612,8 @@ void BinBrowser::contextNewSequence()
 {
     // The new sequence opens in the timeline, where the user works on it, and is listed in the bin even when
     // the bin hid sequences until now.
+    if (showUnlistedFirstSequence())
+        return;
     QModelIndex const made = m_model->addEmptySequence(QString(), m_rootIndex, true);
     boost::shared_ptr<TOVA::SequenceClip> const sequence = m_model->getSequenceItem(made);
     if (!sequence)
@@ -828,6 +865,9 @@ void BinBrowser::contextReconnect()
             items << ZarnProject::RelinkItemFactory::makeLazyClipRelinkItems(item, true);
     ClipRelinkingTool tool;
     tool.onProjectLoadFileMap(items);
+    // The new paths live in the bin, outside the undo stack: only a save keeps them.
+    if (tool.writtenReferences() > 0 && m_project)
+        m_project->markModified();
 }
 
 void BinBrowser::contextOpenInAfterEffects()

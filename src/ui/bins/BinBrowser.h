@@ -180,6 +180,7 @@ private slots:
     void turnOffSorting();
 
 private:
+    bool showUnlistedFirstSequence();
     void connectToRootItem();
     void applySingleRowRule();
     // The selected items loaded behind the loading dialog; failures are left out.

@@ -213,7 +213,7 @@ void ZarnTovaProject::loadLegacy(QString const& path)
     ZarnProject::LazyClipPtr root;
     try {
         root = LegacyProjectRoute::readProject(
-            path, [this](ZarnProject::RelinkItemList const& items) { emit projectOnLoadFileMap(items); },
+            path, [this](ZarnProject::RelinkItemList const& items) { offerRelink(items); },
             error);
     } catch (std::exception const& exception) {
         // Whatever the reader lets through is reported like its own errors rather than ending the program.
@@ -262,8 +262,19 @@ void ZarnTovaProject::loadBundle(QString const& path)
     if (loader.foundWarning())
         onBinLoadWarning(loader.getWarningMessages().join(QLatin1Char('\n')));
     if (!loader.getRelinkItems().isEmpty())
-        emit projectOnLoadFileMap(loader.getRelinkItems());
+        offerRelink(loader.getRelinkItems());
     onBinLoaded(path, loader.getProjectRoot());
+}
+
+void ZarnTovaProject::offerRelink(ZarnProject::RelinkItemList const& items)
+{
+    QStringList before;
+    for (boost::shared_ptr<ZarnProject::RelinkItem> const& item : items)
+        before << (item ? item->getPath() : QString());
+    emit projectOnLoadFileMap(items);
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i] && items[i]->getPath() != before[i])
+            m_relinkedOnLoad = true;
 }
 
 void ZarnTovaProject::onBinAboutToBeLoaded(QString const& directory)
@@ -279,6 +290,10 @@ void ZarnTovaProject::onBinLoaded(QString const& directory, ZarnProject::LazyCli
         return;
     }
     m_model->setLazyRoot(root);
+    // The file still names the old paths: the relink is kept only by a save.
+    if (m_relinkedOnLoad)
+        markModified();
+    m_relinkedOnLoad = false;
     emit projectLoaded(shared_from_this());
 }
 
@@ -602,6 +617,11 @@ void ZarnTovaProject::markRestored()
     if (root && !root->name().isEmpty())
         m_name = root->name();
     m_path.clear();
+    markModified();
+}
+
+void ZarnTovaProject::markModified()
+{
     m_undoStack->resetClean();
     m_model->setClean(false);
 }

@@ -69,6 +69,8 @@ public:
     void updateProject(QString const& path);
     // A project read from the autosave vault: no path (Save asks for one) and modified.
     void markRestored();
+    // A change made outside the undo stack (a relink): the project asks to be saved until it is.
+    void markModified();
 
     static QString getOpenFileName(QString const& folder);
     QString getMostRecentFilename() const;
@@ -115,6 +117,8 @@ private:
     void loadBundle(QString const& path);
     bool askYesNo(void* dialog, bool& earlierBox, QString const& title, QString const& text);
     bool purgeAutoSaves(QString const& folder);
+    // Offers the missing files of a load to the relinker, remembering whether it changed any path.
+    void offerRelink(ZarnProject::RelinkItemList const& items);
 
     BinTreeSortModel* m_sortModel;
     BinTreeModel* m_model;
@@ -128,6 +132,7 @@ private:
     bool m_archiveSucceeded = false;
     bool m_updateRequired = false;
     bool m_busy = false;
+    bool m_relinkedOnLoad = false;
 };
 
 Q_DECLARE_METATYPE(ZarnTovaProjectPtr)

@@ -5,6 +5,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipLabel.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/Application.h"
 #include "project/RelinkItemFactory.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -20,6 +21,8 @@
 #include <QAction>
 #include <QGraphicsScene>
 #include <QUndoCommand>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 #include <optional>
 
@@ -101,6 +104,11 @@ void TimelineView::reconnectClips()
                 items += ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, QByteArray(), true);
     ClipRelinkingTool tool(nullptr);
     tool.onProjectLoadFileMap(items);
+    // The slugs' new clips are not an undo step: the shown project's stack is marked so that a save keeps them.
+    Application* const application = Application::get();
+    QUndoGroup* const group = application ? application->getUndoGroup() : nullptr;
+    if (tool.writtenReferences() > 0 && group && group->activeStack())
+        group->activeStack()->resetClean();
 }
 
 void TimelineView::showMetadata()

@@ -3,6 +3,7 @@
 // then a double click on its row.
 #include "MainWindowFixture.h"
 #include "audio/WavFileBuilder.h"
+#include "clip/Clip.h"
 #include "support/K7QFixture.h"
 
 #include "ui/browser/BrowserViewAggregate.h"

@@ -18,6 +18,7 @@
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/MetadataField.h"
 #include "ui/browser/MetadataPanel.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
@@ -32,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
+#include <QUndoStack>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -43,6 +45,36 @@ using namespace mainwindowtest;
 class MainWindowNewSequenceTest : public MainWindowTest
 {
 };
+
+// A clip dragged from the bin onto the first track of a sequence, near its first frame; whether the view took it.
+bool dropOnVideoTrack(TimelineView* view, boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    ClipMimeData data;
+    data.setClips({boost::make_shared<TOVA::LazyClip>(clip, 0)});
+    TrackItem* const video = view->getTrackItems().front();
+    // Below the insert zone of the track's top third.
+    QPoint const where = view->mapFromScene(video->mapToScene(QPointF(2, video->boundingRect().center().y())));
+    QWidget* const target = view->viewport();
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The view of a sequence in the timeline window, when it has one.
+TimelineView* viewOf(timeline_win* timeline, boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence)
+{
+    for (TimelineView* view : timeline->findChildren<TimelineView*>())
+        if (view->getTimeLine() == sequence)
+            return view;
+    return nullptr;
+}
 
 // On a first start, with the bottom dock folded and the bin hiding sequences as its defaults have it, Ctrl+N
 // shows what it made: the timeline panel unfolds on the new sequence's tab and the bin lists the sequence.
@@ -123,6 +155,139 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
         << (status ? status->text().toStdString() : std::string("no count shown")) << " for " << listedAfter;
 }
 
+// A first start's project holds one empty sequence that neither the bin nor the folded timeline shows. One
+// Ctrl+N gives one sequence in both; the next gives a second, which alone Undo takes back, and the modified
+// mark follows what the user made.
+TEST_F(MainWindowNewSequenceTest, EachCtrlNOnAFirstStartShowsOneMoreSequenceAndUndoTakesBackOnlyThat)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    ZarnTovaProjectPtr const project = bin->getProject();
+    ASSERT_TRUE(project);
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    BinTreeSortModel* const sorted = bin->getSortModel();
+    QModelIndex const shownRoot = sorted->mapFromSource(bin->getRootIndex());
+    auto const listedSequences = [&] {
+        QStringList names;
+        for (int row = 0; row < sorted->rowCount(shownRoot); ++row) {
+            QModelIndex const source = sorted->mapToSource(sorted->index(row, 0, shownRoot));
+            if (auto const sequence = bin->getModel()->getSequenceItem(source))
+                names << sequence->getSequence()->getName();
+        }
+        return names;
+    };
+    auto const tabNames = [&] {
+        QStringList names;
+        for (QAbstractButton* button : timeline->tabWidget()->tabButtons())
+            names << button->text();
+        return names;
+    };
+    auto const marked = [&] {
+        return bin->getModel()->index(0, 0).data(Qt::DisplayRole).toString().endsWith(QStringLiteral(" *"));
+    };
+    ASSERT_TRUE(listedSequences().isEmpty());
+    ASSERT_FALSE(marked());
+
+    struct Step
+    {
+        char const* keys;
+        QStringList listed;
+        QString current;
+        bool modified;
+    };
+    Step const steps[] = {
+        {"Ctrl+N", {"Sequence 01"}, "Sequence 01", false},
+        {"Ctrl+N", {"Sequence 01", "Sequence 02"}, "Sequence 02", true},
+        {"Ctrl+Z", {"Sequence 01"}, "Sequence 01", false},
+    };
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.keys + (" to " + step.listed.join(", ")).toStdString());
+        QTest::keySequence(&window, QKeySequence(QString::fromLatin1(step.keys)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listedSequences(), step.listed);
+        EXPECT_EQ(tabNames(), step.listed);
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getName(), step.current);
+        EXPECT_EQ(project->isModified(), step.modified);
+        EXPECT_EQ(marked(), step.modified);
+    }
+}
+
+// Sequences made and one of them edited, all of it undone and then redone: each Redo that brings a sequence
+// back into the bin brings its tab back into the timeline, and the edit shows on it.
+TEST_F(MainWindowNewSequenceTest, RedoBringsBackTheTimelineTabsOfTheSequencesItBringsBack)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    QUndoStack* const stack = bin->getProject()->getUndoStack();
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    auto const tabNames = [&] {
+        QStringList names;
+        for (QAbstractButton* button : timeline->tabWidget()->tabButtons())
+            names << button->text();
+        return names;
+    };
+    for (int press = 0; press < 4; ++press)
+        QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+    QCoreApplication::processEvents();
+    QStringList const made{"Sequence 01", "Sequence 02", "Sequence 03", "Sequence 04"};
+    ASSERT_EQ(tabNames(), made);
+
+    // A clip dropped on Sequence 03.
+    BinTreeModel* const model = bin->getModel();
+    boost::shared_ptr<TIMELINE::TimeLine_Core> edited;
+    for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row)
+        if (auto const sequence = model->getSequenceItem(model->index(row, 0, bin->getRootIndex())))
+            if (sequence->getSequence()->getName() == QLatin1String("Sequence 03"))
+                edited = sequence->getSequence();
+    ASSERT_TRUE(edited);
+    TimelineView* view = viewOf(timeline, edited);
+    ASSERT_NE(view, nullptr);
+    std::string const folder = dir.path() + "/clip";
+    QDir().mkpath(QString::fromStdString(folder));
+    auto const clip = boost::make_shared<TOVA::K7QClip>(
+        QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 6)));
+    ASSERT_TRUE(clip->is_loaded());
+    ASSERT_TRUE(dropOnVideoTrack(view, clip));
+    auto const slugsOnVideo = [&] { return edited->getTracks().front()->getSlugs().size(); };
+    ASSERT_EQ(slugsOnVideo(), 1);
+    int const steps = stack->count();
+    ASSERT_GE(steps, 4);
+
+    for (int press = 0; press < 8; ++press)
+        QTest::keySequence(&window, QKeySequence(QKeySequence::Undo));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stack->index(), 0);
+    EXPECT_EQ(tabNames(), QStringList{"Sequence 01"});
+    EXPECT_EQ(slugsOnVideo(), 0);
+
+    for (int press = 0; press < 8; ++press)
+        QTest::keySequence(&window, QKeySequence(QKeySequence::Redo));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(stack->index(), steps);
+    EXPECT_EQ(tabNames(), made);
+    EXPECT_EQ(slugsOnVideo(), 1);
+    // The edited sequence's tab shows its clip on the first track.
+    view = viewOf(timeline, edited);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->getTrackItems().isEmpty());
+    EXPECT_EQ(view->getTrackItems().front()->slugItems().size(), 1);
+}
+
 TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesADroppedClip)
 {
     WiredWindow w;
@@ -140,6 +305,8 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesA
     QModelIndex const root = bin->getRootIndex();
     int const before = model->rowCount(root);
 
+    // The first press shows the project's own empty sequence; the second makes one.
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
     ASSERT_EQ(model->rowCount(root), before + 1);
     QModelIndex const row = model->index(before, 0, root);
@@ -174,21 +341,7 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesA
     auto const clip = boost::make_shared<TOVA::K7QClip>(
         QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 6)));
     ASSERT_TRUE(clip->is_loaded());
-    ClipMimeData data;
-    data.setClips({boost::make_shared<TOVA::LazyClip>(clip, 0)});
-    TrackItem* const video = sequenceView->getTrackItems().front();
-    // Near the track's first frame, below the insert zone of its top third.
-    QPoint const where =
-        sequenceView->mapFromScene(video->mapToScene(QPointF(2, video->boundingRect().center().y())));
-    QWidget* const target = sequenceView->viewport();
-    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDragMoveEvent move(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &move);
-    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(dropOnVideoTrack(sequenceView, clip));
 
     QList<TIMELINE::TrackPtr> const tracks = made->getSequence()->getTracks();
     ASSERT_EQ(tracks.size(), int(expected.size()));
@@ -214,6 +367,7 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceShowsNoResolutionUntilItHasOne)
     BinTreeModel* const model = bin->getModel();
     QModelIndex const root = bin->getRootIndex();
     int const before = model->rowCount(root);
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
     ASSERT_EQ(model->rowCount(root), before + 1);
 

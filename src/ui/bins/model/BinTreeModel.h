@@ -171,6 +171,8 @@ signals:
     void aboutToPerformBigChange();
     void bigChangePerformed();
     void expandRequested(QModelIndex const& index);
+    // A sequence the user had taken out is in the bin again (Redo of its New Sequence): its timeline opens.
+    void sequenceBroughtBack(QModelIndex const& index);
 
 public slots:
     void onExpanded(QModelIndex const& index);

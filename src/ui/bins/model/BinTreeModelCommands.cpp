@@ -259,13 +259,25 @@ void AddClipsCommand::redo()
 {
     if (!m_model)
         return;
-    BigChange change(m_model);
-    QModelIndex at;
-    BinClipPtr const bin = targetBinOrLog(at, "Can't get clips");
-    if (!bin)
-        return;
-    m_model->internalAppendRows(at, bin, m_clips);
-    *m_ran = true;
+    bool const again = *m_ran;
+    QList<QPersistentModelIndex> sequences;
+    {
+        BigChange change(m_model);
+        QModelIndex at;
+        BinClipPtr const bin = targetBinOrLog(at, "Can't get clips");
+        if (!bin)
+            return;
+        m_model->internalAppendRows(at, bin, m_clips);
+        *m_ran = true;
+        if (again)
+            for (LazyClipPtr const& clip : m_clips)
+                if (clip && clip->isSequenceClip())
+                    sequences << QPersistentModelIndex(m_model->index(bin->indexOfClip(clip), 0, at));
+    }
+    // Announced once the change is whole, so that the views list the rows the indexes name.
+    for (QPersistentModelIndex const& sequence : std::as_const(sequences))
+        if (sequence.isValid())
+            emit m_model->sequenceBroughtBack(sequence);
 }
 
 void AddClipsCommand::undo()

@@ -233,27 +233,34 @@ void ClipRelinkingModel::assignExactFinds()
     }
 }
 
-void ClipRelinkingModel::updateFileReferences()
+int ClipRelinkingModel::updateFileReferences()
 {
     if (m_kind == SourceProject)
-        updateProjectFileMap();
-    else if (m_kind == SourceImport)
-        updateEditEntryList();
+        return updateProjectFileMap();
+    if (m_kind == SourceImport)
+        return updateEditEntryList();
+    return 0;
 }
 
-void ClipRelinkingModel::updateProjectFileMap()
+int ClipRelinkingModel::updateProjectFileMap()
 {
+    int written = 0;
     for (boost::shared_ptr<ModelRowEntry> const& row : m_rows)
-        if (row->relinked && row->item)
+        if (row->relinked && row->item) {
             row->item->setPath(row->newPath);
+            ++written;
+        }
+    return written;
 }
 
-void ClipRelinkingModel::updateEditEntryList()
+int ClipRelinkingModel::updateEditEntryList()
 {
+    int written = 0;
     for (boost::shared_ptr<ModelRowEntry> const& row : m_rows) {
         if (!row->relinked || !row->item)
             continue;
         row->item->setPath(row->newPath);
+        ++written;
         if (!row->entry)
             continue;
         boost::shared_ptr<import::ImporterFileResource> const& resource =
@@ -261,6 +268,7 @@ void ClipRelinkingModel::updateEditEntryList()
         if (resource)
             resource->linked = true;
     }
+    return written;
 }
 
 int ClipRelinkingModel::rowCount(QModelIndex const& parent) const

@@ -52,7 +52,8 @@ public:
     void relinkFrom(QStringList const& folders);
     void relinkFrom(QString const& folder, int depth);
     void relinkFile(QString const& path);
-    void updateFileReferences();
+    // Writes the chosen paths; answers how many references took a new one.
+    int updateFileReferences();
 
     int sourceKind() const { return m_kind; }
     QList<boost::shared_ptr<ModelRowEntry>> const& rows() const { return m_rows; }
@@ -68,8 +69,8 @@ private:
     void handleNewFileProjectEntry(int row, QVariant const& value);
     void handleNewFileImportEntry(int row, QVariant const& value);
     void handleNewFile(int row, QVariant const& value, bool resolveLinks);
-    void updateProjectFileMap();
-    void updateEditEntryList();
+    int updateProjectFileMap();
+    int updateEditEntryList();
     void beginRows();
     bool endRows(SourceKind kind);
     void assignExactFinds();

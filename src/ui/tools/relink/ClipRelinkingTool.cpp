@@ -63,12 +63,14 @@ ClipRelinkingTool::~ClipRelinkingTool() = default;
 
 void ClipRelinkingTool::onProjectLoadFileMap(ZarnProject::RelinkItemList const& items)
 {
+    m_written = 0;
     if (m_model->setProjectFileMap(items))
         exec();
 }
 
 void ClipRelinkingTool::onImportLoadEditEntries(import::EditEntryList* entries)
 {
+    m_written = 0;
     if (m_model->setImportEditEntries(entries))
         exec();
 }
@@ -92,6 +94,6 @@ void ClipRelinkingTool::onSearchClicked()
 
 void ClipRelinkingTool::accept()
 {
-    m_model->updateFileReferences();
+    m_written = m_model->updateFileReferences();
     TovaDialog::accept();
 }

@@ -19,6 +19,8 @@ public:
     ClipRelinkingModel* model() const { return m_model; }
     QTableView* table() const { return m_table; }
     QString lastChosenFile() const { return m_lastFile; }
+    // The references the last load's OK gave a new path: none after Cancel.
+    int writtenReferences() const { return m_written; }
 
 public slots:
     void onProjectLoadFileMap(ZarnProject::RelinkItemList const& items);
@@ -32,4 +34,5 @@ private:
     QTableView* m_table;
     QLabel* m_help;
     QString m_lastFile;
+    int m_written = 0;
 };

@@ -1,0 +1,143 @@
+// Hold-to-compare in the assembled window: a graded clip in the viewer, a hold key pressed and released
+// there, the picture the viewer is handed read pixel by pixel.
+#include "MainWindowClips.h"
+
+#include "clip/Clip.h"
+#include "look/ClipLookSettings.h"
+#include "frames/TovaZarnImage.h"
+#include "grading/ColorCorrection.h"
+#include "viewer/render/SceneMetalWidget.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace mainwindowtest;
+
+class MainWindowHoldLookTest : public MainWindowClipsTest
+{
+protected:
+    // The frame as the viewer received it, pixel by pixel in its own pixel type.
+    static QImage picture(TOVA::TovaZarnImage& image)
+    {
+        int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
+        int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
+        QImage shown(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                shown.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
+        return shown;
+    }
+    // The mean of all channels of a picture, 0 to 255.
+    static double mean(QImage const& image)
+    {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width() * 3; ++x)
+                sum += image.constScanLine(y)[x];
+        return sum / (image.width() * image.height() * 3.0);
+    }
+};
+
+// Exposure -1.5 on the clip in the viewer: while ' is held the viewer shows the default look's pixels and
+// ; the metadata look's; once released, the grade's again. The grade itself is kept: nothing is undone.
+TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAgain)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QString const path = rawClip(QStringLiteral("held"));
+    openFromFileBrowser(w, path);
+    if (HasFatalFailure())
+        return;
+    Clipptr_t const clip = w.viewer->getCurrentClip();
+    ASSERT_TRUE(clip && clip->getLookSettings());
+
+    // Each frame the viewer is handed, the last one kept.
+    QObject guard;
+    std::optional<QImage> last;
+    int frames = 0;
+    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
+                         if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
+                             last = picture(*list.first().image);
+                             ++frames;
+                         }
+                     });
+    // The next picture handed over after what was done.
+    auto const next = [&](auto&& act) {
+        int const before = frames;
+        act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 10000)) << "no new frame";
+        // A redraw already asked for may come after the one that shows the change.
+        QTest::qWait(300);
+        return last.value_or(QImage());
+    };
+    QImage const opened = next([&] { w.viewer->view()->redrawCurrentFrame(); });
+    ASSERT_FALSE(opened.isNull());
+
+    ColorCorrection* const grading = Access::colorCorrection(window);
+    ASSERT_NE(grading, nullptr);
+    // The grading follows the viewer's clip once the viewer has told it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 10000));
+    ClipLookSettings& look = *clip->getLookSettings();
+    double const was = look.ExposureAdjust().get();
+    QImage const graded = next([&] { grading->onExposureAdjustDelta(was, -1.5); });
+    ASSERT_FLOAT_EQ(float(look.ExposureAdjust().get()), -1.5f);
+    // The generated clip is near white: the grade shows as a darker picture.
+    ASSERT_LT(mean(graded), mean(opened) - 5) << "the grade did not change the picture";
+
+    // The generated clip's camera look is the default look: the picture as it opened is both references.
+    for (ClipLookProperty::Property* property : look.getProperties()) {
+        auto* const value = dynamic_cast<ClipLookProperty::PrimitiveProperty<float>*>(property);
+        if (value && property != &look.ExposureAdjust()) {
+            ASSERT_EQ(value->getDefault(), value->getMeta()) << property->name().c_str();
+        }
+    }
+    QUndoStack* const stack = window.getProjectManager()->getActiveProject()->getUndoStack();
+    int const steps = stack->index();
+
+    struct Case
+    {
+        char key;
+        char const* name;
+        QImage const& held;
+        double exposure;
+    };
+    Case const cases[] = {
+        {'\'', "default look", opened, look.ExposureAdjust().getDefault()},
+        {';', "metadata look", opened, look.ExposureAdjust().getMeta()},
+    };
+    // The value the colour panel's Exposure field is given.
+    std::optional<float> field;
+    QObject::connect(grading, qOverload<float>(&ColorCorrection::setExposureAdjust), &guard,
+                     [&](float value) { field = value; });
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        field.reset();
+        w.viewer->setFocus();
+        QImage const held = next([&] { QTest::keyPress(&window, c.key); });
+        EXPECT_EQ(held, c.held) << "held mean " << mean(held) << ", look's " << mean(c.held) << ", grade's "
+                                << mean(graded);
+        EXPECT_FLOAT_EQ(float(look.ExposureAdjust().get()), float(c.exposure));
+        EXPECT_EQ(field, std::optional<float>(float(c.exposure)));
+        field.reset();
+        QImage const released = next([&] { QTest::keyRelease(&window, c.key); });
+        EXPECT_EQ(released, graded) << "released mean " << mean(released) << ", grade's " << mean(graded);
+        EXPECT_FLOAT_EQ(float(look.ExposureAdjust().get()), -1.5f);
+        EXPECT_EQ(field, std::optional<float>(-1.5f));
+        EXPECT_EQ(stack->index(), steps);
+    }
+}
+
+} // namespace

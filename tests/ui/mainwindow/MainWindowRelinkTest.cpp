@@ -1,0 +1,189 @@
+// Relinking in the assembled window: the new paths live nowhere but in the open project until it is saved,
+// so the project shows its modified mark and quitting asks first.
+#include "MainWindowFixture.h"
+
+#include "clip/kinds/K7QClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "project/ProjectSaver.h"
+#include "support/K7QFixture.h"
+#include "support/ModalScript.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/bins/BinContextMenu.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/browser/BrowserViewAggregate.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectManager.h"
+#include "ui/tools/relink/ClipRelinkingModel.h"
+#include "ui/tools/relink/ClipRelinkingTool.h"
+#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
+#include "ui/widgets/TovaWidgetFactory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace mainwindowtest;
+using pellix::test::ModalScript;
+
+class MainWindowRelinkTest : public MainWindowTest
+{
+protected:
+    // The relinker searches the folder the clip went to and is answered with OK, or Cancel.
+    static ModalScript::Step relinkFrom(QString const& folder, bool ok, int* shown)
+    {
+        return [folder, ok, shown](QWidget* widget) {
+            auto* const dialog = qobject_cast<ClipRelinkingTool*>(widget);
+            if (!dialog)
+                return false;
+            ++*shown;
+            dialog->model()->relinkFrom(QStringList{folder});
+            QDialogButtonBox* const box = dialog->findChild<QDialogButtonBox*>();
+            QAbstractButton* const button =
+                !box ? nullptr : ok ? TovaWidgetFactory::getOkButton(box) : TovaWidgetFactory::getCancelButton(box);
+            EXPECT_NE(button, nullptr);
+            if (button)
+                button->click();
+            else
+                dialog->reject();
+            return true;
+        };
+    }
+    static ModalScript::Step saveQuestionCancelled(int* asked)
+    {
+        return [asked](QWidget* dialog) {
+            if (!qobject_cast<TovaSaveDiscardCancelDialog*>(dialog))
+                return false;
+            ++*asked;
+            QAbstractButton* const cancel = pellix::test::findButton(dialog, QStringLiteral("Cancel"));
+            if (cancel)
+                cancel->click();
+            return cancel != nullptr;
+        };
+    }
+    static bool marked(ZarnTovaProjectPtr const& project)
+    {
+        return project->getModel()->index(0, 0).data(Qt::DisplayRole).toString().endsWith(QStringLiteral(" *"));
+    }
+    // Quitting: a modified project asks (and is kept open by Cancel); a clean one quits at once. The window
+    // is asked only when a question is expected, so that a clean project does not close the window.
+    static void expectQuitAsks(TovaMainWindow& window)
+    {
+        int asked = 0;
+        ModalScript script;
+        script.then(saveQuestionCancelled(&asked));
+        EXPECT_FALSE(window.close());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(window.isVisible());
+    }
+    // The project's one clip, beside its first sequence and its transcode bin.
+    static QModelIndex clipRow(BinTreeModel* model)
+    {
+        QModelIndex found;
+        for (int row = 0; row < model->rowCount(model->getRootIndex()); ++row) {
+            QModelIndex const index = model->index(row, 0, model->getRootIndex());
+            auto const item = model->getItemPtr(index);
+            if (item && !item->isBinClip() && !item->isSequenceClip() && !item->isTranscodeBinClip()) {
+                EXPECT_FALSE(found.isValid());
+                found = index;
+            }
+        }
+        return found;
+    }
+    static void save(ZarnTovaProjectPtr const& project, QString const& file)
+    {
+        ASSERT_TRUE(project->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), file, true));
+        ASSERT_FALSE(project->isModified());
+    }
+};
+
+// A project whose clip folder moved: relinked as it opens, then, after a save and another move, from the
+// bin's Reconnect. Each relink marks the project; a relink cancelled changes nothing and marks nothing.
+TEST_F(MainWindowRelinkTest, ARelinkMarksTheProjectModifiedAndQuittingAsksToSaveIt)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
+
+    QString const card = QString::fromStdString(dir.path() + "/card");
+    QString const recorded =
+        QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), pellix::test::tinySpec(), 2));
+    auto const clip = boost::make_shared<TOVA::K7QClip>(recorded);
+    ASSERT_TRUE(clip->is_loaded());
+    bins->addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>{clip});
+    QString const file = QString::fromStdString(dir.path() + "/relink.plx");
+    save(bins->getActiveProject(), file);
+
+    // Opened after its folder moved: the relinker comes up; Cancel keeps the project as saved.
+    QString const first = QString::fromStdString(dir.path() + "/first");
+    QDir().mkpath(first);
+    ASSERT_TRUE(QDir().rename(card, first + QStringLiteral("/card")));
+    int shown = 0;
+    {
+        ModalScript script;
+        script.then(relinkFrom(first, false, &shown));
+        window.getProjectManager()->load(file);
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(shown, 1);
+    ZarnTovaProjectPtr project = bins->getActiveProject();
+    ASSERT_TRUE(project && project->getPath() == file);
+    EXPECT_FALSE(project->isModified());
+    EXPECT_FALSE(marked(project));
+
+    // OK: the clip is found where it went, and the project says it has changes to save.
+    {
+        ModalScript script;
+        script.then(relinkFrom(first, true, &shown));
+        window.getProjectManager()->load(file);
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(shown, 2);
+    project = bins->getActiveProject();
+    ASSERT_TRUE(project && project->getPath() == file);
+    BinTreeModel* model = project->getModel();
+    ASSERT_TRUE(clipRow(model).isValid());
+    EXPECT_TRUE(model->getItemPtr(clipRow(model))->getPath().startsWith(first));
+    EXPECT_TRUE(project->isModified());
+    EXPECT_TRUE(marked(project));
+    expectQuitAsks(window);
+
+    // Saved, moved again and reconnected from the bin: marked again.
+    save(project, file);
+    EXPECT_FALSE(marked(project));
+    QString const second = QString::fromStdString(dir.path() + "/second");
+    QDir().mkpath(second);
+    ASSERT_TRUE(QDir().rename(first + QStringLiteral("/card"), second + QStringLiteral("/card")));
+    BinBrowser* const bin = bins->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    QModelIndex const row = bin->getSortModel()->mapFromSource(clipRow(model));
+    ASSERT_TRUE(row.isValid());
+    bin->getSelectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QAction* const reconnect = bin->getContextMenu()->action(QStringLiteral("Reconnect..."));
+    ASSERT_NE(reconnect, nullptr);
+    {
+        ModalScript script;
+        script.then(relinkFrom(second, true, &shown));
+        reconnect->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(shown, 3);
+    EXPECT_TRUE(model->getItemPtr(clipRow(model))->getPath().startsWith(second));
+    EXPECT_TRUE(project->isModified());
+    EXPECT_TRUE(marked(project));
+    expectQuitAsks(window);
+}
+
+} // namespace
