@@ -3,6 +3,8 @@
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QStyleOptionViewItem>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -121,4 +123,23 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
     return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" of " << widget->objectName().toStdString()
                                          << " needs " << needed.width() << " x " << needed.height() << ", has "
                                          << room.width() << " x " << room.height();
+}
+
+// Whether an item view's entry shows its text whole on one line: the single-line size its delegate asks
+// for, in the view's polished font, against the rectangle the view gives the entry.
+inline ::testing::AssertionResult itemTextFits(QAbstractItemView* view, QModelIndex const& index)
+{
+    view->ensurePolished();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(view->font());
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    QSize const needed = view->itemDelegate(index)->sizeHint(option, index);
+    QRect const room = view->visualRect(index);
+    if (needed.width() <= room.width() && room.height() < 2 * option.fontMetrics.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << '"' << index.data().toString().toStdString() << "\" needs "
+                                         << needed.width() << " x " << needed.height() << ", has " << room.width()
+                                         << " x " << room.height();
 }
