@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -160,8 +161,6 @@ void ZarnTovaPreferencesDialog::onTabChanged(int index)
 {
     if (!mPreferences)
         return;
-    // Asked before the new page's controls push the dialog to their minimum.
-    mUserSize = userSize();
     if (index >= 0 && index < mPages.size() && !mPages[index]->areWidgetsCreated()) {
         mPages[index]->createWidgets();
         mPages[index]->setupWidgets(*mPreferences);
@@ -184,13 +183,24 @@ void ZarnTovaPreferencesDialog::setUserSize(QSize const& size)
 
 QSize ZarnTovaPreferencesDialog::userSize() const
 {
-    return mFittedSize.isValid() && size() != mFittedSize ? size() : mUserSize;
+    return mUserSize;
+}
+
+void ZarnTovaPreferencesDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // A window manager answers the sizes the dialog asked for later, in their order; those, and the layout
+    // growing the dialog to a page's minimum, are not the user's doing.
+    if (!isVisible() || mAskedSizes.contains(event->size()))
+        return;
+    if (event->oldSize().isValid() && event->size() == event->oldSize().expandedTo(minimumSize()))
+        return;
+    mUserSize = event->size();
 }
 
 void ZarnTovaPreferencesDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    mUserSize = userSize();
     fitShownPage();
 }
 
@@ -210,8 +220,11 @@ void ZarnTovaPreferencesDialog::fitShownPage()
         if (QScreen const* const shownOn = screen())
             target = target.boundedTo(shownOn->availableGeometry().size());
     }
+    // Never less than the layout lets it be, which is the size it takes.
+    target = target.expandedTo(minimumSize());
+    if (!mAskedSizes.contains(target))
+        mAskedSizes << target;
     resize(target);
-    mFittedSize = size();
 }
 
 QList<QWidget*> ZarnTovaPreferencesDialog::tabChain() const

@@ -47,6 +47,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Tab runs down the page list, the shown page's controls as they lie on the screen, then OK and Cancel.
     bool focusNextPrevChild(bool next) override;
 
@@ -64,8 +65,8 @@ private:
     ZarnTovaPreferences* mPreferences = nullptr;
     QDialogButtonBox* mButtons = nullptr;
     QSize mUserSize;
-    // The size the dialog last gave itself; any other is the user's.
-    QSize mFittedSize;
+    // The sizes the dialog gave itself in this showing; any other the window takes is the user's.
+    QList<QSize> mAskedSizes;
     ZarnTovaPreferencesKeyboardPage mKeyboardPage;
     boost::shared_ptr<PluginManager> mPluginManager;
     boost::shared_ptr<ZarnWebSiteHandler> mWebSiteHandler;

@@ -16,6 +16,7 @@
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "support/ModalScript.h"
+#include "support/ScreenRun.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
 #include "ui/widgets/ApplicationStyleGuard.h"
 #include "ui/widgets/TextFitCheck.h"
@@ -464,6 +465,17 @@ TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
     launcher.showDialog();
     EXPECT_TRUE(sized.done());
     EXPECT_EQ(storedSize(), chosen);
+}
+
+// The same two cases on a desk's screen under a window manager, which frames the dialog and answers its
+// resizes on its own time.
+TEST(PreferencesDialogScreenTest, TabOrderAndTheUsersSizeHoldUnderAWindowManager)
+{
+    testapplication::shared<QApplication>("test_prefs");
+    pellix::test::runCasesOnScreen(
+        "1920x1080x24", "PELLIX_PREFS_SCREEN_CHILD",
+        QStringLiteral("PreferencesDialogTest.TabVisitsTheControlsInScreenOrderAndTheListShowsItsFocus:"
+                       "PreferencesDialogTest.SwitchingPagesKeepsTheSizeTheUserGave"));
 }
 
 } // namespace
