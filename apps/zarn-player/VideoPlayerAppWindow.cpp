@@ -27,6 +27,8 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/viewer/VideoWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -344,8 +346,36 @@ void VideoPlayerAppWindow::onFullscreenToggled(bool on)
 
 void VideoPlayerAppWindow::onShowMetadataToggled()
 {
+    // Placed once; after that it opens where the user left it.
+    if (!m_metadataWindow->testAttribute(Qt::WA_Moved))
+        placeMetadataWindow();
     m_metadataWindow->show();
     m_metadataWindow->raise();
+}
+
+void VideoPlayerAppWindow::placeMetadataWindow()
+{
+    // Shown unplaced, a dialog is centred over its parent: over the player's menus. It goes to the player's
+    // right where the screen has room, else to its left, else just below the menu bar.
+    QRect const player = frameGeometry();
+    QRect const room = ScreenFit::availableArea(this);
+    if (!m_metadataWindow->testAttribute(Qt::WA_Resized))
+        m_metadataWindow->adjustSize();
+    // Its frame is not known before it is shown; the player's is the same window manager's.
+    QSize const size = m_metadataWindow->size() + (player.size() - geometry().size());
+    int const menusBottom = m_menuBar->mapToGlobal(QPoint(0, m_menuBar->height())).y();
+    QRect placed(QPoint(player.right() + 1, player.top()), size);
+    if (placed.right() > room.right())
+        placed.moveLeft(player.left() - size.width());
+    if (placed.left() < room.left()) {
+        // Below the menus, shorter where the screen leaves less than its height there.
+        QRect const below(room.left(), menusBottom, room.width(), room.bottom() + 1 - menusBottom);
+        placed.moveTopLeft(QPoint(player.left(), menusBottom));
+        placed = ScreenFit::fitted(placed, below);
+        m_metadataWindow->resize(m_metadataWindow->width(),
+                                 std::min(m_metadataWindow->height(), placed.height() - (size.height() - m_metadataWindow->height())));
+    }
+    m_metadataWindow->move(ScreenFit::fitted(placed, room).topLeft());
 }
 
 void VideoPlayerAppWindow::endFullscreen()

@@ -62,6 +62,8 @@ public slots:
 
 private:
     void buildMenus();
+    // Puts the metadata window beside the player the first time it opens, never over the player's menus.
+    void placeMetadataWindow();
     // Says why the clip of the path is not shown; the picture of the clip before stays.
     void reportUnopenedClip(QString const& path, QString const& error);
 

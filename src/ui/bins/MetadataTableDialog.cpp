@@ -93,7 +93,9 @@ bool MetadataTableDialog::event(QEvent* event)
         setProperty("last_pos", pos());
         break;
     case QEvent::Show:
-        move(property("last_pos").toPoint());
+        // Never hidden, it stays where its owner placed it rather than at the screen's corner.
+        if (property("last_pos").isValid())
+            move(property("last_pos").toPoint());
         break;
     default:
         break;

@@ -32,9 +32,7 @@ DirectoryBrowserWidget::DirectoryBrowserWidget(boost::shared_ptr<K7QStreamServer
     setDragDropMode(QAbstractItemView::DragDrop);
     setAcceptDrops(true);
     setIconSize(QSize(0, 0));
-    QFont small = font();
-    small.setPointSize(11);
-    setFont(small);
+    // The side bar's own font: a fixed point size came out larger than the rows of the sections above it.
     viewport()->installEventFilter(this);
     hide();
     connectModel();

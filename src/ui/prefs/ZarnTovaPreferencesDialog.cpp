@@ -16,14 +16,54 @@
 #include "ui/widgets/TovaNoFocusItemDelegate.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+bool takesTab(QWidget const* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+// The widget's descendants that take Tab, container by container, each container's children in reading order:
+// rows from the top, left to right within a row.
+void appendInScreenOrder(QWidget* parent, QList<QWidget*>& chain)
+{
+    QList<QWidget*> children;
+    for (QObject* const child : parent->children())
+        if (auto* const widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow() && !widget->isHidden())
+            children << widget;
+    std::stable_sort(children.begin(), children.end(),
+                     [](QWidget const* a, QWidget const* b) { return a->geometry().top() < b->geometry().top(); });
+    for (int rowStart = 0; rowStart < children.size();) {
+        int const rowBottom = children[rowStart]->geometry().bottom();
+        int rowEnd = rowStart + 1;
+        while (rowEnd < children.size() && children[rowEnd]->geometry().center().y() <= rowBottom)
+            ++rowEnd;
+        std::stable_sort(children.begin() + rowStart, children.begin() + rowEnd,
+                         [](QWidget const* a, QWidget const* b) { return a->geometry().left() < b->geometry().left(); });
+        rowStart = rowEnd;
+    }
+    for (QWidget* const child : children) {
+        if (takesTab(child))
+            chain << child;
+        appendInScreenOrder(child, chain);
+    }
+}
+
+} // namespace
 
 ZarnTovaPreferencesDialog::ZarnTovaPreferencesDialog(boost::shared_ptr<PluginManager> const& pluginManager,
                                                      boost::shared_ptr<ZarnWebSiteHandler> const& webSiteHandler,
@@ -62,7 +102,8 @@ ZarnTovaPreferencesDialog::ZarnTovaPreferencesDialog(boost::shared_ptr<PluginMan
     inner->setContentsMargins(20, 10, 20, 10);
     inner->addLayout(row);
     inner->addSpacing(10);
-    inner->addWidget(TovaWidgetFactory::newOkCancelConnectedButtonBox(this, nullptr));
+    mButtons = TovaWidgetFactory::newOkCancelConnectedButtonBox(this, nullptr);
+    inner->addWidget(mButtons);
 
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(0);
@@ -88,11 +129,17 @@ QListWidget* ZarnTovaPreferencesDialog::createTabList()
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setAlternatingRowColors(true);
-    list->setWordWrap(true);
-    list->setFixedWidth(110);
     list->setItemDelegate(new TovaNoFocusItemDelegate(list));
+    list->setObjectName(QStringLiteral("PreferencesPageList"));
+    // The items draw no focus rectangle, so the list's frame shows where the keys go.
+    list->setStyleSheet(QStringLiteral("QListWidget#PreferencesPageList { border: 1px solid palette(mid); }"
+                                       "QListWidget#PreferencesPageList:focus { border-color: palette(bright-text); }"));
     for (ZarnTovaPreferencesPage* page : mPages)
         list->addItem(page->getName());
+    // One line a name, each whole: as wide as the longest in the list's own polished font and frame.
+    list->ensurePolished();
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFixedWidth(std::max(110, list->sizeHintForColumn(0) + 2 * list->frameWidth() + 4));
     connect(list, &QListWidget::currentRowChanged, this, &ZarnTovaPreferencesDialog::onTabChanged);
     list->setCurrentRow(0);
     return list;
@@ -119,8 +166,36 @@ void ZarnTovaPreferencesDialog::onTabChanged(int index)
         mPages[index]->setupWidgets(*mPreferences);
     }
     mStack->setCurrentIndex(index);
+    // Only the page shown asks for room, so a wide page met earlier leaves no width behind.
+    for (int i = 0; i < mStack->count(); ++i) {
+        QSizePolicy::Policy const policy = i == mStack->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        mStack->widget(i)->setSizePolicy(policy, policy);
+    }
     if (isVisible())
         fitShownPage();
+}
+
+void ZarnTovaPreferencesDialog::setUserSize(QSize const& size)
+{
+    mUserSize = size;
+    resize(size);
+}
+
+QSize ZarnTovaPreferencesDialog::userSize() const
+{
+    return mUserSize;
+}
+
+void ZarnTovaPreferencesDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // A window manager answers the sizes the dialog asked for later, in their order; those, and the layout
+    // growing the dialog to a page's minimum, are not the user's doing.
+    if (!isVisible() || mAskedSizes.contains(event->size()))
+        return;
+    if (event->oldSize().isValid() && event->size() == event->oldSize().expandedTo(minimumSize()))
+        return;
+    mUserSize = event->size();
 }
 
 void ZarnTovaPreferencesDialog::showEvent(QShowEvent* event)
@@ -131,13 +206,56 @@ void ZarnTovaPreferencesDialog::showEvent(QShowEvent* event)
 
 void ZarnTovaPreferencesDialog::fitShownPage()
 {
-    // Grows to the page's room within the screen; never shrinks a size the user chose.
-    QSize room = sizeHint();
-    if (QScreen const* const shownOn = screen())
-        room = room.boundedTo(shownOn->availableGeometry().size());
-    QSize const wanted = size().expandedTo(room);
-    if (wanted != size())
-        resize(wanted);
+    // The page's new room reaches the dialog's layout through posted requests; take them now.
+    mStack->updateGeometry();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* const outer = layout())
+        outer->activate();
+    QSize target;
+    if (mUserSize.isValid()) {
+        // The user's size, grown only where the page cannot do with less.
+        target = mUserSize.expandedTo(minimumSizeHint());
+    } else {
+        target = sizeHint();
+        if (QScreen const* const shownOn = screen())
+            target = target.boundedTo(shownOn->availableGeometry().size());
+    }
+    // Never less than the layout lets it be, which is the size it takes.
+    target = target.expandedTo(minimumSize());
+    if (!mAskedSizes.contains(target))
+        mAskedSizes << target;
+    resize(target);
+}
+
+QList<QWidget*> ZarnTovaPreferencesDialog::tabChain() const
+{
+    QList<QWidget*> chain{mTabList};
+    if (QWidget* const page = mStack->currentWidget())
+        appendInScreenOrder(page, chain);
+    QList<QAbstractButton*> buttons = mButtons->buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QAbstractButton const* a, QAbstractButton const* b) { return a->x() < b->x(); });
+    for (QAbstractButton* const button : buttons)
+        chain << button;
+    chain.erase(std::remove_if(chain.begin(), chain.end(),
+                               [](QWidget* widget) { return !widget->isVisible() || !widget->isEnabled(); }),
+                chain.end());
+    return chain;
+}
+
+bool ZarnTovaPreferencesDialog::focusNextPrevChild(bool next)
+{
+    QList<QWidget*> const chain = tabChain();
+    QWidget* const focused = focusWidget();
+    // The focused widget, or the nearest control of the chain that holds it.
+    int at = chain.indexOf(focused);
+    for (QWidget* holder = focused; at < 0 && holder && holder != this; holder = holder->parentWidget())
+        at = chain.indexOf(holder);
+    if (chain.isEmpty() || at < 0)
+        return QDialog::focusNextPrevChild(next);
+    int const step = next ? 1 : -1;
+    chain[(at + step + chain.size()) % chain.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ZarnTovaPreferencesDialog::setTab(int index)

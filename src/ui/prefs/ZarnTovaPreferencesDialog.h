@@ -9,6 +9,7 @@
 #include <QList>
 
 class PluginManager;
+class QDialogButtonBox;
 class QListWidget;
 class QStackedWidget;
 class ZarnTovaPreferences;
@@ -35,6 +36,10 @@ public:
     QList<ZarnTovaPreferencesPage*> const& pages() const { return mPages; }
     QListWidget* tabList() const { return mTabList; }
     QStackedWidget* pageStack() const { return mStack; }
+    // The size the user gave the dialog: a kept one before it shows, or by resizing it since. Invalid while
+    // the dialog takes the size of the page shown.
+    void setUserSize(QSize const& size);
+    QSize userSize() const;
 
 public slots:
     void onTabChanged(int index);
@@ -42,10 +47,15 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Tab runs down the page list, the shown page's controls as they lie on the screen, then OK and Cancel.
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    // Grows the dialog, within its screen, until the page shown has the room it asks for.
+    // Until the user sizes the dialog it takes, within its screen, the room the page shown asks for; after, the
+    // user's size, grown only to the page's minimum.
     void fitShownPage();
+    QList<QWidget*> tabChain() const;
     QStackedWidget* createTabWidget();
     QListWidget* createTabList();
 
@@ -53,6 +63,10 @@ private:
     QListWidget* mTabList = nullptr;
     QStackedWidget* mStack = nullptr;
     ZarnTovaPreferences* mPreferences = nullptr;
+    QDialogButtonBox* mButtons = nullptr;
+    QSize mUserSize;
+    // The sizes the dialog gave itself in this showing; any other the window takes is the user's.
+    QList<QSize> mAskedSizes;
     ZarnTovaPreferencesKeyboardPage mKeyboardPage;
     boost::shared_ptr<PluginManager> mPluginManager;
     boost::shared_ptr<ZarnWebSiteHandler> mWebSiteHandler;

@@ -13,11 +13,11 @@ namespace {
 QString const kGroup = QStringLiteral("window");
 QString const kSize = QStringLiteral("size");
 
-// Lives for one showing; writes the dialog's size when it ends, accepted or not.
+// Lives for one showing; writes the size the user gave the dialog when it ends, accepted or not.
 class DialogSettings
 {
 public:
-    explicit DialogSettings(QWidget* dialog)
+    explicit DialogSettings(ZarnTovaPreferencesDialog* dialog)
         : mDialog(dialog),
           mSettings(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"),
                     QSettings::IniFormat)
@@ -26,14 +26,16 @@ public:
         QSize const size = mSettings.value(kSize, QSize(-1, -1)).toSize();
         mSettings.endGroup();
         if (size.width() >= 0 && size.height() >= 0)
-            mDialog->resize(size);
+            mDialog->setUserSize(size);
     }
     ~DialogSettings()
     {
-        if (!mDialog)
+        // A size the dialog gave itself for its page is not kept.
+        QSize const size = mDialog ? mDialog->userSize() : QSize();
+        if (!size.isValid())
             return;
         mSettings.beginGroup(kGroup);
-        mSettings.setValue(kSize, mDialog->size());
+        mSettings.setValue(kSize, size);
         mSettings.endGroup();
         mSettings.sync();
     }
@@ -41,7 +43,7 @@ public:
     DialogSettings& operator=(DialogSettings const&) = delete;
 
 private:
-    QPointer<QWidget> mDialog;
+    QPointer<ZarnTovaPreferencesDialog> mDialog;
     QSettings mSettings;
 };
 

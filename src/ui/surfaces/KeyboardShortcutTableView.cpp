@@ -13,9 +13,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QItemSelection>
 #include <QStringList>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,7 +96,24 @@ void KeyboardShortcutTableView::setModel(QAbstractItemModel* model)
     }
     connect(m_table, &QAbstractItemView::clicked, this, &KeyboardShortcutTableView::onTableClicked,
             Qt::UniqueConnection);
-    m_table->setColumnWidth(0, 180);
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &KeyboardShortcutTableView::fitColumns,
+                Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &KeyboardShortcutTableView::fitColumns,
+                Qt::UniqueConnection);
+    }
+    fitColumns();
+}
+
+void KeyboardShortcutTableView::fitColumns()
+{
+    if (!m_table->model() || m_table->model()->columnCount() < 2)
+        return;
+    QHeaderView* const header = m_table->header();
+    m_table->resizeColumnToContents(0);
+    int const shortcuts = std::max(header->sectionSizeHint(1), static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(1));
+    m_table->setMinimumWidth(m_table->columnWidth(0) + shortcuts + m_table->verticalScrollBar()->sizeHint().width() +
+                             2 * m_table->frameWidth());
 }
 
 QModelIndex KeyboardShortcutTableView::getSelectedIndex()

@@ -46,6 +46,8 @@ public slots:
 
 private:
     void rebuildSlots();
+    // The names column as wide as its longest name, and the view wide enough for it beside the shortcuts.
+    void fitColumns();
 
     TovaTreeView* m_table;
     KeyboardShortcutInputWidget* m_input;

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -55,7 +57,8 @@ protected:
 
 TimelineTabWidget::TimelineTabWidget(QWidget* parent)
     : QWidget(parent), m_buttonLayout(new QVBoxLayout), m_buttonColumn(new QVBoxLayout),
-      m_group(new QButtonGroup(this)), m_stack(new QStackedWidget), m_layout(new QHBoxLayout(this))
+      m_group(new QButtonGroup(this)), m_stack(new QStackedWidget), m_scroll(new QScrollArea),
+      m_layout(new QHBoxLayout(this))
 {
     connect(m_stack, &QStackedWidget::currentChanged, this, &TimelineTabWidget::currentChanged);
     connect(m_group, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
@@ -65,9 +68,19 @@ TimelineTabWidget::TimelineTabWidget(QWidget* parent)
     m_buttonColumn->setContentsMargins(0, 0, 0, 0);
     m_buttonColumn->addLayout(m_buttonLayout);
     m_buttonColumn->addStretch(1);
+    // Many sequences in a short panel scroll; squeezed into it, the tabs would lie over each other.
+    auto* const column = new QWidget;
+    column->setLayout(m_buttonColumn);
+    m_scroll->setWidget(column);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_scroll->installEventFilter(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->addLayout(m_buttonColumn);
+    m_layout->addWidget(m_scroll);
     m_layout->addWidget(new TovaFakeSplitterHandle(Qt::Vertical));
     m_layout->addWidget(m_stack);
 }
@@ -76,15 +89,36 @@ void TimelineTabWidget::relayout()
 {
     m_buttonLayout->activate();
     m_buttonColumn->activate();
+    fitColumnWidth();
     m_layout->activate();
     adjustSize();
+}
+
+void TimelineTabWidget::fitColumnWidth()
+{
+    // As wide as the widest tab, and the scroll bar beside it when the tabs are taller than the room.
+    QWidget const* const column = m_scroll->widget();
+    int width = column->sizeHint().width();
+    if (column->minimumSizeHint().height() > m_scroll->height())
+        width += m_scroll->verticalScrollBar()->sizeHint().width();
+    if (m_scroll->width() != width || m_scroll->minimumWidth() != width)
+        m_scroll->setFixedWidth(width);
+}
+
+bool TimelineTabWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && event->type() == QEvent::Resize)
+        fitColumnWidth();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TimelineTabWidget::checkCurrentButton()
 {
     int const current = m_stack->currentIndex();
-    if (current >= 0 && current < m_buttons.size())
+    if (current >= 0 && current < m_buttons.size()) {
         m_buttons.at(current)->setChecked(true);
+        m_scroll->ensureWidgetVisible(m_buttons.at(current), 0, 0);
+    }
 }
 
 int TimelineTabWidget::addTab(QWidget* page, QString const& text)
@@ -157,6 +191,7 @@ void TimelineTabWidget::setCurrentIndex(int index)
         return;
     m_buttons.at(index)->setChecked(true);
     m_stack->setCurrentIndex(index);
+    m_scroll->ensureWidgetVisible(m_buttons.at(index), 0, 0);
 }
 
 void TimelineTabWidget::onButtonClicked(QAbstractButton* button)

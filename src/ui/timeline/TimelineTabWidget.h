@@ -7,11 +7,12 @@ class QAbstractButton;
 class QButtonGroup;
 class QHBoxLayout;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
-// The tabs of the open sequences: a column of tab-like buttons beside a stack of pages, with optional
-// close buttons and one context menu shared by all tabs.
+// The tabs of the open sequences: a column of tab-like buttons, scrolling when it is taller than the panel,
+// beside a stack of pages, with optional close buttons and one context menu shared by all tabs.
 class TimelineTabWidget : public QWidget
 {
     Q_OBJECT
@@ -37,8 +38,12 @@ public slots:
     void onButtonClicked(QAbstractButton* button);
     void onCloseClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void relayout();
+    void fitColumnWidth();
     void checkCurrentButton();
 
     QList<QAbstractButton*> m_buttons;
@@ -46,6 +51,7 @@ private:
     QVBoxLayout* m_buttonColumn;
     QButtonGroup* m_group;
     QStackedWidget* m_stack;
+    QScrollArea* m_scroll;
     QHBoxLayout* m_layout;
     bool m_closable = false;
     QMenu* m_menu = nullptr;

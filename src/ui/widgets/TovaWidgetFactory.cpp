@@ -15,9 +15,13 @@
 #include <QComboBox>
 #include <QDesktopWidget>
 #include <QLabel>
+#include <QListView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -287,6 +291,47 @@ QString TovaWidgetFactory::getSaveFileName(QWidget* parent, QString const& capti
     return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, options);
 }
 
+namespace {
+
+// Widens the side bar of Qt's own file dialog, once it is laid out, until its places' names show whole: its
+// kept width is sized for another font. A platform's dialog has no side bar of ours and is left alone.
+class SideBarFit : public QObject
+{
+public:
+    explicit SideBarFit(QFileDialog* dialog) : m_dialog(dialog) { dialog->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, &SideBarFit::fit);
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        auto* const sideBar = m_dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        auto* const splitter = m_dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (!sideBar || !splitter || splitter->count() < 2 || splitter->widget(0) != sideBar || !sideBar->model())
+            return;
+        int names = 0;
+        for (int row = 0; row < sideBar->model()->rowCount(); ++row)
+            names = std::max(names, sideBar->sizeHintForIndex(sideBar->model()->index(row, 0)).width());
+        int const needed = names + 2 * sideBar->frameWidth() + sideBar->verticalScrollBar()->sizeHint().width();
+        QList<int> sizes = splitter->sizes();
+        if (sizes[0] >= needed)
+            return;
+        int const total = sizes[0] + sizes[1];
+        sizes[1] = std::max(0, total - needed);
+        sizes[0] = total - sizes[1];
+        splitter->setSizes(sizes);
+    }
+
+    QFileDialog* m_dialog;
+};
+
+} // namespace
+
 QString TovaWidgetFactory::getExistingDirectory(QString const& caption, QString const& dir,
                                                 QFileDialog::Options options)
 {
@@ -296,7 +341,13 @@ QString TovaWidgetFactory::getExistingDirectory(QString const& caption, QString 
 QString TovaWidgetFactory::getExistingDirectory(QWidget* parent, QString const& caption, QString const& dir,
                                                 QFileDialog::Options options)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, dir, options);
+    QFileDialog dialog(parent, caption, dir);
+    dialog.setOptions(options);
+    dialog.setFileMode(QFileDialog::Directory);
+    SideBarFit const fit(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QSize TovaWidgetFactory::sizeFittingText(QAbstractButton* button, QSize const& size)

@@ -13,6 +13,7 @@
 #include "support/FileOpenSink.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
+#include "support/ScreenRun.h"
 #include "ui/viewer/VideoWindow.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QFileOpenEvent>
 #include <QMenuBar>
@@ -411,6 +413,47 @@ TEST_F(VideoPlayerAppWindowTest, TheMetadataWindowFollowsTheViewersClip)
     ASSERT_TRUE(kept);
     emit window.viewer()->openMetadataViewer();
     EXPECT_TRUE(metadata->isVisible());
+}
+
+// Ctrl+M as the user opens it on a desk's and a laptop's screen under a window manager: the window comes up
+// inside the screen and clear of the player's menus, which stay usable.
+TEST_F(VideoPlayerAppWindowTest, TheMetadataWindowOpensClearOfThePlayersMenus)
+{
+    if (qEnvironmentVariableIsEmpty("PELLIX_PLAYER_SCREEN_CHILD"))
+        GTEST_SKIP() << "only run on the private display";
+    VideoPlayerAppWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000));
+    QTest::qWait(300);
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    MetadataWindow* const metadata = window.metadataWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(metadata));
+    static_cast<void>(QTest::qWaitFor([&] { return metadata->frameGeometry() != metadata->geometry(); }, 5000));
+    QTest::qWait(300);
+    QMenuBar const* const menus = window.findChild<QMenuBar*>();
+    ASSERT_TRUE(menus);
+    QRect const menuArea(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+    QRect const frame = metadata->frameGeometry();
+    EXPECT_FALSE(frame.intersects(menuArea)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                             << frame.height() << " over the menus at " << menuArea.x() << ","
+                                             << menuArea.y() << " " << menuArea.width() << "x" << menuArea.height();
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+
+}
+
+TEST(VideoPlayerAppWindowScreenTest, TheMetadataWindowOpensClearOfTheMenusOnALaptopAndADesk)
+{
+    playertest::app();
+    if (!qEnvironmentVariableIsEmpty("PELLIX_PLAYER_SCREEN_CHILD"))
+        GTEST_SKIP() << "already on the private display";
+    for (char const* screen : {"1366x768x24", "1920x1080x24"}) {
+        SCOPED_TRACE(screen);
+        pellix::test::runCasesOnScreen(screen, "PELLIX_PLAYER_SCREEN_CHILD",
+                                       QStringLiteral("VideoPlayerAppWindowTest.TheMetadataWindowOpensClearOfThePlayersMenus"));
+    }
 }
 
 } // namespace

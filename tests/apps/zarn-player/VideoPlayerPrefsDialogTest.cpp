@@ -4,6 +4,7 @@
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerAppWindow.h"
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
+#include "apps/zarn-player/ZarnTovaStyle.h"
 
 #include "PlayerTestSupport.h"
 #include "core/Logger.h"
@@ -12,6 +13,8 @@
 #include "prefs/ZarnUpdaterSettings.h"
 #include "support/CapturingLogSink.h"
 #include "support/ModalScript.h"
+#include "ui/widgets/ApplicationStyleGuard.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaSlider.h"
 
@@ -23,12 +26,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGridLayout>
+#include <QImage>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -304,6 +311,43 @@ TEST_F(VideoPlayerPrefsDialogTest, TheWindowsPreferencesEntrySavesOnlyWhenAccept
     QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
     EXPECT_TRUE(stored.value(QStringLiteral("player/instantaneous_frame_rate")).toBool());
     EXPECT_TRUE(stored.contains(QStringLiteral("logging/verbose")));
+}
+
+// Under the player's style and palette an unchecked box's edge stands out from the dark window around it,
+// enabled or not, as a checked box's mark does.
+TEST_F(VideoPlayerPrefsDialogTest, UncheckedBoxesShowTheirEdge)
+{
+    ApplicationStyleGuard const restored;
+    TovaApplicationStyle::apply(*qApp);
+    ZarnTovaStyle style;
+    VideoPlayerPrefsDialog dialog(preferences.get(), std::vector<Device>{});
+    int const window = qGray(QApplication::palette().color(QPalette::Window).rgb());
+    int checked = 0;
+    for (QCheckBox* const box : dialog.findChildren<QCheckBox*>()) {
+        for (bool const enabled : {true, false}) {
+            SCOPED_TRACE(box->text().toStdString() + (enabled ? "" : ", disabled"));
+            box->setChecked(false);
+            box->setEnabled(enabled);
+            box->setStyle(&style);
+            box->resize(box->sizeHint());
+            QStyleOptionButton option;
+            option.initFrom(box);
+            QRect const indicator = style.subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            QImage const shot = box->grab().toImage();
+            // The brightest step from the window along the box's edge.
+            int edge = 0;
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                for (int y : {indicator.top(), indicator.bottom()})
+                    edge = std::max(edge, std::abs(qGray(shot.pixel(x, y)) - window));
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                for (int x : {indicator.left(), indicator.right()})
+                    edge = std::max(edge, std::abs(qGray(shot.pixel(x, y)) - window));
+            EXPECT_GE(edge, enabled ? 40 : 25);
+            ++checked;
+        }
+        box->setStyle(nullptr);
+    }
+    EXPECT_GT(checked, 0);
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "ui/browser/BrowserSidebarFoldersWidget.h"
 #include "ui/browser/DirectoryBrowserWidget.h"
 #include "ui/widgets/AccordionPanel.h"
+#include "ui/widgets/ApplicationStyleGuard.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/PanelStateTracker.h"
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +123,22 @@ TEST_F(FileBrowserSidebarTest, EachChoiceSetsTheBrowsersFolderAndClearsTheOtherS
     EXPECT_EQ(sidebar->directoryPanel()->windowTitle(), QStringLiteral("Directory"));
     emit devices->connectDirBrowserModel();
     EXPECT_NE(sidebar->directory()->fileSystemModel(), nullptr);
+}
+
+// Under the program's style the folders under a clip folder read in the same size as the side bar's other
+// rows.
+TEST_F(FileBrowserSidebarTest, TheFolderTreeReadsInTheSideBarsFontSize)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    std::unique_ptr<FileBrowserSidebar> const sidebar = make();
+    auto* const tree = sidebar->findChild<DirectoryBrowserWidget*>();
+    auto* const folders = sidebar->findChild<BrowserSidebarFoldersWidget*>();
+    ASSERT_TRUE(tree && folders);
+    tree->ensurePolished();
+    folders->ensurePolished();
+    EXPECT_EQ(QFontInfo(tree->font()).pixelSize(), QFontInfo(folders->font()).pixelSize());
+    EXPECT_EQ(QFontInfo(tree->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
 }
 
 } // namespace

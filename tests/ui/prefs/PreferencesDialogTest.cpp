@@ -16,11 +16,18 @@
 #include "surfaces/ExternalDevicesEnabledConfigKey.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "support/ModalScript.h"
+#include "support/ScreenRun.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
+#include "ui/widgets/ApplicationStyleGuard.h"
 #include "ui/widgets/TextFitCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QTest>
 #include <QAction>
 #include <QFile>
 #include <QHeaderView>
@@ -32,7 +39,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -303,6 +312,170 @@ TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSi
     next.showDialogAtIndex(5);
     EXPECT_EQ(opened, QSize(900, 700));
     delete action;
+}
+
+// Under the program's style each page name shows whole on one line, and so does each shortcut's name beside
+// its shortcut, the longest included.
+TEST_F(PreferencesDialogTest, PageNamesAndShortcutNamesShowWhole)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    std::vector<std::unique_ptr<QAction>> actions;
+    for (char const* name : {"Play", "Audio Sync Offset 1 Frame Forward", "Audio Sync Offset 1 Frame Backward"})
+        actions.push_back(std::make_unique<QAction>(QString::fromLatin1(name)));
+    actions[1]->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Alt+F12")));
+    auto const owned = std::make_unique<KeyboardShortcutGroup>(QStringLiteral("Tests"));
+    owned->setActions({actions[0].get(), actions[1].get(), actions[2].get()});
+    ZarnTovaPreferences preferences;
+    preferences.getKeyboardShortcutSettings()->addGroup(owned.get());
+    ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+    launcher.connectTo(&preferences);
+    ModalScript script;
+    script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        QListWidget* const list = dialog.tabList();
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_TRUE(itemTextFits(list, list->model()->index(row, 0)));
+        dialog.setTab(10);
+        QCoreApplication::processEvents();
+        auto* const table = dialog.pageStack()->currentWidget()->findChild<QTreeView*>();
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            for (int column : {0, 1})
+                EXPECT_TRUE(itemTextFits(table, table->model()->index(row, column)));
+        dialog.reject();
+    }));
+    launcher.showDialog();
+    EXPECT_TRUE(script.done());
+}
+
+// Tab from the page list runs through the page shown as it lies on the screen, container by container and
+// row by row, then to OK and Cancel and round to the list; the list shows when it has the keys.
+TEST_F(PreferencesDialogTest, TabVisitsTheControlsInScreenOrderAndTheListShowsItsFocus)
+{
+    ZarnTovaPreferences preferences;
+    ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+    launcher.connectTo(&preferences);
+    ModalScript script;
+    script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        QApplication::setActiveWindow(&dialog);
+        QListWidget* const list = dialog.tabList();
+        QList<QAbstractButton*> buttons = dialog.findChild<QDialogButtonBox*>()->buttons();
+        std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+        for (int index = 0; index < int(dialog.pages().size()); ++index) {
+            dialog.setTab(index);
+            QCoreApplication::processEvents();
+            QWidget* const page = dialog.pageStack()->currentWidget();
+            SCOPED_TRACE(list->item(index)->text().toStdString());
+            list->setFocus(Qt::TabFocusReason);
+            QList<QWidget*> visited{QApplication::focusWidget()};
+            for (int step = 0; step < 400; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* const now = QApplication::focusWidget();
+                if (now == list)
+                    break;
+                if (now != visited.back())
+                    visited << now;
+            }
+            ASSERT_EQ(QApplication::focusWidget(), list) << "Tab comes round to the page list";
+            ASSERT_GE(visited.size(), 3);
+            EXPECT_EQ(visited.front(), list);
+            EXPECT_EQ(visited.mid(visited.size() - 2), (QList<QWidget*>{buttons[0], buttons[1]}));
+            QList<QWidget*> const onPage = visited.mid(1, visited.size() - 3);
+            // Every control of the page that takes Tab, once.
+            for (QWidget* const control : page->findChildren<QWidget*>()) {
+                if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus) &&
+                    !control->focusProxy()) {
+                    EXPECT_EQ(onPage.count(control), 1) << control->metaObject()->className() << " "
+                                                        << control->objectName().toStdString();
+                }
+            }
+            // Of two controls side by side in one container, the one above, or on the left, comes first.
+            for (int a = 0; a < onPage.size(); ++a) {
+                for (int b = a + 1; b < onPage.size(); ++b) {
+                    if (onPage[a]->parentWidget() != onPage[b]->parentWidget())
+                        continue;
+                    QRect const first = onPage[a]->geometry();
+                    QRect const later = onPage[b]->geometry();
+                    bool const sameRow = later.center().y() >= first.top() && later.center().y() <= first.bottom();
+                    EXPECT_FALSE(later.bottom() < first.top() || (sameRow && later.right() < first.left()))
+                        << onPage[a]->metaObject()->className() << " at " << first.x() << "," << first.y()
+                        << " before " << onPage[b]->metaObject()->className() << " at " << later.x() << ","
+                        << later.y();
+                }
+            }
+            // Backtab goes the other way.
+            QTest::keyClick(list, Qt::Key_Backtab);
+            EXPECT_EQ(QApplication::focusWidget(), buttons[1]);
+        }
+        list->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QImage const focused = list->grab().toImage();
+        buttons[0]->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_NE(list->grab().toImage(), focused) << "the list looks the same with and without the keys";
+        dialog.reject();
+    }));
+    launcher.showDialog();
+    EXPECT_TRUE(script.done());
+}
+
+// Turning the pages never leaves the dialog at a size nobody chose: on a fresh home it takes each page's
+// size and keeps none, and once the user has sized it, it stays at that size, grown only where a page cannot
+// do with less, and keeps it for the next time.
+TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
+{
+    QFile::remove(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"));
+    ZarnTovaPreferences preferences;
+    ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+    launcher.connectTo(&preferences);
+    ModalScript fresh;
+    fresh.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        QSize const first = dialog.size();
+        int widest = 0;
+        for (int index = 1; index < int(dialog.pages().size()); ++index) {
+            dialog.setTab(index);
+            QCoreApplication::processEvents();
+            widest = std::max(widest, dialog.width());
+        }
+        EXPECT_GT(widest, first.width()) << "a page wider than the first";
+        dialog.setTab(0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.size(), first);
+        dialog.reject();
+    }));
+    launcher.showDialog();
+    EXPECT_TRUE(fresh.done());
+    EXPECT_FALSE(storedSize().isValid()) << "no size kept that the user did not give";
+
+    QSize const chosen(600, 480);
+    ModalScript sized;
+    sized.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        dialog.resize(chosen);
+        QCoreApplication::processEvents();
+        for (int index : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}) {
+            dialog.setTab(index);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
+            EXPECT_EQ(dialog.size(), chosen.expandedTo(dialog.minimumSizeHint()));
+        }
+        EXPECT_EQ(dialog.size(), chosen);
+        dialog.accept();
+    }));
+    launcher.showDialog();
+    EXPECT_TRUE(sized.done());
+    EXPECT_EQ(storedSize(), chosen);
+}
+
+// The same two cases on a desk's screen under a window manager, which frames the dialog and answers its
+// resizes on its own time.
+TEST(PreferencesDialogScreenTest, TabOrderAndTheUsersSizeHoldUnderAWindowManager)
+{
+    testapplication::shared<QApplication>("test_prefs");
+    pellix::test::runCasesOnScreen(
+        "1920x1080x24", "PELLIX_PREFS_SCREEN_CHILD",
+        QStringLiteral("PreferencesDialogTest.TabVisitsTheControlsInScreenOrderAndTheListShowsItsFocus:"
+                       "PreferencesDialogTest.SwitchingPagesKeepsTheSizeTheUserGave"));
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 
 #include "ui/timeline/TimelineToolDropDown.h"
 #include "ui/timeline/TimelineToolbar.h"
+#include "ui/widgets/ApplicationStyleGuard.h"
+#include "ui/widgets/TextFitCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 
 #include "TimelineUiTestSupport.h"
 
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -93,6 +97,44 @@ TEST_F(TimelineTabWidgetTest, AReleaseAtTheCloseButtonsColumnsClosesWithoutSwitc
     // Left of the close button the tab switches.
     QTest::mouseClick(third, Qt::LeftButton, Qt::NoModifier, QPoint(third->width() - 13, 2));
     EXPECT_EQ(tabs.currentIndex(), 2);
+}
+
+// Fifteen sequences in a short panel under the program's style: the tabs keep their height one under the
+// other, each label whole, and the column scrolls to the tab made current.
+TEST_F(TimelineTabWidgetTest, ManyTabsKeepTheirLabelsApartAndScrollIntoView)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    // A docked panel shorter than the column of tabs, as the main window's timeline panel is.
+    QWidget panel;
+    panel.setFixedSize(500, 220);
+    auto* const layout = new QHBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* const many = new TimelineTabWidget;
+    layout->addWidget(many);
+    many->setTabsClosable(true);
+    for (int i = 1; i <= 15; ++i)
+        many->addTab(new QWidget, QStringLiteral("Sequence %1").arg(i, 2, 10, QLatin1Char('0')));
+    panel.show();
+    QApplication::processEvents();
+    TimelineTabWidget& tabs = *many;
+    QList<QAbstractButton*> const& buttons = tabs.tabButtons();
+    for (int i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(buttons[i]->text().toStdString());
+        EXPECT_GE(buttons[i]->height(), buttons[i]->sizeHint().height());
+        EXPECT_TRUE(textFits(buttons[i]));
+        if (i > 0) {
+            QRect const above(buttons[i - 1]->mapTo(&tabs, QPoint(0, 0)), buttons[i - 1]->size());
+            QRect const here(buttons[i]->mapTo(&tabs, QPoint(0, 0)), buttons[i]->size());
+            EXPECT_FALSE(above.intersects(here));
+        }
+    }
+    tabs.setCurrentIndex(14);
+    QApplication::processEvents();
+    QAbstractButton* const last = buttons.back();
+    EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect()) << "the current tab is scrolled into view";
+    QTest::mouseClick(last, Qt::LeftButton, Qt::NoModifier, QPoint(5, last->height() / 2));
+    EXPECT_EQ(tabs.currentIndex(), 14);
 }
 
 TEST_F(TimelineTabWidgetTest, AfterARemovalEachTabHandsItsNewIndexToTheMenu)

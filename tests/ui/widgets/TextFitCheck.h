@@ -3,6 +3,8 @@
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QStyleOptionViewItem>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -10,6 +12,8 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QtMath>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // Whether a line's glyphs, not its whole line height, stay inside the room's height once the line is centred
@@ -121,4 +125,26 @@ inline ::testing::AssertionResult textFits(QWidget* widget)
     return ::testing::AssertionFailure() << '"' << text.toStdString() << "\" of " << widget->objectName().toStdString()
                                          << " needs " << needed.width() << " x " << needed.height() << ", has "
                                          << room.width() << " x " << room.height();
+}
+
+// Whether an item view's entry shows its text whole on one line: the single-line size its delegate asks
+// for, in the view's polished font, against the part of the entry's rectangle the viewport shows.
+inline ::testing::AssertionResult itemTextFits(QAbstractItemView* view, QModelIndex const& index)
+{
+    view->ensurePolished();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(view->font());
+    option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    QSize const needed = view->itemDelegate(index)->sizeHint(option, index);
+    // What the viewport shows of it across: a list lays an entry out at its own width however narrow it is.
+    QRect room = view->visualRect(index);
+    room.setLeft(std::max(room.left(), 0));
+    room.setRight(std::min(room.right(), view->viewport()->width() - 1));
+    if (needed.width() <= room.width() && room.height() < 2 * option.fontMetrics.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << '"' << index.data().toString().toStdString() << "\" needs "
+                                         << needed.width() << " x " << needed.height() << ", has " << room.width()
+                                         << " x " << room.height();
 }

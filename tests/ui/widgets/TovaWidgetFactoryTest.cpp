@@ -1,6 +1,11 @@
 #include "WidgetTestSupport.h"
 
+#include "ApplicationStyleGuard.h"
+#include "TextFitCheck.h"
+#include "core/ScopedEnvironment.h"
 #include "core/TovaSettings.h"
+#include "support/ModalScript.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaMessageBox.h"
@@ -12,6 +17,8 @@
 #include <QAction>
 #include <QDesktopWidget>
 #include <QDialog>
+#include <QFileDialog>
+#include <QListView>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -19,6 +26,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -215,6 +224,42 @@ TEST_F(WidgetsTest, ShowMessageBoxBlocksUntilClosedAndLeavesNoBox)
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         EXPECT_EQ(qobject_cast<TovaMessageBox*>(widget), nullptr);
     }
+}
+
+// The folder dialog's side bar, under the program's style, shows its places' names whole, a home folder's
+// long name too.
+TEST_F(WidgetsTest, TheFolderDialogsSideBarShowsItsNamesWhole)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    QTemporaryDir const folder;
+    QString const home = folder.filePath(QStringLiteral("Footage of the Second Unit"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ScopedEnvironment environment;
+    environment.set("HOME", home.toLocal8Bit());
+    pellix::test::ModalScript script;
+    QStringList names;
+    script.then([&](QWidget* widget) {
+        auto* const dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog)
+            return false;
+        QTest::qWait(100);
+        auto* const sideBar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        EXPECT_TRUE(sideBar);
+        if (sideBar) {
+            for (int row = 0; row < sideBar->model()->rowCount(); ++row) {
+                QModelIndex const place = sideBar->model()->index(row, 0);
+                names << place.data().toString();
+                EXPECT_TRUE(itemTextFits(sideBar, place));
+            }
+        }
+        dialog->reject();
+        return true;
+    });
+    EXPECT_TRUE(TovaWidgetFactory::getExistingDirectory(nullptr, QStringLiteral("Open Folder"), folder.path())
+                    .isEmpty());
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(names.contains(QStringLiteral("Footage of the Second Unit"))) << names.join(", ").toStdString();
 }
 
 TEST_F(WidgetsTest, ApplicationServices)

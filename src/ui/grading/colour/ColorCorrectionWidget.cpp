@@ -11,9 +11,12 @@
 #include "ui/widgets/TovaResetButtons.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace ColorCorrectionWidgetTables {
 
@@ -83,6 +86,10 @@ ColorCorrectionWidget::ColorCorrectionWidget(QWidget* parent) : QWidget(parent)
                  SLOT(collapseQlm2Section2(bool)));
     buildSection(Qlm2Section3, SLOT(resetQlm2Section3ToMeta()), SLOT(resetQlm2Section3ToDefault()),
                  SLOT(collapseQlm2Section3(bool)));
+    // A folded row with only a line on it says nothing of what it holds.
+    titleSection(Qlm2Section1, tr("Output Transform"));
+    titleSection(Qlm2Section2, tr("ISO and Exposure"));
+    titleSection(Qlm2Section3, tr("White Balance"));
     buildSection(GammaColorSpaces, SIGNAL(resetGammaColorSpacesToMeta()),
                  SIGNAL(resetGammaColorSpacesToDefault()), SLOT(collapseGammaColorSpaces(bool)));
     buildSection(WhiteBalance, SIGNAL(resetWhiteBalanceToMeta()), SIGNAL(resetWhiteBalanceToDefault()),
@@ -123,6 +130,22 @@ void ColorCorrectionWidget::buildSection(Section which, char const* metaMember, 
     parts.button = TovaWidgetFactory::newCollapseButtonRD(this);
     parts.button->setChecked(false);
     connect(parts.button, SIGNAL(toggled(bool)), this, collapseSlot);
+}
+
+void ColorCorrectionWidget::titleSection(Section which, QString const& title)
+{
+    SectionParts& parts = m_sections[which];
+    auto* const row = qobject_cast<QHBoxLayout*>(parts.header->layout());
+    auto* const line = row ? qobject_cast<QFrame*>(row->itemAt(0)->widget()) : nullptr;
+    if (!line)
+        return;
+    auto* const label = new QLabel(title, parts.header);
+    label->setObjectName(QStringLiteral("sectionTitle"));
+    row->insertWidget(0, label);
+    // The row keeps its width: the line gives up the title's room.
+    label->ensurePolished();
+    int const room = ColorCorrectionWidgetTables::SeparatorWidth - label->sizeHint().width() - row->spacing();
+    line->setFixedWidth(std::max(20, room));
 }
 
 void ColorCorrectionWidget::buildControls()

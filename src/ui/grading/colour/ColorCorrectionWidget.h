@@ -276,6 +276,10 @@ private:
         GridLayoutRowCollapser* collapser = nullptr;
     };
 
+    // Puts a title before the section's line.
+
+    void titleSection(Section which, QString const& title);
+
     void buildSection(Section which, char const* metaMember, char const* defaultMember,
                       char const* collapseSlot);
     void buildControls();

@@ -102,10 +102,11 @@ void HKeyWindow::addKeyTableRow(QString const& key, QString const& description)
 {
     int const row = m_table->rowCount();
     m_table->insertRow(row);
+    // Enabled, so drawn in the text colour and not greyed out, but neither selectable nor editable.
     auto* keyItem = new QTableWidgetItem(key);
-    keyItem->setFlags(Qt::NoItemFlags);
+    keyItem->setFlags(Qt::ItemIsEnabled);
     auto* descriptionItem = new QTableWidgetItem(description);
-    descriptionItem->setFlags(Qt::NoItemFlags);
+    descriptionItem->setFlags(Qt::ItemIsEnabled);
     m_table->setItem(row, 0, keyItem);
     m_table->setItem(row, 1, descriptionItem);
 }

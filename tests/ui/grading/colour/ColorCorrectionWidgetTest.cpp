@@ -1,3 +1,6 @@
+#include "ui/widgets/ApplicationStyleGuard.h"
+#include "ui/widgets/TextFitCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ColourTestSupport.h"
 
 #include "ui/grading/colour/ColorCorrectionWidget.h"
@@ -383,6 +386,27 @@ TEST_F(ColorCorrectionWidgetTest, StillsModesFoldSectionsUnderALegacyVersionOnly
     widget.onClipChanged(rawClip({.colorVersion = 2}));
     EXPECT_FALSE(shown(W::Gains));
     EXPECT_TRUE(shown(W::WhiteBalance));
+}
+
+// Under QLM2, under the program's style, each of the three folding rows is titled with what it holds, the
+// title whole.
+TEST_F(ColorCorrectionWidgetTest, TheQlm2FoldingRowsAreTitled)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    W widget;
+    widget.onClipChanged(rawClip({.colorVersion = 3}));
+    widget.show();
+    QCoreApplication::processEvents();
+    QStringList titles;
+    for (W::Section s : {W::Qlm2Section1, W::Qlm2Section2, W::Qlm2Section3}) {
+        auto* const title = widget.sectionHeader(s)->findChild<QLabel*>();
+        ASSERT_TRUE(title) << s;
+        EXPECT_TRUE(title->isVisible()) << s;
+        EXPECT_TRUE(textFits(title)) << s;
+        titles << title->text();
+    }
+    EXPECT_EQ(titles, (QStringList{"Output Transform", "ISO and Exposure", "White Balance"}));
 }
 
 TEST_F(ColorCorrectionWidgetTest, TheHlqRowStaysHiddenWhenItsSectionUnfolds)

@@ -5,9 +5,12 @@
 #include "ui/grading/hotkeys/HKeyWindow.h"
 #include "ui/grading/hotkeys/HKeyWindowLauncher.h"
 #include "support/ScreenRun.h"
+#include "ui/widgets/ApplicationStyleGuard.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QImage>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -90,8 +95,8 @@ TEST_F(HKeyWindowTest, RowsListTheActionsThenTheFixedKeys)
 
     QTableWidget* table = window.table();
     EXPECT_EQ(table->columnCount(), 2);
-    EXPECT_EQ(table->item(0, 0)->flags(), Qt::NoItemFlags);
-    EXPECT_EQ(table->item(0, 1)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(table->item(0, 0)->flags(), Qt::ItemIsEnabled);
+    EXPECT_EQ(table->item(0, 1)->flags(), Qt::ItemIsEnabled);
     EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), 18);
     EXPECT_FALSE(table->showGrid());
     EXPECT_EQ(table->focusPolicy(), Qt::NoFocus);
@@ -155,6 +160,37 @@ TEST_F(HKeyWindowTest, ReopensWhereLastClosedWithAKey)
     });
     EXPECT_EQ(third, first);
     EXPECT_EQ(same, launcher.window());
+}
+
+// Under the program's style every row reads in the text colour on the table's base, not greyed out as a
+// disabled row, and a click on it selects nothing.
+TEST_F(HKeyWindowTest, RowsAreDrawnInTheTextColour)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    add("player.play", "Play-Stop Toggle", QKeySequence(Qt::Key_Space));
+    HKeyWindow window(&actions);
+    window.show();
+    QTableWidget* const table = window.table();
+    QCoreApplication::processEvents();
+    QImage const shot = table->viewport()->grab().toImage();
+    QPalette const palette = table->palette();
+    int const base = qGray(palette.color(QPalette::Active, QPalette::Base).rgb());
+    int const text = qGray(palette.color(QPalette::Active, QPalette::Text).rgb());
+    ASSERT_GT(std::abs(text - base), 100) << "the style's text stands out from its base";
+    for (int row : {0, 1, table->rowCount() - 1}) {
+        for (int column : {0, 1}) {
+            QRect const cell = table->visualItemRect(table->item(row, column)) & shot.rect();
+            int contrast = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    contrast = std::max(contrast, std::abs(qGray(shot.pixel(x, y)) - base));
+            EXPECT_GE(contrast, std::abs(text - base) * 8 / 10)
+                << table->item(row, column)->text().toStdString() << " is drawn greyed out";
+        }
+    }
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 1)).center());
+    EXPECT_TRUE(table->selectedItems().isEmpty());
 }
 
 // On the screen it opens on, framed by a window manager: 375 x 800 where that fits, and no taller than the

@@ -2,6 +2,8 @@
 // own and generated raw clips with a camera PIN.
 #pragma once
 
+#include "ui/widgets/ApplicationStyleGuard.h"
+
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
@@ -81,32 +83,6 @@ inline Masks masksOf(boost::shared_ptr<TOVA::Clip> const& clip)
         out << std::make_tuple(mask->x, mask->y, mask->enabled);
     return out;
 }
-
-// The application's style as a case found it: the panel's buttons and dialogs put the program's style
-// sheet, palette and font on the application for good, which would change how the next case paints.
-class ApplicationStyleGuard
-{
-public:
-    ApplicationStyleGuard()
-        : m_sheet(qApp->styleSheet()), m_palette(QApplication::palette()), m_font(QApplication::font()),
-          m_applied(qApp->property(AppliedStyleProperty))
-    {
-    }
-    ~ApplicationStyleGuard()
-    {
-        qApp->setStyleSheet(m_sheet);
-        QApplication::setPalette(m_palette);
-        QApplication::setFont(m_font);
-        qApp->setProperty(AppliedStyleProperty, m_applied);
-    }
-
-private:
-    static constexpr char const* AppliedStyleProperty = "tovaApplicationStyle";
-    QString m_sheet;
-    QPalette m_palette;
-    QFont m_font;
-    QVariant m_applied;
-};
 
 class PixelMaskTest : public ::testing::Test
 {
