@@ -98,10 +98,22 @@ CommandQueue::CommandQueue(DevicePtr device, uint64_t maxCommandBufferCount)
         zarn::os::lowerCurrentThreadToWorkerPriority();
         Core::run(core);
     });
-    m_completer = std::thread([core = m_core] {
-        zarn::os::lowerCurrentThreadToWorkerPriority();
-        Core::complete(core);
-    });
+    // Without room for the second thread the first is ended before the failure leaves: a joinable thread
+    // destroyed in the unwinding would end the process.
+    try {
+        m_completer = std::thread([core = m_core] {
+            zarn::os::lowerCurrentThreadToWorkerPriority();
+            Core::complete(core);
+        });
+    } catch (...) {
+        {
+            std::lock_guard lock(m_core->mutex);
+            m_core->stop = true;
+        }
+        m_core->workAvailable.notify_all();
+        m_worker.join();
+        throw;
+    }
 }
 
 CommandQueue::~CommandQueue()

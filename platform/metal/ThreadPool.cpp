@@ -1,5 +1,8 @@
 #include "platform/metal/ThreadPool.h"
 
+#include <new>
+#include <system_error>
+
 #include "platform/os/WorkerPriority.h"
 
 #include "platform/os/UsableCpuCount.h"
@@ -31,13 +34,21 @@ ThreadPool& ThreadPool::instance()
 
 ThreadPool::ThreadPool(unsigned threadCount)
 {
-    for (unsigned i = 0; i < threadCount; ++i)
-        m_threads.emplace_back([this] {
-            // Named, so a check for threads left behind can tell the process-wide pool apart.
-            pthread_setname_np(pthread_self(), "MTLRasterPool");
-            zarn::os::lowerCurrentThreadToWorkerPriority();
-            work();
-        });
+    // Where the process has no room for more threads the pool works with those that started: the caller of
+    // parallelFor runs tasks itself, so even none is enough. A throw here would end the process, the
+    // started threads being still joinable.
+    try {
+        m_threads.reserve(threadCount);
+        for (unsigned i = 0; i < threadCount; ++i)
+            m_threads.emplace_back([this] {
+                // Named, so a check for threads left behind can tell the process-wide pool apart.
+                pthread_setname_np(pthread_self(), "MTLRasterPool");
+                zarn::os::lowerCurrentThreadToWorkerPriority();
+                work();
+            });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 ThreadPool::~ThreadPool()
