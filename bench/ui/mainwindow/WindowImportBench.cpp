@@ -1,0 +1,273 @@
+// File > Import… in the program's main window: EDLs of 1,000 and 10,000 events over twenty generated raw
+// clips, chosen in the import's file dialog, relinked under the media folder and built into a sequence that
+// the bins and the timeline window take. Each run prints the time from the dialog's answer until the timeline
+// window shows the sequence with every event, the resident memory the import added and the window thread's
+// longest stall meanwhile; then the memory and the longest stall over the next 5 s, while the viewer and the
+// bins follow the new sequence.
+#include "bench/ui/ResidentMemory.h"
+#include "core/Logger.h"
+#include "core/TovaSettings.h"
+#include "core/ZarnApplication.h"
+#include "decode/sdk/K7qSdkLoader.h"
+#include "decode/sdk/Sdk.h"
+#include "frames/TimelineContext.h"
+#include "prefs/ImportGuiSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "support/K7QFixture.h"
+#include "support/StallMeter.h"
+#include "support/TempDir.h"
+#include "timeline/TimeLine_Core.h"
+#include "ui/app/PlxApplication.h"
+#include "ui/interchange/FileImportManager.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/timeline/timeline_win.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr unsigned Clips = 20;
+// How long the window may take before the run counts as failed.
+constexpr int GiveUpMs = 300000;
+// How long the window turns after the sequence is shown, its stalls and memory still counted.
+constexpr int SettleMs = 5000;
+
+struct Fixture
+{
+    Fixture()
+    {
+        // The fixture is kept to the process's end; its folders are not.
+        home.removeAtExit();
+        files.removeAtExit();
+        home.redirectHome();
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.file("data")));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.file("config")));
+        qputenv("QT_QPA_PLATFORM",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+        char const* folder = std::getenv("K7QSDKPATH");
+        K7QSDK::InitializeSdk(folder ? folder : "", K7qSdkLoader::ComponentSet);
+        static int argc = 1;
+        static char name[] = "PellixPro";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<PlxApplication>(argc, argv);
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        {
+            // The camera stream's port is the system's choice, so two runs never contend for one.
+            TovaSettings settings;
+            settings.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
+        }
+
+        QString const media = QString::fromStdString(files.path()) + QStringLiteral("/media");
+        QDir().mkpath(media);
+        QStringList reels;
+        for (unsigned i = 1; i <= Clips; ++i) {
+            k7q::ClipSpec format = pellix::test::tinySpec();
+            format.clip = i;
+            pellix::test::makeK7QClip(media.toStdString(), format, 48);
+            reels << QString::fromStdString(format.baseName());
+        }
+        for (int events : {1000, 10000})
+            edls[events] = writeList(events, reels);
+
+        // The window as the program builds and starts it.
+        window = std::make_unique<TovaMainWindow>();
+        window->init();
+        window->activateWindow();
+        window->raise();
+        timeline = window->findChild<timeline_win*>();
+        manager = window->findChild<FileImportManager*>();
+        importAction = window->findChild<PLXMenuBar*>() ? window->findChild<PLXMenuBar*>()->importAction : nullptr;
+        // The import preferences a user has saved: no settings prompt, into a timeline, media searched in
+        // the media folder.
+        if (ZarnTovaPreferences* const preferences = window->findChild<ZarnTovaPreferences*>()) {
+            ImportGuiSettings& settings = *preferences->getImportGuiSettings();
+            settings.prompt = false;
+            settings.destination = 1;
+            settings.sources = QStringList{media};
+        }
+        if (manager)
+            QObject::connect(manager, &FileImportManager::toTimeline,
+                             [this](SequencePtr const& sequence) { imported = sequence; });
+        for (int i = 0; i < 100; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    QString writeList(int events, QStringList const& reels)
+    {
+        QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
+        for (int i = 0; i < events; ++i) {
+            QByteArray const reel = reels[i % reels.size()].toLatin1();
+            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel +
+                    "_001 V\tC\t10:00:00:00 10:00:01:23 00:00:00:00 00:00:02:00\n* FROM CLIP NAME: " + reel +
+                    "_001.K7Q\n\n";
+        }
+        QString const path = QString::fromStdString(files.path()) + QStringLiteral("/cut%1.edl").arg(events);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return path;
+    }
+
+    pellix::test::TempDir home;
+    pellix::test::TempDir files;
+    std::unique_ptr<PlxApplication> app;
+    std::unique_ptr<TovaMainWindow> window;
+    timeline_win* timeline = nullptr;
+    FileImportManager* manager = nullptr;
+    QAction* importAction = nullptr;
+    std::map<int, QString> edls;
+    SequencePtr imported;
+};
+
+std::unique_ptr<Fixture>& fixtureHolder()
+{
+    static std::unique_ptr<Fixture> made;
+    return made;
+}
+
+Fixture& fixture()
+{
+    if (!fixtureHolder())
+        fixtureHolder() = std::make_unique<Fixture>();
+    return *fixtureHolder();
+}
+
+// The program's shut-down order: the window, the pool's loads, the decoding context, the application and
+// the raw-clip library; left to the exit, the window's threads would outlive what they use.
+void shutDown()
+{
+    std::unique_ptr<Fixture>& f = fixtureHolder();
+    if (!f)
+        return;
+    f->window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    Logger::Instance().cleanupAnalytics();
+    TimelineContext::shared()->shutdown();
+    f->app.reset();
+    f.reset();
+    K7QSDK::FinalizeSdk();
+}
+
+// Answers the import's file dialog with a path, as the user's choice would, and notes the moment; any other
+// dialog that asks something (the progress box aside) is turned down and named, since the run then measures
+// something else.
+class DialogAnswer : public QObject
+{
+public:
+    explicit DialogAnswer(QString path) : m_path(std::move(path))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
+        m_timer.start();
+    }
+    bool answered() const { return m_answered.isValid(); }
+    QElapsedTimer const& answeredAt() const { return m_answered; }
+    QString const& unexpected() const { return m_unexpected; }
+
+private:
+    void look()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* const dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || qobject_cast<QProgressDialog*>(dialog))
+                continue;
+            if (auto* const files = qobject_cast<QFileDialog*>(dialog); files && !answered()) {
+                files->selectFile(m_path);
+                m_answered.start();
+                dialog->accept();
+            } else if (!files) {
+                m_unexpected = dialog->windowTitle();
+                dialog->reject();
+            }
+        }
+    }
+
+    QString m_path;
+    QTimer m_timer;
+    QElapsedTimer m_answered;
+    QString m_unexpected;
+};
+
+void ImportThroughWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    if (!f.timeline || !f.manager || !f.importAction) {
+        state.SkipWithError("the window lacks its timeline, its import or File > Import…");
+        return;
+    }
+    double shown = 0;
+    double added = 0;
+    double settled = 0;
+    double longest = 0;
+    double longestAfter = 0;
+    for (auto _ : state) {
+        f.imported.reset();
+        double const before = residentMiB();
+        DialogAnswer answer(f.edls[events]);
+        StallMeter meter;
+        // The menu's action, as a click on File > Import… fires it; the import runs inside it.
+        f.importAction->trigger();
+        auto const complete = [&f, events] {
+            SequencePtr const current = f.timeline->getTimeLine();
+            return f.imported && current == f.imported && current->totalSlugCount() == events;
+        };
+        QElapsedTimer wall;
+        wall.start();
+        while (!complete() && answer.unexpected().isEmpty() && wall.elapsed() < GiveUpMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!answer.answered() || !complete()) {
+            state.SkipWithError(answer.unexpected().isEmpty()
+                                    ? "the timeline window does not show the sequence with every event"
+                                    : qPrintable(QStringLiteral("a dialog asked: ") + answer.unexpected()));
+            break;
+        }
+        shown = answer.answeredAt().nsecsElapsed() * 1e-9;
+        added = residentMiB() - before;
+        longest = meter.longestMs();
+        // The viewer and the thumbnails follow the new sequence meanwhile.
+        meter.reset();
+        wall.restart();
+        while (wall.elapsed() < SettleMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longestAfter = meter.longestMs();
+        settled = residentMiB() - before;
+        state.SetIterationTime(shown);
+    }
+    state.counters["events"] = events;
+    state.counters["shown_s"] = shown;
+    state.counters["added_MiB"] = added;
+    state.counters["added_after_5s_MiB"] = settled;
+    state.counters["window_longest_ms"] = longest;
+    state.counters["longest_after_ms"] = longestAfter;
+}
+
+BENCHMARK(ImportThroughWindow)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shutDown();
+    return 0;
+}
