@@ -192,6 +192,9 @@ private:
                 files->selectFile(m_path);
                 m_answered.start();
                 dialog->accept();
+                // Afterwards only an unexpected question is looked for: less often, so that the look
+                // itself does not weigh on the window's thread.
+                m_timer.setInterval(100);
             } else if (!files) {
                 m_unexpected = dialog->windowTitle();
                 dialog->reject();
