@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWriteLocker>
 
+#include <algorithm>
 #include <atomic>
 
 Q_DECLARE_METATYPE(boost::shared_ptr<AutoSaveVmkItem>)
@@ -72,12 +73,18 @@ AutoSaveVmkManager::findItemLocked(boost::shared_ptr<TOVA::Clip> const& clip) co
 
 void AutoSaveVmkManager::sweepItemsLocked()
 {
+    // Only once the items have doubled since the last sweep: a sweep on every registration makes a long
+    // edit list's thousands of clips cost the square of their count. An entry left for a gone clip is
+    // harmless meanwhile: look-ups check identity, and a new clip at its address replaces it.
+    if (m_items.size() < std::max(64, 2 * m_itemsAfterSweep))
+        return;
     for (auto it = m_items.begin(); it != m_items.end();) {
         if (it->clip.expired())
             it = m_items.erase(it);
         else
             ++it;
     }
+    m_itemsAfterSweep = m_items.size();
 }
 
 void AutoSaveVmkManager::registerClip(boost::shared_ptr<TOVA::Clip> const& clip)

@@ -72,6 +72,7 @@ private:
     findItemLocked(boost::shared_ptr<TOVA::Clip> const& clip) const;
 
     QMap<TOVA::Clip const*, ItemEntry> m_items;
+    int m_itemsAfterSweep = 0;
     mutable QReadWriteLock m_itemsLock;
     // Ordered by the identity of the clip's shared ownership: one entry per clip.
     std::set<boost::shared_ptr<TOVA::Clip>, boost::owner_less<boost::shared_ptr<TOVA::Clip>>> m_pending;

@@ -82,7 +82,9 @@ SlugPtr TimeLine_Core::findSlug(ClipPtr const& clip) const
 {
     TimelineReadLocker locker(lock());
     for (TrackPtr const& track : getVisibleTracks()) {
-        for (SlugPtr const& slug : track->getSlugs()) {
+        // Read-only: a loop over the temporary list would copy every slug of the track on each call.
+        SlugList const slugs = track->getSlugs();
+        for (SlugPtr const& slug : slugs) {
             if (slug->getClip() == clip)
                 return slug;
         }

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,12 +57,22 @@ Clipptr_t standIn(ClipptrList const& clips, Clipptr_t const& clip)
     return clip;
 }
 
+// One pass with the owners seen so far: a long edit list gives the panel thousands of clips.
 ClipptrList distinctByMarkers(ClipptrList const& clips)
 {
     ClipptrList distinct;
-    for (Clipptr_t const& clip : clips)
-        if (!clip || standIn(distinct, clip) == clip)
+    QSet<TOVA::Clip const*> owners;
+    for (Clipptr_t const& clip : clips) {
+        if (!clip) {
             distinct << clip;
+            continue;
+        }
+        TOVA::Clip const* const owner = markerOwner(clip);
+        if (!owners.contains(owner)) {
+            owners.insert(owner);
+            distinct << clip;
+        }
+    }
     return distinct;
 }
 
@@ -236,8 +247,14 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
 
     ClipptrList const current = m_model->getClipList();
     bool replace = clips.size() != current.size();
-    for (int i = 0; !replace && i < clips.size(); ++i)
-        replace = !current.contains(clips.at(i));
+    if (!replace) {
+        QSet<TOVA::Clip const*> held;
+        held.reserve(current.size());
+        for (Clipptr_t const& clip : current)
+            held.insert(clip.get());
+        for (int i = 0; !replace && i < clips.size(); ++i)
+            replace = !held.contains(clips.at(i).get());
+    }
     if (replace)
         m_model->setClipList(clips);
 
