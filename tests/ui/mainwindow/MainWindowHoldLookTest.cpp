@@ -6,6 +6,8 @@
 #include "look/ClipLookSettings.h"
 #include "frames/TovaZarnImage.h"
 #include "grading/ColorCorrection.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "viewer/render/SceneMetalWidget.h"
 
 #include <QApplication>

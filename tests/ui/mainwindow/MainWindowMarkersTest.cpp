@@ -6,6 +6,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"
+#include "look/ClipLookSettings.h"
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "ui/app/PlxApplication.h"
 #include "ui/browser/BrowserViewAggregate.h"
