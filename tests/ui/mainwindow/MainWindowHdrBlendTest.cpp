@@ -6,8 +6,10 @@
 #include "core/Logger.h"
 #include "core/ScopedLoggerState.h"
 #include "effects/HdrBlendSettings.h"
+#include "frames/TimelineContext.h"
 #include "frames/TovaZarnImage.h"
 #include "grading/ColorCorrection.h"
+#include "imaging/metal/Context.h"
 #include "look/ClipLookSettings.h"
 #include "support/CapturingLogSink.h"
 #include "ui/grading/colour/HdrWidget.h"
@@ -109,6 +111,20 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* const panel = window.findChild<HdrWidget*>();
     ASSERT_NE(panel, nullptr);
+    // The viewer develops on the Metal layer, as it does wherever no OpenCL device is enabled.
+    Metal::Context& metal = *TimelineContext::shared()->metalContext;
+    bool const metalWasOn = metal.isEnabled();
+    ASSERT_TRUE(metalWasOn || metal.enable());
+    struct MetalState
+    {
+        Metal::Context& metal;
+        bool on;
+        ~MetalState()
+        {
+            if (!on)
+                metal.disable();
+        }
+    } const restore{metal, metalWasOn};
 
     QObject guard;
     std::optional<QImage> last;
