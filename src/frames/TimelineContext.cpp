@@ -27,7 +27,6 @@ constexpr std::uint64_t kStatHostCacheSize = 130;
 constexpr unsigned long kGiB = 1073741824ul;
 constexpr unsigned long kInteropReserve = 3221225472ul;
 
-
 // The simultaneous renders the image-processing context was configured with; 6 before init.
 int renderThreadCount(const ZarnImageProcessing::Context& context)
 {
