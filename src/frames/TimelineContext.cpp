@@ -27,13 +27,6 @@ constexpr std::uint64_t kStatHostCacheSize = 130;
 constexpr unsigned long kGiB = 1073741824ul;
 constexpr unsigned long kInteropReserve = 3221225472ul;
 
-// Graph workers and the decoder report errors as text; it is logged as it stands, never as a format.
-void graphErrorHandler(const std::string& text)
-{
-    if (ZarnImageProcessing::loggerAlive())
-        Logger::Instance().log(4, "%s", text.c_str());
-}
-
 // The simultaneous renders the image-processing context was configured with; 6 before init.
 int renderThreadCount(const ZarnImageProcessing::Context& context)
 {
@@ -101,6 +94,20 @@ void TimelineContext::connectHostCache()
         boost::bind(&TimelineContext::item_removed_from_hip_cache, this, boost::placeholders::_1));
 }
 
+void GraphErrorLog::report(const std::string& text)
+{
+    {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        // A frame asked again and again fails the same way each time: the failure is told once.
+        if (text == m_last)
+            return;
+        m_last = text;
+    }
+    // Logged as it stands, never as a format.
+    if (ZarnImageProcessing::loggerAlive())
+        Logger::Instance().log(4, "%s", text.c_str());
+}
+
 void TimelineContext::connectGraphProcessor(ZarnImageProcessing::GraphImageProcessorThread& processor)
 {
     processor.setInitThreadFunction(boost::bind(&TimelineContext::initThread, this));
@@ -109,7 +116,7 @@ void TimelineContext::connectGraphProcessor(ZarnImageProcessing::GraphImageProce
         boost::bind(&TimelineContext::nodeStarted, this, boost::placeholders::_1));
     processor.nodeFinishedSignal.connect(
         boost::bind(&TimelineContext::nodeFinished, this, boost::placeholders::_1));
-    processor.errorSignal.connect(&graphErrorHandler);
+    processor.errorSignal.connect([this](const std::string& text) { graphErrors.report(text); });
 }
 
 void TimelineContext::localInit()

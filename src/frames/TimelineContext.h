@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,17 @@ struct ContextOptions;
 namespace Effect {
 class Context;
 }
+
+// Logs what the graph processors report, a failure repeated frame after frame once.
+class GraphErrorLog
+{
+public:
+    void report(const std::string& text);
+
+private:
+    std::mutex m_mutex;
+    std::string m_last;
+};
 
 // The process-wide owner of every processing context the decode and render machinery needs, and of the
 // two graph processors every per-frame graph runs on.
@@ -107,6 +119,8 @@ public:
     std::vector<OpenCL::Context*> openCLContexts;
     std::unique_ptr<Metal::Context> metalContext;
     std::vector<Metal::Context*> metalContexts;
+    // Before the graph processors, which report into it until they are gone.
+    GraphErrorLog graphErrors;
     std::unique_ptr<ZarnImageProcessing::GraphImageProcessorThread> singleGraphProcessor;
     std::unique_ptr<ZarnImageProcessing::GraphImageProcessorThread> graphProcessorPool;
     std::unique_ptr<Effect::Context> effectContext;

@@ -193,11 +193,19 @@ TEST_F(TimelineContextTest, FrameCacheIsLeftAloneWithoutOpenCLUnlessForced)
     EXPECT_EQ(context.imageProcessingContext->hostCache.bound(), 256ull << 20);
 }
 
-TEST_F(TimelineContextTest, GraphErrorTextsAreLoggedAsTheyStand)
+// A frame the viewer asks again and again fails the same way each time: one line, until another failure.
+TEST_F(TimelineContextTest, GraphErrorTextsAreLoggedAsTheyStandAndARepeatOnce)
 {
     TimelineContext context;
+    for (int i = 0; i < 5; ++i) {
+        context.graphProcessorPool->errorSignal("decode failed at %s %d");
+        context.singleGraphProcessor->errorSignal("decode failed at %s %d");
+    }
+    EXPECT_EQ(log.count("decode failed at %s %d"), 1);
+    context.graphProcessorPool->errorSignal("Error: HDR Simple Blend - Bad A or X image");
     context.graphProcessorPool->errorSignal("decode failed at %s %d");
-    EXPECT_TRUE(log.contains("decode failed at %s %d"));
+    EXPECT_EQ(log.count("Bad A or X image"), 1);
+    EXPECT_EQ(log.count("decode failed at %s %d"), 2);
 }
 
 TEST_F(TimelineContextTest, ShutsDownOnceAndRebuildsWithItsCacheCallbacks)

@@ -193,13 +193,19 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     auto const blend = settings ? settings->copy() : boost::shared_ptr<HdrBlendSettings>();
     int const mode = blend ? int(blend->getHdrSetting()) : 0;
     if (mode == HdrBlendSettings::Duospan) {
+        // The blend takes OpenCL images on OpenCL and host images everywhere else: its two branches run
+        // where it does, a Metal request's on the CPU.
+        bool const onOpenCL = rawGraphBackend(request) == RawGraphBackend::OpenCL;
+        FrameContext branch = request;
+        if (!onOpenCL)
+            branch.useMetal = false;
         auto root = boost::make_shared<GraphNode>();
-        NodePtr const aGraph = createDecodeGraphForATrack(context, request, key, width, height);
-        NodePtr const xGraph = createDecodeGraphForXTrack(context, request, key, width, height);
+        NodePtr const aGraph = createDecodeGraphForATrack(context, branch, key, width, height);
+        NodePtr const xGraph = createDecodeGraphForXTrack(context, branch, key, width, height);
         ZarnImageProcessing::Hdr_SimpleBlend_Component_Settings blendSettings;
         blendSettings.bias = blend->getBias();
         RawGraphComponent component;
-        if (request.useOpenCL) {
+        if (onOpenCL) {
             auto ocl = boost::make_shared<ZarnImageProcessing::OCLHdr_SimpleBlend_Component>(
                 context->imageProcessingContext, context->openCLContext);
             ocl->setup(blendSettings);

@@ -5,14 +5,12 @@
 #include "imaging/cpu/OutputImage.h"
 #include "imaging/cpu/SampleTraits.h"
 
-#include <cstdio>
+#include <string>
+#include <utility>
 
 namespace ZarnImageProcessing {
 
 namespace {
-
-using ComponentSupport::Report;
-using ComponentSupport::report;
 
 struct Weights
 {
@@ -98,28 +96,31 @@ void Hdr_SimpleBlend_Component::setup(const Hdr_SimpleBlend_Component_Settings& 
     settings = blendSettings;
 }
 
+bool Hdr_SimpleBlend_Component::refuse(std::string reason)
+{
+    failure = std::move(reason);
+    return false;
+}
+
 bool Hdr_SimpleBlend_Component::process()
 {
+    failure.clear();
     if (!isReady())
         return false;
     if (parameterSets.size() != 2) {
-        report(Report::StandardError, "Bad number of parameters");
-        return false;
+        return refuse("Bad number of parameters");
     }
     auto a = ComponentSupport::firstHostImage(parameterSets[0]);
     auto x = ComponentSupport::firstHostImage(parameterSets[1]);
     if (!a || !x) {
-        report(Report::StandardError, "Bad A or X image parameter");
-        return false;
+        return refuse("Bad A or X image parameter");
     }
     if (!a->buffer || !x->buffer) {
-        report(Report::StandardError, "Bad A or X image");
-        return false;
+        return refuse("Bad A or X image");
     }
     // X is read with A's layout, so the two must match and hold their pixels.
     if (!sameLayout(*a, *x) || !OutputImage::holdsPixels(*a) || !OutputImage::holdsPixels(*x)) {
-        report(Report::StandardError, "A and X images differ in size or type");
-        return false;
+        return refuse("A and X images differ in size or type");
     }
 
     const std::size_t pixels = a->width * a->height;
@@ -132,16 +133,15 @@ bool Hdr_SimpleBlend_Component::process()
     const bool half = (type == PixelType_RBHA || type == PixelType_RBHF) && channels == 3;
     const bool packed = type == PixelType_DP0B;
     if (!eightBit && !sixteenBit && !half && !packed) {
-        report(Report::StandardError, "Unsupported pixeltype %lu for Hdr_SimpleBlend_Component",
-               static_cast<unsigned long>(type));
-        return false;
+        return refuse("Unsupported pixeltype " + std::to_string(static_cast<unsigned long>(type)) +
+                      " for Hdr_SimpleBlend_Component");
     }
 
     std::uint64_t bytes = 0;
     OutputImage::packedBytes(*a, bytes);
     auto output = OutputImage::create(*this, *a, "HDR Simple Blend Image", bytes);
     if (!output)
-        return false;
+        return refuse("No memory for the blended image");
     output->bufferSize = bytes;
 
     const Weights w{0.5f + 0.5f * settings.bias, 0.5f - 0.5f * settings.bias};

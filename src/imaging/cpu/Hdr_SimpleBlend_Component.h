@@ -18,10 +18,17 @@ public:
     explicit Hdr_SimpleBlend_Component(Context* context);
 
     std::string friendlyName() override { return "HDR Simple Blend"; }
+    // Why the last frame was refused, empty after one that blended; the graph's error line carries it.
+    std::string details() override { return failure; }
     bool process() override;
     void setup(const Hdr_SimpleBlend_Component_Settings& blendSettings);
 
     Hdr_SimpleBlend_Component_Settings settings;
+
+private:
+    bool refuse(std::string reason);
+
+    std::string failure;
 };
 
 } // namespace ZarnImageProcessing

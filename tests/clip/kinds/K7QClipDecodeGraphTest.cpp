@@ -405,6 +405,51 @@ TEST_F(K7QClipDecodeGraphTest, MetalGraphRunsOnTheMetalLayerAndMatchesTheCpuGrap
     metal.disable();
 }
 
+// The simple blend takes host images: on a Metal request, or an OpenCL one made software-only, its two
+// branches stay on the CPU and the CPU blend mixes them; the frame blends as it does on the CPU.
+TEST_F(K7QClipDecodeGraphTest, DuospanBlendRunsWhereItsBranchesDeliver)
+{
+    Metal::Context metal;
+    ASSERT_TRUE(metal.enable());
+    context.metalContext = &metal;
+    clip->setNumSubClipTracks(2);
+    ASSERT_TRUE(clip->getHdrBlendSettings());
+    clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::Duospan);
+    clip->getHdrBlendSettings()->setBias(0.25f);
+    request.outputs = {output(32, 16)};
+    request.debayerMode = 1;
+
+    auto run = [&](char const* name) -> std::vector<std::uint8_t> {
+        SCOPED_TRACE(name);
+        Node root = build();
+        Node const blend = TOVA::K7QClip::findLeafNode(root);
+        EXPECT_EQ(blend->components.front()->friendlyName(), "HDR Simple Blend");
+        for (Node const& branch : root->children)
+            for (Node node = branch; node && node != blend;
+                 node = node->children.empty() ? Node() : node->children.front())
+                EXPECT_FALSE(boost::dynamic_pointer_cast<MetalComponent>(node->components.front()))
+                    << node->components.front()->friendlyName();
+        auto const capture = captureAfter(blend, &processing);
+        GraphImageProcessor processor(false, nullptr);
+        std::vector<std::string> errors;
+        processor.errorSignal.connect([&](std::string const& text) { errors.push_back(text); });
+        EXPECT_TRUE(processor.processGraph(root, name));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        return capture->image ? bytesOf(*capture->image) : std::vector<std::uint8_t>();
+    };
+    request.softwareOnly = true;
+    auto const cpu = run("on the CPU");
+    ASSERT_FALSE(cpu.empty());
+    request.softwareOnly = false;
+    request.useMetal = true;
+    EXPECT_EQ(run("Metal request"), cpu);
+    request.useMetal = false;
+    request.useOpenCL = true;
+    request.softwareOnly = true;
+    EXPECT_EQ(run("software-only OpenCL request"), cpu);
+    metal.disable();
+}
+
 TEST_F(K7QClipDecodeGraphTest, OpenCLGraphRunsOnPocl)
 {
     REQUIRE_OPENCL(cl);

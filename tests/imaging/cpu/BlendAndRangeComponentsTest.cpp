@@ -8,6 +8,9 @@
 
 #include <Imath/half.h>
 
+#include <string>
+#include <vector>
+
 using namespace ZarnImageProcessing;
 using namespace CpuComponentFixture;
 
@@ -73,26 +76,35 @@ TEST(HdrSimpleBlendComponentTest, WeightsByType)
     EXPECT_EQ(sampleVector(*out), word(200, 1023, 0));
 }
 
-TEST(HdrSimpleBlendComponentTest, Refusals)
+// A refused frame says why with the error the graph reports, not on the standard error stream.
+TEST(HdrSimpleBlendComponentTest, RefusalsCarryTheirReason)
 {
     Context context(0);
     auto small = imageOf<std::uint8_t>(PixelType_BGR8, 1, 1, 3, {1, 2, 3});
     auto wide = makeImage(PixelType_BGR8, 2, 1, 3, 1, countingByte);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(blend(context, 0.0f, small, wide));
-    EXPECT_FALSE(blend(context, 0.0f, small, imageOf<std::uint16_t>(PixelType_RB6I, 1, 1, 3, {1, 2, 3})));
-    EXPECT_FALSE(blend(context, 0.0f, makeImage(PixelType_BRAF, 1, 1, 4, 4, countingByte),
-                       makeImage(PixelType_BRAF, 1, 1, 4, 4, countingByte)));
-    auto three = boost::make_shared<Hdr_SimpleBlend_Component>(&context);
-    for (int i = 0; i < 3; ++i)
-        three->addParameter(small);
-    EXPECT_FALSE(three->process());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "A and X images differ in size or type\nA and X images differ in size or type\n"
-              "Unsupported pixeltype " +
-                  std::to_string(PixelType_BRAF) +
-                  " for Hdr_SimpleBlend_Component\nBad number of parameters\n");
-
+    auto floats = makeImage(PixelType_BRAF, 1, 1, 4, 4, countingByte);
+    struct Case
+    {
+        std::vector<boost::shared_ptr<HostImageParameter>> inputs;
+        std::string reason;
+    } const cases[] = {
+        {{small, wide}, "A and X images differ in size or type"},
+        {{small, imageOf<std::uint16_t>(PixelType_RB6I, 1, 1, 3, {1, 2, 3})},
+         "A and X images differ in size or type"},
+        {{floats, floats},
+         "Unsupported pixeltype " + std::to_string(PixelType_BRAF) + " for Hdr_SimpleBlend_Component"},
+        {{small, small, small}, "Bad number of parameters"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.reason);
+        auto component = boost::make_shared<Hdr_SimpleBlend_Component>(&context);
+        for (auto const& input : c.inputs)
+            component->addParameter(input);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(component->process());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(component->details(), c.reason);
+    }
     context.memoryPool.reset();
     auto starved = boost::make_shared<Hdr_SimpleBlend_Component>(&context);
     starved->addParameter(small);

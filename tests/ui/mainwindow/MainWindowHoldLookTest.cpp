@@ -3,12 +3,15 @@
 #include "MainWindowClips.h"
 
 #include "clip/Clip.h"
-#include "look/ClipLookSettings.h"
 #include "frames/TovaZarnImage.h"
 #include "grading/ColorCorrection.h"
+#include "look/ClipLookSettings.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "viewer/render/SceneMetalWidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QTest>
 #include <QUndoStack>
@@ -138,6 +141,79 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
         EXPECT_EQ(field, std::optional<float>(-1.5f));
         EXPECT_EQ(stack->index(), steps);
     }
+}
+
+// Ctrl+G in the window switches the viewer between the graded picture and the primary development alone,
+// and back: the grade itself, its field and the undo history stay as they are.
+TEST_F(MainWindowHoldLookTest, CtrlGTogglesTheGradeOffAndOnAgain)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    openFromFileBrowser(w, rawClip(QStringLiteral("toggled")));
+    if (HasFatalFailure())
+        return;
+    Clipptr_t const clip = w.viewer->getCurrentClip();
+    ASSERT_TRUE(clip && clip->getLookSettings());
+    ASSERT_GE(clip->getColorVersion(), 3) << "grade selection needs a current colour version";
+
+    QObject guard;
+    std::optional<QImage> last;
+    int frames = 0;
+    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
+                         if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
+                             last = picture(*list.first().image);
+                             ++frames;
+                         }
+                     });
+    auto const next = [&](auto&& act) {
+        int const before = frames;
+        act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 10000)) << "no new frame";
+        // The last picture once the viewer has been quiet for a while.
+        for (int seen = -1; seen != frames;) {
+            seen = frames;
+            QTest::qWait(500);
+        }
+        return last.value_or(QImage());
+    };
+    next([&] { w.viewer->view()->redrawCurrentFrame(); });
+
+    ColorCorrection* const grading = Access::colorCorrection(window);
+    ASSERT_NE(grading, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 10000));
+    ClipLookSettings& look = *clip->getLookSettings();
+    QImage const graded = next([&] { grading->onExposureAdjustDelta(look.ExposureAdjust().get(), -1.5); });
+    ASSERT_FALSE(graded.isNull());
+    QUndoStack* const stack = window.getProjectManager()->getActiveProject()->getUndoStack();
+    int const steps = stack->index();
+    std::optional<float> field;
+    QObject::connect(grading, qOverload<float>(&ColorCorrection::setExposureAdjust), &guard,
+                     [&](float value) { field = value; });
+
+    // The viewer's grade box: "Full Graded QLM2 Mode" or "Primary Development Only".
+    QComboBox* gradeBox = nullptr;
+    for (auto* box : w.viewer->findChildren<QComboBox*>())
+        if (box->findText(QStringLiteral("Primary Development Only")) >= 0)
+            gradeBox = box;
+    ASSERT_NE(gradeBox, nullptr);
+    ASSERT_EQ(gradeBox->currentIndex(), 0);
+    EXPECT_TRUE(gradeBox->isEnabled());
+
+    w.viewer->setFocus();
+    QImage const primary = next([&] { QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier); });
+    EXPECT_EQ(gradeBox->currentIndex(), 1);
+    EXPECT_NE(primary, graded) << "Ctrl+G left the graded picture on screen";
+    QImage const back = next([&] { QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier); });
+    EXPECT_EQ(gradeBox->currentIndex(), 0);
+    EXPECT_EQ(back, graded) << "a second Ctrl+G did not bring the grade back";
+    EXPECT_FLOAT_EQ(float(look.ExposureAdjust().get()), -1.5f);
+    EXPECT_FALSE(field.has_value() && *field != -1.5f);
+    EXPECT_EQ(stack->index(), steps);
 }
 
 } // namespace
