@@ -134,6 +134,8 @@ public:
     unsigned long getStartOfPreviousSlug(unsigned long frame) const;
     unsigned long getStartOfNextSlug(unsigned long frame) const;
     SlugPtr findSlug(ClipPtr const& clip) const;
+    // findSlug for each clip, in one pass over the tracks.
+    SlugList findSlugs(ClipList const& clips) const;
     SlugList findSelectedSlugs() const;
 
     // Audio channels.

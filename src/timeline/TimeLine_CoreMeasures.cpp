@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <unordered_map>
 
 namespace TIMELINE {
 
@@ -90,6 +91,30 @@ SlugPtr TimeLine_Core::findSlug(ClipPtr const& clip) const
         }
     }
     return m_blackSlug;
+}
+
+SlugList TimeLine_Core::findSlugs(ClipList const& clips) const
+{
+    TimelineReadLocker locker(lock());
+    std::unordered_map<TOVA::Clip const*, SlugPtr> first;
+    first.reserve(size_t(clips.size()));
+    for (ClipPtr const& clip : clips)
+        first.emplace(clip.get(), SlugPtr());
+    for (TrackPtr const& track : getVisibleTracks()) {
+        SlugList const slugs = track->getSlugs();
+        for (SlugPtr const& slug : slugs) {
+            auto const found = first.find(slug->getClip().get());
+            if (found != first.end() && !found->second)
+                found->second = slug;
+        }
+    }
+    SlugList result;
+    result.reserve(clips.size());
+    for (ClipPtr const& clip : clips) {
+        SlugPtr const& slug = first[clip.get()];
+        result << (slug ? slug : SlugPtr(m_blackSlug));
+    }
+    return result;
 }
 
 SlugList TimeLine_Core::findSelectedSlugs() const

@@ -352,6 +352,13 @@ TEST(TimeLine_CoreTest, ClipQueriesWalkTracksThenSlugs)
     EXPECT_TRUE(timeline.getAllClips(9).isEmpty());
     EXPECT_EQ(timeline.findSelectedClips(), QList<boost::shared_ptr<TOVA::Clip>>() << other->getClip());
     EXPECT_EQ(timeline.findSlug(boost::shared_ptr<TOVA::Clip>(clip)), first);
+    // The one-pass look-up of many clips finds what the look-up of each finds, absent clips included.
+    TestClipPtr const absent = makeClip(10);
+    TimeLine_Core::ClipList const asked{other->getClip(), clip, absent, clip};
+    SlugList const found = timeline.findSlugs(asked);
+    ASSERT_EQ(found.size(), asked.size());
+    for (int i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(found.at(i), timeline.findSlug(asked.at(i))) << i;
     EXPECT_FALSE(timeline.hasOnlyOneClip());
     EXPECT_EQ(timeline.getFirstClip(), other->getClip());
     EXPECT_EQ(timeline.getFrameRate(), 24.0f);

@@ -135,6 +135,7 @@ public:
     int64_t getClipFrameNumber() override;
     int64_t getSequenceFrameNumber() override;
     int64_t getClipTimelineOffset(Clipptr_t const& clip) override;
+    QList<int64_t> getClipTimelineOffsets(QList<Clipptr_t> const& clips) override;
     void setClipFrameNumber(Clipptr_t const& clip, int64_t frame) override;
     void setSequenceFrameNumber(int64_t frame) override;
     void setFrame(TIMELINE::frame_t const& frame) override;

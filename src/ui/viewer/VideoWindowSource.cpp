@@ -388,6 +388,20 @@ int64_t VideoWindow::getClipTimelineOffset(Clipptr_t const& clip)
     return int64_t(slug->Start()) - int64_t(slug->ClipStart());
 }
 
+QList<int64_t> VideoWindow::getClipTimelineOffsets(QList<Clipptr_t> const& clips)
+{
+    TIMELINE::frame_t const current = sceneFrame();
+    QList<int64_t> offsets;
+    if (!current.source) {
+        for (int i = 0; i < clips.size(); ++i)
+            offsets << 0;
+        return offsets;
+    }
+    for (TIMELINE::SlugPtr const& slug : current.source->findSlugs(clips))
+        offsets << (slug ? int64_t(slug->Start()) - int64_t(slug->ClipStart()) : 0);
+    return offsets;
+}
+
 void VideoWindow::setClipFrameNumber(Clipptr_t const& clip, int64_t frame)
 {
     TIMELINE::frame_t const current = sceneFrame();

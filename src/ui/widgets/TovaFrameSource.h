@@ -3,6 +3,8 @@
 
 #include "frames/FrameRequest.h"
 
+#include <QList>
+
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
@@ -33,6 +35,14 @@ public:
     virtual int64_t getClipFrameNumber() = 0;
     virtual int64_t getSequenceFrameNumber() = 0;
     virtual int64_t getClipTimelineOffset(boost::shared_ptr<TOVA::Clip> const& clip) = 0;
+    // The offsets of many clips at once; a source over a long timeline finds them in one pass.
+    virtual QList<int64_t> getClipTimelineOffsets(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+    {
+        QList<int64_t> offsets;
+        for (auto const& clip : clips)
+            offsets << getClipTimelineOffset(clip);
+        return offsets;
+    }
     virtual void setClipFrameNumber(boost::shared_ptr<TOVA::Clip> const& clip, int64_t frame) = 0;
     virtual void setSequenceFrameNumber(int64_t frame) = 0;
 };

@@ -97,10 +97,14 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     bool ok = error == NoError;
     QStringList dropped;
     std::vector<std::int64_t> written;
+    // Frames whose files are removed for an earlier failure: reported failed, so that every frame is
+    // reported once, whichever writer finishes first.
+    std::vector<std::int64_t> refused;
     QMutexLocker lock(&mFramesMutex);
     auto const own = mFrames.find(exportFrameIndex);
     if (ok && exportFrameIndex > mFirstFailed) {
         dropped << path;
+        refused.push_back(exportFrameIndex);
         ok = false;
         if (own != mFrames.end())
             mFrames.erase(own);
@@ -110,8 +114,10 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     } else {
         mFirstFailed = std::min(mFirstFailed, exportFrameIndex);
         for (auto it = mFrames.lower_bound(mFirstFailed); it != mFrames.end(); it = mFrames.erase(it))
-            if (it->second.written)
+            if (it->second.written && it->first != exportFrameIndex) {
                 dropped << it->second.path;
+                refused.push_back(it->first);
+            }
     }
     while (!mFrames.empty() && mFrames.begin()->second.written) {
         written.push_back(mFrames.begin()->first);
@@ -142,6 +148,8 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
         // Under the lock: the frames are reported in their order, whichever writer finishes them.
         if (!ok && error != NoError)
             job->processingComplete(int(exportFrameIndex), false);
+        for (std::int64_t const frame : refused)
+            job->processingComplete(int(frame), false);
         for (std::int64_t const frame : written)
             job->processingComplete(int(frame), true);
     }

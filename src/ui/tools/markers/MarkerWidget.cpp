@@ -259,10 +259,15 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
         m_model->setClipList(clips);
 
     QMap<Clipptr_t, int> offsets;
-    if (m_source)
+    if (m_source) {
+        ClipptrList present;
         for (Clipptr_t const& clip : clips)
             if (clip)
-                offsets.insert(clip, int(m_source->getClipTimelineOffset(clip)));
+                present << clip;
+        QList<int64_t> const found = m_source->getClipTimelineOffsets(present);
+        for (int i = 0; i < present.size() && i < found.size(); ++i)
+            offsets.insert(present.at(i), int(found.at(i)));
+    }
     m_model->setClipTimelineOffsetMap(offsets);
 
     if (viewerClip != previous)
