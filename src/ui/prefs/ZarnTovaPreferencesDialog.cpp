@@ -189,12 +189,14 @@ QSize ZarnTovaPreferencesDialog::userSize() const
 void ZarnTovaPreferencesDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // A window manager answers the sizes the dialog asked for later, in their order; those, and the layout
-    // growing the dialog to a page's minimum, are not the user's doing.
+    // A window manager answers the sizes the dialog took later, in their order and on a busy machine after
+    // newer ones; those, and the layout growing the dialog to a page's minimum, are not the user's doing.
     if (!isVisible() || mAskedSizes.contains(event->size()))
         return;
-    if (event->oldSize().isValid() && event->size() == event->oldSize().expandedTo(minimumSize()))
+    if (event->oldSize().isValid() && event->size() == event->oldSize().expandedTo(minimumSize())) {
+        mAskedSizes << event->size();
         return;
+    }
     mUserSize = event->size();
 }
 

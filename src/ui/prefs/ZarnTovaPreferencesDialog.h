@@ -65,7 +65,8 @@ private:
     ZarnTovaPreferences* mPreferences = nullptr;
     QDialogButtonBox* mButtons = nullptr;
     QSize mUserSize;
-    // The sizes the dialog gave itself in this showing; any other the window takes is the user's.
+    // The sizes the dialog gave itself in this showing, asked or grown to; any other the window takes is the
+    // user's.
     QList<QSize> mAskedSizes;
     ZarnTovaPreferencesKeyboardPage mKeyboardPage;
     boost::shared_ptr<PluginManager> mPluginManager;

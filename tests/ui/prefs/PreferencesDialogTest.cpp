@@ -420,6 +420,18 @@ TEST_F(PreferencesDialogTest, TabVisitsTheControlsInScreenOrderAndTheListShowsIt
     EXPECT_TRUE(script.done());
 }
 
+// The size once the window manager has answered the last resize: unchanged for a tenth of a second.
+static QSize settledSize(QWidget const& widget)
+{
+    QSize last = widget.size();
+    for (int still = 0, waited = 0; still < 5 && waited < 5000; waited += 20) {
+        QTest::qWait(20);
+        still = widget.size() == last ? still + 1 : 0;
+        last = widget.size();
+    }
+    return last;
+}
+
 // Turning the pages never leaves the dialog at a size nobody chose: on a fresh home it takes each page's
 // size and keeps none, and once the user has sized it, it stays at that size, grown only where a page cannot
 // do with less, and keeps it for the next time.
@@ -435,13 +447,12 @@ TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
         int widest = 0;
         for (int index = 1; index < int(dialog.pages().size()); ++index) {
             dialog.setTab(index);
-            QCoreApplication::processEvents();
-            widest = std::max(widest, dialog.width());
+            widest = std::max(widest, settledSize(dialog).width());
         }
         EXPECT_GT(widest, first.width()) << "a page wider than the first";
         dialog.setTab(0);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(dialog.size(), first);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == first; }, 5000))
+            << dialog.width() << "x" << dialog.height() << " after the first page came back";
         dialog.reject();
     }));
     launcher.showDialog();
@@ -451,13 +462,17 @@ TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
     QSize const chosen(600, 480);
     ModalScript sized;
     sized.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+        // The user drags the dialog once it is up.
+        settledSize(dialog);
         dialog.resize(chosen);
         QCoreApplication::processEvents();
         for (int index : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}) {
             dialog.setTab(index);
-            QCoreApplication::processEvents();
             SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
-            EXPECT_EQ(dialog.size(), chosen.expandedTo(dialog.minimumSizeHint()));
+            // A window manager answers the resize on its own time, later on a busy machine.
+            QSize const expected = chosen.expandedTo(dialog.minimumSizeHint());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == expected; }, 5000))
+                << dialog.width() << "x" << dialog.height();
         }
         EXPECT_EQ(dialog.size(), chosen);
         dialog.accept();
