@@ -7,32 +7,57 @@
 
 namespace TOVA {
 
-ClipStillStore::ClipStillStore()
-    : m_rootBin(new BinClip(QStringLiteral("Stills"))), m_root(new LazyClip(m_rootBin, 0))
-{
-}
+ClipStillStore::ClipStillStore() = default;
 
 ClipStillStore::~ClipStillStore() = default;
+
+BinClip& ClipStillStore::rootBin() const
+{
+    std::call_once(m_rootMade, [this] {
+        m_rootBin.reset(new BinClip(QStringLiteral("Stills")));
+        m_root.reset(new LazyClip(m_rootBin, 0));
+        m_hasRoot.store(true, std::memory_order_release);
+    });
+    return *m_rootBin;
+}
+
+BinClip const* ClipStillStore::madeRootBin() const
+{
+    return m_hasRoot.load(std::memory_order_acquire) ? m_rootBin.get() : nullptr;
+}
+
+boost::shared_ptr<LazyClip> ClipStillStore::getStillRoot() const
+{
+    rootBin();
+    return m_root;
+}
+
+boost::shared_ptr<LazyClip> ClipStillStore::heldStillRoot() const
+{
+    return m_hasRoot.load(std::memory_order_acquire) ? m_root : boost::shared_ptr<LazyClip>();
+}
 
 boost::shared_ptr<ClipStillStore> ClipStillStore::copy(bool first, bool second) const
 {
     boost::shared_ptr<ClipStillStore> store(new ClipStillStore);
     QList<boost::shared_ptr<LazyClip>> copies;
-    for (boost::shared_ptr<LazyClip> const& still : m_rootBin->getContents())
+    for (boost::shared_ptr<LazyClip> const& still : getLazyStills())
         copies << still->copy(first, second);
-    store->addStills(copies);
+    if (!copies.isEmpty())
+        store->addStills(copies);
     return store;
 }
 
 QList<boost::shared_ptr<LazyClip>> ClipStillStore::getLazyStills() const
 {
-    return m_rootBin->getContents();
+    BinClip const* const bin = madeRootBin();
+    return bin ? bin->getContents() : QList<boost::shared_ptr<LazyClip>>();
 }
 
 QList<boost::shared_ptr<Clip>> ClipStillStore::getStills() const
 {
     QList<boost::shared_ptr<Clip>> stills;
-    for (boost::shared_ptr<LazyClip> const& still : m_rootBin->getContents())
+    for (boost::shared_ptr<LazyClip> const& still : getLazyStills())
         stills << (still ? still->getClip() : boost::shared_ptr<Clip>());
     return stills;
 }
@@ -42,7 +67,7 @@ void ClipStillStore::addStills(QList<boost::shared_ptr<LazyClip>> const& stills)
     stillsAboutToBeAdded(stills.size());
     for (boost::shared_ptr<LazyClip> const& still : stills)
         connectToStill(still);
-    m_rootBin->appendClips(stills);
+    rootBin().appendClips(stills);
     stillsAdded();
 }
 
@@ -78,7 +103,7 @@ void ClipStillStore::connectToStill(boost::shared_ptr<LazyClip> const& still)
 {
     if (!still)
         return;
-    still->setParent(m_root);
+    still->setParent(getStillRoot());
     boost::shared_ptr<StillClip> clip = still->toStillClip();
     if (!clip)
         return;
@@ -101,7 +126,7 @@ void ClipStillStore::removeStills(QList<boost::shared_ptr<LazyClip>> const& stil
 {
     for (boost::shared_ptr<LazyClip> const& still : stills) {
         disconnectFromStill(still);
-        m_rootBin->removeClip(still);
+        rootBin().removeClip(still);
     }
     stillsRemoved();
 }
@@ -115,13 +140,15 @@ void ClipStillStore::removeAllStills()
 {
     stillsAboutToBeReset();
     m_stillConnections.clear();
-    m_rootBin->removeAllClips();
+    if (madeRootBin())
+        rootBin().removeAllClips();
     stillsReset();
 }
 
 bool ClipStillStore::containsStill(boost::shared_ptr<LazyClip> const& still) const
 {
-    return m_rootBin->indexOfClip(still) >= 0;
+    BinClip const* const bin = madeRootBin();
+    return bin && bin->indexOfClip(still) >= 0;
 }
 
 } // namespace TOVA

@@ -8,7 +8,9 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class BoostConnectionList;
 
@@ -38,7 +40,9 @@ public:
     boost::shared_ptr<ClipStillStore> copy(bool first, bool second) const;
     QList<boost::shared_ptr<LazyClip>> getLazyStills() const;
     QList<boost::shared_ptr<Clip>> getStills() const;
-    boost::shared_ptr<LazyClip> getStillRoot() const { return m_root; }
+    boost::shared_ptr<LazyClip> getStillRoot() const;
+    // The root if it has been made, without making it.
+    boost::shared_ptr<LazyClip> heldStillRoot() const;
 
     void addStills(QList<boost::shared_ptr<LazyClip>> const& stills);
     void addStill(boost::shared_ptr<Clip> const& clip, std::int64_t frame);
@@ -56,8 +60,15 @@ public:
     void onStillChanged() { stillChanged(); }
 
 private:
-    boost::shared_ptr<BinClip> m_rootBin;
-    boost::shared_ptr<LazyClip> m_root;
+    // The bin and its lazy clip are made with the first still or the first ask for the root: every clip of
+    // a long timeline gets a store, most of which never hold a still.
+    BinClip& rootBin() const;
+    BinClip const* madeRootBin() const;
+
+    mutable std::once_flag m_rootMade;
+    mutable std::atomic<bool> m_hasRoot{false};
+    mutable boost::shared_ptr<BinClip> m_rootBin;
+    mutable boost::shared_ptr<LazyClip> m_root;
     QMap<boost::shared_ptr<LazyClip>, boost::shared_ptr<BoostConnectionList>> m_stillConnections;
 };
 

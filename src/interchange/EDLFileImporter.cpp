@@ -134,13 +134,22 @@ EditEntryProject EDLFileImporter::getEditEntryProject() const
     EditEntryList pictures = getEditEntryList();
     pictures = pictures.mid(0, pictures.size() - soundOnly.size());
     auto const byRecord = [](EditEntryList& entries) {
-        const bool timed = std::all_of(entries.begin(), entries.end(), [](auto const& entry) {
-            return labelOrder(entry->recordInTimecode) >= 0;
-        });
-        if (timed)
-            std::stable_sort(entries.begin(), entries.end(), [](auto const& a, auto const& b) {
-                return labelOrder(a->recordInTimecode) < labelOrder(b->recordInTimecode);
-            });
+        // Each label is read once: a long list would read it at every comparison.
+        std::vector<std::pair<qint64, int>> order;
+        order.reserve(size_t(entries.size()));
+        for (int i = 0; i < entries.size(); ++i) {
+            qint64 const at = labelOrder(entries[i]->recordInTimecode);
+            if (at < 0)
+                return;
+            order.emplace_back(at, i);
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [](auto const& a, auto const& b) { return a.first < b.first; });
+        EditEntryList sorted;
+        sorted.reserve(entries.size());
+        for (auto const& [at, index] : order)
+            sorted.append(entries[index]);
+        entries = sorted;
     };
     byRecord(pictures);
     EditEntryProject project = makeFlatListProject(title, pictures);

@@ -121,3 +121,31 @@ TEST(ClipStillStoreTest, CopiesAreIndependentAndOrdered)
     stillOf(copy->getLazyStills().first())->colorCorrectionChanged();
     EXPECT_EQ(copyCounts.changed, 1);
 }
+
+// Every clip of a long timeline gets a store and most never hold a still: an empty store makes its bin only
+// when a still comes or its root is asked for, and behaves as one with an empty bin meanwhile.
+TEST(ClipStillStoreTest, AnEmptyStoreMakesItsBinWithTheFirstStill)
+{
+    ClipStillStore store;
+    Counts counts(store);
+    EXPECT_FALSE(store.heldStillRoot());
+    EXPECT_TRUE(store.getLazyStills().isEmpty());
+    EXPECT_TRUE(store.getStills().isEmpty());
+    auto const clip = pellix::test::makeTestClip("/m/A001_C002_0101AB_001.K7Q", 2);
+    EXPECT_FALSE(store.containsStill(boost::make_shared<LazyClip>(clip, 0)));
+    store.removeAllStills();
+    EXPECT_EQ(counts.reset, 1);
+    EXPECT_FALSE(store.copy(false, false)->heldStillRoot());
+    EXPECT_FALSE(store.heldStillRoot());
+
+    store.addStill(clip, 4);
+    ASSERT_TRUE(store.heldStillRoot());
+    EXPECT_EQ(store.heldStillRoot(), store.getStillRoot());
+    ASSERT_EQ(store.getLazyStills().size(), 1);
+    EXPECT_EQ(store.getLazyStills().first()->getParent(), store.getStillRoot());
+    EXPECT_TRUE(store.containsStill(store.getLazyStills().first()));
+
+    ClipStillStore asked;
+    ASSERT_TRUE(asked.getStillRoot());
+    EXPECT_EQ(asked.heldStillRoot(), asked.getStillRoot());
+}

@@ -21,6 +21,8 @@
 #include "ui/interchange/FileImportManager.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
 
 #include <QAction>
@@ -228,9 +230,16 @@ void ImportThroughWindow(benchmark::State& state)
         StallMeter meter;
         // The menu's action, as a click on File > Import… fires it; the import runs inside it.
         f.importAction->trigger();
+        // Shown: the sequence is the timeline window's, with an item for every event.
         auto const complete = [&f, events] {
             SequencePtr const current = f.timeline->getTimeLine();
-            return f.imported && current == f.imported && current->totalSlugCount() == events;
+            if (!f.imported || current != f.imported || current->totalSlugCount() != events)
+                return false;
+            for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
+                for (TrackItem const* track : view->getTrackItems())
+                    if (!track->slugItemsMade())
+                        return false;
+            return true;
         };
         QElapsedTimer wall;
         wall.start();

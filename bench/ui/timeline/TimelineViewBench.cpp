@@ -15,6 +15,8 @@
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
 
+#include <algorithm>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsScene>
@@ -70,12 +72,32 @@ struct Fixture
         view->resize(1600, 400);
         view->show();
         view->setTimeLine(timeline);
+        finishItems();
         view->doUpdateZoomSlider();
         // 2 pixels per frame: about 65 slugs per track in sight, in the middle of the sequence.
         view->scaleTrackWidth(2.0);
         view->doZoomX();
         view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
         image = QImage(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // A long track makes its slugs' items over several turns of the event loop; the longest turn, in ms.
+    double finishItems()
+    {
+        double longest = 0.0;
+        auto const made = [this] {
+            for (TrackItem* track : view->getTrackItems())
+                if (!track->slugItemsMade())
+                    return false;
+            return true;
+        };
+        QElapsedTimer turn;
+        while (!made()) {
+            turn.start();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed() * 1e-6);
+        }
+        return longest;
     }
 
     void repaint()
@@ -110,10 +132,17 @@ void BM_SetTimeLine(benchmark::State& state)
     Fixture fixture(int(state.range(0)));
     auto const other = generated(int(state.range(0)));
     bool flip = false;
+    double longest = 0.0;
     for (auto _ : state) {
+        QElapsedTimer call;
+        call.start();
         fixture.view->setTimeLine((flip = !flip) ? other : fixture.timeline);
+        longest = std::max(longest, call.nsecsElapsed() * 1e-6);
         QCoreApplication::processEvents();
+        longest = std::max(longest, fixture.finishItems());
     }
+    // The window's thread is held at most this long at a time while the sequence's items are made.
+    state.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(BM_SetTimeLine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

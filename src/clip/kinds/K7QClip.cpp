@@ -62,6 +62,11 @@ struct K7QClip::SDKClipRef
     // The file's as-shot look by the colour version asked for: it only describes the file, so every clip
     // object of the file shares it instead of holding a look of its own. Released before the handle.
     std::map<int, boost::shared_ptr<ClipLookSettings>> asShotLooks{};
+    // The look a clip object of the file starts with, by the colour version asked for; frames of clip
+    // objects that have not made theirs are made from it.
+    std::map<int, boost::shared_ptr<K7QClipLookSettings>> fileLooks{};
+    // The colour version a new look of the file starts in, once the first clip object has made one.
+    int lookColorVersion = 0;
     // An eject closes the handle outside the registry's lock and frees the record if its users went
     // meanwhile.
     bool closing = false;
@@ -182,10 +187,29 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
     const int requested = colorVersion;
     m_origColorVersion = m_ref ? m_sdkClip->DefaultColorVersion() : requested;
     m_colorVersion = requested;
-    m_activeLook = boost::static_pointer_cast<K7QClipLookSettings>(createLook(true));
-    m_metaLook = asShotLook(requested);
-    m_origColorVersion = changeColorVersion(requested >= 1 && requested <= 3 ? requested : 0);
-    m_looks = {m_activeLook};
+    int const version = requested >= 1 && requested <= 3 ? requested : 0;
+    int fileVersion = 0;
+    if (m_ref) {
+        QMutexLocker lock(&registry.mutex);
+        fileVersion = m_ref->lookColorVersion;
+    }
+    if (fileVersion == 0) {
+        m_activeLook = boost::static_pointer_cast<K7QClipLookSettings>(createLook(true));
+        m_metaLook = asShotLook(requested);
+        m_origColorVersion = changeColorVersion(version);
+        m_looks = {m_activeLook};
+        if (m_ref) {
+            QMutexLocker lock(&registry.mutex);
+            m_ref->lookColorVersion = m_origColorVersion;
+        }
+    } else {
+        // What the first clip object of the file found, without a look of this one's own yet.
+        m_lookDeferred = true;
+        m_deferredColorVersion = version;
+        m_metaLook = asShotLook(requested);
+        m_origColorVersion = fileVersion;
+        m_colorVersion = version != 0 ? version : fileVersion;
+    }
 
     const long rawCount = raw_frame_count();
     m_outPoint = rawCount > 0 ? std::uint64_t(rawCount - 1) : 0;
@@ -277,6 +301,8 @@ bool K7QClip::onClipAboutToClose()
 
 void K7QClip::markClosed()
 {
+    // A look made later would read a closed file's settings.
+    ensureLook();
     m_loaded = false;
     m_loadStatus = 1;
     closed();
@@ -904,20 +930,70 @@ bool K7QClip::getWhiteBalance(WhiteBalance& balance, unsigned long frame, float 
     return true;
 }
 
+void K7QClip::ensureLook() const
+{
+    if (!m_lookDeferred.load(std::memory_order_acquire))
+        return;
+    QWriteLocker lock(&m_lookLock);
+    if (!m_lookDeferred.load(std::memory_order_relaxed))
+        return;
+    auto const look = newFileLook();
+    m_activeLook = look;
+    m_looks = {look};
+    m_lookDeferred.store(false, std::memory_order_release);
+}
+
+boost::shared_ptr<K7QClipLookSettings> K7QClip::newFileLook() const
+{
+    auto look = boost::make_shared<K7QClipLookSettings>(m_sdkClip);
+    addBuiltInEffects(look);
+    if (m_deferredColorVersion != 0)
+        look->setColorVersion(m_deferredColorVersion);
+    return look;
+}
+
+boost::shared_ptr<K7QClipLookSettings> K7QClip::lookForFrames() const
+{
+    if (auto const own = activeLookIfMade())
+        return own;
+    if (!m_ref)
+        return getK7QLookSettings();
+    // Frames are made from a copy of the look, so the file's own serves as well as one of this clip's.
+    RawClipRegistry& registry = rawClipRegistry();
+    {
+        QMutexLocker lock(&registry.mutex);
+        auto const found = m_ref->fileLooks.find(m_deferredColorVersion);
+        if (found != m_ref->fileLooks.end())
+            return found->second;
+    }
+    auto const made = newFileLook();
+    QMutexLocker lock(&registry.mutex);
+    return m_ref->fileLooks.emplace(m_deferredColorVersion, made).first->second;
+}
+
+boost::shared_ptr<K7QClipLookSettings> K7QClip::activeLookIfMade() const
+{
+    QReadLocker lock(&m_lookLock);
+    return m_activeLook;
+}
+
 boost::shared_ptr<K7QClipLookSettings> K7QClip::getK7QLookSettings() const
 {
+    ensureLook();
     QReadLocker lock(&m_lookLock);
     return m_activeLook;
 }
 
 QList<boost::shared_ptr<ClipLookSettings>> K7QClip::getLooks() const
 {
+    ensureLook();
     QReadLocker lock(&m_lookLock);
     return m_looks;
 }
 
 void K7QClip::setLooks(QList<boost::shared_ptr<ClipLookSettings>> const& looks)
 {
+    ensureLook();
     QWriteLocker lock(&m_lookLock);
     m_looks = looks;
 }
@@ -929,6 +1005,7 @@ void K7QClip::setLookSettings(boost::shared_ptr<ClipLookSettings> const& look)
         Logger::Instance().log(4, "Null look settings passed into K7QClip::setLookSettings()");
         return;
     }
+    ensureLook();
     QWriteLocker lock(&m_lookLock);
     const int position = m_looks.indexOf(m_activeLook);
     m_activeLook = raw;
@@ -948,6 +1025,7 @@ void K7QClip::setActiveLook(boost::shared_ptr<ClipLookSettings> const& look)
         return;
     }
     const int version = raw->getColorVersion();
+    ensureLook();
     {
         QWriteLocker lock(&m_lookLock);
         const int old = m_colorVersion;
@@ -962,6 +1040,7 @@ void K7QClip::setActiveLook(boost::shared_ptr<ClipLookSettings> const& look)
 boost::shared_ptr<ClipLookSettings> K7QClip::addNewLook(bool carryOver)
 {
     auto look = createLook(carryOver);
+    ensureLook();
     QWriteLocker lock(&m_lookLock);
     m_looks.append(look);
     return look;
@@ -973,12 +1052,14 @@ void K7QClip::addLook(boost::shared_ptr<ClipLookSettings> const& look)
         Logger::Instance().log(4, "Null look settings passed into K7QClip::addLook()");
         return;
     }
+    ensureLook();
     QWriteLocker lock(&m_lookLock);
     m_looks.append(look);
 }
 
 void K7QClip::removeLook(boost::shared_ptr<ClipLookSettings> const& look)
 {
+    ensureLook();
     QWriteLocker lock(&m_lookLock);
     m_looks.removeOne(look);
 }
@@ -1006,12 +1087,16 @@ boost::shared_ptr<ClipLookSettings> K7QClip::asShotLook(int colorVersion)
 boost::shared_ptr<ClipLookSettings> K7QClip::createLook(bool carryOver)
 {
     auto look = boost::make_shared<K7QClipLookSettings>(m_ref ? m_sdkClip : nullptr);
-    auto const active = getK7QLookSettings();
+    // A deferred active look would be the file's own, so only its colour version carries over.
+    auto const active = activeLookIfMade();
+    bool const pristine = !active && m_lookDeferred.load(std::memory_order_acquire);
     auto const known = [](int version) { return version >= 1 && version <= 3; };
-    if (active && carryOver && known(m_origColorVersion) && known(m_colorVersion) &&
+    if ((active || pristine) && carryOver && known(m_origColorVersion) && known(m_colorVersion) &&
         m_origColorVersion != m_colorVersion) {
-        look->copyIpsFrom(active->getIps());
-        look->copyMetaIpsFrom(active->getMetaIps());
+        if (active) {
+            look->copyIpsFrom(active->getIps());
+            look->copyMetaIpsFrom(active->getMetaIps());
+        }
         look->setColorVersion(m_colorVersion);
     }
     addBuiltInEffects(look);
@@ -1026,7 +1111,11 @@ void K7QClip::addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look)
 
 boost::shared_ptr<HdrBlendSettings> K7QClip::getHdrBlendSettings() const
 {
-    auto const look = getK7QLookSettings();
+    return hdrBlendOf(getK7QLookSettings());
+}
+
+boost::shared_ptr<HdrBlendSettings> K7QClip::hdrBlendOf(boost::shared_ptr<K7QClipLookSettings> const& look) const
+{
     if (!look || getHdrMode() == 0 || !look->getBuiltInEffectStack())
         return {};
     auto const effect = boost::dynamic_pointer_cast<ZarnImageHdrEffect>(

@@ -205,7 +205,7 @@ public:
     boost::shared_ptr<ClipLookSettings> createLook(bool carryOver);
     // The file's as-shot look for the colour version asked for, shared by the file's open clip objects.
     boost::shared_ptr<ClipLookSettings> asShotLook(int colorVersion);
-    void addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look);
+    static void addBuiltInEffects(boost::shared_ptr<ClipLookSettings> const& look);
     // The HDR effect's blend settings of the active look; empty for a clip without HDR.
     boost::shared_ptr<HdrBlendSettings> getHdrBlendSettings() const override;
     // Copies the values into the active look's blend settings; nothing for a clip without HDR.
@@ -348,9 +348,24 @@ private:
     std::pair<long, int> aFrame(FrameContext const& request) const;
     std::pair<long, int> xFrame(FrameContext const& request) const;
 
-    boost::shared_ptr<K7QClipLookSettings> m_activeLook; // under m_lookLock
+    // Makes the active look of a clip object that put it off; every reader of the active look or the list
+    // calls it first.
+    void ensureLook() const;
+    // The active look as it stands, without making a deferred one.
+    boost::shared_ptr<K7QClipLookSettings> activeLookIfMade() const;
+    // A new look of the file as a clip object starts with it.
+    boost::shared_ptr<K7QClipLookSettings> newFileLook() const;
+    // The look frames are made from (they take a copy): the active one, or the file's own until it is made.
+    boost::shared_ptr<K7QClipLookSettings> lookForFrames() const;
+    boost::shared_ptr<HdrBlendSettings> hdrBlendOf(boost::shared_ptr<K7QClipLookSettings> const& look) const;
+
+    mutable boost::shared_ptr<K7QClipLookSettings> m_activeLook; // under m_lookLock
     boost::shared_ptr<ClipLookSettings> m_metaLook;
-    QList<boost::shared_ptr<ClipLookSettings>> m_looks; // changed under m_lookLock
+    mutable QList<boost::shared_ptr<ClipLookSettings>> m_looks; // changed under m_lookLock
+    // A later clip object of an open file makes its active look when it is first asked for, in the colour
+    // version given here (0: the file's): a long edit list opens thousands, most never graded.
+    mutable std::atomic<bool> m_lookDeferred{false};
+    int m_deferredColorVersion = 0;
     mutable QReadWriteLock m_lookLock{QReadWriteLock::Recursive};
     std::string m_lutPath;
     int m_lutSize = 0;

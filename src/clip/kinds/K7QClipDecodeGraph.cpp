@@ -145,7 +145,7 @@ void K7QClip::setLut(std::string const& path, int edgeLength)
 
 int K7QClip::getClipsDuospanMode() const
 {
-    auto const blend = getHdrBlendSettings();
+    auto const blend = hdrBlendOf(lookForFrames());
     return blend ? int(blend->copy()->getHdrSetting()) : 0;
 }
 
@@ -189,7 +189,7 @@ Clip::NodePtr K7QClip::createDecodeGraphForXTrack(Context* context, FrameContext
 Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& request, std::string& key,
                                          unsigned long& width, unsigned long& height)
 {
-    auto const settings = getHdrBlendSettings();
+    auto const settings = hdrBlendOf(lookForFrames());
     auto const blend = settings ? settings->copy() : boost::shared_ptr<HdrBlendSettings>();
     int const mode = blend ? int(blend->getHdrSetting()) : 0;
     if (mode == HdrBlendSettings::Duospan) {
@@ -248,10 +248,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
     boost::shared_ptr<HdrBlendSettings> blend;
     boost::shared_ptr<ClipFramingSettings> framing;
     {
-        auto const active = getK7QLookSettings();
+        auto const active = lookForFrames();
         RawLookReadHold const hold(*active);
         look = boost::static_pointer_cast<K7QClipLookSettings>(active->copy());
-        if (auto const settings = getHdrBlendSettings())
+        if (auto const settings = hdrBlendOf(active))
             blend = settings->copy();
         if (request.framingOverride)
             framing = request.framingOverride;

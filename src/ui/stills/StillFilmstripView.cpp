@@ -32,6 +32,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <unordered_set>
+
 namespace {
 
 using LazyClipPtr = boost::shared_ptr<TOVA::LazyClip>;
@@ -142,8 +144,18 @@ void StillFilmstripView::onClipListChanged(TimelinePtr const& timeline, Clipptr_
     m_clipFrame = clipFrameNum;
     bool unchanged =
         viewerClip == m_viewerClip && timeline == m_timeline && clipList.size() == m_clipList.size();
-    for (int i = 0; unchanged && i < clipList.size(); ++i)
-        unchanged = m_clipList.contains(clipList[i]);
+    // Asked at every frame shown: a long timeline's list is compared in one pass, not clip by clip.
+    if (unchanged && clipList != m_clipList) {
+        std::unordered_set<TOVA::Clip const*> const held = [this] {
+            std::unordered_set<TOVA::Clip const*> clips;
+            clips.reserve(size_t(m_clipList.size()));
+            for (Clipptr_t const& clip : m_clipList)
+                clips.insert(clip.get());
+            return clips;
+        }();
+        for (int i = 0; unchanged && i < clipList.size(); ++i)
+            unchanged = held.count(clipList[i].get()) != 0;
+    }
     if (unchanged) {
         m_timelineFrame = tlFrameNum;
         return;
@@ -182,9 +194,13 @@ void StillFilmstripView::onClipListChanged(TimelinePtr const& timeline, Clipptr_
             continue;
         anyStore = true;
         root->appendClips(store->getLazyStills());
-        if (LazyClipPtr const stillRoot = store->getStillRoot())
+        // A root not made yet has no settings of its own.
+        if (LazyClipPtr const stillRoot = store->heldStillRoot()) {
             if (auto const bin = stillRoot->toBinClip())
                 root->setProjectSettings(bin->getProjectSettings());
+        } else {
+            root->setProjectSettings({});
+        }
         m_connections->add(store->stillsAboutToBeReset.connect([this] { onStillsAboutToBeReset(); }));
         m_connections->add(store->stillsReset.connect([this] { onStillsReset(); }));
     }

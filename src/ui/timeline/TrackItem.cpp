@@ -12,6 +12,7 @@
 #include "ui/timeline/TrackItemParent.h"
 #include "ui/timeline/TrackScale.h"
 
+#include <QTimer>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int SlugOrderKey = 0;
+// The items a turn of the event loop makes, about 50 ms' worth.
+constexpr int SlugsMadeAtOnce = 400;
 
 QImage scaledTile(QImage const& tile, double trackHeight)
 {
@@ -47,6 +50,7 @@ TrackItem::TrackItem(double height, ThumbnailRenderQueue* queue,
 
 TrackItem::~TrackItem()
 {
+    m_pendingSlugs.clear();
     m_connections->removeAll();
     clearGapItems();
     qDeleteAll(m_slugItems);
@@ -94,7 +98,22 @@ void TrackItem::connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track)
 
 void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)
 {
-    for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs) {
+    m_pendingSlugs.append(slugs);
+    if (m_pendingSlugs.size() <= SlugsMadeAtOnce)
+        makeSlugItems(m_pendingSlugs.size(), false);
+    else
+        makeNextSlugItems(false);
+    if (m_track) {
+        m_width = mapToView(long(m_track->Total()));
+        emit trackSizeChanged();
+    }
+}
+
+void TrackItem::makeSlugItems(int count, bool late)
+{
+    QList<boost::shared_ptr<TIMELINE::Slug>> const batch = m_pendingSlugs.mid(0, count);
+    m_pendingSlugs.erase(m_pendingSlugs.begin(), m_pendingSlugs.begin() + batch.size());
+    for (boost::shared_ptr<TIMELINE::Slug> const& slug : batch) {
         SlugItem* const item = new SlugItem(slug, m_queue, m_tileImage, m_settings, this, nullptr);
         item->setData(SlugOrderKey, m_nextSlugOrder++);
         item->setTrackOpacity(opacity());
@@ -105,11 +124,35 @@ void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slug
         connect(item, &SlugItem::dragged, this, &TrackItem::slugDragged);
         connect(item, &SlugItem::released, this, &TrackItem::slugReleased);
         m_slugItems.append(item);
+        // Items made after the track's layout take its height, scale and look as they now are.
+        if (late) {
+            item->resizeToTrack();
+            item->refresh();
+        }
     }
-    if (m_track) {
-        m_width = mapToView(long(m_track->Total()));
-        emit trackSizeChanged();
+}
+
+void TrackItem::makeNextSlugItems(bool late)
+{
+    m_pendingScheduled = false;
+    makeSlugItems(SlugsMadeAtOnce, late);
+    if (m_pendingSlugs.isEmpty() || m_pendingScheduled)
+        return;
+    m_pendingScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_pendingScheduled)
+            makeNextSlugItems(true);
+    });
+}
+
+QList<SlugItem*> const& TrackItem::allSlugItems() const
+{
+    if (!m_pendingSlugs.isEmpty()) {
+        auto* const self = const_cast<TrackItem*>(this);
+        self->m_pendingScheduled = false;
+        self->makeSlugItems(m_pendingSlugs.size(), true);
     }
+    return m_slugItems;
 }
 
 void TrackItem::onSlugsInserted(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)
@@ -122,10 +165,11 @@ void TrackItem::onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& s
 {
     clearGapItems();
     QList<SlugItem*> taken;
+    QList<SlugItem*> const& items = allSlugItems();
     for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs) {
-        auto const found = std::find_if(m_slugItems.begin(), m_slugItems.end(),
+        auto const found = std::find_if(items.begin(), items.end(),
                                         [&](SlugItem* item) { return item->getSlug() == slug; });
-        if (found != m_slugItems.end() && !taken.contains(*found))
+        if (found != items.end() && !taken.contains(*found))
             taken.append(*found);
     }
     for (SlugItem* item : taken)
@@ -143,7 +187,7 @@ void TrackItem::removeSlug(SlugItem* item)
 
 void TrackItem::removeSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> slugs)
 {
-    QList<SlugItem*> const items = m_slugItems;
+    QList<SlugItem*> const items = allSlugItems();
     for (SlugItem* item : items) {
         if (slugs.contains(item->getSlug()))
             removeSlug(item);
@@ -185,7 +229,7 @@ void TrackItem::onLockTrackToggled(bool locked)
         item->setEnabled(!locked);
     applyOpacity();
     update();
-    for (SlugItem* item : m_slugItems) {
+    for (SlugItem* item : allSlugItems()) {
         boost::shared_ptr<TIMELINE::Slug> const slug = item->getSlug();
         SlugGroup* const group = slug->getSlugGroup();
         if (group == nullptr)
@@ -200,7 +244,7 @@ void TrackItem::onLockTrackToggled(bool locked)
 void TrackItem::onUpdateClipOnTrack(Clipptr_t const& clip)
 {
     nframe_t start = 0;
-    for (SlugItem* item : m_slugItems) {
+    for (SlugItem* item : allSlugItems()) {
         boost::shared_ptr<TOVA::Clip> const slugClip = item->getSlug()->getClip();
         if (slugClip && slugClip->is_loaded() && slugClip == clip) {
             start = nframe_t(item->Start());
@@ -257,6 +301,7 @@ long TrackItem::snapScrubberToSlug(unsigned long const& frame) const
 {
     if (!m_settings->snappingEnabled)
         return long(frame);
+    allSlugItems();
     long const f = long(frame);
     // Only slugs that reach within 10 pixels of the frame can offer a candidate: ask the scene's index
     // for those, then visit them in the order they were made.
@@ -355,7 +400,7 @@ void TrackItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
     }
     long next = total;
     long prev = -1;
-    for (SlugItem* item : m_slugItems) {
+    for (SlugItem* item : allSlugItems()) {
         long const start = long(item->Start());
         long const end = long(item->End());
         if (start > f && start < next)

@@ -108,7 +108,10 @@ public:
     long snapScrubberToSlug(unsigned long const& frame) const;
     bool nearEnoughToSnap(long a, long b) const;
 
-    QList<SlugItem*> const& slugItems() const { return m_slugItems; }
+    // Every slug's item, the ones still to be made too.
+    QList<SlugItem*> const& slugItems() const { return allSlugItems(); }
+    // Whether every slug of the track has its item yet.
+    bool slugItemsMade() const { return m_pendingSlugs.isEmpty(); }
     QList<TrackGapItem*> const& gapItems() const { return m_gapItems; }
     QImage const& tileImage() const { return m_tileImage; }
 
@@ -235,6 +238,11 @@ private:
     void onPlaceholdersRemoved(QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
 
     void addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs);
+    // A long track's items are made a batch per turn of the event loop, so that the window answers while a
+    // long sequence opens; whatever looks items up makes the rest first.
+    void makeSlugItems(int count, bool late);
+    void makeNextSlugItems(bool late);
+    QList<SlugItem*> const& allSlugItems() const;
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
     void applyOpacity();
     SlugItem* slugItemAt(unsigned long frame) const;
@@ -244,6 +252,9 @@ private:
 
     boost::shared_ptr<TIMELINE::Track> m_track;
     QList<SlugItem*> m_slugItems;
+    // Slugs whose items are still to be made, in order.
+    QList<boost::shared_ptr<TIMELINE::Slug>> m_pendingSlugs;
+    bool m_pendingScheduled = false;
     double m_height;
     double m_width = 0.0;
     QRectF m_rect;

@@ -125,7 +125,7 @@ void TrackItem::findEmptyNormalSlugs(bool& normal, bool& empty) const
 
 void TrackItem::selectAll()
 {
-    for (SlugItem* item : m_slugItems)
+    for (SlugItem* item : allSlugItems())
         item->setSelected(true);
 }
 
@@ -182,7 +182,7 @@ unsigned long TrackItem::minSlugTrimLeftValue(SlugItem* item, SlugItem** limitin
     }
     if (tool == SelectTool) {
         long best = 0;
-        for (SlugItem* other : m_slugItems) {
+        for (SlugItem* other : allSlugItems()) {
             long const end = long(other->End());
             if (other != item && end <= s && end >= best) {
                 best = end;
@@ -195,7 +195,7 @@ unsigned long TrackItem::minSlugTrimLeftValue(SlugItem* item, SlugItem** limitin
     if (tool == RollTool) {
         long best = 0;
         bool found = false;
-        for (SlugItem* other : m_slugItems) {
+        for (SlugItem* other : allSlugItems()) {
             long const start = long(other->Start());
             if (other != item && start <= s && start >= best) {
                 best = start;
@@ -231,7 +231,7 @@ unsigned long TrackItem::maxSlugTrimRightValue(SlugItem* item, SlugItem** limiti
         return hasClip ? static_cast<unsigned long>(sourceEnd - 1) : NoMaximum;
     if (tool == SelectTool || tool == RollTool) {
         long best = long(NoMaximum);
-        for (SlugItem* other : m_slugItems) {
+        for (SlugItem* other : allSlugItems()) {
             long const edge = tool == SelectTool ? long(other->Start()) : long(other->End());
             if (other != item && edge >= e && edge <= best) {
                 best = edge;
@@ -282,7 +282,7 @@ void TrackItem::splitAt(unsigned long frame, bool execute, QUndoCommand* parent)
 SlugItem* TrackItem::slugItemAt(unsigned long frame) const
 {
     double const x = mapToView(long(frame));
-    for (SlugItem* item : m_slugItems) {
+    for (SlugItem* item : allSlugItems()) {
         double const left = item->pos().x() - origin().x();
         if (item->isVisible() && left < x && left + item->boundingRect().width() > x)
             return item;
@@ -324,7 +324,7 @@ void TrackItem::removeClips(QList<boost::shared_ptr<TOVA::LazyClip>> const& clip
         // A clip that cannot be loaded names nothing, not the spacers that have no clip either.
         if (!clip)
             continue;
-        for (SlugItem* item : m_slugItems) {
+        for (SlugItem* item : allSlugItems()) {
             boost::shared_ptr<TIMELINE::Slug> const slug = item->getSlug();
             if (slug && slug->getClip() == clip && !slugs.contains(slug))
                 slugs.append(slug);
@@ -400,9 +400,9 @@ QUndoCommand* TrackItem::makeReloadVmkCommand(QUndoCommand* parent)
 
 bool TrackItem::reloadProjectCreatingAudioClips()
 {
-    if (m_slugItems.isEmpty())
+    if (allSlugItems().isEmpty())
         return false;
-    QList<SlugItem*> const items = m_slugItems;
+    QList<SlugItem*> const items = allSlugItems();
     for (SlugItem* item : items) {
         boost::shared_ptr<TIMELINE::Slug> const slug = item->getSlug();
         boost::shared_ptr<TOVA::Clip> const clip = slug ? slug->getClip() : nullptr;

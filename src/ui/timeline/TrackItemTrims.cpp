@@ -346,7 +346,7 @@ void TrackItem::beginTrimGroup(SlugItem* item, bool left)
                 context->maxRight = end + group->groupMaxTrimRightLimitDelta(slug, false);
             }
         }
-        for (SlugItem* other : m_slugItems) {
+        for (SlugItem* other : allSlugItems()) {
             SlugPtr const otherSlug = other->getSlug();
             if (other == item || !otherSlug)
                 continue;

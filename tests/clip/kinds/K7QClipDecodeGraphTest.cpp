@@ -280,6 +280,45 @@ TEST_F(K7QClipDecodeGraphTest, TheReportedSizeIsTheSizeTheGraphDelivers)
     }
 }
 
+// A later clip object of an open file (an edit list's event) makes its look when first asked for it; until
+// then its frames come from the file's own look, and are the frames its own look gives once it is made.
+// Grading another object of the file leaves them as they were.
+TEST_F(K7QClipDecodeGraphTest, ALaterClipObjectsFramesAreTheFilesUntilItsOwnLookIsMade)
+{
+    request.frame = 2;
+    request.outputs = {output(32, 16)};
+    // The key less the look's id that leads it: what the frame is made with.
+    auto const frameOf = [this](boost::shared_ptr<TOVA::K7QClip> const& of, std::string& key) {
+        key.clear();
+        Node root = of->createDecodeGraph(&context, request, key, width, height);
+        key = key.substr(std::min(key.find("LK"), key.size()));
+        auto const capture = captureAfter(TOVA::K7QClip::findLeafNode(root), &processing);
+        GraphImageProcessor processor(false, nullptr);
+        EXPECT_TRUE(processor.processGraph(root, "raw clip graph"));
+        return capture->image ? bytesOf(*capture->image) : std::vector<std::uint8_t>();
+    };
+    auto const later = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+    auto const graded = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+    graded->getK7QLookSettings()->Saturation().set(graded->getK7QLookSettings()->Saturation().get() + 0.5f);
+
+    std::string before;
+    std::vector<std::uint8_t> const fromFile = frameOf(later, before);
+    ASSERT_FALSE(fromFile.empty());
+    ASSERT_TRUE(later->getK7QLookSettings());
+    EXPECT_EQ(later->getLooks().size(), 1);
+    std::string after;
+    EXPECT_EQ(frameOf(later, after), fromFile);
+    EXPECT_EQ(after, before) << "the look it made is the file's";
+
+    std::string gradedKey;
+    frameOf(graded, gradedKey);
+    EXPECT_NE(gradedKey, before);
+    auto const untouched = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+    std::string untouchedKey;
+    EXPECT_EQ(frameOf(untouched, untouchedKey), fromFile);
+    EXPECT_EQ(untouchedKey, before);
+}
+
 TEST_F(K7QClipDecodeGraphTest, EmptyOutputListMeansNoOverride)
 {
     clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(3);

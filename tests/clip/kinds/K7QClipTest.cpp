@@ -19,6 +19,7 @@
 #include "look/K7QClipLookSettings.h"
 #include "time/TimeCode.h"
 #include "support/RawSdk.h"
+#include "k7q/schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -655,6 +656,29 @@ TEST_F(K7QClipTest, ClipObjectsOfOneFileShareTheAsShotLookOfTheirColourVersion)
 } // namespace
 
 namespace {
+
+// A later clip object of a file puts its look off until it is asked for; one whose volume is ejected first
+// still gets the file's look as shot, not the library's defaults.
+TEST_F(K7QClipTest, ALookPutOffUntilAnEjectIsTheFilesAsShot)
+{
+    const std::string where = m_dir.file("WARM");
+    QDir().mkpath(QString::fromStdString(where));
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.items.setFloat(k7q::tag::WhiteBalanceKelvin, 3200.0f);
+    const QString path = QString::fromStdString(pellix::test::makeK7QClip(where, spec, 4));
+    RawClip first = open(path);
+    ASSERT_TRUE(first->is_loaded());
+    ASSERT_EQ(first->getLookSettings()->Kelvin().get(), 3200.0f) << "the fixture's white balance";
+    RawClip later = open(path);
+    RawClip asked(new TOVA::K7QClip(path, true, first->getOrigColorVersion() == 2 ? 3 : 2));
+    EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(where)));
+    for (RawClip const& clip : {later, asked}) {
+        ASSERT_TRUE(clip->getLookSettings());
+        EXPECT_EQ(clip->getLookSettings()->Kelvin().get(), 3200.0f);
+        EXPECT_EQ(clip->getK7QLookSettings()->getColorVersion(), clip->getColorVersion());
+        EXPECT_EQ(clip->getLooks(), QList<boost::shared_ptr<ClipLookSettings>>{clip->getLookSettings()});
+    }
+}
 
 TEST_F(K7QClipTest, FramingRelayAndMatchData)
 {

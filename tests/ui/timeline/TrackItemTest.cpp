@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QStyleOptionGraphicsItem>
 
 using TIMELINE::TrackVideo;
@@ -218,6 +219,91 @@ TEST_F(TrackItemTest, SlugItemsAreSceneItemsTheIndexFindsAndGoWithTheirTrack)
     timeline->DeleteTrack(track);
     for (QGraphicsItem* sceneItem : v->scene()->items())
         EXPECT_NE(sceneItem->type(), SlugItem::Type);
+}
+
+// A long track: the view answers before every slug has its item, makes the rest while the window turns,
+// lays them out as it laid out the first, and a look-up meanwhile (a scrub's snap, a removal) sees them all.
+class LongTrackItemTest : public TimelineUiTest
+{
+protected:
+    static constexpr int Slugs = 2500;
+    void SetUp() override
+    {
+        timeline = sequence({TrackVideo});
+        track = timeline->getTracks().first();
+        TIMELINE::SlugList slugs;
+        for (int i = 0; i < Slugs; ++i) {
+            boost::shared_ptr<LabelledTestClip> const clip(new LabelledTestClip(100, QStringLiteral("A001")));
+            clip->setInAndOut(0, 9);
+            slugs << TIMELINE::SlugPtr(new TIMELINE::Slug(clip, (unsigned long)(i) * 10, 0, 0));
+        }
+        track->Add(slugs, boost::shared_ptr<TIMELINE::TrackUndoState>());
+    }
+    static bool finish(TrackItem* item)
+    {
+        return QTest::qWaitFor([item] { return item->slugItemsMade(); }, 20000);
+    }
+
+    boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+    TIMELINE::TrackPtr track;
+};
+
+TEST_F(LongTrackItemTest, ItemsComeWhileTheWindowTurnsLaidOutAsTheFirst)
+{
+    std::unique_ptr<TimelineView> const v = view(timeline, 800, 300);
+    TrackItem* const item = v->getTrackItems().first();
+    EXPECT_FALSE(item->slugItemsMade()) << "the view waited for every item";
+    v->scaleTrackWidth(2.0);
+    v->doZoomX();
+    v->zoomHeight(5);
+    ASSERT_TRUE(finish(item));
+    QList<SlugItem*> const items = item->slugItems();
+    ASSERT_EQ(items.size(), Slugs);
+    for (int index : {0, Slugs / 2, Slugs - 1}) {
+        SCOPED_TRACE(index);
+        SlugItem* const slug = items[index];
+        EXPECT_EQ(slug->getSlug()->Start(), (unsigned long)(index) * 10);
+        EXPECT_EQ(slug->scenePos(), item->pos() + QPointF(index * 10 * 2.0, 0));
+        EXPECT_EQ(slug->boundingRect().size(), items.first()->boundingRect().size());
+        EXPECT_EQ(slug->spacerSlugImage().height(), item->tileImage().height());
+    }
+    int inScene = 0;
+    for (QGraphicsItem* sceneItem : v->scene()->items())
+        inScene += sceneItem->type() == SlugItem::Type;
+    EXPECT_EQ(inScene, Slugs);
+}
+
+TEST_F(LongTrackItemTest, ALookUpBeforeTheItemsAreMadeSeesEveryOne)
+{
+    std::unique_ptr<TimelineView> v = view(timeline, 800, 300);
+    v->scaleTrackWidth(1.0);
+    v->doZoomX();
+    TrackItem* item = v->getTrackItems().first();
+    ASSERT_FALSE(item->slugItemsMade());
+    // Near the last slug's start, which has no item yet: the scrub snaps to it.
+    std::vector<unsigned long> got;
+    boost::signals2::scoped_connection const c =
+        v->scrubbedToFrameSig.connect([&](unsigned long frame) { got.push_back(frame); });
+    v->scrubbedToFrame((Slugs - 1) * 10 + 3);
+    EXPECT_EQ(got, (std::vector<unsigned long>{(Slugs - 1) * 10}));
+    EXPECT_TRUE(item->slugItemsMade());
+
+    // A slug removed from the model before its item was made leaves no item behind.
+    v = view(timeline, 800, 300);
+    item = v->getTrackItems().first();
+    ASSERT_FALSE(item->slugItemsMade());
+    TIMELINE::SlugPtr const last = track->getSlugs().last();
+    track->Delete(TIMELINE::SlugList() << last, boost::shared_ptr<TIMELINE::TrackUndoState>());
+    ASSERT_TRUE(finish(item));
+    EXPECT_EQ(item->slugItems().size(), Slugs - 1);
+    for (SlugItem* slug : item->slugItems())
+        ASSERT_NE(slug->getSlug(), last);
+
+    // A view closed while its items are still coming.
+    v = view(timeline, 800, 300);
+    ASSERT_FALSE(v->getTrackItems().first()->slugItemsMade());
+    v.reset();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
