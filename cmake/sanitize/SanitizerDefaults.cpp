@@ -1,12 +1,21 @@
 // Default options of the sanitizers, read before main; the *SAN_OPTIONS variables still override them.
+#include <cstdlib>
+#include <cstring>
+
 extern "C" {
 
 const char* __asan_default_options()
 {
     // Static libraries are linked into both the programs and the SDK libraries they load. A program may
     // have options of its own in "<program name>.options" beside this file.
-    return "detect_odr_violation=0:detect_leaks=1:abort_on_error=1:include_if_exists=" PELLIX_SANITIZER_DIR
-           "/%b.options";
+#define PELLIX_ASAN_DEFAULTS                                                                                 \
+    "detect_odr_violation=0:detect_leaks=1:abort_on_error=1:include_if_exists=" PELLIX_SANITIZER_DIR "/%b.options"
+    // A process on an X display loads the OpenGL driver, which has no frame pointers: its allocations are
+    // unwound fully so that their stacks reach the driver's own library, which the leak check knows.
+    char const* const platform = std::getenv("QT_QPA_PLATFORM");
+    bool const onX = platform ? std::strncmp(platform, "xcb", 3) == 0 : std::getenv("DISPLAY") != nullptr;
+    return onX ? PELLIX_ASAN_DEFAULTS ":fast_unwind_on_malloc=0" : PELLIX_ASAN_DEFAULTS;
+#undef PELLIX_ASAN_DEFAULTS
 }
 
 const char* __lsan_default_options()

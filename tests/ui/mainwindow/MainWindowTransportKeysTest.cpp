@@ -6,6 +6,7 @@
 #include "clip/Clip.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
+#include "support/SanitizerSkips.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -132,9 +133,12 @@ TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromThe
         int64_t const interval = 1000000 / int64_t(fps);
         for (auto s = first; s + 1 != shown.end() && s->frame < 10; ++s) {
             EXPECT_EQ((s + 1)->frame, s->frame + 1) << seen;
-            // Held for its time, give or take what a loaded machine's scheduling shaves off.
-            EXPECT_GT((s + 1)->atMicros - s->atMicros, interval / 2)
-                << "frame " << s->frame << " of " << seen;
+            // Held for its time, give or take what a loaded machine's scheduling shaves off; under the
+            // sanitizers a frame's drawing alone can take longer than that.
+            if (pellix::test::WindowTurnsAreTimed) {
+                EXPECT_GT((s + 1)->atMicros - s->atMicros, interval / 2)
+                    << "frame " << s->frame << " of " << seen;
+            }
         }
         EXPECT_GE(shown.back().frame, 10u) << seen;
     }
@@ -142,3 +146,4 @@ TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromThe
 
 } // namespace
 } // namespace mainwindowtest
+
