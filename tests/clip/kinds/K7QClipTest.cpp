@@ -148,7 +148,7 @@ TEST_F(K7QClipTest, AClipThatIsNotARegularFileSaysSo)
 // the segments after it hold. A clip whose footer alone is damaged loses no frame and warns of nothing.
 TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
 {
-    k7q::ClipSpec format = pellix::test::tinySpec();
+    k7q::ClipSpec spec = pellix::test::tinySpec();
     spec.width = 512;
     spec.height = 256;
     spec.codec = k7q::Codec::Plain; // 256 KiB a frame: four frames a segment
@@ -433,13 +433,13 @@ TEST(K7QClipMetadataTest, LensTexts)
 
 TEST_F(K7QClipTest, MetadataComesFromTheFileItems)
 {
-    k7q::ClipSpec format = pellix::test::tinySpec();
+    k7q::ClipSpec spec = pellix::test::tinySpec();
     ASSERT_TRUE(spec.setItem("lens_aperture", "56"));
     ASSERT_TRUE(spec.setItem("exposure_time", "20833"));
     ASSERT_TRUE(spec.setItem("user_scene", "12A"));
     const std::string where = m_dir.file("META");
     QDir().mkpath(QString::fromStdString(where));
-    const QString path = QString::fromStdString(pellix::test::makeK7QClip(where, format, 4));
+    const QString path = QString::fromStdString(pellix::test::makeK7QClip(where, spec, 4));
     RawClip clip = open(path);
     ASSERT_TRUE(clip->is_loaded());
     ClipMetadataStore const& store = *clip->getMetadata();
@@ -778,7 +778,7 @@ void expectCrop(boost::shared_ptr<ClipFramingSettings> const& framing, Crop cons
 
 TEST_F(K7QClipEditTest, GuideFramingsComeFromTheFileAndTheClipFramingIsItsOwn)
 {
-    k7q::ClipSpec format = pellix::test::tinySpec();
+    k7q::ClipSpec spec = pellix::test::tinySpec();
     for (auto const& [item, value] :
          std::vector<std::pair<char const*, char const*>>{{"frame_guide_enabled", "1"},
                                                           {"frame_guide_topleft_x", "0.1"},
@@ -979,7 +979,7 @@ TEST_F(K7QClipEditTest, RelaysExternalAudioAndHdrBlend)
 
 TEST_F(K7QClipEditTest, TimeCodesCountOnFromTheFirstFrame)
 {
-    k7q::ClipSpec format = pellix::test::tinySpec();
+    k7q::ClipSpec spec = pellix::test::tinySpec();
     RawClip edge = openSpec("TCEDGE", spec, 30);
     ASSERT_TRUE(spec.setItem("user_timecode_preference", "1"));
     ASSERT_TRUE(spec.setItem("channel_mask", "5"));
