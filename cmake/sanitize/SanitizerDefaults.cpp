@@ -1,63 +1,31 @@
 // Default options of the sanitizers, read before main; the *SAN_OPTIONS variables still override them.
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-// The options are read before the C library's environment and the sanitizers' own shadow memory are ready:
-// these read the kernel's copy of the environment with plain system calls and no checked memory access.
-__attribute__((no_sanitize("address", "undefined"))) bool startsWith(char const* text, char const* end,
-                                                                     char const* prefix)
+// A process on an X display would load the OpenGL driver, which keeps its set-up to the end and is unloaded
+// before the leak scan, so its leak cannot be told from ours but by unwinding every allocation fully, which
+// makes such a process many times slower. Under the sanitizers these processes draw without OpenGL, as the
+// OpenGL suites are left to the normal pass.
+__attribute__((constructor)) void drawWithoutOpenGLOnX()
 {
-    for (; *prefix != 0; ++prefix, ++text)
-        if (text >= end || *text != *prefix)
-            return false;
-    return true;
-}
-
-__attribute__((no_sanitize("address", "undefined"))) bool onXDisplay()
-{
-    static char environment[1 << 16];
-    long const fd = syscall(SYS_openat, AT_FDCWD, "/proc/self/environ", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    long size = 0;
-    for (long got = 1; got > 0 && size < long(sizeof environment); size += got > 0 ? got : 0)
-        got = syscall(SYS_read, fd, environment + size, sizeof environment - size);
-    syscall(SYS_close, fd);
-    bool platform = false;
-    bool xcb = false;
-    bool display = false;
-    char const* const end = environment + size;
-    for (char const* entry = environment; entry < end; ++entry) {
-        if (startsWith(entry, end, "QT_QPA_PLATFORM=")) {
-            platform = true;
-            xcb = startsWith(entry + 16, end, "xcb");
-        } else if (startsWith(entry, end, "DISPLAY=")) {
-            display = true;
-        }
-        while (entry < end && *entry != 0)
-            ++entry;
-    }
-    return platform ? xcb : display;
+    char const* const platform = std::getenv("QT_QPA_PLATFORM");
+    bool const onX = platform ? std::strncmp(platform, "xcb", 3) == 0 : std::getenv("DISPLAY") != nullptr;
+    if (onX)
+        setenv("QT_XCB_GL_INTEGRATION", "none", 0);
 }
 
 } // namespace
 
 extern "C" {
 
-__attribute__((no_sanitize("address", "undefined"))) const char* __asan_default_options()
+const char* __asan_default_options()
 {
     // Static libraries are linked into both the programs and the SDK libraries they load. A program may
     // have options of its own in "<program name>.options" beside this file.
-#define PELLIX_ASAN_DEFAULTS                                                                                 \
-    "detect_odr_violation=0:detect_leaks=1:abort_on_error=1:include_if_exists=" PELLIX_SANITIZER_DIR "/%b.options"
-    // A process on an X display loads the OpenGL driver, which has no frame pointers and is unloaded before
-    // the leak check: its allocations are unwound fully, so that their stacks reach the driver's own
-    // library, which the suppressions name.
-    return onXDisplay() ? PELLIX_ASAN_DEFAULTS ":fast_unwind_on_malloc=0" : PELLIX_ASAN_DEFAULTS;
-#undef PELLIX_ASAN_DEFAULTS
+    return "detect_odr_violation=0:detect_leaks=1:abort_on_error=1:include_if_exists=" PELLIX_SANITIZER_DIR
+           "/%b.options";
 }
 
 const char* __lsan_default_options()

@@ -98,11 +98,13 @@ void TrackItem::connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track)
 
 void TrackItem::addNewSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> const& slugs)
 {
+    // Slugs still waiting for their items were passed by the track's layout.
+    bool const late = !m_pendingSlugs.isEmpty();
     m_pendingSlugs.append(slugs);
     if (m_pendingSlugs.size() <= SlugsMadeAtOnce)
-        makeSlugItems(m_pendingSlugs.size(), false);
+        makeSlugItems(m_pendingSlugs.size(), late);
     else
-        makeNextSlugItems(false);
+        makeNextSlugItems(late);
     if (m_track) {
         m_width = mapToView(long(m_track->Total()));
         emit trackSizeChanged();
