@@ -205,7 +205,9 @@ TEST_F(HKeyWindowTest, OpensInsideTheScreenAtItsSizeWhereItFits)
     launchAnd(launcher, [](HKeyWindow* window) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         static_cast<void>(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
-        QTest::qWait(300);
+        // The window manager answers the fit on its own time, later on a busy machine.
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return window->screen()->availableGeometry().contains(window->frameGeometry()); }, 5000));
         QRect const area = window->screen()->availableGeometry();
         QRect const frame = window->frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << frame.y() << "+" << frame.height() << " in " << area.height();
