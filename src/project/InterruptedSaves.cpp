@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
 #include "core/ZarnUnzipFile.h"
+#include "project/DiskSync.h"
 #include "project/FileBackupUtilities.h"
 
 #include <QDateTime>
@@ -24,15 +25,6 @@ namespace {
 QByteArray local(QString const& text)
 {
     return text.toLocal8Bit();
-}
-
-bool syncPath(QString const& path, int flags)
-{
-    int const fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool const synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 void removeFile(QString const& path, char const* what)

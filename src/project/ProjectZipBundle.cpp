@@ -4,6 +4,7 @@
 #include "core/MediaHelpers.h"
 #include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
+#include "project/DiskSync.h"
 #include "project/FileBackupUtilities.h"
 #include "project/InterruptedSaves.h"
 
@@ -25,15 +26,6 @@ namespace {
 QByteArray bundleLocal(QString const& text)
 {
     return text.toLocal8Bit();
-}
-
-bool syncPath(QString const& path, int flags)
-{
-    int const fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool const synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 } // namespace
