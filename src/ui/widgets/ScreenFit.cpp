@@ -50,6 +50,14 @@ QRect ScreenFit::availableArea(QWidget const* window)
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
+bool ScreenFit::framed(QWidget const* window)
+{
+    // While the window manager reparents, the frame is briefly reported as a 1x1 rectangle.
+    QRect const frame = window->frameGeometry();
+    QRect const client = window->geometry();
+    return frame != client && frame.contains(client);
+}
+
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
@@ -61,7 +69,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Resize:
             // The window manager's frame arrives after the show: the first framed geometry is fitted once,
             // and from then on where the user puts the window is theirs.
-            if (m_window->isVisible() && m_window->frameGeometry() != m_window->geometry()) {
+            if (m_window->isVisible() && framed(m_window)) {
                 fit();
                 m_window->removeEventFilter(this);
                 deleteLater();

@@ -31,6 +31,8 @@ protected:
 
 private:
     explicit ScreenFit(QWidget* window);
+    // Whether the window manager's frame around the window is known.
+    static bool framed(QWidget const* window);
     void fit();
 
     QWidget* m_window;
