@@ -136,24 +136,21 @@ void TrackItem::makeSlugItems(int count, bool late)
 
 void TrackItem::makeNextSlugItems(bool late)
 {
-    m_pendingScheduled = false;
     makeSlugItems(SlugsMadeAtOnce, late);
+    // One turn's batch at a time, however often slugs come in meanwhile.
     if (m_pendingSlugs.isEmpty() || m_pendingScheduled)
         return;
     m_pendingScheduled = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_pendingScheduled)
-            makeNextSlugItems(true);
+        m_pendingScheduled = false;
+        makeNextSlugItems(true);
     });
 }
 
 QList<SlugItem*> const& TrackItem::allSlugItems() const
 {
-    if (!m_pendingSlugs.isEmpty()) {
-        auto* const self = const_cast<TrackItem*>(this);
-        self->m_pendingScheduled = false;
-        self->makeSlugItems(m_pendingSlugs.size(), true);
-    }
+    if (!m_pendingSlugs.isEmpty())
+        const_cast<TrackItem*>(this)->makeSlugItems(m_pendingSlugs.size(), true);
     return m_slugItems;
 }
 
