@@ -9,6 +9,23 @@
 
 ScreenFit::ScreenFit(QWidget* window) : QObject(window), m_window(window)
 {
+    m_settled.setSingleShot(true);
+    m_settled.setInterval(SettleMs);
+    connect(&m_settled, &QTimer::timeout, this, &ScreenFit::fitSettledFrame);
+}
+
+void ScreenFit::fitSettledFrame()
+{
+    QRect const frame = m_window->frameGeometry();
+    if (m_window->isVisible() && framed(m_window) && fitted(frame, availableArea(m_window)) != frame &&
+        m_framedFits < MaxFramedFits) {
+        ++m_framedFits;
+        fit();
+        m_settled.start();
+        return;
+    }
+    m_window->removeEventFilter(this);
+    deleteLater();
 }
 
 void ScreenFit::install(QWidget* window)
@@ -67,12 +84,16 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            // The window manager's frame arrives after the show: the first framed geometry is fitted once,
-            // and from then on where the user puts the window is theirs.
+            // The window manager's frame arrives after the show, and its decorations may come a moment after
+            // its first frame without a move of the window: the framed window is fitted, then fitted again
+            // once the frame has stood still, until it lies inside (a few times at most). From then on where
+            // the user puts the window is theirs.
             if (m_window->isVisible() && framed(m_window)) {
-                fit();
-                m_window->removeEventFilter(this);
-                deleteLater();
+                if (m_framedFits == 0) {
+                    ++m_framedFits;
+                    fit();
+                }
+                m_settled.start();
             }
             break;
         default:
