@@ -24,6 +24,12 @@ void ScreenFit::fitSettledFrame()
         m_settled.start();
         return;
     }
+    finish();
+}
+
+void ScreenFit::finish()
+{
+    m_settled.stop();
     m_window->removeEventFilter(this);
     deleteLater();
 }
@@ -95,6 +101,11 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
                 }
                 m_settled.start();
             }
+            break;
+        case QEvent::Hide:
+            // Shown again, the window opens where it was left.
+            if (m_framedFits > 0)
+                finish();
             break;
         default:
             break;

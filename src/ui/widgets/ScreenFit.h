@@ -37,6 +37,7 @@ private:
     void fit();
     // Fits the frame again once the window manager has left it alone for a while, or ends the fitting.
     void fitSettledFrame();
+    void finish();
 
     static constexpr int SettleMs = 250;
     static constexpr int MaxFramedFits = 3;
