@@ -9,29 +9,6 @@
 
 ScreenFit::ScreenFit(QWidget* window) : QObject(window), m_window(window)
 {
-    m_settled.setSingleShot(true);
-    m_settled.setInterval(SettleMs);
-    connect(&m_settled, &QTimer::timeout, this, &ScreenFit::fitSettledFrame);
-}
-
-void ScreenFit::fitSettledFrame()
-{
-    QRect const frame = m_window->frameGeometry();
-    if (m_window->isVisible() && framed(m_window) && fitted(frame, availableArea(m_window)) != frame &&
-        m_framedFits < MaxFramedFits) {
-        ++m_framedFits;
-        fit();
-        m_settled.start();
-        return;
-    }
-    finish();
-}
-
-void ScreenFit::finish()
-{
-    m_settled.stop();
-    m_window->removeEventFilter(this);
-    deleteLater();
 }
 
 void ScreenFit::install(QWidget* window)
@@ -90,22 +67,13 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            // The window manager's frame arrives after the show, and its decorations may come a moment after
-            // its first frame without a move of the window: the framed window is fitted, then fitted again
-            // once the frame has stood still, until it lies inside (a few times at most). From then on where
-            // the user puts the window is theirs.
+            // The window manager's frame arrives after the show: the first framed geometry is fitted once,
+            // and from then on where the user puts the window is theirs.
             if (m_window->isVisible() && framed(m_window)) {
-                if (m_framedFits == 0) {
-                    ++m_framedFits;
-                    fit();
-                }
-                m_settled.start();
+                fit();
+                m_window->removeEventFilter(this);
+                deleteLater();
             }
-            break;
-        case QEvent::Hide:
-            // Shown again, the window opens where it was left.
-            if (m_framedFits > 0)
-                finish();
             break;
         default:
             break;

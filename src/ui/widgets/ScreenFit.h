@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QRect>
-#include <QTimer>
 
 class QScreen;
 class QWidget;
@@ -35,13 +34,6 @@ private:
     // Whether the window manager's frame around the window is known.
     static bool framed(QWidget const* window);
     void fit();
-    // Fits the frame again once the window manager has left it alone for a while, or ends the fitting.
-    void fitSettledFrame();
-    void finish();
 
-    static constexpr int SettleMs = 250;
-    static constexpr int MaxFramedFits = 3;
     QWidget* m_window;
-    QTimer m_settled;
-    int m_framedFits = 0;
 };
