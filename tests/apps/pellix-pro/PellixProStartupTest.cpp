@@ -65,6 +65,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -612,10 +613,21 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
         << readLog(home.dataFolder()).toStdString();
     // Unnamed threads are the drivers' (ours all carry names); their workers may end, but none may be added.
     QString const unnamed = QFileInfo("/proc/self/exe").canonicalFilePath().section('/', -1).left(15);
-    QStringList after = threadNames();
     QStringList before = threadsBefore;
-    int const unnamedAfter = int(after.removeAll(unnamed));
     int const unnamedBefore = int(before.removeAll(unnamed));
+    QStringList after;
+    int unnamedAfter = 0;
+    // A thread joined at shut-down (Qt's network bearer thread among them) is told it has finished a moment
+    // before the system takes its task away; one that is kept stays past the wait.
+    QElapsedTimer settled;
+    settled.start();
+    do {
+        after = threadNames();
+        unnamedAfter = int(after.removeAll(unnamed));
+        if (after == before && unnamedAfter <= unnamedBefore)
+            break;
+        QThread::msleep(20);
+    } while (settled.elapsed() < 3000 * SlowFactor);
     EXPECT_EQ(after.join(',').toStdString(), before.join(',').toStdString());
     EXPECT_LE(unnamedAfter, unnamedBefore);
 }
