@@ -4,11 +4,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 ScreenFit::ScreenFit(QWidget* window) : QObject(window), m_window(window)
 {
+    m_watch.setInterval(WatchIntervalMs);
+    connect(&m_watch, &QTimer::timeout, this, &ScreenFit::watchFrame);
 }
 
 void ScreenFit::install(QWidget* window)
@@ -72,7 +75,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
             if (m_window->isVisible() && framed(m_window)) {
                 fit();
                 m_window->removeEventFilter(this);
-                deleteLater();
+                watchFrame();
             }
             break;
         default:
@@ -82,20 +85,53 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void ScreenFit::watchFrame()
+{
+    // The first frame can be measured before the window manager has placed the window inside it (its
+    // margins all on the right and bottom), and the right ones give no event of their own. Until someone
+    // moves or resizes the window, it is fitted again when its margins change.
+    QWindow* const handle = m_window->windowHandle();
+    bool const watching = m_watch.isActive();
+    if (watching && (!m_window->isVisible() || handle == nullptr || m_window->geometry() != m_placed ||
+                     ++m_watchTicks > WatchTicks)) {
+        m_watch.stop();
+        deleteLater();
+        return;
+    }
+    QMargins const margins = handle != nullptr ? handle->frameMargins() : QMargins();
+    if (watching && margins != m_margins)
+        fit();
+    m_placed = m_window->geometry();
+    m_margins = margins;
+    if (!watching)
+        m_watch.start();
+}
+
 void ScreenFit::fit()
 {
     if (m_window->isFullScreen() || m_window->isMaximized())
         return;
-    // Before it shows, a window has no frame of its own yet.
-    QRect const frame = m_window->isVisible() ? m_window->frameGeometry() : m_window->geometry();
-    QRect const area = availableArea(m_window);
-    QRect const target = fitted(frame, area);
+    // Before it shows, a window has no frame of its own yet. Once shown, the margins are asked of the
+    // window system itself: the widget's copy lags behind the window manager's latest answer.
+    QWindow const* const handle = m_window->windowHandle();
+    QMargins const margins = m_window->isVisible() && handle != nullptr ? handle->frameMargins() : QMargins();
+    QRect const client = m_window->geometry();
+    QRect const frame = client.marginsAdded(margins);
+    QRect const target = fitted(frame, availableArea(m_window));
     if (target == frame)
         return;
-    QSize const margins = frame.size() - m_window->geometry().size();
-    QSize const client = (target.size() - margins).expandedTo(m_window->minimumSize());
-    if (client != m_window->size())
-        m_window->resize(client);
-    if (target.topLeft() != frame.topLeft())
-        m_window->move(target.topLeft());
+    QSize const size = target.marginsRemoved(margins).size().expandedTo(m_window->minimumSize());
+    if (margins.isNull()) {
+        // Placed by its frame, which the window manager puts there once it has framed the window.
+        if (size != client.size())
+            m_window->resize(size);
+        if (target.topLeft() != frame.topLeft())
+            m_window->move(target.topLeft());
+        return;
+    }
+    // Framed: placed by its client area, as a frame position is taken for the client's while the window
+    // system has not yet read the frame it was just given, which left the title bar above the screen.
+    QRect const placed(target.topLeft() + QPoint(margins.left(), margins.top()), size);
+    if (placed != client)
+        m_window->setGeometry(placed);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 class QScreen;
 class QWidget;
 
 // Keeps a top-level window inside the available area of the screen it opens on: the sizes windows ask for
 // are kept where they fit, and shrunk to the area where they do not. A window manager frames a window only
-// after it is shown, so the fit is made again once the frame is known. Owned by the window, GUI thread.
+// after it is shown, so the fit is made again once the frame is known, and again while the window manager
+// settles its margins. Owned by the window, GUI thread.
 class ScreenFit : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,14 @@ private:
     // Whether the window manager's frame around the window is known.
     static bool framed(QWidget const* window);
     void fit();
+    // Starts, then on each tick keeps, the watch on the margins the fit was made with.
+    void watchFrame();
 
+    static constexpr int WatchIntervalMs = 100;
+    static constexpr int WatchTicks = 50;
     QWidget* m_window;
+    QTimer m_watch;
+    QRect m_placed;
+    QMargins m_margins;
+    int m_watchTicks = 0;
 };

@@ -1739,7 +1739,10 @@ TEST_F(VideoWindowTest, PlayingFromTheFirstFrameReportsEveryFrameInOrder)
         log->take();
         w->findChild<QPushButton*>("pushButton_playFwd")->click();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !reported.empty() && reported.back() == c.frames - 1 && w->isStillMode(); }, 30000));
+            [&] { return !reported.empty() && reported.back() == c.frames - 1 && w->isStillMode(); }, 30000))
+            << reported.size() << " reports, the last " << (reported.empty() ? -1 : reported.back()) << ", "
+            << pictured.size() << " pictures, the last " << (pictured.empty() ? -1 : pictured.back())
+            << (w->isStillMode() ? ", stopped" : ", still playing");
         // The viewer's own account of the play, once it has stopped. It counts the drawing passes that
         // followed a new frame, so the frame on screen when Play was pressed may count again and the last
         // frame's pass may come after the pause: it is within two of the frames played.
