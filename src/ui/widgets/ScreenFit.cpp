@@ -75,7 +75,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
             if (m_window->isVisible() && framed(m_window)) {
                 fit();
                 m_window->removeEventFilter(this);
-                watchFrame();
+                startWatch();
             }
             break;
         default:
@@ -85,36 +85,42 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QMargins ScreenFit::systemMargins(QWidget const* window)
+{
+    // The widget's own copy lags behind the window manager's latest answer.
+    QWindow const* const handle = window->windowHandle();
+    return window->isVisible() && handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+void ScreenFit::startWatch()
+{
+    m_placed = m_window->geometry();
+    m_margins = systemMargins(m_window);
+    m_watch.start();
+}
+
 void ScreenFit::watchFrame()
 {
     // The first frame can be measured before the window manager has placed the window inside it (its
     // margins all on the right and bottom), and the right ones give no event of their own. Until someone
     // moves or resizes the window, it is fitted again when its margins change.
-    QWindow* const handle = m_window->windowHandle();
-    bool const watching = m_watch.isActive();
-    if (watching && (!m_window->isVisible() || handle == nullptr || m_window->geometry() != m_placed ||
-                     ++m_watchTicks > WatchTicks)) {
+    if (!m_window->isVisible() || m_window->geometry() != m_placed || ++m_watchTicks > WatchTicks) {
         m_watch.stop();
         deleteLater();
         return;
     }
-    QMargins const margins = handle != nullptr ? handle->frameMargins() : QMargins();
-    if (watching && margins != m_margins)
+    if (systemMargins(m_window) != m_margins) {
         fit();
-    m_placed = m_window->geometry();
-    m_margins = margins;
-    if (!watching)
-        m_watch.start();
+        startWatch();
+    }
 }
 
 void ScreenFit::fit()
 {
     if (m_window->isFullScreen() || m_window->isMaximized())
         return;
-    // Before it shows, a window has no frame of its own yet. Once shown, the margins are asked of the
-    // window system itself: the widget's copy lags behind the window manager's latest answer.
-    QWindow const* const handle = m_window->windowHandle();
-    QMargins const margins = m_window->isVisible() && handle != nullptr ? handle->frameMargins() : QMargins();
+    // Before it shows, a window has no frame of its own yet.
+    QMargins const margins = systemMargins(m_window);
     QRect const client = m_window->geometry();
     QRect const frame = client.marginsAdded(margins);
     QRect const target = fitted(frame, availableArea(m_window));

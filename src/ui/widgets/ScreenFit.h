@@ -37,7 +37,10 @@ private:
     // Whether the window manager's frame around the window is known.
     static bool framed(QWidget const* window);
     void fit();
-    // Starts, then on each tick keeps, the watch on the margins the fit was made with.
+    // The frame's margins as the window system has them now; none before the window shows.
+    static QMargins systemMargins(QWidget const* window);
+    // Watches the margins the fit was made with, for a while after it.
+    void startWatch();
     void watchFrame();
 
     static constexpr int WatchIntervalMs = 100;
