@@ -196,7 +196,6 @@ TEST_F(K7QClipTest, AFileThatIsNoClipSaysSoInPlainWords)
     EXPECT_TRUE(clip->error_text().startsWith("Not a K7Q file")) << clip->error_text().toStdString();
 }
 
-TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
 // A clip whose header claims a picture no camera records is refused with the reader's own reason.
 TEST_F(K7QClipTest, AnImpossibleHeaderSaysWhatTheReaderFound)
 {
@@ -221,6 +220,7 @@ TEST_F(K7QClipTest, AnImpossibleHeaderSaysWhatTheReaderFound)
         << clip->error_text().toStdString();
 }
 
+TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
 {
     const QString path = makeClip("CARD");
     std::vector<RawClip> clips(8);
