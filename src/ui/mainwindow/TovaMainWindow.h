@@ -158,7 +158,7 @@ public:
     // --- Action events and window slots ---
     bool event(QEvent* event) override;
     void showLogErrorDialog(QString const& text);
-    void disableVideoCaching();
+    void disableVideoCaching() override;
 
 signals:
     void plxActionEventOccurred(PLXActionEvent* event);
@@ -202,7 +202,7 @@ public slots:
     void onSecondMonitorToggled(bool on);
 
     // --- Action events and window slots ---
-    void handleClearCacheRequested(Clipptr_t clip);
+    void handleClearCacheRequested(Clipptr_t clip) override;
     void changeStatusPanelIcon(StatusPanelModel::Type type);
     void menuActionMapperInvoked(QObject* object);
     void binExportStarted(BatchJobPtr job);
@@ -223,6 +223,9 @@ private:
     void wireViewer();
     void wireProjectSide();
     void wirePanels();
+    void registerProjectSettingsProviders();
+    void wireColorVersions();
+    void wireTetherView();
     void setupAnalytics();
     void startAnalyticsSession();
     void migratePreferences();
