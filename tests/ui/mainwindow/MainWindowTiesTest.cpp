@@ -9,6 +9,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "prefs/TimelineGuiSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/ProjectSaver.h"
@@ -419,6 +420,61 @@ TEST_F(MainWindowTiesTest, TheFileBrowserListsClipsWithTheColourVersionOfPrefere
     WiredWindow again;
     again.start();
     EXPECT_EQ(listedColorVersion(*again.window, clip), 2) << "the start did not hand the saved choice on";
+}
+
+} // namespace
+
+namespace {
+
+// Snapping's check mark in the Timeline menu follows the display settings whichever road changed them: the
+// menu action, the window's slot (as a surface or another window calls it), and the settings changed under
+// the window and announced by the preferences.
+TEST_F(MainWindowTiesTest, SnappingIsCheckedExactlyWhenSnappingIsOn)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    timeline_win* const timeline = Access::timelineWindow(window);
+    auto const settings = window.getPreferences()->getTimelineGuiSettings();
+    QAction* snapping = nullptr;
+    for (QAction* action : w.menu()->timelineMenu->actions())
+        if (action->objectName() == QStringLiteral("timeline.snapping"))
+            snapping = action;
+    ASSERT_NE(snapping, nullptr);
+    ASSERT_TRUE(snapping->isCheckable());
+    ASSERT_EQ(snapping->isChecked(), settings->snappingEnabled);
+
+    struct Road
+    {
+        char const* name;
+        std::function<void(bool)> set;
+    };
+    Road const roads[] = {
+        {"the menu action",
+         [&](bool on) {
+             if (snapping->isChecked() != on)
+                 snapping->trigger();
+         }},
+        {"the window's slot", [&](bool on) { timeline->setSnappingEnabled(on); }},
+        {"the settings, then the preferences' notice",
+         [&](bool on) {
+             settings->snappingEnabled = on;
+             window.getPreferences()->notifyTimelineGuiSettingsChanged();
+         }},
+        {"the settings, then another timeline tab",
+         [&](bool on) {
+             settings->snappingEnabled = on;
+             w.menu()->newSequenceAction->trigger();
+             w.menu()->newSequenceAction->trigger();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (Road const& road : roads)
+        for (bool const on : {false, true}) {
+            road.set(on);
+            EXPECT_EQ(settings->snappingEnabled, on) << road.name;
+            EXPECT_EQ(snapping->isChecked(), on) << road.name << (on ? ", on" : ", off");
+        }
 }
 
 } // namespace
