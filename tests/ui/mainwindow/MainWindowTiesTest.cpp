@@ -478,3 +478,60 @@ TEST_F(MainWindowTiesTest, SnappingIsCheckedExactlyWhenSnappingIsOn)
 }
 
 } // namespace
+
+namespace {
+
+// File > Open Clip... on a K7Q clip adds it to the bin, listed, and the project has a change to save; on a
+// still TIFF as an image program writes it, it says why it does not open it, adds nothing and leaves the
+// project unchanged.
+TEST_F(MainWindowTiesTest, OpenClipOpensAK7QClipAndRefusesAStillWithItsReason)
+{
+    QString const still = QString::fromStdString(dir.file("stills/frame.tif"));
+    QDir().mkpath(QFileInfo(still).absolutePath());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("oiiotool"),
+                                {QStringLiteral("--pattern"), QStringLiteral("constant:color=0.2,0.4,0.6"),
+                                 QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"),
+                                 QStringLiteral("uint16"), QStringLiteral("-o"), still}),
+              0);
+    QString const raw = rawClip(QStringLiteral("card"));
+
+    struct Case
+    {
+        QString path;
+        bool opens;
+    };
+    for (Case const& c : {Case{still, false}, Case{raw, true}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        WiredWindow w;
+        w.start();
+        BinBrowser* const bin = w->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        ZarnTovaProjectPtr const project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        ASSERT_FALSE(project->isModified());
+        QModelIndex const shownRoot = bin->getSortModel()->mapFromSource(bin->getRootIndex());
+        int const listed = bin->getSortModel()->rowCount(shownRoot);
+        int const held = bin->getModel()->rowCount(bin->getRootIndex());
+
+        ModalScript script;
+        script.chooseFile(c.path);
+        if (!c.opens)
+            script.answer(QStringLiteral("Open Clip Error"), QStringLiteral("OK"));
+        w.menu()->openClipAction->trigger();
+        EXPECT_TRUE(script.done());
+        if (c.opens) {
+            EXPECT_EQ(bin->getSortModel()->rowCount(shownRoot), listed + 1);
+            EXPECT_TRUE(project->isModified());
+        } else {
+            ASSERT_EQ(script.seen().size(), 1u);
+            EXPECT_EQ(
+                script.seen()[0].text,
+                QStringLiteral("\"frame.tif\" is not a K7Q clip. Stills open from the file browser or with "
+                               "Open Folder."));
+            EXPECT_EQ(bin->getModel()->rowCount(bin->getRootIndex()), held);
+            EXPECT_FALSE(project->isModified());
+        }
+    }
+}
+
+} // namespace
