@@ -163,6 +163,8 @@ public:
 signals:
     void plxActionEventOccurred(PLXActionEvent* event);
     void setWorkingModeSig(ModeSettings const& mode);
+    // Clips for the bin shown in the bin panel.
+    void addClipsToActiveBin(QList<Clipptr_t> const& clips);
     void disableFullscreenVideo();
     void doneToggleFullscreenVideo(bool done);
 
@@ -225,7 +227,7 @@ private:
     void wirePanels();
     void registerProjectSettingsProviders();
     void wireColorVersions();
-    void wireTetherView();
+    void wireBrowserView();
     void setupAnalytics();
     void startAnalyticsSession();
     void migratePreferences();

@@ -209,7 +209,7 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     wireProjectSide();
     wirePanels();
     wireColorVersions();
-    wireTetherView();
+    wireBrowserView();
 
     TovaWidgetFactory::makeVisibilityAction(plxMenuBar->consoleAction, m_console);
     TovaWidgetFactory::makeVisibilityAction(plxMenuBar->viewerAction, videoWindow);

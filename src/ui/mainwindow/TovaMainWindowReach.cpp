@@ -1,5 +1,6 @@
 // Ties between parts that the constructor makes apart from the signal tables: the project settings
-// providers, the colour versions of the preferences and the cameras sidebar's tether request.
+// providers, the colour versions of the preferences, the window's clips for the bin and the cameras sidebar's
+// tether request.
 #include "ui/mainwindow/TovaMainWindow.h"
 
 #include "prefs/ZarnTovaPreferences.h"
@@ -31,8 +32,10 @@ void TovaMainWindow::wireColorVersions()
             &VideoWindow::onProjectClipsColorVersionSettingChanged);
 }
 
-void TovaMainWindow::wireTetherView()
+void TovaMainWindow::wireBrowserView()
 {
+    connect(this, &TovaMainWindow::addClipsToActiveBin, browserView,
+            qOverload<QList<Clipptr_t> const&>(&BrowserViewAggregate::addClipsToActiveBin));
     FileBrowserSidebar* const sidebar = browserView->getFileBrowserSidebar();
     if (sidebar && sidebar->cameras())
         connect(sidebar->cameras(), &BrowserSidebarCamerasWidget::showTetherView, centralPanel,

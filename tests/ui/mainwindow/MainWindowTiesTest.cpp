@@ -196,6 +196,12 @@ TEST_F(MainWindowTiesTest, EveryTieIsMadeByTheStartAndTheTimelineProviderIsRegis
                                         SLOT(onStandAloneClipsColorVersionSettingChanged(
                                             OutputTransformSettings::OtsColorVersionOverride)));
          }},
+        {"the window's clips to the active bin",
+         [&] {
+             return QObject::disconnect(
+                 &window, &TovaMainWindow::addClipsToActiveBin, window.getBrowserView(),
+                 qOverload<QList<Clipptr_t> const&>(&BrowserViewAggregate::addClipsToActiveBin));
+         }},
         {"project colour version to the viewer",
          [&] {
              return QObject::disconnect(preferences,
