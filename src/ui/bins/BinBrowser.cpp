@@ -851,9 +851,15 @@ void BinBrowser::contextShowStillSequenceEditor()
     // A dialog that cannot show would never close, and so never be deleted.
     if (clips.isEmpty() || !dynamic_cast<TOVA::StillSequenceClip*>(clips.front().get()))
         return;
-    // The main window's frame cache follows once there is a main window to clear it.
+    ViewerClipSource* const viewer = ViewerClipSource::find(this);
+    if (viewer)
+        viewer->disableVideoCaching();
     auto* const dialog = new plx::still_sequence::Dialog(clips.front(), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A reorder leaves the viewer's cached frames in the old order.
+    if (auto* const receiver = dynamic_cast<QObject*>(viewer))
+        connect(dialog, &plx::still_sequence::Dialog::sigFramesReordered, receiver,
+                [viewer](boost::shared_ptr<TOVA::Clip> clip) { viewer->handleClearCacheRequested(clip); });
     dialog->populateAndShow();
 }
 

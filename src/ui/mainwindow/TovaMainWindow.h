@@ -158,11 +158,13 @@ public:
     // --- Action events and window slots ---
     bool event(QEvent* event) override;
     void showLogErrorDialog(QString const& text);
-    void disableVideoCaching();
+    void disableVideoCaching() override;
 
 signals:
     void plxActionEventOccurred(PLXActionEvent* event);
     void setWorkingModeSig(ModeSettings const& mode);
+    // Clips for the bin shown in the bin panel.
+    void addClipsToActiveBin(QList<Clipptr_t> const& clips);
     void disableFullscreenVideo();
     void doneToggleFullscreenVideo(bool done);
 
@@ -202,7 +204,7 @@ public slots:
     void onSecondMonitorToggled(bool on);
 
     // --- Action events and window slots ---
-    void handleClearCacheRequested(Clipptr_t clip);
+    void handleClearCacheRequested(Clipptr_t clip) override;
     void changeStatusPanelIcon(StatusPanelModel::Type type);
     void menuActionMapperInvoked(QObject* object);
     void binExportStarted(BatchJobPtr job);
@@ -225,6 +227,9 @@ private:
     void wireViewer();
     void wireProjectSide();
     void wirePanels();
+    void registerProjectSettingsProviders();
+    void wireColorVersions();
+    void wireBrowserView();
     void setupAnalytics();
     void startAnalyticsSession();
     void migratePreferences();

@@ -208,6 +208,8 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     wireViewer();
     wireProjectSide();
     wirePanels();
+    wireColorVersions();
+    wireBrowserView();
 
     TovaWidgetFactory::makeVisibilityAction(plxMenuBar->consoleAction, m_console);
     TovaWidgetFactory::makeVisibilityAction(plxMenuBar->viewerAction, videoWindow);
@@ -376,6 +378,7 @@ void TovaMainWindow::createProjectSide()
     projectManager = new ZarnTovaProjectManager(preferences->getProjectSettings(), browserView->getProjectProvider(),
                                                 m_projectFactory, this);
     projectManager->connectToProject(project);
+    registerProjectSettingsProviders();
 
     autoSaveManager = std::make_unique<ProjectAutoSaveManager>(preferences->getProjectAutoSaveSettings());
     recentFilesHandler = new ZarnTovaRecentFilesHandler(this);

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "clip/kinds/K7QClip.h"
 #include "core/TovaSettings.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/widgets/TovaMessageBox.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -53,6 +55,17 @@ void OpenClipHandler::showOpenDialog()
     if (!clip->is_loaded()) {
         TovaMessageBox box(QStringLiteral("Error loading clip: ") + clip->error_text(),
                            QStringLiteral("Open Clip Error"), nullptr);
+        box.exec();
+        return;
+    }
+    // The dialog offers K7Q clips: a still named in it would join the bin hidden by the bin's type filter,
+    // the project changed and nothing shown.
+    if (!dynamic_cast<TOVA::K7QClip*>(clip.get())) {
+        TovaMessageBox box(
+            QStringLiteral("\"%1\" is not a K7Q clip. Stills open from the file browser or with "
+                           "Open Folder.")
+                .arg(QFileInfo(path).fileName()),
+            QStringLiteral("Open Clip Error"), nullptr);
         box.exec();
         return;
     }

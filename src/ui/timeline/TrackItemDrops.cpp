@@ -70,6 +70,20 @@ bool sameRate(TOVA::framerate_t const& a, TOVA::framerate_t const& b)
     return a.numerator == b.numerator && a.denominator == b.denominator;
 }
 
+// A conformed clip plays its frames at the sequence's rate; its own sound cannot follow and is left out.
+void conform(TOVA::K7QClip& clip, TOVA::framerate_t const& rate)
+{
+    double const own = clip.frame_rate_ex().fps;
+    bool const sound = clip.audio_channel_count() > 0;
+    clip.set_frame_rate(rate);
+    if (sound && clip.audio_channel_count() == 0)
+        Logger::Instance().log(
+            4,
+            "The sound of %s is left out: the clip runs at %.2f fps and is conformed to the "
+            "sequence's %.2f fps.",
+            QFileInfo(clip.path()).fileName().toLocal8Bit().constData(), own, rate.fps);
+}
+
 ClipMimeData const* clipData(QMimeData const* data)
 {
     ClipMimeData const* const clips = qobject_cast<ClipMimeData const*>(data);
@@ -699,7 +713,7 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
     QList<SlugList> groups;
     long running = position;
     bool tracksAdded = false;
-    TOVA::framerate_t const rate = sequence->getFrameRateEx();
+    TOVA::framerate_t rate = sequence->getFrameRateEx();
     for (boost::shared_ptr<TOVA::Clip> const& clip : clips) {
         if (!clip)
             continue;
@@ -715,11 +729,14 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
         boost::shared_ptr<TOVA::Clip> const copy = clip->copy(false, false);
         if (!copy)
             continue;
+        // An empty sequence takes the rate of the first clip placed; the rest of the batch conforms to it as
+        // a later drop would.
+        if (rate.numerator == 0)
+            rate = copy->frame_rate_ex();
         if (boost::shared_ptr<TOVA::K7QClip> const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(copy)) {
             raw->setStandAloneClip(false);
-            // A sequence without clips has no rate to conform to.
             if (rate.numerator != 0 && !sameRate(raw->frame_rate_ex(), rate))
-                raw->set_frame_rate(rate);
+                conform(*raw, rate);
         }
         int const count = audioRowCount(*copy);
         while (rows.size() < count) {

@@ -344,6 +344,7 @@ void timeline_win::rippleDeleteSelected()
 
 void timeline_win::refresh()
 {
+    showSnappingState();
     if (TimelineView* const view = currentTimelineView())
         view->refresh();
 }
@@ -393,10 +394,18 @@ void timeline_win::addAudioTrackToActiveTimeline()
 
 void timeline_win::setSnappingEnabled(bool enabled)
 {
-    if (enabled == m_settings->snappingEnabled)
-        return;
-    m_settings->snappingEnabled = enabled;
-    m_settings->saveQuickSettings();
+    if (enabled != m_settings->snappingEnabled) {
+        m_settings->snappingEnabled = enabled;
+        m_settings->saveQuickSettings();
+    }
+    // Also when the flag changed by another road than the action.
+    showSnappingState();
+}
+
+void timeline_win::showSnappingState()
+{
+    if (m_snapping->isChecked() != m_settings->snappingEnabled)
+        m_snapping->setChecked(m_settings->snappingEnabled);
 }
 
 void timeline_win::removeMasterView(TimelineMasterView* master)
@@ -487,6 +496,7 @@ void timeline_win::onSequencesDeleted(SequenceList const& sequences)
 
 void timeline_win::onTabChanged(int)
 {
+    showSnappingState();
     TimelineMasterView* const master = currentView();
     if (master == nullptr || master->getView() == nullptr)
         return;

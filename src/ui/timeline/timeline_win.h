@@ -133,6 +133,8 @@ private:
     int getIndexOf(SequencePtr const& sequence) const;
     TimelineView* currentTimelineView() const;
     void removeMasterView(TimelineMasterView* view);
+    // The snapping action is checked exactly when the display settings have snapping on.
+    void showSnappingState();
 
     TimelineTabWidget* m_tabs = nullptr;
     QList<TimelineMasterView*> m_views;

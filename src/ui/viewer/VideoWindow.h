@@ -175,6 +175,14 @@ public:
     bool inMetaReset() const { return mInMetaReset; }
     bool inDefaultReset() const { return mInDefaultReset; }
     bool instantFrameRate() const { return mInstantFrameRate; }
+    OutputTransformSettings::OtsColorVersionOverride standAloneClipsColorVersion() const
+    {
+        return mStandAloneColorVersion;
+    }
+    OutputTransformSettings::OtsColorVersionOverride projectClipsColorVersion() const
+    {
+        return mProjectColorVersion;
+    }
 
     // Transport state used across the panel.
     bool isStillMode() const { return mStillMode; }
@@ -224,6 +232,9 @@ public slots:
     void onRightMetaReturnPressed();
     void setFrameRateDisplay(bool instant);
     void onMonitorTransformSettingsChanged(OutputTransformSettings const* settings);
+    // The colour versions the preferences give clips opened alone and clips of a project.
+    void onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value);
+    void onProjectClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value);
     void onSetViewZoom(int index);
     void onSetChannelSelection(int index);
     void onSetAspectRatio(int index);
@@ -559,6 +570,10 @@ private:
     // The transform last handed in (from the preferences) and the one given to the scene.
     OutputTransformSettings mPrefsMonitorTransform;
     OutputTransformSettings mMonitorTransform;
+    OutputTransformSettings::OtsColorVersionOverride mStandAloneColorVersion =
+        OutputTransformSettings::Qlm2ColorVersionOverride;
+    OutputTransformSettings::OtsColorVersionOverride mProjectColorVersion =
+        OutputTransformSettings::Qlm2ColorVersionOverride;
     boost::shared_ptr<BoostConnectionList> mMarkerConnections;
     void* mTimeMarkers = nullptr;
     QTimer* mScrubEmulationTimer = nullptr;

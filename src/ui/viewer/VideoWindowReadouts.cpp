@@ -477,3 +477,15 @@ void VideoWindow::onColorCorrectionChanged()
 void VideoWindow::onColorCorrectionBatchStarted() {}
 
 void VideoWindow::onColorCorrectionBatchFinished() {}
+
+void VideoWindow::onStandAloneClipsColorVersionSettingChanged(
+    OutputTransformSettings::OtsColorVersionOverride value)
+{
+    mStandAloneColorVersion = value;
+}
+
+void VideoWindow::onProjectClipsColorVersionSettingChanged(
+    OutputTransformSettings::OtsColorVersionOverride value)
+{
+    mProjectColorVersion = value;
+}

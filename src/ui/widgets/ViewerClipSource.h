@@ -18,6 +18,10 @@ public:
     virtual boost::shared_ptr<TOVA::Clip> getViewerCurrentClip() const = 0;
     // Shows the viewer's current frame again, as after a change of the clip's frame rate.
     virtual void reshowViewerFrame() {}
+    // Stops the viewer's precache, as before an edit of a clip's frames.
+    virtual void disableVideoCaching() {}
+    // Drops what the viewer cached of the clip and shows it again.
+    virtual void handleClearCacheRequested(boost::shared_ptr<TOVA::Clip> clip) { (void)clip; }
 
     // The first object from start upwards that is a source, or null.
     static ViewerClipSource* find(QObject const* start)

@@ -1,11 +1,12 @@
 #include "ui/timeline/TrackItem.h"
 
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/LookMimeData.h"
-#include "timeline/SharedTimelineContext.h"
 #include "look/ClipLookPreset.h"
 #include "support/K7QFixture.h"
+#include "timeline/SharedTimelineContext.h"
 #include "timeline/TrackPlaceholder.h"
 #include "ui/timeline/DraggableSlugButton.h"
 #include "ui/timeline/SlugItem.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsSceneDragDropEvent>
 #include <QScrollBar>
 #include <QUndoStack>
@@ -47,10 +49,11 @@ public:
             m_lines.push_back(text);
     }
     void flush() override {}
-    bool has(std::string const& line)
+    bool has(std::string const& line) { return count(line) > 0; }
+    long count(std::string const& line)
     {
         std::lock_guard<std::mutex> const lock(m_mutex);
-        return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
+        return std::count(m_lines.begin(), m_lines.end(), line);
     }
 
 private:
@@ -488,6 +491,54 @@ TEST_F(TrackItemDropsTest, ARawClipKeepsItsRateWhileTheDroppedCopyTakesTheSequen
     ASSERT_TRUE(dropped);
     ASSERT_NE(dropped->getClip(), lazy->getClip());
     EXPECT_EQ(dropped->getClip()->frame_rate_ex().numerator, 25u);
+}
+
+// A 59.94 fps clip with sound beside a 24 fps one: dropped with it in the first batch of an empty sequence,
+// or alone into the sequence the 24 fps clip made, its copy is conformed to 24 fps both times, and the
+// warning says its sound is left out.
+TEST_F(TrackItemDropsTest, AClipAtAnotherRateIsConformedAlikeInTheFirstBatchAndLaterAndItsLostSoundIsSaid)
+{
+    pellix::test::startSharedTimelineContext();
+    pellix::test::TempDir dir;
+    k7q::ClipSpec film = pellix::test::tinySpec();
+    film.clip = 1;
+    k7q::ClipSpec sport = pellix::test::tinySpec();
+    sport.clip = 2;
+    sport.fpsNumerator = 60000;
+    sport.fpsDenominator = 1001;
+    sport.audio = true;
+    QString const filmPath = QString::fromStdString(pellix::test::makeK7QClip(dir.file("film"), film, 24));
+    QString const sportPath = QString::fromStdString(pellix::test::makeK7QClip(dir.file("sport"), sport, 60));
+    std::string const said =
+        "The sound of " + QFileInfo(sportPath).fileName().toStdString() +
+        " is left out: the clip runs at 59.94 fps and is conformed to the sequence's 24.00 fps.";
+    long expectedWarnings = 0;
+    for (bool const together : {true, false}) {
+        SCOPED_TRACE(together ? "in the first batch" : "later");
+        build({TrackVideo, TrackAudio, TrackAudio});
+        show();
+        auto const filmClip = boost::make_shared<TOVA::K7QClip>(filmPath);
+        auto const sportClip = boost::make_shared<TOVA::K7QClip>(sportPath);
+        ASSERT_TRUE(filmClip->is_loaded());
+        ASSERT_TRUE(sportClip->is_loaded());
+        ASSERT_GT(sportClip->audio_channel_count(), 0u);
+        if (together) {
+            ASSERT_TRUE(
+                band(0)->dropClips(QList<boost::shared_ptr<TOVA::Clip>>{filmClip, sportClip}, 0, false));
+        } else {
+            ASSERT_TRUE(band(0)->dropClips(QList<boost::shared_ptr<TOVA::Clip>>{filmClip}, 0, false));
+            ASSERT_TRUE(band(0)->dropClips(QList<boost::shared_ptr<TOVA::Clip>>{sportClip}, 24, false));
+        }
+        EXPECT_EQ(timeline->getFrameRateEx().numerator, 24u);
+        TIMELINE::SlugPtr const placed = tracks.at(0)->findSlug(30);
+        ASSERT_TRUE(placed);
+        ASSERT_TRUE(placed->getClip());
+        EXPECT_EQ(placed->getClip()->path(), sportPath);
+        EXPECT_EQ(placed->getClip()->frame_rate_ex().numerator, 24u);
+        EXPECT_EQ(placed->getClip()->frame_rate_ex().denominator, 1u);
+        EXPECT_EQ(sportClip->frame_rate_ex().numerator, 60000u) << "the dropped clip itself keeps its rate";
+        EXPECT_EQ(warnings->count(said), ++expectedWarnings);
+    }
 }
 
 TEST_F(TrackItemDropsTest, FilesAreTakenBySuffixFoldersExpandedAndOthersIgnored)

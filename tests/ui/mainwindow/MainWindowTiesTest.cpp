@@ -1,0 +1,543 @@
+// The ties between parts that only the assembled window makes: each one is there after the start, and each
+// does what a user asks of it — timelines saved and reopened with the project, the cameras sidebar back to
+// the tether page, a reorder of a still sequence shown by the viewer, the colour version of Preferences given
+// to the clips the file browser lists.
+#include "MainWindowClips.h"
+
+#include "camera/stream/Camera.h"
+#include "clip/ClipFactory.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillSequenceClip.h"
+#include "prefs/TimelineGuiSettings.h"
+#include "prefs/ZarnTovaGeneralSettings.h"
+#include "prefs/ZarnTovaPreferences.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
+#include "support/ModalScript.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
+#include "tools/camera-sim/CameraSimulator.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/bins/BinContextMenu.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/browser/BrowserSidebarCamerasWidget.h"
+#include "ui/browser/FileBrowserSidebar.h"
+#include "ui/browser/FileBrowserTableModel.h"
+#include "ui/browser/model/BrowserFilter.h"
+#include "ui/prefs/ZarnTovaPreferencesColorSciencePage.h"
+#include "ui/prefs/ZarnTovaPreferencesDialog.h"
+#include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectManager.h"
+#include "ui/stills/Dialog.h"
+#include "ui/stills/Editor.h"
+#include "ui/stills/View.h"
+#include "ui/tether/TetherTestSupport.h"
+#include "ui/timeline/TimelineTabWidget.h"
+#include "ui/timeline/timeline_win.h"
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/render/VideoQuadMetal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <functional>
+
+namespace {
+
+using namespace mainwindowtest;
+using pellix::test::ModalScript;
+
+class MainWindowTiesTest : public MainWindowClipsTest
+{
+protected:
+    static QStringList idsOf(QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> const& timelines)
+    {
+        QStringList ids;
+        for (auto const& timeline : timelines)
+            ids << (timeline ? timeline->getId() : QString());
+        return ids;
+    }
+    static BrowserSidebarCamerasWidget* cameras(TovaMainWindow& window)
+    {
+        FileBrowserSidebar* const sidebar = window.getBrowserView()->getFileBrowserSidebar();
+        return sidebar ? sidebar->cameras() : nullptr;
+    }
+    // Lists the folder in the file browser and gives the colour version of the row of the file.
+    static int listedColorVersion(TovaMainWindow& window, QString const& path)
+    {
+        FileBrowser* const browser = window.getBrowserView()->getFileBrowserWidget()->currentBrowser();
+        if (!browser)
+            return -100;
+        QSignalSpy ended(browser, &FileBrowser::endedFolderLoading);
+        browser->setDirectory(QFileInfo(path).absolutePath());
+        if (ended.count() == 0 && !ended.wait(30000))
+            return -101;
+        FileBrowserTableModel* const model = browser->getModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            auto const clip = model->getLazyClip(row);
+            if (clip && QFileInfo(clip->getPath()) == QFileInfo(path))
+                return clip->getColorVersion();
+        }
+        return -102;
+    }
+    // Chooses the file browser clips' entry on the colour science page of Preferences and confirms with OK.
+    static void chooseBrowserClipsColorVersion(TovaMainWindow& window, int entry)
+    {
+        ModalScript script;
+        script.then([entry](QWidget* widget) {
+            auto* const dialog = qobject_cast<ZarnTovaPreferencesDialog*>(widget);
+            if (!dialog)
+                return false;
+            dialog->tabList()->setCurrentRow(1);
+            auto* const page = dynamic_cast<ZarnTovaPreferencesColorSciencePage*>(dialog->pages().at(1));
+            EXPECT_NE(page, nullptr);
+            if (page && page->browserClipsBox())
+                page->browserClipsBox()->setCurrentIndex(entry);
+            auto* const box = dialog->findChild<QDialogButtonBox*>();
+            QAbstractButton* const ok = box ? TovaWidgetFactory::getOkButton(box) : nullptr;
+            EXPECT_NE(ok, nullptr);
+            if (ok)
+                ok->click();
+            else
+                dialog->reject();
+            return true;
+        });
+        window.getMenuBar()->preferencesAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+};
+
+// Files as an image program writes them: one flat colour each, named as a numbered sequence.
+QString writeColourSequence(pellix::test::TempDir& dir, QStringList const& colours)
+{
+    QString first;
+    for (int i = 0; i < colours.size(); ++i) {
+        QString const file =
+            QString::fromStdString(dir.file("seq/plate_" + std::to_string(1001 + i) + ".tif"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (QProcess::execute(QStringLiteral("oiiotool"),
+                              {QStringLiteral("--pattern"), QStringLiteral("constant:color=") + colours.at(i),
+                               QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"),
+                               QStringLiteral("uint8"), QStringLiteral("-o"), file}) != 0)
+            return QString();
+        if (first.isEmpty())
+            first = file;
+    }
+    return first;
+}
+
+// The mean red, green and blue of a picture the viewer received.
+QColor meanColour(TOVA::TovaZarnImage& image)
+{
+    int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
+    int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
+    double sum[3] = {0, 0, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            QColor const c = image.getRGB((y * width + x) * pixelBytes);
+            sum[0] += c.red();
+            sum[1] += c.green();
+            sum[2] += c.blue();
+        }
+    double const n = std::max(1, width * height);
+    return QColor(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n));
+}
+
+// After the start, each tie is in place: removing it finds it (a missing one cannot be removed), and the
+// timeline provider fills the project's settings as the project is saved.
+TEST_F(MainWindowTiesTest, EveryTieIsMadeByTheStartAndTheTimelineProviderIsRegistered)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    ZarnTovaPreferences* const preferences = window.getPreferences();
+    FileBrowserWidget* const files = window.getBrowserView()->getFileBrowserWidget();
+    ASSERT_NE(cameras(window), nullptr);
+    ASSERT_NE(files, nullptr);
+
+    struct Tie
+    {
+        char const* name;
+        std::function<bool()> remove;
+    };
+    Tie const ties[] = {
+        {"cameras sidebar's tether request to the centre panel",
+         [&] {
+             return QObject::disconnect(cameras(window), &BrowserSidebarCamerasWidget::showTetherView,
+                                        w.central, &CentralPanel::onShowTetherViewRequested);
+         }},
+        {"stand-alone colour version to the viewer",
+         [&] {
+             return QObject::disconnect(preferences,
+                                        &ZarnTovaPreferences::standAloneClipsColorVersionSettingChanged,
+                                        w.viewer, &VideoWindow::onStandAloneClipsColorVersionSettingChanged);
+         }},
+        {"stand-alone colour version to the file browser",
+         [&] {
+             return QObject::disconnect(
+                 preferences, &ZarnTovaPreferences::standAloneClipsColorVersionSettingChanged, files,
+                 &FileBrowserWidget::onStandAloneClipsColorVersionSettingChanged);
+         }},
+        {"stand-alone colour version to the colour correction",
+         [&] {
+             return QObject::disconnect(preferences,
+                                        SIGNAL(standAloneClipsColorVersionSettingChanged(
+                                            OutputTransformSettings::OtsColorVersionOverride)),
+                                        Access::colorCorrection(window),
+                                        SLOT(onStandAloneClipsColorVersionSettingChanged(
+                                            OutputTransformSettings::OtsColorVersionOverride)));
+         }},
+        {"the window's clips to the active bin",
+         [&] {
+             return QObject::disconnect(
+                 &window, &TovaMainWindow::addClipsToActiveBin, window.getBrowserView(),
+                 qOverload<QList<Clipptr_t> const&>(&BrowserViewAggregate::addClipsToActiveBin));
+         }},
+        {"project colour version to the viewer",
+         [&] {
+             return QObject::disconnect(preferences,
+                                        &ZarnTovaPreferences::projectClipsColorVersionSettingChanged,
+                                        w.viewer, &VideoWindow::onProjectClipsColorVersionSettingChanged);
+         }},
+    };
+    for (Tie const& tie : ties)
+        EXPECT_TRUE(tie.remove()) << tie.name;
+
+    // The start delivered the colour versions to the viewer; the defaults give QLM2 to both.
+    EXPECT_EQ(w.viewer->standAloneClipsColorVersion(), OutputTransformSettings::Qlm2ColorVersionOverride);
+    EXPECT_EQ(w.viewer->projectClipsColorVersion(), OutputTransformSettings::Qlm2ColorVersionOverride);
+
+    ZarnTovaProjectPtr const project = window.getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    timeline_win* const timeline = Access::timelineWindow(window);
+    QStringList const open = idsOf(timeline->getSequences());
+    ASSERT_EQ(open.size(), 1);
+    QString const file = QString::fromStdString(dir.file("ties.plx"));
+    ASSERT_TRUE(project->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), file, true));
+    ZarnProject::ProjectSettingsPtr const settings = project->getModel()->getRoot()->getProjectSettings();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->timelineView.openSequenceIds, open);
+    EXPECT_EQ(settings->timelineView.activeSequenceId, open.first());
+}
+
+// Two timelines open, the first of them current, saved with File > Save As; the project closed and opened
+// again with File > Open Project: the same two tabs come back, the first one current.
+TEST_F(MainWindowTiesTest, TheOpenTimelinesAreSavedWithTheProjectAndReopenAsTabs)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    timeline_win* const timeline = Access::timelineWindow(window);
+    // The first press lists the fresh project's own sequence; the second makes another.
+    w.menu()->newSequenceAction->trigger();
+    w.menu()->newSequenceAction->trigger();
+    QCoreApplication::processEvents();
+    QStringList const saved = idsOf(timeline->getSequences());
+    ASSERT_EQ(saved.size(), 2);
+    ASSERT_NE(saved.at(0), saved.at(1));
+    timeline->tabWidget()->setCurrentIndex(0);
+    ASSERT_EQ(timeline->getTimeLine()->getId(), saved.at(0));
+
+    QString const file = QString::fromStdString(dir.file("two timelines.plx"));
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w.menu()->saveProjectAsAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    w.menu()->closeProjectAction->trigger();
+    QCoreApplication::processEvents();
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w.menu()->openProjectAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    ZarnTovaProjectPtr const project = window.getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->getPath(), file);
+
+    // Both reopened, in their order, each from the opened project's bin, and the first is current.
+    QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> const reopened = timeline->getSequences();
+    QStringList const ids = idsOf(reopened);
+    EXPECT_EQ(ids, saved);
+    BinTreeModel* const model = project->getModel();
+    for (QString const& id : saved) {
+        QModelIndex const index = model->getIndexById(id);
+        ASSERT_TRUE(index.isValid()) << id.toStdString();
+        auto const sequence = model->getSequenceItem(index);
+        ASSERT_TRUE(sequence);
+        EXPECT_TRUE(reopened.contains(sequence->getSequence())) << id.toStdString();
+    }
+    ASSERT_TRUE(timeline->getTimeLine());
+    EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(0));
+}
+
+// With a tethering camera connected from the sidebar, the centre panel shows the tether page; a clip opened
+// in the viewer leaves it, and a click on the camera in the sidebar brings it back.
+TEST_F(MainWindowTiesTest, ClickingTheConnectedCameraInTheSidebarShowsTheTetherPageAgain)
+{
+    CameraSimulator camera(cameraOnControlPort("127.0.0.176"));
+    ASSERT_TRUE(camera.start());
+    QString const clip = rawClip(QStringLiteral("card"));
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    BrowserSidebarCamerasWidget* const list = cameras(window);
+    ASSERT_NE(list, nullptr);
+    auto const page = [&] { return w.central->pages()->currentIndex(); };
+
+    // The start's discovery finds no camera on this machine's networks; the simulated one is listed after it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->count() > 0 && list->item(0)->text() != QStringLiteral("Searching..."); }, 60000));
+    list->addCamerasToList({{"TETH", "P1", "T", "V", "127.0.0.176"}});
+    ASSERT_EQ(list->count(), 1);
+    list->onItemDoubleClicked(list->item(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.camera->camera->isTetherSupported(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() == 1; }, 30000)) << "no tether page after connecting";
+
+    openFromFileBrowser(w, clip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() == 0; }, 30000))
+        << "the clip did not leave the tether page";
+
+    QSignalSpy asked(list, &BrowserSidebarCamerasWidget::showTetherView);
+    list->resize(200, 120);
+    QRect const cell = list->visualItemRect(list->item(0));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == 1; }, 30000)) << "the click left the player showing";
+    w.camera->disconnect();
+}
+
+// A still sequence in the viewer, its editor opened from the bin's menu: the viewer stops precaching while
+// the editor is open, and after Reverse and Accept it shows the new first frame.
+TEST_F(MainWindowTiesTest, AReorderInTheStillSequenceEditorIsWhatTheViewerShowsAfterAccept)
+{
+    QString const first =
+        writeColourSequence(dir, {QStringLiteral("1,0,0"), QStringLiteral("0,1,0"), QStringLiteral("0,0,1")});
+    ASSERT_FALSE(first.isEmpty()) << "oiiotool wrote no sequence";
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
+    auto const clip = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(ClipFactory::clip(first, 0));
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->frame_count(), 3);
+    bins->addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>{clip});
+
+    // What the viewer shows at frame 0, as it receives it.
+    QObject guard;
+    QColor shown;
+    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
+                         if (timeline && frame == 0 && !list.isEmpty() && list.first().image &&
+                             !list.first().image->isDecoding() && list.first().image->isDecodeOk())
+                             shown = meanColour(*list.first().image);
+                     });
+    ASSERT_TRUE(w.viewer->setTimelineFromClip(clip));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isValid() && shown.red() > 200; }, 30000))
+        << "red first: " << shown.name().toStdString();
+    auto const quad = w.viewer->view()->videoQuad();
+    ASSERT_TRUE(quad);
+    ASSERT_TRUE(quad->isCacheRunning());
+
+    BinBrowser* const bin = bins->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    // The bin's filter set to list every kind of file, image files among them.
+    bin->filter(BrowserFilter::AllFiles);
+    BinTreeModel* const model = bin->getModel();
+    QModelIndex row;
+    for (int r = 0; r < model->rowCount(bin->getRootIndex()); ++r) {
+        QModelIndex const index = model->index(r, 0, bin->getRootIndex());
+        auto const item = model->getItemPtr(index);
+        if (item && item->getClip() == clip)
+            row = bin->getSortModel()->mapFromSource(index);
+    }
+    ASSERT_TRUE(row.isValid());
+    bin->getSelectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QAction* const editorAction = bin->getContextMenu()->action(QStringLiteral("Still Sequence Editor..."));
+    ASSERT_NE(editorAction, nullptr);
+    editorAction->trigger();
+    auto* const dialog = window.findChild<plx::still_sequence::Dialog*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_FALSE(quad->isCacheRunning()) << "the viewer kept precaching under the editor";
+
+    // All three rows selected with a click and a Shift click, then Ctrl+R.
+    plx::still_sequence::View* const view = dialog->editor()->view();
+    QTest::qWait(260); // the rows' first layout moves them into place
+    auto const at = [view](int displayRow) {
+        int const pitch = view->thumbnailH() + 6;
+        return view->mapFromScene(QPointF(-200, displayRow * pitch + pitch / 2));
+    };
+    auto const press = [&](int displayRow, Qt::KeyboardModifiers modifiers) {
+        QPoint const p = at(displayRow);
+        QMouseEvent down(QEvent::MouseButtonPress, p, view->viewport()->mapToGlobal(p), Qt::LeftButton,
+                         Qt::LeftButton, modifiers);
+        QApplication::sendEvent(view->viewport(), &down);
+    };
+    press(0, Qt::NoModifier);
+    press(2, Qt::ShiftModifier);
+    ASSERT_EQ(view->selectedRange(), std::make_pair(0, 3));
+    QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+    QPushButton* accept = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Accept"))
+            accept = button;
+    ASSERT_NE(accept, nullptr);
+    shown = QColor();
+    accept->click();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shown.isValid() && shown.blue() > 200 && shown.red() < 50; }, 30000))
+        << "frame 0 after the reverse: " << shown.name().toStdString();
+}
+
+// File Browser Clips set to "Show Legacy Controls" in Preferences: a clip listed afterwards gets the legacy
+// colour version (2), and so does one listed by the next start, which takes the saved choice.
+TEST_F(MainWindowTiesTest, TheFileBrowserListsClipsWithTheColourVersionOfPreferences)
+{
+    QString const clip = rawClip(QStringLiteral("browser"));
+    {
+        WiredWindow w;
+        w.start();
+        EXPECT_EQ(listedColorVersion(*w.window, clip), 3) << "the default is QLM2";
+        chooseBrowserClipsColorVersion(*w.window, 1);
+        ASSERT_EQ(w->getPreferences()->getGeneralSettings()->getLoadClipAsColorVersion(), 1);
+        w->getBrowserView()->getFileBrowserWidget()->currentBrowser()->setDirectory(QDir::homePath());
+        EXPECT_EQ(listedColorVersion(*w.window, clip), 2);
+        EXPECT_EQ(w.viewer->standAloneClipsColorVersion(),
+                  OutputTransformSettings::LegacyColorVersionOverride);
+        w->deinit();
+    }
+    WiredWindow again;
+    again.start();
+    EXPECT_EQ(listedColorVersion(*again.window, clip), 2) << "the start did not hand the saved choice on";
+}
+
+} // namespace
+
+namespace {
+
+// Snapping's check mark in the Timeline menu follows the display settings whichever road changed them: the
+// menu action, the window's slot (as a surface or another window calls it), and the settings changed under
+// the window and announced by the preferences.
+TEST_F(MainWindowTiesTest, SnappingIsCheckedExactlyWhenSnappingIsOn)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    timeline_win* const timeline = Access::timelineWindow(window);
+    auto const settings = window.getPreferences()->getTimelineGuiSettings();
+    QAction* snapping = nullptr;
+    for (QAction* action : w.menu()->timelineMenu->actions())
+        if (action->objectName() == QStringLiteral("timeline.snapping"))
+            snapping = action;
+    ASSERT_NE(snapping, nullptr);
+    ASSERT_TRUE(snapping->isCheckable());
+    ASSERT_EQ(snapping->isChecked(), settings->snappingEnabled);
+
+    struct Road
+    {
+        char const* name;
+        std::function<void(bool)> set;
+    };
+    Road const roads[] = {
+        {"the menu action",
+         [&](bool on) {
+             if (snapping->isChecked() != on)
+                 snapping->trigger();
+         }},
+        {"the window's slot", [&](bool on) { timeline->setSnappingEnabled(on); }},
+        {"the settings, then the preferences' notice",
+         [&](bool on) {
+             settings->snappingEnabled = on;
+             window.getPreferences()->notifyTimelineGuiSettingsChanged();
+         }},
+        {"the settings, then another timeline tab",
+         [&](bool on) {
+             settings->snappingEnabled = on;
+             w.menu()->newSequenceAction->trigger();
+             w.menu()->newSequenceAction->trigger();
+             QCoreApplication::processEvents();
+         }},
+    };
+    for (Road const& road : roads)
+        for (bool const on : {false, true}) {
+            road.set(on);
+            EXPECT_EQ(settings->snappingEnabled, on) << road.name;
+            EXPECT_EQ(snapping->isChecked(), on) << road.name << (on ? ", on" : ", off");
+        }
+}
+
+} // namespace
+
+namespace {
+
+// File > Open Clip... on a K7Q clip adds it to the bin, listed, and the project has a change to save; on a
+// still TIFF as an image program writes it, it says why it does not open it, adds nothing and leaves the
+// project unchanged.
+TEST_F(MainWindowTiesTest, OpenClipOpensAK7QClipAndRefusesAStillWithItsReason)
+{
+    QString const still = QString::fromStdString(dir.file("stills/frame.tif"));
+    QDir().mkpath(QFileInfo(still).absolutePath());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("oiiotool"),
+                                {QStringLiteral("--pattern"), QStringLiteral("constant:color=0.2,0.4,0.6"),
+                                 QStringLiteral("64x32"), QStringLiteral("3"), QStringLiteral("-d"),
+                                 QStringLiteral("uint16"), QStringLiteral("-o"), still}),
+              0);
+    QString const raw = rawClip(QStringLiteral("card"));
+
+    struct Case
+    {
+        QString path;
+        bool opens;
+    };
+    for (Case const& c : {Case{still, false}, Case{raw, true}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        WiredWindow w;
+        w.start();
+        BinBrowser* const bin = w->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        ZarnTovaProjectPtr const project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        ASSERT_FALSE(project->isModified());
+        QModelIndex const shownRoot = bin->getSortModel()->mapFromSource(bin->getRootIndex());
+        int const listed = bin->getSortModel()->rowCount(shownRoot);
+        int const held = bin->getModel()->rowCount(bin->getRootIndex());
+
+        ModalScript script;
+        script.chooseFile(c.path);
+        if (!c.opens)
+            script.answer(QStringLiteral("Open Clip Error"), QStringLiteral("OK"));
+        w.menu()->openClipAction->trigger();
+        EXPECT_TRUE(script.done());
+        if (c.opens) {
+            EXPECT_EQ(bin->getSortModel()->rowCount(shownRoot), listed + 1);
+            EXPECT_TRUE(project->isModified());
+        } else {
+            ASSERT_EQ(script.seen().size(), 1u);
+            EXPECT_EQ(
+                script.seen()[0].text,
+                QStringLiteral("\"frame.tif\" is not a K7Q clip. Stills open from the file browser or with "
+                               "Open Folder."));
+            EXPECT_EQ(bin->getModel()->rowCount(bin->getRootIndex()), held);
+            EXPECT_FALSE(project->isModified());
+        }
+    }
+}
+
+} // namespace
