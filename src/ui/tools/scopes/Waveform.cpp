@@ -18,6 +18,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLShaderProgram>
+#include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QThread>
 
@@ -263,10 +264,12 @@ void Waveform::drawHandedOver()
         functions->glReadPixels(0, 0, viewportWidth, viewportHeight, GL_BGRA, GL_UNSIGNED_BYTE,
                                 image->bits());
     }
-    // The window may have gone from the screen meanwhile; a swap then has nowhere to go.
-    if (taken.frameWanted && scene.exposed && exposedNow.load() && isExposed()) {
+    if (taken.frameWanted && scene.exposed) {
         renderFrame(scene);
-        context->swapBuffers(this);
+        // The window may have gone from the screen meanwhile; a swap then has nowhere to go.
+        std::lock_guard lock(surfaceMutex);
+        if (exposedNow && isExposed())
+            context->swapBuffers(this);
     }
     context->doneCurrent();
     if (reading) {
@@ -305,6 +308,17 @@ Waveform::Scene Waveform::takeScene()
     return scene;
 }
 
+bool Waveform::event(QEvent* e)
+{
+    // The drawing ends before the window's surface goes.
+    if (e->type() == QEvent::PlatformSurface && static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() ==
+                                                    QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        std::lock_guard lock(surfaceMutex);
+        exposedNow = false;
+    }
+    return QWindow::event(e);
+}
+
 void Waveform::resizeEvent(QResizeEvent*)
 {
     if (!initialized)
@@ -317,7 +331,10 @@ void Waveform::resizeEvent(QResizeEvent*)
 void Waveform::exposeEvent(QExposeEvent* event)
 {
     QWindow::exposeEvent(event);
-    exposedNow.store(isExposed());
+    {
+        std::lock_guard lock(surfaceMutex);
+        exposedNow = isExposed();
+    }
     paintGL();
 }
 

@@ -12,7 +12,6 @@
 #include <QSurfaceFormat>
 #include <QWindow>
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -63,6 +62,7 @@ public slots:
     void onIntensityMenuTriggered(QAction* action);
 
 protected:
+    bool event(QEvent* e) override;
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -169,6 +169,7 @@ private:
     std::condition_variable handoverChanged;
     Handover handover;
     QThread* drawingThread = nullptr;
-    // Whether the window is on screen now, for the drawing thread.
-    std::atomic<bool> exposedNow{false};
+    // Whether the window is on screen now, for the drawing thread's swap (guarded by surfaceMutex).
+    std::mutex surfaceMutex;
+    bool exposedNow = false;
 };
