@@ -34,9 +34,11 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -83,13 +85,21 @@ QComboBox* decodeBox(VideoWindow& window)
     return nullptr;
 }
 
+// The event loop sleeps between events, as the program's does, rather than spinning.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 bool waitFor(std::function<bool()> const& done, int ms)
 {
     QDeadlineTimer const deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        runFor(10);
     }
     return true;
 }
@@ -155,11 +165,11 @@ int runChild(QString const& clipPath)
         say("ERROR the first frame was not shown");
         return 1;
     }
-    turnFor(1500);
+    runFor(1500);
     std::printf("WINDOW %llu\n", (unsigned long long)main.winId());
     std::fflush(stdout);
     // The pings have begun before the first gesture.
-    turnFor(1000);
+    runFor(1000);
 
     AnswerMeter meter;
     auto const gesture = [&](char const* name, auto&& act) {
@@ -167,13 +177,13 @@ int runChild(QString const& clipPath)
         std::fflush(stdout);
         meter.takeLongestMs();
         act();
-        turnFor(kAfterGestureMs);
+        runFor(kAfterGestureMs);
         std::printf("HOLD %s %.3f\n", name, meter.takeLongestMs());
         std::fflush(stdout);
     };
     // The decode box's list opens, then Full is picked in it.
     box->showPopup();
-    turnFor(500);
+    runFor(500);
     gesture("full", [&] {
         QAbstractItemView* const list = box->view();
         QTest::keyClick(list, Qt::Key_Home);
