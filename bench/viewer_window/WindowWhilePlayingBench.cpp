@@ -5,6 +5,9 @@
 // after Stop. Args: 0 alone, 1 beside a competing load (another process with a busy thread per CPU it
 // is given, on the same CPUs). Run under "taskset -c 0-7" so that both share the same eight.
 
+#include "ViewerGestures.h"
+#include "WindowAnswer.h"
+
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
@@ -44,34 +47,10 @@
 
 namespace {
 
+using pellix::bench::AnswerMeter;
+using pellix::bench::turnFor;
+
 constexpr uint64_t kClipFrames = 96;
-
-// Longest gap between ticks of a 5 ms timer on the window's thread.
-class AnswerMeter : public QObject
-{
-public:
-    AnswerMeter()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, double(m_since.nsecsElapsed()) * 1e-6);
-            m_since.restart();
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    double takeLongestMs()
-    {
-        double const longest = std::max(m_longest, double(m_since.nsecsElapsed()) * 1e-6);
-        m_longest = 0;
-        return longest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longest = 0;
-};
 
 // Notes when a widget was first painted after being asked to show.
 class FirstPaint : public QObject
@@ -89,14 +68,6 @@ public:
     bool painted = false;
     double ms = 0;
 };
-
-void turnFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 double openMenuMs(QMenu& menu)
 {
@@ -175,7 +146,8 @@ void BM_WindowWhile4KPlays(benchmark::State& state)
     for (auto _ : state) {
         QMainWindow main;
         QMenu* file = main.menuBar()->addMenu(QStringLiteral("&File"));
-        for (char const* item : {"New Project", "Open Project...", "Open Folder...", "Import...", "Save", "Quit"})
+        for (char const* item :
+             {"New Project", "Open Project...", "Open Folder...", "Import...", "Save", "Quit"})
             file->addAction(QString::fromLatin1(item));
         main.resize(1366, 768);
         main.show();
@@ -227,33 +199,23 @@ void BM_WindowWhile4KPlays(benchmark::State& state)
 }
 BENCHMARK(BM_WindowWhile4KPlays)->ArgName("load")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The competing load: a busy thread per CPU, until killed.
-[[noreturn]] void competingLoad(int threads)
-{
-    std::vector<std::thread> busy;
-    for (int i = 0; i < threads; ++i)
-        busy.emplace_back([] {
-            volatile uint64_t spin = 0;
-            for (;;)
-                spin = spin + 1;
-        });
-    for (auto& thread : busy)
-        thread.join();
-    std::abort();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--competing-load") == 0)
-        competingLoad(std::max(1, std::atoi(argv[2])));
+        pellix::bench::competingLoad(std::max(1, std::atoi(argv[2])));
     QApplication application(argc, argv);
     ZarnResourcesInit();
     pellix::test::SharedTimelineContextOptions options;
     options.maxMemory = 2048ull << 20;
     options.maxGpuMemory = 2048ull << 20;
     pellix::test::startSharedTimelineContext(options);
+    if (argc >= 2 && std::strcmp(argv[1], "--gestures-child") == 0) {
+        int const code = pellix::bench::runGesturesChild(argc, argv);
+        TimelineContext::shared()->shutdown();
+        return code;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -61,7 +61,9 @@
 #include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaElidedLabel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -1198,6 +1200,77 @@ TEST_F(VideoWindowTest, StoppingPlaybackOffersTheShownFrameToTheScopes)
     ASSERT_FALSE(offers.empty());
     EXPECT_TRUE(offers.back().still) << "the frame shown is offered at once, with no step";
     EXPECT_GT(offers.back().frames, 0);
+}
+
+// A decode chosen in the box while the viewer rests on a frame: until the frame comes at its new size the
+// old picture stays, and the first picture of the new size is the frame the viewer was on, never a
+// neighbour or the clip's first frame.
+TEST_F(VideoWindowTest, ADecodeChosenInTheBoxShowsTheSameFrameAtItsSize)
+{
+    struct Case
+    {
+        char const* from;
+        char const* to;
+    } const cases[] = {{"1/8", "Full"}, {"Full", "1/4"}, {"1/2", "Full"}};
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    boost::shared_ptr<TOVA::K7QClip> const clip = makeClip("decode", 40);
+    ASSERT_TRUE(w->setTimelineFromClip(clip));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    VideoWindow::TimelinePtr const timeline = a.requested().timeline;
+    struct Shown
+    {
+        size_t frame;
+        int width;
+    };
+    std::vector<Shown> shown;
+    QObject guard;
+    QObject::connect(w->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](VideoWindow::TimelinePtr, size_t frame, int, TOVA::FrameList frames, int) {
+                         int const width = frames.isEmpty() || !frames.front().image
+                                               ? 0
+                                               : frames.front().image->getImageWidth();
+                         shown.push_back({frame, width});
+                     });
+    auto const processUntil = [](auto&& done) {
+        QDeadlineTimer const deadline(60000);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
+    };
+    uint64_t at = 7;
+    for (Case const& test : cases) {
+        SCOPED_TRACE(std::string(test.from) + " to " + test.to);
+        a.decode()->setCurrentIndex(a.decode()->findText(test.from));
+        w->setTimelineAndFrame(TIMELINE::frame_t(timeline, at));
+        ASSERT_TRUE(waitForFrame(*w, timeline, at, true));
+        // The frame at the old size is on screen before the change.
+        ASSERT_TRUE(processUntil(
+            [&] { return !shown.empty() && shown.back().frame == at && shown.back().width > 0; }));
+        int const before = shown.back().width;
+        shown.clear();
+
+        // Chosen as a user does: the box's list opens and the entry is picked in it.
+        TovaDropDown* const box = a.decode();
+        box->showPopup();
+        QAbstractItemView* const list = box->view();
+        list->setCurrentIndex(list->model()->index(box->findText(test.to), 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        ASSERT_EQ(box->currentText(), test.to);
+        ASSERT_TRUE(processUntil([&] {
+            return std::any_of(shown.begin(), shown.end(), [&](Shown const& s) { return s.width != before; });
+        }));
+        auto const first =
+            std::find_if(shown.begin(), shown.end(), [&](Shown const& s) { return s.width != before; });
+        EXPECT_EQ(first->frame, at) << "the first frame at the new size";
+        for (Shown const& s : shown)
+            EXPECT_EQ(s.frame, at) << "a frame shown after the change, " << s.width << " wide";
+        EXPECT_EQ(w->getFrame().frame, at);
+        at += 5;
+    }
 }
 
 // The rate readout while a clip plays after the viewer sat idle on its first frame: a rate with three

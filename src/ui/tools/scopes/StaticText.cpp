@@ -44,12 +44,14 @@ void StaticText::append(QList<int> const& numbers, QRectF const& rect, QColor co
         append(QString::number(number), rect, color, flags);
 }
 
-void StaticText::draw(double x, double y, QString const& text)
+void StaticText::draw(double x, double y, QString const& text) const
 {
-    QImage const& picture = images[text];
+    // Read only: the labels are built on the window's thread and drawn on the waveform's.
+    auto const found = images.constFind(text);
     QOpenGLContext* const context = QOpenGLContext::currentContext();
-    if (picture.isNull() || !context)
+    if (found == images.constEnd() || found->isNull() || !context)
         return;
+    QImage const& picture = *found;
     auto* gl = context->versionFunctions<QOpenGLFunctions_2_1>();
     if (!gl)
         return;
@@ -57,7 +59,7 @@ void StaticText::draw(double x, double y, QString const& text)
     gl->glDrawPixels(picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.constBits());
 }
 
-void StaticText::draw(double x, double y, int number)
+void StaticText::draw(double x, double y, int number) const
 {
     draw(x, y, QString::number(number));
 }

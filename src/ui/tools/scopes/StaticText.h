@@ -20,8 +20,8 @@ public:
     void append(QStringList const& texts, QRectF const& rect, QColor const& color, int flags);
     void append(QList<int> const& numbers, QRectF const& rect, QColor const& color, int flags);
 
-    void draw(double x, double y, QString const& text);
-    void draw(double x, double y, int number);
+    void draw(double x, double y, QString const& text) const;
+    void draw(double x, double y, int number) const;
 
     QImage image(QString const& text) const { return images.value(text); }
 

@@ -4,11 +4,12 @@
 #include "platform/os/MacRetinaDisplay.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "ui/tools/scopes/StaticText.h"
 #include "ui/tools/scopes/HistogramModeMenu.h"
+#include "ui/tools/scopes/StaticText.h"
 #include "ui/widgets/TovaMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QExposeEvent>
 #include <QFile>
 #include <QFontMetricsF>
@@ -17,10 +18,13 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLShaderProgram>
+#include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
+#include <QThread>
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 // The shader files compile into the shared resource library; nothing else references them.
 int qInitResources_gl();
@@ -54,7 +58,8 @@ Waveform::Waveform(QSurfaceFormat const& surfaceFormat, QWidget*)
 {
     setSurfaceType(QSurface::OpenGLSurface);
     setFormat(surfaceFormat);
-    context = new QOpenGLContext(this);
+    // No parent: the context moves to the drawing thread.
+    context = std::make_unique<QOpenGLContext>();
     context->setFormat(surfaceFormat);
     if (!context->create())
         Logger::Instance().log(Logger::LevelError, "Error creating context for Waveform");
@@ -65,20 +70,32 @@ Waveform::Waveform(QSurfaceFormat const& surfaceFormat, QWidget*)
 
 Waveform::~Waveform()
 {
-    delete labels;
-    labels = nullptr;
-    delete renderedImage;
-    if (context->makeCurrent(this)) {
-        for (QOpenGLShaderProgram* program : {alphaProgram, plainProgram})
-            if (program)
-                program->removeAllShaders();
-        if (functions) {
-            functions->glDeleteBuffers(1, &positionsBuffer);
-            functions->glDeleteBuffers(1, &valuesBuffer);
-        }
+    stopDrawingThread();
+    // Without a drawing thread the window's thread lets the resources go.
+    if (functions && context->thread() == QThread::currentThread() && context->makeCurrent(this)) {
+        releaseGL();
         context->doneCurrent();
     }
+    labels.reset();
+    delete renderedImage;
     MacRetinaDisplay::stopNotifyWhenRetinaChanged(this);
+}
+
+// The context's thread, with the context current.
+void Waveform::releaseGL()
+{
+    for (QOpenGLShaderProgram* program : {alphaProgram, plainProgram})
+        if (program)
+            program->removeAllShaders();
+    if (functions) {
+        functions->glDeleteBuffers(1, &positionsBuffer);
+        functions->glDeleteBuffers(1, &valuesBuffer);
+    }
+    delete alphaProgram;
+    delete plainProgram;
+    alphaProgram = nullptr;
+    plainProgram = nullptr;
+    functions = nullptr;
 }
 
 WaveformData* Waveform::currentData() const
@@ -108,7 +125,7 @@ void Waveform::initializeGL()
     // Cells without samples are discarded.
     functions->glAlphaFunc(GL_GREATER, 0);
 
-    if (QOpenGLShaderProgram::hasOpenGLShaderPrograms(context)) {
+    if (QOpenGLShaderProgram::hasOpenGLShaderPrograms(context.get())) {
         char const* const vertexWarning = "Waveform: Unable to open vertex shader file.";
         QByteArray const alphaVertex =
             readShader(QStringLiteral(":/gl/zvp_shaders/vert_waveform_alpha.h"), vertexWarning);
@@ -116,7 +133,7 @@ void Waveform::initializeGL()
             readShader(QStringLiteral(":/gl/zvp_shaders/vert_waveform.h"), vertexWarning);
         QByteArray const fragment = readShader(QStringLiteral(":/gl/zvp_shaders/frag_waveform.h"),
                                                "Waveform: Unable to open fragment shader file.");
-        alphaProgram = new QOpenGLShaderProgram(this);
+        alphaProgram = new QOpenGLShaderProgram;
         alphaProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, alphaVertex);
         alphaProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
         alphaProgram->link();
@@ -127,7 +144,7 @@ void Waveform::initializeGL()
         alphaMatrix = alphaProgram->uniformLocation("wf_matrix");
         alphaPos = alphaProgram->attributeLocation("wf_pos");
         alphaRgb = alphaProgram->attributeLocation("wf_rgb");
-        plainProgram = new QOpenGLShaderProgram(this);
+        plainProgram = new QOpenGLShaderProgram;
         plainProgram->addShaderFromSourceCode(QOpenGLShader::Vertex, plainVertex);
         plainProgram->addShaderFromSourceCode(QOpenGLShader::Fragment, fragment);
         plainProgram->link();
@@ -141,30 +158,172 @@ void Waveform::initializeGL()
     context->doneCurrent();
     createStaticText();
     MacRetinaDisplay::notifyWhenRetinaChanged(this, [this] { onRetinaChanged(); });
+    startDrawingThread();
 }
 
-void Waveform::resizeEvent(QResizeEvent* event)
+void Waveform::startDrawingThread()
+{
+    // Without threaded OpenGL the window's thread draws, as it hands over.
+    if (!QOpenGLContext::supportsThreadedOpenGL())
+        return;
+    drawingThread = QThread::create([this] { drawingLoop(); });
+    drawingThread->setObjectName(QStringLiteral("Waveform"));
+    context->moveToThread(drawingThread);
+    for (QOpenGLShaderProgram* program : {alphaProgram, plainProgram})
+        if (program)
+            program->moveToThread(drawingThread);
+    drawingThread->start();
+}
+
+void Waveform::stopDrawingThread()
+{
+    if (!drawingThread)
+        return;
+    {
+        std::lock_guard lock(handoverMutex);
+        handover.stop = true;
+    }
+    handoverChanged.notify_all();
+    drawingThread->wait();
+    delete drawingThread;
+    drawingThread = nullptr;
+}
+
+void Waveform::drawingLoop()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(handoverMutex);
+            handoverChanged.wait(lock, [this] {
+                return handover.stop || handover.frameWanted || handover.readsAsked != handover.readsDone;
+            });
+            if (handover.stop)
+                break;
+        }
+        drawHandedOver();
+    }
+    if (context->makeCurrent(this)) {
+        releaseGL();
+        context->doneCurrent();
+    }
+    // Back to the window's thread, which deletes it.
+    context->moveToThread(QCoreApplication::instance()->thread());
+}
+
+void Waveform::drawHandedOver()
+{
+    Handover taken;
+    {
+        std::lock_guard lock(handoverMutex);
+        taken.scene = handover.scene;
+        taken.frameWanted = std::exchange(handover.frameWanted, false);
+        taken.pointCount = handover.pointCount;
+        taken.positions = std::move(handover.positions);
+        taken.values = std::move(handover.values);
+        taken.readsAsked = handover.readsAsked;
+        taken.readsDone = handover.readsDone;
+    }
+    Scene const& scene = taken.scene;
+    bool const reading = taken.readsAsked != taken.readsDone;
+    if (!functions || !context->makeCurrent(this)) {
+        std::lock_guard lock(handoverMutex);
+        handover.readsDone = taken.readsAsked;
+        handoverChanged.notify_all();
+        return;
+    }
+    if (taken.positions) {
+        drawnPointCount = taken.pointCount;
+        functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
+        functions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(drawnPointCount * 8), taken.positions->data(),
+                                GL_STATIC_DRAW);
+        functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
+        functions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(drawnPointCount * 12),
+                                taken.values ? taken.values->data() : nullptr, GL_STREAM_DRAW);
+        functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else if (taken.values && taken.pointCount == drawnPointCount) {
+        functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
+        functions->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(drawnPointCount * 12),
+                                   taken.values->data());
+        functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    if (scene.pixelWidth != viewportWidth || scene.pixelHeight != viewportHeight) {
+        viewportWidth = scene.pixelWidth;
+        viewportHeight = scene.pixelHeight;
+        functions->glViewport(0, 0, viewportWidth, viewportHeight);
+        functions->glMatrixMode(GL_PROJECTION);
+        functions->glLoadIdentity();
+        functions->glOrtho(0, viewportWidth, 0, viewportHeight, -1, 1);
+        functions->glMatrixMode(GL_MODELVIEW);
+        functions->glLoadIdentity();
+    }
+    std::shared_ptr<QImage> image;
+    if (reading) {
+        // The back buffer after a swap is undefined: draw the frame into it, then read it.
+        renderFrame(scene);
+        image = std::make_shared<QImage>(viewportWidth, viewportHeight, QImage::Format_ARGB32_Premultiplied);
+        functions->glReadPixels(0, 0, viewportWidth, viewportHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+                                image->bits());
+    }
+    if (taken.frameWanted && scene.exposed) {
+        renderFrame(scene);
+        // The window may have gone from the screen meanwhile; a swap then has nowhere to go.
+        std::lock_guard lock(surfaceMutex);
+        if (exposedNow && isExposed())
+            context->swapBuffers(this);
+    }
+    context->doneCurrent();
+    if (reading) {
+        std::lock_guard lock(handoverMutex);
+        handover.readImage = std::move(image);
+        handover.readsDone = taken.readsAsked;
+        handoverChanged.notify_all();
+    }
+}
+
+Waveform::Scene Waveform::takeScene()
+{
+    // The labels follow the monitor's curve and the screen's ratio when a frame is asked for.
+    if (!labels || labelsNits != nitsLabels ||
+        MacRetinaDisplay::convertSizeToRetina(this, labelCell) != labelCellPixels)
+        createStaticText();
+    Scene scene;
+    scene.exposed = isExposed();
+    scene.hasData = currentData() != nullptr && !grayOut;
+    scene.grayOut = grayOut;
+    scene.mode = mode;
+    scene.intensity = intensity;
+    scene.gain = gain;
+    scene.hasCurrentPoint = hasCurrentPoint;
+    std::copy(pointLuma, pointLuma + 2, scene.pointLuma);
+    std::copy(pointR, pointR + 2, scene.pointR);
+    std::copy(pointG, pointG + 2, scene.pointG);
+    std::copy(pointB, pointB + 2, scene.pointB);
+    scene.width = width();
+    scene.height = height();
+    scene.ratio = devicePixelRatio();
+    scene.pixelWidth = std::max(int(double(width()) * scene.ratio), 1);
+    scene.pixelHeight = std::max(int(double(height()) * scene.ratio), 1);
+    scene.labels = labels;
+    scene.nits = nitsLabels;
+    return scene;
+}
+
+bool Waveform::event(QEvent* e)
+{
+    // The drawing ends before the window's surface goes.
+    if (e->type() == QEvent::PlatformSurface && static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() ==
+                                                    QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+        std::lock_guard lock(surfaceMutex);
+        exposedNow = false;
+    }
+    return QWindow::event(e);
+}
+
+void Waveform::resizeEvent(QResizeEvent*)
 {
     if (!initialized)
         initializeGL();
-    float const ratio = float(devicePixelRatio());
-    resizeGL(int(float(event->size().width()) * ratio), int(float(event->size().height()) * ratio));
-}
-
-void Waveform::resizeGL(int w, int h)
-{
-    if (!functions || !context->makeCurrent(this))
-        return;
     MacRetinaDisplay::setToRetina(this);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    functions->glViewport(0, 0, w, h);
-    functions->glMatrixMode(GL_PROJECTION);
-    functions->glLoadIdentity();
-    functions->glOrtho(0, w, 0, h, -1, 1);
-    functions->glMatrixMode(GL_MODELVIEW);
-    functions->glLoadIdentity();
-    context->doneCurrent();
     if (isExposed())
         paintGL();
 }
@@ -172,29 +331,39 @@ void Waveform::resizeGL(int w, int h)
 void Waveform::exposeEvent(QExposeEvent* event)
 {
     QWindow::exposeEvent(event);
+    {
+        std::lock_guard lock(surfaceMutex);
+        exposedNow = isExposed();
+    }
     paintGL();
 }
 
+// Hands the frame over to the drawing; without a drawing thread it is drawn at once.
 void Waveform::paintGL()
 {
-    if (!isExposed() || !functions || !context->makeCurrent(this))
+    if (!isExposed() || !functions)
         return;
-    renderFrame();
-    context->swapBuffers(this);
-    context->doneCurrent();
+    {
+        std::lock_guard lock(handoverMutex);
+        handover.scene = takeScene();
+        handover.frameWanted = true;
+    }
+    if (drawingThread)
+        handoverChanged.notify_all();
+    else
+        drawHandedOver();
 }
 
-void Waveform::renderFrame()
+void Waveform::renderFrame(Scene const& scene)
 {
     functions->glClear(GL_COLOR_BUFFER_BIT);
-    if (WaveformData* const shown = currentData(); shown && !grayOut) {
-        QMutexLocker lock(&shown->mutex);
-        if (mode & ModeLuma)
-            drawLuma();
+    if (scene.hasData) {
+        if (scene.mode & ModeLuma)
+            drawLuma(scene);
         else
-            drawRGB();
+            drawRGB(scene);
     }
-    drawHud();
+    drawHud(scene);
 }
 
 void Waveform::setWaveformBin(WaveformData* newData)
@@ -213,35 +382,31 @@ void Waveform::setWaveformBin(WaveformData* newData)
     data = newData;
     dataOwner = newData->owner;
     hasCurrentPoint = false;
-    if (!context->makeCurrent(this))
-        return;
     {
-        QMutexLocker lock(&newData->mutex);
+        // A copy of the counts goes to the drawing: the analysis writes the next ones meanwhile.
+        QMutexLocker dataLock(&newData->mutex);
         std::uint64_t const count = std::min<std::uint64_t>(
             newData->pointCount, std::min(newData->positions.size() / 2, newData->values.size() / 3));
-        if (count == uploadedPointCount) {
-            functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
-            functions->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * 12), newData->values.data());
-        } else {
+        auto values = std::make_shared<std::vector<float>>(
+            newData->values.begin(), newData->values.begin() + std::ptrdiff_t(count * 3));
+        gain = newData->gain;
+        std::lock_guard lock(handoverMutex);
+        if (count != uploadedPointCount) {
             uploadedPointCount = count;
-            functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
-            functions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 8), newData->positions.data(),
-                                    GL_STATIC_DRAW);
-            functions->glBindBuffer(GL_ARRAY_BUFFER, valuesBuffer);
-            functions->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 12), newData->values.data(),
-                                    GL_STREAM_DRAW);
+            handover.positions = std::make_shared<std::vector<float>>(
+                newData->positions.begin(), newData->positions.begin() + std::ptrdiff_t(count * 2));
         }
-        functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        handover.pointCount = count;
+        handover.values = std::move(values);
     }
-    context->doneCurrent();
     paintGL();
 }
 
-void Waveform::bindCells()
+void Waveform::bindCells(Scene const& scene)
 {
     alphaProgram->bind();
-    alphaProgram->setUniformValue(alphaIntensity, float(intensity) / 100.0f);
-    alphaProgram->setUniformValue(alphaGain, data->gain);
+    alphaProgram->setUniformValue(alphaIntensity, float(scene.intensity) / 100.0f);
+    alphaProgram->setUniformValue(alphaGain, scene.gain);
     functions->glEnableVertexAttribArray(GLuint(alphaPos));
     functions->glEnableVertexAttribArray(GLuint(alphaRgb));
     functions->glBindBuffer(GL_ARRAY_BUFFER, positionsBuffer);
@@ -258,12 +423,12 @@ void Waveform::releaseCells()
     alphaProgram->release();
 }
 
-QMatrix4x4 Waveform::plotMatrix(double x, double plotWidth) const
+QMatrix4x4 Waveform::plotMatrix(Scene const& scene, double x, double plotWidth)
 {
     QMatrix4x4 m;
-    m.ortho(0, float(width()), 0, float(height()), -1, 1);
+    m.ortho(0, float(scene.width), 0, float(scene.height), -1, 1);
     m.translate(float(x), 10);
-    m.scale(float(plotWidth), float(height() - 20));
+    m.scale(float(plotWidth), float(scene.height - 20));
     return m;
 }
 
@@ -272,7 +437,7 @@ void Waveform::drawPoints(QMatrix4x4 const& matrix, float r, float g, float b, i
     alphaProgram->setUniformValue(alphaMatrix, matrix);
     alphaProgram->setUniformValue(alphaColor, r, g, b);
     alphaProgram->setUniformValue(alphaType, type);
-    functions->glDrawArrays(GL_POINTS, 0, GLsizei(uploadedPointCount));
+    functions->glDrawArrays(GL_POINTS, 0, GLsizei(drawnPointCount));
 }
 
 void Waveform::drawMarker(QMatrix4x4 const& matrix, float const* point)
@@ -291,61 +456,64 @@ void Waveform::drawMarker(QMatrix4x4 const& matrix, float const* point)
     plainProgram->release();
 }
 
-void Waveform::drawRGB()
+void Waveform::drawRGB(Scene const& scene)
 {
-    if (!alphaProgram || uploadedPointCount == 0)
+    if (!alphaProgram || drawnPointCount == 0)
         return;
-    double const w = width();
+    double const w = scene.width;
     struct Channel
     {
         float r, g, b;
         int type;
-        float* marker;
+        float const* marker;
     };
-    Channel const channels[3] = {{1.0f, 0.0392f, 0.0392f, 1, pointR},
-                                 {0.0392f, 1.0f, 0.0392f, 2, pointG},
-                                 {0.0392f, 0.0392f, 1.0f, 4, pointB}};
+    Channel const channels[3] = {{1.0f, 0.0392f, 0.0392f, 1, scene.pointR},
+                                 {0.0392f, 1.0f, 0.0392f, 2, scene.pointG},
+                                 {0.0392f, 0.0392f, 1.0f, 4, scene.pointB}};
 
-    bindCells();
-    bool const parade = (mode & ModeParade) != 0;
+    bindCells(scene);
+    bool const parade = (scene.mode & ModeParade) != 0;
     double const panel = (w - 44) / 3.0;
     for (int c = 0; c < 3; ++c) {
         if (parade)
-            drawPoints(plotMatrix(34 + c * panel, panel), channels[c].r, channels[c].g, channels[c].b,
+            drawPoints(plotMatrix(scene, 34 + c * panel, panel), channels[c].r, channels[c].g, channels[c].b,
                        channels[c].type);
-        else if (mode & channels[c].type)
-            drawPoints(plotMatrix(34, w - 44), channels[c].r, channels[c].g, channels[c].b, channels[c].type);
+        else if (scene.mode & channels[c].type)
+            drawPoints(plotMatrix(scene, 34, w - 44), channels[c].r, channels[c].g, channels[c].b,
+                       channels[c].type);
     }
     releaseCells();
 
-    if (!hasCurrentPoint || !plainProgram)
+    if (!scene.hasCurrentPoint || !plainProgram)
         return;
     if (parade) {
         for (int c = 0; c < 3; ++c)
-            drawMarker(plotMatrix(34 + c * panel, panel), channels[c].marker);
+            drawMarker(plotMatrix(scene, 34 + c * panel, panel), channels[c].marker);
     } else {
         // One marker, at the highest selected channel in the order blue, green, red.
-        float const* marker = (mode & ModeB) ? pointB : (mode & ModeG) ? pointG : pointR;
-        drawMarker(plotMatrix(34, w - 44), marker);
+        float const* marker = (scene.mode & ModeB)   ? scene.pointB
+                              : (scene.mode & ModeG) ? scene.pointG
+                                                     : scene.pointR;
+        drawMarker(plotMatrix(scene, 34, w - 44), marker);
     }
 }
 
-void Waveform::drawLuma()
+void Waveform::drawLuma(Scene const& scene)
 {
-    if (!alphaProgram || uploadedPointCount == 0)
+    if (!alphaProgram || drawnPointCount == 0)
         return;
-    QMatrix4x4 const m = plotMatrix(34, width() - 44);
-    bindCells();
+    QMatrix4x4 const m = plotMatrix(scene, 34, scene.width - 44);
+    bindCells(scene);
     drawPoints(m, 0.66f, 0.66f, 1.0f, ModeLuma);
     releaseCells();
-    if (hasCurrentPoint && plainProgram)
-        drawMarker(m, pointLuma);
+    if (scene.hasCurrentPoint && plainProgram)
+        drawMarker(m, scene.pointLuma);
 }
 
-void Waveform::drawHud()
+void Waveform::drawHud(Scene const& scene)
 {
-    double const r = devicePixelRatio();
-    double const wd = width() * r, hd = height() * r;
+    double const r = scene.ratio;
+    double const wd = scene.width * r, hd = scene.height * r;
     double const step = (hd - 20 * r) / 10.0;
     if (plainProgram) {
         GLfloat vertices[24 * 2];
@@ -372,10 +540,11 @@ void Waveform::drawHud()
         functions->glDisableVertexAttribArray(GLuint(plainPos));
         plainProgram->release();
     }
-    createStaticText();
-    QStringList const texts = labelTexts(nitsLabels);
+    if (!scene.labels)
+        return;
+    QStringList const texts = labelTexts(scene.nits);
     for (int k = 0; k <= 10; k += 2)
-        labels->draw(0, 10 * r + k * step - 6, texts[k / 2]);
+        scene.labels->draw(0, 10 * r + k * step - 6, texts[k / 2]);
 }
 
 void Waveform::createStaticText()
@@ -396,10 +565,12 @@ void Waveform::createStaticText()
     };
     while (font.pointSize() > 5 && widest(font) > cell.width() - 1)
         font.setPointSize(font.pointSize() - 1);
-    delete labels;
-    labels = new StaticText(font);
-    labels->append(labelTexts(nitsLabels), QRectF(QPointF(0, 0), cell), QColor(255, 127, 0),
-                   Qt::AlignRight | Qt::AlignHCenter | Qt::AlignVCenter);
+    // A new one each time: the drawing may still read the one before.
+    auto built = std::make_shared<StaticText>(font);
+    built->append(labelTexts(nitsLabels), QRectF(QPointF(0, 0), cell), QColor(255, 127, 0),
+                  Qt::AlignRight | Qt::AlignHCenter | Qt::AlignVCenter);
+    labels = std::move(built);
+    labelsNits = nitsLabels;
 }
 
 QStringList Waveform::getLabelTexts() const
@@ -489,17 +660,26 @@ QImage* Waveform::renderToImage()
 {
     delete renderedImage;
     renderedImage = nullptr;
-    if (!functions || !context->makeCurrent(this))
+    if (!functions)
         return nullptr;
-    // The back buffer after a swap is undefined: draw the frame into it, then read it.
-    renderFrame();
-    GLint viewport[4] = {0, 0, 0, 0};
-    functions->glGetIntegerv(GL_VIEWPORT, viewport);
-    renderedImage = new QImage(viewport[2], viewport[3], QImage::Format_ARGB32_Premultiplied);
-    functions->glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_BGRA, GL_UNSIGNED_BYTE,
-                            renderedImage->bits());
-    context->doneCurrent();
-    *renderedImage = renderedImage->mirrored(false, true);
+    std::shared_ptr<QImage> image;
+    {
+        std::unique_lock lock(handoverMutex);
+        handover.scene = takeScene();
+        std::uint64_t const ticket = ++handover.readsAsked;
+        if (drawingThread) {
+            handoverChanged.notify_all();
+            handoverChanged.wait(lock, [&] { return handover.readsDone >= ticket; });
+        } else {
+            lock.unlock();
+            drawHandedOver();
+            lock.lock();
+        }
+        image = std::move(handover.readImage);
+    }
+    if (!image)
+        return nullptr;
+    renderedImage = new QImage(image->mirrored(false, true));
     return renderedImage;
 }
 

@@ -17,9 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace scopestest;
 
@@ -349,6 +350,32 @@ TEST_F(WaveformTest, SameColumnCountUpdatesOnlyTheValues)
     waveform->setWaveformBin(&wider.data);
     EXPECT_EQ(waveform->getUploadedPointCount(), 128u * 256);
     EXPECT_GT(around(frame(), 200, 60, Red), 40);
+}
+
+// Counts handed over faster than they are drawn, their column count changing between them: what is drawn
+// in the end is the last one alone, at its own positions.
+TEST_F(WaveformTest, TheLastCountsHandedOverAreTheOnesDrawn)
+{
+    waveform->setDisplayMode(ModeR);
+    waveform->updateIntensity(100);
+    std::vector<std::unique_ptr<Cells>> sets;
+    for (int i = 0; i < 8; ++i) {
+        sets.push_back(std::make_unique<Cells>(&owner, i % 2 ? 2 * Columns : Columns));
+        sets.back()->set(i * 4, 20 + i * 25, 256, 0, 0);
+    }
+    for (auto const& cells : sets)
+        waveform->setWaveformBin(&cells->data);
+    EXPECT_EQ(waveform->getUploadedPointCount(), std::uint64_t(2 * Columns) * 256);
+    QImage const image = frame();
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        double const x = 256.0 * (i * 4) / (i % 2 ? 2 * Columns : Columns);
+        int const ink = around(image, x, 20 + i * 25, Red);
+        if (i == 7)
+            EXPECT_GT(ink, 40);
+        else
+            EXPECT_LT(ink, 5);
+    }
 }
 
 TEST_F(WaveformTest, DataOfAHiddenWindowAreNotUploaded)
