@@ -42,8 +42,8 @@ public:
     static void finish();
 
 private:
-    // The job that renders the timeline's frames through the format's exporter, named in `kind`; empty,
-    // with the reason in mDescription, when the exporter cannot be made.
+    // The job the window's job catcher makes of the timeline and the preset copy, named in `kind`; empty,
+    // with the reason in mDescription, when the catcher makes none.
     boost::shared_ptr<ExportJob> frameJob(boost::shared_ptr<ExportPreset> const& preset, QString& kind);
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
