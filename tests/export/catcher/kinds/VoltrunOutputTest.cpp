@@ -462,3 +462,37 @@ TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheClipsIsSaidNotIgnored)
             << ran.err.right(2000).toStdString();
     }
 }
+
+TEST_F(VoltrunOutputTest, APresetsBurnInIsBurnedInAsTheWindowBurnsIt)
+{
+    JobsClipOptions options;
+    options.frames = 1;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    auto plain = formatOf(ExportFormat::TIFF);
+    auto burned = formatOf(ExportFormat::TIFF);
+    // An opaque black band over the lower part of the frame.
+    burned->burnInEnabled = true;
+    burned->burnInHeight = 30.0f;
+    burned->burnInLocation = 0.0f;
+    burned->boxColor = QColor(0, 0, 0, 255);
+    burned->textColor = QColor(255, 255, 255, 255);
+    burned->lowerLeftPattern = QStringLiteral("SHOT");
+    addPreset(QStringLiteral("Plain"), plain);
+    addPreset(QStringLiteral("Burned"), burned);
+    QStringList digests;
+    for (QString const& name : {QStringLiteral("Plain"), QStringLiteral("Burned")}) {
+        QString const out = folder(name);
+        Ran const ran = render(arguments(name, clip->path(), out, 0, 0));
+        ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+        QStringList const frames = filesBelow(out, QStringLiteral("*.tif*"));
+        ASSERT_EQ(frames.size(), 1);
+        digests << tool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), frames.first(),
+                         QStringLiteral("-f"), QStringLiteral("md5"), QStringLiteral("-")})
+                       .trimmed();
+    }
+    ASSERT_TRUE(digests[0].startsWith(QLatin1String("MD5="))) << digests[0].toStdString();
+    EXPECT_NE(digests[0], digests[1]) << "the burn-in is left out";
+}
