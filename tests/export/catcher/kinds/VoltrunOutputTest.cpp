@@ -395,43 +395,43 @@ TEST_F(VoltrunOutputTest, APresetWhoseFormatWritesNothingFailsSayingSoAndMakesNo
     struct Case
     {
         char const* name;
+        bool stored;
         char const* format; // the Format value in the document, null: as the preset writer saves None
         char const* said;
     };
     Case const cases[] = {
-        {"NoneSaved", nullptr, "names no format to write: its Format is None"},
-        {"MinusOne", "-1", "names no format to write: its Format is None"},
-        {"AWord", "DPX", "names no format to write: its Format is None (or no number)"},
-        {"NoSuchNumber", "999", "has the Format 999, which is no export format"},
-        {"NotThere", "", "no export preset is named \"NotThere\""},
+        {"NoneSaved", true, nullptr,
+         "the export preset \"NoneSaved\" names no format to write: its Format is None"},
+        {"MinusOne", true, "-1",
+         "the export preset \"MinusOne\" names no format to write: its Format is None"},
+        {"AWord", true, "DPX",
+         "the export preset \"AWord\" names no format to write: its Format is None (or no number)"},
+        {"NoSuchNumber", true, "999",
+         "the export preset \"NoSuchNumber\" has the Format 999, which is no export format"},
+        {"NotThere", false, nullptr, "no export preset is named \"NotThere\""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         QString const name = QString::fromLatin1(c.name);
-        if (name != QLatin1String("NotThere")) {
+        if (c.stored)
             addPreset(name, formatOf(ExportFormat::None));
-            if (c.format) {
-                QFile file(presetFile(name));
-                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-                QByteArray text = file.readAll();
-                file.close();
-                ASSERT_TRUE(text.contains("<Format Value=\"4294967295\"/>"));
-                text.replace("<Format Value=\"4294967295\"/>",
-                             "<Format Value=\"" + QByteArray(c.format) + "\"/>");
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                file.write(text);
-            }
+        if (c.format) {
+            QFile file(presetFile(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            ASSERT_TRUE(text.contains("<Format Value=\"4294967295\"/>"));
+            text.replace("<Format Value=\"4294967295\"/>",
+                         "<Format Value=\"" + QByteArray(c.format) + "\"/>");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
         }
         // A folder the run would make: a run that fails on its preset leaves none.
         QString const out = QString::fromStdString(home.path()) + QStringLiteral("/never-") + name;
         Ran const ran = render(arguments(name, clip->path(), out, 0, 1));
         EXPECT_NE(ran.code, 0);
         EXPECT_NE(ran.code, -1);
-        EXPECT_TRUE(ran.err.contains(
-            QByteArray("VOLTrun: ") +
-            (name == QLatin1String("NotThere") ? "" : "the export preset \"" + name.toLatin1() + "\" ") +
-            c.said))
-            << ran.err.right(2000).toStdString();
+        EXPECT_TRUE(ran.err.contains(QByteArray("VOLTrun: ") + c.said)) << ran.err.right(2000).toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
