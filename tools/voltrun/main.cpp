@@ -1,8 +1,9 @@
 // VOLTrun: renders frames -s to -e of a clip (--i PATH, or --i3d LEFT RIGHT) into --outDir with the export
-// preset named by --exportPreset as the EXPORT page shows it (a name not found ends the run, naming it).
-// The look comes from --loadVMK, or from the clip's sidecar in --masterVMKFolder. Each frame done prints
-// "Export Job frame complete. <frame> <progress>" on standard error; a failure, a cancel or a range outside
-// the clip exits non-zero with a line saying why.
+// preset named by --exportPreset as the EXPORT page shows it (a name not found, or a Format that writes no
+// file, ends the run, naming it). The look comes from --loadVMK, or from the clip's sidecar in
+// --masterVMKFolder. Each frame done prints "Export Job frame complete. <frame> <progress>" on standard
+// error, the last with 1; a failure, a cancel or a range outside the clip exits non-zero with a line saying
+// why. Standard output is left to what a script reads (the usage when asked for).
 #include "tools/headless-export/HeadlessExport.h"
 
 #include "clip/Clip.h"
