@@ -5,12 +5,12 @@
 #include "decode/sdk/Sdk.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportClipDesc.h"
+#include "export/catcher/kinds/ExportClipListDesc.h"
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/BatchListModel.h"
 #include "export/jobs/ExportJob.h"
-#include "export/jobs/ExportJobBWF.h"
 #include "frames/TimelineContext.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
@@ -82,17 +82,10 @@ BatchJob::JobStatus HeadlessExport::run()
     mDescription = ExportJobCatcher::refusalOf(*format);
     if (!mDescription.isEmpty())
         return BatchJob::FinishedWithError;
-    boost::shared_ptr<ExportJob> job;
     QString kind;
-    if (int(format->formatType) == ExportFormat::BWF) {
-        // The sound of the clip's range, as the batch list writes one clip's BWF.
-        job = boost::make_shared<ExportJobBWF>(mTimeline->getFirstClip(), preset);
-        kind = QStringLiteral("BWF");
-    } else {
-        job = frameJob(preset, kind);
-        if (!job)
-            return BatchJob::Error;
-    }
+    boost::shared_ptr<ExportJob> const job = frameJob(preset, kind);
+    if (!job)
+        return BatchJob::Error;
     job->setName(mName);
     job->setFolder(mFolder);
     job->setPresetName(preset->name);
@@ -145,15 +138,21 @@ boost::shared_ptr<ExportJob> HeadlessExport::frameJob(boost::shared_ptr<ExportPr
     }
     preset->useVoltrun = false;
     preset->useVoltrunFrameOnly = false;
+    preset->generateVoltrunBatchScript = false;
     auto filename = boost::make_shared<ExportJobDescription::Filename>();
     filename->name = mName;
     filename->folder = mFolder;
-    // The window's job catcher builds the job, so every setting it reads is read here too.
+    // The window's job catcher builds the job, so every setting it reads is read here too: a BWF preset's
+    // sound as the batch list writes one clip's, any other as a timeline export.
     ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
     BatchJobPtr made;
     QObject::connect(&catcher, &ExportJobCatcher::addBatchJob, &catcher,
                      [&made](BatchJobPtr job) { made = std::move(job); });
-    catcher.exportJobs(boost::make_shared<ExportClipDesc>(preset, filename, mTimeline));
+    if (int(format->formatType) == ExportFormat::BWF)
+        catcher.exportJobs(
+            boost::make_shared<ExportClipListDesc>(preset, filename, mTimeline->getFirstClip()));
+    else
+        catcher.exportJobs(boost::make_shared<ExportClipDesc>(preset, filename, mTimeline));
     auto job = boost::dynamic_pointer_cast<ExportJob>(made);
     if (!job) {
         mDescription = QStringLiteral("the renderer does not write the format %1")

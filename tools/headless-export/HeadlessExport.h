@@ -16,8 +16,8 @@ class TimeLine_Core;
 }
 
 // Renders a timeline with the first format of a preset into "<folder><name>…" through an export queue of
-// its own, as the batch list runs a timeline export (a BWF preset: the first clip's sound), for the programs
-// that export without a window. run returns when the job has ended; the calling thread needs a
+// its own, with the job the window's job catcher makes (a BWF preset: the first clip's sound), for the
+// programs that export without a window. run returns when the job has ended; the calling thread needs a
 // QCoreApplication.
 class HeadlessExport
 {
