@@ -177,6 +177,10 @@ struct ChainManager::Muxer
             // The descriptor's sampling and reference levels: RGB 4:4:4 full range, else video-range 4:2:2.
             stream->codecpar->format = track.rgb ? AV_PIX_FMT_GBRP10 : AV_PIX_FMT_YUV422P;
             stream->codecpar->color_range = track.rgb ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+            stream->codecpar->color_primaries = AVColorPrimaries(track.colorPrimaries);
+            stream->codecpar->color_trc = AVColorTransferCharacteristic(track.transfer);
+            if (!track.rgb)
+                stream->codecpar->color_space = AVColorSpace(track.matrix);
             stream->time_base = av_inv_q(editRate);
             stream->avg_frame_rate = editRate;
             unit = stream->time_base;

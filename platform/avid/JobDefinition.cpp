@@ -87,6 +87,14 @@ MediaAssetDescription parseMediaAssetDescription(char const* bytes, std::size_t 
         } else if (name == QLatin1String("ComponentType") && track) {
             if (text.trimmed() != QLatin1String("unsigned short 10:6"))
                 refuse(QStringLiteral("Media asset description: unsupported component type %1").arg(text));
+        } else if ((name == QLatin1String("ColorPrimaries") ||
+                    name == QLatin1String("TransferCharacteristic") ||
+                    name == QLatin1String("CodingEquations")) &&
+                   track) {
+            int& tag = name == QLatin1String("ColorPrimaries")           ? track->colorPrimaries
+                       : name == QLatin1String("TransferCharacteristic") ? track->transfer
+                                                                         : track->matrix;
+            tag = number(text, "a colour tag");
         } else if (name == QLatin1String("StoredWidth") && track) {
             track->width = number(text, "the width");
         } else if (name == QLatin1String("StoredHeight") && track) {

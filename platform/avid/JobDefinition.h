@@ -20,6 +20,10 @@ struct TrackDescription
     bool rgb = false;                // picture: RGB (coded full range) rather than video-range Y'CbCr
     int width = 0;
     int height = 0;
+    // picture: the colour tags' code points (primaries, transfer, Y'CbCr matrix); 2 is unspecified
+    int colorPrimaries = 2;
+    int transfer = 2;
+    int matrix = 2;
     std::uint32_t sampleRate = 0; // sound
     int quantizationBits = 0;
 };

@@ -1,5 +1,7 @@
 #include "core/AtomicSaveFile.h"
 
+#include <QFile>
+
 AtomicSaveFile::AtomicSaveFile(QString const& path) : m_file(path) {}
 
 AtomicSaveFile::~AtomicSaveFile()
@@ -22,13 +24,38 @@ QString AtomicSaveFile::fileName() const
 bool AtomicSaveFile::open(OpenMode mode)
 {
     m_failed = false;
+    m_nameTaken = false;
+    if ((mode & NewOnly) && !claimName())
+        return false;
     // Buffered, a short write is lost in commit's flush and the truncated file is renamed into place.
     OpenMode const fileMode = (mode & Text) | WriteOnly | Unbuffered;
     if (!m_file.open(fileMode)) {
         setErrorString(m_file.errorString());
+        releaseName();
         return false;
     }
     return QIODevice::open(fileMode);
+}
+
+bool AtomicSaveFile::claimName()
+{
+    QFile name(m_file.fileName());
+    // Made exclusively: of two writers that picked one name at once, only one gets it.
+    if (!name.open(WriteOnly | NewOnly)) {
+        m_nameTaken = name.exists();
+        setErrorString(m_nameTaken ? QStringLiteral("%1 is there already").arg(name.fileName())
+                                   : name.errorString());
+        return false;
+    }
+    m_claimed = true;
+    return true;
+}
+
+void AtomicSaveFile::releaseName()
+{
+    if (m_claimed)
+        QFile::remove(m_file.fileName());
+    m_claimed = false;
 }
 
 bool AtomicSaveFile::commit()
@@ -42,8 +69,11 @@ bool AtomicSaveFile::commit()
     QIODevice::close();
     if (!m_file.commit()) {
         setErrorString(m_file.errorString());
+        releaseName();
         return false;
     }
+    // The written file took the claimed name's place.
+    m_claimed = false;
     return true;
 }
 
@@ -54,6 +84,7 @@ void AtomicSaveFile::cancelWriting()
         // Committing a cancelled save closes the file and removes the temporary one.
         m_file.commit();
     }
+    releaseName();
     QIODevice::close();
 }
 

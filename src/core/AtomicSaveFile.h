@@ -16,13 +16,17 @@ public:
     void setFileName(QString const& path);
     QString fileName() const;
 
-    // Always write-only and unbuffered, whatever else `mode` asks.
+    // Always write-only and unbuffered, whatever else `mode` asks. With NewOnly the name is claimed at once:
+    // an empty file of that name is made exclusively (the open fails, nameTaken() true, when the name is
+    // there already) and the commit puts the written file in its place; a cancel removes it again.
     bool open(OpenMode mode = WriteOnly) override;
     // Renames the written file into place; false, with the old file kept, after any failed write.
     bool commit();
     void cancelWriting();
     // True once a write fell short or failed.
     bool failed() const { return m_failed; }
+    // True when a NewOnly open found the name taken.
+    bool nameTaken() const { return m_nameTaken; }
     // The file's own error, for callers that report its kind.
     QFileDevice::FileError error() const { return m_file.error(); }
 
@@ -37,6 +41,12 @@ protected:
     qint64 writeData(char const* data, qint64 size) override;
 
 private:
+    // Makes the empty file that holds the name; false when it is there already or cannot be made.
+    bool claimName();
+    void releaseName();
+
     QSaveFile m_file;
     bool m_failed = false;
+    bool m_nameTaken = false;
+    bool m_claimed = false;
 };

@@ -170,3 +170,47 @@ TEST(AtomicSaveFileTest, ThreadsSavingOneFileLeaveOneWholeVersion)
 }
 
 } // namespace
+
+// A save that claims its name holds it from the open: a second writer of the name fails at once, saying the
+// file is there, and the first writer's commit puts its bytes in the claimed place; a cancelled or dropped
+// claim leaves no file behind.
+TEST(AtomicSaveFileTest, AClaimedNameIsHeldFromTheOpenAndLetGoWhenTheSaveEndsUnwritten)
+{
+    pellix::test::TempDir dir;
+    QString const path = QString::fromStdString(dir.file("movie.mov"));
+    auto files = [&] {
+        return QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden);
+    };
+    {
+        AtomicSaveFile first(path);
+        ASSERT_TRUE(first.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        AtomicSaveFile second(path);
+        EXPECT_FALSE(second.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        EXPECT_TRUE(second.nameTaken());
+        EXPECT_TRUE(second.errorString().contains(path)) << second.errorString().toStdString();
+        EXPECT_EQ(first.write("whole"), 5);
+        ASSERT_TRUE(first.commit());
+    }
+    EXPECT_EQ(readAll(path), "whole");
+    EXPECT_EQ(files(), QStringList{"movie.mov"});
+
+    // The name is there now: a claim fails and the file stays as it was.
+    AtomicSaveFile late(path);
+    EXPECT_FALSE(late.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    EXPECT_TRUE(late.nameTaken());
+    EXPECT_EQ(readAll(path), "whole");
+
+    QString const other = QString::fromStdString(dir.file("other.mov"));
+    {
+        AtomicSaveFile cancelled(other);
+        ASSERT_TRUE(cancelled.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        cancelled.write("part");
+        cancelled.cancelWriting();
+    }
+    {
+        AtomicSaveFile dropped(other);
+        ASSERT_TRUE(dropped.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        dropped.write("part");
+    }
+    EXPECT_EQ(files(), QStringList{"movie.mov"});
+}

@@ -5,13 +5,12 @@
 #include "decode/sdk/Sdk.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportClipDesc.h"
-#include "export/catcher/kinds/ExportJobTimeLine.h"
+#include "export/catcher/kinds/ExportClipListDesc.h"
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/BatchListModel.h"
-#include "export/jobs/ExportJobBWF.h"
-#include "export/jobs/ZarnImageProcessorList.h"
+#include "export/jobs/ExportJob.h"
 #include "frames/TimelineContext.h"
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
@@ -83,17 +82,10 @@ BatchJob::JobStatus HeadlessExport::run()
     mDescription = ExportJobCatcher::refusalOf(*format);
     if (!mDescription.isEmpty())
         return BatchJob::FinishedWithError;
-    boost::shared_ptr<ExportJob> job;
     QString kind;
-    if (int(format->formatType) == ExportFormat::BWF) {
-        // The sound of the clip's range, as the batch list writes one clip's BWF.
-        job = boost::make_shared<ExportJobBWF>(mTimeline->getFirstClip(), preset);
-        kind = QStringLiteral("BWF");
-    } else {
-        job = frameJob(preset, kind);
-        if (!job)
-            return BatchJob::Error;
-    }
+    boost::shared_ptr<ExportJob> const job = frameJob(preset, kind);
+    if (!job)
+        return BatchJob::Error;
     job->setName(mName);
     job->setFolder(mFolder);
     job->setPresetName(preset->name);
@@ -136,39 +128,38 @@ boost::shared_ptr<ExportJob> HeadlessExport::frameJob(boost::shared_ptr<ExportPr
                                                       QString& kind)
 {
     auto const format = preset->formats.front();
-    boost::shared_ptr<TOVA::Clip> const first = mTimeline->getFirstClip();
+    // A format without a size renders at the clip's; this program is the render tool, so the preset's
+    // hand-over to it does not apply here.
     if (format->width <= 0 || format->height <= 0) {
+        boost::shared_ptr<TOVA::Clip> const first = mTimeline->getFirstClip();
         QSize const size = first ? first->source_size() : QSize();
         format->width = size.width();
         format->height = size.height();
     }
-    auto pixelType = ZarnImage::PixelType(format->pixelType);
-    std::string exporterName;
-    auto exporter = ExportJobCatcher::makeImageProcessor(format, mTimeline, &pixelType, exporterName, {});
-    if (!exporter) {
+    preset->useVoltrun = false;
+    preset->useVoltrunFrameOnly = false;
+    preset->generateVoltrunBatchScript = false;
+    auto filename = boost::make_shared<ExportJobDescription::Filename>();
+    filename->name = mName;
+    filename->folder = mFolder;
+    // The window's job catcher builds the job, so every setting it reads is read here too: a BWF preset's
+    // sound as the batch list writes one clip's, any other as a timeline export.
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    BatchJobPtr made;
+    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob, &catcher,
+                     [&made](BatchJobPtr job) { made = std::move(job); });
+    if (int(format->formatType) == ExportFormat::BWF)
+        catcher.exportJobs(
+            boost::make_shared<ExportClipListDesc>(preset, filename, mTimeline->getFirstClip()));
+    else
+        catcher.exportJobs(boost::make_shared<ExportClipDesc>(preset, filename, mTimeline));
+    auto job = boost::dynamic_pointer_cast<ExportJob>(made);
+    if (!job) {
         mDescription = QStringLiteral("the renderer does not write the format %1")
                            .arg(ExportFormatTable::jobDescription(std::int32_t(format->formatType)));
         return {};
     }
-    if (!ExportJobCatcher::prepareTimeline(mTimeline, preset, &pixelType)) {
-        mDescription = QStringLiteral("the clips could not be prepared for the export");
-        return {};
-    }
-    auto filename = boost::make_shared<ExportJobDescription::Filename>();
-    filename->name = mName;
-    filename->folder = mFolder;
-    auto const description = boost::make_shared<ExportClipDesc>(preset, filename, mTimeline);
-    // The job makes the encoder context a movie of encoded frames needs.
-    auto job = boost::make_shared<ExportJobTimeLine>(mTimeline, description);
-    auto stack = std::make_unique<ZarnImageProcessorList>();
-    // The chain owns the exporter alone: it goes with the chain, before the job.
-    stack->addImageProcessor(std::move(exporter));
-    job->outputWidth = format->width;
-    job->outputHeight = format->height;
-    job->exportPixelType = int(pixelType);
-    job->setExportStack(stack.release());
-    kind = QString::fromStdString(exporterName);
-    job->setFitType(ZarnImage::FitType(format->fitStyle));
+    kind = job->getDescription();
     return job;
 }
 

@@ -16,8 +16,8 @@ class TimeLine_Core;
 }
 
 // Renders a timeline with the first format of a preset into "<folder><name>…" through an export queue of
-// its own, as the batch list runs a timeline export (a BWF preset: the first clip's sound), for the programs
-// that export without a window. run returns when the job has ended; the calling thread needs a
+// its own, with the job the window's job catcher makes (a BWF preset: the first clip's sound), for the
+// programs that export without a window. run returns when the job has ended; the calling thread needs a
 // QCoreApplication.
 class HeadlessExport
 {
@@ -42,8 +42,8 @@ public:
     static void finish();
 
 private:
-    // The job that renders the timeline's frames through the format's exporter, named in `kind`; empty,
-    // with the reason in mDescription, when the exporter cannot be made.
+    // The job the window's job catcher makes of the timeline and the preset copy, named in `kind`; empty,
+    // with the reason in mDescription, when the catcher makes none.
     boost::shared_ptr<ExportJob> frameJob(boost::shared_ptr<ExportPreset> const& preset, QString& kind);
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;

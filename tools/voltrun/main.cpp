@@ -1,8 +1,9 @@
 // VOLTrun: renders frames -s to -e of a clip (--i PATH, or --i3d LEFT RIGHT) into --outDir with the export
-// preset named by --exportPreset as the EXPORT page shows it (a name not found ends the run, naming it).
-// The look comes from --loadVMK, or from the clip's sidecar in --masterVMKFolder. Each frame done prints
-// "Export Job frame complete. <frame> <progress>" on standard error; a failure, a cancel or a range outside
-// the clip exits non-zero with a line saying why.
+// preset named by --exportPreset as the EXPORT page shows it (a name not found, or a Format that writes no
+// file, ends the run, naming it). The look comes from --loadVMK, or from the clip's sidecar in
+// --masterVMKFolder. Each frame done prints "Export Job frame complete. <frame> <progress>" on standard
+// error, the last with 1; a failure, a cancel or a range outside the clip exits non-zero with a line saying
+// why. Standard output is left to what a script reads (the usage when asked for).
 #include "tools/headless-export/HeadlessExport.h"
 
 #include "clip/Clip.h"
@@ -10,8 +11,10 @@
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
+#include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetLookup.h"
+#include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +71,38 @@ void onSignal(int)
 QString pellixSettingsPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zarn/Pellix");
+}
+
+// What keeps the preset's first format from writing files: a Format of None (the speed test, as a preset
+// saved without a format holds it, and what a Format that is no number reads as) or a number no format has;
+// empty when there is nothing.
+QString formatProblem(ExportPreset const& preset)
+{
+    std::int32_t const code = std::int32_t(preset.formats.front()->formatType);
+    ExportFormatTable::Row const* const row = ExportFormatTable::find(code);
+    if (row && row->kind != ExportFormatTable::Kind::None)
+        return {};
+    if (row)
+        return QStringLiteral("the export preset \"%1\" names no format to write: its Format is None (or no "
+                              "number), which writes no file")
+            .arg(preset.name);
+    return QStringLiteral("the export preset \"%1\" has the Format %2, which is no export format")
+        .arg(preset.name, QString::number(code));
+}
+
+// DNx media are written at the clip's frame rate: a preset that asks for another is told so.
+QString unhonouredRate(ExportPreset const& preset, TOVA::Clip const& clip)
+{
+    ExportFormat const& format = *preset.formats.front();
+    if (int(format.formatType) != ExportFormat::AvidDNX)
+        return {};
+    double const asked = aviddnx::ZarnImageExporterToAvidDNX::getFrameRate(format.exporterData);
+    double const own = clip.frame_rate_ex().fps;
+    if (asked <= 0 || own <= 0 || std::fabs(asked - own) < 0.005)
+        return {};
+    return QStringLiteral("the preset \"%1\" asks for %2 frames per second, which is not honoured: the media "
+                          "take the clip's %3")
+        .arg(preset.name, QString::number(asked), QString::number(own));
 }
 
 char const* const kUsage =
@@ -219,17 +255,23 @@ int run(int argc, char** argv)
         return 2;
     }
     clip->setInAndOut(first, last);
-    if (!QDir().mkpath(outDir)) {
-        std::fprintf(stderr, "VOLTrun: cannot make the output folder %s\n", outDir.toLocal8Bit().constData());
-        HeadlessExport::finish();
-        return 4;
-    }
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     QString missing;
     boost::shared_ptr<ExportPreset> const preset =
         ExportPresetLookup::find({ZarnApplication::appSettingsPath(), pellixSettingsPath()}, presetName, &missing);
-    if (!preset) {
+    if (preset)
+        missing = formatProblem(*preset);
+    if (!missing.isEmpty()) {
         std::fprintf(stderr, "VOLTrun: %s\n", missing.toLocal8Bit().constData());
+        HeadlessExport::finish();
+        return 4;
+    }
+    QString const rate = unhonouredRate(*preset, *clip);
+    if (!rate.isEmpty())
+        std::fprintf(stderr, "VOLTrun: %s\n", rate.toLocal8Bit().constData());
+    // Only once the preset is known to write: a run that fails before leaves no folder of its own.
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "VOLTrun: cannot make the output folder %s\n", outDir.toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
     }

@@ -66,25 +66,26 @@ QString fixed(float value, int decimals)
     return QString::number(double(value), 'f', decimals);
 }
 
+// Every time code of the list counts single frames, as its readers take them at any rate.
 QString timeCodeAt(float rate, long frame)
 {
     TimeCode code;
     code.setFromFrameNum(rate, std::int32_t(frame));
-    return code.toString();
+    return code.toLabelString();
 }
 
 QString absoluteTimeCode(TOVA::Clip const& clip, long frame)
 {
     TimeCode code;
     clip.getAbsoluteTimeCode(code, frame);
-    return code.toString();
+    return code.toLabelString();
 }
 
 QString edgeTimeCode(TOVA::Clip const& clip, long frame)
 {
     TimeCode code;
     clip.getEdgeTimeCode(code, frame);
-    return code.toString();
+    return code.toLabelString();
 }
 
 QString tracks(int count)
@@ -313,10 +314,11 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
 
     Row row;
     row << reel << reel << item(metadata, ClipMetadata::CameraId) << item(metadata, ClipMetadata::ClipId)
-        << timeCodeAt(frameRate, first + in) << absolute.toString() << timeCodeAt(frameRate, first + out + 1)
-        << timeCodeAt(frameRate, first + duration) << edge.toString() << tracks(audioTracks)
-        << reel + QStringLiteral("-000000") << item(metadata, ClipMetadata::LocalDate) << reel
-        << item(metadata, ClipMetadata::LocalTime) << integerItem(metadata, ClipMetadata::ImageWidth)
+        << timeCodeAt(frameRate, first + in) << absolute.toLabelString()
+        << timeCodeAt(frameRate, first + out + 1) << timeCodeAt(frameRate, first + duration)
+        << edge.toLabelString() << tracks(audioTracks) << reel + QStringLiteral("-000000")
+        << item(metadata, ClipMetadata::LocalDate) << reel << item(metadata, ClipMetadata::LocalTime)
+        << integerItem(metadata, ClipMetadata::ImageWidth)
         << integerItem(metadata, ClipMetadata::ImageHeight);
     for (QString const& value : lookValues(*clip))
         row << value;

@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -73,8 +74,10 @@ char charAt(char const* text, std::size_t index)
     return text && strnlen(text, index + 1) > index ? text[index] : '\0';
 }
 
-// "hh:mm:ss:ff" as eight BCD digits, hour tens highest; undefined (all ones) for any other layout.
-std::uint32_t smpteTimeCode(char const* timecode)
+// "hh:mm:ss:ff" as eight BCD digits, hour tens highest; undefined (all ones) for any other layout. Above 30
+// frames per second the digits count frame pairs ("hh.mm.ss.ff" the first frame of a pair, "hh:mm:ss:ff"
+// the second), and the second frame carries the field mark: the top bit of the seconds, of the hours at 50.
+std::uint32_t smpteTimeCode(char const* timecode, float frameRate)
 {
     static int const digits[8] = {0, 1, 3, 4, 6, 7, 9, 10};
     std::uint32_t code = 0;
@@ -84,6 +87,9 @@ std::uint32_t smpteTimeCode(char const* timecode)
             return 0xFFFFFFFFu;
         code = (code << 4) | std::uint32_t(c - '0');
     }
+    int const rate = int(std::lround(frameRate));
+    if (rate > 30 && charAt(timecode, 2) == ':')
+        code |= rate == 50 ? 0x80000000u : 0x00008000u;
     return code;
 }
 
@@ -153,7 +159,7 @@ void buildHeader(DpxHeader& h, unsigned long width, unsigned long height, QStrin
     h.f32(1724, frameRate);
     h.padded(1764, 100, reelName);
     // Television information.
-    h.u32(1920, smpteTimeCode(timecode));
+    h.u32(1920, smpteTimeCode(timecode, frameRate));
     h.f32(1936, frameRate);
     h.padded(1972, 76, reelName);
 }

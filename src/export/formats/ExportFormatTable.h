@@ -30,6 +30,8 @@ public:
         char const* job;    // a job's format description in the batch list
         char const* preset; // the preset list's Format column (movie kinds add their codec)
         char const* setup;  // the subject of the format page's not-set-up message
+        char const* choice; // the format page's list entry
+        char const* transform; // the name of the format page's output transform row
     };
 
     ExportFormatTable() = delete;
@@ -44,4 +46,6 @@ public:
     static QString jobDescription(std::int32_t code);
     static QString presetColumn(std::int32_t code);
     static QString setupSubject(std::int32_t code);
+    static QString choice(std::int32_t code);
+    static QString transformRow(std::int32_t code);
 };

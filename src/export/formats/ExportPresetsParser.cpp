@@ -28,13 +28,21 @@ bool toInt(QDomElement const& element, QString const& attribute, int& out)
     return ok;
 }
 
-bool toUInt(QDomElement const& element, QString const& attribute, unsigned int& out)
+// The writer saves "no format" as the unsigned pattern of -1; -1 itself and a text that is no number mean
+// no format too. Such a format is kept, so that whoever is given the preset can say what is wrong with it.
+ExportFormat::FormatType formatTypeOf(QString const& text)
 {
     bool ok = false;
-    unsigned int const number = element.attribute(attribute).toUInt(&ok);
+    int const number = text.toInt(&ok);
     if (ok)
-        out = number;
-    return ok;
+        return ExportFormat::FormatType(number);
+    unsigned int const pattern = text.toUInt(&ok);
+    if (ok)
+        return ExportFormat::FormatType(std::int32_t(pattern));
+    Logger::Instance().log(
+        3, "Export Presets Parser - the Format \"%s\" is no format number: the format has none",
+        text.toLocal8Bit().constData());
+    return ExportFormat::None;
 }
 
 bool toU64(QDomElement const& element, QString const& attribute, std::uint64_t& out)
@@ -377,10 +385,7 @@ bool ExportPresetsParser::parseExportFormat(QDomNode const& node)
                 return failed();
             f.export3dMode = Export3dMode(mode);
         } else if (tag == QLatin1String("format")) {
-            unsigned int type = 0;
-            if (!toUInt(child, Value, type))
-                return failed();
-            f.formatType = ExportFormat::FormatType(std::int32_t(type));
+            f.formatType = formatTypeOf(child.attribute(Value));
             if (f.formatType == ExportFormat::ExternalQuicktimeExperimental)
                 f.formatType = ExportFormat::ExternalQuicktime;
         } else if (tag == QLatin1String("pixeltype")) {

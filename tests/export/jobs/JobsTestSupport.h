@@ -54,6 +54,10 @@ struct JobsClipOptions
     bool audio = false;
     int64_t absTimecodeStart = 0;
     char const* olpfInterchangeable = nullptr; // "1" or "0"; unset when null
+    uint32_t fpsNumerator = 0;                 // 0: the fixture's own rate
+    uint32_t fpsDenominator = 1;
+    // The sensor's picture for (spec, track, frame); the fixture's noise ramp when empty.
+    std::function<std::vector<uint16_t>(k7q::ClipSpec const&, unsigned, uint64_t)> mosaic = nullptr;
 };
 
 class JobsTest : public ::testing::Test
@@ -99,8 +103,15 @@ protected:
         if (options.olpfInterchangeable) {
             EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", options.olpfInterchangeable));
         }
+        if (options.fpsNumerator > 0) {
+            clipSpec.fpsNumerator = options.fpsNumerator;
+            clipSpec.fpsDenominator = options.fpsDenominator;
+        }
+        pellix::test::K7QFixtureOptions fixture;
+        fixture.frames = options.frames;
+        fixture.mosaic = options.mosaic;
         auto made = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, options.frames)));
+            QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, fixture)));
         EXPECT_TRUE(made->is_loaded());
         return made;
     }

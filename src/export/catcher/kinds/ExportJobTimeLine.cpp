@@ -103,6 +103,18 @@ bool separateEyeMode(int mode)
     return mode == 10 || mode == 11 || mode == 12;
 }
 
+// Whether the frames are squeezed into video range before they reach the writer. A Y'CbCr movie gets video
+// range from its encoder's matrix, so squeezing first would do it twice: the box is for RGB outputs. DNx's
+// RGB is the exception, as its encoder is told that its samples keep black at 64.
+bool restrictedRange(int kind, int pixelType, bool asked)
+{
+    if (kind != ExportFormat::AppleProRes && kind != ExportFormat::AvidDNX)
+        return asked;
+    return kind == ExportFormat::AvidDNX &&
+           TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)) ==
+               ZarnImageProcessing::PixelType_RB6I;
+}
+
 } // namespace
 
 // What the run changes on the timeline's clips (the OpenEXR look, the stereo eyes), made on each clip before
@@ -364,8 +376,9 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
         mOutstanding.fetch_add(1);
         if (chain.getLastError() == ZarnImageProcessor::EffectNotSupported)
             setDescription(QStringLiteral("Effect Not Supported!"));
+        // Counted with this frame, so the last frame's figure is 1.
         if (!debayerProgress)
-            setProgress(length ? float(i) / float(length) : 0.0f);
+            setProgress(length ? float(i + 1) / float(length) : 0.0f);
         // Writers that report their frames say so once the file is written (processingComplete).
         if (!mWritersReport.load())
             Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(i),
@@ -522,10 +535,9 @@ bool ExportJobTimeLine::startJob()
         createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
     if (encoderFailed)
         return finishRun(FinishedWithError, QString(), false, false);
-    // The Y'CbCr the DNx codecs take comes out of a video-range matrix already: only RGB is restricted here.
-    if (kind == ExportFormat::AvidDNX && TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(
-                                             pixelType)) == ZarnImageProcessing::PixelType_RB6I)
+    if (kind == ExportFormat::AvidDNX)
         preset->restrictColorRange = 1;
+    bool const restricted = restrictedRange(kind, pixelType, preset->restrictColorRange != 0);
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
     bool const shared = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
                         kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
@@ -548,8 +560,8 @@ bool ExportJobTimeLine::startJob()
     types[0].colorSpace.gamma = pixel::ColorSpaceGamma(10);
     types[0].outputTransform = transform;
     TOVA::frame_spec spec(TOVA::ModeCustom, types, shared ? TOVA::RequestExportShared : TOVA::RequestExport,
-                          nullptr, 0, false, true, preset->restrictColorRange != 0,
-                          openExr && preset->enablePPPScalar, preset->enableSoftClamp, true,
+                          nullptr, 0, false, true, restricted, openExr && preset->enablePPPScalar,
+                          preset->enableSoftClamp, true,
                           Effect::ResizeFilter::Type(preset->softwareZoomFilterType), format->export3dMode,
                           plugin, plugin, format->akbEnabled, encoder);
     bool const debayerProgress = preset->markersOnly || preset->stillsOnly;

@@ -1,26 +1,20 @@
 #include "export/writers/avid/AvidEventNotifier.h"
 
+#include "core/Logger.h"
+
 #include <QString>
 
-#include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace MediaProcessor {
 
 namespace {
 
-// The library calls from its own threads; one line at a time. Written as UTF-8, so standard output
-// keeps its byte orientation for everything else the program prints there.
-void say(std::wstring const& line)
+// The library calls from its own threads; the logger takes one line at a time. Standard output is left to
+// what a script reads of the program that exports.
+void say(std::wstring const& line, int level = 11)
 {
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
-    std::fputs(QString::fromStdWString(line).toUtf8().constData(), stdout);
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    Logger::Instance().log(level, "%s", QString::fromStdWString(line).toUtf8().constData());
 }
 
 } // namespace
@@ -32,7 +26,7 @@ void AvidEventNotifier::onProgress(IProgress const& progress, std::int64_t)
 
 void AvidEventNotifier::onWarning(IWarning const& warning)
 {
-    say(L"AvidEventNotifier::onWarning: " + warning.getMessage() + L".");
+    say(L"AvidEventNotifier::onWarning: " + warning.getMessage() + L".", 4);
 }
 
 void AvidEventNotifier::onStateUpdate(ProcessingState const& state)

@@ -3,7 +3,6 @@
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
-#include "frames/TovaZarnImage.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -12,6 +11,8 @@
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/avid/AvidEventNotifier.h"
+#include "export/writers/quicktime/QuickTimeSampleDescription.h"
+#include "frames/TovaZarnImage.h"
 #include "platform/avid/ChainManager.h"
 #include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
@@ -50,6 +51,25 @@ QString AvidMediaExporter::resourcePath(QString const& name)
     // Found beside the program, so the working folder stays as it is.
     return ZarnApplication::appResourcesPath() + QStringLiteral("/avid/") + name;
 }
+
+namespace {
+
+// The colour the picture's pixels were rendered into, as code points of the video tags (primaries, transfer,
+// the Y'CbCr matrix), added to the picture track of the media asset description for the media's descriptor.
+// The frames are made Y'CbCr with the Rec.709 weights in every colour space.
+void describeColour(QByteArray& description,
+                    OutputTransformSettings::OutputTransformSettings_t const& transform)
+{
+    QuickTimeSampleDescription::ColorTags const tags =
+        QuickTimeSampleDescription::colorTags(transform.colorSpace, transform.gamma);
+    QByteArray const colour =
+        "<mpmad:ColorPrimaries>" + QByteArray::number(tags.primaries) +
+        "</mpmad:ColorPrimaries><mpmad:TransferCharacteristic>" + QByteArray::number(tags.transfer) +
+        "</mpmad:TransferCharacteristic><mpmad:CodingEquations>1</mpmad:CodingEquations>";
+    description.replace("</mpmad:PictureTrack>", colour + "</mpmad:PictureTrack>");
+}
+
+} // namespace
 
 QByteArray AvidMediaExporter::fillTemplate(QString const& path, Replacements const& replacements)
 {
@@ -221,6 +241,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
     }
     if (!describeJob(width, height, timecode, editRateFor(clipRate), reel, mJobDescription))
         return false;
+    describeColour(mJobDescription, frame.outputTransform);
     Logger::Instance().log(11, "Avid::firstPassTasks - Compressed Media File: %s",
                            mJobDescription.constData());
     Logger::Instance().log(11, "Avid::firstPassTasks - Output file base name: %s", base.toUtf8().constData());

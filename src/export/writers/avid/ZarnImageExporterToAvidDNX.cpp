@@ -60,6 +60,16 @@ unsigned long ZarnImageExporterToAvidDNX::getCodecType(QString const& exporterDa
     return ok ? codec : 0;
 }
 
+double ZarnImageExporterToAvidDNX::getFrameRate(QString const& exporterData)
+{
+    ExportFormatExporterData data(QStringLiteral("AVIDDNX"));
+    if (!data.setContent(exporterData))
+        return 0;
+    bool ok = false;
+    double const rate = data.getProperty(QStringLiteral("Framerate")).toString().trimmed().toDouble(&ok);
+    return ok && rate > 0 ? rate : 0;
+}
+
 bool ZarnImageExporterToAvidDNX::codecLayout(unsigned long codec, unsigned width, unsigned height,
                                              CodecLayout& layout)
 {

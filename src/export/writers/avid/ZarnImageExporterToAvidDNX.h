@@ -24,6 +24,8 @@ public:
     static bool isAvidEnabled();
     // The format's VC-3 compression ID; 0 when the data does not parse or holds no number.
     static unsigned long getCodecType(QString const& exporterData);
+    // The media's frame rate the format asks for; 0 when the data does not parse or holds no number.
+    static double getFrameRate(QString const& exporterData);
     // False for a codec outside 1270 to 1274.
     static bool codecLayout(unsigned long codec, unsigned width, unsigned height, CodecLayout& layout);
     // The text of one sound track in the media asset description.

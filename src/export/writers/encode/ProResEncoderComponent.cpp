@@ -5,6 +5,7 @@
 #include "core/ApplicationStats.h"
 #include "core/Logger.h"
 #include "export/writers/encode/EncoderInput.h"
+#include "export/writers/quicktime/QuickTimeSampleDescription.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "platform/prores/ProResEncoder.h"
@@ -93,7 +94,7 @@ ProResExportContext::ProResExportContext(std::uint32_t codecType, std::uint32_t&
         if (!globalProResEncoder[encoderSlot])
             globalProResEncoder[encoderSlot] = PROpenEncoder(hardwareThreads(), prThreadStartupCallback);
         encoder = globalProResEncoder[encoderSlot];
-        std::printf("using encoder: %d\n", encoderSlot);
+        Logger::Instance().log(11, "using encoder: %d", encoderSlot);
     }
     codec = codecType;
     switch (codec) {
@@ -103,21 +104,16 @@ ProResExportContext::ProResExportContext(std::uint32_t codecType, std::uint32_t&
     case fourCC("apcs"): pixelType = PixelType_r210; break;
     case fourCC("ap4h"):
     case fourCC("ap4x"): pixelType = PixelType_ARGB; break;
-    default: std::printf("\n**** ProResExportContext: UNKNOWN codec %.8lx\n\n", static_cast<unsigned long>(codec));
+    default:
+        Logger::Instance().log(3, "ProResExportContext: unknown codec %.8lx",
+                               static_cast<unsigned long>(codec));
     }
-    switch (space) {
-    case 1: primaries = 1, matrix = 1; break;
-    case 106: primaries = 9, matrix = 9; break;
-    case 1001: primaries = 11; break;
-    case 1005: primaries = 12; break;
-    default: break;
-    }
-    switch (gamma) {
-    case 1004: transfer = 16; break;
-    case 1005: transfer = 1; break;
-    case 1008: transfer = 18; break;
-    default: break;
-    }
+    // The frames carry the tags the movie's sample description states; P3 is made Y'CbCr with the Rec.709
+    // weights, which is what the matrix says.
+    QuickTimeSampleDescription::ColorTags const tags = QuickTimeSampleDescription::colorTags(space, gamma);
+    primaries = tags.primaries;
+    transfer = tags.transfer;
+    matrix = tags.matrix;
 }
 
 ProResEncoderComponent::ProResEncoderComponent(Context* processingContext,

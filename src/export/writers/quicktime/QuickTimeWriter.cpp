@@ -98,7 +98,8 @@ int QuickTimeWriter::initialize(proxy_rec_info_t const& info)
     QString const path = QString::fromLocal8Bit(info.outputPath.c_str());
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_file = std::make_unique<AtomicSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    if (!m_file->open(info.claimName ? QIODevice::WriteOnly | QIODevice::NewOnly : QIODevice::WriteOnly)) {
+        m_nameTaken = m_file->nameTaken();
         Logger::Instance().log(3, "Unable to create output file: %s", info.outputPath.c_str());
         m_file.reset();
         return -1;

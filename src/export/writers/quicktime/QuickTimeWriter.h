@@ -31,6 +31,9 @@ struct proxy_rec_info_t
     std::uint8_t startTimecode[4] = {0, 0, 0, 0};
     OutputTransformSettings::OtsColorSpace colorSpace = 1;
     OutputTransformSettings::OtsGamma gamma = 1005;
+    // The movie's name is claimed when the file is made: initialize fails, nameTaken() true, when another
+    // writer holds it.
+    bool claimName = false;
 };
 
 class QuickTimeWriter
@@ -51,6 +54,8 @@ public:
     int close();
     // Whether a failed write or close ran out of disk space.
     bool diskFull() const { return m_diskFull; }
+    // Whether initialize found the claimed name taken.
+    bool nameTaken() const { return m_nameTaken; }
 
     qt_format_descriptor_t const* getFormatDescriptor() const;
     static std::uint32_t getTime();
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<AtomicSaveFile> m_file;
     bool m_failed = false;
     bool m_diskFull = false;
+    bool m_nameTaken = false;
     std::unique_ptr<QuickTimeMovie> m_movie;
     QuickTimeMovieHeader* m_header = nullptr;
     QuickTimeTrack* m_timecodeTrack = nullptr;

@@ -44,6 +44,9 @@ bool integerProperty(ExportFormatExporterData const& data, QString const& key, i
     return ok;
 }
 
+// How often a movie's name may turn out taken by another export before the export gives up.
+constexpr int kNameTries = 100;
+
 QString metadataText(TOVA::Clip const& clip, ClipMetadata::Key key)
 {
     auto const store = clip.getMetadata();
@@ -57,7 +60,8 @@ timecode_t startTimecode(QString const& text, float rate, std::int64_t frames)
     code.parse(rate, text, true);
     code.setFromFrameNum(rate, code.getFrameNum(rate) + std::int32_t(frames));
     timecode_t packed;
-    TimeCodeToFrame(code.toString(), packed);
+    // The movie's time code track counts single frames, also above 30 frames per second.
+    TimeCodeToFrame(code.toLabelString(), packed);
     return packed;
 }
 
@@ -190,7 +194,7 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
     // A timeline export's movie starts at the first frame's record time code, a clip export's at its clip's.
     timecode_t start;
     if (frame.recordTimeCode)
-        TimeCodeToFrame(frame.timecode, start);
+        TimeCodeToFrame(frame.recordTimeCode->toLabelString(), start);
     else
         start = startTimecode(options.useEdgeCode == 0 ? absolute : edge, rate, sourceFrame);
     proxy_rec_info_t info;
@@ -211,11 +215,28 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
     info.colorSpace = frame.outputTransform.colorSpace;
     info.gamma = frame.outputTransform.gamma;
 
-    mWriter = std::make_unique<QuickTimeWriter>();
-    if (mWriter->initialize(info) != 0) {
-        setLastErrorPath(path);
-        setLastError(mWriter->diskFull() ? DiskFull : UnableToSave);
+    // Overwriting replaces whatever has the name; otherwise the name is claimed as the movie is made, and a
+    // name another export took meanwhile moves on to the next free one.
+    info.claimName = options.fileCreationMode != 1;
+    QString written = path;
+    for (int tries = 0;; ++tries) {
+        mWriter = std::make_unique<QuickTimeWriter>();
+        if (mWriter->initialize(info) == 0)
+            break;
+        bool const taken = mWriter->nameTaken();
+        bool const full = mWriter->diskFull();
         mWriter.reset();
+        if (taken && options.fileCreationMode == 0 && tries < kNameTries) {
+            written =
+                QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name, skipped, -1));
+            if (!written.isEmpty()) {
+                info.outputPath = written.toLocal8Bit().toStdString();
+                setArbitraryFilename(written);
+                continue;
+            }
+        }
+        setLastErrorPath(written);
+        setLastError(full ? DiskFull : taken && options.fileCreationMode == 2 ? SkippingFile : UnableToSave);
         return false;
     }
     return true;

@@ -71,6 +71,36 @@ void addChannels(Imf::Header& header, Imf::FrameBuffer& buffer, char const* pref
     }
 }
 
+// The colour space the frame's pixels were rendered into: the output transform's when it applies, else the
+// clip look's.
+int pixelSpace(MediaFrame const& frame)
+{
+    if (frame.outputTransform.enabled)
+        return frame.outputTransform.colorSpace;
+    if (frame.clip)
+        if (auto const look = frame.clip->getLookSettings())
+            return int(look->ColorSpace().get());
+    return -1;
+}
+
+Imf::Chromaticities chromaticitiesOf(int space)
+{
+    using V = Imath::V2f;
+    V const d65(0.3127f, 0.3290f);
+    switch (space) {
+    case ClipLookTypes::ColorSpaceRec2020:
+        return {V(0.708f, 0.292f), V(0.170f, 0.797f), V(0.131f, 0.046f), d65};
+    case ClipLookTypes::ColorSpaceAdobe1998:
+        return {V(0.64f, 0.33f), V(0.21f, 0.71f), V(0.15f, 0.06f), d65};
+    case ClipLookTypes::ColorSpaceDCIP3:
+        return {V(0.680f, 0.320f), V(0.265f, 0.690f), V(0.150f, 0.060f), V(0.314f, 0.351f)};
+    case ClipLookTypes::ColorSpaceDCIP3D65:
+        return {V(0.680f, 0.320f), V(0.265f, 0.690f), V(0.150f, 0.060f), d65};
+    default:
+        return {V(0.64f, 0.33f), V(0.30f, 0.60f), V(0.15f, 0.06f), d65};
+    }
+}
+
 Imf::TimeCode frameTimeCode(EXRExportData const& data)
 {
     TimeCode code;
@@ -134,24 +164,9 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
         Imf::addAdoptedNeutral(header, Imath::V2f(0.32168f, 0.33767f));
         header.insert("acesImageContainerFlag", Imf::IntAttribute(1));
     } else {
-        int space = -1;
-        if (data.frame.clip)
-            if (auto const look = data.frame.clip->getLookSettings())
-                space = int(look->ColorSpace().get());
-        Imath::V2f const white(0.3127f, 0.3290f);
-        if (space == ClipLookTypes::ColorSpaceType(106))
-            Imf::addChromaticities(header,
-                                   Imf::Chromaticities(Imath::V2f(0.708f, 0.292f), Imath::V2f(0.170f, 0.797f),
-                                                       Imath::V2f(0.131f, 0.046f), white));
-        else if (space == 5)
-            Imf::addChromaticities(header,
-                                   Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.21f, 0.71f),
-                                                       Imath::V2f(0.15f, 0.06f), white));
-        else
-            Imf::addChromaticities(header,
-                                   Imf::Chromaticities(Imath::V2f(0.64f, 0.33f), Imath::V2f(0.30f, 0.60f),
-                                                       Imath::V2f(0.15f, 0.06f), white));
-        Imf::addAdoptedNeutral(header, white);
+        Imf::Chromaticities const chromaticities = chromaticitiesOf(pixelSpace(data.frame));
+        Imf::addChromaticities(header, chromaticities);
+        Imf::addAdoptedNeutral(header, chromaticities.white);
     }
     insertCustomMetadata(header, data.frame);
     Imf::FrameBuffer buffer;

@@ -190,61 +190,54 @@ struct TransformRow
 {
     int const* colorSpaces;
     int const* gammas;
-    char const* name;
+    QString name;
     int colorSpace;
     int gamma;
 };
 
+// The colour spaces and gammas the format's output transform row offers, named as the format table names
+// the row; ProRes 4444 XQ has a row of its own.
 bool transformRowFor(int t, std::uint32_t proResCodec, TransformRow& row)
 {
     switch (t) {
     case ExportFormat::DPX:
-        row = {kColorSpacesA, kGammasG, "DPX", 1, 1005};
-        return true;
-    case ExportFormat::TIFF:
-        row = {kColorSpacesA, kGammasTiff, "TIFF", 1, 1005};
-        return true;
-    case ExportFormat::OpenEXR:
-        row = {kColorSpacesA, kGammasLinear, "OpenEXR", 1, 1005};
-        return true;
-    case ExportFormat::JPEG:
-        row = {kColorSpacesA, kGammasJpeg, "JPEG", 1, 1005};
-        return true;
     case ExportFormat::SGI:
-        row = {kColorSpacesA, kGammasG, "SGI", 1, 1005};
-        return true;
+        row = {kColorSpacesA, kGammasG, QString(), 1, 1005};
+        break;
+    case ExportFormat::TIFF:
     case ExportFormat::PSD:
-        row = {kColorSpacesA, kGammasTiff, "PSD", 1, 1005};
-        return true;
+        row = {kColorSpacesA, kGammasTiff, QString(), 1, 1005};
+        break;
+    case ExportFormat::OpenEXR:
+        row = {kColorSpacesA, kGammasLinear, QString(), 1, 1005};
+        break;
+    case ExportFormat::JPEG:
+        row = {kColorSpacesA, kGammasJpeg, QString(), 1, 1005};
+        break;
     case ExportFormat::QuicktimeWrapper:
-        row = {kNone, kNone, "Wrapper", -1, -1};
-        return true;
+    case ExportFormat::K7QTrim:
+    case ExportFormat::BWF:
+        row = {kNone, kNone, QString(), -1, -1};
+        break;
     case ExportFormat::Quicktime:
     case ExportFormat::ExternalQuicktime:
     case ExportFormat::ExternalQuicktimeExperimental:
     case ExportFormat::ExternalQuicktimeEncodeTest:
-        row = {kColorSpacesA, kGammasG, "QuickTime", 1, 1005};
-        return true;
+        row = {kColorSpacesA, kGammasG, QString(), 1, 1005};
+        break;
     case ExportFormat::AVID:
-        row = {kColorSpacesB, kGammasG, "AAF/MXF", 1, 1005};
-        return true;
-    case ExportFormat::K7QTrim:
-        row = {kNone, kNone, "K7QTrim", -1, -1};
-        return true;
-    case ExportFormat::BWF:
-        row = {kNone, kNone, "BWF", -1, -1};
-        return true;
-    case ExportFormat::AppleProRes:
-        if (proResCodec == kProRes4444XQ)
-            row = {kColorSpacesB, kGammasProRes, "ProRes4444XQ", 1, 1007};
-        else
-            row = {kColorSpacesB, kGammasProRes, "ProRes", 1, 1005};
-        return true;
     case ExportFormat::AvidDNX:
-        row = {kColorSpacesB, kGammasG, "DNX", 1, 1005};
-        return true;
+        row = {kColorSpacesB, kGammasG, QString(), 1, 1005};
+        break;
+    case ExportFormat::AppleProRes:
+        row = {kColorSpacesB, kGammasProRes, QString(), 1, proResCodec == kProRes4444XQ ? 1007 : 1005};
+        break;
     default: return false;
     }
+    row.name = proResCodec == kProRes4444XQ && t == ExportFormat::AppleProRes
+                   ? QStringLiteral("ProRes4444XQ")
+                   : ExportFormatTable::transformRow(t);
+    return true;
 }
 
 QString notSetUpText(QString const& subject)
@@ -271,8 +264,7 @@ bool SelectExporterFormatPage::applyTransformMenus(TovaOutputTransformSettingsGr
         return false;
     box->SetMenuOptions(row.colorSpaces, row.gammas);
     if (withDefaults) {
-        OutputTransformSettings const defaults(QString::fromLatin1(row.name), row.colorSpace, row.gamma, 18, 10000,
-                                               true);
+        OutputTransformSettings const defaults(row.name, row.colorSpace, row.gamma, 18, 10000, true);
         box->SetSettings(&defaults);
     }
     return true;
@@ -402,26 +394,27 @@ void SelectExporterFormatPage::fillFormatList()
     // Not macOS: nothing here is held back for a newer system.
     bool const macos1015OrLater = false;
     std::vector<std::pair<QString, int>> pairs;
-    auto add = [&pairs](bool on, char const* text, int type) {
+    // The entries are named by the format table.
+    auto add = [&pairs](bool on, int type) {
         if (on)
-            pairs.emplace_back(QString::fromLatin1(text), type);
+            pairs.emplace_back(ExportFormatTable::choice(type), type);
     };
-    add(true, "DPX", ExportFormat::DPX);
-    add(TiffEnabled, "TIFF", ExportFormat::TIFF);
-    add(OpenExrEnabled, "OpenEXR", ExportFormat::OpenEXR);
-    add(JpegEnabled, "JPEG", ExportFormat::JPEG);
-    add(SgiEnabled, "SGI", ExportFormat::SGI);
-    add(PsdEnabled, "PSD", ExportFormat::PSD);
-    add(QuicktimeWrapperEnabled && !macos1015OrLater, "QuickTime Wrapper", ExportFormat::QuicktimeWrapper);
-    add(IntelMediaEnabled, "Intel Media", ExportFormat::IntelMedia);
-    add(NvidiaH264Enabled, "Nvidia H264", ExportFormat::NvidiaH264);
-    add(m_decodeSpeedTest, "Decode Speed Test", -1);
-    add(QuicktimeEnabled, "QuickTime", ExportFormat::Quicktime);
-    add(AviEnabled, "AVI", ExportFormat::AVI);
-    add(AvidDNXEnabled, "Avid DNX", ExportFormat::AvidDNX);
-    add(K7QTrimEnabled, "K7Q Trim", ExportFormat::K7QTrim);
-    add(K7QCopyEnabled, "K7Q Copy", ExportFormat::K7QCopy);
-    add(BwfEnabled, "BWF", ExportFormat::BWF);
+    add(true, ExportFormat::DPX);
+    add(TiffEnabled, ExportFormat::TIFF);
+    add(OpenExrEnabled, ExportFormat::OpenEXR);
+    add(JpegEnabled, ExportFormat::JPEG);
+    add(SgiEnabled, ExportFormat::SGI);
+    add(PsdEnabled, ExportFormat::PSD);
+    add(QuicktimeWrapperEnabled && !macos1015OrLater, ExportFormat::QuicktimeWrapper);
+    add(IntelMediaEnabled, ExportFormat::IntelMedia);
+    add(NvidiaH264Enabled, ExportFormat::NvidiaH264);
+    add(m_decodeSpeedTest, ExportFormat::None);
+    add(QuicktimeEnabled, ExportFormat::Quicktime);
+    add(AviEnabled, ExportFormat::AVI);
+    add(AvidDNXEnabled, ExportFormat::AvidDNX);
+    add(K7QTrimEnabled, ExportFormat::K7QTrim);
+    add(K7QCopyEnabled, ExportFormat::K7QCopy);
+    add(BwfEnabled, ExportFormat::BWF);
     if (PluginEnabled) {
         m_pluginNames.clear();
         if (m_plugins) {
@@ -437,7 +430,7 @@ void SelectExporterFormatPage::fillFormatList()
             }
         }
     }
-    add(ProResEnabled, "Apple ProRes", ExportFormat::AppleProRes);
+    add(ProResEnabled, ExportFormat::AppleProRes);
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](auto const& a, auto const& b) { return lessNoCase(a.first, b.first); });
     m_format->setInsertPolicy(QComboBox::InsertAlphabetically);

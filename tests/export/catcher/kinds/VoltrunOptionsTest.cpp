@@ -187,6 +187,10 @@ TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWrit
 {
     QString const out = QString::fromStdString(home.path()) + QStringLiteral("/options");
     QStringList const base = arguments(out);
+    // A preset the runs find: the output folder is made only once the preset is known.
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX);
+    preset->name = QStringLiteral("Nowhere");
+    addTreePreset(preset);
     auto replaced = [&](int at, QString const& value) {
         QStringList args = base;
         args[at] = value;

@@ -169,7 +169,8 @@ TEST(ProResEncoderComponent, EachExportKeepsItsOwnColourTagsOnTheSharedEncoder)
     EXPECT_EQ(a->encoder, b->encoder);
     EXPECT_EQ(b->primaries, 12u);
     EXPECT_EQ(b->transfer, 16u);
-    EXPECT_EQ(b->matrix, 2u);
+    // P3 pixels are made Y'CbCr with the Rec.709 weights.
+    EXPECT_EQ(b->matrix, 1u);
 
     // Frames of both exports from several threads at once; each frame carries its own export's tags.
     std::vector<std::thread> threads;
@@ -189,7 +190,7 @@ TEST(ProResEncoderComponent, EachExportKeepsItsOwnColourTagsOnTheSharedEncoder)
         auto const* frame = static_cast<std::uint8_t const*>(out->buffer.get()) + 4;
         ASSERT_EQ(std::memcmp(frame + 4, "icpf", 4), 0);
         std::vector<int> const tags = {frame[22], frame[23], frame[24]};
-        EXPECT_EQ(tags, (t % 2 ? std::vector<int>{12, 16, 2} : std::vector<int>{1, 1, 1})) << t;
+        EXPECT_EQ(tags, (t % 2 ? std::vector<int>{12, 16, 1} : std::vector<int>{1, 1, 1})) << t;
     }
 }
 

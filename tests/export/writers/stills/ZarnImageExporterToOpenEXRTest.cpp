@@ -121,7 +121,10 @@ TEST_F(ZarnImageExporterToOpenEXRTest, ExrheaderShowsTheMetadataOfAGeneratedRawC
     lens->focusDistance = 2500;
     lens->rotationY = 1.5f;
     image->setParam(TOVA::HostBufferType{1}, lens);
-    MediaFrame const frame = make_mediaframe(clip, group, image, 0, 1, {});
+    // The pixels were rendered into the output transform's Rec.2020.
+    OutputTransformSettings::OutputTransformSettings_t transform;
+    transform.colorSpace = 106;
+    MediaFrame const frame = make_mediaframe(clip, group, image, 0, 1, transform);
     QByteArray const header = writeAndRead("<OEXR/>", frame, group, folder() + "/raw.0001.exr");
 
     for (char const* line : {"CamReelID (type string): \"A001\"",

@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -198,4 +199,106 @@ TEST_F(ExportQueueFrontEndsTest, OneJobEndsAlikeInTheWindowHeadlessAndInVoltrun)
     EXPECT_EQ(logFields(headless.lines.first()), fields) << headless.lines.first().toStdString();
     ASSERT_EQ(voltrun.lines.size(), 1);
     EXPECT_EQ(logFields(voltrun.lines.first()), fields) << voltrun.lines.first().toStdString();
+}
+
+namespace {
+
+// The lowest and highest luma of a movie's frames in its own bit depth, as ffmpeg's signal statistics read
+// them.
+std::pair<int, int> lumaRange(QString const& movie)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"), QStringLiteral("movie=%1,signalstats").arg(movie),
+                 QStringLiteral("-show_entries"),
+                 QStringLiteral("frame_tags=lavfi.signalstats.YMIN,lavfi.signalstats.YMAX"),
+                 QStringLiteral("-of"), QStringLiteral("default=nw=1")});
+    probe.waitForFinished(120000);
+    QString const stats = QString::fromUtf8(probe.readAllStandardOutput());
+    int low = 1 << 20, high = -1;
+    static QRegularExpression const tag(QStringLiteral("lavfi\\.signalstats\\.(YMIN|YMAX)=(\\d+)"));
+    for (auto it = tag.globalMatch(stats); it.hasNext();) {
+        auto const m = it.next();
+        int const value = m.captured(2).toInt();
+        if (m.captured(1) == QLatin1String("YMIN"))
+            low = std::min(low, value);
+        else
+            high = std::max(high, value);
+    }
+    return {low, high};
+}
+
+} // namespace
+
+// The window's DNx and ProRes exports, with the restricted-range box ticked as the format page ticks it for
+// DNx: a black and a white patch land at video black and white once, not squeezed a second time.
+TEST_F(ExportQueueFrontEndsTest, YCbCrMoviesFromTheWindowAreAtVideoRangeOnce)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 2048;
+    options.height = 1080;
+    options.mosaic = [](k7q::ClipSpec const& spec, unsigned, uint64_t) {
+        std::vector<uint16_t> m(std::size_t(spec.width) * spec.height);
+        for (uint32_t y = 0; y < spec.height; ++y)
+            for (uint32_t x = 0; x < spec.width; ++x)
+                m[std::size_t(y) * spec.width + x] =
+                    x < spec.width / 2 ? 0 : uint16_t((1u << spec.bitDepth) - 1);
+        return m;
+    };
+    QString const clipPath = generatedClip(options)->path();
+    struct Case
+    {
+        char const* name;
+        int type;
+        char const* data;
+        std::uint32_t proRes;
+        char const* pattern;
+    };
+    for (Case const& c :
+         {Case{"DNxHR HQX", ExportFormat::AvidDNX,
+               "<AVIDDNX><Codec value=\"1271\"/><Framerate value=\"24\"/></AVIDDNX>", 0, "*_V01.mxf"},
+          Case{"ProRes 422 HQ", ExportFormat::AppleProRes, "", 0x61706368u, "*.mov"}}) {
+        SCOPED_TRACE(c.name);
+        QString const out = folder(QString::fromLatin1(c.name).remove(QLatin1Char(' ')));
+        ExportPresetPtr const preset = presetOf(c.type, 1, out);
+        preset->name = QString::fromLatin1(c.name);
+        preset->restrictColorRange = 1;
+        preset->formats.first()->exporterData = QString::fromLatin1(c.data);
+        preset->formats.first()->proResCodecType = c.proRes;
+        preset->formats.first()->width = 2048;
+        preset->formats.first()->height = 1080;
+        auto tool = makeTool();
+        select(*tool, {addTopLevel(*tool, preset)});
+        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        OneClipBin bin;
+        bin.all << boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::K7QClip>(clipPath), 0);
+        BinWindowExporter exporter;
+        exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+        BatchListToolWidget batch;
+        batch.connectTo(preferences.get(), nullptr, &catcher);
+        tool->exportCurrentPreset();
+        ASSERT_EQ(batch.model()->rowCount(), 1);
+        BatchJobPtr const job = batch.model()->jobAt(0);
+        ASSERT_TRUE(processUntil(
+            [&] {
+                return job->getStatus() >= BatchJob::Aborted && job->isFinished() &&
+                       !batch.model()->getBatchJobIndex(job->getJobId()).isValid();
+            },
+            120000));
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << lineWith("rror");
+        QStringList movies;
+        for (QDirIterator it(out, {QString::fromLatin1(c.pattern)}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            movies << it.next();
+        ASSERT_EQ(movies.size(), 1);
+        auto const [black, white] = lumaRange(movies.first());
+        EXPECT_NEAR(black, 64, 4);
+        EXPECT_NEAR(white, 940, 8);
+    }
 }

@@ -1,0 +1,498 @@
+// What our renderer writes is what the preset and the clip ask for, read back by outside readers: Y'CbCr
+// movies at video range once whatever the restricted-range box says, the clip's time code in one counting
+// in every file, colour tags of the space the pixels were rendered into, both movies of two renders into one
+// folder. A preset it cannot honour fails or says so, and standard output is left to scripts.
+#include "RendererTestSupport.h"
+
+#include "export/formats/ExportPresetWriter.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cstring>
+
+using namespace renderertest;
+
+namespace {
+
+QString renderer()
+{
+    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
+}
+
+struct Ran
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Ran finish(QProcess& run)
+{
+    Ran ran;
+    if (!run.waitForFinished(300000))
+        run.kill();
+    run.waitForFinished(60000);
+    ran.code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    ran.out = run.readAllStandardOutput();
+    ran.err = run.readAllStandardError();
+    return ran;
+}
+
+QString tool(QString const& program, QStringList const& args)
+{
+    QProcess read;
+    read.start(program, args);
+    if (!read.waitForFinished(120000))
+        return QString();
+    return QString::fromUtf8(read.readAllStandardOutput());
+}
+
+// "key=value" lines of ffprobe, the value of the first line with the key.
+QString field(QString const& text, QString const& key)
+{
+    QRegularExpression const line(
+        QStringLiteral("(?:^|\\n)%1=([^\\n]*)").arg(QRegularExpression::escape(key)));
+    return line.match(text).captured(1).trimmed();
+}
+
+QStringList filesBelow(QString const& folder, QString const& pattern)
+{
+    QStringList found;
+    for (QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        found << it.next();
+    found.sort();
+    return found;
+}
+
+// The lowest and highest luma of a movie's frames, in its own bit depth, as ffmpeg's signal statistics read
+// them.
+std::pair<int, int> lumaRange(QString const& movie)
+{
+    QString const stats =
+        tool(QStringLiteral("ffprobe"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("movie=%1,signalstats").arg(movie),
+              QStringLiteral("-show_entries"),
+              QStringLiteral("frame_tags=lavfi.signalstats.YMIN,lavfi.signalstats.YMAX"),
+              QStringLiteral("-of"), QStringLiteral("default=nw=1")});
+    int low = 1 << 20, high = -1;
+    static QRegularExpression const tag(QStringLiteral("lavfi\\.signalstats\\.(YMIN|YMAX)=(\\d+)"));
+    for (auto it = tag.globalMatch(stats); it.hasNext();) {
+        auto const m = it.next();
+        int const value = m.captured(2).toInt();
+        if (m.captured(1) == QLatin1String("YMIN"))
+            low = std::min(low, value);
+        else
+            high = std::max(high, value);
+    }
+    return {low, high};
+}
+
+// The last "Export Job frame complete." figure on standard error, -1 when there is none.
+double lastProgress(QByteArray const& err)
+{
+    static QRegularExpression const line(QStringLiteral("Export Job frame complete\\. \\d+ ([0-9.]+)"));
+    double last = -1;
+    for (auto it = line.globalMatch(QString::fromLocal8Bit(err)); it.hasNext();)
+        last = it.next().captured(1).toDouble();
+    return last;
+}
+
+// A sensor picture of two patches: the left half at the bottom of the range (black), the right half at the
+// top (clipped white).
+std::vector<uint16_t> patches(k7q::ClipSpec const& spec, unsigned, uint64_t)
+{
+    std::vector<uint16_t> m(std::size_t(spec.width) * spec.height);
+    uint16_t const top = uint16_t((1u << spec.bitDepth) - 1);
+    for (uint32_t y = 0; y < spec.height; ++y)
+        for (uint32_t x = 0; x < spec.width; ++x)
+            m[std::size_t(y) * spec.width + x] = x < spec.width / 2 ? 0 : top;
+    return m;
+}
+
+QString dnxData(int codec, double rate)
+{
+    return QStringLiteral("<AVIDDNX><Codec value=\"%1\"/><Framerate value=\"%2\"/></AVIDDNX>")
+        .arg(codec)
+        .arg(rate);
+}
+
+class VoltrunOutputTest : public RendererTest
+{
+protected:
+    QString presetFile(QString const& name) const
+    {
+        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VOLTrun/Presets/ExportPresets/") +
+               name + QStringLiteral(".xml");
+    }
+
+    // Saves the preset, named, where the renderer reads preset documents.
+    void addPreset(QString const& name, ExportFormatPtr const& format, int restrict = 0)
+    {
+        QDir().mkpath(QFileInfo(presetFile(name)).absolutePath());
+        auto preset = boost::make_shared<ExportPreset>();
+        preset->name = name;
+        preset->restrictColorRange = restrict;
+        preset->formats.append(format);
+        ExportPresetWriter writer(presetFile(name));
+        writer.addPresets({preset});
+        ASSERT_TRUE(writer.save());
+    }
+
+    static ExportFormatPtr formatOf(int type, QString const& data = QString(), std::uint32_t proRes = 0)
+    {
+        auto format = boost::make_shared<ExportFormat>();
+        format->formatType = ExportFormat::FormatType(type);
+        format->proResCodecType = proRes;
+        format->exporterData = data;
+        return format;
+    }
+
+    static QStringList arguments(QString const& preset, QString const& clip, QString const& out, int first,
+                                 int last)
+    {
+        return {QStringLiteral("--exportPreset"),
+                preset,
+                QStringLiteral("--i"),
+                clip,
+                QStringLiteral("--outDir"),
+                out,
+                QStringLiteral("-s"),
+                QString::number(first),
+                QStringLiteral("-e"),
+                QString::number(last)};
+    }
+
+    static Ran render(QStringList const& args)
+    {
+        QProcess run;
+        run.start(renderer(), args);
+        return finish(run);
+    }
+};
+
+constexpr std::uint32_t kProResHQ = 0x61706368u; // apch
+
+} // namespace
+
+TEST_F(VoltrunOutputTest, YCbCrMoviesAreAtVideoRangeOnceWhateverTheRestrictedBoxSays)
+{
+    JobsClipOptions options;
+    options.frames = 3;
+    options.width = 2048;
+    options.height = 1080;
+    options.mosaic = patches;
+    auto const clip = generatedClip(options);
+    struct Case
+    {
+        char const* name;
+        int type;
+        int dnx;
+        int bits;
+    };
+    for (Case const& c : {Case{"ProRes 422 HQ", ExportFormat::AppleProRes, 0, 10},
+                          Case{"DNxHR HQX", ExportFormat::AvidDNX, 1271, 10},
+                          Case{"DNxHR HQ", ExportFormat::AvidDNX, 1272, 8}}) {
+        for (int restrict : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (restrict ? " with the box" : " without the box"));
+            QString const name = QStringLiteral("Range%1-%2-%3").arg(c.type).arg(c.dnx).arg(restrict);
+            addPreset(name, formatOf(c.type, c.dnx ? dnxData(c.dnx, 24) : QString(), c.dnx ? 0 : kProResHQ),
+                      restrict);
+            QString const out = folder(name);
+            Ran const ran = render(arguments(name, clip->path(), out, 0, 2));
+            ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+            // Standard output is a script's: the encoders' and the media library's lines go to the log.
+            EXPECT_EQ(ran.out, QByteArray());
+            // The last frame done is the whole render.
+            EXPECT_DOUBLE_EQ(lastProgress(ran.err), 1.0) << ran.err.right(2000).toStdString();
+            QStringList const movies = filesBelow(
+                out, c.type == ExportFormat::AvidDNX ? QStringLiteral("*_V01.mxf") : QStringLiteral("*.mov"));
+            ASSERT_EQ(movies.size(), 1);
+            auto const [black, white] = lumaRange(movies.first());
+            int const scale = 1 << (c.bits - 8);
+            EXPECT_NEAR(black, 16 * scale, scale);
+            EXPECT_NEAR(white, 235 * scale, 2 * scale);
+        }
+    }
+}
+
+TEST_F(VoltrunOutputTest, TwoRendersOfOneClipIntoOneFolderAtOnceEachKeepTheirWholeMovie)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Twice"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ));
+    QString const out = folder(QStringLiteral("twice"));
+    QStringList const args = arguments(QStringLiteral("Twice"), clip->path(), out, 0, 23);
+    QProcess first, second;
+    first.start(renderer(), args);
+    second.start(renderer(), args);
+    Ran const one = finish(first);
+    Ran const two = finish(second);
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    std::string const said =
+        one.err.right(1500).toStdString() + "\n----\n" + two.err.right(1500).toStdString();
+    ASSERT_TRUE(one.code == 0 || two.code == 0) << said;
+    if (one.code == 0 && two.code == 0) {
+        ASSERT_EQ(movies.size(), 2) << said;
+    } else {
+        // The run that lost the name says which file it could not make.
+        QByteArray const lost = one.code == 0 ? two.err : one.err;
+        EXPECT_TRUE(lost.contains(QFileInfo(movies.value(0)).fileName().toLocal8Bit())) << said;
+        ASSERT_EQ(movies.size(), 1) << said;
+    }
+    for (QString const& movie : movies) {
+        QString const read =
+            tool(QStringLiteral("ffprobe"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                  QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                  QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
+                  QStringLiteral("default=nw=1"), movie});
+        EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << movie.toStdString();
+    }
+}
+
+TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 2048;
+    options.height = 1080;
+    options.fpsNumerator = 60000;
+    options.fpsDenominator = 1001;
+    // 01:02:03:18 counted in single frames of 60 a second.
+    options.absTimecodeStart = (3600 + 2 * 60 + 3) * 60 + 18;
+    auto const clip = generatedClip(options);
+
+    addPreset(QStringLiteral("TcMov"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ));
+    addPreset(QStringLiteral("TcMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 59.94)));
+    addPreset(QStringLiteral("TcDpx"), formatOf(ExportFormat::DPX));
+    QString const movies = folder(QStringLiteral("tc-mov"));
+    QString const media = folder(QStringLiteral("tc-mxf"));
+    QString const frames = folder(QStringLiteral("tc-dpx"));
+    for (auto const& [preset, out] : {std::pair{QStringLiteral("TcMov"), movies},
+                                      {QStringLiteral("TcMxf"), media},
+                                      {QStringLiteral("TcDpx"), frames}}) {
+        Ran const ran = render(arguments(preset, clip->path(), out, 0, 1));
+        ASSERT_EQ(ran.code, 0) << preset.toStdString() << "\n" << ran.err.right(2000).toStdString();
+    }
+    auto timecodeOf = [](QString const& file, QString const& entries) {
+        return field(tool(QStringLiteral("ffprobe"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                           entries, QStringLiteral("-of"), QStringLiteral("default=nw=1"), file}),
+                     QStringLiteral("TAG:timecode"));
+    };
+    QStringList const mov = filesBelow(movies, QStringLiteral("*.mov"));
+    QStringList const mxf = filesBelow(media, QStringLiteral("*_V01.mxf"));
+    ASSERT_EQ(mov.size(), 1);
+    ASSERT_EQ(mxf.size(), 1);
+    EXPECT_EQ(timecodeOf(mov.first(), QStringLiteral("stream_tags=timecode")), QStringLiteral("01:02:03:18"));
+    EXPECT_EQ(timecodeOf(mxf.first(), QStringLiteral("format_tags=timecode")), QStringLiteral("01:02:03:18"));
+
+    // DPX counts frame pairs at this rate: both frames say pair 9, the second with the field mark.
+    QStringList const dpx = filesBelow(frames, QStringLiteral("*.dpx"));
+    ASSERT_EQ(dpx.size(), 2);
+    std::uint32_t const expected[2] = {0x01020309u, 0x01020309u | 0x8000u};
+    for (int i = 0; i < 2; ++i) {
+        QFile file(dpx[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const header = file.read(1924);
+        ASSERT_EQ(header.size(), 1924);
+        bool const big = header.startsWith("SDPX");
+        std::uint32_t word = 0;
+        for (int b = 0; b < 4; ++b)
+            word |= std::uint32_t(std::uint8_t(header[1920 + b])) << (big ? 8 * (3 - b) : 8 * b);
+        EXPECT_EQ(word, expected[i]) << dpx[i].toStdString();
+    }
+    // An outside reader takes the pair and the mark as the frame label.
+    QString const read =
+        tool(QStringLiteral("oiiotool"), {QStringLiteral("--info"), QStringLiteral("-v"), dpx[1]});
+    EXPECT_TRUE(read.contains(QStringLiteral("01:02:03:09"))) << read.toStdString();
+
+    // The list beside the media counts single frames throughout.
+    QStringList const ale = filesBelow(media, QStringLiteral("*.ale"));
+    for (QString const& list : ale) {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString const text = QString::fromUtf8(file.readAll());
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d\\d"))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("01:02:03:18"))) << text.toStdString();
+    }
+}
+
+TEST_F(VoltrunOutputTest, ColourTagsSayTheSpaceThePixelsWereRenderedInto)
+{
+    JobsClipOptions options;
+    options.frames = 1;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    struct Case
+    {
+        char const* name;
+        int type;
+        int space;
+        int gamma;
+        char const* expected; // ffprobe's stream fields, or a pattern of exrheader's chromaticities
+    };
+    Case const cases[] = {
+        {"DNx Rec.2020 PQ", ExportFormat::AvidDNX, 106, 1004,
+         "color_primaries=bt2020 color_transfer=smpte2084 color_space=bt709"},
+        {"DNx Rec.2020 HLG", ExportFormat::AvidDNX, 106, 1008,
+         "color_primaries=bt2020 color_transfer=arib-std-b67 color_space=bt709"},
+        {"ProRes P3-D65", ExportFormat::AppleProRes, 1005, 1005,
+         "color_primaries=smpte432 color_space=bt709 color_transfer=bt709"},
+        {"EXR Rec.2020", ExportFormat::OpenEXR, 106, 1004,
+         "red\\s+\\(0.708 0.292\\).*white\\s+\\(0.3127 0.329\\)"},
+        {"EXR P3-D65", ExportFormat::OpenEXR, 1005, 1005,
+         "red\\s+\\(0.68 0.32\\).*white\\s+\\(0.3127 0.329\\)"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const name = QStringLiteral("Colour%1-%2-%3").arg(c.type).arg(c.space).arg(c.gamma);
+        auto format = formatOf(c.type, c.type == ExportFormat::AvidDNX ? dnxData(1271, 24) : QString(),
+                               c.type == ExportFormat::AppleProRes ? kProResHQ : 0);
+        format->outputTransform.setColorSpace(c.space);
+        format->outputTransform.setGamma(c.gamma);
+        addPreset(name, format);
+        QString const out = folder(name);
+        Ran const ran = render(arguments(name, clip->path(), out, 0, 0));
+        ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+        // One frame: its figure is the whole render.
+        EXPECT_DOUBLE_EQ(lastProgress(ran.err), 1.0) << ran.err.right(2000).toStdString();
+        if (c.type == ExportFormat::OpenEXR) {
+            QStringList const images = filesBelow(out, QStringLiteral("*.exr"));
+            ASSERT_EQ(images.size(), 1);
+            QString const header = tool(QStringLiteral("exrheader"), {images.first()});
+            QRegularExpression const chromaticities(QLatin1String(c.expected),
+                                                    QRegularExpression::DotMatchesEverythingOption);
+            EXPECT_TRUE(header.contains(chromaticities)) << header.toStdString();
+            continue;
+        }
+        QStringList const movies = filesBelow(
+            out, c.type == ExportFormat::AvidDNX ? QStringLiteral("*_V01.mxf") : QStringLiteral("*.mov"));
+        ASSERT_EQ(movies.size(), 1);
+        QString const read =
+            tool(QStringLiteral("ffprobe"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                  QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                  QStringLiteral("stream=color_primaries,color_transfer,color_space"), QStringLiteral("-of"),
+                  QStringLiteral("default=nw=1"), movies.first()});
+        for (QString const& want : QString::fromLatin1(c.expected).split(QLatin1Char(' ')))
+            EXPECT_EQ(field(read, want.section(QLatin1Char('='), 0, 0)), want.section(QLatin1Char('='), 1))
+                << read.toStdString();
+    }
+}
+
+TEST_F(VoltrunOutputTest, APresetWhoseFormatWritesNothingFailsSayingSoAndMakesNoFolder)
+{
+    auto const clip = generatedClip();
+    struct Case
+    {
+        char const* name;
+        bool stored;
+        char const* format; // the Format value in the document, null: as the preset writer saves None
+        char const* said;
+    };
+    Case const cases[] = {
+        {"NoneSaved", true, nullptr,
+         "the export preset \"NoneSaved\" names no format to write: its Format is None"},
+        {"MinusOne", true, "-1",
+         "the export preset \"MinusOne\" names no format to write: its Format is None"},
+        {"AWord", true, "DPX",
+         "the export preset \"AWord\" names no format to write: its Format is None (or no number)"},
+        {"NoSuchNumber", true, "999",
+         "the export preset \"NoSuchNumber\" has the Format 999, which is no export format"},
+        {"NotThere", false, nullptr, "no export preset is named \"NotThere\""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const name = QString::fromLatin1(c.name);
+        if (c.stored)
+            addPreset(name, formatOf(ExportFormat::None));
+        if (c.format) {
+            QFile file(presetFile(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QByteArray text = file.readAll();
+            file.close();
+            ASSERT_TRUE(text.contains("<Format Value=\"4294967295\"/>"));
+            text.replace("<Format Value=\"4294967295\"/>",
+                         "<Format Value=\"" + QByteArray(c.format) + "\"/>");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(text);
+        }
+        // A folder the run would make: a run that fails on its preset leaves none.
+        QString const out = QString::fromStdString(home.path()) + QStringLiteral("/never-") + name;
+        Ran const ran = render(arguments(name, clip->path(), out, 0, 1));
+        EXPECT_NE(ran.code, 0);
+        EXPECT_NE(ran.code, -1);
+        EXPECT_TRUE(ran.err.contains(QByteArray("VOLTrun: ") + c.said)) << ran.err.right(2000).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheClipsIsSaidNotIgnored)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Pal"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 25)));
+    QString const out = folder(QStringLiteral("pal"));
+    Ran const ran = render(arguments(QStringLiteral("Pal"), clip->path(), out, 0, 1));
+    QStringList const media = filesBelow(out, QStringLiteral("*_V01.mxf"));
+    ASSERT_EQ(media.size(), 1) << ran.err.right(2000).toStdString();
+    QString const rate = field(
+        tool(QStringLiteral("ffprobe"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+              QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=r_frame_rate"),
+              QStringLiteral("-of"), QStringLiteral("default=nw=1"), media.first()}),
+        QStringLiteral("r_frame_rate"));
+    if (rate != QLatin1String("25/1")) {
+        EXPECT_TRUE(
+            ran.err.contains("VOLTrun: the preset \"Pal\" asks for 25 frames per second, which is not "
+                             "honoured: the media take the clip's 24"))
+            << rate.toStdString() << "\n"
+            << ran.err.right(2000).toStdString();
+    }
+}
+
+TEST_F(VoltrunOutputTest, APresetsBurnInIsBurnedInAsTheWindowBurnsIt)
+{
+    JobsClipOptions options;
+    options.frames = 1;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    auto plain = formatOf(ExportFormat::TIFF);
+    auto burned = formatOf(ExportFormat::TIFF);
+    // An opaque black band over the lower part of the frame.
+    burned->burnInEnabled = true;
+    burned->burnInHeight = 30.0f;
+    burned->burnInLocation = 0.0f;
+    burned->boxColor = QColor(0, 0, 0, 255);
+    burned->textColor = QColor(255, 255, 255, 255);
+    burned->lowerLeftPattern = QStringLiteral("SHOT");
+    addPreset(QStringLiteral("Plain"), plain);
+    addPreset(QStringLiteral("Burned"), burned);
+    QStringList digests;
+    for (QString const& name : {QStringLiteral("Plain"), QStringLiteral("Burned")}) {
+        QString const out = folder(name);
+        Ran const ran = render(arguments(name, clip->path(), out, 0, 0));
+        ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+        QStringList const frames = filesBelow(out, QStringLiteral("*.tif*"));
+        ASSERT_EQ(frames.size(), 1);
+        digests << tool(QStringLiteral("ffmpeg"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), frames.first(),
+                         QStringLiteral("-f"), QStringLiteral("md5"), QStringLiteral("-")})
+                       .trimmed();
+    }
+    ASSERT_TRUE(digests[0].startsWith(QLatin1String("MD5="))) << digests[0].toStdString();
+    EXPECT_NE(digests[0], digests[1]) << "the burn-in is left out";
+}
