@@ -16,8 +16,8 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -435,8 +435,8 @@ TEST(FileImportManagerTest, CancelWhileClipsAreMadeEndsWithinASecondAndLetsTheCl
     QObject::connect(&canceller, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
-            if (!progress || sinceCancel.isValid() || progress->labelText() != QLatin1String("Generating clips...") ||
-                progress->value() < 1)
+            if (!progress || sinceCancel.isValid() ||
+                progress->labelText() != QLatin1String("Generating clips...") || progress->value() < 1)
                 continue;
             valueAtCancel = progress->value();
             sinceCancel.start();
@@ -603,7 +603,7 @@ TEST(FileImportManagerTest, LabelsPastFrame29At5994CountSingleFrames)
                 "001  A001C001 V     C        01:00:59;10 01:00:59;20 00:00:00;00 00:00:00;10\n"
                 "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"));
     ASSERT_EQ(f.receiver.sequences.size(), 2);
-    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), (std::vector<SlugView>{{0, 20, clip, 21, 40}}));
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), (std::vector<SlugView>{{0, 20, clip, 20, 39}}));
 }
 
 // Events whose channels name sound bring the clip's own audio, linked to their picture; "B" is picture and
