@@ -734,7 +734,13 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             clipStartFrame(*clip, s.timecode, rate, swap, clipStart)) {
             TimeCode fileStart;
             if (fileStart.parse(rate, entry.file->startTimecode, swap)) {
-                std::int64_t const shift = std::int64_t(fileStart.getFrameNum(rate)) - clipStart;
+                // A file's label counts single frames above 30 frames per second, as its writers count it;
+                // the clip's own start is read in its camera's frame pairs. Both are frames from midnight.
+                QString const& label = entry.file->startTimecode;
+                std::int64_t const fileFrame =
+                    fileStart.doubleRate ? fileStart.getFrameLabelNum(rate, label.contains(QLatin1Char(';')))
+                                         : std::int64_t(fileStart.getFrameNum(rate));
+                std::int64_t const shift = fileFrame - clipStart;
                 if (shift > 0) {
                     in += shift;
                     out += shift;
