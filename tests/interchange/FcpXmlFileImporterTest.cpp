@@ -540,3 +540,47 @@ TEST(FcpXmlFileImporterTest, CompoundAndMulticamClipsAreNamedInTheWarnings)
 }
 
 } // namespace
+
+namespace {
+
+// Each clip of the storyline stands at its own offset, also after one whose duration cannot be read; a clip
+// connected to another (lane 1) comes in on the track above at its offset into its parent; a title and a
+// compound clip left out are named in the import's message.
+TEST(FcpXmlFileImporterTest, ConnectedClipsOwnOffsetsAndItemsLeftOutNamed)
+{
+    const QByteArray spine =
+        "<asset-clip name=\"A\" ref=\"r1\" offset=\"0s\" duration=\"2s\">"
+        "<asset-clip name=\"Above\" ref=\"r1\" lane=\"1\" offset=\"1/2s\" start=\"1s\" duration=\"1s\"/>"
+        "</asset-clip>"
+        "<asset-clip name=\"B\" ref=\"r1\" offset=\"2s\" duration=\"1.5s\"/>"
+        "<asset-clip name=\"C\" ref=\"r1\" offset=\"4s\" duration=\"1s\"/>"
+        "<title name=\"Lower Third\" ref=\"r9\" offset=\"5s\" duration=\"1s\"/>"
+        "<ref-clip name=\"Scene 4\" ref=\"r8\" offset=\"6s\" duration=\"2s\"/>"
+        "<asset-clip name=\"D\" ref=\"r1\" offset=\"8s\" duration=\"1s\"/>";
+    const Loaded loaded = load(document(spine, "1.6"));
+    ASSERT_EQ(loaded.error, QString());
+    QStringList placed;
+    for (auto const& track : loaded.sequence()->tracks) {
+        QStringList cuts;
+        for (auto const& entry : track->entries)
+            cuts << QStringLiteral("%1@%2:%3-%4")
+                        .arg(entry->name)
+                        .arg(entry->recordIn)
+                        .arg(entry->sourceIn)
+                        .arg(entry->sourceOut);
+        placed << (track->isVideo ? "V " : "A ") + cuts.join(QLatin1Char(' '));
+    }
+    // C at its 4 s and D at its 8 s though B's length is unknown; the connected clip half a second into A.
+    EXPECT_EQ(placed, (QStringList{QStringLiteral("V My Clip@0:0-47 My Clip@96:0-23 My Clip@192:0-23"),
+                                   QStringLiteral("V My Clip@12:24-47")}))
+        << placed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        loaded.notes,
+        (QStringList{
+            QStringLiteral("Asset clip \"B\": its duration \"1.5s\" cannot be read; the clip is left out."),
+            QStringLiteral("Title \"Lower Third\" is not imported; its place stays empty."),
+            QStringLiteral("Compound clip \"Scene 4\" is not imported; its place stays empty.")}))
+        << loaded.notes.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
