@@ -648,6 +648,12 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
         return;
     readFrames("tcStart", ctx.format, ctx.start);
+    // The sequence's rate: sound items made for it carry it rather than none.
+    if (ctx.format->rate.num > 0 && ctx.format->rate.den > 0) {
+        sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
+        sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
+        sequence->frameRate = fps(*ctx.format);
+    }
     ctx.primary = true;
     ctx.origin = ctx.start;
     SequenceEntryContainer container(sequence, ctx.format);

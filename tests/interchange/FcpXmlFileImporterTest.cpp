@@ -584,3 +584,24 @@ TEST(FcpXmlFileImporterTest, ConnectedClipsOwnOffsetsAndItemsLeftOutNamed)
 }
 
 } // namespace
+
+namespace {
+
+// The sequence carries its format's rate, which the sound items made for it take.
+TEST(FcpXmlFileImporterTest, TheSequenceCarriesItsFormatsRate)
+{
+    for (auto const& [duration, numerator, denominator] :
+         {std::tuple{"1001/60000s", 60000u, 1001u}, std::tuple{"1/50s", 50u, 1u}}) {
+        SCOPED_TRACE(duration);
+        const Loaded loaded = load(document("<asset-clip ref=\"r2\" offset=\"0s\" duration=\"2s\" "
+                                            "audioRole=\"dialogue\"/>",
+                                            "1.6", resources(duration)));
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_TRUE(loaded.sequence());
+        EXPECT_EQ(loaded.sequence()->rateNumerator, numerator);
+        EXPECT_EQ(loaded.sequence()->rateDenominator, denominator);
+        EXPECT_NEAR(loaded.sequence()->frameRate, double(numerator) / denominator, 0.001);
+    }
+}
+
+} // namespace
