@@ -43,6 +43,16 @@ struct Format
     int height = 0;
 };
 
+// A compound clip's media: its sequence's start and the first clip of its storyline, which stands for it.
+struct Compound
+{
+    QString tcStart;
+    QString asset;
+    QString name;
+    QString offset;
+    QString start;
+};
+
 struct Asset
 {
     QString id;
@@ -305,6 +315,7 @@ public:
     boost::shared_ptr<EditEntryBin> rootBin;
     QXmlStreamReader reader;
     std::map<QString, Asset> assets;
+    std::map<QString, Compound> compounds;
     std::map<QString, Format> formats;
     QStringList warnings;
     // Items left out, named for the import's message.
@@ -377,6 +388,9 @@ private:
     void readResources();
     void readFormat();
     void readAsset();
+    void readMedia();
+    // A compound clip on a storyline: its first clip at its place for its length, or left out and named.
+    void readRefClip(EntryContainer& container, Context& ctx);
     void readLibrary(BinPtr& bin, SequencePtr sequence);
     void readEvent(BinPtr& bin, SequencePtr sequence);
     void readProject(BinPtr& bin, SequencePtr sequence);
@@ -522,8 +536,9 @@ void FcpXmlFileImporter::Private::readResources()
             readAsset();
         else if (name == QLatin1String("format"))
             readFormat();
-        else if (name == QLatin1String("effect") || name == QLatin1String("projectRef") ||
-                 name == QLatin1String("media"))
+        else if (name == QLatin1String("media"))
+            readMedia();
+        else if (name == QLatin1String("effect") || name == QLatin1String("projectRef"))
             reader.skipCurrentElement();
         else
             raiseUnexpectedElementWarning(QStringLiteral("resources"));
@@ -554,6 +569,85 @@ void FcpXmlFileImporter::Private::readAsset()
     asset.start = attribute("start");
     assets[asset.id] = asset;
     reader.skipCurrentElement();
+}
+
+void readStartTimecode(EditEntry& entry, QString const& path);
+
+void FcpXmlFileImporter::Private::readMedia()
+{
+    const QString id = attribute("id");
+    Compound compound;
+    readChildren({"media"}, [&](QStringRef const& name) {
+        if (name != QLatin1String("sequence")) {
+            reader.skipCurrentElement();
+            return;
+        }
+        compound.tcStart = attribute("tcStart");
+        readChildren({"sequence"}, [&](QStringRef const& inner) {
+            if (inner != QLatin1String("spine")) {
+                reader.skipCurrentElement();
+                return;
+            }
+            readChildren({"spine"}, [&](QStringRef const& item) {
+                if (compound.asset.isEmpty() && item == QLatin1String("asset-clip")) {
+                    compound.asset = attribute("ref");
+                    compound.name = attribute("name");
+                    compound.offset = attribute("offset");
+                    compound.start = attribute("start");
+                }
+                reader.skipCurrentElement();
+            });
+        });
+    });
+    if (!id.isEmpty() && !compound.asset.isEmpty())
+        compounds[id] = compound;
+}
+
+void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context& ctx)
+{
+    const QString name = attribute("name");
+    const auto compound = compounds.find(attribute("ref"));
+    const auto asset = compound == compounds.end() ? assets.end() : assets.find(compound->second.asset);
+    QStringList unusable;
+    for (char const* time : {"offset", "start", "duration"})
+        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+            unusable << QLatin1String(time);
+    if (asset == assets.end() || !ctx.format || !hasAttribute("duration") || !unusable.isEmpty()) {
+        passOver(ctx, [&] {
+            noteLeftOut();
+            raiseUnexpectedElementWarning(QStringLiteral("spine"));
+        });
+        return;
+    }
+    // On the storyline, the compound stands at its own offset as any clip does.
+    if (ctx.primary && ctx.offset == low32(ctx.position) && hasAttribute("offset")) {
+        const std::int64_t own = toFrameCount(attribute("offset"), ctx.format->rate) - ctx.origin;
+        ctx.position = own;
+        ctx.offset = low32(own);
+    }
+    Ratio const& rate = ctx.format->rate;
+    auto frames = [&](QString const& text) { return isUsableTime(text) ? toFrameCount(text, rate) : 0; };
+    Compound const& inner = compound->second;
+    const std::int64_t duration = toFrameCount(attribute("duration"), rate);
+    // The compound's own time runs from its sequence's start; the first clip's source follows it there.
+    const std::int64_t shown = hasAttribute("start") ? frames(attribute("start")) : frames(inner.tcStart);
+    const std::int64_t into = std::max<std::int64_t>(0, shown - frames(inner.offset));
+    auto entry = boost::make_shared<EditEntry>();
+    entry->file = boost::make_shared<ImporterFileResource>();
+    entry->name = asset->second.name;
+    entry->file->setPath(asset->second.path);
+    readStartTimecode(*entry, asset->second.path);
+    entry->recordIn = ctx.offset;
+    entry->sourceIn = std::max<std::int64_t>(0, frames(inner.start) - frames(asset->second.start)) + into;
+    entry->sourceOut = entry->sourceIn + duration - 1;
+    container.addEntry(entry, ctx.lane, true);
+    entryList.append(entry);
+    notes.append(QStringLiteral("Compound clip \"%1\" comes in as its first clip \"%2\" for its length; the "
+                                "rest of its contents is not imported.")
+                     .arg(name, inner.name.isEmpty() ? asset->second.name : inner.name));
+    reader.skipCurrentElement();
+    ctx.offset = low32(std::int64_t(ctx.offset) + duration);
+    ctx.position += duration;
 }
 
 void FcpXmlFileImporter::Private::readLibrary(BinPtr& bin, SequencePtr sequence)
@@ -701,6 +795,8 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
         else if (name == QLatin1String("audio") || name == QLatin1String("video") ||
                  name == QLatin1String("mc-clip") || name == QLatin1String("title"))
             passOver(copy, [&] { skipUnimportedMedia(QStringLiteral("spine")); });
+        else if (name == QLatin1String("ref-clip") && container.isSequence())
+            readRefClip(container, copy);
         else if (name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
             passOver(copy, [&] {
                 noteLeftOut();

@@ -483,9 +483,9 @@ TEST(FcpXmlFileImporterTest, AGapOnASpineOfAssetClipsMovesTheClipsAfterIt)
     expectRange(lane[2], {108, 12, 35});
 }
 
-// A title, a compound, multicam or synchronized clip, a generator, a bare audio item: each item the reader
-// leaves out holds its time on the spine as a gap does, and what is nested inside it stays out; a
-// transition holds none.
+// A title, a multicam or synchronized clip, a generator, a bare audio item: each item the reader leaves out
+// holds its time on the spine as a gap does, and what is nested inside it stays out; a transition holds none.
+// A compound clip comes in at its place as the first clip of its contents.
 TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
 {
     const QByteArray file = pellix::test::interchangeFixture(QStringLiteral("items-holding-time-1.7.fcpxml"));
@@ -498,14 +498,13 @@ TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
         ASSERT_EQ(loaded.error, QString());
         ASSERT_EQ(loaded.sequence()->tracks.size(), 1);
         const import::EditEntryList lane = loaded.sequence()->tracks[0]->entries;
-        const std::vector<int> cuts{0, 72, 108, 156, 216, 288, 348, 396, 444};
+        const std::vector<int> cuts{0, 72, 108, 156, 180, 216, 288, 348, 396, 444};
         ASSERT_EQ(lane.size(), int(cuts.size())) << log.text();
         for (int i = 0; i < lane.size(); ++i)
             EXPECT_EQ(range(lane[i]).recordIn, cuts[size_t(i)]) << i;
         EXPECT_EQ(loaded.entries.size(), lane.size());
         for (char const* warning :
              {"Element title \"Lower Third - Name\" (ref r5) within the element spine is not imported",
-              "Unexpected element ref-clip within the element spine",
               "Element mc-clip \"Interview multicam\" (ref r10) within the element spine is not imported",
               "Unexpected element sync-clip within the element spine",
               "Element video \"Custom\" (ref r11) within the element spine is not imported",
@@ -526,15 +525,21 @@ TEST(FcpXmlFileImporterTest, ClipInPointsAnHourInAt23976AreFrameExact)
     EXPECT_EQ(loaded.sequence()->tracks[0]->entries.value(0), loaded.entries[0]);
 }
 
-TEST(FcpXmlFileImporterTest, CompoundAndMulticamClipsAreNamedInTheWarnings)
+TEST(FcpXmlFileImporterTest, ACompoundComesInAndAMulticamClipIsNamedInTheWarnings)
 {
     const CapturedLog log;
     const Loaded loaded =
         load(pellix::test::interchangeFixture(QStringLiteral("unimported-clips-1.6.fcpxml")));
     ASSERT_EQ(loaded.error, QString());
-    ASSERT_EQ(loaded.entries.size(), 1);
+    // The compound comes in as its first clip for its length, and the message says so.
+    ASSERT_EQ(loaded.entries.size(), 2);
+    expectRange(loaded.entries[0], {0, 0, 47});
+    EXPECT_TRUE(
+        loaded.notes.contains(QStringLiteral("Compound clip \"Opening compound\" comes in as its first clip "
+                                             "\"A001_C001_0101AB_001\" for its length; the rest of its "
+                                             "contents is not imported.")))
+        << loaded.notes.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains("Warnings when parsing FCP-X XML file "));
-    EXPECT_TRUE(log.contains("Unexpected element ref-clip within the element spine"));
     EXPECT_TRUE(
         log.contains("Element mc-clip \"Two cameras\" (ref r5) within the element spine is not imported"));
 }
