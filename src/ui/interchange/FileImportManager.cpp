@@ -95,18 +95,21 @@ private:
     QString m_reason;
 };
 
-// The first sequence of the tree whose rate is missing or not a rate; null when every one has one.
-import::EditEntrySequence const* sequenceWithoutRate(import::EditEntryBin const& bin){
-    for (auto const& item:bin.items){if (auto sub = boost::dynamic_pointer_cast<import::EditEntryBin>(item)){
-        if (auto const* found = sequenceWithoutRate(*sub)) return found;
-} // namespace
-else if (auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(item))
+// The first sequence of the tree without a rate; null when every one has one.
+auto sequenceWithoutRate(import::EditEntryBin const& bin) -> import::EditEntrySequence const*
 {
-    if (sequence->rateNumerator == 0 || sequence->rateDenominator == 0 || !(sequence->frameRate > 0.0f))
-        return sequence.get();
-}
-}
-return nullptr;
+    using import::EditEntryBin;
+    using import::EditEntrySequence;
+    for (auto const& item : bin.items) {
+        EditEntrySequence const* found = nullptr;
+        if (auto sub = boost::dynamic_pointer_cast<EditEntryBin>(item))
+            found = sequenceWithoutRate(*sub);
+        else if (auto sequence = boost::dynamic_pointer_cast<EditEntrySequence>(item))
+            found = sequence->rateNumerator == 0 || sequence->rateDenominator == 0 ? sequence.get() : nullptr;
+        if (found)
+            return found;
+    }
+    return nullptr;
 }
 
 // The recent imports go to the preferences file on a thread of their own, one write after another: the
