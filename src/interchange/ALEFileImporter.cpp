@@ -47,16 +47,18 @@ void ALEFileImporter::process(QStringList const& lines)
     const int heading = int(lines.indexOf(QStringLiteral("Heading")));
     const int column = int(lines.indexOf(QStringLiteral("Column")));
     const int data = int(lines.indexOf(QStringLiteral("Data")));
+    // A missing section has no line to name.
     if (heading < 0)
-        throw FileImporterParseException(QStringLiteral("No Heading section found."), -1);
+        throw FileImporterParseException(QStringLiteral("No Heading section found."), 0);
     if (column < 0)
-        throw FileImporterParseException(QStringLiteral("No Column section found."), -1);
+        throw FileImporterParseException(QStringLiteral("No Column section found."), 0);
     if (data < 0)
-        throw FileImporterParseException(QStringLiteral("No Data section found."), -1);
+        throw FileImporterParseException(QStringLiteral("No Data section found."), 0);
     // The heading (delimiter, video format, rate) is not read: fields are always tab-separated.
     const ColumnMap columns = parseColumnSection(lines, column);
     if (columns.isEmpty())
-        throw FileImporterParseException(QStringLiteral("No Column headers found."), column);
+        // The headers' line, counted from 1: the one after "Column".
+        throw FileImporterParseException(QStringLiteral("No Column headers found."), column + 2);
     parseDataSection(lines, data, columns);
 }
 

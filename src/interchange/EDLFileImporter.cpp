@@ -6,6 +6,7 @@
 #include "interchange/ClipNameRelinker.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/ListFileLines.h"
+#include "time/TimeCode.h"
 
 #include <QRegularExpression>
 
@@ -50,20 +51,6 @@ int framesOf(QString const& label)
     bool ok = false;
     int const frames = label.mid(at + 1).toInt(&ok);
     return ok ? frames : -1;
-}
-
-// How a label counts: its last separator says so (";" or "." drop-frame, ":" non-drop); a label without
-// one follows the list's mode line.
-bool labelDropsFrames(QString const& label, bool listDefault)
-{
-    for (int i = label.size() - 1; i >= 0; --i) {
-        QChar const c = label.at(i);
-        if (c == QLatin1Char(';') || c == QLatin1Char('.'))
-            return true;
-        if (c == QLatin1Char(':'))
-            return false;
-    }
-    return listDefault;
 }
 
 // A label's hours, minutes, seconds and frames as one number that orders labels; -1 when it is no label.
@@ -198,25 +185,31 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
 
 void EDLFileImporter::processSpeedLine(QString const& line)
 {
-    // "M2 reel speed source-in": the speed in frames per second of source, negative for reverse.
+    // "M2 reel speed source-in": the speed in frames per second of source, negative for reverse, 0 a
+    // freeze frame. Read from the end: the reel may hold spaces.
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
     auto stored = edits.find(Key(currentEdit, currentRole));
     if (fields.size() < 4 || stored == edits.end())
         return;
     bool ok = false;
-    const double speed = fields[2].toDouble(&ok);
-    if (ok && std::isfinite(speed))
-        stored->second->speed = speed;
+    const double speed = fields[fields.size() - 2].toDouble(&ok);
+    if (!ok || !std::isfinite(speed))
+        return;
+    stored->second->speed = speed;
+    stored->second->freezeFrame = speed == 0.0;
 }
 
 void EDLFileImporter::processFrameCountMode(QString const& line)
 {
     const QString mode = valueAfter(line, QStringLiteral("fcm:")).toUpper();
-    if (mode.startsWith(QLatin1String("DROP")))
+    if (mode.startsWith(QLatin1String("DROP"))) {
         dropFrame = true;
-    else if (mode.startsWith(QLatin1String("NON")))
+        modeStated = true;
+    } else if (mode.startsWith(QLatin1String("NON"))) {
         dropFrame = false;
+        modeStated = true;
+    }
 }
 
 void EDLFileImporter::processTitle(QString const& line)
@@ -237,35 +230,59 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     const int previousEdit = currentEdit;
     currentEdit = number;
 
+    // Read from the line's end: the four time codes, a transition's length, the kind, the channel; what
+    // stands before them is the reel, which may hold spaces.
+    const int n = int(fields.size());
+    int at = n - 5;
+    int length = 0;
+    if (at > 3 && readEditNumber(fields[at], length) &&
+        (isTransition(fields[at - 1]) || fields[at - 1] == QLatin1String("K") ||
+         fields[at - 1] == QLatin1String("B")))
+        --at;
+    bool keyBackground = false;
+    if (at > 3 && fields[at] == QLatin1String("B") && fields[at - 1] == QLatin1String("K")) {
+        keyBackground = true;
+        --at;
+    }
+    const QString& kind = fields[at];
+    const QString& channel = fields[at - 1];
+    const QString reel = fields.mid(1, at - 2).join(QLatin1Char(' '));
+    const QString event = QStringLiteral("Event %1 (%2)").arg(number, 3, 10, QLatin1Char('0')).arg(reel);
+
     auto entry = boost::make_shared<EditEntry>();
-    const QString reelName = cameraClipNameAtStart(fields[1]);
+    const QString reelName = cameraClipNameAtStart(reel);
     if (!reelName.isEmpty())
         entry->name = reelName;
-    else if (fields[1] == QLatin1String("BL"))
+    else if (reel == QLatin1String("BL"))
         entry->isSlug = true;
 
     // "B" is picture and sound together; "A", "A2", "AA" and the like name sound.
-    const QString& channel = fields[2];
     const bool both = channel == QLatin1String("B");
     const bool picture = both || channel.contains(QLatin1Char('V'));
     const bool sound = both || channel.contains(QLatin1Char('A'));
     if (!picture && !sound) {
         Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", lineNumber);
+        notes.append(QStringLiteral("%1: its channel \"%2\" names neither picture nor sound; the event is "
+                                    "left out.")
+                         .arg(event, channel));
         return false;
     }
-    const QString& kind = fields[3];
-    const bool cut =
-        kind == QLatin1String("C") || (kind == QLatin1String("K") && fields[4] == QLatin1String("B"));
+    const bool cut = kind == QLatin1String("C") || (kind == QLatin1String("K") && keyBackground);
     const bool transition = isTransition(kind);
     if (!cut && !transition) {
         if (number != previousEdit) {
             Logger::Instance().log(Logger::LevelCaution, "EDL - only cut edits supported %d", lineNumber);
+            notes.append(kind == QLatin1String("K")
+                             ? QStringLiteral("%1: a key without its background (\"K B\") line; the event is "
+                                              "left out.")
+                                   .arg(event)
+                             : QStringLiteral("%1: the edit kind \"%2\" is not taken; the event is left out.")
+                                   .arg(event, kind));
             return false;
         }
         // The second line of a key pair: the edit stored under this number stays open.
         return true;
     }
-    const int n = int(fields.size());
     entry->sourceInTimecode = fields[n - 4];
     entry->sourceOutTimecode = fields[n - 3];
     entry->recordInTimecode = fields[n - 2];
@@ -273,9 +290,11 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     entry->useTimecodes = true;
     entry->withAudio = picture && sound;
     entry->editNumber = number;
-    // Sources keep the camera's count and records the list's: each label's separator says which it is.
-    entry->dropFrame = labelDropsFrames(entry->sourceInTimecode, dropFrame);
-    entry->recordDropFrame = labelDropsFrames(entry->recordInTimecode, dropFrame);
+    // Sources keep the camera's count, each label's separator saying which it is; records count as the
+    // list's mode line says, and by their separators in a list without one.
+    entry->dropFrame = TimeCode::listLabelDropsFrames(entry->sourceInTimecode, false, dropFrame);
+    entry->recordDropFrame =
+        modeStated ? dropFrame : TimeCode::listLabelDropsFrames(entry->recordInTimecode, false, dropFrame);
     entry->file = boost::make_shared<ImporterFileResource>();
 
     if (!picture) {
@@ -380,7 +399,9 @@ void EDLFileImporter::joinSoundToPicture()
     for (auto const& [key, channels] : soundChannels) {
         auto const& sound = edits.at(key);
         auto const picture = pictures.find(std::make_pair(sound->name, sound->recordInTimecode));
-        if (picture != pictures.end()) {
+        // Sound the list gives a source of its own keeps it.
+        if (picture != pictures.end() && picture->second->sourceInTimecode == sound->sourceInTimecode &&
+            picture->second->sourceOutTimecode == sound->sourceOutTimecode) {
             picture->second->withAudio = true;
             continue;
         }

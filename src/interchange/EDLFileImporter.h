@@ -20,6 +20,7 @@ public:
     void load(QString const& path, QString const& projectName) override;
     EditEntryList getEditEntryList() const override;
     EditEntryProject getEditEntryProject() const override;
+    QStringList importNotes() const override { return notes; }
 
 private:
     void processLine(QString const& line, int lineNumber);
@@ -48,6 +49,8 @@ private:
     bool inEdit = false;
     // The frame count mode of the last "FCM:" line; it holds for the events after it.
     bool dropFrame = false;
+    // A mode line was read: records then count as it says.
+    bool modeStated = false;
     int currentEdit = 0;
     int currentRole = Cut;
     std::map<Key, boost::shared_ptr<EditEntry>> edits;
@@ -55,6 +58,8 @@ private:
     std::map<Key, std::vector<int>> soundChannels;
     // Sound events without picture at their record, one entry a channel.
     EditEntryList soundOnly;
+    // The events left out, one line each, for the import's message.
+    QStringList notes;
     Progress const* progress;
 };
 

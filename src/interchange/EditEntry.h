@@ -56,6 +56,8 @@ struct EditEntry
     std::int32_t editNumber = -1;
     // A speed change ("M2") in frames per second of source, 0 for none.
     double speed = 0.0;
+    // A freeze frame ("M2 … 000.0"): the source in held for the record's length.
+    bool freezeFrame = false;
     std::int32_t recordIn = -1;
     std::int32_t recordOut = 0;
     QList<boost::shared_ptr<K7QMarker>> markers;

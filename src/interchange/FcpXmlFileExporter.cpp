@@ -401,15 +401,17 @@ void FcpXmlFileExporter::Private::writeBinResource(TOVA::BinClip const& bin)
 void FcpXmlFileExporter::Private::writeClipResource(ClipPtr const& clip, SlugPtr const& slug)
 {
     (void)slug;
+    // Sound has no picture format: none is made up for it.
+    const bool audio = clip->getClipType() == AudioClipType;
     const Format key = clipFormat(*clip);
-    if (formats.find(key) == formats.end())
+    if (!audio && formats.find(key) == formats.end())
         writeFormat(key, false);
     QString formatId;
     const auto format = formats.find(key);
-    if (format == formats.end())
-        Logger::Instance().log(Logger::LevelWarning, "Format not found");
-    else
+    if (format != formats.end())
         formatId = format->second;
+    else if (!audio)
+        Logger::Instance().log(Logger::LevelWarning, "Format not found");
     const QString url = getUrl(clip);
     if (assets.find(url) != assets.end())
         return;
@@ -422,7 +424,8 @@ void FcpXmlFileExporter::Private::writeClipResource(ClipPtr const& clip, SlugPtr
     // The media's first frame: clips name their in point against it.
     writer.writeAttribute(QStringLiteral("start"), frameToTime(timecodeFrame(*clip, 0), rate));
     writer.writeAttribute(QStringLiteral("duration"), frameToTime(clip->frame_count(), rate));
-    if (clip->getClipType() == AudioClipType) {
+    assetStarts[url] = {timecodeFrame(*clip, 0), rate};
+    if (audio) {
         writer.writeAttribute(QStringLiteral("hasAudio"), QStringLiteral("1"));
     } else {
         writer.writeAttribute(QStringLiteral("hasVideo"), QStringLiteral("1"));
@@ -493,7 +496,12 @@ Format FcpXmlFileExporter::Private::clipFormat(TOVA::Clip const& clip) const
 Format FcpXmlFileExporter::Private::timelineFormat(TIMELINE::TimeLine_Core const& timeline)
 {
     const TOVA::framerate_t rate = timelineRates.of(timeline);
-    QSize size = timeline.maxSourcesize(false);
+    // The picture's size: sound items have none.
+    QSize size;
+    for (auto const& track : timeline.getTracks())
+        for (auto const& slug : track->getSlugs())
+            if (ClipPtr const clip = slug->getClip(); clip && clip->getClipType() != AudioClipType)
+                size = size.expandedTo(clip->source_size());
     if (useWrappers)
         size = QSize(1920, 1080);
     else if (useQuicktimes)

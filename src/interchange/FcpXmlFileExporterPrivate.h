@@ -73,6 +73,8 @@ public:
     void writeClipResource(ClipPtr const& clip, SlugPtr const& slug);
     void writeFormat(Format const& key, bool named);
     QString getUrl(ClipPtr const& clip) const;
+    // The first frame of the clip's asset, at the clip's rate.
+    std::int64_t mediaStart(ClipPtr const& clip) const;
     QString createAdjustedWrapperPath(QString const& path) const;
     Format clipFormat(TOVA::Clip const& clip) const;
     Format timelineFormat(TIMELINE::TimeLine_Core const& timeline);
@@ -105,6 +107,8 @@ public:
     QXmlStreamWriter writer{&text};
     Resources resources;
     std::map<QString, QString> assets;
+    // Each asset's first frame and the rate it is counted at: a sound item of the same media starts there.
+    std::map<QString, std::pair<std::int64_t, TOVA::framerate_t>> assetStarts;
     std::map<Format, QString> formats;
     bool useWrappers = false;
     int wrapperMode = 0;

@@ -162,8 +162,9 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
                                             SlugPtr const& slug, TimelinePtr const& timeline,
                                             std::int64_t frames)
 {
+    const bool audio = clip->getClipType() == AudioClipType;
     const auto format = formats.find(clipFormat(*clip));
-    if (format == formats.end()) {
+    if (!audio && format == formats.end()) {
         Logger::Instance().log(Logger::LevelWarning, "Format not found");
         return;
     }
@@ -176,10 +177,12 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
     writer.writeStartElement(QStringLiteral("clip"));
     writer.writeAttribute(QStringLiteral("name"), clip->name());
     writer.writeAttribute(QStringLiteral("start"),
-                          frameToTime(timecodeFrame(*clip, clip->getIn()), clipRate));
+                          audio ? frameToTime(mediaStart(clip) + clip->getIn(), clipRate)
+                                : frameToTime(timecodeFrame(*clip, clip->getIn()), clipRate));
     writer.writeAttribute(QStringLiteral("tcFormat"), tcFormat(clipRate));
     writer.writeAttribute(QStringLiteral("duration"), duration);
-    writer.writeAttribute(QStringLiteral("format"), format->second);
+    if (format != formats.end())
+        writer.writeAttribute(QStringLiteral("format"), format->second);
     if (version >= 13 &&
         (clipRate.numerator != sequenceRate.numerator || clipRate.denominator != sequenceRate.denominator))
         writeConformRate(clipRate);
@@ -192,6 +195,22 @@ void FcpXmlFileExporter::Private::writeClip(ClipPtr const& clip, QStringList con
     writeKeywords(keywords, duration);
     writeMetadata(*clip);
     writer.writeEndElement();
+}
+
+std::int64_t FcpXmlFileExporter::Private::mediaStart(ClipPtr const& clip) const
+{
+    // Sound of a camera file shares the picture's asset, whose start is the camera's time code; a sound
+    // clip counts its own frames from 0. Counted at the sound clip's rate.
+    const auto found = assetStarts.find(getUrl(clip));
+    if (found == assetStarts.end())
+        return timecodeFrame(*clip, 0);
+    const TOVA::framerate_t own = clip->frame_rate_ex();
+    const TOVA::framerate_t& asset = found->second.second;
+    if (own.numerator == 0 || own.denominator == 0 || asset.numerator == 0 || asset.denominator == 0 ||
+        (own.numerator * asset.denominator == asset.numerator * own.denominator))
+        return found->second.first;
+    const __int128 scaled = __int128(found->second.first) * own.numerator * asset.denominator;
+    return std::int64_t(scaled / (__int128(asset.numerator) * own.denominator));
 }
 
 void FcpXmlFileExporter::Private::writeConformRate(TOVA::framerate_t const& rate)
@@ -226,7 +245,7 @@ void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
     const TOVA::framerate_t rate = clip->frame_rate_ex();
     const bool audio = clip->getClipType() == AudioClipType;
     // The media's first frame, as in its asset: the clip's start less this is its in point.
-    const QString start = frameToTime(timecodeFrame(*clip, 0), rate);
+    const QString start = frameToTime(audio ? mediaStart(clip) : timecodeFrame(*clip, 0), rate);
     const long long frames = useQuicktimes ? clip->getOut() + clip->getHandleOutSize() - clip->getIn() +
                                                  clip->getHandleInSize() + 1
                                            : clip->frame_count();

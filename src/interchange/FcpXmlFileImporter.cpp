@@ -43,6 +43,16 @@ struct Format
     int height = 0;
 };
 
+// A compound clip's media: its sequence's start and the first clip of its storyline, which stands for it.
+struct Compound
+{
+    QString tcStart;
+    QString asset;
+    QString name;
+    QString offset;
+    QString start;
+};
+
 struct Asset
 {
     QString id;
@@ -182,6 +192,9 @@ struct Context
     int duration = 0;
     std::int64_t position = 0;
     boost::shared_ptr<EditEntry> currentEntry;
+    // The sequence's own storyline, whose clips' offsets count from `origin` (the sequence's start).
+    bool primary = false;
+    std::int64_t origin = 0;
 };
 
 class EntryContainer
@@ -302,6 +315,7 @@ public:
     boost::shared_ptr<EditEntryBin> rootBin;
     QXmlStreamReader reader;
     std::map<QString, Asset> assets;
+    std::map<QString, Compound> compounds;
     std::map<QString, Format> formats;
     QStringList warnings;
     // Items left out, named for the import's message.
@@ -374,6 +388,9 @@ private:
     void readResources();
     void readFormat();
     void readAsset();
+    void readMedia();
+    // A compound clip on a storyline: its first clip at its place for its length, or left out and named.
+    void readRefClip(EntryContainer& container, Context& ctx);
     void readLibrary(BinPtr& bin, SequencePtr sequence);
     void readEvent(BinPtr& bin, SequencePtr sequence);
     void readProject(BinPtr& bin, SequencePtr sequence);
@@ -385,6 +402,10 @@ private:
     void readRating(Context& ctx);
     void readClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     void readAssetClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    // A clip connected above another (a positive lane): at its parent's record in plus its offset from
+    // the parent's start.
+    void readConnectedAssetClip(EntryContainer& container, Context const& parent, std::int64_t parentRecordIn,
+                                std::int64_t parentStart);
     void readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx, bool isVideo,
                         SequencePtr sequence);
     Asset const* completeMedia(EditEntry& entry);
@@ -397,6 +418,8 @@ private:
     // A clip this reader does not import (a multicam or compound reference, a connected audio or video
     // element on a spine): named among the warnings, so that no media goes missing unannounced.
     void skipUnimportedMedia(QString const& parent);
+    // Names the item at the reader's place, left out, in the import's message.
+    void noteLeftOut();
     void passOver(Context& ctx, std::function<void()> const& skip);
     void printWarnings(QString const& heading);
     void checkCancel();
@@ -513,8 +536,9 @@ void FcpXmlFileImporter::Private::readResources()
             readAsset();
         else if (name == QLatin1String("format"))
             readFormat();
-        else if (name == QLatin1String("effect") || name == QLatin1String("projectRef") ||
-                 name == QLatin1String("media"))
+        else if (name == QLatin1String("media"))
+            readMedia();
+        else if (name == QLatin1String("effect") || name == QLatin1String("projectRef"))
             reader.skipCurrentElement();
         else
             raiseUnexpectedElementWarning(QStringLiteral("resources"));
@@ -545,6 +569,85 @@ void FcpXmlFileImporter::Private::readAsset()
     asset.start = attribute("start");
     assets[asset.id] = asset;
     reader.skipCurrentElement();
+}
+
+void readStartTimecode(EditEntry& entry, QString const& path);
+
+void FcpXmlFileImporter::Private::readMedia()
+{
+    const QString id = attribute("id");
+    Compound compound;
+    readChildren({"media"}, [&](QStringRef const& name) {
+        if (name != QLatin1String("sequence")) {
+            reader.skipCurrentElement();
+            return;
+        }
+        compound.tcStart = attribute("tcStart");
+        readChildren({"sequence"}, [&](QStringRef const& inner) {
+            if (inner != QLatin1String("spine")) {
+                reader.skipCurrentElement();
+                return;
+            }
+            readChildren({"spine"}, [&](QStringRef const& item) {
+                if (compound.asset.isEmpty() && item == QLatin1String("asset-clip")) {
+                    compound.asset = attribute("ref");
+                    compound.name = attribute("name");
+                    compound.offset = attribute("offset");
+                    compound.start = attribute("start");
+                }
+                reader.skipCurrentElement();
+            });
+        });
+    });
+    if (!id.isEmpty() && !compound.asset.isEmpty())
+        compounds[id] = compound;
+}
+
+void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context& ctx)
+{
+    const QString name = attribute("name");
+    const auto compound = compounds.find(attribute("ref"));
+    const auto asset = compound == compounds.end() ? assets.end() : assets.find(compound->second.asset);
+    QStringList unusable;
+    for (char const* time : {"offset", "start", "duration"})
+        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+            unusable << QLatin1String(time);
+    if (asset == assets.end() || !ctx.format || !hasAttribute("duration") || !unusable.isEmpty()) {
+        passOver(ctx, [&] {
+            noteLeftOut();
+            raiseUnexpectedElementWarning(QStringLiteral("spine"));
+        });
+        return;
+    }
+    // On the storyline, the compound stands at its own offset as any clip does.
+    if (ctx.primary && ctx.offset == low32(ctx.position) && hasAttribute("offset")) {
+        const std::int64_t own = toFrameCount(attribute("offset"), ctx.format->rate) - ctx.origin;
+        ctx.position = own;
+        ctx.offset = low32(own);
+    }
+    Ratio const& rate = ctx.format->rate;
+    auto frames = [&](QString const& text) { return isUsableTime(text) ? toFrameCount(text, rate) : 0; };
+    Compound const& inner = compound->second;
+    const std::int64_t duration = toFrameCount(attribute("duration"), rate);
+    // The compound's own time runs from its sequence's start; the first clip's source follows it there.
+    const std::int64_t shown = hasAttribute("start") ? frames(attribute("start")) : frames(inner.tcStart);
+    const std::int64_t into = std::max<std::int64_t>(0, shown - frames(inner.offset));
+    auto entry = boost::make_shared<EditEntry>();
+    entry->file = boost::make_shared<ImporterFileResource>();
+    entry->name = asset->second.name;
+    entry->file->setPath(asset->second.path);
+    readStartTimecode(*entry, asset->second.path);
+    entry->recordIn = ctx.offset;
+    entry->sourceIn = std::max<std::int64_t>(0, frames(inner.start) - frames(asset->second.start)) + into;
+    entry->sourceOut = entry->sourceIn + duration - 1;
+    container.addEntry(entry, ctx.lane, true);
+    entryList.append(entry);
+    notes.append(QStringLiteral("Compound clip \"%1\" comes in as its first clip \"%2\" for its length; the "
+                                "rest of its contents is not imported.")
+                     .arg(name, inner.name.isEmpty() ? asset->second.name : inner.name));
+    reader.skipCurrentElement();
+    ctx.offset = low32(std::int64_t(ctx.offset) + duration);
+    ctx.position += duration;
 }
 
 void FcpXmlFileImporter::Private::readLibrary(BinPtr& bin, SequencePtr sequence)
@@ -639,6 +742,14 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
         return;
     readFrames("tcStart", ctx.format, ctx.start);
+    // The sequence's rate: sound items made for it carry it rather than none.
+    if (ctx.format->rate.num > 0 && ctx.format->rate.den > 0) {
+        sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
+        sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
+        sequence->frameRate = fps(*ctx.format);
+    }
+    ctx.primary = true;
+    ctx.origin = ctx.start;
     SequenceEntryContainer container(sequence, ctx.format);
     readChildren({"sequence"}, [&](QStringRef const& name) {
         if (name == QLatin1String("spine"))
@@ -684,8 +795,13 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
         else if (name == QLatin1String("audio") || name == QLatin1String("video") ||
                  name == QLatin1String("mc-clip") || name == QLatin1String("title"))
             passOver(copy, [&] { skipUnimportedMedia(QStringLiteral("spine")); });
+        else if (name == QLatin1String("ref-clip") && container.isSequence())
+            readRefClip(container, copy);
         else if (name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
-            passOver(copy, [&] { raiseUnexpectedElementWarning(QStringLiteral("spine")); });
+            passOver(copy, [&] {
+                noteLeftOut();
+                raiseUnexpectedElementWarning(QStringLiteral("spine"));
+            });
         else
             raiseUnexpectedElementWarning(QStringLiteral("spine"));
     });
@@ -859,9 +975,11 @@ void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntr
                                                 EntryContainer& container, Context& copy,
                                                 SequencePtr sequence, bool onTimeline)
 {
-    if (name == QLatin1String("spine"))
-        readSpine(bin, container, copy, sequence);
-    else if (name == QLatin1String("marker"))
+    if (name == QLatin1String("spine")) {
+        Context nested = copy;
+        nested.primary = false;
+        readSpine(bin, container, nested, sequence);
+    } else if (name == QLatin1String("marker"))
         readMarker(copy, onTimeline);
     else if (name == QLatin1String("rating"))
         readRating(copy);
@@ -999,6 +1117,14 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     if (nesting.refused())
         return;
     Logger::Instance().log(Trace, "<asset-clip> entry ");
+    // On a storyline whose clips stand where their durations put them, each clip's own offset says where it
+    // stands: a clip after one whose duration cannot be read keeps its place.
+    if (ctx.primary && ctx.format && ctx.offset == low32(ctx.position) && !hasAttribute("lane") &&
+        hasAttribute("offset") && isUsableTime(attribute("offset"))) {
+        const std::int64_t own = toFrameCount(attribute("offset"), ctx.format->rate) - ctx.origin;
+        ctx.position = own;
+        ctx.offset = low32(own);
+    }
     Context copy = ctx;
     readingSequence = true;
     if (!lookUpFormat("Unrecognized clip format reference %1", copy.format))
@@ -1051,9 +1177,54 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
             entryList.append(entry);
         }
     }
-    readChildren({"asset-clip"},
-                 [&](QStringRef const& name) { readClipChild(name, bin, own, copy, sequence, true); });
+    const std::int64_t parentStart = copy.start;
+    const bool placed = unusable.isEmpty();
+    readChildren({"asset-clip"}, [&](QStringRef const& name) {
+        if (name == QLatin1String("asset-clip") && placed && laneAttribute() > 0)
+            readConnectedAssetClip(own, ctx, entry->recordIn, parentStart);
+        else
+            readClipChild(name, bin, own, copy, sequence, true);
+    });
     advanceParent(ctx, copy);
+}
+
+void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& container, Context const& parent,
+                                                         std::int64_t parentRecordIn,
+                                                         std::int64_t parentStart)
+{
+    auto entry = boost::make_shared<EditEntry>();
+    entry->file = boost::make_shared<ImporterFileResource>();
+    Asset const* asset = completeMedia(*entry);
+    const QString name = hasAttribute("name") ? attribute("name") : entry->name;
+    QStringList unusable;
+    for (char const* time : {"offset", "start", "duration"})
+        if (hasAttribute(time) && !isUsableTime(attribute(time)))
+            unusable << QStringLiteral("%1 \"%2\"").arg(QLatin1String(time), attribute(time));
+    if (!asset || !parent.format || !hasAttribute("duration") || !unusable.isEmpty()) {
+        notes.append(
+            QStringLiteral("Connected clip \"%1\": %2; the clip is left out.")
+                .arg(name,
+                     unusable.isEmpty()
+                         ? QStringLiteral("its media or length is not known")
+                         : QStringLiteral("its %1 cannot be read").arg(unusable.join(QStringLiteral(", ")))));
+        reader.skipCurrentElement();
+        return;
+    }
+    readStartTimecode(*entry, asset->path);
+    Ratio const& rate = parent.format->rate;
+    const std::int64_t offset =
+        hasAttribute("offset") ? toFrameCount(attribute("offset"), rate) : parentStart;
+    const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), rate) : 0;
+    const std::int64_t duration = toFrameCount(attribute("duration"), rate);
+    const std::int64_t assetStart = toFrameCount(asset->start, rate);
+    const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
+    entry->sourceTrack = lane;
+    entry->recordIn = low32(std::max<std::int64_t>(0, parentRecordIn + offset - parentStart));
+    entry->sourceIn = std::max<std::int64_t>(0, start - assetStart);
+    entry->sourceOut = entry->sourceIn + duration - 1;
+    container.addEntry(entry, lane, true);
+    entryList.append(entry);
+    reader.skipCurrentElement();
 }
 
 void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx,
@@ -1131,7 +1302,22 @@ void FcpXmlFileImporter::Private::skipUnimportedMedia(QString const& parent)
     const QString name = attribute("name");
     warnings.append(QStringLiteral("    Element %1 \"%2\" (ref %3) within the element %4 is not imported")
                         .arg(reader.name().toString(), name, ref, parent));
+    noteLeftOut();
     reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::noteLeftOut()
+{
+    static const std::pair<char const*, char const*> kinds[] = {
+        {"title", "Title"},           {"ref-clip", "Compound clip"},
+        {"mc-clip", "Multicam clip"}, {"sync-clip", "Synchronized clip"},
+        {"audio", "Audio item"},      {"video", "Video item"}};
+    QString kind = reader.name().toString();
+    for (auto const& [element, words] : kinds)
+        if (reader.name() == QLatin1String(element))
+            kind = QLatin1String(words);
+    notes.append(
+        QStringLiteral("%1 \"%2\" is not imported; its place stays empty.").arg(kind, attribute("name")));
 }
 
 void FcpXmlFileImporter::Private::printWarnings(QString const& heading)

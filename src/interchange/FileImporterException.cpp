@@ -14,6 +14,9 @@ QString FileImporterOpenException::subject() const
 
 QString FileImporterParseException::message() const
 {
+    // A fault of the whole file has no line to name.
+    if (m_line < 1)
+        return QStringLiteral("File Importer Error: %1").arg(m_message);
     return QStringLiteral("File Importer Error: %1 at line %2").arg(m_message, QString::number(m_line));
 }
 
@@ -24,6 +27,8 @@ QString FileImporterParseException::subject() const
 
 QString FileImporterFileException::message() const
 {
+    if (m_line < 1)
+        return QStringLiteral("File Importer Error: %1 %2").arg(m_file, m_message);
     return QStringLiteral("File Importer Error: %1 %2 at line %3")
         .arg(m_file, m_message, QString::number(m_line));
 }

@@ -61,6 +61,29 @@ bool TimeCode::parse(float rate, QString const& text, bool swapSeparators)
     return frames >= 0 && frames < r;
 }
 
+bool TimeCode::parseListLabel(float rate, QString const& text, bool swapSeparators)
+{
+    if (!parse(rate, text, swapSeparators))
+        return false;
+    if (doubleRate) {
+        static const QRegularExpression marked("\\.\\d+$");
+        field = marked.match(text).hasMatch() ? 1 : 0;
+    }
+    return true;
+}
+
+bool TimeCode::listLabelDropsFrames(QString const& label, bool framePairs, bool listDefault)
+{
+    for (int i = label.size() - 1; i >= 0; --i) {
+        QChar const c = label.at(i);
+        if (c == QChar(';') || (c == QChar('.') && !framePairs))
+            return true;
+        if (c == QChar(':'))
+            return false;
+    }
+    return listDefault;
+}
+
 int32_t TimeCode::getFrameNum(float rate) const
 {
     const int32_t r = roundedRate(rate);
@@ -140,8 +163,8 @@ QString TimeCode::toString() const
 QString TimeCode::toLabelString(bool dropFrame) const
 {
     int32_t const label = doubleRate ? frames * 2 + field : frames;
-    return twoDigits(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(seconds) +
-           (dropFrame ? ';' : ':') + twoDigits(label);
+    return twoDigits(hours) + ':' + twoDigits(minutes) + ':' + twoDigits(seconds) + (dropFrame ? ';' : ':') +
+           twoDigits(label);
 }
 
 QString TimeCode::toFileCompatibleString() const

@@ -16,6 +16,14 @@ public:
     TimeCode(QString const& text, float rate, int32_t offset = 0, bool swapSeparators = false);
 
     bool parse(float rate, QString const& text, bool swapSeparators = false);
+    // Reads an edit list's label. Counted in frame pairs above 30 frames per second, a "." before the frames
+    // marks the second frame of its pair and a label without it is the first; the camera's own labels, which
+    // `parse` reads, mark the first frame so.
+    bool parseListLabel(float rate, QString const& text, bool swapSeparators = false);
+    // Whether an edit list's label drops frames: the separator before its frames says (";" drop-frame, ":"
+    // non-drop). A "." marks drop-frame too, except in a label counted in frame pairs, where it only marks
+    // the pair's second frame and the other separators say. A label without any follows the list's mode.
+    static bool listLabelDropsFrames(QString const& label, bool framePairs, bool listDefault);
     int32_t getFrameNum(float rate) const;
     // The frame number of the fields read as a drop-frame label: at 29.97 and 59.94 frames per second the
     // labels of the first two frames (frame pairs above 30) of every minute not divisible by ten are

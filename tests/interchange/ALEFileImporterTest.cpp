@@ -111,28 +111,31 @@ TEST(ALEFileImporterTest, MissingSectionsAndColumnsFailWithTheirTexts)
         int line;
         char const* logged;
     };
+    // A missing section names no line; missing headers name the line after "Column", counted from 1.
     const Case cases[] = {
-        {"Column\nName\tStart\tEnd\nData\n", "No Heading section found.", -1, nullptr},
-        {"Heading\nData\n", "No Column section found.", -1, nullptr},
-        {"Heading\nColumn\nName\tStart\tEnd\n", "No Data section found.", -1, nullptr},
-        {"Heading \nColumn\nName\tStart\tEnd\nData\n", "No Heading section found.", -1, nullptr},
-        {"Heading\n\tColumn\nData\n", "No Column section found.", -1, nullptr},
-        {"Heading\nFPS\t25\nColumn\n\nData\n", "No Column headers found.", 2, "ALE - empty Column section 3"},
-        {"Heading\nData\nColumn", "No Column headers found.", 2, "ALE - empty Column section 3"},
-        {"Heading\nColumn\nStart\tEnd\nData\n", "No Column headers found.", 1,
+        {"Column\nName\tStart\tEnd\nData\n", "No Heading section found.", 0, nullptr},
+        {"Heading\nData\n", "No Column section found.", 0, nullptr},
+        {"Heading\nColumn\nName\tStart\tEnd\n", "No Data section found.", 0, nullptr},
+        {"Heading \nColumn\nName\tStart\tEnd\nData\n", "No Heading section found.", 0, nullptr},
+        {"Heading\n\tColumn\nData\n", "No Column section found.", 0, nullptr},
+        {"Heading\nFPS\t25\nColumn\n\nData\n", "No Column headers found.", 4, "ALE - empty Column section 3"},
+        {"Heading\nData\nColumn", "No Column headers found.", 4, "ALE - empty Column section 3"},
+        {"Heading\nColumn\nStart\tEnd\nData\n", "No Column headers found.", 3,
          "ALE - no Name column present 2"},
-        {"Heading\nColumn\nName\tEnd\nData\n", "No Column headers found.", 1,
+        {"Heading\nColumn\nName\tEnd\nData\n", "No Column headers found.", 3,
          "ALE - no Start column present 2"},
-        {"Heading\nColumn\nName\tStart\nData\n", "No Column headers found.", 1,
+        {"Heading\nColumn\nName\tStart\nData\n", "No Column headers found.", 3,
          "ALE - no End column present 2"},
     };
     for (Case const& c : cases) {
         CapturedLog log;
         const auto error = aleParseError(c.text);
-        EXPECT_EQ(error.first, QStringLiteral("File Importer Error: %1 at line %2")
-                                   .arg(QString::fromLatin1(c.message))
-                                   .arg(c.line))
-            << c.text.toStdString();
+        const QString expected =
+            c.line > 0 ? QStringLiteral("File Importer Error: %1 at line %2")
+                             .arg(QString::fromLatin1(c.message))
+                             .arg(c.line)
+                       : QStringLiteral("File Importer Error: %1").arg(QString::fromLatin1(c.message));
+        EXPECT_EQ(error.first, expected) << c.text.toStdString();
         EXPECT_EQ(error.second, c.line);
         if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged)) << c.logged;

@@ -305,7 +305,9 @@ TEST(EDLFileImporterTest, DropFrameIsTheModeLinesOrTheLabelsWord)
 
 namespace {
 
-TEST(EDLFileImporterTest, EachLabelsSeparatorDecidesAndTheModeLineOnlyDefaults)
+// A source's separator says how it counts, the mode line only defaulting; records count as the mode line
+// says.
+TEST(EDLFileImporterTest, SourceSeparatorsDecideAndTheModeLineCountsTheRecords)
 {
     TestProgress progress;
     const LoadedEdl edl =
@@ -319,9 +321,10 @@ TEST(EDLFileImporterTest, EachLabelsSeparatorDecidesAndTheModeLineOnlyDefaults)
     EXPECT_FALSE(edl.entries[0]->dropFrame);
     EXPECT_TRUE(edl.entries[0]->recordDropFrame);
     EXPECT_TRUE(edl.entries[1]->dropFrame);
-    EXPECT_FALSE(edl.entries[1]->recordDropFrame);
+    EXPECT_TRUE(edl.entries[1]->recordDropFrame);
     // Without a separator the mode line says.
     EXPECT_FALSE(edl.entries[2]->dropFrame);
+    EXPECT_FALSE(edl.entries[2]->recordDropFrame);
     EXPECT_EQ(edl.entries[0]->editNumber, 1);
 }
 

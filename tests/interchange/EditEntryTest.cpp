@@ -79,7 +79,7 @@ TEST(EditEntryTest, ExceptionTextsCarryPathAndPlainLineNumber)
     EXPECT_EQ(parse.message(), QStringLiteral("File Importer Error: Invalid edit number %2 at line 1234567"));
     EXPECT_EQ(parse.subject(), QStringLiteral("File Importer Parse Error"));
     EXPECT_EQ(import::FileImporterParseException(QStringLiteral("x"), -1).message(),
-              QStringLiteral("File Importer Error: x at line -1"));
+              QStringLiteral("File Importer Error: x"));
     const import::FileImporterFileException file(QStringLiteral("a.xml"), QStringLiteral("bad"), 7);
     EXPECT_EQ(file.message(), QStringLiteral("File Importer Error: a.xml bad at line 7"));
     EXPECT_EQ(file.subject(), QStringLiteral("File Importer File Exception"));

@@ -260,7 +260,8 @@ TEST_F(FcpXmlFileExporterTest, ZeroRatesAndAudioAssets)
     EXPECT_EQ(assets[1].attribute("hasAudio"), "1");
     EXPECT_FALSE(assets[1].hasAttribute("format"));
     EXPECT_FALSE(assets[1].hasAttribute("hasVideo"));
-    EXPECT_EQ(elementsNamed(doc, "format").size(), 2);
+    // The sound has no picture format of its own.
+    EXPECT_EQ(elementsNamed(doc, "format").size(), 1);
 }
 
 TEST_F(FcpXmlFileExporterTest, LanesGapsAndTheCompoundDuration)
@@ -584,6 +585,45 @@ TEST_F(FcpXmlFileExporterTest, AClipCarriesOnlyTheMarkersInsideItsRange)
     EXPECT_EQ(node.attribute("start"), QString::number(10 * 3600 * 24 + 10) + "/24s");
     EXPECT_EQ(starts, (QStringList{QString::number(10 * 3600 * 24 + 10) + "/24s",
                                    QString::number(10 * 3600 * 24 + 29) + "/24s"}));
+}
+
+} // namespace
+
+namespace {
+
+// The sound of a camera file shares its picture's asset: the sound item starts at that asset's start plus
+// its in point, and neither a format nor the sequence's size is made from the sound clip's size.
+TEST_F(FcpXmlFileExporterTest, SoundItemsStartInTheirAssetAndMakeUpNoSize)
+{
+    auto timeline = exportTimeline("Sound", 1, 1);
+    const ExportClipPtr picture = mediaClip("A001_C001_0101AB_001.K7Q", 100);
+    picture->sourceSize = QSize(64, 32);
+    picture->startFrame = 240;
+    picture->in = 12;
+    picture->out = 35;
+    // The sound clip of the same file counts its own frames from 0, and its size is its icon's.
+    const ExportClipPtr sound = exportClip(picture->path(), 100, 4);
+    sound->sourceSize = QSize(62, 62);
+    sound->in = 12;
+    sound->out = 35;
+    place(*timeline, 0, picture, 0);
+    place(*timeline, 1, sound, 0);
+    const QDomDocument doc = writeSequence(timeline);
+    const QList<QDomElement> formats = elementsNamed(doc, "format");
+    QStringList sizes;
+    for (QDomElement const& format : formats)
+        sizes << format.attribute("width") + "x" + format.attribute("height");
+    EXPECT_EQ(sizes, QStringList({"64x32"}));
+    EXPECT_EQ(elementsNamed(doc, "asset").size(), 1);
+    const QDomElement spines = compoundClip(doc);
+    const QDomElement video = spines.firstChildElement("spine").firstChildElement("clip");
+    const QDomElement audio = spines.lastChildElement("spine").firstChildElement("clip");
+    ASSERT_FALSE(video.isNull());
+    ASSERT_FALSE(audio.isNull());
+    EXPECT_EQ(audio.attribute("start"), video.attribute("start"));
+    EXPECT_FALSE(audio.hasAttribute("format"));
+    EXPECT_EQ(audio.firstChildElement("audio").attribute("start"),
+              video.firstChildElement("video").attribute("start"));
 }
 
 } // namespace

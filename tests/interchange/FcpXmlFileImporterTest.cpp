@@ -483,9 +483,9 @@ TEST(FcpXmlFileImporterTest, AGapOnASpineOfAssetClipsMovesTheClipsAfterIt)
     expectRange(lane[2], {108, 12, 35});
 }
 
-// A title, a compound, multicam or synchronized clip, a generator, a bare audio item: each item the reader
-// leaves out holds its time on the spine as a gap does, and what is nested inside it stays out; a
-// transition holds none.
+// A title, a multicam or synchronized clip, a generator, a bare audio item: each item the reader leaves out
+// holds its time on the spine as a gap does, and what is nested inside it stays out; a transition holds none.
+// A compound clip comes in at its place as the first clip of its contents.
 TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
 {
     const QByteArray file = pellix::test::interchangeFixture(QStringLiteral("items-holding-time-1.7.fcpxml"));
@@ -498,14 +498,13 @@ TEST(FcpXmlFileImporterTest, ItemsLeftOutOfASpineKeepTheClipsAfterThemInPlace)
         ASSERT_EQ(loaded.error, QString());
         ASSERT_EQ(loaded.sequence()->tracks.size(), 1);
         const import::EditEntryList lane = loaded.sequence()->tracks[0]->entries;
-        const std::vector<int> cuts{0, 72, 108, 156, 216, 288, 348, 396, 444};
+        const std::vector<int> cuts{0, 72, 108, 156, 180, 216, 288, 348, 396, 444};
         ASSERT_EQ(lane.size(), int(cuts.size())) << log.text();
         for (int i = 0; i < lane.size(); ++i)
             EXPECT_EQ(range(lane[i]).recordIn, cuts[size_t(i)]) << i;
         EXPECT_EQ(loaded.entries.size(), lane.size());
         for (char const* warning :
              {"Element title \"Lower Third - Name\" (ref r5) within the element spine is not imported",
-              "Unexpected element ref-clip within the element spine",
               "Element mc-clip \"Interview multicam\" (ref r10) within the element spine is not imported",
               "Unexpected element sync-clip within the element spine",
               "Element video \"Custom\" (ref r11) within the element spine is not imported",
@@ -526,17 +525,88 @@ TEST(FcpXmlFileImporterTest, ClipInPointsAnHourInAt23976AreFrameExact)
     EXPECT_EQ(loaded.sequence()->tracks[0]->entries.value(0), loaded.entries[0]);
 }
 
-TEST(FcpXmlFileImporterTest, CompoundAndMulticamClipsAreNamedInTheWarnings)
+TEST(FcpXmlFileImporterTest, ACompoundComesInAndAMulticamClipIsNamedInTheWarnings)
 {
     const CapturedLog log;
     const Loaded loaded =
         load(pellix::test::interchangeFixture(QStringLiteral("unimported-clips-1.6.fcpxml")));
     ASSERT_EQ(loaded.error, QString());
-    ASSERT_EQ(loaded.entries.size(), 1);
+    // The compound comes in as its first clip for its length, and the message says so.
+    ASSERT_EQ(loaded.entries.size(), 2);
+    expectRange(loaded.entries[0], {0, 0, 47});
+    EXPECT_TRUE(
+        loaded.notes.contains(QStringLiteral("Compound clip \"Opening compound\" comes in as its first clip "
+                                             "\"A001_C001_0101AB_001\" for its length; the rest of its "
+                                             "contents is not imported.")))
+        << loaded.notes.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains("Warnings when parsing FCP-X XML file "));
-    EXPECT_TRUE(log.contains("Unexpected element ref-clip within the element spine"));
     EXPECT_TRUE(
         log.contains("Element mc-clip \"Two cameras\" (ref r5) within the element spine is not imported"));
+}
+
+} // namespace
+
+namespace {
+
+// Each clip of the storyline stands at its own offset, also after one whose duration cannot be read; a clip
+// connected to another (lane 1) comes in on the track above at its offset into its parent; a title and a
+// compound clip left out are named in the import's message.
+TEST(FcpXmlFileImporterTest, ConnectedClipsOwnOffsetsAndItemsLeftOutNamed)
+{
+    const QByteArray spine =
+        "<asset-clip name=\"A\" ref=\"r1\" offset=\"0s\" duration=\"2s\">"
+        "<asset-clip name=\"Above\" ref=\"r1\" lane=\"1\" offset=\"1/2s\" start=\"1s\" duration=\"1s\"/>"
+        "</asset-clip>"
+        "<asset-clip name=\"B\" ref=\"r1\" offset=\"2s\" duration=\"1.5s\"/>"
+        "<asset-clip name=\"C\" ref=\"r1\" offset=\"4s\" duration=\"1s\"/>"
+        "<title name=\"Lower Third\" ref=\"r9\" offset=\"5s\" duration=\"1s\"/>"
+        "<ref-clip name=\"Scene 4\" ref=\"r8\" offset=\"6s\" duration=\"2s\"/>"
+        "<asset-clip name=\"D\" ref=\"r1\" offset=\"8s\" duration=\"1s\"/>";
+    const Loaded loaded = load(document(spine, "1.6"));
+    ASSERT_EQ(loaded.error, QString());
+    QStringList placed;
+    for (auto const& track : loaded.sequence()->tracks) {
+        QStringList cuts;
+        for (auto const& entry : track->entries)
+            cuts << QStringLiteral("%1@%2:%3-%4")
+                        .arg(entry->name)
+                        .arg(entry->recordIn)
+                        .arg(entry->sourceIn)
+                        .arg(entry->sourceOut);
+        placed << (track->isVideo ? "V " : "A ") + cuts.join(QLatin1Char(' '));
+    }
+    // C at its 4 s and D at its 8 s though B's length is unknown; the connected clip half a second into A.
+    EXPECT_EQ(placed, (QStringList{QStringLiteral("V My Clip@0:0-47 My Clip@96:0-23 My Clip@192:0-23"),
+                                   QStringLiteral("V My Clip@12:24-47")}))
+        << placed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        loaded.notes,
+        (QStringList{
+            QStringLiteral("Asset clip \"B\": its duration \"1.5s\" cannot be read; the clip is left out."),
+            QStringLiteral("Title \"Lower Third\" is not imported; its place stays empty."),
+            QStringLiteral("Compound clip \"Scene 4\" is not imported; its place stays empty.")}))
+        << loaded.notes.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The sequence carries its format's rate, which the sound items made for it take.
+TEST(FcpXmlFileImporterTest, TheSequenceCarriesItsFormatsRate)
+{
+    for (auto const& [duration, numerator, denominator] :
+         {std::tuple{"1001/60000s", 60000u, 1001u}, std::tuple{"1/50s", 50u, 1u}}) {
+        SCOPED_TRACE(duration);
+        const Loaded loaded = load(document("<asset-clip ref=\"r2\" offset=\"0s\" duration=\"2s\" "
+                                            "audioRole=\"dialogue\"/>",
+                                            "1.6", resources(duration)));
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_TRUE(loaded.sequence());
+        EXPECT_EQ(loaded.sequence()->rateNumerator, numerator);
+        EXPECT_EQ(loaded.sequence()->rateDenominator, denominator);
+        EXPECT_NEAR(loaded.sequence()->frameRate, double(numerator) / denominator, 0.001);
+    }
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(HostileInputTest, XmlEntitiesAreRefusedNeitherExpandedNorFetched)
     for (Case const& c : cases) {
         const QString path = tree.write(QStringLiteral("doc.xml"), c.xml);
         EXPECT_EQ(loadError<import::XMLFileImporter>(path),
-                  QStringLiteral("File Importer Error: entity declarations are not read at line 0"))
+                  QStringLiteral("File Importer Error: entity declarations are not read"))
             << c.what;
     }
     expectXmllintRefuses(tree.write(QStringLiteral("laughs.xml"), entityBomb("xmeml")));
@@ -77,7 +77,7 @@ TEST(HostileInputTest, DeepNestingIsRefusedBeforeTheTreeIsBuilt)
     FileTree tree;
     const QString deep = tree.write(QStringLiteral("deep.xml"), nested(100000));
     EXPECT_EQ(loadError<import::XMLFileImporter>(deep),
-              QStringLiteral("File Importer Error: elements nest deeper than 256 levels at line 0"));
+              QStringLiteral("File Importer Error: elements nest deeper than 256 levels"));
     expectXmllintRefuses(deep);
     // Within the cap the bins are read, however deep.
     TestProgress progress;
@@ -101,7 +101,7 @@ TEST(HostileInputTest, HundredMegabytesOfOneCharacter)
               QStringLiteral(
                   "File Importer Error: Incorrect number of entries, expecting a minimum of 8 at line 1"));
     EXPECT_EQ(loadError<import::ALEFileImporter>(path),
-              QStringLiteral("File Importer Error: No Heading section found. at line -1"));
+              QStringLiteral("File Importer Error: No Heading section found."));
 }
 
 } // namespace

@@ -195,3 +195,44 @@ TEST(TimeCode, ChannelMasks)
     EXPECT_EQ(TIMELINE::CountChannelsByMask(~uint64_t(0), 0), 0u);
     EXPECT_EQ(TIMELINE::CountChannelsByMask(~uint64_t(0), 64), 64u);
 }
+
+// An edit list's labels in frame pairs: a "." before the frames is the pair's second frame, no mark the
+// first; the mark says nothing of dropping there, while in single-frame lists "." marks drop-frame as ";"
+// does.
+TEST(TimeCode, ListLabelsReadTheFieldMarkApartFromDropFrame)
+{
+    struct Case
+    {
+        char const* label;
+        float rate;
+        int32_t frame;
+    };
+    const Case frames[] = {{"01:00:00:10", 59.94f, 216020},
+                           {"01:00:00.10", 59.94f, 216021},
+                           {"01:00:00:10", 50.0f, 180020},
+                           {"01:00:00.10", 50.0f, 180021},
+                           {"01:00:00.10", 25.0f, 90010}};
+    for (Case const& c : frames) {
+        SCOPED_TRACE(c.label);
+        TimeCode code;
+        ASSERT_TRUE(code.parseListLabel(c.rate, QString::fromLatin1(c.label)));
+        EXPECT_EQ(code.getFrameNum(c.rate), c.frame);
+    }
+
+    struct Drop
+    {
+        char const* label;
+        bool framePairs;
+        bool listDefault;
+        bool drops;
+    };
+    const Drop drops[] = {{"01:00:00;10", true, false, true},  {"01:00:00:10", true, true, false},
+                          {"01:00:00.10", true, true, false},  {"01;00;00.10", true, false, true},
+                          {"01:00:00.10", false, false, true}, {"010000", true, true, true},
+                          {"010000", false, false, false}};
+    for (Drop const& d : drops) {
+        SCOPED_TRACE(std::string(d.label) + (d.framePairs ? " pairs" : " single"));
+        EXPECT_EQ(TimeCode::listLabelDropsFrames(QString::fromLatin1(d.label), d.framePairs, d.listDefault),
+                  d.drops);
+    }
+}

@@ -76,6 +76,42 @@ private:
     int m_events;
 };
 
+// A file that yields nothing to import is refused by name, with what it lacks.
+class NothingToImportException : public import::FileImporterException
+{
+public:
+    NothingToImportException(QString const& path, QString const& reason)
+        : m_file(QFileInfo(path).fileName()), m_reason(reason)
+    {
+    }
+    QString message() const override
+    {
+        return QStringLiteral("%1 was not imported: %2").arg(m_file, m_reason);
+    }
+    QString subject() const override { return QStringLiteral("Import"); }
+
+private:
+    QString m_file;
+    QString m_reason;
+};
+
+// The first sequence of the tree without a rate; null when every one has one.
+auto sequenceWithoutRate(import::EditEntryBin const& bin) -> import::EditEntrySequence const*
+{
+    using import::EditEntryBin;
+    using import::EditEntrySequence;
+    for (auto const& item : bin.items) {
+        EditEntrySequence const* found = nullptr;
+        if (auto sub = boost::dynamic_pointer_cast<EditEntryBin>(item))
+            found = sequenceWithoutRate(*sub);
+        else if (auto sequence = boost::dynamic_pointer_cast<EditEntrySequence>(item))
+            found = sequence->rateNumerator == 0 || sequence->rateDenominator == 0 ? sequence.get() : nullptr;
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
 // The recent imports go to the preferences file on a thread of their own, one write after another: the
 // file is synced to disk as it is replaced, which a busy disk can hold for a second.
 QThreadPool& settingsWriter()
@@ -256,9 +292,11 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
         QString projectName;
         if (suffix == QLatin1String("fcpxml")) {
             import::Progress unbound;
-            createImporter(suffix, unbound, false, path, projectName);
-            if (projectName.isEmpty())
+            // No importer: the choice of project was cancelled.
+            if (!createImporter(suffix, unbound, false, path, projectName))
                 return;
+            if (projectName.isEmpty())
+                throw NothingToImportException(path, QStringLiteral("it holds no project."));
         }
 
         // The dialog and the callbacks bound to it go before any error box is shown.
@@ -293,6 +331,14 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
         import::EditEntryList list = importer->getEditEntryList();
         if (list.size() > MaximumEvents)
             throw TooManyEventsException(int(list.size()));
+        if (suffix == QLatin1String("edl") && list.isEmpty())
+            throw NothingToImportException(path, QStringLiteral("it holds no edit event."));
+        if (suffix == QLatin1String("xml")) {
+            import::EditEntryProject const read = importer->getEditEntryProject();
+            if (auto const* sequence = read.root ? sequenceWithoutRate(*read.root) : nullptr)
+                throw NothingToImportException(
+                    path, QStringLiteral("its sequence \"%1\" has no frame rate.").arg(sequence->name));
+        }
         if (!settings().relink) {
             replaceUnlinkedEditsWithSlug(list, progress);
         } else {
@@ -325,7 +371,12 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
                            QStringLiteral("Import"), nullptr);
         box.exec();
     } catch (import::FileImporterException const& error) {
-        TovaMessageBox box(error.message(), error.subject(), nullptr);
+        // The box names the file, whatever the reader's text says.
+        QString const name = QFileInfo(path).fileName();
+        QString text = error.message();
+        if (!text.contains(name))
+            text += QStringLiteral("\n\nFile: %1").arg(name);
+        TovaMessageBox box(text, error.subject(), nullptr);
         box.exec();
     }
 }

@@ -117,7 +117,11 @@ private:
     {
         bool skip = false;
         long head = 0;
+        // A freeze frame: the frames its one source frame stands for.
+        long hold = 0;
     };
+    // Names an event whose source label cannot be read at the rate in the import's message.
+    void noteBadSource(import::EditEntry const& entry, QString const& label, float rate);
     boost::shared_ptr<TOVA::Clip> buildPlacedClip(import::EditEntry const& entry, bool useTimecodes,
                                                   SourcePlacement* placement);
 

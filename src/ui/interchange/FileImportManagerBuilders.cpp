@@ -49,11 +49,11 @@ std::int64_t frameOf(TimeCode const& code, float rate, bool dropFrame, bool fram
     return dropFrame ? code.getDropFrameNum(rate) : code.getFrameNum(rate);
 }
 
-// The frame of a time code label at `rate`; false when it does not parse.
+// The frame of an edit list's record label at `rate`; false when it does not parse.
 bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabels, std::int64_t& frame)
 {
     TimeCode code;
-    if (!code.parse(rate, label, false))
+    if (!code.parseListLabel(rate, label, false))
         return false;
     frame = frameOf(code, rate, dropFrame && TimeCode::isDropFrameRate(rate), frameLabels);
     return true;
@@ -73,6 +73,17 @@ bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& ent
         !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut))
         return true;
     return sourceLength != recordOut - recordIn - 1;
+}
+
+// Whether an edit's source label drops frames at `rate`. Counted in frame pairs, a "." is the mark of the
+// pair's second frame, not of drop-frame: the label's other separators say, or the list's mode.
+bool sourceDropsFrames(import::EditEntry const& entry, QString const& label, float rate)
+{
+    if (!TimeCode::isDropFrameRate(rate))
+        return false;
+    if (TimeCode::roundedRate(rate) > 30 && !entry.frameLabels)
+        return TimeCode::listLabelDropsFrames(label, true, entry.recordDropFrame);
+    return entry.dropFrame;
 }
 
 // A record label's hours, minutes, seconds and frames as one number that orders labels; -1 for no label.
@@ -373,15 +384,27 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             return;
         std::int64_t record = 0;
         long placed = position;
+        QString const event = eventName(entry, entry.isSlug ? QStringLiteral("BL") : entry.name);
         if (firstRecord >= 0 && recordOf(entry, record)) {
-            if (record - firstRecord >= position)
+            if (record - firstRecord >= position) {
                 placed = long(record - firstRecord);
-            else
+            } else {
                 Logger::Instance().log(Logger::LevelCaution,
                                        "EDL - the event at record %s (%s) overlaps the event before it; "
                                        "placed after it",
                                        utf8(entry.recordInTimecode).constData(),
                                        utf8(entry.isSlug ? QStringLiteral("BL") : entry.name).constData());
+                m_importNotes.append(
+                    QStringLiteral("%1: its record in %2 overlaps the event before it; it is "
+                                   "placed %3 frames later, after it.")
+                        .arg(event, entry.recordInTimecode)
+                        .arg(position - (record - firstRecord)));
+            }
+        } else if (firstRecord >= 0 && useTimecodes && !entry.recordInTimecode.isEmpty()) {
+            m_importNotes.append(
+                QStringLiteral("%1: its record in %2 is no time code at %3 frames per second; "
+                               "it is placed after the event before it.")
+                    .arg(event, entry.recordInTimecode, QString::number(double(recordRate))));
         }
         if (entry.isSlug) {
             auto slug = buildSlug(entry, useTimecodes, int(placed), trackRate);
@@ -449,6 +472,22 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
             if (entry.withAudio && clip && clip->is_loaded())
                 m_slugsWithSound.push_back(slug);
+            long const hold = placements[size_t(i)].hold;
+            if (hold > 1 && clip) {
+                // A freeze frame: its source in once for each frame of its record.
+                slugs.append(slug);
+                for (long frame = 1; frame < hold; ++frame) {
+                    auto const again = clip->copy(false, false);
+                    again->setInAndOut(in, in);
+                    slugs.append(boost::make_shared<TIMELINE::Slug>(again, at + frame, in, in));
+                }
+                m_importNotes.append(QStringLiteral("%1: a freeze frame; its source in %2 is held for its %3 "
+                                                    "record frames as cuts of one frame each.")
+                                         .arg(event, entry.sourceInTimecode)
+                                         .arg(hold));
+                position = long(slugs.back()->End());
+                continue;
+            }
         }
         if (!linkGroups.empty()) {
             auto const group = linkGroups.find(entry.editId);
@@ -497,6 +536,14 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return !rows.isEmpty();
 }
 
+void FileImportManager::noteBadSource(import::EditEntry const& entry, QString const& label, float rate)
+{
+    m_importNotes.append(
+        QStringLiteral("%1: the source time code %2 is out of range at %3 frames per second; "
+                       "the event is left out.")
+            .arg(eventName(entry, entry.name), label, QString::number(double(rate))));
+}
+
 boost::shared_ptr<TIMELINE::Slug>
 FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, int position, float trackRate)
 {
@@ -505,15 +552,17 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
     long in = 0;
     long out = 0;
     if (useTimecodes) {
-        bool const dropFrame = entry.dropFrame && TimeCode::isDropFrameRate(rate);
+        bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
         TimeCode code;
-        if (!code.parse(rate, entry.sourceInTimecode, false)) {
+        if (!code.parseListLabel(rate, entry.sourceInTimecode, false)) {
             Logger::Instance().log(8, "Invalid source in timecode detected.");
+            noteBadSource(entry, entry.sourceInTimecode, rate);
             return {};
         }
         in = long(frameOf(code, rate, dropFrame, entry.frameLabels));
-        if (!code.parse(rate, entry.sourceOutTimecode, false)) {
+        if (!code.parseListLabel(rate, entry.sourceOutTimecode, false)) {
             Logger::Instance().log(8, "Invalid source out timecode detected.");
+            noteBadSource(entry, entry.sourceOutTimecode, rate);
             return {};
         }
         out = long(frameOf(code, rate, dropFrame, entry.frameLabels));
@@ -583,7 +632,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
     std::int64_t out = 0;
     if (useTimecodes) {
         // The clip's start is counted as the edit's labels are, so that the two subtract.
-        bool const dropFrame = entry.dropFrame && TimeCode::isDropFrameRate(rate);
+        bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
         std::int64_t start = 0;
         if (entry.useTimecodes &&
             !clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels))
@@ -595,15 +644,21 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         day.frames = TimeCode::roundedRate(rate);
         std::int64_t const dayLength = frameOf(day, rate, dropFrame, entry.frameLabels);
         TimeCode code;
-        if (!code.parse(rate, entry.sourceInTimecode, swap)) {
+        if (!code.parseListLabel(rate, entry.sourceInTimecode, swap)) {
             Logger::Instance().log(4, "Invalid source in timecode detected clip %s.",
                                    utf8(clip->name()).constData());
+            noteBadSource(entry, entry.sourceInTimecode, rate);
+            if (placement)
+                placement->skip = true;
             return {};
         }
         std::int64_t inFrame = frameOf(code, rate, dropFrame, entry.frameLabels);
-        if (!code.parse(rate, entry.sourceOutTimecode, swap)) {
+        if (!code.parseListLabel(rate, entry.sourceOutTimecode, swap)) {
             Logger::Instance().log(4, "Invalid source out timecode detected clip %s.",
                                    utf8(clip->name()).constData());
+            noteBadSource(entry, entry.sourceOutTimecode, rate);
+            if (placement)
+                placement->skip = true;
             return {};
         }
         std::int64_t outFrame = frameOf(code, rate, dropFrame, entry.frameLabels);
@@ -629,7 +684,12 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         if (exclusive && out > 0)
             out = inFrame < outFrame ? out - 1 : in;
         std::int64_t recordLength = 0;
-        if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
+        if (entry.freezeFrame && recordFrames(entry, rate, recordLength)) {
+            // The timeline holds no frame: the source in stands once for each frame of the record.
+            out = in;
+            if (placement)
+                placement->hold = long(std::max<std::int64_t>(1, recordLength));
+        } else if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
             // The timeline plays every clip at its own rate: the event fills its record from its source in.
             if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
                 recordLength -= 1;
@@ -674,7 +734,13 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             clipStartFrame(*clip, s.timecode, rate, swap, clipStart)) {
             TimeCode fileStart;
             if (fileStart.parse(rate, entry.file->startTimecode, swap)) {
-                std::int64_t const shift = std::int64_t(fileStart.getFrameNum(rate)) - clipStart;
+                // A file's label counts single frames above 30 frames per second, as its writers count it;
+                // the clip's own start is read in its camera's frame pairs. Both are frames from midnight.
+                QString const& label = entry.file->startTimecode;
+                std::int64_t const fileFrame =
+                    fileStart.doubleRate ? fileStart.getFrameLabelNum(rate, label.contains(QLatin1Char(';')))
+                                         : std::int64_t(fileStart.getFrameNum(rate));
+                std::int64_t const shift = fileFrame - clipStart;
                 if (shift > 0) {
                     in += shift;
                     out += shift;

@@ -296,3 +296,45 @@ TEST(WrittenEditListTest, ADissolveIsWrittenAsACutAtTheIncomingClipsStart)
 }
 
 } // namespace
+
+namespace {
+
+// An xmeml of a timeline at 59.94 or 50, whose files carry their time code strings, imported, written again
+// and imported again: every cut stays where it was.
+TEST(WrittenEditListTest, AnXmemlAbove30FramesKeepsEveryCutThroughRoundTrips)
+{
+    for (auto const& [numerator, denominator] : {std::pair{60000u, 1001u}, std::pair{50u, 1u}}) {
+        SCOPED_TRACE(numerator);
+        ImportFixture f;
+        unsigned const rounded = (numerator / denominator + 1) / 2 * 2;
+        QList<boost::shared_ptr<TOVA::Clip>> clips;
+        for (unsigned number = 1; number <= 2; ++number) {
+            clips.append(ClipFactory::clip(
+                f.makeClip(number, (3600 + 59) * rounded + 1, numerator, 100, denominator), 0));
+            ASSERT_TRUE(clips.back() && clips.back()->is_loaded());
+        }
+        clips[0]->setInAndOut(10, 39);
+        clips[1]->setInAndOut(5, 24);
+        auto timeline = pellix::test::exportTimeline(QStringLiteral("High Rate"), 1, 0);
+        pellix::test::place(*timeline, 0, clips[0], 0);
+        pellix::test::place(*timeline, 0, clips[1], 30);
+        std::vector<SlugView> const cuts = slugsOf(*timeline->getTrack(0));
+
+        boost::shared_ptr<TIMELINE::TimeLine_Core> current = timeline;
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            QString const path = f.tree.path(QStringLiteral("round%1.xml").arg(round));
+            fileexport::XMLFileExporter xml({current}, {});
+            ASSERT_TRUE(xml.save(path));
+            f.manager->importFrom(path);
+            ASSERT_EQ(f.receiver.clipLists.size(), round);
+            auto sequence = boost::dynamic_pointer_cast<TOVA::SequenceClip>(
+                f.receiver.clipLists.back().value(0)->getClip());
+            ASSERT_TRUE(sequence);
+            current = sequence->getSequence();
+            EXPECT_EQ(slugsOf(*current->getTrack(0)), cuts);
+        }
+    }
+}
+
+} // namespace

@@ -16,8 +16,8 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QProgressDialog>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -39,11 +39,11 @@ QByteArray edlOf(QStringList const& reels)
     int record = 0;
     for (QString const& reel : reels) {
         bool const slug = reel == QLatin1String("BL");
-        text +=
-            QString::asprintf("%03d %s V\tC\t%s %s 00:00:%02d:00 00:00:%02d:00\n", event++,
-                              slug ? "BL" : reel.toUtf8().constData(), slug ? "00:00:00:00" : "10:00:00:00",
-                              slug ? "00:00:00:23" : "10:00:00:23", record, record + 1)
-                .toUtf8();
+        text += QString::asprintf("%03d %s V\tC\t%s %s 00:%02d:%02d:00 00:%02d:%02d:00\n", event++,
+                                  slug ? "BL" : reel.toUtf8().constData(),
+                                  slug ? "00:00:00:00" : "10:00:00:00", slug ? "00:00:00:23" : "10:00:00:23",
+                                  record / 60, record % 60, (record + 1) / 60, (record + 1) % 60)
+                    .toUtf8();
         if (!slug)
             text += "* FROM CLIP NAME: " + reel.toUtf8() + ".K7Q\n";
         text += "\n";
@@ -435,8 +435,8 @@ TEST(FileImportManagerTest, CancelWhileClipsAreMadeEndsWithinASecondAndLetsTheCl
     QObject::connect(&canceller, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
-            if (!progress || sinceCancel.isValid() || progress->labelText() != QLatin1String("Generating clips...") ||
-                progress->value() < 1)
+            if (!progress || sinceCancel.isValid() ||
+                progress->labelText() != QLatin1String("Generating clips...") || progress->value() < 1)
                 continue;
             valueAtCancel = progress->value();
             sinceCancel.start();
@@ -476,7 +476,8 @@ TEST(FileImportManagerTest, AListOfMoreEventsThanAnImportTakesIsRefusedAtOnce)
     EXPECT_TRUE(script.done());
     ASSERT_EQ(script.seen().size(), 1u);
     EXPECT_EQ(script.seen()[0].text,
-              QStringLiteral("This edit list holds 50001 events; an import takes at most 50000."));
+              QStringLiteral(
+                  "This edit list holds 50001 events; an import takes at most 50000.\n\nFile: huge.edl"));
     EXPECT_EQ(f.receiver.received(), 0);
     EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clip), 0);
 }
@@ -552,7 +553,14 @@ TEST(FileImportManagerTest, EventsStandAtTheirRecordInAndAHoleStaysEmpty)
     const CapturedLog log;
     f.settings().tcSourceOut = 0;
     f.settings().tcSourceOutChosen = true;
+    ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
     f.manager->importFrom(path);
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral(
+        "Event 003 (A001_C003_0101AB): its record in 01:00:04:12 overlaps the event before it; "
+        "it is placed 1 frames later, after it.")))
+        << script.seen()[0].text.toStdString();
     ASSERT_EQ(f.receiver.sequences.size(), 2);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)),
               (std::vector<SlugView>{{0, 49, QStringLiteral("A001_C001_0101AB"), 0, 48},
@@ -603,7 +611,7 @@ TEST(FileImportManagerTest, LabelsPastFrame29At5994CountSingleFrames)
                 "001  A001C001 V     C        01:00:59;10 01:00:59;20 00:00:00;00 00:00:00;10\n"
                 "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"));
     ASSERT_EQ(f.receiver.sequences.size(), 2);
-    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), (std::vector<SlugView>{{0, 20, clip, 21, 40}}));
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), (std::vector<SlugView>{{0, 20, clip, 20, 39}}));
 }
 
 // Events whose channels name sound bring the clip's own audio, linked to their picture; "B" is picture and

@@ -107,6 +107,37 @@ TEST(ImportBuildersTest, RecordedFileStartMovesPointsOnlyLaterAndPointsStayInsid
     EXPECT_EQ(clamped->getOut(), 99);
 }
 
+// Above 30 frames per second a file's start label counts single frames, as the files' writers count it:
+// the label of the clip's own first frame moves nothing.
+TEST(ImportBuildersTest, AFileStartLabelAbove30FramesCountsSingleFrames)
+{
+    struct Case
+    {
+        unsigned numerator;
+        unsigned denominator;
+        char const* label;
+        long wantIn;
+    };
+    Case const cases[] = {{60000, 1001, "01:00:59:00", 20},
+                          {60000, 1001, "01:00:59:30", 50},
+                          {50, 1, "01:00:59:00", 20},
+                          {50, 1, "01:00:59:45", 65}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.numerator) + " " + c.label);
+        ImportFixture f;
+        unsigned const rounded = (c.numerator / c.denominator + 1) / 2 * 2;
+        const QString path = f.makeClip(1, (3600 + 59) * rounded, c.numerator, 200, c.denominator);
+        auto entry = linkedEntry(path);
+        entry->sourceIn = 20;
+        entry->sourceOut = 40;
+        entry->file->startTimecode = QString::fromLatin1(c.label);
+        auto clip = f.manager->buildClip(*entry, false);
+        ASSERT_TRUE(clip && clip->is_loaded());
+        EXPECT_EQ(clip->getIn(), c.wantIn);
+        EXPECT_EQ(clip->getOut(), c.wantIn + 20);
+    }
+}
+
 TEST(ImportBuildersTest, AnUnlinkedNameIsNeverOpenedFromTheWorkingFolder)
 {
     ImportFixture f;
