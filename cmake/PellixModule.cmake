@@ -300,8 +300,16 @@ function(pellix_add_test target)
     # gtest_discover_tests with more than one variable), so a test run by hand behaves as under ctest.
     # It sits in a generated file of its own so that no other object depends on the build folder.
     # PoCL's kernel cache is not set here: the test main puts it in the user's cache folder.
+    # A suite that binds a fixed port runs in a network of its own where the system grants one, so that a
+    # program or another suite holding the port elsewhere on the machine does not fail it.
+    set(_private_network)
+    foreach(_name IN LISTS T_RESOURCE_LOCK)
+        if(_name MATCHES "_port$" AND NOT "${T_ENVIRONMENT}" MATCHES "PELLIX_TEST_PRIVATE_NETWORK")
+            set(_private_network PELLIX_TEST_PRIVATE_NETWORK=1)
+        endif()
+    endforeach()
     set(_env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy K7QSDKPATH=${CMAKE_BINARY_DIR}/bin
-        ${T_ENVIRONMENT})
+        ${_private_network} ${T_ENVIRONMENT})
     list(JOIN _env "\\n" _env_text)
     set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cpp)
     file(GENERATE OUTPUT ${_env_file}
