@@ -1,5 +1,8 @@
 #include "imaging/opencl/OCLAPI.h"
 
+#include "platform/os/UsableCpuCount.h"
+
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -20,6 +23,17 @@ cl_mem CL_API_CALL missingCreateImage2D(cl_context, cl_mem_flags, const cl_image
                                         size_t, void*, cl_int*)
 {
     return nullptr;
+}
+
+// The CPU driver starts a thread for each core of the machine unless told how many: a process given a few
+// CPUs (taskset, a container's quota) would hold the others idle. A count the user set stands.
+void sizeCpuDriverToGivenCpus()
+{
+    static bool const sized = [] {
+        ::setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(zarn::os::usableCpuCount()).c_str(), 0);
+        return true;
+    }();
+    (void)sized;
 }
 
 using EntryMap = std::map<std::string, void*>;
@@ -88,6 +102,7 @@ bool OCLAPI::attach()
 void OCLAPI_1_0::attach_1_0()
 {
     attached = true;
+    sizeCpuDriverToGivenCpus();
     // The first call makes the driver initialise before any other entry is used.
     if (auto probe = reinterpret_cast<decltype(&::clGetPlatformIDs)>(resolve("clGetPlatformIDs"))) {
         cl_uint count = 0;
