@@ -660,12 +660,20 @@ TEST_F(VoltrunRenderEndTest, PinnedToTwoCpusTheRenderHoldsNoPoolSizedFromTheMach
     ASSERT_GT(pid, 0);
     QString const tasks = QStringLiteral("/proc/%1/task").arg(pid);
     int most = 0;
+    QStringList names; // of the threads at the most
     int const code = waitForRenderer(pid, std::chrono::seconds(300), [&] {
-        most = std::max(most, int(QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()));
+        QStringList const now = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (int(now.size()) <= most)
+            return;
+        most = int(now.size());
+        names.clear();
+        for (QString const& task : now)
+            names << QString::fromLatin1(readAll(tasks + QLatin1Char('/') + task + QStringLiteral("/comm")).trimmed());
     });
     ASSERT_EQ(code, 0) << readAll(log).right(2000).toStdString();
     EXPECT_GT(most, 8) << "the render's threads were not seen";
-    EXPECT_LE(most, 20);
+    names.sort();
+    EXPECT_LE(most, 20) << names.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNamingTheFolder)
