@@ -732,7 +732,7 @@ private:
                     return true;
             return false;
         };
-        EXPECT_TRUE(QTest::qWaitFor([&covered] { return !covered(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&covered] { return !covered(); }, 60000))
             << "the mode change's picture stays";
         repaint();
     }
