@@ -1,4 +1,5 @@
 #include "PellixProStartup.h"
+#include "CommandLineFile.h"
 
 #include "QtMessageHandler.h"
 #include "SysInfo.h"
@@ -231,6 +232,10 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                 window->raise();
                 if (!app.lastFileOpened().isEmpty())
                     fileToOpen = app.lastFileOpened();
+                else if (!fileToOpen.isEmpty() &&
+                         !CommandLineFile::accept(CommandLineFile::lastFileArgument(argc, argv),
+                                                  window.get()))
+                    fileToOpen.clear();
                 if (!fileToOpen.isEmpty())
                     app.openFile(fileToOpen);
                 exitCode = terminationSignals.exec();

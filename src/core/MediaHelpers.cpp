@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QObject>
 #include <QImageWriter>
+#include <QObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
@@ -162,15 +162,35 @@ qint64 freeBytes(QString const& folder)
     return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
+namespace {
+
+// A size in bytes under a kilobyte, in KB under a megabyte, else in MB, with as many decimals as it takes
+// (up to three, then in bytes) to tell it from `other`: the room needed never reads as the room free.
+QString sizeText(qint64 bytes, qint64 other)
+{
+    qint64 constexpr Kilo = 1024;
+    auto const text = [](qint64 size, int decimals) {
+        if (size < Kilo)
+            return size == 1 ? QObject::tr("1 byte") : QObject::tr("%1 bytes").arg(size);
+        bool const kilo = size < Kilo * Kilo;
+        return QObject::tr(kilo ? "%1 KB" : "%1 MB")
+            .arg(double(size) / double(kilo ? Kilo : Kilo * Kilo), 0, 'f', decimals);
+    };
+    for (int decimals = 1; decimals <= 3; ++decimals)
+        if (bytes == other || text(bytes, decimals) != text(other, decimals))
+            return text(bytes, decimals);
+    return QObject::tr("%1 bytes").arg(bytes);
+}
+
+} // namespace
+
 QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free)
 {
-    auto const megabytes = [](qint64 bytes) {
-        return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
-    };
     if (free < 0)
         free = std::max<qint64>(0, freeBytes(folder));
-    return QObject::tr("there is not enough space on the disk of %1: %2 needs %3 MB, %4 MB are free")
-        .arg(folder, what, megabytes(needed), megabytes(free));
+    needed = std::max<qint64>(0, needed);
+    return QObject::tr("there is not enough space on the disk of %1: %2 needs %3, %4 are free")
+        .arg(folder, what, sizeText(needed, free), sizeText(free, needed));
 }
 
 QString writeFailureReason(QString const& folder, int error, qint64 needed, QString const& what, qint64 free)

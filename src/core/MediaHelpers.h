@@ -31,7 +31,8 @@ QStringList unheldFilesBeside(QString const& target, QString const& infix);
 // The bytes the user may still write on the folder's file system, or -1 when it cannot be asked.
 qint64 freeBytes(QString const& folder);
 // Why a disk cannot take something, for the user: "there is not enough space on the disk of F: WHAT needs
-// N MB, M MB are free". A negative `free` is asked of the disk.
+// N MB, M KB are free", each size in bytes, KB or MB as its size asks. A negative `free` is asked of the
+// disk.
 QString notEnoughSpace(QString const& folder, qint64 needed, QString const& what, qint64 free = -1);
 // Why a file could not be written in the folder, in words: a read-only disk, no permission, a full disk
 // (with the room `needed` and what is free), else the error number's text. The folder is asked first; the

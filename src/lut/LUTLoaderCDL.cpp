@@ -9,8 +9,13 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <string_view>
 
 namespace LUTLoader {
@@ -24,35 +29,76 @@ using ZarnImageProcessing::CDLColorCorrection;
 // Guarded by lutGuard; never reset, so every load gets new ids.
 unsigned long generatedIdCounter = 0;
 
-// Three numbers split at single spaces, R G B. Anything else leaves the values as they are, the defaults
-// of an absent element.
-void parseSOPNode(const XMLElement* element, float values[3])
+enum class Triple
+{
+    Read,
+    Malformed,
+    NotFinite,
+};
+
+// A whole token that reads as a number beyond what a float holds: "nan", "inf", "1e309", "1e60".
+bool isNonFiniteNumber(std::string_view token)
+{
+    const std::string text(token);
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
+        return false;
+    char* stop = nullptr;
+    const double number = std::strtod(text.c_str(), &stop);
+    return stop == text.c_str() + text.size() &&
+           (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max());
+}
+
+// Three numbers split at single spaces, R G B. An absent or malformed element leaves the values as they
+// are, its defaults, as editors that write a triple short are still read; numbers that are not finite
+// are told apart, as a grade that cannot be applied.
+Triple parseSOPNode(const XMLElement* element, float values[3])
 {
     const char* text = element ? element->GetText() : nullptr;
     if (!text)
-        return;
+        return Triple::Read;
     std::string_view rest(text);
     float parsed[3];
+    bool notFinite = false;
     for (int i = 0; i < 3; ++i) {
         const std::size_t space = rest.find(' ');
-        if ((space == std::string_view::npos) != (i == 2) ||
-            !support::parseFullNumber(rest.substr(0, space), parsed[i]))
-            return;
+        if ((space == std::string_view::npos) != (i == 2))
+            return Triple::Malformed;
+        const std::string_view token = rest.substr(0, space);
+        if (isNonFiniteNumber(token))
+            notFinite = true;
+        else if (!support::parseFullNumber(token, parsed[i]))
+            return Triple::Malformed;
         if (space != std::string_view::npos)
             rest.remove_prefix(space + 1);
     }
+    if (notFinite)
+        return Triple::NotFinite;
     std::copy(parsed, parsed + 3, values);
+    return Triple::Read;
 }
 
-CDLColorCorrection LoadColorCorrection(const XMLElement* element)
+// The grade's values as the decision defines them: slope and saturation not below 0, power above 0.
+bool inRange(const float values[3], bool zeroAllowed)
+{
+    return std::all_of(values, values + 3, [&](float v) { return zeroAllowed ? v >= 0.0f : v > 0.0f; });
+}
+
+// The correction, with the name of its first value that is not finite or out of range in `bad`: a grade
+// made neutral in silence would look loaded while it changes nothing.
+CDLColorCorrection LoadColorCorrection(const XMLElement* element, std::string& bad)
 {
     CDLColorCorrection correction;
     const char* id = element->Attribute("id");
     correction.id = id ? id : generate_random_string();
     if (const XMLElement* sop = element->FirstChildElement("SOPNode")) {
-        parseSOPNode(sop->FirstChildElement("Slope"), correction.slope);
-        parseSOPNode(sop->FirstChildElement("Offset"), correction.offset);
-        parseSOPNode(sop->FirstChildElement("Power"), correction.power);
+        if (parseSOPNode(sop->FirstChildElement("Slope"), correction.slope) == Triple::NotFinite ||
+            !inRange(correction.slope, true))
+            bad = "Slope";
+        else if (parseSOPNode(sop->FirstChildElement("Offset"), correction.offset) == Triple::NotFinite)
+            bad = "Offset";
+        else if (parseSOPNode(sop->FirstChildElement("Power"), correction.power) == Triple::NotFinite ||
+                 !inRange(correction.power, false))
+            bad = "Power";
         const XMLElement* description = sop->FirstChildElement("Description");
         if (description && description->GetText())
             correction.description = description->GetText();
@@ -61,10 +107,13 @@ CDLColorCorrection LoadColorCorrection(const XMLElement* element)
     const XMLElement* sat = element->FirstChildElement("SATNode");
     if (!sat)
         sat = element->FirstChildElement("SatNode");
-    if (sat) {
+    if (sat && bad.empty()) {
         const XMLElement* saturation = sat->FirstChildElement("Saturation");
         float value = 1.0f;
-        if (saturation && saturation->GetText() && support::parseFullNumber(saturation->GetText(), value))
+        const char* text = saturation ? saturation->GetText() : nullptr;
+        if (text && (isNonFiniteNumber(text) || (support::parseFullNumber(text, value) && value < 0.0f)))
+            bad = "Saturation";
+        else if (text && support::parseFullNumber(text, value))
             correction.saturation = value;
     }
     return correction;
@@ -73,7 +122,15 @@ CDLColorCorrection LoadColorCorrection(const XMLElement* element)
 // kind is "cdl" or "ccc", as the messages name the file.
 LUTLoaderError addCorrection(CDLCacheStore& store, const XMLElement* element, const char* kind)
 {
-    CDLColorCorrection correction = LoadColorCorrection(element);
+    std::string bad;
+    CDLColorCorrection correction = LoadColorCorrection(element, bad);
+    if (!bad.empty()) {
+        Logger::Instance().log(1,
+                               "Error loading %s xml. The %s of ColorCorrection '%s' is not a number in its "
+                               "range.",
+                               kind, bad.c_str(), correction.id.c_str());
+        return LUTLoaderErrorInvalidFile;
+    }
     if (correction.id.empty()) {
         Logger::Instance().log(
             1, "Error loading %s xml, All ASC ColorCorrections must specify an 'id' value.", kind);

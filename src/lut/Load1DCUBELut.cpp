@@ -31,8 +31,18 @@ LUTLoaderError Load1DCUBELut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheSt
             index = 0;
             continue;
         }
-        if (word == "LUT_1D_INPUT_RANGE")
+        if (word == "LUT_1D_INPUT_RANGE" || word == "TITLE")
             continue;
+        // The table stands for inputs 0 to 1; another domain would be applied to the wrong inputs.
+        if (word == "DOMAIN_MIN" || word == "DOMAIN_MAX") {
+            const float expected = word == "DOMAIN_MIN" ? 0.0f : 1.0f;
+            float bound[3];
+            if (!support::readNumber(in, bound[0]) || !support::readNumber(in, bound[1]) ||
+                !support::readNumber(in, bound[2]) || bound[0] != expected || bound[1] != expected ||
+                bound[2] != expected)
+                return LUTLoaderErrorInvalidFile;
+            continue;
+        }
         support::LineStream data(line);
         float rgb[3];
         if (!support::readNumber(data, rgb[0]) || !support::readNumber(data, rgb[1]) ||

@@ -3,7 +3,9 @@
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "clip/kinds/ProjectClip.h"
 #include "core/Logger.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QThreadPool>
@@ -21,25 +24,58 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <optional>
 
 namespace ZarnProject {
 
 namespace {
 
-bool readsToTheEnd(QByteArray const& bytes)
+// The names of the elements at `level` (0 the top) when the bytes read as XML to their end, with text at
+// that level named "#text"; nothing when they do not read.
+std::optional<QStringList> elementsAt(QByteArray const& bytes, int level)
 {
     QXmlStreamReader reader(bytes);
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
+    QStringList names;
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (depth == level)
+                names << reader.name().toString();
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == level && !reader.isWhitespace())
+                names << QStringLiteral("#text");
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return names;
 }
 
-// Whether the bytes read as XML to their end: junk and a sidecar cut short do not. The 3D clips' sidecars
-// hold several top-level elements, so what follows the prolog is read inside an element of its own.
-bool readsAsXml(QByteArray const& bytes)
+// What a clip writes: one "sidecar" element, or a 3D clip's two eyes as the "file" elements of an XML
+// bundle. Empty bytes, plain text and other XML are none, as junk is.
+bool namesASidecar(QStringList const& names)
 {
-    if (readsToTheEnd(bytes))
+    if (names == QStringList{QStringLiteral("sidecar")})
         return true;
+    return !names.isEmpty() && names.count(QStringLiteral("file")) == names.size();
+}
+
+// Whether the bytes read as a sidecar to their end: junk, a sidecar cut short, and a document of another
+// kind do not. The 3D clips' sidecars hold several top-level elements, so what follows the prolog is read
+// inside an element of its own.
+bool readsAsSidecar(QByteArray const& bytes)
+{
+    if (std::optional<QStringList> const names = elementsAt(bytes, 0))
+        return namesASidecar(*names);
     QByteArray body = bytes;
     for (QByteArray const& opening : {QByteArrayLiteral("<?xml"), QByteArrayLiteral("<!DOCTYPE")}) {
         body = body.trimmed();
@@ -50,7 +86,19 @@ bool readsAsXml(QByteArray const& bytes)
             return false;
         body.remove(0, end + 1);
     }
-    return readsToTheEnd(QByteArrayLiteral("<sidecars>") + body + QByteArrayLiteral("</sidecars>"));
+    std::optional<QStringList> const names =
+        elementsAt(QByteArrayLiteral("<sidecars>") + body + QByteArrayLiteral("</sidecars>"), 1);
+    return names && namesASidecar(*names);
+}
+
+// Kinds whose clips write no sidecar leave an empty entry; for every other kind an empty one is damage.
+bool writesASidecar(QString const& clipPath)
+{
+    for (char const* ending : {".still", ".binclip", ".folder", ".file", ".sequence"})
+        if (clipPath.endsWith(QLatin1String(ending)))
+            return false;
+    return !TOVA::ProjectClip::isProjectClipPath(clipPath) &&
+           !TOVA::ImportSourceClip::isImportSourceClipPath(clipPath);
 }
 
 QString const Corrupted = QStringLiteral("Error loading index file: this project appears to be corrupted.");
@@ -117,8 +165,29 @@ void ProjectLoader::loadZip(QString const& path)
     QString const first = bundle->GetFirstFileName();
     Logger::Instance().log(11, "ProjectLoader::loadZip() - first filename=%s",
                            loaderLocal(first).constData());
+    if (first.isEmpty()) {
+        // No entry to read: the file itself says why, once, rather than each index in turn.
+        m_settings.reset(new ProjectSettings);
+        reportError(path, unreadableArchive(path));
+        return;
+    }
     m_projectPath = rootPathOfFirstEntry(first);
     load(bundle, m_projectPath);
+}
+
+QString ProjectLoader::unreadableArchive(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The project file %1 cannot be read: %2.").arg(path, file.errorString());
+    if (file.size() == 0)
+        return QStringLiteral("The project file %1 is empty.").arg(path);
+    QByteArray const magic = file.peek(4);
+    if (magic == QByteArrayLiteral("PK\x05\x06"))
+        return QStringLiteral("The project file %1 is an empty archive: it holds no project.").arg(path);
+    if (magic == QByteArrayLiteral("PK\x03\x04"))
+        return QStringLiteral("The project file %1 is cut short: its list of contents is missing.").arg(path);
+    return QStringLiteral("The project file %1 is not a project: it holds no project archive.").arg(path);
 }
 
 void ProjectLoader::load(ProjectBundlePtr const& bundle, QString const& path)
@@ -175,13 +244,13 @@ bool ProjectLoader::childId(QString const& path, QString const& id)
 }
 
 bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip,
-                                QByteArray& bytes)
+                                QString const& clipPath, QByteArray& bytes)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
     // drop without a word for its defaults.
     bool const read = m_bundle->GetFile(bytes, sidecarPath);
-    if (read && readsAsXml(bytes))
+    if (read && (bytes.isEmpty() ? !writesASidecar(clipPath) : readsAsSidecar(bytes)))
         return true;
     bytes.clear();
     // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.
@@ -369,7 +438,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
                                    loaderLocal(clipPath).constData());
             QString const name = child->getValue("name", QString());
             QByteArray sidecar;
-            readSidecar(path, id, name.isEmpty() ? clipPath : name, sidecar);
+            readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, sidecar);
             entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
             entry->setId(id);
             m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
@@ -543,7 +612,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                 if (std::fabs(rate.fps) < 1e-12)
                     rate = clip->frame_rate_ex();
             }
-            if (readSidecar(path, id, name.isEmpty() ? clipPath : name, slug.sidecar))
+            if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
             Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %s, %d, %d",
                                    loaderLocal(name).constData(), int(start), int(end));

@@ -50,6 +50,8 @@ public:
     static QString rootPathOfFirstEntry(QString const& firstName);
 
 private:
+    // Why a project file yields no entry at all: empty, cut short, unreadable or no archive.
+    static QString unreadableArchive(QString const& path);
     void countProject(QString const& path);
     void countBin(QString const& path, int depth);
     void countSequence(QString const& path);
@@ -65,7 +67,8 @@ private:
     ClipPtr openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate, bool& canceled);
     // The sidecar of a clip entry into the bytes; a missing one is logged, an unreadable one is a warning
     // naming the clip and the entry. The bytes are empty when it could not be read.
-    bool readSidecar(QString const& path, QString const& id, QString const& clip, QByteArray& bytes);
+    bool readSidecar(QString const& path, QString const& id, QString const& clip, QString const& clipPath,
+                     QByteArray& bytes);
     void itemLoaded();
     void reportError(QString const& path, QString const& message);
     void reportWarning(QString const& path, QString const& message);

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -89,10 +91,18 @@ float VmkLoader::Private::readValueAsFloat()
 
 void VmkLoader::Private::readSizeT(unsigned long& value)
 {
+    QStringRef const text = reader.attributes().value(QLatin1String("value"));
     bool ok = false;
-    int const parsed = reader.attributes().value(QLatin1String("value")).toInt(&ok);
-    if (ok)
+    int const parsed = text.toInt(&ok);
+    if (ok) {
         value = static_cast<unsigned long>(static_cast<long>(parsed));
+    } else {
+        // Some presets, the factory's among them, write these levels as decimals ("95.00000").
+        float decimal = 0.0f;
+        if (VmkXml::parseFloat(text.toString(), decimal) && decimal >= 0.0f &&
+            decimal <= float(std::numeric_limits<int>::max()))
+            value = static_cast<unsigned long>(std::lround(decimal));
+    }
     skipCurrentElement();
 }
 

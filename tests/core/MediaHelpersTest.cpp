@@ -126,11 +126,13 @@ TEST(MediaHelpersTest, AWriteFailureIsToldInWords)
          {Case{EROFS, 0, -1, QStringLiteral("the folder %1 is on a read-only disk").arg(folder)},
           Case{EACCES, 0, -1, QStringLiteral("you have no permission to write in the folder %1").arg(folder)},
           Case{ENOSPC, 3 * mb, mb / 2,
-               QStringLiteral("there is not enough space on the disk of %1: the file needs 3.0 MB, 0.5 MB are free")
+               QStringLiteral(
+                   "there is not enough space on the disk of %1: the file needs 3.0 MB, 512.0 KB are free")
                    .arg(folder)},
           // No error number, but the room tells.
           Case{0, 12 * mb, 2 * mb,
-               QStringLiteral("there is not enough space on the disk of %1: the file needs 12.0 MB, 2.0 MB are free")
+               QStringLiteral(
+                   "there is not enough space on the disk of %1: the file needs 12.0 MB, 2.0 MB are free")
                    .arg(folder)},
           Case{EIO, 1, 10 * mb, QStringLiteral("Input/output error")}}) {
         SCOPED_TRACE(c.error);
@@ -143,6 +145,31 @@ TEST(MediaHelpersTest, AWriteFailureIsToldInWords)
 
 // The files a killed writer left beside a target: only those of that target that no process holds, and
 // never a FIFO that happens to bear such a name, which would hold the caller for good.
+// Small sizes keep their own unit, and two sizes that would round alike get the decimals that tell them
+// apart: "0.0 MB needed, 0.0 MB free" told the user nothing.
+TEST(MediaHelpersTest, TheRoomNeededAndFreeReadApartAtAnySize)
+{
+    qint64 const kb = 1024;
+    qint64 const mb = kb * kb;
+    struct Case
+    {
+        qint64 needed;
+        qint64 free;
+        char const* said;
+    };
+    for (Case const& c :
+         {Case{200, 0, "200 bytes, 0 bytes"}, Case{1, 0, "1 byte, 0 bytes"},
+          Case{3 * kb / 2, 100, "1.5 KB, 100 bytes"}, Case{800 * kb, 12 * kb, "800.0 KB, 12.0 KB"},
+          Case{2 * mb + kb, 2 * mb, "2.001 MB, 2.000 MB"}, Case{mb + 10, mb, "1048586 bytes, 1048576 bytes"},
+          Case{40 * mb, 3 * mb / 2, "40.0 MB, 1.5 MB"}}) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(
+            MediaHelpers::notEnoughSpace(QStringLiteral("/d"), c.needed, QStringLiteral("the file"), c.free),
+            QStringLiteral("there is not enough space on the disk of /d: the file needs %1 are free")
+                .arg(QString::fromLatin1(c.said)));
+    }
+}
+
 TEST(MediaHelpersTest, UnheldFilesBesideATargetLeaveOutHeldOnesOthersAndFifos)
 {
     QTemporaryDir dir;

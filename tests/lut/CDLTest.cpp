@@ -188,8 +188,7 @@ TEST_F(CDLTest, SaturationIsReadUnderEitherSpellingOfItsNode)
 
 TEST_F(CDLTest, MalformedTriplesTakeTheDefaults)
 {
-    const std::vector<std::string> bad = {"1 2",     "1 2 3 4", "1 2 x",    "1 2 3x", "1 2,3",
-                                          "nan 1 1", "1 inf 1", "1e60 1 1", ""};
+    const std::vector<std::string> bad = {"1 2", "1 2 3 4", "1 2 x", "1 2 3x", "1 2,3", "nan 1", ""};
     for (const std::string& triple : bad) {
         ASSERT_EQ(load("a.cdl", decisionList({correction(" id=\"x\"", sop(triple, triple, triple) +
                                                                           "<SATNode><Saturation>" + triple +
@@ -198,6 +197,44 @@ TEST_F(CDLTest, MalformedTriplesTakeTheDefaults)
             << triple;
         expectNeutral(store->corrections.at("x"), triple.c_str());
     }
+}
+
+// Numbers no grade can apply are refused, never read as a neutral grade that looks loaded: each names
+// the value in the log, and the file gives no store.
+TEST_F(CDLTest, ValuesNotFiniteOrOutOfRangeRefuseTheFile)
+{
+    struct Case
+    {
+        std::string slope, offset, power, saturation;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"nan 1 1", "0 0 0", "1 1 1", "1", "Slope"},      {"1 inf 1", "0 0 0", "1 1 1", "1", "Slope"},
+        {"1 1 -0.5", "0 0 0", "1 1 1", "1", "Slope"},     {"1 1 1", "0 1e309 0", "1 1 1", "1", "Offset"},
+        {"1 1 1", "-INF 0 0", "1 1 1", "1", "Offset"},    {"1 1 1", "0 0 0", "1 0 1", "1", "Power"},
+        {"1 1 1", "0 0 0", "-1 1 1", "1", "Power"},       {"1 1 1", "0 0 0", "1 1 nan", "1", "Power"},
+        {"1 1 1", "0 0 0", "1 1 1", "inf", "Saturation"}, {"1 1 1", "0 0 0", "1 1 1", "-0.1", "Saturation"},
+        {"1e60 1 1", "0 0 0", "1 1 1", "1", "Slope"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slope + " / " + c.offset + " / " + c.power + " / " + c.saturation);
+        LogCapture log;
+        const std::string body = sop(c.slope, c.offset, c.power) + "<SATNode><Saturation>" + c.saturation +
+                                 "</Saturation></SATNode>";
+        EXPECT_EQ(load("a.cdl", decisionList({correction(" id=\"x\"", body)})), LUTLoaderErrorInvalidFile);
+        EXPECT_FALSE(store);
+        EXPECT_EQ(log.count(std::string("Error loading cdl xml. The ") + c.named +
+                            " of ColorCorrection 'x' is not a number in its range."),
+                  1);
+    }
+    // Zero is a slope, an offset and a saturation; a correction without values keeps its neutral grade.
+    ASSERT_EQ(load("a.ccc",
+                   collection({correction(" id=\"z\"", sop("0 0 0", "0 0 0", "1 1 1") +
+                                                           "<SatNode><Saturation>0</Saturation></SatNode>"),
+                               correction(" id=\"n\"")})),
+              LUTLoaderErrorNone);
+    EXPECT_FLOAT_EQ(store->corrections.at("z").saturation, 0.0f);
+    expectNeutral(store->corrections.at("n"), "n");
 }
 
 TEST_F(CDLTest, BrokenFilesGiveTheirCodesAndMessages)

@@ -190,7 +190,18 @@ TEST_F(Lut1DReadersTest, MalformedFilesGiveTheirCodes)
          LUTLoaderErrorNone},
         {"cube: input range", Load1DCUBELut, "a.cube", "LUT_1D_INPUT_RANGE 0 1\n" + four + "1 1 1\n",
          LUTLoaderErrorNone},
-        {"cube: title before the table is full", Load1DCUBELut, "a.cube", four + "TITLE \"x\"\n1 1 1\n",
+        {"cube: a title first", Load1DCUBELut, "a.cube", "TITLE \"Warm print\"\n" + four + "1 1 1\n",
+         LUTLoaderErrorNone},
+        {"cube: a title before the table is full", Load1DCUBELut, "a.cube", four + "TITLE \"x\"\n1 1 1\n",
+         LUTLoaderErrorNone},
+        {"cube: an empty title", Load1DCUBELut, "a.cube", "TITLE\n" + four + "1 1 1\n", LUTLoaderErrorNone},
+        {"cube: the unit domain", Load1DCUBELut, "a.cube",
+         "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1.0 1.0 1.0\n" + four + "1 1 1\n", LUTLoaderErrorNone},
+        {"cube: a wider domain", Load1DCUBELut, "a.cube",
+         "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\n" + four + "1 1 1\n", LUTLoaderErrorInvalidFile},
+        {"cube: a domain short of a number", Load1DCUBELut, "a.cube", "DOMAIN_MIN 0 0\n" + four + "1 1 1\n",
+         LUTLoaderErrorInvalidFile},
+        {"cube: a title in lower case", Load1DCUBELut, "a.cube", "title \"x\"\n" + four + "1 1 1\n",
          LUTLoaderErrorInvalidFile},
         {"cube: a 3D size line", Load1DCUBELut, "a.cube", four + "LUT_3D_SIZE 2\n",
          LUTLoaderErrorInvalidFile},
@@ -238,6 +249,9 @@ TEST_F(Lut1DReadersTest, MalformedFilesGiveTheirCodes)
 
     ASSERT_EQ(read(Load1DCUBELut, "fifth.cube", four + "1 1 1\n9 9 9\n"), LUTLoaderErrorNone);
     expectChannels({{0, 0.25f, 0.5f, 1}, {0, 0.3f, 0.5f, 1}, {0, 0.35f, 0.5f, 1}}, "fifth line");
+    ASSERT_EQ(read(Load1DCUBELut, "titled.cube", "TITLE \"Warm print\"\n" + four + "1 1 1\n"),
+              LUTLoaderErrorNone);
+    expectChannels({{0, 0.25f, 0.5f, 1}, {0, 0.3f, 0.5f, 1}, {0, 0.35f, 0.5f, 1}}, "titled");
     for (const Reader& reader : {Reader(Load1DCUBELut), Reader(LoadDiscrete1DLut),
                                  Reader(LoadResolveInputLut), Reader(LoadShake1DLut)}) {
         entry = boost::make_shared<LUT1DCacheStore>();

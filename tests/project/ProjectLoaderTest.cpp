@@ -127,7 +127,7 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
         {"R/index.xml",
          "<index><children><child id=\"s\" type=\"sequence\"/><child id=\"s2\" type=\"sequence\"/>"
          "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" name=\"c\"/></children></index>"},
-        {"R/c.VMK", "bytes"},
+        {"R/c.VMK", "<sidecar c='1'/>"},
         {"R/s/index.xml",
          "<index name=\"S\"><children><child id=\"v\"/><child id=\"a\"/></children></index>"},
         {"R/s/v/index.xml",
@@ -185,7 +185,7 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     QByteArray held;
     ASSERT_EQ(load.root()->getContents().size(), 3);
     EXPECT_TRUE(ProjectClipAccess::heldSidecar(*load.root()->getContentAt(2), held));
-    EXPECT_EQ(held, "bytes");
+    EXPECT_EQ(held, "<sidecar c='1'/>");
     // Every medium is missing: the slugs' relink items, then the bin entry's.
     QStringList paths;
     for (auto const& item : load.loader.getRelinkItems())
@@ -312,8 +312,8 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         char const* clip;
         char const* entry;
     } const cases[] = {
-        {"<vmk a='1'/>", "A001", "p.plx/clipA.VMK"},
-        {"<vmk c='3'/>", "C001", "p.plx/seq/trackV/slugC.VMK"},
+        {"<sidecar a='1'/>", "A001", "p.plx/clipA.VMK"},
+        {"<sidecar c='3'/>", "C001", "p.plx/seq/trackV/slugC.VMK"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -331,9 +331,10 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         EXPECT_TRUE(warning.contains(c.clip) && warning.contains(c.entry)) << warning.toStdString();
         auto const root = loader.getProjectRoot()->toBinClip();
         ASSERT_EQ(root->getContents().size(), 3);
-        bool const binClipDamaged = QByteArray(c.sidecar) == "<vmk a='1'/>";
-        EXPECT_EQ(heldBy(root->getContentAt(0)), binClipDamaged ? QByteArray() : QByteArray("<vmk a='1'/>"));
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<vmk b='2'/>");
+        bool const binClipDamaged = QByteArray(c.sidecar) == "<sidecar a='1'/>";
+        EXPECT_EQ(heldBy(root->getContentAt(0)),
+                  binClipDamaged ? QByteArray() : QByteArray("<sidecar a='1'/>"));
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar b='2'/>");
         SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
         ASSERT_FALSE(sequence.tracks.isEmpty());
         ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
@@ -353,9 +354,25 @@ TEST(ProjectLoader, AJunkOrCutSidecarEntryIsLeftOutWithTheSameWarning)
     {
         char const* name;
         QByteArray sidecar;
+        bool damaged;
     } const cases[] = {
-        {"junk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
-        {"cut in half", QByteArray("<sidecar><looks><look id=\"1\"><primary type=\"kelvin\" val")},
+        {"junk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+        {"cut in half", QByteArray("<sidecar><looks><look id=\"1\"><primary type=\"kelvin\" val"), true},
+        {"plain text", QByteArray("kelvin 5600, tint 0\n"), true},
+        {"empty", QByteArray(), true},
+        {"XML of another kind", QByteArray("<foo/>"), true},
+        {"another kind after a prolog", QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE ZARNXIF>\n<foo/>"),
+         true},
+        {"a bundle with text beside its files",
+         QByteArray("<file path=\"left\"><![CDATA[<sidecar/>]]></file>stray"), true},
+        // What the saver and a 3D clip write reads as before.
+        {"a sidecar after its prolog", QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE ZARNXIF>\n<sidecar/>"),
+         false},
+        {"the two eyes of a 3D clip",
+         QByteArray(
+             "<file path=\"left\"><![CDATA[<sidecar/>]]></file>\n<file path=\"right\"><![CDATA[<sidecar/>]]>"
+             "</file>\n"),
+         false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -387,12 +404,19 @@ TEST(ProjectLoader, AJunkOrCutSidecarEntryIsLeftOutWithTheSameWarning)
         loader.loadZip(file);
         ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
         EXPECT_TRUE(loader.getErrorMessages().isEmpty());
-        ASSERT_EQ(loader.getWarningMessages().size(), 1);
-        EXPECT_EQ(loader.getWarningMessages().first(),
-                  QStringLiteral("The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged."));
         auto const root = loader.getProjectRoot()->toBinClip();
+        if (!c.damaged) {
+            EXPECT_TRUE(loader.getWarningMessages().isEmpty())
+                << loader.getWarningMessages().join('|').toStdString();
+            EXPECT_EQ(heldBy(root->getContentAt(0)), c.sidecar);
+            continue;
+        }
+        ASSERT_EQ(loader.getWarningMessages().size(), 1);
+        EXPECT_EQ(
+            loader.getWarningMessages().first(),
+            QStringLiteral("The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged."));
         EXPECT_TRUE(heldBy(root->getContentAt(0)).isEmpty());
-        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<vmk b='2'/>");
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar b='2'/>");
     }
 }
 
@@ -428,7 +452,7 @@ TEST(ProjectLoader, CorruptZipTable)
         }
         if (LazyClipPtr const root = loader.getProjectRoot()) {
             QByteArray const held = heldBy(root->toBinClip()->getContentAt(0));
-            EXPECT_TRUE(held.isEmpty() || held == "<vmk a='1'/>") << held.constData();
+            EXPECT_TRUE(held.isEmpty() || held == "<sidecar a='1'/>") << held.constData();
         }
     };
     for (int cut : {0, 21, 64, bytes.size() / 3, bytes.size() / 2, bytes.size() - 23})
@@ -446,6 +470,26 @@ TEST(ProjectLoader, CorruptZipTable)
         for (auto const& content : contents)
             inContent = inContent || (at >= content.first && at < content.first + content.second);
         loadBytes(flipped, inContent);
+    }
+    // A file with no readable entry says what is wrong with the file, once.
+    struct Case
+    {
+        QByteArray bytes;
+        char const* said;
+    };
+    for (Case const& c : {Case{QByteArray(), "The project file %1 is empty."},
+                          Case{bytes.left(bytes.size() / 2),
+                               "The project file %1 is cut short: its list of contents is missing."},
+                          Case{QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'),
+                               "The project file %1 is an empty archive: it holds no project."},
+                          Case{QByteArray("name,take\nA001,1\n"),
+                               "The project file %1 is not a project: it holds no project archive."}}) {
+        SCOPED_TRACE(c.said);
+        ASSERT_TRUE(writeFile(file, c.bytes));
+        ProjectLoader loader;
+        loader.loadZip(file);
+        EXPECT_FALSE(loader.getProjectRoot());
+        EXPECT_EQ(loader.getErrorMessages(), QStringList{QString::fromLatin1(c.said).arg(file)});
     }
     for (QString const& name : {QString("../e"), QString("/e"), QString(5000, 'e')}) {
         QFile::remove(file);

@@ -60,7 +60,7 @@ TEST(ProjectSaver, WritesTheExampleTreeInItsOrder)
     EXPECT_EQ(run.maximum, 3);
     EXPECT_EQ(run.values, (QList<int>{0, 1, 2}));
     EXPECT_EQ(run.bundle->postSaves, 1);
-    EXPECT_EQ(run.file("R/clipA.VMK"), "<vmk a='1'/>");
+    EXPECT_EQ(run.file("R/clipA.VMK"), "<sidecar a='1'/>");
     EXPECT_EQ(run.file("R/seq/trackV/index.xml"),
               "<index type=\"sequence_track\">\n"
               "    <children>\n"

@@ -233,6 +233,8 @@ TEST(PresetFilesTest, FactoryLooksChangeOnlyTheSettingsTheirModuleHolds)
     LookPtr const film = makeLook();
     film->Kelvin().set(4100.0f);
     film->Tint().set(3.0f);
+    film->PDLogBlackPoint().set(40);
+    film->PDLogWhitePoint().set(900);
     ASSERT_TRUE(VmkLoader().loadVmkLookPreset(
         factoryLook(QStringLiteral("94323D74-FECC-47D1-91AC-34620D961BAD")), film, QString()));
     EXPECT_EQ(film->Id().get(), QStringLiteral("94323D74-FECC-47D1-91AC-34620D961BAD"));
@@ -241,6 +243,9 @@ TEST(PresetFilesTest, FactoryLooksChangeOnlyTheSettingsTheirModuleHolds)
     EXPECT_FLOAT_EQ(film->Contrast().get(), 0.3f);
     EXPECT_FLOAT_EQ(film->Kelvin().get(), 4100.0f);
     EXPECT_FLOAT_EQ(film->Tint().get(), 3.0f);
+    // The factory file writes its levels as decimals; they are the look's all the same.
+    EXPECT_EQ(film->PDLogBlackPoint().get(), 95u);
+    EXPECT_EQ(film->PDLogWhitePoint().get(), 685u);
 
     struct Case
     {

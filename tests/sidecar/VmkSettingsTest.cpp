@@ -21,6 +21,16 @@ TEST(VmkSettingsTest, propertyValuesReadByTheirRules)
         {"<kelvin type=\"float\" value=\"250000\"/>", [](auto& s) { return s.Kelvin == 100000.0f; }},
         {"<iso type=\"int\" value=\"700\"/>", [](auto& s) { return s.ISO == 640u; }},
         {"<iso type=\"int\" value=\"abc\"/>", [](auto& s) { return s.ISO == 320u; }},
+        // Levels as integers, as decimals (the factory presets' form) and as neither.
+        {"<blacklevel type=\"int\" value=\"120\"/>", [](auto& s) { return s.PDLogBlackPoint == 120u; }},
+        {"<blacklevel type=\"float\" value=\"120.00000\"/>",
+         [](auto& s) { return s.PDLogBlackPoint == 120u; }},
+        {"<blacklevel type=\"float\" value=\"120.6\"/>", [](auto& s) { return s.PDLogBlackPoint == 121u; }},
+        {"<blacklevel type=\"float\" value=\"-3.5\"/>", [](auto& s) { return s.PDLogBlackPoint == 95u; }},
+        {"<blacklevel type=\"float\" value=\"1e30\"/>", [](auto& s) { return s.PDLogBlackPoint == 95u; }},
+        {"<blacklevel type=\"int\" value=\"low\"/>", [](auto& s) { return s.PDLogBlackPoint == 95u; }},
+        {"<whitelevel type=\"float\" value=\"700.00000\"/>",
+         [](auto& s) { return s.PDLogWhitePoint == 700u; }},
         {"<lumacurve><blackx type=\"float\" value=\"0\"/><toex type=\"float\" value=\"0.5\"/>"
          "<midx type=\"float\" value=\"0.4\"/><midy type=\"float\" value=\"0.9\"/></lumacurve>",
          [](auto& s) { return s.UserCurve[2] == 0.25f && s.UserCurve[5] == 0.5f; }},

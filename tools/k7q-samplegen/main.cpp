@@ -1,5 +1,6 @@
 // k7q-samplegen: writes a synthetic K7Q clip (by default the sample clip the run script opens).
 
+#include "k7q/ColourModel.h"
 #include "k7q/Timecode.h"
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "platform/k7qsdk/writer/Synth.h"
@@ -184,6 +185,22 @@ uint64_t uuidSeedFor(const std::string& name, int64_t timecode)
     return hash ? hash : 1; // 0 asks the writer for random UUIDs
 }
 
+// The top quarter of a dual-exposure picture: a ramp that takes every photosite of the A exposure from black
+// to twice its white, so each blend has highlights to act on, which only the darker X exposure holds whole.
+void addHighlightRamp(synth::SceneImage& img, const synth::SensorModel& sensor)
+{
+    const Vec3 w = colour::whiteBalance(sensor.kelvin, sensor.tint);
+    const double exposure = sensor.isoCalibration / sensor.iso / sensor.saturationLinear;
+    const uint32_t rows = img.height / 4;
+    for (uint32_t y = 0; y < rows; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const double t = img.width > 1 ? double(x) / double(img.width - 1) : 0.0;
+            float* p = img.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                p[c] = float(2.0 * t / (sensor.response[c] * w[c] * exposure));
+        }
+}
+
 synth::SceneImage sceneFor(const Options& o, const synth::SceneImage& still, uint64_t frame)
 {
     synth::SceneImage img = o.scene == "moving" ? synth::moving(o.width, o.height, frame) : still;
@@ -272,6 +289,8 @@ int main(int argc, char** argv)
                 threads.emplace_back([&, i] {
                     const uint64_t f = batch + i;
                     synth::SceneImage img = sceneFor(o, still, f);
+                    if (o.hdr)
+                        addHighlightRamp(img, sensor);
                     synth::burnInFrame(img, f,
                                        timecodeText(spec.absTimecodeStart + int64_t(f), spec.framerate()));
                     mosaics[i * spec.imageTracks] = synth::undevelop(img, spec, sensor, f);

@@ -1,6 +1,4 @@
-// tangent-hub-sim [port]: waits for the application on 127.0.0.1, greets it, prints every frame it writes
-// in hexadecimal and sends what is typed on standard input, one message per line:
-//   on ID | off ID | change ID INCREMENT | reset ID | mode ID | jog VALUE | quit
+// tangent-hub-sim [port]: a simulated hub for the application on 127.0.0.1 (see usage()).
 #include "TangentHubSimulator.h"
 
 #include <poll.h>
@@ -13,6 +11,26 @@
 #include <string>
 
 namespace {
+
+char const usageText[] =
+    "usage: tangent-hub-sim [PORT]\n"
+    "Waits for the application on 127.0.0.1:PORT (default %u), greets it, prints every frame it\n"
+    "writes in hexadecimal and sends what is typed on standard input, one command per line:\n"
+    "  on ID                  press the action ID\n"
+    "  off ID                 release the action ID\n"
+    "  change ID INCREMENT    turn the parameter ID by INCREMENT\n"
+    "  reset ID               reset the parameter ID\n"
+    "  mode ID                change to the mode ID\n"
+    "  jog VALUE              turn the jog wheel by VALUE\n"
+    "  quit                   end\n"
+    "options:\n"
+    "  --help                 this text\n";
+
+int usage(FILE* to, int status)
+{
+    std::fprintf(to, usageText, unsigned(TangentHubSimulator::DefaultPort));
+    return status;
+}
 
 void printFrame(std::string const& frame)
 {
@@ -50,10 +68,21 @@ std::string messageFor(std::string const& line)
 
 int main(int argc, char** argv)
 {
-    long const port = argc > 1 ? std::strtol(argv[1], nullptr, 10) : TangentHubSimulator::DefaultPort;
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "tangent-hub-sim: not a port: %s\n", argv[1]);
-        return 2;
+    if (argc > 2) {
+        std::fprintf(stderr, "tangent-hub-sim: one port at most\n");
+        return usage(stderr, 2);
+    }
+    std::string const argument = argc > 1 ? argv[1] : std::string();
+    if (argument == "--help" || argument == "-h")
+        return usage(stdout, 0);
+    long port = TangentHubSimulator::DefaultPort;
+    if (argc > 1) {
+        char* end = nullptr;
+        port = std::strtol(argv[1], &end, 10);
+        if (argument.empty() || *end != '\0' || port <= 0 || port > 65535) {
+            std::fprintf(stderr, "tangent-hub-sim: not a port: %s\n", argv[1]);
+            return usage(stderr, 2);
+        }
     }
     TangentHubSimulator hub(static_cast<uint16_t>(port));
     if (!hub.listen()) {

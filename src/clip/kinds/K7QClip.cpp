@@ -176,6 +176,12 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
                 m_errorText = VOS::getErrnoMsg(error);
                 Logger::Instance().log(4, "K7QSDK::LoadFrom(): %d : '%s'", status,
                                        m_errorText.toLocal8Bit().constData());
+            } else if (std::vector<std::string> const notes = handle->OpenNotes(); !notes.empty()) {
+                // The reader knows why it refused the file (an impossible geometry, a header it cannot
+                // read): that is what the user reads, not only "Not a K7Q file".
+                m_errorText = QString::fromStdString(notes.back());
+                Logger::Instance().log(4, "K7QSDK::LoadFrom(): %d : '%s'", status,
+                                       m_errorText.toLocal8Bit().constData());
             }
             m_ownHandle = std::move(handle);
         }

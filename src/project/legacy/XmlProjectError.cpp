@@ -7,9 +7,9 @@ QString fileErrorText(QFileDevice::FileError code)
 {
     switch (code) {
     case QFileDevice::ReadError:
-        return QStringLiteral("An error occured when reading from the file %1");
+        return QStringLiteral("An error occurred when reading from the file %1");
     case QFileDevice::WriteError:
-        return QStringLiteral("An error occured when writing to the file %1");
+        return QStringLiteral("An error occurred when writing to the file %1");
     case QFileDevice::FatalError:
         return QStringLiteral("A fatal error occurred accessing the file %1");
     case QFileDevice::ResourceError:
@@ -20,7 +20,7 @@ QString fileErrorText(QFileDevice::FileError code)
     case QFileDevice::AbortError:
         return QStringLiteral("The operation was aborted");
     case QFileDevice::TimeOutError:
-        return QStringLiteral("A timeout occured accessing the file %1");
+        return QStringLiteral("A timeout occurred accessing the file %1");
     case QFileDevice::RemoveError:
         return QStringLiteral("The file %1 could not be removed");
     case QFileDevice::RenameError:

@@ -3,6 +3,7 @@
 #include "clip/ClipMimeData.h"
 #include "clip/kinds/FolderClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/Logger.h"
 #include "core/ShowInFolder.h"
 #include "core/TovaSettings.h"
 #include "ui/project/OpenFolderDialog.h"
@@ -42,7 +43,17 @@ BrowserSidebarFoldersWidget::BrowserSidebarFoldersWidget(QWidget* parent)
 
 void BrowserSidebarFoldersWidget::loadSettings()
 {
-    QStringList places = TovaSettings().value(placesKey).toStringList();
+    // Only absolute paths name folders: a damaged entry (a number, a relative name) is left out, and a list
+    // of nothing else takes the defaults.
+    QStringList places;
+    for (QString const& place : TovaSettings().value(placesKey).toStringList()) {
+        if (QDir::isAbsolutePath(place))
+            places << place;
+        else
+            Logger::Instance().log(Logger::LevelCaution,
+                                   "The stored browser folder '%s' is no path; it is left out.",
+                                   place.toUtf8().constData());
+    }
     if (places.isEmpty())
         places =
             QStringList{QDir::homePath(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)};

@@ -216,6 +216,15 @@ void FileBrowserTableModel::addLazyRows(QStringList const& paths, QString const&
 
 // The row makes its clip when first asked: a folder's clip costs a tenth of a millisecond, and a scan
 // that lists a thousand clip folders would hold the window for all of them at once.
+void FileBrowserTableModel::clipStateChanged(QString const& path)
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row] && m_rows[row]->getPath() == path)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1),
+                             {Qt::BackgroundRole, Qt::ToolTipRole});
+    }
+}
+
 void FileBrowserTableModel::addFolders(QStringList const& paths)
 {
     addLazyRows(paths, QStringLiteral(".folder"));

@@ -70,6 +70,9 @@ public:
     void removeClip(LazyClipPtr const& clip);
 
     QList<LazyClipPtr> getClips() const { return m_rows; }
+    // The rows of the clip at `path` are painted again: what is known of it changed (a damaged frame
+    // found while it plays), and the row's mark and tip follow at once.
+    void clipStateChanged(QString const& path);
     QString getClipPath(int row) const;
     LazyClipPtr getLazyClip(int row) const;
     // Loads the clip on the calling thread.

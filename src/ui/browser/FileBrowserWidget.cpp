@@ -1,9 +1,10 @@
 #include "ui/browser/FileBrowserWidget.h"
 
-#include "ui/tether/CameraController.h"
 #include "core/TovaSettings.h"
 #include "ui/browser/FileBrowser.h"
+#include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/FileBrowserToolBar.h"
+#include "ui/tether/CameraController.h"
 
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -189,4 +190,11 @@ void FileBrowserWidget::setDefaultTableColumnsVisible(QStringList const& names)
 void FileBrowserWidget::clearBrowserWindow()
 {
     currentBrowser()->clearWindow();
+}
+
+void FileBrowserWidget::clipStateChanged(QString const& path)
+{
+    for (FileBrowser* browser : m_browsers)
+        if (FileBrowserTableModel* const model = browser ? browser->getModel() : nullptr)
+            model->clipStateChanged(path);
 }

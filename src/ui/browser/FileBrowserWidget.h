@@ -84,6 +84,8 @@ public slots:
     void setDefaultViewType(QString const& name);
     void setDefaultTableColumnsVisible(QStringList const& names);
     void clearBrowserWindow();
+    // Every browser's rows of the clip at `path` show what is now known of it.
+    void clipStateChanged(QString const& path);
 
 private:
     QList<FileBrowser*> m_browsers;

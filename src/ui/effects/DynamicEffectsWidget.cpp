@@ -72,6 +72,28 @@ QIcon colouredName(QString const& name, Values::Color const& colour, QFont const
     return QIcon(QPixmap::fromImage(image));
 }
 
+// A 1D LUT reader's refusal in a user's words.
+QString lut1DRefusal(LUTLoader::LUTLoaderError code)
+{
+    switch (code) {
+    case LUTLoader::LUTLoaderErrorFileDoesNotExist:
+        return DynamicEffectsWidget::tr("The file does not exist.");
+    case LUTLoader::LUTLoaderErrorUnsupportedFileType:
+        return DynamicEffectsWidget::tr("The 1D LUT effect reads .cube, .lut, .ilut and .txt files only.");
+    case LUTLoader::LUTLoaderErrorCouldNotLoad:
+        return DynamicEffectsWidget::tr("The file cannot be opened.");
+    case LUTLoader::LUTLoaderErrorInvalidLUTSize:
+        return DynamicEffectsWidget::tr(
+            "It gives no table size from 1 to 65536 before its values (in a .cube "
+            "file, a LUT_1D_SIZE line).");
+    case LUTLoader::LUTLoaderErrorInvalidFile:
+    default:
+        return DynamicEffectsWidget::tr("It is not a 1D LUT: a line is neither a keyword of its format nor "
+                                        "the numbers of an entry, a number is not finite, its domain is not "
+                                        "0 to 1, or it holds fewer entries than its size says.");
+    }
+}
+
 // Why the LUT file of a LUT effect gives the render no table, as the render reads it; empty when it gives
 // one. Other effects' files are not checked.
 boost::function<QString(QString const&)> lutFileProblem(int effectKind)
@@ -89,9 +111,7 @@ boost::function<QString(QString const&)> lutFileProblem(int effectKind)
                        : DynamicEffectsWidget::tr("It is not a 3D LUT file.");
         boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> store;
         LUTLoader::LUTLoaderError const code = LUTLoader::load1DLUT(store, &context, file);
-        return code == LUTLoader::LUTLoaderErrorNone && store
-                   ? QString()
-                   : QString::fromUtf8(LUTLoader::getErrorString(code));
+        return code == LUTLoader::LUTLoaderErrorNone && store ? QString() : lut1DRefusal(code);
     };
 }
 
@@ -146,6 +166,9 @@ void DynamicEffectsWidget::addProperties(boost::shared_ptr<ZarnImageEffect> cons
     QList<boost::shared_ptr<ZarnEffectProperty>> const properties = effect->getProperties();
     for (int row = 0; row < properties.size(); ++row)
         addProperty(properties[row], row);
+    for (int note = 0; note < m_notesBelow.size(); ++note)
+        m_grid->addWidget(m_notesBelow[note], int(properties.size()) + note, 1, 1, 4);
+    m_notesBelow.clear();
 }
 
 void DynamicEffectsWidget::addProperty(boost::shared_ptr<ZarnEffectProperty> const& property, int row)
@@ -312,6 +335,13 @@ void DynamicEffectsWidget::addProperty(boost::shared_ptr<ZarnEffectProperty> con
         auto* const handler = new FileChooserHandler(id, refresh, load, edit, this);
         if (ZarnImageEffectPtr const effect = getEffect())
             handler->whyUnusable = lutFileProblem(effect->getEffectId());
+        auto* const reason = new QLabel(this);
+        reason->setWordWrap(true);
+        reason->setMaximumWidth(320);
+        reason->setStyleSheet(QStringLiteral("QLabel { color: rgb(230, 80, 80); }"));
+        reason->hide();
+        handler->setReasonLabel(reason);
+        m_notesBelow.append(reason);
         m_handlers.append(handler);
         m_grid->addWidget(edit, row, 1, 1, 1);
         m_grid->addWidget(load, row, 2);

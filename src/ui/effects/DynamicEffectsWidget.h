@@ -46,4 +46,6 @@ private:
     bool m_built = false;
     EffectPresetManager* m_presetManager = nullptr;
     GridLayoutMinWidth* m_grid = nullptr;
+    // Notes that span the controls' columns under every property row, such as why a file is not used.
+    QList<QWidget*> m_notesBelow;
 };

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -372,6 +373,10 @@ void FileChooserHandler::showPath(QString const& path)
     m_edit->setText(path.isEmpty() ? tr("No File Chosen") : path);
     m_edit->setToolTip(m_edit->text());
     m_edit->setStyleSheet(QString());
+    if (m_reason) {
+        m_reason->clear();
+        m_reason->hide();
+    }
     if (path.isEmpty() || !whyUnusable)
         return;
     FileStamp const stamp = FileStamp::of(path);
@@ -401,9 +406,15 @@ void FileChooserHandler::showWhy(QString const& path, QString const& why)
 {
     if (why.isEmpty() || m_edit->text() != path)
         return;
-    m_edit->setToolTip(tr("The LUT %1 could not be read, so the picture is shown without it. %2")
-                           .arg(QDir::toNativeSeparators(path), why));
+    QString const text = tr("The LUT %1 could not be read, so the picture is shown without it. %2")
+                             .arg(QDir::toNativeSeparators(path), why);
+    m_edit->setToolTip(text);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(230, 80, 80); }"));
+    if (m_reason) {
+        m_reason->setText(tr("Not used: %1").arg(why));
+        m_reason->setToolTip(text);
+        m_reason->show();
+    }
 }
 
 FileChooserHandler::FileStamp FileChooserHandler::FileStamp::of(QString const& path)

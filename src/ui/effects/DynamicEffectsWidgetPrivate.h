@@ -15,6 +15,7 @@
 class BoostConnectionList;
 class EffectPresetManager;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TovaCorrectionControl;
@@ -217,6 +218,8 @@ public:
     // Why the file cannot be used, empty when it can; run off the window's thread, so it must not touch
     // the handler. Unset: files are not checked.
     boost::function<QString(QString const&)> whyUnusable;
+    // A label in the panel that says why the file is not used; hidden while it is.
+    void setReasonLabel(QLabel* reason) { m_reason = reason; }
 
 public slots:
     void onButtonClicked();
@@ -239,6 +242,7 @@ private:
 
     QPushButton* m_button;
     QLineEdit* m_edit;
+    QLabel* m_reason = nullptr;
     FileStamp m_checked;
     QString m_checkedWhy;
     FileStamp m_checking; // empty path: no check running

@@ -81,6 +81,10 @@ BottomPanel::BottomPanel(ExportViewAggregate* exportView, BrowserViewAggregate* 
     }
     connect(viewer, &VideoWindow::clipsDropped, this, &BottomPanel::onClipsDroppedOnViewer);
     connect(viewer, &VideoWindow::clipRefreshed, this, &BottomPanel::pushBinClipsToViewer);
+    connect(viewer, &VideoWindow::clipFoundDamaged, this, [this](VideoWindow::Clipptr_t clip) {
+        if (clip && m_browserView && m_browserView->getFileBrowserWidget())
+            m_browserView->getFileBrowserWidget()->clipStateChanged(clip->path());
+    });
     connect(viewer, &VideoWindow::timelineSourceChanged, this, &BottomPanel::loadTimelineSource);
     if (exportView && exportView->getBatchMonitorWidget())
         connect(exportView->getBatchMonitorWidget(), &BatchListToolWidget::jobCountChanged, this,

@@ -210,6 +210,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // At quit: a preferences file the disk refused is told to the user, with the reason.
+    void tellIfPreferencesWereNotSaved();
     void showEvent(QShowEvent* event) override;
     bool nativeEvent(QByteArray const& eventType, void* message, long* result) override;
 

@@ -9,20 +9,21 @@
 #include "camera/stream/StreamServer.h"
 #include "core/AnalyticsUtils.h"
 #include "core/Logger.h"
+#include "core/MediaHelpers.h"
 #include "core/ZarnApplication.h"
 #include "prefs/PluginManager.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
-#include "ui/prefs/UpdateChecker.h"
-#include "ui/project/ZarnTovaProjectManager.h"
-#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/MainMenu.h"
-#include "ui/widgets/TovaMessageBox.h"
+#include "ui/prefs/UpdateChecker.h"
+#include "ui/project/ZarnTovaProjectManager.h"
+#include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/viewer/VideoWindow.h"
+#include "ui/widgets/TovaMessageBox.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -250,11 +251,33 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
             streamServer = nullptr;
         });
     }
-    ShutDownStep::run("saving the window's settings", [this] { saveSettings(); });
+    ShutDownStep::run("saving the window's settings", [this] {
+        saveSettings();
+        settings.sync();
+    });
+    tellIfPreferencesWereNotSaved();
     if (videoWindow && !isAncestorOf(videoWindow))
         videoWindow->window()->close();
     Logger::Instance().log(5, "Closing App ... ");
     event->accept();
+}
+
+void TovaMainWindow::tellIfPreferencesWereNotSaved()
+{
+    // The store keeps the old file whole on a failed write, so the session's changes are what is lost.
+    if (settings.status() != QSettings::AccessError)
+        return;
+    QFileInfo const file(settings.fileName());
+    qint64 const needed = std::max<qint64>(file.size(), 1);
+    QString const reason =
+        MediaHelpers::writeFailureReason(file.absolutePath(), 0, needed, tr("the preferences file"));
+    QString const text =
+        tr("The preferences could not be saved in %1: %2. The changes made to them in this "
+           "session are lost.")
+            .arg(file.absoluteFilePath(), reason.isEmpty() ? tr("the file could not be written") : reason);
+    Logger::Instance().log(Logger::LevelSevere, "%s", text.toUtf8().constData());
+    TovaMessageBox box(text, tr("Preferences Not Saved"), this);
+    box.exec();
 }
 
 void TovaMainWindow::aboutToQuit()

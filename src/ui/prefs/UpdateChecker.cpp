@@ -31,7 +31,8 @@ QString UpdateChecker::osQueryValue()
     int numbers[3] = {0, 0, 0};
     if (::uname(&system) == 0) {
         QRegularExpressionMatch const match =
-            QRegularExpression(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?")).match(QString::fromLatin1(system.release));
+            QRegularExpression(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"))
+                .match(QString::fromLatin1(system.release));
         for (int i = 0; i < 3; ++i)
             numbers[i] = match.captured(i + 1).toInt();
     }
@@ -40,7 +41,8 @@ QString UpdateChecker::osQueryValue()
 
 UpdateChecker::UpdateChecker(boost::shared_ptr<ZarnUpdaterSettings> settings, QAction* checkAction,
                              QString const& appName, QSplashScreen* splash, QWidget* parent)
-    : QObject(parent), m_appName(appName), m_parent(parent), m_checkAction(checkAction), m_settings(std::move(settings))
+    : QObject(parent), m_appName(appName), m_parent(parent), m_checkAction(checkAction),
+      m_settings(std::move(settings))
 {
     int const kind = ZarnVersion::getFeedType();
     if (kind == ZarnVersion::NoUpdater || !m_settings)
@@ -51,9 +53,9 @@ UpdateChecker::UpdateChecker(boost::shared_ptr<ZarnUpdaterSettings> settings, QA
     }
     bool const firstLaunch = m_settings->isFirstLaunch();
 
-    QString const address = kind == ZarnVersion::BetaFeed ? ZarnVersion::betaUpdateUrl()
-        : kind == ZarnVersion::ReleaseFeed                ? ZarnVersion::updateUrl()
-                                                          : QString();
+    QString const address = kind == ZarnVersion::BetaFeed      ? ZarnVersion::betaUpdateUrl()
+                            : kind == ZarnVersion::ReleaseFeed ? ZarnVersion::updateUrl()
+                                                               : QString();
     QUrl url = address.isEmpty() ? QUrl() : QUrl::fromUserInput(address);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("os"), osQueryValue());
@@ -83,8 +85,9 @@ UpdateChecker::UpdateChecker(boost::shared_ptr<ZarnUpdaterSettings> settings, QA
     if (!m_settings->userAskedAboutUpdates()) {
         if (splash && m_parent)
             splash->finish(m_parent);
-        TovaYesNoMessageBox question(tr("Would you like %1 to automatically check for updates?").arg(m_appName),
-                                     tr("Check for updates?"), m_parent);
+        TovaYesNoMessageBox question(
+            tr("Would you like %1 to automatically check for updates?").arg(m_appName),
+            tr("Check for updates?"), m_parent);
         int const answer = question.exec();
         m_settings->setUserAskedAboutUpdates();
         m_settings->setUpdatesEnabled(answer == 1);
@@ -191,9 +194,10 @@ void UpdateChecker::onRssDownloaded()
     int const minor = VersionParser::parseMinorVersion(running);
     int const latestMajor = VersionParser::parseMajorVersion(latest.version);
     int const latestMinor = VersionParser::parseMinorVersion(latest.version);
-    bool const ignoredOne = !ignored.isEmpty()
-        && VersionParser::isIgnoredVersion(latestMajor, latestMinor, VersionParser::parseMajorVersion(ignored),
-                                           VersionParser::parseMinorVersion(ignored));
+    bool const ignoredOne =
+        !ignored.isEmpty() &&
+        VersionParser::isIgnoredVersion(latestMajor, latestMinor, VersionParser::parseMajorVersion(ignored),
+                                        VersionParser::parseMinorVersion(ignored));
     if (VersionParser::isNewerVersion(major, minor, latestMajor, latestMinor) && !ignoredOne) {
         displayUpdateAvailable(latest);
         return;
@@ -225,8 +229,8 @@ void UpdateChecker::displayNoUpdateAvaliable()
 {
     stopTimer();
     m_askedByUser = false;
-    m_noUpdateBox = new TovaMessageBox(tr("There are no updates available at this time."), tr("No Updates Available"),
-                                       m_parent);
+    m_noUpdateBox = new TovaMessageBox(tr("There are no updates available at this time."),
+                                       tr("No Updates Available"), m_parent);
     m_noUpdateBox->setModal(false);
     connect(m_noUpdateBox, &QDialog::finished, this, &UpdateChecker::onNoUpdatesAvailableClosed);
     m_noUpdateBox->show();
@@ -311,9 +315,10 @@ void UpdateChecker::onDownloadDialogError()
 void UpdateChecker::explainNoFeed()
 {
     auto* const box = new TovaMessageBox(
-        tr("%1 cannot check for updates: no update server is set (the \"%2\" setting is empty or not an "
-           "address).")
-            .arg(m_appName, updateFeedHost_key),
+        tr("%1 cannot check for updates: no update server is set up for this installation. Ask whoever "
+           "installed %1 on this computer to set one up, or install newer versions yourself from the "
+           "installer you were given.")
+            .arg(m_appName),
         tr("Check for updates"), m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

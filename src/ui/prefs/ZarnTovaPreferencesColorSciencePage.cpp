@@ -40,7 +40,7 @@ void ZarnTovaPreferencesColorSciencePage::createWidgets()
     QFormLayout* first = newFormLayout();
     first->addRow(tr("File Browser Clips"), mBrowserClips);
     first->addRow(new QLabel(this), TovaWidgetFactory::wholeCaption(new QLabel(
-                                        tr("Note: This specifies the default QLM2/Legacy pipleine controls "
+                                        tr("Note: This specifies the default QLM2/Legacy pipeline controls "
                                            "for clips not associated with a project."),
                                         this)));
     first->addRow(new QLabel(this), new QLabel(this));

@@ -29,6 +29,7 @@
 #include <QUndoGroup>
 #include <QUndoStack>
 
+#include <cerrno>
 #include <exception>
 
 #include <sys/stat.h>
@@ -240,7 +241,15 @@ void ZarnTovaProject::loadBundle(QString const& path)
     logger().log(11, "ZarnTovaProject::load(%s) - v2", local(path).constData());
     QFileInfo const info(path);
     if (!info.exists()) {
-        showBox(QStringLiteral("The file \"%1\" was not found.").arg(path), errorLoadingTitle);
+        // A link whose target leads back to itself names itself, not a missing file.
+        struct stat st;
+        bool const loop = ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == ELOOP;
+        showBox(
+            loop ? QStringLiteral("The file \"%1\" cannot be opened: it is a symbolic link that leads back "
+                                  "to itself.")
+                       .arg(path)
+                 : QStringLiteral("The file \"%1\" was not found.").arg(path),
+            errorLoadingTitle);
         return;
     }
     std::unique_ptr<TovaProgressDialog> dialog = newProgressDialog(QStringLiteral("Loading Project"));
@@ -298,6 +307,7 @@ void ZarnTovaProject::onBinLoaded(QString const& directory, ZarnProject::LazyCli
         return;
     }
     m_model->setLazyRoot(root);
+    m_diskStamp = stampOf(directory);
     // The file still names the old paths: the relink is kept only by a save.
     if (m_relinkedOnLoad)
         markModified();
@@ -458,10 +468,47 @@ bool ZarnTovaProject::save()
         return false;
     if (m_path.isEmpty())
         return saveAs();
+    bool savedAs = false;
+    if (!overwriteChangedFile(savedAs))
+        return savedAs;
     SaverPtr saver(new ZarnProject::ProjectSaver);
     if (!OkToSaveProject(*saver, m_model->getLazyRoot(), true))
         return false;
     return saveTo(std::move(saver), m_path, true);
+}
+
+ZarnTovaProject::DiskStamp ZarnTovaProject::stampOf(QString const& path)
+{
+    DiskStamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.known = true;
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    return stamp;
+}
+
+bool ZarnTovaProject::overwriteChangedFile(bool& savedAs)
+{
+    savedAs = false;
+    DiskStamp const now = stampOf(m_path);
+    if (!m_diskStamp.known || !now.known || now == m_diskStamp)
+        return true;
+    logger().log(4, "The project file %s changed on disk since it was read", local(m_path).constData());
+    TovaTwoButtonMessageBox box(
+        QStringLiteral("The project file \"%1\" was changed on disk after this window opened or saved it, by "
+                       "another window or program.\n\nOverwrite it with this window's project, losing those "
+                       "changes, or save this project under another name?")
+            .arg(m_path),
+        QStringLiteral("Project Changed on Disk"), QStringLiteral("Overwrite"), QStringLiteral("Save As..."),
+        nullptr);
+    if (box.exec() == 1)
+        return true;
+    savedAs = saveAs();
+    return false;
 }
 
 bool ZarnTovaProject::saveAs()
@@ -545,6 +592,8 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
         emit projectSaveError(self, error);
         return false;
     }
+    if (markClean && path == m_path)
+        m_diskStamp = stampOf(path);
     if (markClean) {
         if (!editedMeanwhile) {
             m_undoStack->setClean();

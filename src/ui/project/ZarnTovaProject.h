@@ -120,6 +120,19 @@ private:
     // Offers the missing files of a load to the relinker, remembering whether it changed any path.
     void offerRelink(ZarnProject::RelinkItemList const& items);
 
+    // The file as this project last read or wrote it: a save over a file that another window or program
+    // changed since asks first, so that neither's work is lost without a word.
+    struct DiskStamp
+    {
+        bool known = false;
+        qint64 size = 0, modifiedNs = 0;
+        quint64 device = 0, inode = 0;
+        bool operator==(DiskStamp const&) const = default;
+    };
+    static DiskStamp stampOf(QString const& path);
+    // False when the user chose to save under another name instead (that save done or cancelled).
+    bool overwriteChangedFile(bool& savedAs);
+
     BinTreeSortModel* m_sortModel;
     BinTreeModel* m_model;
     QUndoStack* m_undoStack;
@@ -133,6 +146,7 @@ private:
     bool m_updateRequired = false;
     bool m_busy = false;
     bool m_relinkedOnLoad = false;
+    DiskStamp m_diskStamp;
 };
 
 Q_DECLARE_METATYPE(ZarnTovaProjectPtr)

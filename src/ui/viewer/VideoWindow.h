@@ -344,6 +344,8 @@ signals:
     void requestResetColorCorrectionToDefault();
     void decodeModeChanged(int mode);
     void clipRefreshed(QList<Clipptr_t> clips);
+    // A frame on screen turned out damaged: what the clip's other views show of it changed now.
+    void clipFoundDamaged(Clipptr_t clip);
     void enableAudioTabSig(bool enable);
     void openInPLX();
     void openMetadataViewer();

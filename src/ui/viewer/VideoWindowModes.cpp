@@ -8,6 +8,7 @@
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
 #include "frames/TimelineContext.h"
+#include "prefs/reader/PreferenceReader.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/widgets/TovaDropDown.h"
 
@@ -153,8 +154,10 @@ void VideoWindow::K7Qsetup(int modeValue)
 
 int VideoWindow::getSavedVideoMode()
 {
+    // A damaged value takes the default, not the first entry of the box.
     mSettings->beginGroup(PlayerGroup);
-    int const mode = mSettings->value(PlayerModeKey, DefaultDecodeMode).toInt();
+    int const mode =
+        PreferenceReader(*mSettings).readChoice(PlayerModeKey, DefaultDecodeMode, {1, 3, 4, 8, 16});
     mSettings->endGroup();
     return mode;
 }
@@ -162,7 +165,7 @@ int VideoWindow::getSavedVideoMode()
 int VideoWindow::getSavedStillsVideoMode()
 {
     mSettings->beginGroup(PlayerGroup);
-    int const mode = mSettings->value(PlayerStillsModeKey, 1).toInt();
+    int const mode = PreferenceReader(*mSettings).readChoice(PlayerStillsModeKey, 1, {1, 3, 4});
     mSettings->endGroup();
     return mode;
 }

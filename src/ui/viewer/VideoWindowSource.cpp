@@ -169,8 +169,14 @@ void VideoWindow::updateClipError(TIMELINE::frame_t const& frame, bool noPicture
     Clipptr_t const clip = frame.source ? frame.source->getClip(long(frame.frame)) : Clipptr_t();
     QString error = clip ? clip->frameError() : QString();
     // A clip that shows its other frames gave none for this one: the frame cannot be decoded.
-    if (error.isEmpty() && noPicture && clip && clip->is_loaded())
+    if (error.isEmpty() && noPicture && clip && clip->is_loaded()) {
         error = QStringLiteral("this frame is damaged and cannot be shown");
+        // The decode noted the damage in the clip's warning: its name here and its rows elsewhere say so.
+        if (!clip->getWarningText().isEmpty()) {
+            updateClipName(frame);
+            emit clipFoundDamaged(clip);
+        }
+    }
     if (error.isEmpty()) {
         mClipErrorLabel->hide();
         mClipErrorLabel->clear();

@@ -32,7 +32,8 @@ QPalette TovaApplicationStyle::palette()
     palette.setColor(QPalette::Mid, QColor(45, 45, 45));
     palette.setColor(QPalette::Dark, QColor(20, 20, 20));
     palette.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    palette.setColor(QPalette::Highlight, QColor(127, 127, 127));
+    // Dark enough that the orange selected text reads at 4.5:1 and more, light enough to show the selection.
+    palette.setColor(QPalette::Highlight, QColor(64, 64, 64));
     palette.setColor(QPalette::HighlightedText, QColor(234, 168, 49));
     palette.setColor(QPalette::ToolTipBase, QColor(20, 20, 20));
     palette.setColor(QPalette::ToolTipText, QColor(210, 210, 210));

@@ -1,5 +1,6 @@
 #include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
+#include "core/Logger.h"
 #include "prefs/reader/PreferenceReader.h"
 #include "ui/widgets/ScreenFit.h"
 
@@ -48,6 +49,34 @@ bool onAScreen(QPoint const& point)
         }
     }
     return false;
+}
+
+// A size or point the store holds as such; anything else (a number, text, a size of 0 or less) is damage
+// and takes the default, not the window's minimum.
+QSize storedSize(QSettings const& settings, QString const& key, QSize const& fallback)
+{
+    QVariant const value = settings.value(key);
+    if (!value.isValid())
+        return fallback;
+    QSize const size = value.toSize();
+    if (value.userType() == QMetaType::QSize && size.width() > 0 && size.height() > 0)
+        return size;
+    Logger::Instance().log(Logger::LevelCaution, "The stored window size %s is damaged; the default is used.",
+                           key.toUtf8().constData());
+    return fallback;
+}
+
+QPoint storedPoint(QSettings const& settings, QString const& key, QPoint const& fallback)
+{
+    QVariant const value = settings.value(key);
+    if (!value.isValid())
+        return fallback;
+    if (value.userType() == QMetaType::QPoint)
+        return value.toPoint();
+    Logger::Instance().log(Logger::LevelCaution,
+                           "The stored window position %s is damaged; the default is used.",
+                           key.toUtf8().constData());
+    return fallback;
 }
 
 QString const DockKeys[] = {QStringLiteral("left_collapsed"), QStringLiteral("right_collapsed"),
@@ -326,8 +355,8 @@ void MainWindow::loadSettings(QSettings& settings, QString const& group)
     settings.beginGroup(QStringLiteral("window"));
     settings.beginGroup(QStringLiteral("mainwindow"));
     QRect const area = availableArea(this);
-    resize(settings.value(QStringLiteral("main_size"), area.size()).toSize());
-    QPoint const position = settings.value(QStringLiteral("main_pos"), area.topLeft()).toPoint();
+    resize(storedSize(settings, QStringLiteral("main_size"), area.size()));
+    QPoint const position = storedPoint(settings, QStringLiteral("main_pos"), area.topLeft());
     if (onAScreen(position)) {
         move(position);
     }

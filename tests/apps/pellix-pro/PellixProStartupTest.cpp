@@ -1,4 +1,5 @@
 #include "apps/pellix-pro/PellixProStartup.h"
+#include "apps/pellix-pro/CommandLineFile.h"
 #include "apps/pellix-pro/QtMessageHandler.h"
 #include "apps/pellix-pro/SysInfo.h"
 #include "apps/pellix-pro/ZarnTovaStyle.h"
@@ -7,6 +8,7 @@
 #include "clip/kinds/AudioClip.h"
 #include "core/Application.h"
 #include "core/Logger.h"
+#include "core/RawFileNames.h"
 #include "core/ScopedEnvironment.h"
 #include "core/ScopedLoggerState.h"
 #include "core/ZarnApplication.h"
@@ -73,10 +75,10 @@
 
 #include <boost/make_shared.hpp>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <mutex>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,8 +315,13 @@ TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
         return runCurrentCaseInChild();
     TemporaryHome home;
     Observed observed;
-    int const status = runStartup({"PellixPro", "--q", "first.k7q", "--other", "last.k7q"}, observed,
-                                  home.dataFolder(), false);
+    std::string const last = (home.path() + "/last.k7q").toStdString();
+    {
+        QFile file(QString::fromStdString(last));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    int const status =
+        runStartup({"PellixPro", "--q", "first.k7q", "--other", last}, observed, home.dataFolder(), false);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(observed.creatorSet);
     EXPECT_TRUE(observed.webInitialized);
@@ -325,7 +332,7 @@ TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
     EXPECT_TRUE(observed.timelineAlive);
     EXPECT_TRUE(observed.decodeReady);
     EXPECT_TRUE(observed.applicationAlive);
-    EXPECT_EQ(observed.opened, QStringList{"last.k7q"});
+    EXPECT_EQ(observed.opened, QStringList{QString::fromStdString(last)});
     EXPECT_TRUE(observed.floatingWindowFilter);
 
     QStringList const banner = observed.bannerAtWindow.split("\r\n", Qt::SkipEmptyParts);
@@ -345,7 +352,77 @@ TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
     EXPECT_EQ(logFiles(home.dataFolder()).size(), 1);
     EXPECT_TRUE(QFileInfo::exists(home.dataFolder() + "/Logs/stderr.txt"));
     Logger::Instance().flush();
-    EXPECT_TRUE(readLog(home.dataFolder()).contains("Application::openFile(last.k7q)"));
+    EXPECT_TRUE(readLog(home.dataFolder()).contains(QString("Application::openFile(%1)").arg(last.c_str())));
+}
+
+// A file named on the command line that cannot be opened is refused with its reason in the log, not
+// handed on to be dropped without a word.
+TEST(PellixProStartupTest, AFileOnTheCommandLineIsOpenedOrRefusedWithItsReason)
+{
+    if (!isStartupChild())
+        return runCurrentCaseInChild();
+    TemporaryHome home;
+    QString const tone = home.path() + "/tone.wav";
+    {
+        QFile file(tone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("RIFF\x24\0\0\0WAVE", 12));
+    }
+    Observed observed;
+    EXPECT_EQ(runStartup({"PellixPro", tone.toStdString()}, observed, home.dataFolder(), false), 0);
+    EXPECT_TRUE(observed.opened.isEmpty());
+    Logger::Instance().flush();
+    QString const log = readLog(home.dataFolder());
+    EXPECT_TRUE(
+        log.contains(QString("The file %1 given on the command line cannot be opened: PELLIX Pro opens K7Q "
+                             "clips (.K7Q) and projects (.plx) given this way.")
+                         .arg(tone)))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("Application::openFile(")) << log.toStdString();
+}
+
+// Why each kind of path given on the command line can or cannot be opened, read from its bytes as the
+// program was given them.
+TEST(PellixProStartupTest, CommandLineFilesAreCheckedByTheirBytes)
+{
+    QTemporaryDir dir;
+    QByteArray const folder = QFile::encodeName(dir.path());
+    QByteArray const latin = folder + "/Ca\xf1on";
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/Project.plx"));
+    ASSERT_EQ(::mkdir(latin.constData(), 0700), 0);
+    QByteArray const clip = latin + "/A001.K7Q";
+    for (QByteArray const& file : {clip, folder + "/A002.k7q", folder + "/tone.wav"})
+        ::close(::open(file.constData(), O_WRONLY | O_CREAT, 0600));
+    ASSERT_EQ(::symlink((folder + "/loop.k7q").constData(), (folder + "/loop.k7q").constData()), 0);
+    QString const shown = dir.path();
+    QString const refused = QStringLiteral("The file %1 given on the command line cannot be opened: %2");
+    struct Case
+    {
+        QByteArray path;
+        QString said;
+    };
+    for (Case const& c :
+         {Case{clip, refused.arg(shown + "/Ca\\xf1on/A001.K7Q", "its name is not valid UTF-8.")},
+          Case{folder + "/A002.k7q", QString()}, Case{folder + "/Project.plx", QString()},
+          Case{folder + "/tone.wav",
+               refused.arg(shown + "/tone.wav",
+                           "PELLIX Pro opens K7Q clips (.K7Q) and projects (.plx) given this way.")},
+          Case{folder,
+               refused.arg(shown, "PELLIX Pro opens K7Q clips (.K7Q) and projects (.plx) given this way.")},
+          Case{folder + "/gone.K7Q", refused.arg(shown + "/gone.K7Q", "it does not exist.")},
+          Case{folder + "/loop.k7q",
+               refused.arg(shown + "/loop.k7q", "it is a symbolic link that leads back to itself.")}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        // Under a locale whose encoding takes every byte the name is no fault.
+        if (c.path == clip && RawFileNames::roundTrips(clip))
+            continue;
+        EXPECT_EQ(CommandLineFile::refusal(c.path), c.said);
+    }
+    std::vector<QByteArray> arguments{"PellixPro", "--q", clip, "--x"};
+    std::vector<char*> argv;
+    for (QByteArray& a : arguments)
+        argv.push_back(a.data());
+    EXPECT_EQ(CommandLineFile::lastFileArgument(int(argv.size()), argv.data()), clip);
 }
 
 TEST(PellixProStartupTest, ExceptionFromTheWindowIsLoggedAndEndsWithFailure)

@@ -196,6 +196,30 @@ TEST_F(K7QClipTest, AFileThatIsNoClipSaysSoInPlainWords)
     EXPECT_TRUE(clip->error_text().startsWith("Not a K7Q file")) << clip->error_text().toStdString();
 }
 
+// A clip whose header claims a picture no camera records is refused with the reader's own reason.
+TEST_F(K7QClipTest, AnImpossibleHeaderSaysWhatTheReaderFound)
+{
+    const QString path = makeClip("HUGE", 2);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        // Width and height of the first image track, big-endian.
+        for (int at : {68, 72}) {
+            bytes[at] = 0;
+            bytes[at + 1] = char(0x01);
+            bytes[at + 2] = char(0x86);
+            bytes[at + 3] = char(0xa0);
+        }
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    RawClip clip = open(path);
+    EXPECT_FALSE(clip->is_loaded());
+    EXPECT_TRUE(clip->error_text().contains("image track 1 has an impossible geometry (100000x100000"))
+        << clip->error_text().toStdString();
+}
+
 TEST_F(K7QClipTest, ConcurrentLoadersOfOnePathEndWithOneRecord)
 {
     const QString path = makeClip("CARD");

@@ -248,3 +248,37 @@ TEST_F(ExportPipelineColourTest, TheLutCreatorsCubeOnTheLogPlateGivesTheDisplayE
         }
     }
 }
+
+// SMPTE ST 2084: the signal of a luminance in cd/m2.
+double pqSignal(double nits)
+{
+    double const m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128, c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32,
+                 c3 = 2392.0 / 4096 * 32;
+    double const y = std::pow(nits / 10000.0, m1);
+    return std::pow((c1 + c2 * y) / (1 + c3 * y), m2);
+}
+
+// An over-exposed frame exported in Rec.2020 / HDR-2084 reaches the peak the export asks for and no more.
+TEST_F(ExportPipelineColourTest, AnHdr2084ExportReachesItsPeakAndNoMore)
+{
+    clip->getLookSettings()->ExposureCompensation().set(6.0f);
+    float top[2] = {0, 0};
+    int const peaks[2] = {1000, 10000};
+    std::vector<float> pictures[2];
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(peaks[k]);
+        pictures[k] =
+            samplesOf(exportAs(QStringLiteral("pq%1").arg(peaks[k]), [&](ExportPreset& p, ExportFormat& f) {
+                full(106, 1004)(p, f);
+                f.outputTransform.setHdrPeakNits(peaks[k]);
+            }));
+        ASSERT_FALSE(pictures[k].empty());
+        top[k] = *std::max_element(pictures[k].begin(), pictures[k].end());
+    }
+    double const pq1000 = pqSignal(1000);
+    EXPECT_LE(top[0], pq1000 + 1.0 / 65535) << "beyond 1000 nits";
+    EXPECT_GE(top[0], pq1000 - 0.003) << "short of 1000 nits";
+    EXPECT_LE(top[1], 1.0f);
+    EXPECT_GT(top[1], pqSignal(4000)) << "the 10000 nit export is held under " << top[1];
+    EXPECT_FALSE(pictures[0] == pictures[1]);
+}

@@ -192,7 +192,15 @@ TEST(GaussianOCLKernelsTest, RgbaConversionNames)
 }
 
 // Every built-in and generated text of the filters builds on the device.
-TEST(GaussianOCLKernelsTest, EveryFilterKernelBuilds)
+void expectKernelsBuild(OpenCL::Context* ctx, const std::vector<std::vector<std::string>>& programs)
+{
+    for (const auto& names : programs) {
+        std::int32_t status = 0;
+        EXPECT_NE(ctx->createKernel(names, names.back(), 0, status), nullptr) << names.back() << " " << status;
+    }
+}
+
+TEST(GaussianOCLKernelsTest, EveryFixedFilterKernelBuilds)
 {
     REQUIRE_OPENCL(ctx);
     OpenCL::CLStore& store = *ctx->store();
@@ -205,22 +213,34 @@ TEST(GaussianOCLKernelsTest, EveryFilterKernelBuilds)
         else
             programs.push_back({source.name});
     }
-    const auto mask = symmetricMask(13);
-    for (int unroll : {-1, 4})
-        for (int taps : {5, 13}) {
-            programs.push_back(
-                {GaussianOCLKernels::add_gaussianBlur_kernel(store, unroll, taps, 2.0f, mask.data())});
-            programs.push_back({FilterOCLKernels::add_filter_kernel(store, unroll, taps, mask.data())});
-            programs.push_back(
-                {FilterSharpen_OCLComponent::FilterSharpen_kernel_name(store, unroll, taps, mask.data())});
-            programs.push_back(
-                {HighPass_OCLComponent::HighPass_kernel_name(store, unroll, taps, 2.0f, mask.data())});
-        }
-    for (const auto& names : programs) {
-        std::int32_t status = 0;
-        EXPECT_NE(ctx->createKernel(names, names.back(), 0, status), nullptr)
-            << names.back() << " " << status;
-    }
+    expectKernelsBuild(ctx, programs);
 }
+
+// The generated kernels, a case for each unrolling and tap count: a cold kernel cache compiles each
+// program on its own.
+class GeneratedFilterKernelsTest : public ::testing::TestWithParam<std::pair<int, int>>
+{
+};
+
+TEST_P(GeneratedFilterKernelsTest, EveryGeneratedFilterKernelBuilds)
+{
+    REQUIRE_OPENCL(ctx);
+    OpenCL::CLStore& store = *ctx->store();
+    OpenCL::kernels::ensureFilterKernels(store);
+    const auto [unroll, taps] = GetParam();
+    const auto mask = symmetricMask(13);
+    expectKernelsBuild(
+        ctx, {{GaussianOCLKernels::add_gaussianBlur_kernel(store, unroll, taps, 2.0f, mask.data())},
+              {FilterOCLKernels::add_filter_kernel(store, unroll, taps, mask.data())},
+              {FilterSharpen_OCLComponent::FilterSharpen_kernel_name(store, unroll, taps, mask.data())},
+              {HighPass_OCLComponent::HighPass_kernel_name(store, unroll, taps, 2.0f, mask.data())}});
+}
+
+INSTANTIATE_TEST_SUITE_P(UnrollAndTaps, GeneratedFilterKernelsTest,
+                         ::testing::Values(std::pair{-1, 5}, std::pair{-1, 13}, std::pair{4, 5}, std::pair{4, 13}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return (info.param.first < 0 ? std::string("Rolled") : std::string("Unrolled")) +
+                                    std::to_string(info.param.second) + "Taps";
+                         });
 
 } // namespace

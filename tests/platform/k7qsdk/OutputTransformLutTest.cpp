@@ -10,6 +10,7 @@
 #include <OpenColorIO/OpenColorIO.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -172,6 +173,67 @@ TEST_F(OutputTransformLutTest, CubeReadByOpenColorIoAgreesWithTheLibrarysTransfo
             EXPECT_FLOAT_EQ(shaper[i * 3 + 2], float(i) / 15.0f); // the identity shaper
     }
     lib.AAA(clip);
+}
+
+// SMPTE ST 2084: the signal of a luminance in cd/m2.
+double pqSignal(double nits)
+{
+    double const m1 = 2610.0 / 16384, m2 = 2523.0 / 4096 * 128, c1 = 3424.0 / 4096, c2 = 2413.0 / 4096 * 32,
+                 c3 = 2392.0 / 4096 * 32;
+    double const y = std::pow(nits / 10000.0, m1);
+    return std::pow((c1 + c2 * y) / (1 + c3 * y), m2);
+}
+
+std::vector<float> cubeValues(std::string const& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::vector<float> values;
+    while (std::getline(in, line))
+        if (!line.empty() && (std::isdigit(static_cast<unsigned char>(line[0])) || line[0] == '-')) {
+            std::istringstream numbers(line);
+            float v;
+            while (numbers >> v)
+                values.push_back(v);
+        }
+    return values;
+}
+
+// An HDR-2084 cube reaches the peak it is made for and no more; the highlights roll off under that peak,
+// and what lies well below it is the same whatever the peak.
+TEST_F(OutputTransformLutTest, AnHdr2084CubeReachesItsPeakAndNoMore)
+{
+    pellix::test::TempDir dir;
+    std::vector<float> cubes[2];
+    unsigned const peaks[2] = {1000, 10000};
+    for (int k = 0; k < 2; ++k) {
+        std::string const cube = dir.file("pq" + std::to_string(peaks[k]) + ".cube");
+        ASSERT_EQ(lib.HAE(cube.c_str(), 33, ColorSpaceRec2020, GammaHDR2084, ToneMapMediumContrast,
+                          RollOffMedium, peaks[k]),
+                  0);
+        cubes[k] = cubeValues(cube);
+        ASSERT_EQ(cubes[k].size(), size_t(33 * 33 * 33 * 3));
+    }
+    float const top1000 = *std::max_element(cubes[0].begin(), cubes[0].end());
+    float const top10000 = *std::max_element(cubes[1].begin(), cubes[1].end());
+    double const pq1000 = pqSignal(1000);
+    EXPECT_NEAR(pq1000, 0.7518, 1e-4);
+    EXPECT_LE(top1000, pq1000 + 1e-5) << "beyond 1000 nits";
+    EXPECT_GE(top1000, pq1000 - 0.003) << "short of 1000 nits";
+    EXPECT_LE(top10000, 1.0f);
+    EXPECT_GT(top10000, pqSignal(4000)) << "the 10000 nit cube is held under " << top10000;
+    // Rolled off, not clipped: the 1000 nit cube's highlights keep their order below the peak.
+    size_t belowPeak = 0, same = 0;
+    for (size_t i = 0; i < cubes[0].size(); ++i) {
+        if (cubes[1][i] < pqSignal(1000) && cubes[1][i] > pqSignal(500))
+            belowPeak += cubes[0][i] < top1000 - 1e-4f ? 1 : 0;
+        if (cubes[1][i] < pqSignal(300)) {
+            EXPECT_NEAR(cubes[0][i], cubes[1][i], 1e-5) << i;
+            ++same;
+        }
+    }
+    EXPECT_GT(belowPeak, 0u);
+    EXPECT_GT(same, cubes[0].size() / 10);
 }
 
 TEST_F(OutputTransformLutTest, BadArgumentsWriteNothing)

@@ -524,7 +524,7 @@ TEST_F(UpdateInstallerTest, AFullDiskIsNamedAndLeavesTheInstallationRunning)
         std::string const said = readFile(result);
         EXPECT_EQ(code, 0) << said;
         EXPECT_EQ(said.rfind(c.says + small + ": the update needs 12.", 0), 0u) << said;
-        EXPECT_NE(said.find(" MB are free."), std::string::npos) << said;
+        EXPECT_NE(said.find(" are free."), std::string::npos) << said;
     }
 
     // A file larger than the disk takes says so rather than that the update is damaged.

@@ -196,12 +196,12 @@ TEST(XmlProjectErrorTest, FileErrorTextsByCode)
     };
     const Case cases[] = {
         {QFileDevice::NoError, ""},
-        {QFileDevice::ReadError, "An error occured when reading from the file f.xml: \"why\" (error code 1)"},
-        {QFileDevice::WriteError, "An error occured when writing to the file f.xml: \"why\" (error code 2)"},
+        {QFileDevice::ReadError, "An error occurred when reading from the file f.xml: \"why\" (error code 1)"},
+        {QFileDevice::WriteError, "An error occurred when writing to the file f.xml: \"why\" (error code 2)"},
         {QFileDevice::ResourceError,
          "An unspecified error occurred accessing the file f.xml: \"why\" (error code 4)"},
         {QFileDevice::AbortError, "The operation was aborted: \"why\" (error code 6)"},
-        {QFileDevice::TimeOutError, "A timeout occured accessing the file f.xml: \"why\" (error code 7)"},
+        {QFileDevice::TimeOutError, "A timeout occurred accessing the file f.xml: \"why\" (error code 7)"},
         {QFileDevice::PositionError,
          "The position in the file f.xml could not be changed: \"why\" (error code 11)"},
         {QFileDevice::CopyError, "The file f.xml could not be copied: \"why\" (error code 14)"},

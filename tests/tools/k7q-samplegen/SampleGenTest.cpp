@@ -1,9 +1,12 @@
 #include "k7q/ClipReader.h"
+#include "k7q/ImageBlockDecoder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +132,59 @@ TEST(SampleGen, PinnedToTwoCpusItStartsNoMoreWorkersThanThat)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_LE(most, std::size_t(pinned) + 1) << "the main thread and one worker a CPU";
     EXPECT_GT(most, 1u) << "no worker was seen";
+}
+
+// The dual-exposure sample's two mosaics, 0 to 1 of their black-to-white range.
+std::vector<float> trackLevels(ClipReader& reader, unsigned track, uint32_t& width, uint32_t& height)
+{
+    std::vector<uint8_t> block;
+    EXPECT_EQ(reader.readImageBlock(track, 0, block), k7q::DecodeStatus::Ok);
+    k7q::DecodedBlockInfo info;
+    std::vector<uint16_t> mosaic(128 * 64);
+    EXPECT_EQ(k7q::decodeImageBlock(block.data(), block.size(), mosaic.data(), mosaic.size(), &info),
+              k7q::DecodeStatus::Ok);
+    width = info.geometry.width;
+    height = info.geometry.height;
+    const float black = float(2048u), white = float(65535u);
+    std::vector<float> levels(mosaic.size());
+    for (size_t i = 0; i < mosaic.size(); ++i)
+        levels[i] = (float(mosaic[i]) - black) / (white - black);
+    return levels;
+}
+
+// The HDR sample has highlights where the blends act: over a band its A exposure runs from black past its
+// white, which the X exposure, darker by the stops the clip records, holds whole.
+TEST(SampleGen, TheHdrSampleHasHighlightsEveryBlendActsOn)
+{
+    TempDir dir;
+    const std::string path = generate(dir.file("hdr"), {"--hdr"});
+    ASSERT_FALSE(path.empty());
+    ClipReader reader;
+    ASSERT_EQ(reader.open(path), LoadStatus::Ok);
+    ASSERT_EQ(reader.imageTrackCount(), 2u);
+    uint32_t width = 0, height = 0;
+    const std::vector<float> a = trackLevels(reader, 0, width, height);
+    const std::vector<float> x = trackLevels(reader, 1, width, height);
+    ASSERT_EQ(width, 128u);
+    const k7q::MetadataItem* stops = reader.clipMetadata().find("hdr_stops_over");
+    ASSERT_NE(stops, nullptr);
+    const float scale = std::exp2(stops->asFloat());
+    // The blend hands over from A to X between 0.35 and 1.2 of A's white, as its amount moves it.
+    int inWindow[3] = {0, 0, 0};
+    int clipped = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        clipped += a[i] >= 1.0f ? 1 : 0;
+        inWindow[0] += a[i] >= 0.35f && a[i] < 0.6f ? 1 : 0;
+        inWindow[1] += a[i] >= 0.6f && a[i] < 0.85f ? 1 : 0;
+        inWindow[2] += a[i] >= 0.85f && a[i] < 1.0f ? 1 : 0;
+        if (a[i] > 0.05f && a[i] < 1.0f) {
+            EXPECT_NEAR(x[i] * scale, a[i], 0.002f + 0.01f * a[i]) << i;
+        }
+    }
+    for (int part : inWindow)
+        EXPECT_GT(part, int(width)) << "too few highlights for the blends";
+    EXPECT_GT(clipped, int(width) * 4) << "no highlights that only X holds";
+    EXPECT_LT(*std::max_element(x.begin(), x.end()), 0.9f) << "X clips as well";
 }
 
 } // namespace

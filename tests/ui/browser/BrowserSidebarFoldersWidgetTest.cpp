@@ -69,6 +69,25 @@ TEST_F(BrowserSidebarFoldersWidgetTest, NoStoredListGivesHomeAndDesktopSavedAtOn
     EXPECT_EQ(again.paths(), seeds());
 }
 
+// A damaged stored entry is no folder: it is left out, and a list of nothing else takes the defaults.
+TEST_F(BrowserSidebarFoldersWidgetTest, DamagedStoredFoldersAreLeftOut)
+{
+    struct Case
+    {
+        QVariant stored;
+        QStringList shown;
+    };
+    for (Case const& c : {Case{QStringLiteral("-99999999999999999999"), seeds()},
+                          Case{QStringList{"-1", "", "media/u"}, seeds()},
+                          Case{QStringList{"/media/u/CARD", "-99999999999999999999"}, {"/media/u/CARD"}}}) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        TovaSettings().setValue(placesKey, c.stored);
+        BrowserSidebarFoldersWidget list;
+        EXPECT_EQ(list.paths(), c.shown);
+        EXPECT_EQ(stored(), c.shown);
+    }
+}
+
 TEST_F(BrowserSidebarFoldersWidgetTest, DroppedUrlsAreStoredWithoutTrailingSlashAndOnlyWhenLocal)
 {
     BrowserSidebarFoldersWidget list;

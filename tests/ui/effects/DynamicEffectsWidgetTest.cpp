@@ -1,6 +1,6 @@
 #include "ui/effects/DynamicEffectsWidget.h"
-#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TextFitCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include "EffectsTestSupport.h"
 
@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -261,10 +262,21 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
     QString const cube3d = write("Warm.cube", "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n"
                                               "0 0 0.5\n1 0 0.5\n0 1 0.5\n1 1 0.5\n");
     QString const cube1d = write("Curve.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    // As other tools write them: a title, comments and the unit domain.
+    QString const titled = write("Titled.cube", "# Created by a grading tool\nTITLE \"Print film\"\n"
+                                                "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\nLUT_1D_SIZE 2\n"
+                                                "0 0 0\n1 1 1\n");
+    QString const wide =
+        write("Wide.cube", "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 4 4 4\nLUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    QString const unsized = write("Unsized.cube", "0 0 0\n1 1 1\n");
     QString const notes = write("Notes.cube", "these are not numbers\n");
     QString const missing = folder.filePath(QStringLiteral("Gone.cube"));
     QString const why =
         QStringLiteral("The LUT %1 could not be read, so the picture is shown without it. %2");
+    QString const notA1DLut =
+        QStringLiteral("It is not a 1D LUT: a line is neither a keyword of its format nor the numbers of an "
+                       "entry, a number is "
+                       "not finite, its domain is not 0 to 1, or it holds fewer entries than its size says.");
     struct Case
     {
         char const* effect;
@@ -276,7 +288,12 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
         {"com.zarn.effect.lut3d", notes, QStringLiteral("It is not a 3D LUT file.")},
         {"com.zarn.effect.lut1d", cube1d, {}},
         {"com.zarn.effect.lut1d", missing, QStringLiteral("The file does not exist.")},
-        {"com.zarn.effect.lut1d", notes, QStringLiteral("Invalid file.")},
+        {"com.zarn.effect.lut1d", titled, {}},
+        {"com.zarn.effect.lut1d", notes, notA1DLut},
+        {"com.zarn.effect.lut1d", wide, notA1DLut},
+        {"com.zarn.effect.lut1d", unsized,
+         QStringLiteral("It gives no table size from 1 to 65536 before its values (in a .cube file, a "
+                        "LUT_1D_SIZE line).")},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.effect + (" " + c.path.toStdString()));
@@ -306,6 +323,10 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
             QCoreApplication::processEvents();
             EXPECT_EQ(path->toolTip(), c.path);
             EXPECT_TRUE(path->styleSheet().isEmpty());
+            // A file that is read shows no reason.
+            for (QLabel* label : editor->findChildren<QLabel*>()) {
+                EXPECT_FALSE(label->isVisibleTo(editor) && label->text().startsWith("Not used"));
+            }
             // Shown again unchanged, the file is not read again.
             editor->setEffect(lut);
             QThreadPool::globalInstance()->waitForDone();
@@ -322,6 +343,12 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 60000));
             EXPECT_EQ(path->toolTip(), why.arg(c.path, c.reason));
+            // The panel itself says why, not only the tip.
+            QLabel* shownWhy = nullptr;
+            for (QLabel* label : editor->findChildren<QLabel*>())
+                if (label->isVisibleTo(editor) && label->text() == QStringLiteral("Not used: ") + c.reason)
+                    shownWhy = label;
+            EXPECT_TRUE(shownWhy) << "the panel does not say why";
         }
         m_window.setCentralWidget(new QWidget);
     }

@@ -98,6 +98,10 @@ TEST_F(CdlFileWidgetTest, FailedLoadsAndResetsKeepWhatIsThere)
           Case{write("grade.txt", TwoCorrections), "only .cdl and .ccc files can be loaded."},
           Case{write("grade", TwoCorrections), "only .cdl and .ccc files can be loaded."},
           Case{write("empty.ccc", "<ColorCorrectionCollection/>"),
+               "it holds no colour correction that can be read."},
+          Case{write("flat.ccc",
+                     "<ColorCorrectionCollection><ColorCorrection id=\"f\"><SOPNode>"
+                     "<Power>0 0 0</Power></SOPNode></ColorCorrection></ColorCorrectionCollection>"),
                "it holds no colour correction that can be read."}}) {
         SCOPED_TRACE(c.path.toStdString());
         pellix::test::ModalScript script;

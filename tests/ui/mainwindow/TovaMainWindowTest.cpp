@@ -2,12 +2,14 @@
 // option blocks of the GPU start-up, the start from stored settings, the delayed layout save, the close
 // with a modified project, the consent answers, the one-time copy of the older store, and the stream
 // server and mode commands.
-#include "ui/app/PlxTestApplication.h"
-#include "support/CapturingLogSink.h"
-#include "support/HttpTestServer.h"
 #include "export/jobs/BatchTestJob.h"
+#include "support/CapturingLogSink.h"
+#include "support/ChildRun.h"
+#include "support/FailingDisk.h"
+#include "support/HttpTestServer.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
+#include "ui/app/PlxTestApplication.h"
 
 #include "camera/stream/StreamServer.h"
 #include "core/Logger.h"
@@ -50,6 +52,9 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -289,6 +294,65 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     QTest::qWait(700);
     EXPECT_EQ(window.saves.size(), 1);
     EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(base + 150, 900));
+}
+
+// A full disk while the preferences are written at quit keeps the file whole, and the user is told that
+// the session's changes were not saved, and why. The disk is a private tmpfs of a fresh child, mounted
+// for its main thread, which writes the store.
+TEST_F(TovaMainWindowTest, AFullDiskAtQuitSaysThePreferencesWereNotSaved)
+{
+    char const* const childVariable = "PELLIX_FULL_PREFERENCES_CHILD";
+    QString const testCase =
+        QStringLiteral("TovaMainWindowTest.AFullDiskAtQuitSaysThePreferencesWereNotSaved");
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        QTemporaryDir small;
+        pellix::test::ChildRun const run =
+            pellix::test::runCaseInChild(childVariable, testCase, {{"PELLIX_SMALL_DISK", small.path()}});
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        if (run.output.contains("a private tmpfs cannot be mounted here"))
+            GTEST_SKIP() << "a private tmpfs cannot be mounted here";
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+        return;
+    }
+    std::string const small = qEnvironmentVariable("PELLIX_SMALL_DISK").toStdString();
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "a private tmpfs cannot be mounted here";
+    QString const folder = QString::fromStdString(small);
+    QString const preferences = folder + "/Preferences.ini";
+    ASSERT_TRUE(QFile::copy(TovaSettings::App_Preferences_Path, preferences));
+    TovaSettings::App_Preferences_Path = preferences;
+    CountingWindow window;
+    window.init();
+    // The first layout settles and is written while there is room.
+    QTest::qWait(700);
+    window.saveSettings();
+    {
+        TovaSettings store;
+        store.sync();
+    }
+    QFile file(preferences);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const before = file.readAll();
+    file.close();
+    pellix::test::startFailing(pellix::test::FailingDisk::FullTmpfs, small);
+    window.resize(window.width() + 40, window.height() + 30);
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Preferences Not Saved"), QStringLiteral("OK"));
+    EXPECT_TRUE(window.close());
+    ASSERT_TRUE(script.done());
+    QString const said = script.seen()[0].text;
+    EXPECT_TRUE(said.startsWith(
+        QStringLiteral("The preferences could not be saved in %1: there is not enough space on "
+                       "the disk of %2: the preferences file needs ")
+            .arg(preferences, folder)))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(" are free. The changes made to them in this session are lost."))
+        << said.toStdString();
+    EXPECT_EQ(m_sink->count(1, said.toStdString()), 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 // Answers the save question of a modified project with the named button.

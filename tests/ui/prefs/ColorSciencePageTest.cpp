@@ -2,11 +2,12 @@
 
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
-#include "ui/prefs/ZarnTovaPreferencesColorSciencePage.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
+#include "ui/prefs/ZarnTovaPreferencesColorSciencePage.h"
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 
 namespace {
@@ -40,6 +41,21 @@ TEST_F(ColorSciencePageTest, AdvancedControlsAddTwoGammas)
         EXPECT_FALSE(page.transformBox()->isEnabled());
         EXPECT_EQ(page.transformBox()->getMidGreyNitsPercentWidget(), nullptr);
     }
+}
+
+TEST_F(ColorSciencePageTest, TheNoteOnStandAloneClipsIsSpelledRight)
+{
+    ZarnTovaPreferences preferences;
+    ZarnTovaPreferencesColorSciencePage page;
+    page.createWidgets();
+    page.setupWidgets(preferences);
+    QStringList notes;
+    for (QLabel const* label : page.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Note:")))
+            notes << label->text();
+    EXPECT_EQ(notes,
+              QStringList{QStringLiteral("Note: This specifies the default QLM2/Legacy pipeline controls for "
+                                         "clips not associated with a project.")});
 }
 
 TEST_F(ColorSciencePageTest, ARefusedOrMidGreyOnlyTransformIsNotWritten)

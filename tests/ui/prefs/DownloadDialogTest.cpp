@@ -247,7 +247,7 @@ TEST_F(DownloadDialogTest, AFullTemporaryDiskIsNamedWithTheRoomNeeded)
             "The update could not be saved: there is not enough space on the disk of " + small +
             ": the update needs " + c.needed;
         EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
-        EXPECT_NE(said.find(" MB are free."), std::string::npos) << said;
+        EXPECT_NE(said.find(" are free."), std::string::npos) << said;
     }
 }
 

@@ -63,7 +63,8 @@ public:
 
 TEST_F(UpdateCheckerTest, TheFeedQueryNamesThisSystem)
 {
-    EXPECT_TRUE(QRegularExpression("^linux\\d+\\.\\d+\\.\\d+-x64$").match(UpdateChecker::osQueryValue()).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression("^linux\\d+\\.\\d+\\.\\d+-x64$").match(UpdateChecker::osQueryValue()).hasMatch())
         << UpdateChecker::osQueryValue().toStdString();
     auto const checker = make();
     EXPECT_EQ(checker->feedUrl().query(), "os=" + UpdateChecker::osQueryValue());
@@ -237,6 +238,11 @@ TEST_F(UpdateCheckerTest, WithoutAFeedHostTheCheckerStaysInert)
     ASSERT_TRUE(box) << "the menu entry did nothing visible";
     EXPECT_FALSE(box->isModal());
     EXPECT_EQ(box->windowTitle(), "Check for updates");
-    EXPECT_TRUE(box->text().contains("Pellix Pro cannot check for updates: no update server is set"))
+    // In a user's words: what is missing and what to do, no setting's key.
+    EXPECT_TRUE(box->text().startsWith(
+        "Pellix Pro cannot check for updates: no update server is set up for this installation. Ask whoever "
+        "installed Pellix Pro"))
         << box->text().toStdString();
+    EXPECT_FALSE(box->text().contains(ZarnPreferences::updateFeedHost_key)) << box->text().toStdString();
+    EXPECT_FALSE(box->text().contains('"')) << box->text().toStdString();
 }

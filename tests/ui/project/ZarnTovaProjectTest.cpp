@@ -252,6 +252,101 @@ TEST_F(ZarnTovaProjectTest, MissingFileShowsTheBoxAndEmitsNothing)
     EXPECT_EQ(project->getName(), QStringLiteral("Gone"));
 }
 
+// A file that cannot give a project names why in one line of the box: a link that leads back to itself,
+// an empty file, a file cut short.
+TEST_F(ZarnTovaProjectTest, AProjectFileThatGivesNothingSaysWhyOnce)
+{
+    QString const loop = path(QStringLiteral("Loop.plx"));
+    ASSERT_EQ(::symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
+    QString const empty = path(QStringLiteral("Empty.plx"));
+    QString const cut = path(QStringLiteral("Cut.plx"));
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    savedProject(cut, 1);
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    struct Case
+    {
+        QString file;
+        QString said;
+    };
+    for (Case const& c :
+         {Case{loop,
+               QStringLiteral("The file \"%1\" cannot be opened: it is a symbolic link that leads back to "
+                              "itself.")
+                   .arg(loop)},
+          Case{empty, QStringLiteral("The project file %1 is empty.").arg(empty)},
+          Case{cut, QStringLiteral("The project file %1 is cut short: its list of contents is missing.")
+                        .arg(cut)}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        ZarnTovaProjectPtr const project = factory()->createProject();
+        ModalScript script;
+        script.answer(QStringLiteral("Error Loading Project"), QStringLiteral("OK"));
+        project->load(c.file);
+        ASSERT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_EQ(script.seen()[0].text, c.said);
+    }
+}
+
+// Two windows with one project: the second save over the file the first changed asks first, and either
+// answer keeps both windows' work somewhere; a window's own saves never ask.
+TEST_F(ZarnTovaProjectTest, ASaveOverAFileChangedSinceItWasReadAsksFirst)
+{
+    QString const file = path(QStringLiteral("Shared.plx"));
+    savedProject(file, 1);
+    auto const clipsIn = [](QString const& plx) {
+        return zipEntries(plx).filter(QStringLiteral(".VMK")).size();
+    };
+    for (bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "save as");
+        ZarnTovaProjectPtr const a = factory()->createProject();
+        ZarnTovaProjectPtr const b = factory()->createProject();
+        a->load(file);
+        b->load(file);
+        int const before = clipsIn(file);
+        addClips(a, 1);
+        {
+            ModalScript quiet;
+            ASSERT_TRUE(a->save());
+            addClips(a, 1);
+            ASSERT_TRUE(a->save());
+            EXPECT_TRUE(quiet.seen().empty());
+        }
+        ASSERT_EQ(clipsIn(file), before + 2);
+        addClips(b, 3);
+        QString const other = path(QStringLiteral("Other%1.plx").arg(int(overwrite)));
+        ModalScript script;
+        if (overwrite) {
+            script.answer(QStringLiteral("Project Changed on Disk"), QStringLiteral("Overwrite"));
+        } else {
+            script.answer(QStringLiteral("Project Changed on Disk"), QStringLiteral("Save As..."));
+            script.chooseFile(other);
+        }
+        ASSERT_TRUE(b->save());
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(script.seen()[0].text,
+                  QStringLiteral(
+                      "The project file \"%1\" was changed on disk after this window opened or saved it, "
+                      "by another window or program.\n\nOverwrite it with this window's project, losing "
+                      "those changes, or save this project under another name?")
+                      .arg(file));
+        EXPECT_FALSE(b->isModified());
+        if (overwrite) {
+            EXPECT_EQ(clipsIn(file), before + 3);
+            EXPECT_EQ(b->getPath(), file);
+        } else {
+            EXPECT_EQ(clipsIn(file), before + 2);
+            EXPECT_EQ(clipsIn(other), before + 3);
+            EXPECT_EQ(b->getPath(), other);
+        }
+    }
+}
+
 TEST_F(ZarnTovaProjectTest, UnreadableFilesFailWithTheErrorBoxAndNeverBecomeActive)
 {
     // A plain-XML legacy file is not recognised and fails on the bundle route; a marked file takes the
@@ -876,7 +971,7 @@ TEST_F(ZarnTovaProjectTest, AFailedSaveSaysWhyAndKeepsTheProjectWhereItsWorkIs)
         }
         if (QByteArray(c.reason) == "full") {
             EXPECT_TRUE(box.contains(fullText)) << box.toStdString();
-            EXPECT_TRUE(box.endsWith(" MB are free.")) << box.toStdString();
+            EXPECT_TRUE(box.endsWith(" are free.")) << box.toStdString();
         } else {
             EXPECT_TRUE(box.endsWith(readOnlyText)) << box.toStdString();
         }

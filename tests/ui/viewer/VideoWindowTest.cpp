@@ -171,6 +171,7 @@ protected:
         }
         qRegisterMetaType<ExportJobDescriptionPtr>("ExportJobDescriptionPtr");
         qRegisterMetaType<QList<VideoWindow::Clipptr_t>>("QList<Clipptr_t>");
+        qRegisterMetaType<VideoWindow::Clipptr_t>("Clipptr_t");
         pellix::test::startSharedTimelineContext(options);
     }
 
@@ -460,6 +461,25 @@ TEST_F(VideoWindowTest, DecodeModesRoundTripThroughThePreferencesFile)
     EXPECT_EQ(a.decode()->currentText(), "1/2");
     w->setModeVideoWindow(ModeStillsColor);
     EXPECT_EQ(a.decode()->currentText(), "1/4");
+}
+
+// A damaged decode mode in the file takes the default: 1/8 for motion, Full for stills.
+TEST_F(VideoWindowTest, ADamagedStoredDecodeModeTakesTheDefault)
+{
+    for (char const* stored : {"-99999999999999999999", "2", "16x"}) {
+        SCOPED_TRACE(stored);
+        {
+            QSettings ini(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
+            ini.setValue("player/player_mode", QString::fromLatin1(stored));
+            ini.setValue("player/player_stills_mode", QString::fromLatin1(stored));
+        }
+        auto w = make(PlayerTypeMain);
+        VideoWindowTestAccess a(*w);
+        EXPECT_EQ(a.decode()->currentText(), "1/8");
+        EXPECT_EQ(int(a.requested().clipMode), 8);
+        w->setModeVideoWindow(ModeStillsColor);
+        EXPECT_EQ(a.decode()->currentText(), "Full");
+    }
 }
 
 TEST_F(VideoWindowTest, StillsColourStoresEighthAsQuarterAndIgnoresUnlistedModes)
@@ -1294,6 +1314,18 @@ TEST_F(VideoWindowTest, StepsPassAFrameWhoseBlockIsDamagedAndTheClipSaysSo)
     auto const spinning = [&] {
         return w->view()->delayIndicator() && w->view()->delayIndicator()->isVisible();
     };
+    // The viewer tells the browser the moment it learns of the damage, as the main window joins them; the
+    // row is painted again then, not at the next click.
+    QSignalSpy found(w.get(), &VideoWindow::clipFoundDamaged);
+    QObject::connect(
+        w.get(), &VideoWindow::clipFoundDamaged, &browser,
+        [&browser](VideoWindow::Clipptr_t damaged) { browser.clipStateChanged(damaged->path()); });
+    QList<bool> repaintedWithMark;
+    QObject::connect(&browser, &QAbstractItemModel::dataChanged, &browser,
+                     [&](QModelIndex const& from, QModelIndex const&, QVector<int> const& roles) {
+                         if (from.row() == 0 && roles.contains(Qt::BackgroundRole))
+                             repaintedWithMark << row.data(Qt::BackgroundRole).canConvert<QBrush>();
+                     });
     ASSERT_TRUE(w->setTimelineFromClip(clip));
     ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
     for (uint64_t frame = 1; frame < 8; ++frame) {
@@ -1302,10 +1334,13 @@ TEST_F(VideoWindowTest, StepsPassAFrameWhoseBlockIsDamagedAndTheClipSaysSo)
         ASSERT_TRUE(waitForFrame(*w, nullptr, frame, true)) << "stopped at " << w->getFrame().frame;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 60000)) << "the spinner never stopped";
         EXPECT_EQ(error->isVisible(), frame == 4) << error->text().toStdString();
+        EXPECT_EQ(found.isEmpty(), frame < 4);
         if (frame == 4) {
             EXPECT_EQ(error->text(), clip->name() + ": this frame is damaged and cannot be shown");
             EXPECT_TRUE(a.clipNameLabel()->text().endsWith(QStringLiteral("(damaged)")))
                 << a.clipNameLabel()->text().toStdString();
+            ASSERT_FALSE(repaintedWithMark.isEmpty());
+            EXPECT_TRUE(repaintedWithMark.first());
         }
     }
     // Back over it with Left, and through it playing.

@@ -8,7 +8,14 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,6 +49,45 @@ TEST_F(WidgetsTest, WindowsDialogsAndMenusWearTheApplicationStyle)
     layout->addWidget(TovaWidgetFactory::newPushButton("Button"));
     plain.resize(100, 80);
     EXPECT_EQ(plain.grab().toImage().pixelColor(1, 1), QColor(38, 38, 38));
+}
+
+// The contrast ratio of two colours by their relative luminance, as the accessibility guidelines define it.
+double contrast(QColor const& a, QColor const& b)
+{
+    auto const luminance = [](QColor const& c) {
+        auto const linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    double const la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Selected names in the views of bins, the bin tree, the file browser, the preferences' page list and the
+// batch rows read at 4.5:1 against the selection, which still shows against the views' own background.
+TEST_F(WidgetsTest, SelectedTextReadsAgainstTheSelection)
+{
+    TovaApplicationStyle::ensureApplied();
+    QListView list;
+    QListWidget pages;
+    QTreeView tree;
+    QTableView table;
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&list, &pages, &tree, &table}) {
+        SCOPED_TRACE(view->metaObject()->className());
+        view->ensurePolished();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            QPalette const palette = view->palette();
+            QColor const selection = palette.color(group, QPalette::Highlight);
+            QColor const text = palette.color(group, QPalette::HighlightedText);
+            ASSERT_EQ(selection.alpha(), 255);
+            ASSERT_EQ(text.alpha(), 255);
+            EXPECT_GE(contrast(text, selection), 4.5)
+                << text.name().toStdString() << " on " << selection.name().toStdString();
+            EXPECT_GE(contrast(selection, palette.color(group, QPalette::Base)), 1.3);
+            EXPECT_GE(contrast(selection, palette.color(group, QPalette::AlternateBase)), 1.3);
+        }
+    }
 }
 
 TEST_F(WidgetsTest, AProgramsOwnStyleSheetIsNotReplacedByAPanelBuiltLater)

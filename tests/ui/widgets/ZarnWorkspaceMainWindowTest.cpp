@@ -182,6 +182,32 @@ void expectSame(MainWindow& restored, QList<int> const& leftToRight, QList<int> 
     EXPECT_EQ(restored.leftDock()->isCollapsed(), leftCollapsed);
 }
 
+// A stored geometry that is no size or point (a hand-edited or damaged file) takes the default, the
+// screen's available area, as an absent one does; never the window's minimum.
+TEST_F(ZarnWorkspaceMainWindowTest, ADamagedStoredGeometryTakesTheDefault)
+{
+    QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    QString const path = dir.filePath("Preferences.ini");
+    for (QString const& stored : {QStringLiteral("-99999999999999999999"), QStringLiteral("@Size(-5 -5)"),
+                                  QStringLiteral("@Point(3 4)")}) {
+        SCOPED_TRACE(stored.toStdString());
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QStringLiteral("[window]\nmainwindow\\main_size=%1\nmainwindow\\main_pos=%2\n")
+                           .arg(stored, stored == QLatin1String("@Point(3 4)") ? QStringLiteral("@Size(3 4)")
+                                                                               : stored)
+                           .toUtf8());
+        }
+        QSettings settings(path, QSettings::IniFormat);
+        MainWindow restored;
+        restored.move(area.topLeft() + QPoint(40, 30));
+        restored.loadSettings(settings, "motion_workspace");
+        EXPECT_EQ(restored.size(), area.size());
+        EXPECT_EQ(restored.pos(), area.topLeft());
+    }
+}
+
 TEST_F(ZarnWorkspaceMainWindowTest, EachWorkspaceKeepsItsLayoutInItsGroup)
 {
     arrange(window);

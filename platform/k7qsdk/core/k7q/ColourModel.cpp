@@ -274,6 +274,11 @@ float printingDensity(float x, double black, double white, double gamma)
 }
 } // namespace
 
+float pqWhiteOf(float peakNits)
+{
+    return std::clamp(std::isfinite(peakNits) ? peakNits : 10000.0f, 1.0f, 10000.0f) / 100.0f;
+}
+
 float encode(Transfer t, float x, float peakNits, const PrintingDensity& custom)
 {
     switch (t) {
@@ -293,7 +298,7 @@ float encode(Transfer t, float x, float peakNits, const PrintingDensity& custom)
         return x <= 0.0031308f ? 12.92f * x : 1.055f * std::pow(x, 1.0f / 2.4f) - 0.055f;
     case Transfer::Pq: {
         // 1.0 is 100 nits; the signal clips at the peak.
-        const float l = std::clamp(x * 100.0f, 0.0f, std::max(peakNits, 1.0f)) / 10000.0f;
+        const float l = std::clamp(x, 0.0f, pqWhiteOf(peakNits)) / 100.0f;
         const float m1 = 0.1593017578125f, m2 = 78.84375f;
         const float c1 = 0.8359375f, c2 = 18.8515625f, c3 = 18.6875f;
         const float p = std::pow(l, m1);

@@ -72,6 +72,8 @@ struct PrintingDensity
     double gamma = 0.6;
 };
 float encode(Transfer t, float x, float peakNits, const PrintingDensity& custom);
+// The linear value (1.0 is 100 nits) of an HDR-2084 display's peak, which its encoding clips at.
+float pqWhiteOf(float peakNits);
 
 } // namespace colour
 } // namespace k7q

@@ -164,8 +164,12 @@ float outputChannel(const DevelopSettings& s, int c, float x)
         t = t * (1.0f + tc) / (1.0f + tc * std::abs(t) / 6.0f);
         x = 0.18f * std::exp2(t);
     }
-    if (knee > 0.0f && x > knee)
-        x = knee + (1.0f - knee) * (1.0f - std::exp(-(x - knee) / (1.0f - knee)));
+    // Highlights roll off towards the display's white: 1.0 (100 nits) for a standard display, the peak
+    // asked for on an HDR-2084 one, which the encoding then clips at.
+    const float white = transfer == Transfer::Pq ? colour::pqWhiteOf(s.hdrPeakNits) : 1.0f;
+    const float from = knee * white;
+    if (knee > 0.0f && x > from)
+        x = from + (white - from) * (1.0f - std::exp(-(x - from) / (white - from)));
     float e = colour::encode(transfer, x, s.hdrPeakNits, {s.pdLogBlack, s.pdLogWhite, s.pdLogGamma});
     e = evalCurve(s.userCurve, e);
     e = evalCurve(s.curves[c], e);

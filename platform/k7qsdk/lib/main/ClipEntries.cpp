@@ -554,10 +554,11 @@ bool K7Q_ACM(void* h, unsigned long index, K7QSDK::IStringTransfer* out)
 
 bool K7Q_ADB(void* h, unsigned long index, K7QSDK::IStringTransfer* out)
 {
-    ClipHandle* c = openClip(h);
+    ClipHandle* c = ClipHandle::from(h);
     if (!c)
         return false;
-    std::vector<std::string> const notes = c->reader().openNotes();
+    // A clip the reader refused keeps the notes that say why.
+    std::vector<std::string> const notes = c->isOpen() ? c->reader().openNotes() : c->refusalNotes();
     return index < notes.size() && storeText(out, notes[index]);
 }
 

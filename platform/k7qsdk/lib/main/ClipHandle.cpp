@@ -21,15 +21,23 @@ k7q::LoadStatus ClipHandle::open(const char* path)
     std::lock_guard lock(mutex_);
     if (st != k7q::LoadStatus::Ok) {
         const int saved = errno;
+        refusalNotes_ = reader->openNotes();
         reader_.reset();
         opened_ = false;
         errno = saved;
         return st;
     }
+    refusalNotes_.clear();
     reader_ = std::move(reader);
     opened_ = true;
     path_ = path;
     return st;
+}
+
+std::vector<std::string> ClipHandle::refusalNotes() const
+{
+    std::lock_guard lock(mutex_);
+    return refusalNotes_;
 }
 
 void ClipHandle::close()

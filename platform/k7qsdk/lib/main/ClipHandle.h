@@ -40,6 +40,9 @@ public:
     int status() const { return isOpen() ? 0 : int(k7q::LoadStatus::NotOpened); }
     const k7q::ClipReader& reader() const { return *reader_; }
     std::shared_ptr<const k7q::ClipReader> readerRef() const;
+    // The reader's notes of the last open that failed, so that its caller can say why; empty once one
+    // succeeds.
+    std::vector<std::string> refusalNotes() const;
     const std::string& path() const { return path_; }
     std::string folder() const;
 
@@ -59,6 +62,7 @@ private:
     std::shared_ptr<k7q::ClipReader> reader_;
     std::atomic<bool> opened_{false};
     std::string path_;
+    std::vector<std::string> refusalNotes_;
     mutable std::mutex mutex_;
     std::shared_ptr<const PixelMaskSet> masks_ = std::make_shared<PixelMaskSet>();
     bool matchActive_ = false;

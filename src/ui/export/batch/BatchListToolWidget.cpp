@@ -10,9 +10,9 @@
 #include "prefs/TranscodeGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/export/batch/BatchListTable.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/ModeSettings.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -55,9 +56,7 @@ QString sendToProgram(int entry)
 } // namespace
 
 BatchListToolWidget::BatchListToolWidget(QWidget* parent)
-    : QWidget(parent),
-      m_table(new BatchListTable(this)),
-      m_model(new BatchListModel(this)),
+    : QWidget(parent), m_table(new BatchListTable(this)), m_model(new BatchListModel(this)),
       m_notifier(std::make_unique<GrowlNotification::GrowlNotifier>())
 {
     m_pause = fixedButton(QStringLiteral("Pause"), this);
@@ -95,12 +94,8 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    // Each narrow column at least as wide as its caption needs in this style, so that "Start Time" shows whole.
-    QHeaderView* const header = m_table->horizontalHeader();
-    header->ensurePolished();
-    for (auto const& [column, width] : {std::pair{0, 30}, std::pair{2, 60}, std::pair{3, 70}}) {
-        m_table->setColumnWidth(column, std::max(width, header->sectionSizeHint(column)));
-    }
+    m_table->horizontalHeader()->ensurePolished();
+    fitColumns();
     m_table->viewport()->installEventFilter(this);
 
     auto* column = new QVBoxLayout;
@@ -118,7 +113,8 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
     connect(m_table, &BatchListTable::showLogFileClicked, this, &BatchListToolWidget::onShowLogFile);
     connect(m_table, &BatchListTable::openInPhotoshopClicked, this, &BatchListToolWidget::onOpenInPhotoshop);
     connect(m_table, &BatchListTable::openInLightroomClicked, this, &BatchListToolWidget::onOpenInLightroom);
-    connect(m_table, &BatchListTable::openInAfterEffectsClicked, this, &BatchListToolWidget::onOpenInAfterEffects);
+    connect(m_table, &BatchListTable::openInAfterEffectsClicked, this,
+            &BatchListToolWidget::onOpenInAfterEffects);
     connect(m_table, &BatchListTable::openInPremiereClicked, this, &BatchListToolWidget::onOpenInPremiere);
     connect(m_table, &QAbstractItemView::clicked, this, &BatchListToolWidget::jobSelected);
     connect(m_table, &BatchListTable::jobSelectedSig, this, &BatchListToolWidget::jobSelected);
@@ -129,6 +125,8 @@ BatchListToolWidget::BatchListToolWidget(QWidget* parent)
             &BatchListToolWidget::jobSelected);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &BatchListToolWidget::onRowsInserted);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &BatchListToolWidget::onRowsRemoved);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &BatchListToolWidget::fitColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &BatchListToolWidget::fitColumns);
     connect(m_cancel, &QAbstractButton::clicked, this, &BatchListToolWidget::cancelBatchJob);
     connect(m_pause, &QAbstractButton::clicked, this, &BatchListToolWidget::toggleBatchJobPauseState);
     connect(m_clear, &QAbstractButton::clicked, this, &BatchListToolWidget::clearProcessedJobs);
@@ -191,6 +189,40 @@ void BatchListToolWidget::resizeEvent(QResizeEvent* event)
     if (twoRows != m_twoRows)
         arrangeButtons(twoRows);
     QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void BatchListToolWidget::fitColumns()
+{
+    QHeaderView* const header = m_table->horizontalHeader();
+    int last = header->count() - 1;
+    while (last > 0 && header->isSectionHidden(last))
+        --last;
+    if (last <= 0)
+        return;
+    // The narrow columns' least widths, whatever they hold.
+    auto const least = [](int column) { return column == 0 ? 30 : column == 2 ? 60 : column == 3 ? 70 : 0; };
+    std::vector<int> caption(std::size_t(last), 0), wanted(std::size_t(last), 0);
+    QAbstractItemView const* const view = m_table;
+    int total = 0;
+    for (int column = 0; column < last; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        caption[std::size_t(column)] = std::max(least(column), header->sectionSizeHint(column));
+        wanted[std::size_t(column)] = std::max(caption[std::size_t(column)], view->sizeHintForColumn(column));
+        total += wanted[std::size_t(column)];
+    }
+    int const room = m_table->viewport()->width() - header->sectionSizeHint(last);
+    for (int column = 0; column < last; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        int width = wanted[std::size_t(column)];
+        // Too narrow for every text: each column gives up its share, never below its caption.
+        if (total > room && total > 0)
+            width = std::max(caption[std::size_t(column)], int(qint64(width) * std::max(room, 0) / total));
+        if (m_table->columnWidth(column) != width)
+            m_table->setColumnWidth(column, width);
+    }
 }
 
 BatchListToolWidget::~BatchListToolWidget() = default;
@@ -208,7 +240,8 @@ void BatchListToolWidget::connectTo(QObject* preferences, QObject* viewer, QObje
         connect(m_model, SIGNAL(jobsAboutToBeResumed()), viewer, SLOT(exportAboutToBeResumed()));
     }
     connect(m_model,
-            QOverload<BatchJobPtr, BatchJob::JobStatus, BatchJob::JobStatus>::of(&BatchListModel::jobStatusChanged),
+            QOverload<BatchJobPtr, BatchJob::JobStatus, BatchJob::JobStatus>::of(
+                &BatchListModel::jobStatusChanged),
             this, &BatchListToolWidget::onJobStatusChanged);
     connect(m_model, &BatchListModel::jobFinished, this, &BatchListToolWidget::jobFinished);
     connect(m_model, &BatchListModel::batchFinished, this, &BatchListToolWidget::onBatchFinished);
@@ -218,7 +251,8 @@ void BatchListToolWidget::connectTo(QObject* preferences, QObject* viewer, QObje
     connect(m_model, &BatchListModel::jobsResumed, &manager, &BatchManager::cancelTimedPause);
     connect(&manager, &BatchManager::pauseRunningBatchJobs, m_model, &BatchListModel::pauseRunningBatchJobs,
             Qt::DirectConnection);
-    connect(&manager, &BatchManager::resumeRunningBatchJobs, m_model, &BatchListModel::resumeRunningBatchJobs);
+    connect(&manager, &BatchManager::resumeRunningBatchJobs, m_model,
+            &BatchListModel::resumeRunningBatchJobs);
     if (catcher)
         connect(catcher, SIGNAL(addBatchJob(BatchJobPtr)), m_model, SLOT(appendBatchJob(BatchJobPtr)));
 }
@@ -268,6 +302,7 @@ void BatchListToolWidget::toggleBatchJobPauseState()
 void BatchListToolWidget::setModeSetting(ModeSettings const& mode)
 {
     m_table->setColumnHidden(4, mode != ModeTranscode);
+    fitColumns();
 }
 
 void BatchListToolWidget::onTranscodeGuiSettingsChanged()
@@ -277,6 +312,7 @@ void BatchListToolWidget::onTranscodeGuiSettingsChanged()
 
 void BatchListToolWidget::onRowsInserted()
 {
+    fitColumns();
     emit jobCountChanged(m_model->getNumberOfActiveBatchJobs());
 }
 
@@ -317,11 +353,16 @@ void BatchListToolWidget::onShowLogFile(int row)
 QString BatchListToolWidget::sendToKey(int entry)
 {
     switch (entry) {
-    case Photoshop: return QStringLiteral("photoshop_program");
-    case Lightroom: return QStringLiteral("lightroom_program");
-    case AfterEffects: return QStringLiteral("after_effects_program");
-    case Premiere: return QStringLiteral("premiere_program");
-    default: return QString();
+    case Photoshop:
+        return QStringLiteral("photoshop_program");
+    case Lightroom:
+        return QStringLiteral("lightroom_program");
+    case AfterEffects:
+        return QStringLiteral("after_effects_program");
+    case Premiere:
+        return QStringLiteral("premiere_program");
+    default:
+        return QString();
     }
 }
 
@@ -334,11 +375,20 @@ void BatchListToolWidget::sendTo(int entry, QString const& path)
         return;
     }
     switch (entry) {
-    case Photoshop: AdobeInterop::openInPhotoshop(QStringList{path}); break;
-    case Lightroom: AdobeInterop::openInLightroom(QStringList{path}); break;
-    case AfterEffects: AdobeInterop::openInAfterEffects(QStringList{path}); break;
-    case Premiere: AdobeInterop::openInPremiere(QStringList{path}); break;
-    default: break;
+    case Photoshop:
+        AdobeInterop::openInPhotoshop(QStringList{path});
+        break;
+    case Lightroom:
+        AdobeInterop::openInLightroom(QStringList{path});
+        break;
+    case AfterEffects:
+        AdobeInterop::openInAfterEffects(QStringList{path});
+        break;
+    case Premiere:
+        AdobeInterop::openInPremiere(QStringList{path});
+        break;
+    default:
+        break;
     }
 }
 
@@ -377,10 +427,11 @@ void BatchListToolWidget::onOpenInPremiere(int row)
 
 void BatchListToolWidget::moveJob(bool up)
 {
-    if (!m_lastSelected.isValid() || !m_table->selectionModel()->isRowSelected(m_lastSelected.row(), QModelIndex()))
+    if (!m_lastSelected.isValid() ||
+        !m_table->selectionModel()->isRowSelected(m_lastSelected.row(), QModelIndex()))
         return;
-    QModelIndex const moved =
-        up ? m_model->moveBatchJobUpInQueue(m_lastSelected) : m_model->moveBatchJobDownInQueue(m_lastSelected);
+    QModelIndex const moved = up ? m_model->moveBatchJobUpInQueue(m_lastSelected)
+                                 : m_model->moveBatchJobDownInQueue(m_lastSelected);
     if (!moved.isValid())
         return;
     m_lastSelected = moved;
@@ -415,7 +466,8 @@ void BatchListToolWidget::onClearWidgetStatus()
 
 void BatchListToolWidget::onBatchFinished()
 {
-    m_notifier->notify(QStringLiteral("Batch Finished"), QStringLiteral("All current export jobs have finished!"));
+    m_notifier->notify(QStringLiteral("Batch Finished"),
+                       QStringLiteral("All current export jobs have finished!"));
 }
 
 void BatchListToolWidget::jobFinished(BatchJobPtr job)
@@ -428,7 +480,8 @@ void BatchListToolWidget::jobFinished(BatchJobPtr job)
         sendTo(Lightroom, job->getFolder());
 }
 
-void BatchListToolWidget::onJobStatusChanged(BatchJobPtr job, BatchJob::JobStatus, BatchJob::JobStatus newStatus)
+void BatchListToolWidget::onJobStatusChanged(BatchJobPtr job, BatchJob::JobStatus,
+                                             BatchJob::JobStatus newStatus)
 {
     if (!job)
         return;

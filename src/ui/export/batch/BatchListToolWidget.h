@@ -87,6 +87,9 @@ private:
     // The buttons in one row where they fit; in a narrow side Cancel, Abort All and Clear List go to a
     // second row, so that none covers another.
     void arrangeButtons(bool twoRows);
+    // Every column but the last as wide as its caption and its texts need, the last taking the rest; where
+    // the table is too narrow for that, the columns share what there is.
+    void fitColumns();
     int oneRowWidth() const;
     int twoRowsWidth() const;
     // Starts the program the entry's setting names with the path; without one the path goes to the

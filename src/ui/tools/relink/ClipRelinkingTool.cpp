@@ -37,11 +37,18 @@ ClipRelinkingTool::ClipRelinkingTool(QWidget* parent)
     m_table->verticalHeader()->setSectionsClickable(false);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // A row that stays open says why in its cell: the text wraps and the row grows to hold it whole.
+    m_table->setWordWrap(true);
+    m_table->setTextElideMode(Qt::ElideNone);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_table,
+            [this] { m_table->resizeRowsToContents(); });
     connect(m_table, &QAbstractItemView::doubleClicked, this, &ClipRelinkingTool::onTableDoubleClick);
 
-    m_help->setText(tr("Double click on an entry to select a file.\nIf the filenames match, the relinker will "
-                       "attempt to update all Original paths below the selected \nuntil no further matches are "
-                       "found."));
+    m_help->setText(
+        tr("Double click on an entry to select a file.\nIf the filenames match, the relinker will "
+           "attempt to update all Original paths below the selected \nuntil no further matches are "
+           "found."));
     TovaPushButton* search = TovaWidgetFactory::newPushButton(tr("Search..."), this);
     search->setFixedSize(90, 28);
     connect(search, &QPushButton::clicked, this, &ClipRelinkingTool::onSearchClicked);
@@ -78,7 +85,8 @@ void ClipRelinkingTool::onImportLoadEditEntries(import::EditEntryList* entries)
 void ClipRelinkingTool::onTableDoubleClick(QModelIndex const& index)
 {
     QString const chosen = TovaWidgetFactory::getOpenFileName(
-        tr("Select File"), m_lastFile, QStringLiteral("PELLIX Clip File (*.K7Q *.DPX *.TIF *.TIFF *.WAV *.MP3)"));
+        tr("Select File"), m_lastFile,
+        QStringLiteral("PELLIX Clip File (*.K7Q *.DPX *.TIF *.TIFF *.WAV *.MP3)"));
     if (chosen.isEmpty())
         return;
     m_model->setData(m_model->index(index.row(), 1), chosen, Qt::EditRole);

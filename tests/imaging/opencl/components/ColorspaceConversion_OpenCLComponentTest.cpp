@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace ocltest;
 using pixel::ColorSpace;
@@ -124,36 +127,84 @@ void expectSameConversion(OpenCL::Context* cl, Context& processing, const HostIm
     EXPECT_TRUE(samplesAgree(*expected, *converted, 1)) << pair;
 }
 
-// Every pair of the enumerations (0, none, included): the curves with one gamut and across two gamuts, and
-// the gamuts with fixed curves.
-TEST(ColorspaceConversion_OpenCLComponentTest, EveryPairConvertsOnBothTwinsOrOnNeither)
+const int kLastGamma = static_cast<int>(Gamma::LIMITED_CONTRAST6);
+const int kLastGamut = static_cast<int>(Gamut::CAMERARGB);
+
+// The pairs of the walk below that start from one curve (with one gamut and across two gamuts) and from
+// one gamut (with fixed curves).
+std::vector<std::pair<ColorSpace, ColorSpace>> pairsFromCurve(int a)
+{
+    std::vector<std::pair<ColorSpace, ColorSpace>> pairs;
+    for (int b = 0; b <= kLastGamma; ++b)
+        for (Gamut target : {Gamut::REC709, Gamut::DCI_P3})
+            pairs.push_back({{Gamut::REC709, Gamma(a)}, {target, Gamma(b)}});
+    return pairs;
+}
+std::vector<std::pair<ColorSpace, ColorSpace>> pairsFromGamut(int a)
+{
+    std::vector<std::pair<ColorSpace, ColorSpace>> pairs;
+    for (int b = 0; b <= kLastGamut; ++b)
+        pairs.push_back({{Gamut(a), Gamma::GAMMA22}, {Gamut(b), Gamma::ZARNLOG}});
+    // Into the steep foot of the Rec.709 curve, where a code of the matrix sum is several of the output.
+    for (Gamma curve : {Gamma::GAMMA22, Gamma::ZARNLOG})
+        pairs.push_back({{Gamut(a), curve}, {Gamut::REC709, Gamma::REC709}});
+    return pairs;
+}
+
+// Not an empty walk: most curve pairs and the gamuts with a matrix convert.
+TEST(ColorspaceConversion_OpenCLComponentTest, TheWalkOfEveryPairHoldsConversionsAndRefusals)
+{
+    WalkResult curves, gamuts;
+    for (int a = 0; a <= kLastGamma; ++a)
+        for (auto const& [from, to] : pairsFromCurve(a))
+            ++(pixel::isConversionSupported(from, to) ? curves.converted : curves.refused);
+    for (int a = 0; a <= kLastGamut; ++a)
+        for (auto const& [from, to] : pairsFromGamut(a))
+            ++(pixel::isConversionSupported(from, to) ? gamuts.converted : gamuts.refused);
+    EXPECT_GT(curves.converted, 100);
+    EXPECT_GT(gamuts.converted, 40);
+    EXPECT_GT(curves.refused, 100);
+}
+
+// Every pair of the enumerations (0, none, included), a case for each source curve and each source gamut:
+// each case builds its own programs, which a cold kernel cache compiles one by one.
+struct WalkStart
+{
+    bool gamut;
+    int value;
+};
+
+class ColorspaceWalkTest : public ::testing::TestWithParam<WalkStart>
+{
+};
+
+TEST_P(ColorspaceWalkTest, EveryPairConvertsOnBothTwinsOrOnNeither)
 {
     REQUIRE_OPENCL(cl);
     Context processing(3);
     pellix::test::LogCapture quiet;
     const auto frame = walkFrame();
-    const int lastGamma = static_cast<int>(Gamma::LIMITED_CONTRAST6);
-    const int lastGamut = static_cast<int>(Gamut::CAMERARGB);
-    WalkResult curves, gamuts;
-    for (int a = 0; a <= lastGamma; ++a)
-        for (int b = 0; b <= lastGamma; ++b)
-            for (Gamut target : {Gamut::REC709, Gamut::DCI_P3})
-                expectSameConversion(cl, processing, *frame, {Gamut::REC709, Gamma(a)}, {target, Gamma(b)},
-                                     curves);
-    for (int a = 0; a <= lastGamut; ++a) {
-        for (int b = 0; b <= lastGamut; ++b)
-            expectSameConversion(cl, processing, *frame, {Gamut(a), Gamma::GAMMA22},
-                                 {Gamut(b), Gamma::ZARNLOG}, gamuts);
-        // Into the steep foot of the Rec.709 curve, where a code of the matrix sum is several of the output.
-        for (Gamma curve : {Gamma::GAMMA22, Gamma::ZARNLOG})
-            expectSameConversion(cl, processing, *frame, {Gamut(a), curve}, {Gamut::REC709, Gamma::REC709},
-                                 gamuts);
-    }
-    // Not an empty walk: most curve pairs and the gamuts with a matrix convert.
-    EXPECT_GT(curves.converted, 100);
-    EXPECT_GT(gamuts.converted, 40);
-    EXPECT_GT(curves.refused, 100);
+    WalkResult result;
+    auto const start = GetParam();
+    for (auto const& [from, to] : start.gamut ? pairsFromGamut(start.value) : pairsFromCurve(start.value))
+        expectSameConversion(cl, processing, *frame, from, to, result);
 }
+
+std::vector<WalkStart> walkStarts()
+{
+    std::vector<WalkStart> starts;
+    for (int a = 0; a <= kLastGamma; ++a)
+        starts.push_back({false, a});
+    for (int a = 0; a <= kLastGamut; ++a)
+        starts.push_back({true, a});
+    return starts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, ColorspaceWalkTest, ::testing::ValuesIn(walkStarts()),
+                         [](const ::testing::TestParamInfo<WalkStart>& info) {
+                             return std::string(info.param.gamut ? "FromGamut" : "FromCurve") +
+                                    std::to_string(info.param.value);
+                         });
 
 double srgbEncode(double l)
 {

@@ -3,19 +3,19 @@
 #include "export/jobs/BatchTestJob.h"
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
+#include "clip/kinds/LazyClip.h"
 #include "core/TovaSettings.h"
-#include "export/jobs/BatchManager.h"
 #include "export/catcher/ExportJobCatcher.h"
+#include "export/jobs/BatchListModel.h"
+#include "export/jobs/BatchManager.h"
 #include "prefs/TranscodeGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
-#include "clip/kinds/LazyClip.h"
-#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListTable.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
-#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TextFitCheck.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QContextMenuEvent>
@@ -27,9 +27,10 @@
 #include <QMutex>
 #include <QScrollBar>
 #include <QSet>
-#include <QWheelEvent>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -88,7 +89,8 @@ protected:
     {
         job->finish(std::move(statuses));
         ASSERT_TRUE(job->wait(20000));
-        ASSERT_TRUE(processUntil([&] { return !panel.model()->getBatchJobIndex(job->getJobId()).isValid(); }));
+        ASSERT_TRUE(
+            processUntil([&] { return !panel.model()->getBatchJobIndex(job->getJobId()).isValid(); }));
     }
     TovaPushButton* button(QString const& text)
     {
@@ -124,7 +126,8 @@ protected:
             menu->close();
         });
         QPoint const local = cellCenter(row, 1);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, local, panel.table()->viewport()->mapToGlobal(local));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, local,
+                                panel.table()->viewport()->mapToGlobal(local));
         QApplication::sendEvent(panel.table()->viewport(), &event);
         return texts;
     }
@@ -180,7 +183,8 @@ TEST_F(BatchListToolWidgetTest, ButtonsFollowTheSelectedJob)
     EXPECT_EQ(rows.first().row(), 0);
 
     // Below the last row the selection and the buttons reset.
-    QTest::mouseClick(panel.table()->viewport(), Qt::LeftButton, {}, QPoint(20, panel.table()->viewport()->height() - 3));
+    QTest::mouseClick(panel.table()->viewport(), Qt::LeftButton, {},
+                      QPoint(20, panel.table()->viewport()->height() - 3));
     EXPECT_TRUE(panel.table()->selectionModel()->selectedRows(0).isEmpty());
     EXPECT_FALSE(button("batchListUpButton")->isEnabled());
     EXPECT_FALSE(button("Pause")->isEnabled());
@@ -247,7 +251,8 @@ TEST_F(BatchListToolWidgetTest, JobEndsNotifyAndGoToTheDailyLog)
     panel.model()->jobUpdateTimeout();
     finish(failing, {S::Error, S::FinishedWithError});
     QCoreApplication::processEvents();
-    QString const message = QStringLiteral("DPX export job #%1 of %2 finished").arg(failing->getJobId()).arg(failing->getName());
+    QString const message =
+        QStringLiteral("DPX export job #%1 of %2 finished").arg(failing->getJobId()).arg(failing->getName());
     EXPECT_EQ(posted(), (QStringList{"Export Error: " + message + " with error."}));
     QStringList lines = logText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
@@ -257,7 +262,8 @@ TEST_F(BatchListToolWidgetTest, JobEndsNotifyAndGoToTheDailyLog)
     panel.model()->jobUpdateTimeout();
     finish(good, {S::Finished});
     panel.model()->jobUpdateTimeout();
-    QString const goodMessage = QStringLiteral("DPX export job #%1 of %2 finished").arg(good->getJobId()).arg(good->getName());
+    QString const goodMessage =
+        QStringLiteral("DPX export job #%1 of %2 finished").arg(good->getJobId()).arg(good->getName());
     EXPECT_EQ(posted().mid(1), (QStringList{"Export Finished: " + goodMessage + " successfully!",
                                             "Batch Finished: All current export jobs have finished!"}));
 
@@ -267,7 +273,8 @@ TEST_F(BatchListToolWidgetTest, JobEndsNotifyAndGoToTheDailyLog)
     panel.model()->jobUpdateTimeout();
     panel.model()->cancelBatchJob(panel.model()->index(3, 0));
     panel.model()->cancelBatchJob(panel.model()->index(2, 0));
-    ASSERT_TRUE(processUntil([&] { return !panel.model()->getBatchJobIndex(aborted->getJobId()).isValid(); }));
+    ASSERT_TRUE(
+        processUntil([&] { return !panel.model()->getBatchJobIndex(aborted->getJobId()).isValid(); }));
     lines = logText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[2].contains("ABORTED"));
@@ -282,11 +289,13 @@ TEST_F(BatchListToolWidgetTest, ALogLineHasItsFieldWidths)
     job->setPresetName("Web");
     job->setStatus(S::Finished);
     QString const id = QString::number(job->getJobId());
-    QString const expected = "14:05:40" + QString(8 - id.size(), ' ') + id + QString(7, ' ') + '\t' + "FINISHED" +
-                             QString(8, ' ') + "A001_C002\tTIFF\tWeb\t" + job->getStarttime() + '\n';
+    QString const expected = "14:05:40" + QString(8 - id.size(), ' ') + id + QString(7, ' ') + '\t' +
+                             "FINISHED" + QString(8, ' ') + "A001_C002\tTIFF\tWeb\t" + job->getStarttime() +
+                             '\n';
     EXPECT_EQ(BatchListToolWidget::batchLogLine(*job, QTime(14, 5, 40)), expected);
     job->setStatus(S::FinishedWithError);
-    EXPECT_TRUE(BatchListToolWidget::batchLogLine(*job, QTime(1, 2, 3)).contains("\tERROR FINISHED  A001_C002"));
+    EXPECT_TRUE(
+        BatchListToolWidget::batchLogLine(*job, QTime(1, 2, 3)).contains("\tERROR FINISHED  A001_C002"));
     EXPECT_EQ(QFileInfo(BatchListToolWidget::batchLogFile(QDate(2024, 3, 17))).fileName(),
               QStringLiteral("BatchExport-170324.txt"));
 
@@ -322,7 +331,6 @@ TEST_F(BatchListToolWidgetTest, SendToStartsTheProgramWithThePathAsOneArgument)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "1\n" + output + "\n");
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned")));
 }
-
 
 namespace {
 
@@ -362,7 +370,8 @@ TEST_F(BatchListToolWidgetTest, ConnectToWiresTheViewerAndThePauseManager)
 
     job->finish({S::Finished});
     ASSERT_TRUE(job->wait(20000));
-    ASSERT_TRUE(processUntil([&] { return !connected.model()->getBatchJobIndex(job->getJobId()).isValid(); }));
+    ASSERT_TRUE(
+        processUntil([&] { return !connected.model()->getBatchJobIndex(job->getJobId()).isValid(); }));
     connected.model()->jobUpdateTimeout();
     EXPECT_EQ(viewer.paused, 1);
 }
@@ -452,6 +461,42 @@ TEST_F(BatchListToolWidgetTest, EveryHeaderCaptionShowsWhole)
         QString const caption = styled.model()->headerData(column, Qt::Horizontal).toString();
         SCOPED_TRACE(caption.toStdString());
         EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+    }
+}
+
+// The list as wide as it is on a 1920 and on a 1366 wide screen: a clip's name, its start and its preset show
+// whole beside the details, which take what is left.
+TEST_F(BatchListToolWidgetTest, EveryRowsTextsShowWholeWhereThereIsRoom)
+{
+    TovaApplicationStyle::ensureApplied();
+    BatchListToolWidget styled;
+    styled.show();
+    JobPtr const job = testJob();
+    jobs.push_back(job);
+    job->setName(QStringLiteral("A001_C001_0101AB_001"));
+    job->setPresetName(QStringLiteral("Dailies ProRes 422 HQ"));
+    styled.model()->appendBatchJob(job);
+    for (int width : {1500, 1040}) {
+        SCOPED_TRACE(width);
+        styled.resize(width, 300);
+        QCoreApplication::processEvents();
+        QTableView* const table = styled.table();
+        for (int column : {1, 2, 3}) {
+            QModelIndex const cell = styled.model()->index(0, column);
+            ASSERT_TRUE(column == 2 || !cell.data().toString().isEmpty()) << column;
+            // The one-line width the cell's delegate asks for, against the cell's width.
+            QStyleOptionViewItem option;
+            option.initFrom(table->viewport());
+            option.font = table->font();
+            option.fontMetrics = QFontMetrics(table->font());
+            int const needed = table->itemDelegate(cell)->sizeHint(option, cell).width();
+            EXPECT_LE(needed, table->visualRect(cell).width())
+                << styled.model()->headerData(column, Qt::Horizontal).toString().toStdString() << " "
+                << cell.data().toString().toStdString();
+        }
+        // Nothing is taken from the details to no purpose: they keep the rest.
+        int const last = styled.model()->columnCount() - 1;
+        EXPECT_GE(table->columnWidth(last), table->horizontalHeader()->sectionSizeHint(last));
     }
 }
 

@@ -10,12 +10,12 @@
 #include "clip/kinds/SourceGraphRun.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
+#include "frames/Context.h"
+#include "frames/FrameContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
 #include "look/K7QClipLookSettings.h"
 #include "support/QtPrinters.h"
-#include "frames/Context.h"
-#include "frames/FrameContext.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -96,8 +96,9 @@ public:
     }
     ~Developer() { m_decoding.shutdown(); }
 
-    // The mean 16-bit code of the frame's samples; negative when it did not develop.
-    double mean(TOVA::K7QClip& clip, std::uint64_t frame)
+    // The mean 16-bit code of the frame's samples, from the given share of its rows down; negative when it
+    // did not develop.
+    double mean(TOVA::K7QClip& clip, std::uint64_t frame, double fromRows = 0.0)
     {
         if (!m_ready)
             return -1.0;
@@ -120,10 +121,11 @@ public:
         auto const bytes = pellix::test::pixelBytes(*capture->image);
         auto const* samples = reinterpret_cast<std::uint16_t const*>(bytes.data());
         std::size_t const count = bytes.size() / 2;
+        std::size_t const first = std::size_t(double(count) * fromRows);
         double sum = 0.0;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = first; i < count; ++i)
             sum += samples[i];
-        return count ? sum / double(count) : -1.0;
+        return count > first ? sum / double(count - first) : -1.0;
     }
 
 private:
@@ -168,11 +170,13 @@ TEST_F(HdrWidgetTest, AGeneratedHdrClipOffersTheBlendsAndDevelopsEach)
     // Darker by the stops the file records: the X frame develops as the A frame does that many stops down.
     float const stops = clip->getMetadata()->getItem(ClipMetadata::HdrStopsOver).value.toFloat();
     EXPECT_GT(stops, 0.0f);
+    // Below the sample's band of highlights, which A clips and X holds.
+    double const xBelow = developer.mean(*clip, 0, 0.25);
     choose(0);
     clip->getK7QLookSettings()->getIps()->ExposureCompensation = -stops;
-    double const aStopsDown = developer.mean(*clip, 0);
+    double const aStopsDown = developer.mean(*clip, 0, 0.25);
     clip->getK7QLookSettings()->getIps()->ExposureCompensation = 0.0f;
-    EXPECT_NEAR(x, aStopsDown, 0.005 * aStopsDown) << "A " << a << " X " << x;
+    EXPECT_NEAR(xBelow, aStopsDown, 0.005 * aStopsDown) << "A " << a << " X " << x;
 
     // Simple Blend lies between the two and moves toward A with its bias, as typed into the panel.
     auto blendWithBias = [&](double bias) {
@@ -190,6 +194,31 @@ TEST_F(HdrWidgetTest, AGeneratedHdrClipOffersTheBlendsAndDevelopsEach)
     EXPECT_GT(towardA, even);
     EXPECT_LT(towardX, even);
     EXPECT_FLOAT_EQ(settings->getBias(), -0.5f);
+
+    // Sennavel takes the highlights A clipped from X, more or less as its amount says; exposure down, as a
+    // colourist grades such a clip, so that the highlights come into view.
+    clip->getK7QLookSettings()->getIps()->ExposureCompensation = -4.0f;
+    choose(0);
+    double const aDown = developer.mean(*clip, 0);
+    auto sennavelWith = [&](double amount) {
+        m_widget->highlightCompressionSpinBox()->setValue(amount);
+        emit m_widget->highlightCompressionSpinBox()->editingFinished();
+        return developer.mean(*clip, 0);
+    };
+    choose(3);
+    EXPECT_EQ(settings->getHdrSetting(), HdrBlendSettings::Sennavel);
+    double const least = sennavelWith(-1.0);
+    double const middle = sennavelWith(0.0);
+    double const most = sennavelWith(1.0);
+    EXPECT_FLOAT_EQ(settings->getBias(), 1.0f);
+    for (double const sennavel : {least, middle, most}) {
+        EXPECT_GT(std::abs(sennavel - aDown), 20.0) << "Sennavel " << sennavel << " is the A frame " << aDown;
+        EXPECT_GT(sennavel, 0.0);
+    }
+    EXPECT_GT(std::abs(most - least), 20.0) << "the amount changed nothing: " << least << " " << most;
+    clip->getK7QLookSettings()->getIps()->ExposureCompensation = 0.0f;
+    choose(2);
+    blendWithBias(-0.5);
 
     // The choice reaches the sidecar, and a fresh clip of the same file reads it back.
     QString const sidecar = QString::fromStdString(m_dir.path()) + QStringLiteral("/hdr.VMK");

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 
@@ -287,11 +288,12 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
             if (tree.expected.at(i).isEmpty()) {
                 // The open row says why it stays open, in the cell and in its tooltip.
                 QModelIndex const cell = tool.model()->index(i, 1);
-                QString const why = QString::fromLatin1(tree.name) == QLatin1String("one of two folders left")
-                                        ? QStringLiteral("fits another clip of the same name at least as well; "
-                                                         "choose the right one.")
-                                        : QStringLiteral("2 files named A001_C002_001.K7Q fit the recorded "
-                                                         "folders equally well; choose the right one.");
+                QString const why =
+                    QString::fromLatin1(tree.name) == QLatin1String("one of two folders left")
+                        ? QStringLiteral("fits another clip of the same name at least as well; "
+                                         "choose the right one.")
+                        : QStringLiteral("2 files named A001_C002_001.K7Q fit the recorded "
+                                         "folders equally well; choose the right one.");
                 EXPECT_TRUE(cell.data().toString().startsWith(ClipRelinkingModel::NoFileSelected))
                     << cell.data().toString().toStdString();
                 EXPECT_TRUE(cell.data().toString().endsWith(why)) << cell.data().toString().toStdString();
@@ -309,6 +311,52 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
                 << opened->getRightClip()->name().toStdString();
         }
     }
+}
+
+// A row left open shows its whole reason in its cell, wrapped, in a dialog as wide as either screen gives it.
+TEST_F(ClipRelinkingTest, AnOpenRowShowsItsWholeReason)
+{
+    PreferencesFile const prefs(QString::fromStdString(m_dir.path()) + QStringLiteral("/open.ini"));
+    touch(QStringLiteral("copies/first/A001_C002_001.K7Q"));
+    touch(QStringLiteral("copies/second/A001_C002_001.K7Q"));
+    Reference const open = reference(QStringLiteral("/gone/x/A001_C002_001.K7Q"));
+    QSettings(prefs.path, QSettings::IniFormat)
+        .setValue(QStringLiteral("import/import_sources"), QStringList{root() + QStringLiteral("/copies")});
+    ClipRelinkingTool tool;
+    OnModal<RelinkerSearchDialog> search([](RelinkerSearchDialog* dialog) {
+        TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>())->click();
+    });
+    int checked = 0;
+    OnModal<ClipRelinkingTool> driver([&](ClipRelinkingTool* dialog) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Search..."))
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTableView* const table = dialog->table();
+        QModelIndex const cell = dialog->model()->index(0, 1);
+        ASSERT_TRUE(cell.data().toString().endsWith(QStringLiteral("choose the right one.")))
+            << cell.data().toString().toStdString();
+        // The room the relinker has on a 1920 x 1080 and on a 1366 x 768 screen.
+        for (QSize const size : {QSize(1200, 700), QSize(760, 480)}) {
+            SCOPED_TRACE(size.width());
+            dialog->resize(size);
+            QCoreApplication::processEvents();
+            QStyleOptionViewItem option;
+            option.initFrom(table->viewport());
+            option.font = table->font();
+            option.fontMetrics = QFontMetrics(table->font());
+            option.features |= QStyleOptionViewItem::WrapText;
+            QRect const room = table->visualRect(cell);
+            option.rect = QRect(0, 0, room.width(), 1 << 20);
+            QSize const needed = table->itemDelegate(cell)->sizeHint(option, cell);
+            EXPECT_LE(needed.height(), room.height()) << "the reason is cut in its cell";
+            EXPECT_LE(room.bottom(), table->viewport()->height()) << "the row runs out of the table";
+            ++checked;
+        }
+        dialog->reject();
+    });
+    tool.onProjectLoadFileMap({open.item});
+    ASSERT_EQ(driver.runs, 1);
+    EXPECT_EQ(checked, 2);
 }
 
 // Two sequences of the same file names in sibling folders, in a bin, the tree moved two levels down: after
