@@ -1,8 +1,5 @@
 #include "imaging/opencl/OCLAPI.h"
 
-#include "platform/os/UsableCpuCount.h"
-
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -24,31 +21,6 @@ cl_mem CL_API_CALL missingCreateImage2D(cl_context, cl_mem_flags, const cl_image
 {
     return nullptr;
 }
-
-// The CPU driver starts a thread for each core of the machine unless told how many when it starts: a
-// process given a few CPUs (taskset, a container's quota) would hold the others idle. Told only for its
-// start, so that programs this one starts size their own from the CPUs they are given; a count the user
-// set stands.
-class CpuDriverSizedToGivenCpus
-{
-public:
-    CpuDriverSizedToGivenCpus() : mSet(std::getenv(kName) == nullptr)
-    {
-        if (mSet)
-            ::setenv(kName, std::to_string(zarn::os::usableCpuCount()).c_str(), 0);
-    }
-    ~CpuDriverSizedToGivenCpus()
-    {
-        if (mSet)
-            ::unsetenv(kName);
-    }
-    CpuDriverSizedToGivenCpus(const CpuDriverSizedToGivenCpus&) = delete;
-    CpuDriverSizedToGivenCpus& operator=(const CpuDriverSizedToGivenCpus&) = delete;
-
-private:
-    static constexpr const char* kName = "POCL_MAX_PTHREAD_COUNT";
-    bool mSet;
-};
 
 using EntryMap = std::map<std::string, void*>;
 
@@ -118,7 +90,6 @@ void OCLAPI_1_0::attach_1_0()
     attached = true;
     // The first call makes the driver initialise before any other entry is used.
     if (auto probe = reinterpret_cast<decltype(&::clGetPlatformIDs)>(resolve("clGetPlatformIDs"))) {
-        const CpuDriverSizedToGivenCpus sized;
         cl_uint count = 0;
         probe(0, nullptr, &count);
     }
