@@ -238,7 +238,7 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                     fileToOpen.clear();
                 if (!fileToOpen.isEmpty())
                     app.openFile(fileToOpen);
-                exitCode = app.exec();
+                exitCode = terminationSignals.exec();
             } catch (std::exception const& e) {
                 reportFatal(e.what());
                 exitCode = 1;

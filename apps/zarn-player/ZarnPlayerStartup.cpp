@@ -153,7 +153,7 @@ int zarnPlayerMain(int argc, char** argv)
                                    handover.errorString().toLocal8Bit().constData());
         window->show();
         window->loadFile(fileToOpen);
-        exitCode = app.exec();
+        exitCode = terminationSignals.exec();
 
         // The viewer draws on threads of its own from the context's frames: it goes before the context does.
         delete window;

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
         auto* window = new TetherWindow(nullptr, nullptr, Qt::WindowFlags());
         window->setAutoConnectAddress(address);
         window->show();
-        exitCode = app.exec();
+        exitCode = terminationSignals.exec();
         // The window's session and stream threads end before the SDK is released.
         delete window;
     }

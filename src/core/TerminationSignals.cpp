@@ -3,8 +3,8 @@
 #include "core/Logger.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -16,18 +16,10 @@
 
 namespace {
 
-// A quit before the event loop runs is lost: a signal that arrives while start-up still builds the
-// window (which handles events on the way) waits for the loop.
-void quitOnceTheLoopRuns()
-{
-    if (QThread::currentThread()->loopLevel() > 0)
-        QCoreApplication::quit();
-    else
-        QTimer::singleShot(10, QCoreApplication::instance(), &quitOnceTheLoopRuns);
-}
-
 // The write end of the pipe, for the handler: a signal handler may only write to a descriptor.
 std::atomic<int> s_writeEnd{-1};
+// Set by the handler itself, so that it holds before the event loop has read the pipe.
+std::atomic<bool> s_requested{false};
 
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 
@@ -36,8 +28,10 @@ void onSignal(int number)
     int const saved = errno;
     unsigned char const byte = static_cast<unsigned char>(number);
     int const fd = s_writeEnd.load();
-    if (fd >= 0)
+    if (fd >= 0) {
+        s_requested = true;
         (void)!::write(fd, &byte, 1);
+    }
     errno = saved;
 }
 
@@ -58,6 +52,7 @@ TerminationSignals::TerminationSignals() : d(new Private)
         Logger::Instance().log(3, "Cannot watch for termination signals: %s", std::strerror(errno));
         return;
     }
+    s_requested = false;
     s_writeEnd = d->pipe[1];
     d->notifier = std::make_unique<QSocketNotifier>(d->pipe[0], QSocketNotifier::Read);
     QObject::connect(d->notifier.get(), &QSocketNotifier::activated, [this] {
@@ -67,7 +62,9 @@ TerminationSignals::TerminationSignals() : d(new Private)
                 d->received = byte;
                 Logger::Instance().log(5, "Received signal %d (%s), shutting down", int(byte),
                                        strsignal(byte));
-                quitOnceTheLoopRuns();
+                // Every loop that runs now ends, the main one and any box's inside it; one started before
+                // the main loop returns at once, and exec() then quits as soon as it runs.
+                QCoreApplication::quit();
             }
         }
     });
@@ -95,4 +92,21 @@ TerminationSignals::~TerminationSignals()
 int TerminationSignals::received() const
 {
     return d->received;
+}
+
+int TerminationSignals::exec() const
+{
+    // The quit of a signal that came earlier ended only the loops that ran then, and the main loop would
+    // clear it on entry.
+    if (s_requested)
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    // The window toolkit's loop where there is one: it also gives assistive tools the application.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QGuiApplication::exec();
+    return QCoreApplication::exec();
+}
+
+bool TerminationSignals::requested()
+{
+    return s_requested;
 }

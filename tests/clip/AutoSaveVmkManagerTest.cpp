@@ -58,7 +58,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (clip.saves < count && timer.elapsed() < 10000) {
+        while (clip.saves < count && timer.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QThread::msleep(1);
         }

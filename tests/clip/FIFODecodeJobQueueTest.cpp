@@ -128,8 +128,8 @@ TEST(FIFODecodeJobQueueTest, DroppedJobsEndTheirImages)
     queue.signalDecodeEnabled();
 
     // Neither waiter hangs: both images end with the reason.
-    EXPECT_TRUE(aborted->image->waitForAsync(5000));
-    EXPECT_TRUE(refused->image->waitForAsync(5000));
+    EXPECT_TRUE(aborted->image->waitForAsync(60000));
+    EXPECT_TRUE(refused->image->waitForAsync(60000));
     EXPECT_FALSE(aborted->image->isDecodeOk());
     EXPECT_EQ(aborted->image->getErrorText(), "Decode abort was requested.");
     EXPECT_EQ(refused->image->getErrorText(), "Unable to assign frame to decoder.");

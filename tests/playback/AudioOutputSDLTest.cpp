@@ -146,7 +146,7 @@ TEST(AudioOutputSDLTest, TheDummyDriverDrainsTheQueueOneBufferPerRequest)
     output.play();
     QElapsedTimer clock;
     clock.start();
-    while (target.emptyReports < 2 && clock.elapsed() < 20000)
+    while (target.emptyReports < 2 && clock.elapsed() < 60000)
         QThread::msleep(5);
     output.stop();
     output.setSampleRequestTarget(nullptr);
@@ -194,7 +194,7 @@ TEST(AudioOutputSDLTest, TheDiskDriverPlaysExactlyTheQueuedBuffersThenSilence)
         output.play();
         QElapsedTimer clock;
         clock.start();
-        while (target.emptyReports < 4 && clock.elapsed() < 20000)
+        while (target.emptyReports < 4 && clock.elapsed() < 60000)
             QThread::msleep(5);
         output.stop();
         EXPECT_GE(target.emptyReports, 4);

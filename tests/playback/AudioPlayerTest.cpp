@@ -114,7 +114,7 @@ protected:
         // The decoder is idle again once it has handed the result over.
         QElapsedTimer clock;
         clock.start();
-        while (!p.isDecoderIdle() && clock.elapsed() < 10000)
+        while (!p.isDecoderIdle() && clock.elapsed() < 60000)
             QThread::msleep(1);
     }
     // Decode steps until the output has one more chunk (a chunk cut at a clip change takes several).

@@ -4,6 +4,7 @@
 #include "k7q/Timecode.h"
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "platform/k7qsdk/writer/Synth.h"
+#include "platform/os/UsableCpuCount.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -273,29 +275,39 @@ int main(int argc, char** argv)
     xSensor.iso = sensor.iso * std::exp2(hdrStops); // the X track holds the highlights, darker
     xSensor.seed = sensor.seed + 1;
 
-    // Frames are made in parallel batches; the writer takes them in order.
-    const unsigned workers = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    // Frames are made in parallel batches, one worker a CPU it is given; the writer takes them in order.
+    const unsigned workers = std::min(8u, zarn::os::usableCpuCount());
     uint64_t sample = 0;
     for (uint64_t batch = 0; batch < o.frames; batch += workers) {
         const uint64_t n = std::min<uint64_t>(workers, o.frames - batch);
         std::vector<std::vector<uint16_t>> mosaics(n * spec.imageTracks);
         std::vector<std::thread> threads;
-        for (uint64_t i = 0; i < n; ++i) {
-            threads.emplace_back([&, i] {
-                const uint64_t f = batch + i;
-                synth::SceneImage img = sceneFor(o, still, f);
-                if (o.hdr)
-                    addHighlightRamp(img, sensor);
-                synth::burnInFrame(img, f,
-                                   timecodeText(spec.absTimecodeStart + int64_t(f), spec.framerate()));
-                mosaics[i * spec.imageTracks] = synth::undevelop(img, spec, sensor, f);
-                if (spec.imageTracks == 2) {
-                    mosaics[i * 2 + 1] = synth::undevelop(img, spec, xSensor, f);
-                }
-            });
+        std::string unstarted;
+        for (uint64_t i = 0; i < n && unstarted.empty(); ++i) {
+            // A worker that cannot start ends the run with the reason; those started are joined first.
+            try {
+                threads.emplace_back([&, i] {
+                    const uint64_t f = batch + i;
+                    synth::SceneImage img = sceneFor(o, still, f);
+                    if (o.hdr)
+                        addHighlightRamp(img, sensor);
+                    synth::burnInFrame(img, f,
+                                       timecodeText(spec.absTimecodeStart + int64_t(f), spec.framerate()));
+                    mosaics[i * spec.imageTracks] = synth::undevelop(img, spec, sensor, f);
+                    if (spec.imageTracks == 2) {
+                        mosaics[i * 2 + 1] = synth::undevelop(img, spec, xSensor, f);
+                    }
+                });
+            } catch (const std::system_error& e) {
+                unstarted = e.what();
+            }
         }
         for (auto& t : threads) {
             t.join();
+        }
+        if (!unstarted.empty()) {
+            std::fprintf(stderr, "k7q-samplegen: cannot start a worker thread: %s\n", unstarted.c_str());
+            return 1;
         }
         for (uint64_t i = 0; i < n; ++i) {
             const uint64_t f = batch + i;

@@ -15,6 +15,7 @@
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetLookup.h"
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
+#include "platform/os/UsableCpuCount.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QCoreApplication>
@@ -32,8 +33,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -60,10 +63,24 @@ private:
 
 std::atomic<bool> gStop{false};
 
-// Only the flag is set here; a watcher thread ends the render, as a signal handler may take no lock.
+// How long a render may take to stop once a signal asked it to.
+constexpr unsigned kStopDeadlineSeconds = 10;
+
+// A render that has not taken the stop by then has nothing left that could (a thread it waits for never
+// started, or hangs): the process ends with the failure status and says so. Only calls a handler may make.
+void onStopDeadline(int)
+{
+    static char const text[] = "VOLTrun: the render did not stop within 10 s of the signal\n";
+    (void)!::write(2, text, sizeof(text) - 1);
+    ::_exit(1);
+}
+
+// Only the flag is set here, and the deadline; a watcher thread ends the render, as a signal handler may
+// take no lock.
 void onSignal(int)
 {
-    gStop = true;
+    if (!gStop.exchange(true))
+        ::alarm(kStopDeadlineSeconds);
 }
 
 // The folder Pellix Pro keeps its settings in (its organisation and name below the user's data folder):
@@ -122,13 +139,13 @@ class SignalWatcher
 {
 public:
     explicit SignalWatcher(HeadlessExport& render)
-        : mThread([this, &render] {
+        : mThread(started([this, &render] {
               while (!mDone) {
                   if (gStop)
                       render.abort();
                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
               }
-          })
+          }))
     {
     }
     ~SignalWatcher()
@@ -140,6 +157,16 @@ public:
     SignalWatcher& operator=(SignalWatcher const&) = delete;
 
 private:
+    // The failure names the thread that could not start.
+    template <typename Body> static std::thread started(Body body)
+    {
+        try {
+            return std::thread(std::move(body));
+        } catch (std::system_error const& e) {
+            throw std::system_error(e.code(), "the signal watcher's thread could not start");
+        }
+    }
+
     std::atomic<bool> mDone{false};
     std::thread mThread;
 };
@@ -296,11 +323,21 @@ int run(int argc, char** argv)
     return 0;
 }
 
+// The OpenCL CPU driver sizes its pool once, from the machine's cores unless told, when the first library
+// that uses OpenCL starts it (the raw-clip library may come first): told the CPUs given before any loads.
+// A count the user set stands.
+void sizeCpuDriverToGivenCpus()
+{
+    ::setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(zarn::os::usableCpuCount()).c_str(), 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    sizeCpuDriverToGivenCpus();
     // From the start: a signal during start-up ends the render as one during the frames does.
+    std::signal(SIGALRM, onStopDeadline);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     // A process without room for a thread or an allocation ends with a line that says so, not a signal.
@@ -309,7 +346,9 @@ int main(int argc, char** argv)
     } catch (std::bad_alloc const&) {
         std::fputs("VOLTrun: out of memory\n", stderr);
     } catch (std::system_error const& e) {
+        // A thread that could not start: the render failed.
         std::fprintf(stderr, "VOLTrun: %s\n", e.what());
+        return 1;
     }
     return 3;
 }

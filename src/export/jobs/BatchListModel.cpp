@@ -236,6 +236,16 @@ void BatchListModel::startJob(int row, BatchJob& job)
     m_startedRows.insert(job.getJobId(), row);
     job.setStatus(BatchJob::Running);
     job.start(QThread::InheritPriority);
+    endIfNotStarted(job);
+}
+
+void BatchListModel::endIfNotStarted(BatchJob& job)
+{
+    // Where the system has no room for the thread, QThread only warns: the job would stay Running for ever.
+    if (job.isRunning() || job.isFinished())
+        return;
+    job.setDescription(QStringLiteral("no thread could be started for the job"));
+    job.setStatus(BatchJob::Error);
 }
 
 void BatchListModel::jobUpdateTimeout()

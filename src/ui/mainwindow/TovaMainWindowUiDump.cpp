@@ -1,6 +1,6 @@
 // The PELLIX_UI_DUMP hook: with the variable naming a file, the shown window keeps that file up to date
-// with its menu tree, the open menu, the state of the side docks and its visible widgets, as JSON, so a
-// run driven from outside (xdotool on a private display) can check what the user sees.
+// with its menu tree, the open menu, the box shown, the state of the side docks and its visible widgets,
+// as JSON, so a run driven from outside (xdotool on a private display) can check what the user sees.
 #include "ui/mainwindow/TovaMainWindow.h"
 
 #include "ui/mainwindow/MainMenu.h"
@@ -52,6 +52,8 @@ void TovaMainWindow::startUiDump()
             dump.insert(QStringLiteral("menus"), plxMenuBar->dumpMenuTree());
         auto const* popup = qobject_cast<QMenu const*>(QApplication::activePopupWidget());
         dump.insert(QStringLiteral("open_menu"), popup ? popup->title() : QString());
+        QWidget const* const modal = QApplication::activeModalWidget();
+        dump.insert(QStringLiteral("modal"), modal ? modal->windowTitle() : QString());
         QJsonObject docks;
         docks.insert(QStringLiteral("top"), topDock()->isCollapsed());
         docks.insert(QStringLiteral("left"), leftDock()->isCollapsed());

@@ -3,6 +3,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Application.h"
+#include "core/TerminationSignals.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
@@ -167,6 +168,9 @@ void ZarnTovaProject::load(QString const& path)
     }
     if (!QFileInfo(path).isDir())
         offerInterruptedSave(path);
+    // The program is ending: the box the signal closed chose neither save.
+    if (TerminationSignals::requested())
+        return;
     bool const legacy = isLegacyFile(path);
     m_path = path;
     m_name = QFileInfo(path).completeBaseName();
@@ -193,7 +197,10 @@ void ZarnTovaProject::offerInterruptedSave(QString const& path)
     text += QStringLiteral("\n\nOpen the newer save? It takes the file's place; the older file is kept as a "
                            "\".bak\" copy until the project is saved again.");
     TovaYesNoMessageBox box(text, QStringLiteral("Newer Save Found"), nullptr);
-    if (box.exec() == 0) {
+    int const answer = box.exec();
+    if (TerminationSignals::requested())
+        return;
+    if (answer == 0) {
         logger().log(8, "The newer save %s of %s was left aside", local(newer).constData(),
                      local(path).constData());
         return;
@@ -250,7 +257,8 @@ void ZarnTovaProject::loadBundle(QString const& path)
     ZarnProject::ProjectLoader loader;
     loader.progressMaximum.connect([progress](int maximum) { progress->setMaximum(maximum); });
     loader.progressValue.connect([progress](int value) { progress->setValue(value); });
-    loader.cancelQuery = [progress] { return progress->wasCanceled(); };
+    // A termination signal ends the load as a cancel does: the questions it asks have nobody to answer.
+    loader.cancelQuery = [progress] { return progress->wasCanceled() || TerminationSignals::requested(); };
     loader.clipsAdded.connect([this] { emit clipsAddedToBin(); });
     loader.validateSettings.connect([this, progress](ZarnProject::ProjectSettingsPtr settings,
                                                      QString& projectPath, bool hasVersion, bool hasMarker) {
@@ -261,7 +269,7 @@ void ZarnTovaProject::loadBundle(QString const& path)
         loader.loadDirectory(path);
     else
         loader.loadZip(path);
-    if (progress->wasCanceled())
+    if (progress->wasCanceled() || TerminationSignals::requested())
         return;
     progress->reset();
     if (loader.foundError()) {

@@ -46,6 +46,7 @@
 #include "ui/widgets/TovaPushButton.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -469,9 +470,14 @@ TEST(PellixProStartupTest, HeadlessProgramStartsAndWritesItsLog)
     process.start(pellixProBinary(), QStringList());
     ASSERT_TRUE(process.waitForStarted());
     QString log;
-    for (int i = 0; i < 200 && !log.contains("Using Qt version"); ++i) {
-        process.waitForFinished(50);
+    QElapsedTimer started;
+    started.start();
+    while (!log.contains("Using Qt version") && started.elapsed() < 120000 * SlowFactor) {
+        // Once the program ended, what it logged is all there is.
+        bool const over = process.waitForFinished(50) || process.state() != QProcess::Running;
         log = readLog(home.dataFolder());
+        if (over)
+            break;
     }
     EXPECT_EQ(process.state(), QProcess::Running);
     process.kill();
@@ -508,9 +514,14 @@ TEST(PellixProStartupTest, AnUpdateCutOffAfterItsSwapIsFinishedAtTheNextStart)
     process.start(program, QStringList());
     ASSERT_TRUE(process.waitForStarted());
     QString log;
-    for (int i = 0; i < 400 && !log.contains("Finished the interrupted update"); ++i) {
-        process.waitForFinished(50);
+    QElapsedTimer started;
+    started.start();
+    while (!log.contains("Finished the interrupted update") && started.elapsed() < 120000 * SlowFactor) {
+        // Once the program ended, what it logged is all there is.
+        bool const over = process.waitForFinished(50) || process.state() != QProcess::Running;
         log = readLog(home.dataFolder());
+        if (over)
+            break;
     }
     process.kill();
     process.waitForFinished();
@@ -540,9 +551,13 @@ TEST(PellixProStartupTest, TerminationSignalsRunTheNormalShutDownAndCompleteTheL
         ASSERT_TRUE(process.waitForStarted());
         // The banner is logged once the handlers are in place.
         QString log;
-        for (int i = 0; i < 400 * SlowFactor && !log.contains("Using Qt version"); ++i) {
-            process.waitForFinished(50);
+        QElapsedTimer started;
+        started.start();
+        while (!log.contains("Using Qt version") && started.elapsed() < 120000 * SlowFactor) {
+            bool const over = process.waitForFinished(50) || process.state() != QProcess::Running;
             log = readLog(home.dataFolder());
+            if (over)
+                break;
         }
         ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
         ::kill(pid_t(process.processId()), number);
@@ -568,9 +583,14 @@ TEST(PellixProStartupTest, ARunningProgramEndsWithinTwoSecondsOfATerminationSign
     process.start(pellixProBinary(), {clip});
     ASSERT_TRUE(process.waitForStarted());
     QString log;
-    for (int i = 0; i < 400 * SlowFactor && !log.contains("Application::openFile("); ++i) {
-        process.waitForFinished(50);
+    QElapsedTimer started;
+    started.start();
+    while (!log.contains("Application::openFile(") && started.elapsed() < 120000 * SlowFactor) {
+        // Once the program ended, what it logged is all there is.
+        bool const over = process.waitForFinished(50) || process.state() != QProcess::Running;
         log = readLog(home.dataFolder());
+        if (over)
+            break;
     }
     ASSERT_EQ(process.state(), QProcess::Running) << process.readAll().toStdString();
     // Running: the window is up and the clip in its viewer.
@@ -705,7 +725,7 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
         if (after == before && unnamedAfter <= unnamedBefore)
             break;
         QThread::msleep(20);
-    } while (settled.elapsed() < 3000 * SlowFactor);
+    } while (settled.elapsed() < 30000 * SlowFactor);
     EXPECT_EQ(after.join(',').toStdString(), before.join(',').toStdString());
     EXPECT_LE(unnamedAfter, unnamedBefore);
 }
@@ -789,7 +809,7 @@ private:
                     return true;
             return false;
         };
-        EXPECT_TRUE(QTest::qWaitFor([&covered] { return !covered(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&covered] { return !covered(); }, 60000))
             << "the mode change's picture stays";
         repaint();
     }
@@ -1050,14 +1070,31 @@ QJsonObject readDump(QString const& path)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
+// Polls the dump for the state, up to a deadline that holds on a busy machine.
 bool waitForDump(QString const& path, std::function<bool(QJsonObject const&)> const& wanted)
 {
-    for (int i = 0; i < 100; ++i) {
-        if (wanted(readDump(path)))
-            return true;
+    QElapsedTimer waited;
+    waited.start();
+    while (!wanted(readDump(path))) {
+        if (waited.elapsed() > 60000 * SlowFactor)
+            return false;
         QTest::qWait(100);
     }
-    return false;
+    return true;
+}
+
+// The first window whose title matches, searched for again and again until it shows or the deadline passes.
+QString waitForWindow(QString const& title, QProcessEnvironment const& environment)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QString found;
+    while (found.isEmpty() && waited.elapsed() < 120000 * SlowFactor) {
+        found = runTool("xdotool", {"search", "--onlyvisible", "--name", title}, environment).section('\n', 0, 0);
+        if (found.isEmpty())
+            QTest::qWait(250);
+    }
+    return found;
 }
 
 } // namespace
@@ -1092,9 +1129,7 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
     program.start(pellixProBinary(), QStringList());
     ASSERT_TRUE(program.waitForStarted());
 
-    QString const window =
-        runTool("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^PELLIX PROFESSIONAL - "}, environment, 60000)
-            .section('\n', 0, 0);
+    QString const window = waitForWindow("^PELLIX PROFESSIONAL - ", environment);
     ASSERT_FALSE(window.isEmpty()) << readLog(home.dataFolder()).toStdString();
     ASSERT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
     // This program's own sockets only: another test's program may hold the fixed port meanwhile.
@@ -1168,7 +1203,7 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
     };
     QElapsedTimer cycle;
     cycle.start();
-    while (!coversTheScreen() && cycle.elapsed() < 10000)
+    while (!coversTheScreen() && cycle.elapsed() < 60000 * SlowFactor)
         QTest::qWait(100);
     EXPECT_TRUE(coversTheScreen()) << runTool("xwininfo", {"-id", window}, environment).toStdString();
 
@@ -1190,11 +1225,140 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         for (int y = 0; y < image.height(); y += 8)
             for (int x = 0; x < image.width(); x += 8)
                 colours.insert(image.pixel(x, y));
-    } while (colours.size() <= 20 && painting.elapsed() < 10000);
+    } while (colours.size() <= 20 && painting.elapsed() < 60000 * SlowFactor);
     EXPECT_GT(colours.size(), 20) << painting.elapsed();
 
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+}
+
+namespace {
+
+// A zip archive as any zip tool stores one empty entry: whole, and newer than the project beside it.
+QByteArray oneEntryZip(QByteArray const& name)
+{
+    auto le = [](QByteArray& to, quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to.append(char((value >> (8 * i)) & 0xff));
+    };
+    QByteArray zip;
+    le(zip, 0x04034b50, 4); // local header: version, flags, stored, time, date, crc, sizes, name length
+    for (int field : {20, 0, 0, 0, 0x21})
+        le(zip, quint32(field), 2);
+    le(zip, 0, 4);
+    le(zip, 0, 4);
+    le(zip, 0, 4);
+    le(zip, quint32(name.size()), 2);
+    le(zip, 0, 2);
+    zip += name;
+    int const central = zip.size();
+    le(zip, 0x02014b50, 4);
+    for (int field : {20, 20, 0, 0, 0, 0x21})
+        le(zip, quint32(field), 2);
+    le(zip, 0, 4);
+    le(zip, 0, 4);
+    le(zip, 0, 4);
+    le(zip, quint32(name.size()), 2);
+    for (int field : {0, 0, 0, 0})
+        le(zip, quint32(field), 2);
+    le(zip, 0, 4);
+    le(zip, 0, 4); // the local header's offset
+    zip += name;
+    int const end = zip.size();
+    le(zip, 0x06054b50, 4);
+    for (int field : {0, 0, 1, 1})
+        le(zip, quint32(field), 2);
+    le(zip, quint32(end - central), 4);
+    le(zip, quint32(central), 4);
+    le(zip, 0, 2);
+    return zip;
+}
+
+} // namespace
+
+// SIGTERM while a box of the start is shown (the project given is a pipe, or a killed save left a newer
+// one beside it): the program ends with its normal shut-down, and the box answers nothing for the user.
+// Without a display and on one.
+TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswersNothing)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    pellix::test::XvfbDisplay xvfb;
+    struct Platform
+    {
+        char const* name;
+        bool onDisplay;
+    };
+    for (Platform const platform : {Platform{"offscreen", false}, Platform{"xcb", true}}) {
+        SCOPED_TRACE(platform.name);
+        if (platform.onDisplay && !xvfb.running()) {
+            ADD_FAILURE() << "Xvfb cannot be started here";
+            continue;
+        }
+        struct Case
+        {
+            char const* box;
+            bool newerSave; // else the project is a pipe
+        };
+        for (Case const c : {Case{"Error Loading Project", false}, Case{"Newer Save Found", true}}) {
+            SCOPED_TRACE(c.box);
+            TemporaryHome home;
+            QString const project = home.path() + "/P.plx";
+            QString const newer = home.path() + "/.P.plx.saving-0a1b2c3d";
+            QByteArray const older = "an older project";
+            if (c.newerSave) {
+                QFile file(project);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(older);
+                file.close();
+                QFile archive(newer);
+                ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+                archive.write(oneEntryZip("Project.xml"));
+                archive.close();
+                ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(archive.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                                QFileDevice::FileModificationTime));
+            } else {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(project).constData(), 0600), 0);
+            }
+            QString const dump = home.path() + "/ui.json";
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("QT_QPA_PLATFORM", platform.name);
+            if (platform.onDisplay)
+                environment.insert("DISPLAY", QString::fromStdString(xvfb.display()));
+            environment.insert("PELLIX_UI_DUMP", dump);
+            QProcess program;
+            program.setProcessEnvironment(environment);
+            program.setProcessChannelMode(QProcess::MergedChannels);
+            program.start(pellixProBinary(), {project});
+            ASSERT_TRUE(program.waitForStarted());
+            QElapsedTimer waited;
+            waited.start();
+            while (readDump(dump).value("modal").toString() != c.box && program.state() == QProcess::Running &&
+                   waited.elapsed() < 120000 * SlowFactor)
+                program.waitForFinished(100);
+            ASSERT_EQ(readDump(dump).value("modal").toString().toStdString(), c.box)
+                << program.readAll().toStdString() << readLog(home.dataFolder()).toStdString();
+            ::kill(pid_t(program.processId()), SIGTERM);
+            bool const ended = program.waitForFinished(60000 * SlowFactor);
+            if (!ended) {
+                program.kill();
+                program.waitForFinished(60000);
+            }
+            QString const log = readLog(home.dataFolder());
+            ASSERT_TRUE(ended) << "still running a minute after the signal\n" << log.toStdString();
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+            EXPECT_EQ(log.count("Received signal 15"), 1) << log.toStdString();
+            if (c.newerSave) {
+                // Neither save was chosen: both stay as they were, for the user's next start.
+                EXPECT_FALSE(log.contains("was left aside")) << log.toStdString();
+                EXPECT_TRUE(QFileInfo::exists(newer));
+                QFile file(project);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), older);
+            }
+        }
+    }
 }

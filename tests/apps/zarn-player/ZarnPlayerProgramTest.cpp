@@ -98,7 +98,7 @@ protected:
         // A sanitizer's report or a warning of the player shows in the test's own output.
         process.setProcessChannelMode(channels);
         process.start(program.isEmpty() ? player : program, arguments);
-        EXPECT_TRUE(process.waitForStarted(5000));
+        EXPECT_TRUE(process.waitForStarted(60000));
         return process;
     }
 

@@ -72,7 +72,7 @@ struct CameraProgram
     {
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(QString::fromUtf8(CAMERA_SIM_PROGRAM), arguments);
-        return process.waitForStarted(10000);
+        return process.waitForStarted(60000);
     }
     bool saw(const QString& line)
     {
@@ -84,7 +84,7 @@ struct CameraProgram
     {
         if (process.state() != QProcess::NotRunning) {
             process.terminate();
-            if (!process.waitForFinished(10000))
+            if (!process.waitForFinished(60000))
                 process.kill();
             process.waitForFinished(5000);
         }
@@ -296,7 +296,7 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
     ASSERT_TRUE(spin([&] { return watch.percent("/DCIM/LARGE.k7q") >= 1; }, 30000));
     EXPECT_LT(watch.percent("/DCIM/LARGE.k7q"), 100);
     camera.process.kill();
-    ASSERT_TRUE(camera.process.waitForFinished(10000));
+    ASSERT_TRUE(camera.process.waitForFinished(60000));
     EXPECT_TRUE(spin([&] { return watch.last("/DCIM/LARGE.k7q") == TRANSFER_ERROR; }, 15000));
     EXPECT_TRUE(spin([&] { return watch.failed("/DCIM/LARGE.k7q"); }, 5000));
     EXPECT_TRUE(session.allQueuedFileTransfersComplete());

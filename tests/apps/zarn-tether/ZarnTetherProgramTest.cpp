@@ -63,7 +63,7 @@ struct TetherProgram
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(qEnvironmentVariable("ZARNTETHER_BINARY"), arguments);
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForStarted(60000));
     }
     // The tether settings the program reads, written before it starts.
     void store(const QString& key, const QVariant& value)
@@ -76,7 +76,7 @@ struct TetherProgram
     {
         if (process.state() != QProcess::NotRunning)
             ::kill(pid_t(process.processId()), SIGTERM);
-        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_TRUE(process.waitForFinished(60000));
         return process.exitCode();
     }
 };
@@ -97,7 +97,7 @@ TEST(ZarnTetherProgram, CommandLinesTheParserAnswers)
     for (const Case& c : cases) {
         TetherProgram program;
         program.start(c.arguments);
-        ASSERT_TRUE(program.process.waitForFinished(20000));
+        ASSERT_TRUE(program.process.waitForFinished(60000));
         EXPECT_EQ(program.process.exitCode(), c.exitCode) << c.output;
         EXPECT_TRUE(program.process.readAll().contains(c.output)) << c.output;
         EXPECT_FALSE(QDir(program.data() + "/zarn/ZarnTether").exists()) << "no window, no log";

@@ -6,6 +6,7 @@
 
 #include "prefs/TranscodeGuiSettings.h"
 #include "export/jobs/BatchListModel.h"
+#include "support/NoRoomForThreads.h"
 
 #include <QDir>
 #include <QFile>
@@ -410,4 +411,30 @@ TEST_F(BatchListModelTest, ACancelledRowShowsAbortedAsSoonAsItsJobHasStopped)
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(1).at(1).toModelIndex().row(), 1);
     EXPECT_EQ(model.data(model.index(1, 7)).toString(), QStringLiteral("Aborted"));
+}
+
+// Where the system has no room for a job's thread, the job ends as an Error that says so, and the queue
+// no longer counts it as running: nobody waits for it for ever.
+TEST_F(BatchListModelTest, AJobWhoseThreadCannotStartEndsAsAnErrorThatSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    int const code = pellix::test::runWithoutRoomForThreads([this] {
+        JobPtr const job = append();
+        QSignalSpy ended(&model, QOverload<BatchJobPtr, BatchJob::JobStatus, BatchJob::JobStatus>::of(
+                                     &BatchListModel::jobStatusChanged));
+        model.jobUpdateTimeout();
+        if (job->getStatus() != S::Error)
+            return 10 + int(job->getStatus());
+        if (job->getDescription() != QStringLiteral("no thread could be started for the job"))
+            return 2;
+        if (model.getBatchJobIndex(job->getJobId()).isValid() || ended.isEmpty())
+            return 3;
+        return 0;
+    });
+    if (code == 77)
+        GTEST_SKIP() << "the address space cannot be held here";
+    EXPECT_EQ(code, 0) << "10 + the status the job stayed in; 2: another description; 3: still running "
+                          "for the queue, or its end unheard";
 }

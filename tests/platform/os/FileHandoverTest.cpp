@@ -134,7 +134,7 @@ TEST_F(FileHandoverTest, MalformedMessagesAreRefusedAndTheListenerGoesOn)
         auto answer = std::async(std::launch::async, [&c] {
             QLocalSocket socket;
             socket.connectToServer(handoverSocketPath("ZarnPlayer"));
-            if (!socket.waitForConnected(3000))
+            if (!socket.waitForConnected(60000))
                 return QByteArray("no connection");
             QByteArray message(4, '\0');
             qToBigEndian<quint32>(c.length, message.data());

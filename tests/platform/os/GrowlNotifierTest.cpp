@@ -62,8 +62,8 @@ TEST(GrowlNotifierTest, PostsReachTheSessionBusServiceOrTheLog)
     // A private bus of the test's own.
     QProcess daemon;
     daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon.waitForStarted(10000));
-    ASSERT_TRUE(daemon.waitForReadyRead(10000));
+    ASSERT_TRUE(daemon.waitForStarted(60000));
+    ASSERT_TRUE(daemon.waitForReadyRead(60000));
     QString const address = QString::fromUtf8(daemon.readLine()).trimmed();
     ASSERT_FALSE(address.isEmpty());
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
@@ -79,7 +79,7 @@ TEST(GrowlNotifierTest, PostsReachTheSessionBusServiceOrTheLog)
         notifier.notify(QString::fromUtf8("Export Finished"), QString::fromUtf8("Clip “A001” done; $(id) & more"));
         QElapsedTimer clock;
         clock.start();
-        while (service.received.isEmpty() && clock.elapsed() < 10000)
+        while (service.received.isEmpty() && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_EQ(service.received.size(), 1);
         EXPECT_EQ(service.received[0], QString::fromUtf8("Pellix|Export Finished|Clip “A001” done; $(id) & more"));

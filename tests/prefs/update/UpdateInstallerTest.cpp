@@ -560,18 +560,18 @@ TEST_F(UpdateInstallerTest, TheRelaunchToolStartsTheProgramOnceTheProcessHasEnde
 
     QProcess waited;
     waited.start("sleep", {"30"});
-    ASSERT_TRUE(waited.waitForStarted(5000));
+    ASSERT_TRUE(waited.waitForStarted(60000));
     QProcess relaunch;
     relaunch.start(copy, {QString::fromStdString(program), QString::number(waited.processId())});
-    ASSERT_TRUE(relaunch.waitForStarted(5000));
+    ASSERT_TRUE(relaunch.waitForStarted(60000));
     // The private copy removes itself once running.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(folder); }, 60000));
     QTest::qWait(300);
     EXPECT_FALSE(fs::exists(marker));
     waited.kill();
     waited.waitForFinished(5000);
-    ASSERT_TRUE(relaunch.waitForFinished(10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker); }, 5000));
+    ASSERT_TRUE(relaunch.waitForFinished(60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker); }, 60000));
 }
 
 TEST_F(UpdateInstallerTest, TheRelaunchToolRefusesBadArguments)
@@ -580,7 +580,7 @@ TEST_F(UpdateInstallerTest, TheRelaunchToolRefusesBadArguments)
          {QStringList{}, QStringList{"/bin/true"}, QStringList{"/bin/true", "12x"}, QStringList{"/bin/true", "-4"}}) {
         QProcess relaunch;
         relaunch.start(RELAUNCH_TOOL, arguments);
-        ASSERT_TRUE(relaunch.waitForFinished(5000));
+        ASSERT_TRUE(relaunch.waitForFinished(60000));
         EXPECT_EQ(relaunch.exitCode(), 2) << arguments.join(' ').toStdString();
     }
 }

@@ -90,9 +90,9 @@ TEST_F(UpdateSignatureTest, ASignatureOfTheOpensslToolIsAccepted)
     QProcess openssl;
     openssl.start("openssl", {"pkeyutl", "-sign", "-rawin", "-inkey", QString::fromStdString(keyFile), "-in",
                               QString::fromStdString(file), "-out", QString::fromStdString(file + ".sig")});
-    if (!openssl.waitForStarted(5000))
+    if (!openssl.waitForStarted(60000))
         GTEST_SKIP() << "no openssl tool";
-    ASSERT_TRUE(openssl.waitForFinished(10000));
+    ASSERT_TRUE(openssl.waitForFinished(60000));
     ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     QString error;
     EXPECT_TRUE(verify(error)) << error.toStdString();

@@ -9,8 +9,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -73,6 +82,56 @@ TEST(SampleGen, EachClipHasItsOwnUuidAndARunMadeAgainWritesTheSameOne)
         uuids.push_back(uuid);
     }
     EXPECT_EQ(clipUuid(generate(dir.file("again"), {})), uuids.front());
+}
+
+// Pinned to two of the CPUs this process has, the generator makes its frames on no more workers than that,
+// whatever the machine holds.
+TEST(SampleGen, PinnedToTwoCpusItStartsNoMoreWorkersThanThat)
+{
+    const char* binary = std::getenv("K7QSAMPLEGEN_BINARY");
+    ASSERT_NE(binary, nullptr);
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(own), &own), 0);
+    std::string cpus;
+    int pinned = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && pinned < 2; ++cpu)
+        if (CPU_ISSET(cpu, &own)) {
+            if (pinned++ > 0)
+                cpus += ',';
+            cpus += std::to_string(cpu);
+        }
+    TempDir dir;
+    const std::string out = dir.file("pinned");
+    std::vector<std::string> args = {"taskset", "-c",        cpus,       binary, "--out",   out,
+                                     "--size",  "1920x1080", "--frames", "12",   "--audio", "none"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "taskset", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    // taskset becomes the generator in the same process; its threads are counted until it ends.
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::size_t most = 0;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        std::error_code error;
+        std::size_t count = 0;
+        for (auto it = std::filesystem::directory_iterator(tasks, error);
+             !error && it != std::filesystem::directory_iterator(); it.increment(error))
+            ++count;
+        most = std::max(most, count);
+        ::usleep(2000);
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LE(most, std::size_t(pinned) + 1) << "the main thread and one worker a CPU";
+    EXPECT_GT(most, 1u) << "no worker was seen";
 }
 
 // The dual-exposure sample's two mosaics, 0 to 1 of their black-to-white range.

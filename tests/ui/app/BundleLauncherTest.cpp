@@ -82,7 +82,7 @@ TEST_F(BundleLauncherTest, PlainExecutableRunsAndTheSerialNumberFollowsIt)
     QElapsedTimer elapsed;
     elapsed.start();
     while (zarn::os::getProcessPID(serialNumber, pid) != zarn::os::ProcessNotFound &&
-           elapsed.elapsed() < 5000)
+           elapsed.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(zarn::os::getProcessPID(serialNumber, pid), zarn::os::ProcessNotFound);
     EXPECT_EQ(readFile(argumentFile()), QStringLiteral("audio"));

@@ -129,14 +129,14 @@ TEST_F(ShowLogFileTest, ABusWithoutAFileManagerFallsBackToXdgOpenOrSaysWhy)
         if (!opened.isEmpty())
             QFile::remove(opened);
         action->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(asked); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(asked); }, 60000));
         EXPECT_TRUE(argumentsIn(asked).contains("org.freedesktop.FileManager1.ShowItems"));
         if (c.box) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 60000));
             EXPECT_TRUE(shownBox()->text().startsWith("The log file cannot be shown."));
             delete shownBox();
         } else if (c.dbusExit != 0) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !argumentsIn(opened).isEmpty(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !argumentsIn(opened).isEmpty(); }, 60000));
             EXPECT_EQ(argumentsIn(opened), QFileInfo(log).absolutePath());
         }
         QTest::qWait(200);

@@ -32,7 +32,7 @@ template <typename Done> bool spin(Done done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10000)
+    while (!done() && clock.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }

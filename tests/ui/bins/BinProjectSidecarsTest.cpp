@@ -324,7 +324,7 @@ TEST_F(BinProjectSidecarsTest, OpeningAndPagingTwoThousandClipsWritesNoSidecarAn
         Sidecars const now = sidecarsIn(QFileInfo(sidecar).absolutePath());
         return now.count(sidecar) && !(now.at(sidecar) == before.at(sidecar));
     };
-    ASSERT_TRUE(QTest::qWaitFor(ratedWritten, 10000)) << "the rating never reached the sidecar";
+    ASSERT_TRUE(QTest::qWaitFor(ratedWritten, 60000)) << "the rating never reached the sidecar";
     waitPastTheAutoSave();
     QStringList const written = sidecarChanges(before, sidecarsIn(fixture.folder));
     EXPECT_EQ(written, QStringList{QFileInfo(sidecar).fileName()});

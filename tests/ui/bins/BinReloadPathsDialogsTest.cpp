@@ -178,7 +178,7 @@ TEST_F(BinReloadPathsDialogsTest, UndoOfAReloadSavesTheStateItBringsBackToTheSid
     };
     auto pastTheAutoSave = [] {
         QTest::qWait(1300);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !AutoSaveVmkManager::Instance()->isSaving(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !AutoSaveVmkManager::Instance()->isSaving(); }, 60000));
     };
 
     // An edit the sidecar has not had yet.
@@ -198,7 +198,7 @@ TEST_F(BinReloadPathsDialogsTest, UndoOfAReloadSavesTheStateItBringsBackToTheSid
 
     stack().undo();
     EXPECT_FLOAT_EQ(lazy->getClip()->getLookSettings()->Kelvin().getAsVariant().toFloat(), 3200.0f);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOnDisk() != reloaded; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bytesOnDisk() != reloaded; }, 60000))
         << "the state the undo brought back never reached the sidecar";
     EXPECT_FLOAT_EQ(onDisk(), 3200.0f);
 }

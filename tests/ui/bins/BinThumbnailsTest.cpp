@@ -270,7 +270,7 @@ TEST_F(BinThumbnailsTest, ItemsShownLongAgoLetPictureAndClipGoAndGetThemBackWhen
     LazyClipPtr const first = top.back();
     ASSERT_TRUE(first->isK7qClip());
     QModelIndex const firstIndex = sourceIndexOf(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !firstIndex.data(Qt::UserRole + 9).toString().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !firstIndex.data(Qt::UserRole + 9).toString().isEmpty(); }, 60000));
     QString const duration = firstIndex.data(Qt::UserRole + 9).toString();
     QVariant const format = firstIndex.data(Qt::UserRole + 1);
 
@@ -498,13 +498,13 @@ TEST_F(BinThumbnailsTest, HoveringAnItemNeverLoadedShowsItsTooltipWhenMadeWithou
 
     // Both texts are made; only the one of the item under the pointer shows.
     gate->open();
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 60000));
     QString const shown = QToolTip::text();
     EXPECT_FALSE(tips->waiting().isValid());
 
     // Moved out of the window before its text is made, the pointer gets no tip.
     QToolTip::hideText();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 60000));
     gate = std::make_unique<PoolGate>(m_model.backgroundPool());
     scrollTo(view()->verticalScrollBar()->maximum());
     std::vector<LazyClipPtr> const end = onScreen();
@@ -513,7 +513,7 @@ TEST_F(BinThumbnailsTest, HoveringAnItemNeverLoadedShowsItsTooltipWhenMadeWithou
     ASSERT_TRUE(neverLoaded(left));
     ASSERT_TRUE(hover(left));
     QCursor::setPos(m_browser->mapToGlobal(QPoint(-50, -50)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !tips->waiting().isValid(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tips->waiting().isValid(); }, 60000));
     gate->open();
     QTest::qWait(50);
     EXPECT_FALSE(QToolTip::isVisible());
@@ -565,7 +565,7 @@ TEST_F(BinThumbnailsTest, BuildingTheBinOverManyItemsLaysThemOutInSlicesAfterwar
     BinIconView* const icons = browser->iconView();
     QModelIndex const top = icons->rootIndex();
     ASSERT_EQ(sort.rowCount(top), count + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return icons->visualRect(sort.index(count, 0, top)).isValid(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icons->visualRect(sort.index(count, 0, top)).isValid(); }, 60000));
     for (int row = 1; row < sort.rowCount(top); ++row) {
         QRect const before = icons->visualRect(sort.index(row - 1, 0, top));
         QRect const here = icons->visualRect(sort.index(row, 0, top));

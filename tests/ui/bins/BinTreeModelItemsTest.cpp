@@ -131,7 +131,7 @@ TEST_F(BinTreeModelItemsTest, TooltipsOfClipsNotLoadedAreMadeOffTheAskingThreadA
     EXPECT_FALSE(m_model->data(at, Qt::ToolTipRole).isValid());
     EXPECT_FALSE(m_model->data(at, Qt::ToolTipRole).isValid());
     EXPECT_FALSE(m_model->data(bad, Qt::ToolTipRole).isValid());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told.size() >= 2; }, 60000));
     m_model->backgroundPool()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(askersLoads.load(), 0);

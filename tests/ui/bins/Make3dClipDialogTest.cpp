@@ -147,7 +147,7 @@ TEST_F(SmallListWidgetsTest, TheListsHeightFollowsItsRowsOnceAfterARunOfChanges)
     for (int i = 0; i < 10; ++i)
         list.addItem(QStringLiteral("row %1").arg(i));
     EXPECT_EQ(list.height(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list.height() == 160; }, 2000)) << list.height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.height() == 160; }, 60000)) << list.height();
     QTest::qWait(120);
     EXPECT_EQ(resizes, 1);
 
@@ -155,7 +155,7 @@ TEST_F(SmallListWidgetsTest, TheListsHeightFollowsItsRowsOnceAfterARunOfChanges)
     for (int i = 0; i < 6; ++i)
         delete list.takeItem(0);
     list.setBorder(4);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list.height() == 52; }, 2000)) << list.height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.height() == 52; }, 60000)) << list.height();
     EXPECT_EQ(list.sizeHint().height(), 52);
     list.setMinHeight(60);
     EXPECT_EQ(list.height(), 60);

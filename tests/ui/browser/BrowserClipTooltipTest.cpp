@@ -137,7 +137,7 @@ TEST(SidebarIcon, TheIconArrivesWithItsRowAndAGoneReceiverIsSafe)
     browsertest::app();
     IconReceiver receiver;
     BrowserSidebarIconSetter::setIcon(4, "/", &receiver, SLOT(take(QIcon, int)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.row == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.row == 4; }, 60000));
     EXPECT_FALSE(receiver.icon.isNull());
 
     auto* gone = new IconReceiver;

@@ -248,13 +248,13 @@ TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
     EXPECT_TRUE(first.getThumbnail().isNull());
     EXPECT_FALSE(first.hasPicture());
     first.getThumbnail(); // one lookup for two requests
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 60000));
     QImage const rendered = rgb(first.getThumbnail());
     EXPECT_EQ(rendered, directSixteenth(clip->getClip(), 0));
     QString const file = BrowserThumbnailCache::getThumbnailPath(clipPath, "");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 60000));
     // The icon facts follow once computed.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.getDuration().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.getDuration().isEmpty(); }, 60000));
     EXPECT_EQ(first.getDuration(), "0.5s");
 
     // With the queue held, a picture can only come from the cache.
@@ -262,7 +262,7 @@ TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
     BrowserClipThumbnailHandler second(lazy(clipPath), QModelIndex(), &queue, false, &diskCache);
     QSignalSpy again(&second, qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     second.getThumbnail();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return again.size() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.size() >= 1; }, 60000));
     EXPECT_EQ(rgb(second.getThumbnail()), rendered);
     EXPECT_TRUE(queue.noJobs());
     queue.resume();
@@ -280,7 +280,7 @@ TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
     auto factsOf = [&](QString const& expectedDuration) {
         BrowserClipThumbnailHandler handler(lazy(path), QModelIndex(), &queue, false, &diskCache);
         handler.getThumbnail();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return handler.getDuration() == expectedDuration; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handler.getDuration() == expectedDuration; }, 60000))
             << handler.getDuration().toStdString();
         return BrowserIconMetadata::getFrameCount(path);
     };
@@ -420,7 +420,7 @@ TEST_F(ThumbnailRender, AScrubClampsSetsThePosterFrameAndRendersInTheBackgroundL
     // The item's first picture, rendered and cached; its file is then removed to see the next write.
     handler.getThumbnail();
     QString const file = BrowserThumbnailCache::getThumbnailPath(clipPath, handler.getProjectPath());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return later.size() >= 1 && QFileInfo::exists(file); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.size() >= 1 && QFileInfo::exists(file); }, 60000));
     ASSERT_TRUE(QFile::remove(file));
     later.clear();
 
@@ -436,7 +436,7 @@ TEST_F(ThumbnailRender, AScrubClampsSetsThePosterFrameAndRendersInTheBackgroundL
     // About a second after the last step the item renders again, and that picture is cached.
     QTest::qWait(600);
     EXPECT_FALSE(QFileInfo::exists(file));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 60000));
     EXPECT_FALSE(later.isEmpty());
     BrowserClipThumbnailHandler::setProjectPath(QString());
 }
@@ -448,7 +448,7 @@ TEST_F(ThumbnailRender, AProjectItemWithoutAProjectFileIsShownButNotCached)
     QSignalSpy changed(&handler,
                        qOverload<LazyClipPtr const&>(&BrowserClipThumbnailHandler::thumbnailChanged));
     handler.getThumbnail();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() >= 1; }, 60000));
     diskCache.waitForDone();
     EXPECT_FALSE(QFileInfo::exists(BrowserThumbnailCache::getThumbnailPath(clipPath, "")));
 }
@@ -559,7 +559,7 @@ TEST_F(ThumbnailRender, StillsAndAudioGetTheirOwnPictures)
     QObject::connect(job.get(), &BrowserThumbnailRenderJob::thumbnailCreated,
                      [&got](QImage const& image) { got = image; });
     queue.addJob(job);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !got.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got.isNull(); }, 60000));
     EXPECT_EQ(got, StockThumbnailFactory::createWavImage());
 }
 

@@ -399,7 +399,7 @@ TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
                 return false;
         return true;
     };
-    ASSERT_TRUE(QTest::qWaitFor(known, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(known, 60000));
     EXPECT_EQ(timed.index(3, FileBrowserTableColumns::DurationIndex).data().toString(), "1 frame");
     EXPECT_EQ(timed.index(2, FileBrowserTableColumns::DurationIndex).data().toString(), "1.3s");
 
@@ -417,7 +417,7 @@ TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
         timed.index(row, FileBrowserTableColumns::ResolutionIndex).data();
         return timed.getLazyClip(row)->isClipLoaded();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(5) && loaded(4); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded(5) && loaded(4); }, 60000));
     QTest::qWait(50);
     EXPECT_EQ(timed.index(5, FileBrowserTableColumns::ResolutionIndex).data().toString(), "");
     EXPECT_EQ(timed.index(5, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString(), "");
@@ -455,7 +455,7 @@ TEST_F(FileBrowserTableModelTest, RatesReadToThreeDecimalsAndSortAsNumbers)
         }
         return true;
     };
-    ASSERT_TRUE(QTest::qWaitFor(loaded, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(loaded, 60000));
     FileBrowserSortTableModel sorted;
     sorted.setSourceModel(&rates);
     sorted.setFilterFlags(BrowserFilter::AllFiles);

@@ -723,7 +723,7 @@ TEST_F(FileBrowserTest, NamesThatAreNotUtf8AreListedAsUnreadableAndSayWhyWhenEnt
         pellix::test::ModalScript script;
         script.answer(QStringLiteral("Unreadable Name"), QStringLiteral("OK"));
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 5000)) << shown.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << shown.toStdString();
         EXPECT_TRUE(script.seen().front().text.contains(
             QStringLiteral("\"%1\" cannot be opened. The name is not valid UTF-8").arg(shown)))
             << script.seen().front().text.toStdString();

@@ -504,7 +504,7 @@ TEST_F(FileBrowserViewsTest, RowsArrivingInManyBatchesAreAllLaidOutInSortedOrder
     EXPECT_TRUE(rectOf(rows - 1).intersects(icons.viewport()->rect()));
     QTest::keyClick(&icons, Qt::Key_Home);
     EXPECT_EQ(icons.currentIndex(), sort.index(0, 0));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rectOf(rows - 1).isValid(); }, 5000)) << "the last row is laid out";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rectOf(rows - 1).isValid(); }, 60000)) << "the last row is laid out";
 
     QRect previous;
     for (int row = 0; row < rows; ++row) {

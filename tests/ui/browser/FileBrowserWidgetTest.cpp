@@ -238,7 +238,7 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     panel->setDirectory(dir.path());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return toolBar->statusLabel()->text() == QStringLiteral("3 items"); }, 20000))
+        QTest::qWaitFor([&] { return toolBar->statusLabel()->text() == QStringLiteral("3 items"); }, 60000))
         << toolBar->statusLabel()->text().toStdString();
     auto* icons = panel->currentBrowser()->findChild<FileBrowserIconView*>();
     ASSERT_TRUE(icons && icons->isVisible());

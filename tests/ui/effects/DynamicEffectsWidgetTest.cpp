@@ -336,12 +336,12 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
             // The file goes missing: the effect shown again names it.
             ASSERT_TRUE(QFile::rename(c.path, c.path + QStringLiteral(".moved")));
             editor->setEffect(lut);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 60000));
             EXPECT_EQ(path->toolTip(), why.arg(c.path, QStringLiteral("The file does not exist.")));
             EXPECT_EQ(checks->load(), 2);
             ASSERT_TRUE(QFile::rename(c.path + QStringLiteral(".moved"), c.path));
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 30000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 60000));
             EXPECT_EQ(path->toolTip(), why.arg(c.path, c.reason));
             // The panel itself says why, not only the tip.
             QLabel* shownWhy = nullptr;

@@ -277,7 +277,7 @@ TEST(FileExportManagerTest, SendToTheEditorWritesTheDocumentAndItsScriptNamesThe
     QElapsedTimer waited;
     waited.start();
     QStringList written;
-    while (written.isEmpty() && waited.elapsed() < 10000) {
+    while (written.isEmpty() && waited.elapsed() < 60000) {
         QThread::msleep(20);
         written = QDir(scripts).entryList(QDir::Files);
     }

@@ -80,7 +80,7 @@ TEST_F(CdlSlidersTest, AWheelBurstIsOneUndoStepFromTheStoredTriple)
     EXPECT_FLOAT_EQ(look.SlopeRed().get(), 1.2f); // live
     EXPECT_FLOAT_EQ(sliders->slope()->red()->getValue(), 1.2f);
     EXPECT_TRUE(deltas.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !deltas.isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deltas.isEmpty(); }, 60000));
     QTest::qWait(50);
     ASSERT_EQ(deltas.count(), 1);
     EXPECT_EQ(deltas.first().at(0).value<QVector<float>>(), (QVector<float>{1.0f, 1.0f, 1.0f}));

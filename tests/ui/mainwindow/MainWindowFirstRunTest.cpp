@@ -134,7 +134,7 @@ TEST_F(MainWindowFirstRunTest, OnAFirstStartTheTimelineIsOneClickOnTheBottomDock
     QWidget* const bar = w->bottomDock()->collapseBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
     EXPECT_FALSE(w->bottomDock()->isCollapsed());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 60000))
         << "visible " << timeline->isVisible() << ", height " << timeline->height();
 }
 

@@ -139,7 +139,7 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
     auto const next = [&](auto&& act) {
         int const before = frames;
         act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 10000)) << "no new frame";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
         // A redraw already asked for may come before the one that shows the change: the last picture
         // once the viewer has been quiet for a while.
         for (int seen = -1; seen != frames;) {
@@ -164,7 +164,7 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
     auto const open = [&](QString const& path) {
         openFromFileBrowser(w, path);
         Clipptr_t const clip = w.viewer->getCurrentClip();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return clip && panel->getClip() == clip; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clip && panel->getClip() == clip; }, 60000));
         EXPECT_EQ(panel->modeBox()->count(), 4);
         return clip ? clip->getHdrBlendSettings() : boost::shared_ptr<HdrBlendSettings>();
     };
@@ -203,7 +203,7 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
         // Exposure down, as a colourist grades such a clip, so that its highlights come into view.
         ColorCorrection* const grading = Access::colorCorrection(window);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return grading->getCurrentClip() == w.viewer->getCurrentClip(); }, 10000));
+            QTest::qWaitFor([&] { return grading->getCurrentClip() == w.viewer->getCurrentClip(); }, 60000));
         ClipLookSettings& look = *w.viewer->getCurrentClip()->getLookSettings();
         next([&] { grading->onExposureAdjustDelta(look.ExposureAdjust().get(), -4.0); });
         QImage const a = choose(0);

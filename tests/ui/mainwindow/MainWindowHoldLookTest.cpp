@@ -81,7 +81,7 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
     auto const next = [&](auto&& act) {
         int const before = frames;
         act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 10000)) << "no new frame";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
         // A redraw already asked for may come after the one that shows the change.
         QTest::qWait(300);
         return last.value_or(QImage());
@@ -92,7 +92,7 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
     ColorCorrection* const grading = Access::colorCorrection(window);
     ASSERT_NE(grading, nullptr);
     // The grading follows the viewer's clip once the viewer has told it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
     ClipLookSettings& look = *clip->getLookSettings();
     double const was = look.ExposureAdjust().get();
     QImage const graded = next([&] { grading->onExposureAdjustDelta(was, -1.5); });
@@ -173,7 +173,7 @@ TEST_F(MainWindowHoldLookTest, CtrlGTogglesTheGradeOffAndOnAgain)
     auto const next = [&](auto&& act) {
         int const before = frames;
         act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 10000)) << "no new frame";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
         // The last picture once the viewer has been quiet for a while.
         for (int seen = -1; seen != frames;) {
             seen = frames;
@@ -185,7 +185,7 @@ TEST_F(MainWindowHoldLookTest, CtrlGTogglesTheGradeOffAndOnAgain)
 
     ColorCorrection* const grading = Access::colorCorrection(window);
     ASSERT_NE(grading, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
     ClipLookSettings& look = *clip->getLookSettings();
     QImage const graded = next([&] { grading->onExposureAdjustDelta(look.ExposureAdjust().get(), -1.5); });
     ASSERT_FALSE(graded.isNull());

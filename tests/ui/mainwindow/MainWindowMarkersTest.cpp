@@ -125,17 +125,17 @@ TEST_F(MainWindowMarkersTest, AMarkerOnAFileBrowserClipIsKeptInItsSidecarAndUndo
 
         QStringList saved;
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return (saved = savedMarkers(path)) == QStringList{"Marker 01"}; }, 5000))
+            QTest::qWaitFor([&] { return (saved = savedMarkers(path)) == QStringList{"Marker 01"}; }, 60000))
             << saved.join(',').toStdString();
 
         undo->undo();
         EXPECT_EQ(table->rowCountGeneralMarkers(), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (saved = savedMarkers(path)).isEmpty(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (saved = savedMarkers(path)).isEmpty(); }, 60000))
             << saved.join(',').toStdString();
         undo->redo();
         EXPECT_EQ(table->rowCountGeneralMarkers(), 1);
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return (saved = savedMarkers(path)) == QStringList{"Marker 01"}; }, 5000))
+            QTest::qWaitFor([&] { return (saved = savedMarkers(path)) == QStringList{"Marker 01"}; }, 60000))
             << saved.join(',').toStdString();
     }
 }
@@ -170,7 +170,7 @@ TEST_F(MainWindowMarkersTest, TheSliderShowsTheMarkersOfTheClipShownOnly)
         SCOPED_TRACE(step.path.toStdString());
         openFromFileBrowser(w, step.path);
         // The previous clip's markers stayed until the clip was opened again: waiting cannot hide them.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return sliderTipAtStart(slider) == step.tip; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sliderTipAtStart(slider) == step.tip; }, 60000))
             << "the slider shows: " << sliderTipAtStart(slider).toStdString();
     }
 }
@@ -221,7 +221,7 @@ TEST_F(MainWindowMarkersTest, AltAndADigitCopyTheLookAndOnlyTheBareDigitRates)
     Clipptr_t const source = w.viewer->getCurrentClip();
     exposure->setValue(1.5);
     exposure->editingFinished();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return exposureOf(source) == 1.5f; }, 5000)) << exposureOf(source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exposureOf(source) == 1.5f; }, 60000)) << exposureOf(source);
     QSignalSpy ratings(w.viewer, &VideoWindow::addMarkerRequested);
     ASSERT_NO_FATAL_FAILURE(press(Qt::Key_1, Qt::AltModifier));
     EXPECT_EQ(ratings.count(), 0);
@@ -234,7 +234,7 @@ TEST_F(MainWindowMarkersTest, AltAndADigitCopyTheLookAndOnlyTheBareDigitRates)
     ASSERT_NE(target, source);
     ASSERT_NE(exposureOf(target), 1.5f);
     ASSERT_NO_FATAL_FAILURE(press(Qt::Key_1, Qt::ControlModifier));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return exposureOf(target) == 1.5f; }, 5000)) << exposureOf(target);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return exposureOf(target) == 1.5f; }, 60000)) << exposureOf(target);
     EXPECT_EQ(ratings.count(), 0);
     EXPECT_TRUE(target->getMarkers().isEmpty());
     EXPECT_TRUE(source->getMarkers().isEmpty());

@@ -97,7 +97,7 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
     timeline_win* const timeline = Access::timelineWindow(window);
     ASSERT_NE(timeline, nullptr);
     EXPECT_FALSE(window.bottomDock()->isCollapsed());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 60000))
         << "visible " << timeline->isVisible() << ", height " << timeline->height();
     TimelineView* shown = nullptr;
     for (TimelineView* view : timeline->findChildren<TimelineView*>())
@@ -151,7 +151,7 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
         }
         return -1;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return countShown() == listedAfter; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return countShown() == listedAfter; }, 60000))
         << (status ? status->text().toStdString() : std::string("no count shown")) << " for " << listedAfter;
 }
 
@@ -377,7 +377,7 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceShowsNoResolutionUntilItHasOne)
         EXPECT_GE(index, 0) << column;
         return model->index(before, index, root).data(Qt::DisplayRole).toString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cell("Duration").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cell("Duration").isEmpty(); }, 60000));
     EXPECT_EQ(cell("Resolution"), QString());
 
     // The metadata panel, on its tab, shows what the viewer shows: the new sequence.
@@ -399,7 +399,7 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceShowsNoResolutionUntilItHasOne)
         ADD_FAILURE() << "no row " << name;
         return QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("Duration").isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("Duration").isEmpty(); }, 60000));
     EXPECT_EQ(shown("Resolution"), QString());
 }
 

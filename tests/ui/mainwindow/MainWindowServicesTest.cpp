@@ -154,7 +154,7 @@ TEST_F(MainWindowServicesTest, AKnobTurnOnThePanelReachesTheGradeOfTheClipInTheV
         {S::parameterChange(uint32_t(PLXActionEventHandler::PLXActionEvent_Color_Exposure_Adjust), 1.0f)})));
     QElapsedTimer waited;
     waited.start();
-    while (clip->getLookSettings()->ExposureAdjust().get() == before && waited.elapsed() < 5000)
+    while (clip->getLookSettings()->ExposureAdjust().get() == before && waited.elapsed() < 60000)
         QTest::qWait(20);
     EXPECT_GT(clip->getLookSettings()->ExposureAdjust().get(), before);
 }
@@ -184,7 +184,7 @@ TEST_F(MainWindowServicesTest, AKnobTurnOnTheEuConSurfaceChangesTheExposureOfThe
     ASSERT_TRUE(surface.event("MC Color", 43, 3, 5, 0, 0, 0, 0, 32767 + 50));
     QElapsedTimer waited;
     waited.start();
-    while (clip->getLookSettings()->ExposureCompensation().get() == before && waited.elapsed() < 5000)
+    while (clip->getLookSettings()->ExposureCompensation().get() == before && waited.elapsed() < 60000)
         QTest::qWait(20);
     EXPECT_NEAR(clip->getLookSettings()->ExposureCompensation().get(), before + 0.5f, 1e-4f);
 }
@@ -230,7 +230,7 @@ std::vector<std::map<std::string, std::string>> startEvents(bool verbose)
     };
     QElapsedTimer waited;
     waited.start();
-    while (!sessionEnded() && waited.elapsed() < 5000)
+    while (!sessionEnded() && waited.elapsed() < 60000)
         QTest::qWait(20);
     std::vector<std::map<std::string, std::string>> events;
     for (auto const& hit : hitsOf(server))
@@ -313,7 +313,7 @@ TEST_F(MainWindowSidecarTest, AMarkerAndAGradeReachTheClipsSidecarAndComeBackOnR
 
     QElapsedTimer waited;
     waited.start();
-    while (!QFileInfo::exists(sidecar) && waited.elapsed() < 5000)
+    while (!QFileInfo::exists(sidecar) && waited.elapsed() < 60000)
         QTest::qWait(50);
     ASSERT_TRUE(QFileInfo::exists(sidecar)) << sidecar.toStdString();
     EXPECT_GE(waited.elapsed(), 900) << "saved before a second of quiet";

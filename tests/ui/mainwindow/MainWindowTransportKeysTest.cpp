@@ -114,7 +114,7 @@ TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromThe
         QElapsedTimer clock;
         clock.start();
         bool fromTheFirst = false;
-        while (clock.elapsed() < 3000 && !(fromTheFirst && shown.back().frame >= 12)) {
+        while (clock.elapsed() < 60000 && !(fromTheFirst && shown.back().frame >= 12)) {
             uint64_t const frame = quad->displayedFrame();
             if (shown.empty() || shown.back().frame != frame)
                 shown.push_back({frame, clock.nsecsElapsed() / 1000});

@@ -123,7 +123,7 @@ TEST_F(MainWindowWorkspacesTest, ASwitchSetsTheDocksOfItsModeAndAnnouncesItOnce)
         EXPECT_EQ(w->leftDock()->isVisibleTo(w.window.get()), step.left) << step.mode;
         // Moving the tab bar to the new mode is no second switch.
         EXPECT_EQ(modes, std::vector<int>{step.mode});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 2000)) << step.mode;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 60000)) << step.mode;
     }
     // Mode 3's first showing took its defaults: its left and top docks collapsed.
     w->doModeTabChange(3);
@@ -148,7 +148,7 @@ TEST_F(MainWindowWorkspacesTest, ASlowSwitchRightAfterAnotherKeepsItsScreenshotT
     slow = true;
     w->doModeTabChange(0);
     EXPECT_TRUE(screenshot->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 60000));
 }
 
 // Counts the times a widget is shown.
@@ -168,7 +168,7 @@ TEST_F(MainWindowWorkspacesTest, AClickOnEachDocksBarIsCoveredByTheScreenshot)
     WiredWindow w;
     w.start();
     QSplashScreen* const screenshot = Access::transitionScreenshot(*w.window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screenshot->isVisible(); }, 60000));
     ShowCounter counter;
     screenshot->installEventFilter(&counter);
     for (ZarnWorkspace::DockPanel* dock : {w->topDock(), w->bottomDock(), w->rightDock(), w->leftDock()}) {

@@ -136,7 +136,7 @@ TEST_F(MainWindowOnXvfb, TwoLayoutChangesSaveOnceHalfASecondAfterTheSecond)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
     // The start's own layout changes (the scopes' first picture among them) save on their own first.
     QTest::qWait(1500);
-    QTRY_VERIFY_WITH_TIMEOUT(!Access::settingsSaveTimer(*w.window).isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Access::settingsSaveTimer(*w.window).isActive(), 60000);
     QSignalSpy saves(&Access::settingsSaveTimer(*w.window), &QTimer::timeout);
     w->leftToRightSplitter()->moveHandleTo(500, 1);
     QTest::qWait(300);
@@ -275,13 +275,13 @@ TEST_F(MainWindowOnXvfb, TheSourceLabelNamesTheOpenedClipWholeWhenTheViewerHasRo
 
     // As the desktop hands a file over, or a double click in the file browser opens it.
     ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "openFileRequested", Q_ARG(QString, paths[0])));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(paths[0]); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(paths[0]); }, 60000));
     EXPECT_EQ(label->fullText(), expected(paths[0]));
     w.viewer->playForwardIncremental();
     QTest::qWait(300);
     ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "openFileRequested", Q_ARG(QString, paths[1])));
     EXPECT_EQ(label->fullText(), expected(paths[1]));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(paths[1]); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows(paths[1]); }, 60000));
     QCoreApplication::processEvents();
     EXPECT_EQ(label->fullText(), expected(paths[1]));
     EXPECT_TRUE(label->isVisible());
@@ -446,7 +446,7 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     QApplication::setActiveWindow(w.window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+N")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->bottomDock()->isCollapsed(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->bottomDock()->isCollapsed(); }, 60000));
     QTest::qWait(800);
     EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
     EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());

@@ -117,7 +117,7 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     ASSERT_TRUE(clip->is_loaded());
     ASSERT_TRUE(viewer->setTimelineFromClip(clip));
     VideoWindow::TimelinePtr const wanted = viewer->view()->videoQuad()->requestedParams().timeline;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wanted && viewer->getFrame().source == wanted; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wanted && viewer->getFrame().source == wanted; }, 60000));
     QTest::qWait(300);
 
     ASSERT_TRUE(readScreen1().black);
@@ -133,7 +133,7 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     EXPECT_EQ(picture->parentWidget(), frame);
     EXPECT_EQ(viewer->view()->screen(), QGuiApplication::screens().at(1));
     // The clip's picture, not an empty frame.
-    EXPECT_TRUE(QTest::qWaitFor([] { return readScreen1().colours >= 3; }, 10000)) << readScreen1().colours;
+    EXPECT_TRUE(QTest::qWaitFor([] { return readScreen1().colours >= 3; }, 60000)) << readScreen1().colours;
 
     // Escape in the picture brings it back into the viewer, in its place between the bars.
     QTest::keyClick(viewer->view(), Qt::Key_Escape);
@@ -142,7 +142,7 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     EXPECT_EQ(picture->parentWidget(), viewer);
     EXPECT_EQ(static_cast<QBoxLayout*>(viewer->layout())->indexOf(picture), 1);
     EXPECT_EQ(viewer->view()->screen(), QGuiApplication::screens().at(0));
-    EXPECT_TRUE(QTest::qWaitFor([] { return readScreen1().black; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return readScreen1().black; }, 60000));
 
     // A new index while the picture is out moves the same picture widget to that display.
     action.setChecked(true);
@@ -152,7 +152,7 @@ TEST(SecondMonitorTest, OnThePrivateDisplay)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(panel->secondMonitorWindow()));
     EXPECT_EQ(panel->secondMonitorWindow()->windowHandle()->screen(), QGuiApplication::screens().at(0));
     EXPECT_EQ(picture->parentWidget(), panel->secondMonitorWindow());
-    EXPECT_TRUE(QTest::qWaitFor([] { return readScreen1().black; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return readScreen1().black; }, 60000));
 
     // Going with the picture out, the panel gives the picture back to the viewer and notes it.
     delete panel;

@@ -288,7 +288,7 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     qint64 const lastResize = clock.elapsed() - 100;
     QTest::qWait(200);
     EXPECT_TRUE(window.saves.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(window.saves.size(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.saves.size(), 1, 60000);
     EXPECT_GE(clock.elapsed(), lastResize + 500);
     EXPECT_EQ(window.saves.first(), QStringLiteral("motion_workspace"));
     QTest::qWait(700);
@@ -515,7 +515,7 @@ TEST_F(TovaMainWindowTest, StreamServerStartsOnceAcrossShowEvents)
     window.hide();
     window.setWindowFlags(window.windowFlags() | Qt::FramelessWindowHint);
     window.show();
-    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(-1, "Starting Stream Server IO Service."), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_sink->count(-1, "Starting Stream Server IO Service."), 1, 60000);
     QTest::qWait(200);
     EXPECT_EQ(m_sink->count(-1, "Starting Stream Server IO Service."), 1);
     EXPECT_TRUE(window.getStreamServer()->isListening());

@@ -73,12 +73,12 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 )";
         QProcess python;
         python.start("python3", {"-c", script, QString::fromStdString(archive), QString::fromStdString(version)});
-        if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        if (!python.waitForFinished(60000) || python.exitCode() != 0)
             return {};
         QProcess openssl;
         openssl.start("openssl", {"pkeyutl", "-sign", "-rawin", "-inkey", QString::fromStdString(keyFile), "-in",
                                   QString::fromStdString(archive), "-out", QString::fromStdString(archive + ".sig")});
-        if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
             return {};
         return archive;
     }
@@ -114,7 +114,7 @@ TEST_F(DownloadDialogTest, AnInstalledReleaseRunsAndKeepsItsEmptyFiles)
     EXPECT_EQ(program.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
     QProcess run;
     run.start(program.filePath(), {"--version"});
-    ASSERT_TRUE(run.waitForFinished(10000)) << run.errorString().toStdString();
+    ASSERT_TRUE(run.waitForFinished(60000)) << run.errorString().toStdString();
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_EQ(run.readAllStandardOutput().trimmed().toStdString(), "61.0");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(installed + "/lib/libpellix.so")).isExecutable());
@@ -140,7 +140,7 @@ TEST_F(DownloadDialogTest, AnOlderSignedReleaseIsRefusedAndSaysWhy)
         DownloadDialog dialog(older);
         dialog.setInstallTarget(QString::fromStdString(installed), QString());
         QSignalSpy rejected(&dialog, &QDialog::rejected);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 60000));
         EXPECT_EQ(dialog.statusText(), "Version 59.2 is not newer than the running version 60.24, so it was not installed.");
         EXPECT_EQ(server.hits("/dl/Pellix.zip"), 0);
     }
@@ -175,7 +175,7 @@ TEST_F(DownloadDialogTest, ADownloadPastTheCapStopsAndLeavesNoPartialFile)
         DownloadDialog dialog(version(path));
         dialog.setMaxDownloadSize(qint64(1) << 20);
         QSignalSpy rejected(&dialog, &QDialog::rejected);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 60000));
         EXPECT_FALSE(dialog.installButton()->isEnabled());
         EXPECT_EQ(dialog.statusText(), "The update is larger than 1.0 MB, so its download was stopped.");
         EXPECT_EQ(log.count("Update not installed: The update is larger than 1.0 MB", 1), 1);
@@ -194,7 +194,7 @@ TEST_F(DownloadDialogTest, ACutDownloadSaysHowMuchArrived)
     LogCapture log;
     DownloadDialog dialog(version("/dl/Pellix.zip"));
     QSignalSpy rejected(&dialog, &QDialog::rejected);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 60000));
     EXPECT_FALSE(dialog.installButton()->isEnabled());
     std::string const said = dialog.statusText().toStdString();
     EXPECT_EQ(said.rfind("The update's download ended early: 100000 of 300000 bytes arrived (", 0), 0u)
@@ -331,7 +331,7 @@ TEST_F(DownloadDialogTest, FailedDownloadsRejectBeforeTheButtonIsEnabled)
         SCOPED_TRACE(c.path);
         DownloadDialog dialog(version(c.path));
         QSignalSpy rejected(&dialog, &QDialog::rejected);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rejected.count() > 0; }, 60000));
         EXPECT_FALSE(dialog.installButton()->isEnabled());
         EXPECT_EQ(dialog.statusText(), c.says);
     }

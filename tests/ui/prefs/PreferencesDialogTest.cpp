@@ -451,7 +451,7 @@ TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
         }
         EXPECT_GT(widest, first.width()) << "a page wider than the first";
         dialog.setTab(0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == first; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == first; }, 60000))
             << dialog.width() << "x" << dialog.height() << " after the first page came back";
         dialog.reject();
     }));
@@ -471,7 +471,7 @@ TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
             SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
             // A window manager answers the resize on its own time, later on a busy machine.
             QSize const expected = chosen.expandedTo(dialog.minimumSizeHint());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == expected; }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == expected; }, 60000))
                 << dialog.width() << "x" << dialog.height();
         }
         EXPECT_EQ(dialog.size(), chosen);

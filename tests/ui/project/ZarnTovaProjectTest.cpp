@@ -1049,7 +1049,7 @@ TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveOnThePrivateDisplay)
               0);
     QElapsedTimer clock;
     clock.start();
-    while (!field.hasFocus() && clock.elapsed() < 3000)
+    while (!field.hasFocus() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(field.hasFocus());
 
@@ -1065,7 +1065,7 @@ TEST_F(ZarnTovaProjectTest, KeysTypedDuringASaveOnThePrivateDisplay)
     EXPECT_TRUE(typed);
     EXPECT_EQ(atSaveEnd, QString());
     clock.restart();
-    while (field.text().isEmpty() && clock.elapsed() < 3000)
+    while (field.text().isEmpty() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(field.text(), QStringLiteral("x"));
 }

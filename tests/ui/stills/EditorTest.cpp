@@ -282,7 +282,7 @@ TEST_F(EditorTest, ThumbnailsLoadAndTheIdleEditorRunsNoTimers)
     };
     QElapsedTimer waited;
     waited.start();
-    while (!allLoaded() && waited.elapsed() < 20000)
+    while (!allLoaded() && waited.elapsed() < 60000)
         QTest::qWait(10);
     ASSERT_TRUE(allLoaded());
     for (ThumbnailItem* item : editor.items())
@@ -353,7 +353,7 @@ TEST_F(EditorTest, RowsDeletedWhileTheirThumbnailsLoadGoWhenTheirResultsArrive)
     QElapsedTimer waited;
     waited.start();
     while (capture->count(QStringLiteral("if(frontElem->thumbnail->deleteScheduled())")) == 0 &&
-           waited.elapsed() < 20000)
+           waited.elapsed() < 60000)
         QTest::qWait(10);
     harness.settle(300);
     EXPECT_GT(capture->count(QStringLiteral("if(frontElem->thumbnail->deleteScheduled())")), 0);

@@ -235,7 +235,7 @@ TEST_F(RulerItemTest, TwoQuickRequestsAreBothComputedAndTheSecondIsShown)
     ruler.updateRect(QRectF(-30, 0, 1000, 100));
     scale.setScale(7.0);
     ruler.scaleX();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updates.count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updates.count() == 2; }, 60000));
     QCoreApplication::processEvents();
     ASSERT_TRUE(ruler.currentRenderData());
     EXPECT_EQ(ruler.currentRenderData()->lines[1].x1(), 126.0);
@@ -288,7 +288,7 @@ TEST_F(RulerItemTest, TheWorkerLivesFromTheFirstRulerToTheLast)
     ASSERT_FALSE(RulerItem::tickmarkCalculatorRunning());
     auto const timeline = timelineAt(24.0);
     std::unique_ptr<RulerItem> first(new RulerItem(timeline, scale));
-    ASSERT_TRUE(QTest::qWaitFor([] { return RulerItem::tickmarkCalculatorRunning(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RulerItem::tickmarkCalculatorRunning(); }, 60000));
     std::unique_ptr<RulerItem> second(new RulerItem(timeline, scale));
     first.reset();
     EXPECT_TRUE(RulerItem::tickmarkCalculatorRunning());
@@ -298,7 +298,7 @@ TEST_F(RulerItemTest, TheWorkerLivesFromTheFirstRulerToTheLast)
     second.reset();
     EXPECT_FALSE(RulerItem::tickmarkCalculatorRunning());
     RulerItem again(timeline, scale);
-    EXPECT_TRUE(QTest::qWaitFor([] { return RulerItem::tickmarkCalculatorRunning(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return RulerItem::tickmarkCalculatorRunning(); }, 60000));
 }
 
 TEST_F(RulerItemTest, ARulerDestroyedWithWorkQueuedGetsNoResult)

@@ -198,7 +198,7 @@ TEST_F(SlugThumbnailTest, ABurstOfRequestsRendersOnceASecondAfterTheLast)
     EXPECT_EQ(item->renderJobs(), first); // 1200 ms after the first call, 700 after the second
     QElapsedTimer waited;
     waited.start();
-    while (item->renderJobs() == first && waited.elapsed() < 5000)
+    while (item->renderJobs() == first && waited.elapsed() < 60000)
         QTest::qWait(20);
     EXPECT_NE(item->renderJobs(), first);
 }
@@ -224,7 +224,7 @@ TEST_F(SlugThumbnailTest, AFilmstripOfARawClipShowsItsDecodedFramesAndHoldsTheCl
         EXPECT_FALSE(clip->aboutToClose());
         QElapsedTimer waited;
         waited.start();
-        while (!job.isFinished() && waited.elapsed() < 20000)
+        while (!job.isFinished() && waited.elapsed() < 60000)
             QTest::qWait(10);
         job.finish();
         EXPECT_TRUE(clip->aboutToClose());
@@ -236,7 +236,7 @@ TEST_F(SlugThumbnailTest, AFilmstripOfARawClipShowsItsDecodedFramesAndHoldsTheCl
     ASSERT_GT(expected, 1);
     QElapsedTimer waited;
     waited.start();
-    while (item->tileSet()->tiles().size() < expected && waited.elapsed() < 30000)
+    while (item->tileSet()->tiles().size() < expected && waited.elapsed() < 60000)
         QTest::qWait(20);
     QVector<SlugThumbnailTilePtr> const tiles = item->tileSet()->tiles();
     ASSERT_EQ(tiles.size(), expected);

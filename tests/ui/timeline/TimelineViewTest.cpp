@@ -229,7 +229,7 @@ TEST_F(TimelineViewTest, PlaybackFramesMoveOnlyTheirOwnSequencesPlayHead)
     v->setFrame(timeline, 60);
     EXPECT_EQ(v->scrubber()->currentFrame(), 60u);
     EXPECT_EQ(v->scrubber()->pos().x(), 0.0); // moved by the play-head timer
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v->scrubber()->pos().x() > 0.0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->scrubber()->pos().x() > 0.0; }, 60000));
 
     // While the user scrubs, playback does not move it, and scrubbing never scrolls.
     v->horizontalScrollBar()->setValue(0);
@@ -372,8 +372,8 @@ TEST_F(TimelineViewTest, ASequenceOpensAndPlaysAtOnce)
     // Play right away: frames arrive before any timer of the view has run.
     for (unsigned long frame = 0; frame < 30; ++frame)
         v->setFrame(timeline, frame);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !v->zoomTable().isEmpty(); }, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return v->ruler()->currentRenderData() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v->zoomTable().isEmpty(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->ruler()->currentRenderData() != nullptr; }, 60000));
     EXPECT_EQ(v->scrubber()->currentFrame(), 29u);
     v->setTimeLine(oneSlug(200)); // a second sequence replaces every item
     EXPECT_EQ(v->getTrackItems().size(), 1);

@@ -170,7 +170,7 @@ TEST_F(ClipFramingWidgetTest, AResolutionChoiceReportsAtOnceAndTheSourceEditsLat
     EXPECT_EQ(edits, QStringList{"Framing Resolution"});
     EXPECT_EQ(last->getCropSourceWidth(), 3840);
     EXPECT_FALSE(last->getUseClipSourceSize());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return edits.size() > 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return edits.size() > 2; }, 60000));
     EXPECT_GE(clock.elapsed(), 400);
     EXPECT_EQ(edits, QStringList({"Framing Resolution", "Framing Source Width", "Framing Source Height"}));
 

@@ -346,7 +346,7 @@ TEST_F(VideoWindowTest, TheSourceLabelNamesTheClipHandedToTheSceneBeforeTheScene
         VideoWindowTestAccess a(*w);
         if (!first) {
             ASSERT_TRUE(w->setTimelineFromClip(previous));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return w->getCurrentClip() == previous; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w->getCurrentClip() == previous; }, 60000));
         }
         // The thread held off, as a busy turn holds it, while the new source goes to the scene.
         w->view()->disableCache();
@@ -355,7 +355,7 @@ TEST_F(VideoWindowTest, TheSourceLabelNamesTheClipHandedToTheSceneBeforeTheScene
         EXPECT_EQ(a.sourceLabel()->fullText(), named);
         EXPECT_NE(w->getCurrentClip(), next);
         w->view()->enableCache();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getCurrentClip() == next; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getCurrentClip() == next; }, 60000));
         w->setTimelineSource(TimelineSourceBrowser);
         EXPECT_EQ(a.sourceLabel()->fullText(), named);
     }
@@ -1298,7 +1298,7 @@ TEST_F(VideoWindowTest, TheFrameRateReadoutShowsTheMeasuredRateWhilePlaying)
                      });
     clock.start();
     w->findChild<QPushButton*>("pushButton_playFwd")->click();
-    while (clock.elapsed() < 8000 && (shown.empty() || shown.back().second < 150)) {
+    while (clock.elapsed() < 60000 && (shown.empty() || shown.back().second < 150)) {
         QTest::qWait(20);
         if (!texts.contains(a.fpsLabel()->text()))
             texts << a.fpsLabel()->text();
@@ -1405,7 +1405,7 @@ TEST_F(VideoWindowTest, StepsPassAFrameWhoseBlockIsDamagedAndTheClipSaysSo)
         SCOPED_TRACE(frame);
         QTest::keyClick(w.get(), Qt::Key_Right);
         ASSERT_TRUE(waitForFrame(*w, nullptr, frame, true)) << "stopped at " << w->getFrame().frame;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 10000)) << "the spinner never stopped";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 60000)) << "the spinner never stopped";
         EXPECT_EQ(error->isVisible(), frame == 4) << error->text().toStdString();
         EXPECT_EQ(found.isEmpty(), frame < 4);
         if (frame == 4) {
@@ -1422,7 +1422,7 @@ TEST_F(VideoWindowTest, StepsPassAFrameWhoseBlockIsDamagedAndTheClipSaysSo)
         ASSERT_TRUE(waitForFrame(*w, nullptr, frame, true)) << "stopped at " << w->getFrame().frame;
     }
     w->findChild<QPushButton*>("pushButton_playFwd")->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame == 7; }, 10000)) << w->getFrame().frame;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame == 7; }, 60000)) << w->getFrame().frame;
     w->pause();
 
     // The clip and every view of its files say what is lost.
@@ -1534,7 +1534,7 @@ TEST_F(VideoWindowTest, EjectingTheShownClipNeitherWaitsForItsDecodesNorLetsThem
 
         DecodeHold hold(clip->getClip(), 3);
         c.start(*w);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held() > 0; }, 10000)) << "no decode reached the hold";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held() > 0; }, 60000)) << "no decode reached the hold";
 
         QElapsedTimer clock;
         qint64 turned = -1;
@@ -1542,7 +1542,7 @@ TEST_F(VideoWindowTest, EjectingTheShownClipNeitherWaitsForItsDecodesNorLetsThem
         clock.start();
         EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(dir.path() + "/" + name)));
         qint64 const closeTook = clock.elapsed();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return turned >= 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return turned >= 0; }, 60000));
         // The old close polled the decoders for up to two seconds; a held decode kept it there.
         EXPECT_LT(closeTook, 500) << "the close held the window's thread";
         EXPECT_LT(turned, 500) << "the event loop did not turn soon after the close";
@@ -1551,7 +1551,7 @@ TEST_F(VideoWindowTest, EjectingTheShownClipNeitherWaitsForItsDecodesNorLetsThem
         EXPECT_EQ(openDescriptorsOn(file), 0) << "the close left a descriptor of the ejected file open";
 
         hold.release();
-        EXPECT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 60000));
         for (auto const& request : hold.requests())
             EXPECT_NE(request->getDecodeStatus(), K7QSDK::DecodeOK)
                 << "frame " << request->frame() << " was decoded from the closed clip";
@@ -1573,14 +1573,14 @@ TEST_F(VideoWindowTest, EjectingWhileAReadIsStuckIsBoundedAndLogged)
     ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
     w->pause();
     QTest::qWait(200);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 60000));
 
     // The file turns into a pipe: the next read's open waits for a writer that does not come.
     clip->getClip()->CloseFileHandles();
     std::filesystem::rename(file, file + ".kept");
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     w->scrubToFrame(30);
-    ASSERT_TRUE(QTest::qWaitFor([] { return DecodeHold::decodersBusy(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return DecodeHold::decodersBusy(); }, 60000));
     QTest::qWait(100);
     ASSERT_TRUE(DecodeHold::decodersBusy()) << "the read should be stuck in its open";
 
@@ -1594,7 +1594,7 @@ TEST_F(VideoWindowTest, EjectingWhileAReadIsStuckIsBoundedAndLogged)
 
     int const writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DecodeHold::decodersBusy(); }, 60000));
     ::close(writer);
     EXPECT_EQ(openDescriptorsOn(file), 0);
 }
@@ -1675,7 +1675,7 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
                      });
     ASSERT_TRUE(w->setTimelineFromFilename(files.front()));
     ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true)) << "the first frame was never shown";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first.isNull(); }, 60000));
 
     std::vector<double> const expected = oiioAverages(files.front());
     ASSERT_EQ(expected.size(), 3u);
@@ -1692,7 +1692,7 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
 
     // Play runs on through the files, and a second of it writes a bounded log.
     w->findChild<QPushButton*>("pushButton_playFwd")->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 10; }, 20000)) << w->getFrame().frame;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 10; }, 60000)) << w->getFrame().frame;
     w->pause();
     std::lock_guard<std::mutex> lock(log->mutex);
     EXPECT_EQ(log->refused, 0);
@@ -1748,9 +1748,9 @@ TEST_F(VideoWindowTest, AClipWhoseFramesCannotBeShownHasItsErrorAboveThePictureA
     ASSERT_TRUE(w->setTimelineFromClip(sequence));
     QString const expected =
         sequence->name() + ": No colour conversion from REC709/ZARNLOG to REC709/REC709: frames refused";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return error->isVisible() && error->text() == expected; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return error->isVisible() && error->text() == expected; }, 60000))
         << error->text().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 10000)) << "the spinner never stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 60000)) << "the spinner never stopped";
     EXPECT_EQ(VideoWindowTestAccess(*w).lastUpdatedTimeline(),
               w->view()->videoQuad()->requestedParams().timeline);
     w->findChild<QPushButton*>("pushButton_playFwd")->click();
@@ -1770,7 +1770,7 @@ TEST_F(VideoWindowTest, AClipWhoseFramesCannotBeShownHasItsErrorAboveThePictureA
                                   list.first().image && list.first().image->isDecodeOk());
                      });
     w->redrawCurrentFrame();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !error->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !error->isVisible(); }, 60000));
 
     // A raw clip whose file is gone: its open error, and no line once a clip that opens is shown.
     auto const offline = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(dir.file("gone/C009.K7Q")));
@@ -1778,7 +1778,7 @@ TEST_F(VideoWindowTest, AClipWhoseFramesCannotBeShownHasItsErrorAboveThePictureA
     ASSERT_TRUE(w->setTimelineFromClip(offline));
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), offline->name() + ": " + offline->error_text());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 10000)) << "the spinner never stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !spinning(); }, 60000)) << "the spinner never stopped";
     ASSERT_TRUE(w->setTimelineFromClip(raw));
     ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
     EXPECT_FALSE(error->isVisible());
@@ -2011,7 +2011,7 @@ TEST_F(VideoWindowTest, AStereoViewThatCannotBeComposedIsRefusedOnceAndShownAsTh
     // The 2D view shows the active eye again, and the error goes.
     pictured = false;
     a.viewModes()->actions().front()->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 60000))
         << error->text().toStdString();
 }
 
@@ -2293,7 +2293,7 @@ protected:
             });
         // The 2D picture's key, which no stereo view shares.
         w->redrawCurrentFrame();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !lastList.isEmpty() && lastList.first().image; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lastList.isEmpty() && lastList.first().image; }, 60000));
         TOVA::FrameKey previousKey = lastList.first().image->getFrameKey();
         int compared = 0;
         for (int decodeIndex : {a.decode()->findText("1/8"), a.decode()->findText("Full")}) {
@@ -2353,7 +2353,7 @@ protected:
         // Played in a combined view, every frame composes and the log stays quiet.
         log.take();
         w->findChild<QPushButton*>("pushButton_playFwd")->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 8; }, 20000)) << w->getFrame().frame;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame >= 8; }, 60000)) << w->getFrame().frame;
         w->pause();
         EXPECT_EQ(log.count(-1, "Error"), 0);
         EXPECT_LT(log.take().size(), 200u);

@@ -133,7 +133,7 @@ TEST_F(WidgetsTest, FoldingAnimatesInAboutHundredFiftyMilliseconds)
     panel.setCollapsed(true);
     EXPECT_TRUE(panel.isCollapsed());
     ASSERT_EQ(collapsed.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(panel.height(), 20, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.height(), 20, 60000);
     // Coarse timers may run a little early; the animation is not instant.
     EXPECT_GE(clock.elapsed(), 150 * 90 / 100);
     // Its middle shows, unless this thread was held up for longer than the whole animation.

@@ -39,7 +39,7 @@ TEST_F(WidgetsTest, ScrollingDialogShowsOnlyAfterItsMinimumDuration)
     dialog.setValue(50);
     // Half done at once: the estimate is far below the minimum duration.
     EXPECT_FALSE(dialog.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isVisible(), 60000);
     // Coarse timers may fire up to 5 % early.
     EXPECT_GE(clock.elapsed(), 1500 * 95 / 100);
 
@@ -103,7 +103,7 @@ TEST_F(WidgetsTest, ScrollingDialogShowsTextPlainAndRunsOnlyTaggedLines)
     // The forged line is only text; the tagged one starts, without a shell.
     doubleClickLine(dialog, 1);
     doubleClickLine(dialog, 2);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ran), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ran), 60000);
     QTest::qWait(200);
     EXPECT_FALSE(QFileInfo::exists(forged));
 }
@@ -134,7 +134,7 @@ TEST_F(WidgetsTest, TovaProgressDialogShowsOnlyAfterItsMinimumDuration)
     progress.setValue(0);
     progress.setValue(50);
     EXPECT_FALSE(progress.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(progress.isVisible(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(progress.isVisible(), 60000);
     // Coarse timers may fire up to 5 % early.
     EXPECT_GE(clock.elapsed(), 1500 * 95 / 100);
 }

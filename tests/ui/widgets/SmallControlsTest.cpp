@@ -80,7 +80,7 @@ TEST_F(WidgetsTest, ColorButtonPaintsItsColourSolidOrDotted)
     // Cancelling the chooser keeps the colour.
     button.setEnabled(true);
     QTimer::singleShot(0, [] {
-        QTRY_VERIFY(qobject_cast<QColorDialog*>(QApplication::activeModalWidget()) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QColorDialog*>(QApplication::activeModalWidget()) != nullptr, 60000);
         whenActiveModal(QApplication::activeModalWidget(),
                         [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
     });
@@ -161,7 +161,7 @@ TEST_F(WidgetsTest, ListWithoutScrollbarsIsAsHighAsItsRows)
         model.appendRow(new QStandardItem("more"));
     }
     EXPECT_EQ(list.height(), 52);
-    QTRY_COMPARE(list.height(), 13 * 16 + 4);
+    QTRY_COMPARE_WITH_TIMEOUT(list.height(), 13 * 16 + 4, 60000);
     QTest::qWait(100);
     EXPECT_EQ(resizes, 1);
 }

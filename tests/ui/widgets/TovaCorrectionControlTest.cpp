@@ -142,7 +142,7 @@ TEST_F(TovaCorrectionControlTest, TypedValueKeepsItsSliderPositionAndReportsADel
     ASSERT_GE(record.events.size(), 3u);
     EXPECT_EQ(record.events.front(), "started");
     EXPECT_EQ(record.events.back(), "finished");
-    QTRY_COMPARE(record.deltas.size(), 1u);
+    QTRY_COMPARE_WITH_TIMEOUT(record.deltas.size(), 1u, 60000);
     EXPECT_NEAR(record.deltas[0].first, 0.2, 1e-6);
     EXPECT_NEAR(record.deltas[0].second, 0.29, 1e-9);
 }

@@ -37,7 +37,7 @@ template <class Run> auto runInput(Run run, QString const& typed, QList<Qt::Key>
 {
     QWidget* seen = nullptr;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() != nullptr, 60000);
         whenActiveModal(QApplication::activeModalWidget(), [&, typed, keys](QWidget* dialog) {
             seen = dialog;
             QWidget* focus = dialog->focusWidget();

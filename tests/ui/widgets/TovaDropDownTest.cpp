@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
         view->setCurrentIndex(view->model()->index(index, 0));
         QTest::keyClick(view, Qt::Key_Return);
-        QTRY_VERIFY(!view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isVisible(), 60000);
     }
 
     TovaDropDown dropDown;

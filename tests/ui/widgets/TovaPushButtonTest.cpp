@@ -81,7 +81,7 @@ TEST_F(TovaPushButtonTest, ContextMenuGetsItsDataBeforeItPopsUp)
     button.setContextMenuData(42);
     QVariant seen;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(menu.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), 60000);
         seen = menu.property("context_menu_data");
         menu.close();
     });

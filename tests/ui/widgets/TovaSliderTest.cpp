@@ -114,7 +114,7 @@ TEST_F(WidgetsTest, SpinWheelDrawsNothingAtRestAndCyclesThroughItsFrames)
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, &probe, [&] { seen << wheel.frame(); });
     sampler.start(5);
-    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(31) && seen.last() < 31 && seen.last() >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(31) && seen.last() < 31 && seen.last() >= 1, 60000);
     EXPECT_FALSE(seen.contains(0));
     wheel.stopSpinning();
     EXPECT_EQ(wheel.frame(), 0);

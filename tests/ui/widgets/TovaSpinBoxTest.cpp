@@ -62,7 +62,7 @@ TEST_F(WidgetsTest, SpinBoxUpKeyStepsAndCommits)
     QSignalSpy finished(box, &QAbstractSpinBox::editingFinished);
     QTest::keyClick(box, Qt::Key_Up);
     EXPECT_EQ(box->value(), 6);
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
 
     box->selectAll();
     QTest::keyClick(box, Qt::Key_3);

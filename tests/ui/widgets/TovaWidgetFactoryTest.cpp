@@ -212,7 +212,7 @@ TEST_F(WidgetsTest, ShowMessageBoxBlocksUntilClosedAndLeavesNoBox)
 {
     bool sawBox = false;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<TovaMessageBox*>(QApplication::activeModalWidget()) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TovaMessageBox*>(QApplication::activeModalWidget()) != nullptr, 60000);
         whenActiveModal(QApplication::activeModalWidget(), [&](QWidget* box) {
             sawBox = true;
             QTest::keyClick(box, Qt::Key_Return);

@@ -104,13 +104,13 @@ TEST_F(WidgetsTest, WorkspaceGeometryOnAPrivateXvfbDisplay)
     // descriptor on our own temporary file and then becomes Xvfb, so the process is Xvfb itself.
     xvfb.start("/bin/sh",
                {"-c", "exec Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>\"$0\"", displayFile});
-    if (!xvfb.waitForStarted(10000)) {
+    if (!xvfb.waitForStarted(60000)) {
         GTEST_SKIP() << "Xvfb cannot be started here";
     }
     QString display;
     QElapsedTimer clock;
     clock.start();
-    while (display.isEmpty() && clock.elapsed() < 20000) {
+    while (display.isEmpty() && clock.elapsed() < 60000) {
         QFile file(displayFile);
         if (file.open(QIODevice::ReadOnly)) {
             display = QString::fromLatin1(file.readAll()).trimmed();

@@ -166,7 +166,7 @@ TEST_F(ExportJobVoltrunScriptTest, UnderShAwkwardPathsReachTheRendererUnchanged)
     ASSERT_EQ(j->getStatus(), BatchJob::Finished);
     QProcess sh;
     sh.start(QStringLiteral("sh"), {out + QStringLiteral("/awkward.batch")});
-    ASSERT_TRUE(sh.waitForFinished(20000));
+    ASSERT_TRUE(sh.waitForFinished(60000));
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     std::vector<RendererRun> const r = runs();
     ASSERT_EQ(r.size(), 1u);

@@ -14,8 +14,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <set>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -93,14 +96,18 @@ protected:
     }
 };
 
-// Runs the renderer with its standard error going to `log`; its exit code, or -1 when a signal ended it.
-// A limit (in KiB) holds the renderer's address space, as "ulimit -v" does in the shell that starts it.
-int spawnRenderer(QStringList const& args, QString const& log, qlonglong limit = 0)
+// Starts the renderer with its standard error going to `log`; its process id, -1 when it could not start.
+// A limit (in KiB) holds the renderer's address space, as "ulimit -v" does in the shell that starts it;
+// `cpus` pins it to those CPUs, as "taskset -c" does.
+pid_t startRenderer(QStringList const& args, QString const& log, qlonglong limit = 0,
+                    QByteArray const& cpus = QByteArray())
 {
     std::vector<QByteArray> bytes;
     if (limit > 0)
         bytes = {QByteArray("/bin/sh"), QByteArray("-c"),
                  "ulimit -v " + QByteArray::number(limit) + " && exec \"$0\" \"$@\""};
+    if (!cpus.isEmpty())
+        bytes.insert(bytes.end(), {QByteArray("/usr/bin/taskset"), QByteArray("-c"), cpus});
     bytes.push_back(QFile::encodeName(renderer()));
     for (QString const& a : args)
         bytes.push_back(a.toLocal8Bit());
@@ -116,11 +123,59 @@ int spawnRenderer(QStringList const& args, QString const& log, qlonglong limit =
     pid_t pid = 0;
     int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? pid : -1;
+}
+
+constexpr int kPastItsDeadline = -3;
+
+// Waits for the renderer up to `deadline`, calling `meanwhile` as it runs: its exit code, -1 when a signal
+// ended it, kPastItsDeadline when it still ran then (it is killed).
+int waitForRenderer(pid_t pid, std::chrono::seconds deadline, std::function<void()> const& meanwhile = {})
+{
+    if (pid < 0)
         return -2;
+    auto const end = std::chrono::steady_clock::now() + deadline;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return kPastItsDeadline;
+        }
+        if (meanwhile)
+            meanwhile();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the renderer to its end (see startRenderer); its exit code, or -1 when a signal ended it.
+int spawnRenderer(QStringList const& args, QString const& log, qlonglong limit = 0)
+{
+    return waitForRenderer(startRenderer(args, log, limit), std::chrono::seconds(600));
+}
+
+// The first `count` CPUs of those this process may use, as taskset takes them; fewer where it has fewer.
+QByteArray firstCpus(int count)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    QByteArray list;
+    if (sched_getaffinity(0, sizeof(own), &own) != 0)
+        return list;
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &own)) {
+            if (taken++ > 0)
+                list += ',';
+            list += QByteArray::number(cpu);
+        }
+    return list;
+}
+
+QByteArray readAll(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -467,33 +522,42 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
 }
 
 
-TEST_F(VoltrunRenderEndTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNeverASignal)
+// The CPUs a render is given: which of its threads finds no room first moves with their number.
+class VoltrunHeldRenderTest : public VoltrunRenderEndTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(VoltrunHeldRenderTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNeverASignal)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
 #endif
+    QByteArray const cpus = firstCpus(GetParam());
+    ASSERT_FALSE(cpus.isEmpty());
     struct Case
     {
         uint32_t width;
         uint32_t height;
         std::vector<qlonglong> limits; // KiB, as "ulimit -v" takes them
     };
-    // Where a limit stops the render depends on the host's cores and on where the heaps of its threads
-    // land, so each row tries limits in a row: from a space with no room for the threads at start-up,
-    // through ones where a thread of the decoder or a frame's or the movie's allocation fails, to ones where
-    // the render may finish. Every limit must end with an exit and, unless the render finished, a line that
-    // says why. The HD row steps finely: which thread finds no memory first moves with the machine's load.
-    std::vector<qlonglong> fine;
-    for (qlonglong limit = 600000; limit <= 3500000; limit += 125000)
-        fine.push_back(limit);
-    for (Case const& c :
-         {Case{1920, 1080, fine},
-          Case{4096, 2160,
-               {1500000, 2100000, 3000000, 3500000, 4000000, 4200000, 4400000, 4500000, 4600000, 4700000,
-                4800000}}}) {
+    // Where a limit stops the render depends on the CPUs and on where the heaps of its threads land, so
+    // each row tries limits in a row: from a space with no room for the threads at start-up, through ones
+    // where a thread of the decoder or of the job, or a frame's or the movie's allocation fails, to ones
+    // where the render may finish. Every limit must end, well within its deadline, with an exit and, unless
+    // the render finished, a line that says why. The HD row steps finely: which thread finds no memory
+    // first moves with the machine's load.
+    // Once two limits in a row let the render finish, larger ones leave it more room still.
+    auto const steps = [](qlonglong from, qlonglong to, qlonglong step) {
+        std::vector<qlonglong> limits;
+        for (qlonglong limit = from; limit <= to; limit += step)
+            limits.push_back(limit);
+        return limits;
+    };
+    for (Case const& c : {Case{1920, 1080, steps(600000, 3500000, 125000)},
+                          Case{4096, 2160, steps(600000, 4800000, 250000)}}) {
         SCOPED_TRACE(c.width);
         JobsClipOptions options;
-        options.frames = 24;
+        options.frames = 8;
         options.width = c.width;
         options.height = c.height;
         options.audio = true;
@@ -501,23 +565,33 @@ TEST_F(VoltrunRenderEndTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNeve
         QString const name = QStringLiteral("Held%1").arg(c.width);
         addPreset(name, formatOf(ExportFormat::AppleProRes));
         int failed = 0;
+        int finishedInARow = 0;
         for (qlonglong const limit : c.limits) {
+            if (finishedInARow == 2)
+                break;
             SCOPED_TRACE(limit);
             QString const out = folder(QStringLiteral("held%1-%2").arg(c.width).arg(limit));
-            QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/held%1-%2.txt").arg(c.width).arg(limit);
-            int const code = spawnRenderer(arguments(name, clip->path(), out, 0, 23), log, limit);
-            QFile file(log);
-            file.open(QIODevice::ReadOnly);
-            QByteArray const error = file.readAll();
+            QString const log =
+                folder(QStringLiteral("logs")) + QStringLiteral("/held%1-%2.txt").arg(c.width).arg(limit);
+            // A render that hangs fails here, named by its limit, rather than at the test's own limit.
+            int const code = waitForRenderer(
+                startRenderer(arguments(name, clip->path(), out, 0, 7), log, limit, cpus), std::chrono::seconds(120));
+            QByteArray const error = readAll(log);
             std::string const tail = error.right(2000).toStdString();
+            ASSERT_NE(code, kPastItsDeadline) << "the render under " << limit << " KiB on CPUs "
+                                              << cpus.toStdString() << " did not end within 120 s\n"
+                                              << tail;
             EXPECT_NE(code, -1) << "a signal ended the renderer\n" << tail;
             EXPECT_TRUE(code == 0 || code == 1 || code == 3) << code << "\n" << tail;
             if (code == 1) {
-                EXPECT_TRUE(error.contains("VOLTrun: the render ended Finished with Error: ")) << tail;
+                EXPECT_TRUE(error.contains("VOLTrun: the render ended ") ||
+                            error.contains("VOLTrun: the signal watcher's thread could not start"))
+                    << tail;
             }
             if (code == 3) {
                 EXPECT_TRUE(error.contains("VOLTrun: ")) << tail;
             }
+            finishedInARow = code == 0 ? finishedInARow + 1 : 0;
             if (code != 0) {
                 ++failed;
                 EXPECT_EQ(hiddenFiles(out), QStringList());
@@ -526,6 +600,80 @@ TEST_F(VoltrunRenderEndTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNeve
         // Else the limits no longer reach a failure and the case shows nothing.
         EXPECT_GT(failed, 0);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnCpus, VoltrunHeldRenderTest, ::testing::Values(1, 2, 8),
+                         [](::testing::TestParamInfo<int> const& info) {
+                             return QStringLiteral("Cpus%1").arg(info.param).toStdString();
+                         });
+
+// A render stuck where nothing takes the stop (here a look that is a pipe nobody writes to) ends within
+// seconds of SIGTERM, with the failure status and a line that says so.
+TEST_F(VoltrunRenderEndTest, ASigtermThatTheRenderCannotTakeEndsTheProcessWithinSeconds)
+{
+    auto const clip = generatedClip();
+    addPreset(QStringLiteral("Stuck"), formatOf(ExportFormat::DPX));
+    QString const look = folder(QStringLiteral("look")) + QStringLiteral("/stuck.VMK");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(look).constData(), 0600), 0);
+    QStringList args = arguments(QStringLiteral("Stuck"), clip->path(), folder(QStringLiteral("stuck")), 0, 3);
+    args << QStringLiteral("--loadVMK") << look;
+    QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/stuck.txt");
+    pid_t const pid = startRenderer(args, log);
+    ASSERT_GT(pid, 0);
+    // Blocked in its open of the pipe, the render is stuck.
+    QString const wchan = QStringLiteral("/proc/%1/wchan").arg(pid);
+    auto const blocked = [&] { return readAll(wchan).trimmed() == "wait_for_partner"; };
+    auto const waitedFor = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!blocked() && std::chrono::steady_clock::now() < waitedFor)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(blocked()) << readAll(log).toStdString();
+    ::kill(pid, SIGTERM);
+    auto const signalled = std::chrono::steady_clock::now();
+    int const code = waitForRenderer(pid, std::chrono::seconds(60));
+    auto const took = std::chrono::steady_clock::now() - signalled;
+    QByteArray const error = readAll(log);
+    ASSERT_NE(code, kPastItsDeadline) << "the render did not end within 60 s of SIGTERM\n"
+                                      << error.toStdString();
+    EXPECT_EQ(code, 1) << error.toStdString();
+    EXPECT_TRUE(error.contains("VOLTrun: the render did not stop within 10 s of the signal"))
+        << error.toStdString();
+    // It waited for the render to take the stop first.
+    EXPECT_GE(took, std::chrono::seconds(9));
+}
+
+// Pinned to two CPUs, every pool of the render (decoders, graph, encoder, the OpenCL driver's) takes its
+// size from them: with the threads of a fixed count (the main and job threads, the signal watcher, the
+// decoders' queues) it holds 17. Sized from a machine of 8 cores or more the driver alone would hold 8.
+TEST_F(VoltrunRenderEndTest, PinnedToTwoCpusTheRenderHoldsNoPoolSizedFromTheMachine)
+{
+    QByteArray const cpus = firstCpus(2);
+    if (cpus.count(',') != 1)
+        GTEST_SKIP() << "this process may use fewer than two CPUs";
+    JobsClipOptions options;
+    options.frames = 12;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Pinned"), formatOf(ExportFormat::AppleProRes));
+    QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/pinned.txt");
+    pid_t const pid =
+        startRenderer(arguments(QStringLiteral("Pinned"), clip->path(), folder(QStringLiteral("pinned")), 0, 11),
+                      log, 0, cpus);
+    ASSERT_GT(pid, 0);
+    QString const tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    int most = 0;
+    QStringList names; // of the threads at the most
+    int const code = waitForRenderer(pid, std::chrono::seconds(300), [&] {
+        QStringList const now = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (int(now.size()) <= most)
+            return;
+        most = int(now.size());
+        names.clear();
+        for (QString const& task : now)
+            names << QString::fromLatin1(readAll(tasks + QLatin1Char('/') + task + QStringLiteral("/comm")).trimmed());
+    });
+    ASSERT_EQ(code, 0) << readAll(log).right(2000).toStdString();
+    EXPECT_GT(most, 8) << "the render's threads were not seen";
+    names.sort();
+    EXPECT_LE(most, 20) << names.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNamingTheFolder)

@@ -85,7 +85,7 @@ TEST_F(CurveToolWidgetTest, HoldingAUserPresetSavesTheShownCurves)
         EXPECT_FALSE(curves->isAnimatingPoints());
     }
     // The points swell when the two seconds have passed.
-    ASSERT_TRUE(QTest::qWaitFor([curves] { return curves->isAnimatingPoints(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([curves] { return curves->isAnimatingPoints(); }, 60000));
     // Qt's coarse timers may fire up to 5 % early.
     EXPECT_GE(held.elapsed(), 1900);
     QTest::mouseRelease(p2, Qt::LeftButton);

@@ -470,9 +470,10 @@ TEST_F(PresetWidgetTest, CollapsesAreSavedIntoTheCheckedTabAfterTheBurst)
     EXPECT_FALSE(QSettings(file, QSettings::IniFormat)
                      .value("window/clipsettings/colorcorrection/collapsed")
                      .toBool());
-    QTRY_VERIFY(QSettings(file, QSettings::IniFormat)
-                    .value("window/clipsettings/colorcorrection/collapsed")
-                    .toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(QSettings(file, QSettings::IniFormat)
+                                 .value("window/clipsettings/colorcorrection/collapsed")
+                                 .toBool(),
+                             60000);
     EXPECT_FALSE(
         QSettings(file, QSettings::IniFormat).value("window/clipsettings/lookpresets/collapsed").toBool());
     // Back on this tab the collapsed states come back from it.

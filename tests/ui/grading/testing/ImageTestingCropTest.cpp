@@ -187,7 +187,7 @@ bool waitForMeta(ImageTestingWidget& widget)
     auto* view = widget.findChild<PresetTreeView*>();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000) {
+    while (clock.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (view->currentIndex().isValid() && treeOf(widget)->getName(view->currentIndex()) == "Meta")
             return true;

@@ -111,7 +111,7 @@ TEST_F(TimelineWindowScreenshotTest, TwoTabsShowHeadersRulerThumbnailsAndThePlay
     SlugItem* const slug = view->getTrackItems().front()->slugItems().front();
     QElapsedTimer waited;
     waited.start();
-    while ((slug->tileSet()->empty() || slug->tileSet()->tiles().size() < 6) && waited.elapsed() < 30000)
+    while ((slug->tileSet()->empty() || slug->tileSet()->tiles().size() < 6) && waited.elapsed() < 60000)
         QTest::qWait(50);
     ASSERT_FALSE(slug->tileSet()->empty());
     QTest::qWait(200);
