@@ -62,6 +62,9 @@ private:
 };
 
 std::atomic<bool> gStop{false};
+// The signal that asked for the stop and the process that sent it, for the line that ends the run.
+std::atomic<int> gStopSignal{0};
+std::atomic<long> gStopSender{0};
 
 // How long a render may take to stop once a signal asked it to.
 constexpr unsigned kStopDeadlineSeconds = 10;
@@ -75,12 +78,43 @@ void onStopDeadline(int)
     ::_exit(1);
 }
 
-// Only the flag is set here, and the deadline; a watcher thread ends the render, as a signal handler may
-// take no lock.
-void onSignal(int)
+// Only the flags are set here, and the deadline; a watcher thread ends the render, as a signal handler
+// may take no lock.
+void onSignal(int number, siginfo_t* info, void*)
 {
+    gStopSender = info ? long(info->si_pid) : 0L;
+    gStopSignal = number;
     if (!gStop.exchange(true))
         ::alarm(kStopDeadlineSeconds);
+}
+
+void catchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_sigaction = onSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGINT, SIGTERM})
+        ::sigaction(number, &action, nullptr);
+}
+
+// Who stopped the render; an abort that no signal asked for says so.
+QString stopReason()
+{
+    int const number = gStopSignal;
+    if (number == 0)
+        return QStringLiteral("no signal asked it to stop");
+    long const sender = gStopSender;
+    QString name;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(sender));
+    if (sender > 0 && comm.open(QIODevice::ReadOnly))
+        name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    QString const signal = number == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
+    if (sender <= 0)
+        return QStringLiteral("stopped by %1").arg(signal);
+    return name.isEmpty()
+               ? QStringLiteral("stopped by %1 from process %2").arg(signal).arg(sender)
+               : QStringLiteral("stopped by %1 from process %2 (%3)").arg(signal).arg(sender).arg(name);
 }
 
 // The folder Pellix Pro keeps its settings in (its organisation and name below the user's data folder):
@@ -314,7 +348,8 @@ int run(int argc, char** argv)
     HeadlessExport::finish();
     Logger::Instance().removeAllSinks();
     if (status != BatchJob::Finished) {
-        QString const why = render.description();
+        QString const said = render.description();
+        QString const why = status == BatchJob::Aborted && said.isEmpty() ? stopReason() : said;
         std::fprintf(stderr, "VOLTrun: the render ended %s%s%s\n",
                      BatchJob::statusText(status).toLocal8Bit().constData(), why.isEmpty() ? "" : ": ",
                      why.toLocal8Bit().constData());
@@ -338,8 +373,7 @@ int main(int argc, char** argv)
     sizeCpuDriverToGivenCpus();
     // From the start: a signal during start-up ends the render as one during the frames does.
     std::signal(SIGALRM, onStopDeadline);
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    catchStopSignals();
     // A process without room for a thread or an allocation ends with a line that says so, not a signal.
     try {
         return run(argc, argv);

@@ -9,8 +9,9 @@ TreeViewWithoutScrollbars::TreeViewWithoutScrollbars(QWidget* parent)
 {
     setUniformRowHeights(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The view must never move its rows: the height shows all of them.
-    verticalScrollBar()->disconnect();
+    // The view must never move its rows: the height shows all of them. Only the bar's ties to this view
+    // go; a style sheet's watch for the bar's end must stay, or its caches keep the bar after it is gone.
+    verticalScrollBar()->disconnect(this);
     setAutoScroll(false);
     setFixedHeight(0);
     connect(this, &QTreeView::expanded, this, &TreeViewWithoutScrollbars::onExpandedOrCollapsed);

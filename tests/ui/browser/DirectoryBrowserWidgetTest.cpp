@@ -1,6 +1,7 @@
 #include "ui/browser/DirectoryBrowserWidget.h"
 #include "BrowserTestSupport.h"
 #include "ui/bins/LinkOnlyFileSystemModel.h"
+#include "ui/widgets/ApplicationStyleGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,24 @@ TEST_F(DirectoryBrowserWidgetTest, ABurstOfInsertionsGivesOneUpdate)
     ASSERT_TRUE(spin([&] { return tree.height() == 0; }));
     other.appendRow(new QStandardItem(QStringLiteral("new")));
     ASSERT_TRUE(spin([&] { return tree.height() == row; }));
+}
+
+// A style sheet keeps what it worked out for each bar until the bar is destroyed: trees gone under one must
+// leave nothing behind that the next sheet trips on.
+TEST_F(DirectoryBrowserWidgetTest, TreesGoneUnderAStyleSheetLeaveItSafeToChange)
+{
+    ApplicationStyleGuard const style;
+    qApp->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 11px; }"));
+    for (int i = 0; i < 4; ++i) {
+        TreeViewWithoutScrollbars tree;
+        tree.show();
+        tree.verticalScrollBar()->ensurePolished();
+        EXPECT_EQ(tree.verticalScrollBar()->sizeHint().width(), 11);
+    }
+    qApp->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 13px; }"));
+    TreeViewWithoutScrollbars after;
+    after.verticalScrollBar()->ensurePolished();
+    EXPECT_EQ(after.verticalScrollBar()->sizeHint().width(), 13);
 }
 
 TEST_F(DirectoryBrowserWidgetTest, TheWheelIsLeftToTheEnclosingPane)

@@ -452,6 +452,9 @@ TEST_F(VoltrunRenderEndTest, ASigtermDuringStartUpEndsTheRenderAbortedBeforeAnyF
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << error.right(2000).toStdString();
     EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
     EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
+    // The stop names its signal and its sender, so an abort from elsewhere on the machine is told apart.
+    EXPECT_TRUE(error.contains("Aborted: stopped by SIGTERM from process " + QByteArray::number(::getpid())))
+        << error.right(2000).toStdString();
     EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.right(2000).toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
