@@ -34,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -569,25 +570,41 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheStatusPanelOpensInsideTheScreenWithItsButto
     w.start();
     waitFramed(w.window.get());
     QApplication::setActiveWindow(w.window.get());
-    w.menu()->statusAction->trigger();
     QMenu* const popup = w->statusButton()->menu();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 30000));
-    QTest::qWait(300);
-    QRect const shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
-    EXPECT_TRUE(area().contains(shown)) << text(shown) << " in " << text(area());
-    for (QString const& caption : {QStringLiteral("Show Log File..."), QStringLiteral("Clear")}) {
-        SCOPED_TRACE(caption.toStdString());
-        QAbstractButton* const button = pellix::test::findButton(popup, caption);
-        ASSERT_NE(button, nullptr);
-        QRect const at(button->mapToGlobal(QPoint(0, 0)), button->size());
-        EXPECT_TRUE(area().contains(at)) << text(at);
-        EXPECT_TRUE(shown.contains(at)) << text(at) << " in " << text(shown);
-    }
-    // No empty half beside the panel.
-    QWidget* const panel = popup->findChild<StatusPanel*>();
-    ASSERT_NE(panel, nullptr);
-    EXPECT_GE(panel->width(), popup->width() - 40) << panel->width() << " in " << popup->width();
-    popup->hide();
+    ASSERT_NE(popup, nullptr);
+    // The menu runs its own loop until it closes: it is measured from inside that loop.
+    bool measured = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!popup->isVisible())
+            return;
+        poll.stop();
+        QTest::qWait(300);
+        QRect const shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        EXPECT_TRUE(area().contains(shown)) << text(shown) << " in " << text(area());
+        for (QString const& caption : {QStringLiteral("Show Log File..."), QStringLiteral("Clear")}) {
+            SCOPED_TRACE(caption.toStdString());
+            QAbstractButton* const button = pellix::test::findButton(popup, caption);
+            EXPECT_NE(button, nullptr);
+            if (!button)
+                continue;
+            QRect const at(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_TRUE(area().contains(at)) << text(at);
+            EXPECT_TRUE(shown.contains(at)) << text(at) << " in " << text(shown);
+        }
+        // No empty half beside the panel.
+        QWidget* const panel = popup->findChild<StatusPanel*>();
+        EXPECT_NE(panel, nullptr);
+        if (panel) {
+            EXPECT_GE(panel->width(), popup->width() - 40) << panel->width() << " in " << popup->width();
+        }
+        measured = true;
+        popup->close();
+    });
+    poll.start();
+    w.menu()->statusAction->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return measured && !popup->isVisible(); }, 30000));
 }
 
 void runOnScreen(char const* screen)
