@@ -328,6 +328,8 @@ void VideoPlayerAppWindow::onFullscreenToggled(bool on)
                 widget->hide();
             }
         }
+        if (!isFullScreen())
+            m_normalGeometry = saveGeometry();
         m_menuBar->hide();
         m_exitShortcut->setEnabled(true);
         showFullScreen();
@@ -335,6 +337,10 @@ void VideoPlayerAppWindow::onFullscreenToggled(bool on)
         m_exitShortcut->setEnabled(false);
         m_menuBar->show();
         showNormal();
+        // The window manager brings back a place of its own (below its panels): the window's own is asked
+        // for.
+        if (!m_normalGeometry.isEmpty())
+            restoreGeometry(m_normalGeometry);
         for (QWidget* const widget : m_hiddenWindows) {
             if (widget != this)
                 widget->show();

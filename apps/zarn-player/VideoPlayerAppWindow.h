@@ -81,6 +81,8 @@ private:
     QShortcut* m_exitShortcut = nullptr;
     QShortcut* m_playShortcut = nullptr;
     QList<QWidget*> m_hiddenWindows;
+    // The window's own place and size before full screen, brought back after it.
+    QByteArray m_normalGeometry;
     RecentFilesHandler* m_recentClips = nullptr;
     QShortcut* m_forwardShortcut = nullptr;
     QShortcut* m_backwardShortcut = nullptr;

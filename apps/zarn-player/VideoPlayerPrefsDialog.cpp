@@ -10,6 +10,7 @@
 #include "prefs/ZarnUpdaterSettings.h"
 #include "ui/prefs/GpuDeviceRows.h"
 #include "ui/prefs/PreferencesPageControls.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,7 +84,11 @@ void VideoPlayerPrefsDialog::createWidgets()
     using GpuDeviceRows::newSlider;
     using GpuDeviceRows::setTip;
     using GpuDeviceRows::sliderRow;
-    auto* layout = new QVBoxLayout(this);
+    // The settings scroll above the buttons when the screen is shorter than they are: OK and Cancel stay
+    // in sight.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto* general = new QGroupBox(tr("General Settings"), this);
     auto* generalLayout = new QVBoxLayout(general);
@@ -182,7 +188,25 @@ void VideoPlayerPrefsDialog::createWidgets()
     connect(m_autoUpdate, &QCheckBox::toggled, m_interval, &QWidget::setEnabled);
     layout->addWidget(updates);
 
-    layout->addWidget(TovaWidgetFactory::newOkCancelConnectedButtonBox(this, this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    int const bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    scroll->setMinimumWidth(content->minimumSizeHint().width() + bar);
+    QDialogButtonBox* const buttons = TovaWidgetFactory::newOkCancelConnectedButtonBox(this, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(scroll, 1);
+    outer->addWidget(buttons);
+    // As tall as the settings where the screen has room, else as the screen; the fit keeps the frame on it.
+    QMargins const margins = outer->contentsMargins();
+    QSize const whole(scroll->minimumWidth() + margins.left() + margins.right(),
+                      content->sizeHint().height() + outer->spacing() + buttons->sizeHint().height() +
+                          margins.top() + margins.bottom());
+    resize(whole.expandedTo(minimumSizeHint()));
+    ScreenFit::install(this);
 }
 
 void VideoPlayerPrefsDialog::setupWidgets(std::vector<OpenCL::Context::CL_DEVICE_ID_NAME> const& devices)

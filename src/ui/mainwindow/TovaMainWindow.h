@@ -220,6 +220,7 @@ protected:
 private:
     // Construction, in its order; the connections between the parts are made by wire*().
     void createMenuBar();
+    void fitStatusPanel();
     void createViewer();
     void createProjectSide();
     void createTools();
@@ -272,6 +273,8 @@ private:
     VideoWindowKeyboardEventFilter* m_keyFilter = nullptr;
     AppClipSource* appClipSource = nullptr;
     int fullscreenState = 0;
+    // The window's own place and size before the full-screen cycle, brought back at its end.
+    QByteArray m_normalGeometry;
     std::shared_ptr<PluginManager> pluginManager;
     QAction* updateAction = nullptr;
     QAction* versionAction = nullptr;

@@ -73,6 +73,7 @@
 #include "ui/tools/scopes/ScopesTool.h"
 #include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/DockPanel.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -83,14 +84,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QMenu>
 #include <QMetaType>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplashScreen>
 #include <QStackedWidget>
+#include <QStyle>
 
 #include <boost/make_shared.hpp>
+
+#include <algorithm>
 
 char const* const TovaMainWindow::StreamGroup = "camera_stream";
 char const* const TovaMainWindow::StreamUdpPortKey = "udp_port";
@@ -197,6 +202,9 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     m_statusPanel->setFixedSize(600, 800);
     statusLayout()->addWidget(m_statusPanel);
     statusLayout()->addWidget(m_statusPanel->createToolbar());
+    fitStatusPanel();
+    if (QMenu* const popup = statusButton()->menu())
+        connect(popup, &QMenu::aboutToShow, this, &TovaMainWindow::fitStatusPanel);
     if (ZarnVersion::getFeedType() != 0)
         updateChecker = new UpdateChecker(preferences->getUpdaterSettings(), plxMenuBar->checkForUpdatesAction,
                                           QStringLiteral("Pellix Pro"), &splash, this);
@@ -288,6 +296,23 @@ void TovaMainWindow::createViewer()
     videoWindow->resize(800, 600);
     snapshotSettingsLauncher = new SnapshotSettingsDialogLauncher(this);
     snapshotSettingsLauncher->connectTo(preferences);
+}
+
+// The panel's 800 pixels where the screen has room for them beside its heading and its buttons, else what
+// the screen leaves: a popup taller than the screen is laid out in columns, the panel in the second one and
+// its buttons below the screen.
+void TovaMainWindow::fitStatusPanel()
+{
+    QWidget* const popup = statusButton()->menu();
+    QWidget* const content = m_statusPanel->parentWidget();
+    if (!popup || !content)
+        return;
+    int const beside = content->sizeHint().height() - m_statusPanel->height() +
+                       2 * popup->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, popup) +
+                       2 * popup->style()->pixelMetric(QStyle::PM_MenuVMargin, nullptr, popup);
+    int const height = std::clamp(ScreenFit::availableArea(this).height() - beside, 200, 800);
+    if (height != m_statusPanel->height())
+        m_statusPanel->setFixedSize(600, height);
 }
 
 void TovaMainWindow::createProjectSide()

@@ -51,6 +51,7 @@ void TovaMainWindow::toggleFullscreenMode()
 
     switch (fullscreenState) {
     case 0: {
+        m_normalGeometry = saveGeometry();
         QRect const area = QApplication::desktop()->availableGeometry(this);
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         show();
@@ -66,6 +67,9 @@ void TovaMainWindow::toggleFullscreenMode()
         break;
     case 2:
         showNormal();
+        // The window manager would bring back the frameless step's place, now framed and past the screen.
+        if (!m_normalGeometry.isEmpty())
+            restoreGeometry(m_normalGeometry);
         fullscreenState = 0;
         break;
     default:

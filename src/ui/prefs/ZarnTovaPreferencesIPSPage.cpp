@@ -302,6 +302,9 @@ void ZarnTovaPreferencesIPSPage::setupWidgets(ZarnTovaPreferences const& prefere
     std::uint64_t const reserve = smallest >= limitMiB ? (smallest - limitMiB) / 1024 : kNoDevice;
     mReserveSlider->setValue(static_cast<int>(
         std::min<std::uint64_t>(reserve, static_cast<std::uint64_t>(mReserveSlider->maximum()))));
+    mReserveShown = mReserveSlider->value();
+    checkSelectedDevices(0);
+    mSmallestShown = currentSmallest();
 }
 
 void ZarnTovaPreferencesIPSPage::apply(ZarnTovaPreferences& preferences)
@@ -346,7 +349,8 @@ void ZarnTovaPreferencesIPSPage::apply(ZarnTovaPreferences& preferences)
     checkSelectedDevices(0);
     std::uint64_t const smallest = currentSmallest();
     std::uint64_t const base = smallest != kNoDevice && smallest > 3071 ? smallest : 0;
-    if (base > 0) {
+    bool const changed = mReserveSlider->value() != mReserveShown || smallest != mSmallestShown;
+    if (base > 0 && changed) {
         std::uint64_t const reserved = 1024ull * static_cast<std::uint64_t>(mReserveSlider->value());
         std::int64_t const limit = static_cast<std::int64_t>((base > reserved ? base - reserved : 0) * kMiB);
         if (limit != settings->maxGpuMemory) {

@@ -108,6 +108,10 @@ private:
     Summary mOpenCLSummary;
     Summary mMetalSummary;
     int mAutoSelected = -1;
+    // The reserve and the smallest chosen device as shown: the slider's whole-GiB steps cannot show every
+    // stored limit, so the limit is written again only when either of them changed.
+    int mReserveShown = -1;
+    std::uint64_t mSmallestShown = 0;
     QStackedWidget* mStack = nullptr;
     QComboBox* mMode = nullptr;
 };

@@ -224,10 +224,11 @@ void CameraControlWidget::setupWidgets()
         upper->addLayout(left, 1);
         upper->addLayout(right, 5);
         top->addLayout(upper);
-        QHBoxLayout* const buttons =
-            row({m_stateLabel, m_previewButton, m_recordButton, m_frameTriggerButton}, true);
-        buttons->setStretchFactor(m_stateLabel, 1);
-        top->addLayout(buttons);
+        top->addLayout(row({m_previewButton, m_recordButton, m_frameTriggerButton}, true));
+        // Its own line under the buttons, across the window's width: beside them a wrapped reason took the
+        // narrow room they left, in many short lines that raised the window past the screen.
+        m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        top->addWidget(m_stateLabel);
         setLayout(top);
     }
     connect(m_previewButton, &QPushButton::clicked, this, &CameraControlWidget::onPreviewPressed);

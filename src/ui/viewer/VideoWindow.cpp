@@ -275,8 +275,13 @@ void VideoWindow::setupTopBar()
     mTopBar->setFixedHeight(26);
 
     if (main) {
+        // Both give way in a narrow viewer, the source from its middle so that the clip's name keeps its end;
+        // a cut one shows its whole text as its tool tip.
         mSourceLabel = new TovaElidedLabel("Source:", mTopBar);
-        mColorTransferLabel = new QLabel(QString(), mTopBar);
+        mSourceLabel->setObjectName("label_source");
+        mSourceLabel->setElideMode(Qt::ElideMiddle);
+        mColorTransferLabel = new TovaElidedLabel(QString(), mTopBar);
+        mColorTransferLabel->setObjectName("label_colorTransfer");
     }
 
     auto makeEyeButton = [this](char const* text) {
@@ -341,12 +346,12 @@ void VideoWindow::setupTopBar()
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 10, 0);
+    // The labels beside each other at the row's own spacing: on a laptop's screen the docks leave the viewer
+    // little more than the controls' width, and every pixel the labels take less goes to the source.
+    row->setContentsMargins(4, 0, 10, 0);
     row->setSpacing(3);
     if (main) {
-        row->addSpacing(10);
         row->addWidget(mSourceLabel);
-        row->addSpacing(10);
         row->addWidget(mColorTransferLabel);
     }
     row->addStretch(1);

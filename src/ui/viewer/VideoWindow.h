@@ -428,9 +428,12 @@ private:
     void update3DControls(Clipptr_t const& clip);
     void set3dControlsEnabled(bool enabled, SCENE::DisplayMode* displayMode);
     bool handleKey(QKeyEvent* event);
+    bool passSceneKey(QKeyEvent* event);
     void setupFrameStore();
     void refreshGpuDecodeButton();
     void setMetaDisplay(ClipPositionType type, QLineEdit* edit);
+    // The readout's mask, length, validator and whether it takes typing, for its kind.
+    void setReadoutKind(ClipPositionType type, QLineEdit* edit);
     void setTimelineBounds(TimelinePtr const& timeline);
     void updateClipName(TIMELINE::frame_t const& frame);
     // Shows above the picture why the clip at the frame shows no frames, or hides the line; `noPicture`
@@ -522,7 +525,7 @@ private:
     QPushButton* mContextMenuButton = nullptr;
     QVBoxLayout* mMainLayout = nullptr;
     TovaElidedLabel* mSourceLabel = nullptr;
-    QLabel* mColorTransferLabel = nullptr;
+    TovaElidedLabel* mColorTransferLabel = nullptr;
 
     PlayerType mPlayerType;
     boost::shared_ptr<TOVA::IImageCache> mImageCache;

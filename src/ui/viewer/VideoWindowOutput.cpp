@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -463,12 +464,28 @@ void VideoWindow::keyPressHandler(QKeyEvent* event)
     if (handleKey(event))
         event->accept();
     else
+        passSceneKey(event);
+}
+
+// The picture's window is no widget, so its keys would stop there: handed to its container they go up the
+// panel and the windows around it as a focused widget's keys go, through every key filter on the way.
+bool VideoWindow::passSceneKey(QKeyEvent* event)
+{
+    if (!mSceneContainer) {
         event->ignore();
+        return false;
+    }
+    event->setAccepted(event->type() != QEvent::ShortcutOverride);
+    bool const handled = QCoreApplication::sendEvent(mSceneContainer, event);
+    return handled && event->isAccepted();
 }
 
 bool VideoWindow::hostEvent(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyRelease:
+        return passSceneKey(static_cast<QKeyEvent*>(event));
     case QEvent::DragEnter:
         dragEnterEvent(static_cast<QDragEnterEvent*>(event));
         return true;

@@ -18,6 +18,7 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "viewer/render/VideoQuadMetal.h"
 
@@ -71,6 +72,21 @@ SDIOutputSystem::SdiTimecodeSource timecodeSourceOf(int kind)
     default:
         return SDIOutputSystem::TimecodeTimeline;
     }
+}
+
+// A time code's separators become literals of the readout's mask, so that a selected code typed over keeps
+// them and the digits typed fill the digits' places; a separator the mask would take for a digit's place is
+// cleared by the typing and the code no longer reads.
+void showReadout(QLineEdit* edit, QString const& text)
+{
+    if (!edit->inputMask().isEmpty() && text.size() == 11) {
+        QString mask;
+        for (QChar const c : text)
+            mask += c.isDigit() ? QStringLiteral("9") : QStringLiteral("\\") + c;
+        if (!edit->inputMask().startsWith(mask))
+            edit->setInputMask(mask);
+    }
+    edit->setText(text);
 }
 
 int32_t countTimeCode(TimeCode& code, float rate, QString const& text)
@@ -139,6 +155,12 @@ void VideoWindow::onSetRightMetaDisplay(int)
 
 void VideoWindow::setMetaDisplay(ClipPositionType type, QLineEdit* edit)
 {
+    setReadoutKind(type, edit);
+    updateTimeDisplay(sceneFrame());
+}
+
+void VideoWindow::setReadoutKind(ClipPositionType type, QLineEdit* edit)
+{
     if (type >= EC && type <= EATC) {
         edit->setInputMask("99X99X99X99");
         edit->setMaxLength(11);
@@ -152,15 +174,20 @@ void VideoWindow::setMetaDisplay(ClipPositionType type, QLineEdit* edit)
         edit->setValidator(mFrameNumberValidator);
         edit->setEnabled(true);
     }
-    updateTimeDisplay(sceneFrame());
 }
 
 void VideoWindow::updateTimeDisplay(TIMELINE::frame_t const& frame)
 {
     if (!frame.source)
         return;
-    mLeftMetaEdit->setText(calculateMetaDisplay(frame, ClipPositionType(mLeftDisplayType)));
-    mRightMetaEdit->setText(calculateMetaDisplay(frame, ClipPositionType(mRightDisplayType)));
+    // The starting kinds take their masks with the first frame shown: a code typed before any change of
+    // kind is checked too.
+    if (!mLeftMetaEdit->validator())
+        setReadoutKind(ClipPositionType(mLeftDisplayType), mLeftMetaEdit);
+    if (!mRightMetaEdit->validator())
+        setReadoutKind(ClipPositionType(mRightDisplayType), mRightMetaEdit);
+    showReadout(mLeftMetaEdit, calculateMetaDisplay(frame, ClipPositionType(mLeftDisplayType)));
+    showReadout(mRightMetaEdit, calculateMetaDisplay(frame, ClipPositionType(mRightDisplayType)));
 
     float const display = mSceneWidget->getDisplayFramerate();
     float const adjusted = mSceneWidget->getAutoAdjustFramerate();
@@ -328,7 +355,7 @@ void VideoWindow::setTimeLineSrcColorTransferLabel()
             text = QString("(%1 / %2)").arg(space, mMonitorTransform.getGammaName());
         }
     }
-    mColorTransferLabel->setText(text);
+    mColorTransferLabel->setFullText(text);
 }
 
 void VideoWindow::onMonitorTransformSettingsChanged(OutputTransformSettings const* settings)

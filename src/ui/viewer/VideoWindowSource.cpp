@@ -446,7 +446,7 @@ void VideoWindow::setTimelineSource(int source)
 
     if (mQlm2Active && mGradeSelection == 0 && mPlayerType == PlayerTypeMain) {
         // The live monitor transform, not a fresh load of every preference.
-        mColorTransferLabel->setText(
+        mColorTransferLabel->setFullText(
             QString("(%1 / %2)")
                 .arg(mPrefsMonitorTransform.getColorSpaceName(), mPrefsMonitorTransform.getGammaName()));
     }

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 
 TovaElidedLabel::TovaElidedLabel(QString const& text, QWidget* parent) : QLabel(parent)
 {
@@ -35,6 +37,17 @@ QSize TovaElidedLabel::minimumSizeHint() const
     // Room for the ellipsis alone.
     hint.setWidth(std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 2));
     return hint;
+}
+
+bool TovaElidedLabel::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || text() == m_fullText)
+        return QLabel::event(event);
+    QString const own = toolTip();
+    QString const tip =
+        own.isEmpty() || own == m_fullText ? m_fullText : m_fullText + QLatin1Char('\n') + own;
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+    return true;
 }
 
 void TovaElidedLabel::resizeEvent(QResizeEvent* event)

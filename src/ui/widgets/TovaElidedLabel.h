@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A one-line label that gives way in a crowded row: it asks for room for its whole text but takes less,
-// and then shows the text cut at the right with an ellipsis. The whole text stays readable as fullText().
+// and then shows the text cut at the right with an ellipsis. The whole text stays readable as fullText(),
+// and the tool tip of a cut label shows it above the label's own tip.
 class TovaElidedLabel : public QLabel
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopWidget>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -43,6 +46,77 @@ QShortcut* newWindowShortcut(QWidget* dialog, Qt::Key key)
     return new QShortcut(QKeySequence(key), dialog, nullptr, nullptr, Qt::WindowShortcut);
 }
 
+// Leaves Return and Escape to an open drop-down list (or any other popup) of one dialog: the dialog's
+// window-wide shortcuts would take them first, and the list answers Return before a shortcut fires, so a
+// Return that closed the list would then answer the dialog too. A key is the popup's when its shortcut
+// override arrives while the popup is open; accepted, no shortcut takes it, and the press that follows
+// once the list has closed goes nowhere else. Watches the application's key events while the dialog lives.
+class OpenListKeys : public QObject
+{
+public:
+    explicit OpenListKeys(QWidget* dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        setObjectName(QLatin1String(Name));
+        qApp->installEventFilter(this);
+    }
+
+    static void install(QWidget* dialog)
+    {
+        if (!dialog->findChild<QObject*>(QLatin1String(Name), Qt::FindDirectChildrenOnly))
+            new OpenListKeys(dialog);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        QEvent::Type const type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        int const key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+            return false;
+        bool const open = popupOfDialog();
+        if (type == QEvent::ShortcutOverride) {
+            if (!open)
+                return false;
+            event->accept();
+            m_taken = key;
+            return false;
+        }
+        if (m_taken != key)
+            return false;
+        if (type == QEvent::KeyRelease) {
+            m_taken = 0;
+            return false;
+        }
+        // The press of a key the list took: the list has it while open, nobody once it has closed.
+        if (open)
+            return false;
+        m_taken = 0;
+        return true;
+    }
+
+private:
+    bool popupOfDialog() const
+    {
+        for (QObject const* up = QApplication::activePopupWidget(); up; up = up->parent())
+            if (up == m_dialog)
+                return true;
+        return false;
+    }
+
+    static constexpr char const* Name = "openListKeys";
+    QWidget* m_dialog;
+    int m_taken = 0;
+};
+
+// A window-wide Return or Escape of a dialog, which an open list of the dialog keeps for itself.
+template <typename Action> void newDialogKey(QWidget* dialog, Qt::Key key, Action action)
+{
+    OpenListKeys::install(dialog);
+    QObject::connect(newWindowShortcut(dialog, key), &QShortcut::activated, dialog, action);
+}
+
 TovaPushButton* newCheckableToolButton(QString const& objectName, QString const& tip)
 {
     auto* button = new TovaPushButton;
@@ -52,7 +126,54 @@ TovaPushButton* newCheckableToolButton(QString const& objectName, QString const&
     return button;
 }
 
+// Keeps Return inside a drop-down: the closed box swallows it, the open list chooses the item under the
+// keyboard and closes. Accepting the shortcut-override stops the window's Return shortcut first.
+class ReturnStaysInList : public QObject
+{
+public:
+    explicit ReturnStaysInList(QComboBox* box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+        // After the list's own popup filter, so that this one sees the key first.
+        box->view()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        bool const inList = watched == m_box || watched == m_box->view();
+        bool const keyed = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (!inList || !keyed)
+            return false;
+        int const key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (watched == m_box->view()) {
+            QModelIndex const chosen = m_box->view()->currentIndex();
+            bool const chooses = chosen.isValid() && (chosen.flags() & Qt::ItemIsEnabled);
+            m_box->hidePopup();
+            if (chooses) {
+                m_box->setCurrentIndex(chosen.row());
+                emit m_box->activated(chosen.row());
+            }
+        }
+        return true;
+    }
+
+private:
+    QComboBox* m_box;
+};
+
 } // namespace
+
+void TovaWidgetFactory::keepReturnInList(QComboBox* box)
+{
+    new ReturnStaysInList(box);
+}
 
 void TovaWidgetFactory::keepCaptionWhole(QWidget* widget)
 {
@@ -160,19 +281,26 @@ QDialogButtonBox* TovaWidgetFactory::newOkCancelConnectedButtonBox(QWidget* dial
     QDialogButtonBox* box = newOkCancelButtonBox(dialog);
     QObject::connect(box, SIGNAL(accepted()), dialog, SLOT(accept()));
     QObject::connect(box, SIGNAL(rejected()), dialog, SLOT(reject()));
-    QAbstractButton* cancel = getCancelButton(box);
-    QAbstractButton* ok = getOkButton(box);
-    QObject::connect(newWindowShortcut(dialog, Qt::Key_Escape), &QShortcut::activated, cancel,
-                     &QAbstractButton::click);
-    QObject::connect(newWindowShortcut(dialog, Qt::Key_Return), &QShortcut::activated, ok,
-                     &QAbstractButton::click);
+    QPointer<QAbstractButton> const cancel = getCancelButton(box);
+    QPointer<QAbstractButton> const ok = getOkButton(box);
+    newDialogKey(dialog, Qt::Key_Escape, [cancel] {
+        if (cancel)
+            cancel->click();
+    });
+    newDialogKey(dialog, Qt::Key_Return, [ok] {
+        if (ok)
+            ok->click();
+    });
     return box;
 }
 
 void TovaWidgetFactory::newOkCancelShortcuts(QWidget* dialog)
 {
-    QObject::connect(newWindowShortcut(dialog, Qt::Key_Escape), SIGNAL(activated()), dialog, SLOT(reject()));
-    QObject::connect(newWindowShortcut(dialog, Qt::Key_Return), SIGNAL(activated()), dialog, SLOT(accept()));
+    auto* const answering = qobject_cast<QDialog*>(dialog);
+    if (!answering)
+        return;
+    newDialogKey(dialog, Qt::Key_Escape, [answering] { answering->reject(); });
+    newDialogKey(dialog, Qt::Key_Return, [answering] { answering->accept(); });
 }
 
 QAbstractButton* TovaWidgetFactory::getButtonByRole(QDialogButtonBox* box, QDialogButtonBox::ButtonRole role)

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 class QAction;
+class QComboBox;
 class QIcon;
 class QLabel;
 class QMenu;
@@ -67,6 +68,8 @@ public:
     static void showMessageBox(QString const& text, QString const& title, QWidget* parent = nullptr);
 
     static TovaDropDown* newComboBox(QWidget* parent = nullptr);
+    // Return in the box, closed or open, only chooses: it never answers the dialog around it.
+    static void keepReturnInList(QComboBox* box);
     static TovaMenu* newMenu(QWidget* parent = nullptr);
     static TovaMenu* newMenu(QString const& title, QWidget* parent = nullptr);
     static TovaTreeWidget* newTreeWidget(QWidget* parent = nullptr);

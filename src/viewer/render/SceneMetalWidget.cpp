@@ -511,6 +511,12 @@ bool SceneMetalWidget::event(QEvent* e)
         if (m_pixelMaskingEnabled && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
             emit turnOffPixelMaskEditing();
         return QWindow::event(e);
+    // A window's keys reach no widget: the panel hands them on as its own widgets' keys go.
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyRelease:
+        if (m_host && m_host->hostEvent(e))
+            return true;
+        return QWindow::event(e);
     case QEvent::UpdateRequest:
         render();
         return true;

@@ -60,7 +60,8 @@ public:
     virtual ~SceneWindowHost() = default;
     virtual void pause() = 0;
     virtual void keyPressHandler(QKeyEvent* event) = 0;
-    // Drag-and-drop events over the picture.
+    // Drag-and-drop events over the picture, and the keys the window has that no press handler took (its
+    // shortcut overrides and key releases); true when the host took the event.
     virtual bool hostEvent(QEvent* event) = 0;
 };
 

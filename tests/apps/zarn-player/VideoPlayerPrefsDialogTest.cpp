@@ -26,12 +26,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QImage>
-#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -311,6 +315,48 @@ TEST_F(VideoPlayerPrefsDialogTest, TheWindowsPreferencesEntrySavesOnlyWhenAccept
     QSettings stored(TovaSettings::App_Preferences_Path, QSettings::IniFormat);
     EXPECT_TRUE(stored.value(QStringLiteral("player/instantaneous_frame_rate")).toBool());
     EXPECT_TRUE(stored.contains(QStringLiteral("logging/verbose")));
+}
+
+// Opened from the window's menu on a screen shorter than all its settings: the dialog stays on the screen
+// with OK and Cancel in sight, and the settings scroll above them.
+TEST_F(VideoPlayerPrefsDialogTest, TheDialogFitsAShortScreenWithItsButtonsInSight)
+{
+    VideoPlayerAppWindow window;
+    ModalScript script;
+    script.then([](QWidget* widget) {
+        auto* dialog = qobject_cast<VideoPlayerPrefsDialog*>(widget);
+        if (!dialog)
+            return false;
+        QRect const screen = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(dialog->frameGeometry()); }, 30000))
+            << dialog->frameGeometry().height() << " high on a screen of " << screen.height();
+        EXPECT_LE(dialog->minimumSizeHint().height(), screen.height());
+        for (QString const& caption : {QStringLiteral("OK"), QStringLiteral("Cancel")}) {
+            QAbstractButton* const button = pellix::test::findButton(dialog, caption);
+            EXPECT_NE(button, nullptr) << caption.toStdString();
+            if (!button)
+                continue;
+            QRect const at(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(dialog->rect().contains(at)) << caption.toStdString();
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << caption.toStdString();
+        }
+        // Every settings group can be scrolled into view.
+        auto* const scroll = dialog->findChild<QScrollArea*>(QStringLiteral("settingsScroll"));
+        EXPECT_NE(scroll, nullptr);
+        if (scroll) {
+            for (QGroupBox* const group : dialog->findChildren<QGroupBox*>()) {
+                if (group->parentWidget() != scroll->widget())
+                    continue;
+                scroll->ensureWidgetVisible(group, 0, 0);
+                QRect const at(group->mapTo(scroll->viewport(), QPoint(0, 0)), group->size());
+                EXPECT_TRUE(scroll->viewport()->rect().intersects(at)) << group->title().toStdString();
+            }
+        }
+        pellix::test::findButton(dialog, QStringLiteral("Cancel"))->click();
+        return true;
+    });
+    window.preferencesAction()->trigger();
+    EXPECT_TRUE(script.done());
 }
 
 // Under the player's style and palette an unchecked box's edge stands out from the dark window around it,

@@ -7,6 +7,7 @@
 #include "imaging/core/Context.h"
 #include "lut/LUTLoader.h"
 #include "support/ModalScript.h"
+#include "support/OpenListKeys.h"
 #include "support/TempDir.h"
 #include "tests/lut/LutTestFiles.h"
 #include "tests/ui/lut/LutUiTestApplication.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +120,26 @@ TEST_F(LutGeneratorDialogTest, TypedNitsAndACancelledFolderChoice)
     });
     dialog.onBrowseClicked();
     EXPECT_EQ(dialog.location(), before);
+}
+
+// The user fills the dialog by keyboard: Return and Escape in each open list choose or keep an entry there,
+// and neither writes a LUT nor closes the dialog.
+TEST_F(LutGeneratorDialogTest, AnOpenListTakesItsOwnReturnAndEscape)
+{
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::setActiveWindow(&dialog);
+    for (TovaDropDown* const box : {dialog.colorSpaceBox(), dialog.gammaBox(), dialog.toneMapBox()}) {
+        SCOPED_TRACE(box->currentText().toStdString());
+        box->setFocus();
+        pellix::test::expectOpenListTakesKey(box, Qt::Key_Escape);
+        pellix::test::expectOpenListTakesKey(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_EQ(rejected.count(), 0);
+    dialog.hide();
 }
 
 TEST(LutGeneratorHooksTest, TheControllersHookRunsThePreselectedDialog)

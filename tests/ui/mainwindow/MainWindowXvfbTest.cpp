@@ -3,32 +3,39 @@
 #include "MainWindowFixture.h"
 #include "support/ChildRun.h"
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 #include "support/QtPrinters.h"
 #include "support/SanitizerSkips.h"
 #include "support/WindowManager.h"
 #include "support/XvfbDisplay.h"
 
 #include "clip/Clip.h"
+#include "ui/app/StatusPanel.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterWidget.h"
-#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/PanelLookCheck.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMetaObject>
 #include <QProcess>
-#include <QApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -184,8 +191,8 @@ TEST_F(MainWindowOnXvfb, EachModeRestoresItsLayoutAfterARestart)
     EXPECT_EQ(w->leftToRightSplitter()->sizes(), mode3);
 }
 
-// The source label shows its whole text when its row leaves room for it, and a cut one ending in an
-// ellipsis only when the row leaves less.
+// The source label shows its whole text when its row leaves room for it, and one cut in its middle (the
+// clip name keeping its end) only when the row leaves less.
 void expectWholeUnlessCrowded(TovaElidedLabel* label, char const* when)
 {
     SCOPED_TRACE(when);
@@ -196,8 +203,14 @@ void expectWholeUnlessCrowded(TovaElidedLabel* label, char const* when)
     if (metrics.horizontalAdvance(full) <= room)
         EXPECT_EQ(label->text(), full) << "room " << room;
     else
-        EXPECT_TRUE(label->text().isEmpty() || label->text().endsWith(QChar(0x2026)))
+        EXPECT_TRUE(label->text().isEmpty() || label->text().contains(QChar(0x2026)))
             << label->text().toStdString() << " in " << room;
+    // Cut, it keeps the end of the clip's name wherever it has room for more than the ellipsis.
+    if (label->text() != full && label->text().size() > 4) {
+        QString const tail = label->text().section(QChar(0x2026), -1);
+        EXPECT_FALSE(tail.isEmpty()) << label->text().toStdString();
+        EXPECT_TRUE(full.endsWith(tail)) << label->text().toStdString();
+    }
 }
 
 // A clip opened while another plays: the scene's thread, busy with the playing clip, takes the new one a
@@ -255,7 +268,7 @@ TEST_F(MainWindowOnXvfb, TheSourceLabelNamesTheOpenedClipWholeWhenTheViewerHasRo
     WiredWindow w;
     w.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
-    auto* const label = w.viewer->findChild<TovaElidedLabel*>();
+    auto* const label = w.viewer->findChild<TovaElidedLabel*>(QStringLiteral("label_source"));
     ASSERT_NE(label, nullptr);
     k7q::ClipSpec spec = pellix::test::tinySpec();
     QStringList paths;
@@ -312,6 +325,22 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
     w.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
     QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A place and size of the user's own, which the end of the cycle brings back.
+    w->showNormal();
+    w->setGeometry(QRect(QPoint(150, 120), w->minimumSizeHint().expandedTo(QSize(1500, 850))));
+    // As the window manager has placed it once it stands still.
+    QRect own;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QRect const was = own;
+            QTest::qWait(500);
+            own = report(w.window.get()).geometry;
+            return own == was && own.width() >= 1500;
+        },
+        30000))
+        << report(w.window.get()).text.toStdString();
+    QApplication::setActiveWindow(w.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     boost::shared_ptr<SCENE::VideoQuadMetal> const quad = w.viewer->view()->videoQuad();
     ASSERT_TRUE(quad);
 
@@ -323,7 +352,9 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
     for (Step const step : {Step{1, true, false}, Step{2, false, true}, Step{0, false, false}}) {
         w->disableVideoCaching();
         ASSERT_FALSE(quad->isCacheRunning());
-        w->toggleFullscreenMode();
+        QApplication::setActiveWindow(w.window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+        QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
         EXPECT_EQ(w->getFullscreenState(), step.state);
         EXPECT_TRUE(quad->isCacheRunning()) << step.state;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
@@ -338,6 +369,8 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
             EXPECT_EQ(seen.geometry, QRect(0, 0, 1920, 1080)) << seen.text.toStdString();
         }
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return report(w.window.get()).geometry == own; }, 30000))
+        << "back at " << report(w.window.get()).text.toStdString();
 }
 
 // Runs the cases of one suite in a child on a private display, with a window manager when asked.
@@ -451,6 +484,127 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
     EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());
     expectReachable(w.viewer);
+}
+
+// With an HD and then a 4K clip in the viewer, and each tab of the right panel's tab bars chosen with a
+// click: the window still fits its screen, every control of the right panel and the viewer can be
+// reached, and the viewer's top labels give way (whole in their tool tips) rather than widen the window.
+TEST_F(MainWindowOnAnyScreenXvfb, WithAClipInTheViewerTheWindowFitsWithEveryRightPanelTab)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    auto* const source = w.viewer->findChild<TovaElidedLabel*>(QStringLiteral("label_source"));
+    auto* const transfer = w.viewer->findChild<TovaElidedLabel*>(QStringLiteral("label_colorTransfer"));
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(transfer, nullptr);
+    struct Size
+    {
+        char const* name;
+        unsigned width, height;
+    };
+    unsigned reel = 1;
+    for (Size const size : {Size{"HD", 1920, 1080}, Size{"4K", 4096, 2160}}) {
+        SCOPED_TRACE(size.name);
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.width = size.width;
+        spec.height = size.height;
+        spec.sliceRows = 16;
+        spec.reel = reel++;
+        std::string const folder = dir.file(std::string("clips/") + size.name);
+        QDir().mkpath(QString::fromStdString(folder));
+        QString const path = QString::fromStdString(pellix::test::makeK7QClip(folder, spec, 2));
+        ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "openFileRequested", Q_ARG(QString, path)));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Clipptr_t const clip = w.viewer->getCurrentClip();
+                return clip && QFileInfo(clip->path()) == QFileInfo(path) && !source->fullText().isEmpty() &&
+                       !transfer->fullText().isEmpty();
+            },
+            60000));
+        QTest::qWait(500);
+
+        auto expectFits = [&](std::string const& when) {
+            SCOPED_TRACE(when);
+            EXPECT_LE(w->minimumSizeHint().width(), area().width());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return area().contains(w->frameGeometry()); }, 30000))
+                << text(w->frameGeometry()) << " in " << text(area());
+            expectReachable(w->rightDock());
+            expectReachable(w.viewer);
+            for (TovaElidedLabel* const label : {source, transfer}) {
+                SCOPED_TRACE(label->objectName().toStdString());
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                          label->contentsRect().width());
+                if (label->text() == label->fullText())
+                    continue;
+                EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+                QHelpEvent ask(QEvent::ToolTip, label->rect().center(),
+                               label->mapToGlobal(label->rect().center()));
+                QCoreApplication::sendEvent(label, &ask);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, 30000));
+                EXPECT_TRUE(QToolTip::text().startsWith(label->fullText())) << QToolTip::text().toStdString();
+                QToolTip::hideText();
+            }
+        };
+        expectFits("as opened");
+        for (QTabBar* const bar : w->rightDock()->findChildren<QTabBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                if (!bar->isTabEnabled(tab) || !bar->isTabVisible(tab))
+                    continue;
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return bar->currentIndex() == tab; }, 30000));
+                QTest::qWait(300);
+                expectFits("tab " + bar->tabText(tab).toStdString());
+            }
+        }
+    }
+}
+
+// Window > Status opens the status panel inside the screen, as wide as the panel, with its "Show Log
+// File..." and "Clear" row in sight.
+TEST_F(MainWindowOnAnyScreenXvfb, TheStatusPanelOpensInsideTheScreenWithItsButtonsInSight)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    QApplication::setActiveWindow(w.window.get());
+    QMenu* const popup = w->statusButton()->menu();
+    ASSERT_NE(popup, nullptr);
+    // The menu runs its own loop until it closes: it is measured from inside that loop.
+    bool measured = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!popup->isVisible())
+            return;
+        poll.stop();
+        QTest::qWait(300);
+        QRect const shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+        EXPECT_TRUE(area().contains(shown)) << text(shown) << " in " << text(area());
+        for (QString const& caption : {QStringLiteral("Show Log File..."), QStringLiteral("Clear")}) {
+            SCOPED_TRACE(caption.toStdString());
+            QAbstractButton* const button = pellix::test::findButton(popup, caption);
+            EXPECT_NE(button, nullptr);
+            if (!button)
+                continue;
+            QRect const at(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_TRUE(area().contains(at)) << text(at);
+            EXPECT_TRUE(shown.contains(at)) << text(at) << " in " << text(shown);
+        }
+        // No empty half beside the panel.
+        QWidget* const panel = popup->findChild<StatusPanel*>();
+        EXPECT_NE(panel, nullptr);
+        if (panel) {
+            EXPECT_GE(panel->width(), popup->width() - 40) << panel->width() << " in " << popup->width();
+        }
+        measured = true;
+        popup->close();
+    });
+    poll.start();
+    w.menu()->statusAction->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return measured && !popup->isVisible(); }, 30000));
 }
 
 void runOnScreen(char const* screen)

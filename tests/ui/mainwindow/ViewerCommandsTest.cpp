@@ -26,12 +26,15 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -312,6 +315,39 @@ TEST_F(KeyFilterTest, AltDigitsCopyTheLookAndEscapeEndsPickingButGoesOn)
     QSignalSpy masking(viewer->view(), &SCENE::SceneMetalWidget::turnOffPixelMaskEditing);
     EXPECT_FALSE(send(QEvent::KeyRelease, Qt::Key_Escape));
     EXPECT_EQ(masking.count(), 1);
+}
+
+// With the picture's own window focused (as a click on it leaves it), the keys typed there, as the window
+// system delivers them, reach the filter above the viewer: the hold keys compare while held, and Escape ends
+// white-balance picking.
+TEST_F(KeyFilterTest, TheViewersKeysActWhileThePictureHasTheKeyboard)
+{
+    viewer->installEventFilter(filter.get());
+    viewer->resize(800, 600);
+    viewer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    QWindow* const picture = viewer->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture->isExposed(); }, 30000));
+    picture->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == picture; }, 30000));
+
+    for (QAction* const hold : {metadata, defaultLook}) {
+        SCOPED_TRACE(hold->text().toStdString());
+        auto const key = Qt::Key(hold->shortcut()[0]);
+        auto const comparing = [&] {
+            return hold == metadata ? viewer->inMetaReset() : viewer->inDefaultReset();
+        };
+        QTest::keyPress(picture, key);
+        EXPECT_TRUE(comparing());
+        QTest::keyRelease(picture, key);
+        EXPECT_FALSE(comparing());
+    }
+
+    viewer->startWhiteBalancePicking();
+    ASSERT_TRUE(viewer->view()->isPickingWhiteBalance());
+    QTest::keyClick(picture, Qt::Key_Escape);
+    EXPECT_FALSE(viewer->view()->isPickingWhiteBalance());
+    viewer->hide();
 }
 
 // The action table over the real viewer, marker panel and timeline window: every slot is found by name,

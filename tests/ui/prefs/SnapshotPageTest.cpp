@@ -3,12 +3,13 @@
 #include "prefs/SnapshotSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "support/ModalScript.h"
+#include "support/OpenListKeys.h"
 #include "ui/prefs/SnapshotSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesGeneralPage.h"
 #include "ui/prefs/ZarnTovaPreferencesSnapshotPage.h"
 #include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaElidedLabel.h"
-#include "support/ModalScript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +94,35 @@ TEST_F(SnapshotPageTest, TheDialogSavesOnOkOnly)
     launcher.showDialog();
     SnapshotSettingsDialog empty(nullptr);
     EXPECT_EQ(empty.page(), nullptr);
+}
+
+// Return and Escape in the open Format list choose or keep the format there: the dialog stays open and
+// saves nothing until its own OK.
+TEST_F(SnapshotPageTest, AnOpenListTakesItsOwnReturnAndEscape)
+{
+    ZarnTovaPreferences preferences;
+    preferences.saveSettings();
+    QByteArray const before = fileBytes();
+    SnapshotSettingsDialog dialog(&preferences);
+    ASSERT_NE(dialog.page(), nullptr);
+    bool ran = false;
+    bool accepted = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setActiveWindow(&dialog);
+        QComboBox* const box = dialog.page()->formatBox();
+        box->setFocus();
+        pellix::test::expectOpenListTakesKey(box, Qt::Key_Escape);
+        pellix::test::expectOpenListTakesKey(box, Qt::Key_Return);
+        EXPECT_EQ(fileBytes(), before);
+        ran = true;
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    accepted = dialog.run();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(fileBytes(), before);
 }
 
 // A folder's path wider than the page gives way in its middle and stays whole in its tooltip, on the

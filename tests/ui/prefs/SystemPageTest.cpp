@@ -184,11 +184,43 @@ TEST_F(SystemPageTest, ReserveFollowsTheCheckedDeviceAndOkStoresTheLimit)
     EXPECT_EQ(page.reserveLabel()->text(), QStringLiteral("5.00GB"));
 
     ModalScript script; // nothing here needs a restart
+    // OK with nothing changed keeps the limit, though the slider's range cannot show it.
     page.apply(preferences);
-    EXPECT_EQ(settings()->maxGpuMemory, std::int64_t(3 * kGiB));
+    EXPECT_EQ(settings()->maxGpuMemory, std::int64_t(2 * kGiB));
+    page.setupWidgets(preferences);
+    page.reserveSlider()->setValue(4);
+    page.apply(preferences);
+    EXPECT_EQ(settings()->maxGpuMemory, std::int64_t(4 * kGiB));
     EXPECT_TRUE(settings()->metalEnabled);
     EXPECT_FALSE(settings()->openCLEnabled);
     EXPECT_TRUE(script.unexpected().empty());
+}
+
+// Stored limits that the reserve's whole-GiB steps cannot show: OK with nothing changed leaves each as it is.
+TEST_F(SystemPageTest, OkWithNothingChangedKeepsTheStoredLimit)
+{
+    struct Case
+    {
+        std::uint64_t memoryMiB;
+        std::int64_t stored;
+    };
+    Case const cases[] = {
+        {4644, std::int64_t(2048 * kMiB)}, {8192, std::int64_t(2 * kGiB)}, {6000, std::int64_t(4500 * kMiB)}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.memoryMiB);
+        OneMetalDevice device(c.memoryMiB);
+        settings()->metalEnabled = true;
+        settings()->metalDevices = {storedMetal(device.name)};
+        settings()->maxGpuMemory = c.stored;
+        ZarnTovaPreferencesIPSPage shown;
+        shown.createWidgets();
+        shown.setupWidgets(preferences);
+        ASSERT_TRUE(shown.reserveSlider()->isEnabled());
+        ModalScript script;
+        shown.apply(preferences);
+        EXPECT_EQ(settings()->maxGpuMemory, c.stored);
+        EXPECT_TRUE(script.unexpected().empty());
+    }
 }
 
 TEST_F(SystemPageTest, TheLimitIsTakenFromTheSelectionAtOkAndIsNeverNegative)

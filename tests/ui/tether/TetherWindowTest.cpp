@@ -653,6 +653,8 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
                              "stream arrives. Close that program; recording comes back on its own."))
         << state->text().toStdString() << " in " << state->width() << "x" << state->height();
     EXPECT_FALSE(state->text().contains("bind:")) << state->text().toStdString();
+    // The reason wraps across the window's width, not in the narrow room beside the buttons.
+    EXPECT_GE(state->width(), window.width() / 2) << state->width() << " of " << window.width();
 
     // Nothing answers at this address: each failed try is told with what comes next and how to stop it.
     ConnectionWidget* connection = window.connectionWidget();

@@ -263,7 +263,7 @@ TEST_F(VideoWindowTest, MainViewerBuildsTheControlsInTheirPlaces)
         EXPECT_TRUE(w->findChild<QPushButton*>(name)->isCheckable()) << name;
 
     QStringList const top = objectNamesInOrder(a.topBar()->layout()->itemAt(0)->layout());
-    QStringList const expectedTop = {"TovaElidedLabel",   "QLabel",
+    QStringList const expectedTop = {"label_source",      "label_colorTransfer",
                                      "TovaPushButton",    "TovaPushButton",
                                      "resetToMetaButton", "resetToDefaultButton",
                                      "btn_store1",        "btn_store2",
@@ -319,7 +319,7 @@ TEST_F(VideoWindowTest, TheSourceLabelIsCutOnlyForWantOfRoom)
             if (room >= needed + 2)
                 EXPECT_EQ(label->text(), text) << "room " << room << " for " << needed;
             else
-                EXPECT_TRUE(label->text().endsWith(QChar(0x2026)) || label->text().isEmpty());
+                EXPECT_TRUE(label->text().contains(QChar(0x2026)) || label->text().isEmpty());
             EXPECT_LE(rightmost, a.topBar()->width());
         }
     }
@@ -746,6 +746,42 @@ TEST_F(VideoWindowTest, ANumberTypedIntoEitherReadoutAndReturnMoveTheViewer)
         EXPECT_TRUE(waitForFrame(*w, sequence, c.frame, true)) << "at " << w->getFrame().frame;
         // The transport keys are the viewer's again.
         EXPECT_FALSE(c.edit->hasFocus());
+    }
+}
+
+// Ctrl+A in a time code readout selects the code, and the digits typed over it take the digits' places
+// beside the separators: Return moves the viewer by the difference.
+TEST_F(VideoWindowTest, ATimeCodeSelectedWithCtrlAIsTypedOver)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    auto sequence = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    sequence->AppendNewTrack(TIMELINE::TrackVideo, true)
+        ->Insert(boost::make_shared<TIMELINE::Slug>(makeClip("t", 200), 0, 0, 199));
+    w->setTimelineAndFrame(TIMELINE::frame_t(sequence, 10));
+    ASSERT_TRUE(waitForFrame(*w, sequence, 10, true));
+    for (char const* readout : {"AC", "TC"}) {
+        SCOPED_TRACE(readout);
+        w->setTimelineAndFrame(TIMELINE::frame_t(sequence, 10));
+        ASSERT_TRUE(waitForFrame(*w, sequence, 10, true));
+        a.leftBox()->setCurrentIndex(a.leftBox()->findText(QString::fromLatin1(readout)));
+        QLineEdit* const edit = a.leftEdit();
+        QString const shown = edit->text();
+        ASSERT_EQ(shown.size(), 11) << shown.toStdString();
+        int const frames = shown.right(2).toInt();
+        ASSERT_LT(frames, 15);
+        QString const wanted = shown.left(9) + QStringLiteral("%1").arg(frames + 5, 2, 10, QChar('0'));
+        QString digits = wanted;
+        digits.remove(QRegularExpression(QStringLiteral("\\D")));
+
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(edit->selectedText(), shown);
+        QTest::keyClicks(edit, digits);
+        EXPECT_EQ(edit->text(), wanted);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(waitForFrame(*w, sequence, 15, true)) << "at " << w->getFrame().frame;
     }
 }
 

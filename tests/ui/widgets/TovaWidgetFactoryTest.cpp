@@ -5,6 +5,7 @@
 #include "core/ScopedEnvironment.h"
 #include "core/TovaSettings.h"
 #include "support/ModalScript.h"
+#include "support/OpenListKeys.h"
 #include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaMenu.h"
@@ -188,6 +189,46 @@ TEST_F(ConnectedBoxTest, ReturnDoesNothingWhileOkIsDisabled)
     TovaWidgetFactory::getOkButton(box)->setEnabled(false);
     EXPECT_EQ(execWithKey(Qt::Key_Return), QDialog::Rejected);
     EXPECT_TRUE(stayedOpen);
+}
+
+// Both kinds of window-wide Return and Escape: an open drop-down list of the dialog takes its own keys, and
+// the same keys answer the dialog once the list is closed.
+TEST_F(WidgetsTest, AnOpenListTakesItsOwnReturnAndEscapeAndTheDialogTheRest)
+{
+    enum Kind
+    {
+        ButtonBox,
+        Shortcuts
+    };
+    for (Kind const kind : {ButtonBox, Shortcuts}) {
+        for (Qt::Key const key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(kind == ButtonBox ? "button box" : "shortcuts");
+            QDialog dialog;
+            auto* const layout = new QVBoxLayout(&dialog);
+            auto* const choice = TovaWidgetFactory::newComboBox();
+            choice->addItems({"First", "Second", "Third"});
+            layout->addWidget(choice);
+            if (kind == ButtonBox)
+                layout->addWidget(TovaWidgetFactory::newOkCancelConnectedButtonBox(&dialog));
+            else
+                TovaWidgetFactory::newOkCancelShortcuts(&dialog);
+            QSignalSpy accepted(&dialog, &QDialog::accepted);
+            QSignalSpy rejected(&dialog, &QDialog::rejected);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            QApplication::setActiveWindow(&dialog);
+            choice->setFocus();
+            pellix::test::expectOpenListTakesKey(choice, key);
+            EXPECT_EQ(accepted.count(), 0);
+            EXPECT_EQ(rejected.count(), 0);
+
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == choice; }, 30000));
+            pellix::test::typeWhereFocused(key);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 30000));
+            EXPECT_EQ(accepted.count(), key == Qt::Key_Return ? 1 : 0);
+            EXPECT_EQ(rejected.count(), key == Qt::Key_Escape ? 1 : 0);
+        }
+    }
 }
 
 TEST_F(WidgetsTest, ButtonLookupFollowsTheBoxOrder)

@@ -18,6 +18,9 @@ ExportDialogTopWidget::ExportDialogTopWidget(ExportPresetController* controller,
       m_preset(TovaWidgetFactory::newComboBox()), m_model(new ExportPresetFlatModel(this)), m_sources(sources)
 {
     fillSources();
+    // Return in either list only chooses: the dialog's Return would start the export.
+    TovaWidgetFactory::keepReturnInList(m_source);
+    TovaWidgetFactory::keepReturnInList(m_preset);
 
     m_model->setModel(m_controller->getModel());
     if (m_model->rowCount() == 0) {

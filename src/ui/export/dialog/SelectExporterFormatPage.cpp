@@ -301,10 +301,12 @@ SelectExporterFormatPage::SelectExporterFormatPage(boost::shared_ptr<PluginManag
         m_decodeSpeedTest = preferences.getGeneralSettings()->isDecodeSpeedTestEnabled();
     }
 
-    m_pipeline = new OutputTransformComboBox(false, this);
-    m_transform = new TovaOutputTransformSettingsGroupBox(false, false, false, true, true, false, true, QSize(),
-                                                          0, 0, QStringLiteral("QLM2 Output Transform"), QString(),
-                                                          this);
+    // Parented by the layout below, in the order the page shows them: Tab follows the order widgets join
+    // the page.
+    m_pipeline = new OutputTransformComboBox(false);
+    m_transform =
+        new TovaOutputTransformSettingsGroupBox(false, false, false, true, true, false, true, QSize(), 0, 0,
+                                                QStringLiteral("QLM2 Output Transform"), QString());
     // The group box keeps its handler private; the string form reaches it.
     connect(m_pipeline, SIGNAL(toggled(bool)), m_transform, SLOT(onOutputTransformEnabled(bool)));
     connect(m_pipeline, &OutputTransformComboBox::indexChanged, this,
@@ -344,9 +346,7 @@ QWidget* SelectExporterFormatPage::buildFormatGroup()
     auto* group = new QGroupBox(QStringLiteral("File Format"));
     auto* column = new QVBoxLayout(group);
     m_format = new QComboBox;
-    m_format->installEventFilter(this);
-    // After the list's own popup filter, so that this one sees the key first.
-    m_format->view()->installEventFilter(this);
+    TovaWidgetFactory::keepReturnInList(m_format);
     m_setup = fixedButton(QStringLiteral("Setup..."), 112, 22);
     connect(m_setup, &QPushButton::clicked, this, &SelectExporterFormatPage::onSetupFileFormatButtonClicked);
     auto* row = new QHBoxLayout;
@@ -363,29 +363,6 @@ QWidget* SelectExporterFormatPage::buildFormatGroup()
     }
     fillFormatList();
     return group;
-}
-
-bool SelectExporterFormatPage::eventFilter(QObject* watched, QEvent* event)
-{
-    bool const inList = watched == m_format || watched == m_format->view();
-    if (inList && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        int const key = static_cast<QKeyEvent*>(event)->key();
-        // The dialog's Return shortcut presses Export: the list, closed or open, takes the key first.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_format->view()) {
-                QModelIndex const chosen = m_format->view()->currentIndex();
-                if (chosen.isValid() && (chosen.flags() & Qt::ItemIsEnabled))
-                    m_format->setCurrentIndex(chosen.row());
-                m_format->hidePopup();
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SelectExporterFormatPage::fillFormatList()

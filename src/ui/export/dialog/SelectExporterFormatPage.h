@@ -116,10 +116,6 @@ public slots:
     void onOutputSetupButtonClicked();
     void onImagePipelineChanged(int index);
 
-protected:
-    // Return in the format list chooses the entry only; it must not press the dialog's Export button.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildFormatGroup();
     QWidget* buildResolutionGroup();

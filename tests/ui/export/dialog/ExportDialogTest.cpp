@@ -3,6 +3,7 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "support/ModalScript.h"
+#include "support/OpenListKeys.h"
 #include "ui/export/dialog/DialogTestSupport.h"
 #include "ui/export/dialog/ExportDialogController.h"
 #include "ui/export/dialog/ExportDialogTopWidget.h"
@@ -220,46 +221,128 @@ TEST_F(ExportDialogTest, APresetWhoseFormatWasNeverSetUpExportsAtOnceWithTheForm
         << sent->formats.first()->exporterData.toStdString();
 }
 
-// Return in the File Format list, closed or open, chooses the entry only: the dialog stays open and nothing
-// is exported.
-TEST_F(ExportDialogTest, ReturnInTheFormatListChoosesTheEntryAndExportsNothing)
+// Return in the File Format, Export: and Preset: lists, closed or open, chooses the entry only: the dialog
+// stays open and nothing is exported.
+TEST_F(ExportDialogTest, ReturnInTheDialogsListsChoosesTheEntryAndExportsNothing)
 {
     auto tool = makeTool();
     QModelIndex const item = addTopLevel(*tool, named("Dailies"));
+    addTopLevel(*tool, named("Other"));
     tool->setCurrentPreset(item);
-    tool->setCurrentExportTarget(ExportPresetController::Timeline);
+    tool->setCurrentExportTarget(ExportPresetController::Project);
     ExportDialogController controller{boost::shared_ptr<PluginManager>()};
     controller.connectTo(nullptr, tool.get());
     QSignalSpy timeline(tool.get(), &ExportToolWidget::exportTimeline);
     QSignalSpy project(tool.get(), &ExportToolWidget::exportProject);
+    QSignalSpy clip(tool.get(), &ExportToolWidget::exportVideoWindow);
 
-    QString before, after;
-    bool openAfterClosedReturn = false, openAfterChoice = false;
     ModalScript script;
     script.then([&](QWidget* widget) {
         auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
         if (!dialog)
             return false;
-        QComboBox* const box = dialog->formatPage()->formatBox();
-        box->setFocus();
-        before = box->currentText();
-        QTest::keyClick(box, Qt::Key_Return);
-        openAfterClosedReturn = dialog->isVisible();
-        box->showPopup();
-        QTest::keyClick(box->view(), Qt::Key_Down);
-        QTest::keyClick(box->view(), Qt::Key_Return);
-        after = box->currentText();
-        openAfterChoice = dialog->isVisible();
+        auto* top = qobject_cast<ExportDialogTopWidget*>(dialog->topWidget());
+        EXPECT_NE(top, nullptr);
+        if (!top)
+            return false;
+        QApplication::setActiveWindow(dialog);
+        struct List
+        {
+            char const* name;
+            QComboBox* box;
+        };
+        for (List const list : {List{"File Format", dialog->formatPage()->formatBox()},
+                                List{"Export:", top->sourceBox()}, List{"Preset:", top->presetBox()}}) {
+            SCOPED_TRACE(list.name);
+            list.box->setFocus();
+            int const before = list.box->currentIndex();
+            QTest::keyClick(list.box, Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(list.box->currentIndex(), before);
+            pellix::test::expectOpenListTakesKey(list.box, Qt::Key_Return);
+            EXPECT_NE(list.box->currentIndex(), before);
+        }
         dialog->reject();
         return true;
     });
     controller.showExportDialog();
     EXPECT_TRUE(script.done());
-    EXPECT_TRUE(openAfterClosedReturn);
-    EXPECT_TRUE(openAfterChoice);
-    EXPECT_NE(after, before) << "the open list's Return chose the next entry";
     EXPECT_EQ(timeline.count(), 0);
     EXPECT_EQ(project.count(), 0);
+    EXPECT_EQ(clip.count(), 0);
+}
+
+// Tab walks the controls in the order the screen shows them, from the lists at the top down the Format
+// page, and the control with the keyboard looks different from the same control without it.
+TEST_F(ExportDialogTest, TabFollowsTheScreenAndTheFocusedControlShowsIt)
+{
+    auto tool = makeTool();
+    tool->setCurrentPreset(addTopLevel(*tool, named("Dailies")));
+    ExportDialogController controller{boost::shared_ptr<PluginManager>()};
+    controller.connectTo(nullptr, tool.get());
+
+    ModalScript script;
+    script.then([&](QWidget* widget) {
+        auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+        if (!dialog)
+            return false;
+        auto* top = qobject_cast<ExportDialogTopWidget*>(dialog->topWidget());
+        EXPECT_NE(top, nullptr);
+        if (!top)
+            return false;
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        top->sourceBox()->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> visited;
+        std::vector<QImage> focused;
+        QWidget* const start = QApplication::focusWidget();
+        EXPECT_EQ(start, top->sourceBox());
+        for (QWidget* at = start; at && visited.size() < 200;) {
+            visited.push_back(at);
+            focused.push_back(at->grab().toImage());
+            QTest::keyClick(at, Qt::Key_Tab);
+            at = QApplication::focusWidget();
+            if (at == start)
+                break;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), start) << "Tab comes round to where it began";
+        auto position = [&](QWidget* w) {
+            return std::find(visited.begin(), visited.end(), w) - visited.begin();
+        };
+        auto const format = position(dialog->formatPage()->formatBox());
+        EXPECT_LT(position(top->presetBox()), format);
+        EXPECT_LT(format, std::ptrdiff_t(visited.size()));
+        // Down the page: no control comes wholly above the one before it, unless it starts a column to its
+        // right.
+        QWidget* const page = dialog->formatPage();
+        QWidget* previous = nullptr;
+        for (QWidget* w : visited) {
+            if (!page->isAncestorOf(w))
+                continue;
+            if (previous) {
+                QRect const was(previous->mapTo(dialog, QPoint(0, 0)), previous->size());
+                QRect const is(w->mapTo(dialog, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(is.bottom() >= was.top() || is.left() > was.right())
+                    << w->metaObject()->className() << " " << w->objectName().toStdString() << " after "
+                    << previous->metaObject()->className();
+            }
+            previous = w;
+        }
+        // Each control without the keyboard, against its picture with it.
+        dialog->setFocus();
+        QWidget* const away = pellix::test::findButton(dialog, QStringLiteral("Cancel"));
+        for (std::size_t i = 0; i < visited.size(); ++i) {
+            QWidget* const elsewhere = visited[i] == away ? static_cast<QWidget*>(top->sourceBox()) : away;
+            elsewhere->setFocus(Qt::TabFocusReason);
+            EXPECT_NE(visited[i]->grab().toImage(), focused[i])
+                << "no focus shown on " << visited[i]->metaObject()->className() << " "
+                << visited[i]->objectName().toStdString();
+        }
+        dialog->reject();
+        return true;
+    });
+    controller.showExportDialog();
+    EXPECT_TRUE(script.done());
 }
 
 TEST_F(ExportDialogTest, ThePresetEditorCopiesUnderTheNameWithCopyAppended)
