@@ -47,7 +47,12 @@ protected:
         QString const path = m_bin.filePath(name);
         QFile script(path);
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.args'\nexit %2\n").arg(path).arg(code).toUtf8());
+        // The arguments appear whole at once, so a waiting case never reads a file still being written.
+        script.write(QStringLiteral(
+                         "#!/bin/sh\necho \"$@\" > '%1.args.part' && mv '%1.args.part' '%1.args'\nexit %2\n")
+                         .arg(path)
+                         .arg(code)
+                         .toUtf8());
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path + QStringLiteral(".args");
