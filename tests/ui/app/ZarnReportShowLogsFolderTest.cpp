@@ -47,12 +47,7 @@ protected:
         QString const path = m_bin.filePath(name);
         QFile script(path);
         EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        // The arguments appear whole at once, so a waiting case never reads a file still being written.
-        script.write(QStringLiteral(
-                         "#!/bin/sh\necho \"$@\" > '%1.args.part' && mv '%1.args.part' '%1.args'\nexit %2\n")
-                         .arg(path)
-                         .arg(code)
-                         .toUtf8());
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1.args'\nexit %2\n").arg(path).arg(code).toUtf8());
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path + QStringLiteral(".args");
@@ -134,7 +129,8 @@ TEST_F(ShowLogFileTest, ABusWithoutAFileManagerFallsBackToXdgOpenOrSaysWhy)
         if (!opened.isEmpty())
             QFile::remove(opened);
         action->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(asked); }, 60000));
+        // The stand-in's shell makes the file before it writes the line: the line is the answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !argumentsIn(asked).isEmpty(); }, 60000));
         EXPECT_TRUE(argumentsIn(asked).contains("org.freedesktop.FileManager1.ShowItems"));
         if (c.box) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return shownBox() != nullptr; }, 60000));
