@@ -2,6 +2,7 @@
 
 #include "BrowserTestSupport.h"
 #include "ui/browser/model/BrowserThumbnailView.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include <QMap>
 #include <QPixmap>
@@ -48,6 +49,8 @@ struct Item
     bool first = false;
     bool last = false;
     bool labelled = true;
+    QString name = "clip";
+    QSize picture = {100, 50};
 };
 
 class BrowserIconItemDelegateTest : public ::testing::Test
@@ -63,9 +66,9 @@ protected:
 
     void add(Item const& item)
     {
-        QPixmap thumbnail(100, 50);
+        QPixmap thumbnail(item.picture);
         thumbnail.fill(thumbnailBlue);
-        auto* row = new QStandardItem(QIcon(thumbnail), QStringLiteral("clip"));
+        auto* row = new QStandardItem(QIcon(thumbnail), item.name);
         row->setData(item.metadata, Role::IconMetadataRole);
         row->setData(item.duration, Role::DurationTextRole);
         row->setData(item.rating, Role::RatingRole);
@@ -139,6 +142,78 @@ TEST_F(BrowserIconItemDelegateTest, TheBandShowsOnlyWithTextAndIsFilledWithTheLa
     EXPECT_GT(count(image, QRect(longBand.left(), longBand.top(), quarter, 15), grey), 0);
     EXPECT_GT(count(image, QRect(longBand.right() - quarter, longBand.top(), quarter, 15), grey), 0);
     EXPECT_EQ(count(image, QRect(longBand.right() + 1, longBand.top(), 4, 15), grey), 0);
+}
+
+// A clip's name in the programs' font, under pictures of the shapes clips have, selected or not, over
+// a label-coloured facts band: "A001_C001_0101AB" shows both underscores, every row of its letters lies in
+// its selection's fill, and the band starts below it.
+TEST_F(BrowserIconItemDelegateTest, ANameDrawsWholeAboveItsFactsWhateverThePicturesShape)
+{
+    m_view.setFont(TovaApplicationStyle::font());
+    // Its own sheet, so that the programs' sheet, once another case applied it, does not recolour it.
+    m_view.setStyleSheet(
+        "QListView { color: white; selection-color: #00ff00; selection-background-color: #0000a0; }");
+    m_view.setIconSize(QSize(140, 80));
+    m_view.setGridSize(QSize(160, 120));
+    m_view.resize(1000, 300);
+    QSize const pictures[] = {{140, 70}, {140, 79}, {107, 80}, {140, 40}};
+    for (QSize const& picture : pictures)
+        for (int i = 0; i < 2; ++i)
+            add({.metadata = "24 fps",
+                 .duration = "00:00:04:00",
+                 .name = "A001_C001_0101AB",
+                 .picture = picture});
+    for (int row = 1; row < m_model.rowCount(); row += 2)
+        m_view.selectionModel()->select(m_model.index(row, 0), QItemSelectionModel::Select);
+    QImage const image = grab();
+    ASSERT_EQ(m_delegate.parts.size(), m_model.rowCount());
+
+    auto const white = [](QColor const& c) { return c.red() > 150 && c.green() > 150 && c.blue() > 150; };
+    auto const green = [](QColor const& c) { return c.green() > 150 && c.red() < 100 && c.blue() < 100; };
+    auto const highlight = [](QColor const& c) { return c.blue() > 120 && c.red() < 60 && c.green() < 60; };
+    for (int row = 0; row < m_model.rowCount(); ++row) {
+        bool const selected = row % 2 == 1;
+        auto const ink = selected ? std::function<bool(QColor const&)>(green) : white;
+        RecordingDelegate::Parts const& p = m_delegate.parts[row];
+        SCOPED_TRACE(testing::Message() << "picture " << pictures[row / 2].width() << "x"
+                                        << pictures[row / 2].height() << (selected ? ", selected" : ""));
+        // Inside the 5-pixel margins, which show the view's own background.
+        QRect const inner = p.item.adjusted(5, 0, -5, 0);
+        int top = -1;
+        int lowest = -1;
+        for (int y = p.decoration.bottom() + 1; y <= inner.bottom(); ++y) {
+            if (count(image, QRect(inner.left(), y, inner.width(), 1), ink) > 0) {
+                top = top < 0 ? y : top;
+                lowest = y;
+            }
+        }
+        ASSERT_GE(top, 0);
+        // The underscores are the name's lowest strokes: two of them, apart.
+        QList<int> runs;
+        bool inRun = false;
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            bool const on = ink(image.pixelColor(x, lowest));
+            if (on && !inRun)
+                runs << 0;
+            if (on)
+                ++runs.last();
+            inRun = on;
+        }
+        ASSERT_EQ(runs.size(), 2) << "the lowest row of the name's letters is not its two underscores";
+        EXPECT_GE(runs[0], 4);
+        EXPECT_GE(runs[1], 4);
+        // The facts band lies below the name.
+        QRect const facts = band(p);
+        EXPECT_GT(facts.top(), lowest);
+        EXPECT_LE(facts.bottom(), p.item.bottom());
+        EXPECT_TRUE(isRed(image.pixelColor(facts.left(), facts.top())));
+        EXPECT_TRUE(isRed(image.pixelColor(facts.left(), facts.bottom())));
+        if (selected) {
+            for (int y = top; y <= lowest; ++y)
+                EXPECT_TRUE(highlight(image.pixelColor(p.text.left(), y)))
+                    << "row " << y - top << " of the name";
+        }
+    }
 }
 
 TEST_F(BrowserIconItemDelegateTest, AnEmptyDurationAddsNoTrailingBlanks)

@@ -1,6 +1,5 @@
 #include "ui/browser/FileBrowserWidget.h"
 #include "BrowserTestSupport.h"
-#include "ui/tether/CameraController.h"
 #include "support/K7QFixture.h"
 #include "support/XvfbDisplay.h"
 #include "timeline/SharedTimelineContext.h"
@@ -10,11 +9,14 @@
 #include "ui/browser/FileBrowserTabWidget.h"
 #include "ui/browser/FileBrowserToolBar.h"
 #include "ui/browser/model/BrowserUiSettings.h"
-#include "ui/widgets/ThumbnailRenderQueue.h"
+#include "ui/tether/CameraController.h"
 #include "ui/viewer/ModeSettings.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -213,13 +215,16 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
     QByteArray const target = qgetenv("PELLIX_PANEL_SCREENSHOT");
     if (target.isEmpty())
         GTEST_SKIP() << "only run on the private display";
+    // The programs' style sheet, palette and font.
+    TovaApplicationStyle::apply(*qApp);
     QTemporaryDir dir;
     for (unsigned i = 0; i < 3; ++i) {
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.clip = i + 1;
-        // Thumbnails are the decoder's sixteenth: 2048 x 1024 gives a 128 x 64 picture in the 140 x 80 icon.
-        format.width = 2048;
-        format.height = 1024;
+        // Thumbnails are the decoder's sixteenth: 2048 x 1024 gives a 128 x 64 picture in the 140 x 80 icon;
+        // the third clip's 16:9 picture fills the icon's height.
+        format.width = i < 2 ? 2048 : 1920;
+        format.height = i < 2 ? 1024 : 1080;
         pellix::test::makeK7QClip(dir.path().toStdString(), format, 2);
     }
     BrowserUiSettings::Instance().setScanDepth(1);
@@ -267,6 +272,33 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
         picture.remove(background);
         EXPECT_FALSE(picture.isEmpty()) << "row " << row;
         EXPECT_GT(caption.size(), 3) << "row " << row;
+    }
+
+    // Every name shows whole once the 16:9 picture is in: the lowest row of "A001_C00n_0101AB"'s light
+    // letters is its two underscores, and it lies above the dimmer facts line in the item's bottom 15 rows.
+    QModelIndex const wide = icons->model()->index(2, 0, icons->rootIndex());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QIcon const icon = qvariant_cast<QIcon>(wide.data(Qt::DecorationRole));
+            return icon.pixmap(icons->iconSize()).height() > 75;
+        },
+        60000));
+    icons->viewport()->repaint();
+    QImage const shown = window.screen()->grabWindow(window.winId()).toImage();
+    auto const light = [&](int x, int y) { return qGray(shown.pixel(x, y)) > 150; };
+    for (int row = 0; row < 3; ++row) {
+        QModelIndex const item = icons->model()->index(row, 0, icons->rootIndex());
+        QRect const cell = icons->visualRect(item).translated(origin).adjusted(5, 0, -5, 0);
+        int lowest = -1;
+        for (int y = cell.top() + icons->iconSize().height() + 1; y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                lowest = light(x, y) ? y : lowest;
+        ASSERT_GE(lowest, 0) << "row " << row;
+        EXPECT_LT(lowest, cell.bottom() - 14) << item.data().toString().toStdString();
+        int strokes = 0;
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            strokes += light(x, lowest) && !light(x - 1, lowest) ? 1 : 0;
+        EXPECT_EQ(strokes, 2) << item.data().toString().toStdString();
     }
     queue.clear();
     TimelineContext::shared()->shutdown();

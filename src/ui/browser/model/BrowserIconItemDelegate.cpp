@@ -45,12 +45,18 @@ void BrowserIconItemDelegate::paint(QPainter* painter, QStyleOptionViewItem cons
     auto const* const view = qobject_cast<BrowserThumbnailView const*>(option.widget);
     if (view && !view->paintsItemAt(option.rect))
         return;
-    FlexibleItemDelegate::paint(painter, option, index);
+    // The name sits right under its picture, however tall the picture is within the icon size.
+    QStyleOptionViewItem placed(option);
+    placed.displayAlignment = (option.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    FlexibleItemDelegate::paint(painter, placed, index);
 }
 
-QRect BrowserIconItemDelegate::decorationHintRect(QStyleOptionViewItem const& option, QModelIndex const&) const
+QRect BrowserIconItemDelegate::decorationHintRect(QStyleOptionViewItem const& option,
+                                                  QModelIndex const&) const
 {
-    return QRect(QPoint(0, 0), QSize(256, 128).scaled(option.decorationSize, Qt::KeepAspectRatio));
+    // A thumbnail keeps its clip's shape within the icon size: room for the tallest, so that a 16:9
+    // picture does not push the name down into the facts band.
+    return QRect(QPoint(0, 0), option.decorationSize);
 }
 
 void BrowserIconItemDelegate::drawExtra(QPainter* painter, QStyleOptionViewItem const& option,

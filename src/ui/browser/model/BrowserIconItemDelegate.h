@@ -29,13 +29,14 @@ public:
     ~BrowserIconItemDelegate() override;
 
     // Leaves out an item the view's paint does not cover.
-    void paint(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+    void paint(QPainter* painter, QStyleOptionViewItem const& option,
+               QModelIndex const& index) const override;
 
 protected:
     void drawExtra(QPainter* painter, QStyleOptionViewItem const& option, QModelIndex const& index,
                    QRect const& checkRect, QRect const& decorationRect, QRect const& textRect) const override;
-    // The placeholder's shape at the icon size: asking the thumbnail would start its render for every
-    // item the view lays out, on screen or not.
+    // The icon size: asking the thumbnail would start its render for every item the view lays out, on
+    // screen or not.
     QRect decorationHintRect(QStyleOptionViewItem const& option, QModelIndex const& index) const override;
 
 private:
