@@ -322,14 +322,17 @@ void VideoPlayerAppWindow::onFullscreenToggled(bool on)
 {
     m_viewer->savePlayState();
     if (on) {
+        if (!isFullScreen())
+            m_normalGeometry = saveGeometry();
+        // The player itself stays mapped: hidden and at once shown again, the window manager could take it
+        // for the window it still managed and leave its full-screen state unread, so the first Ctrl+F did
+        // nothing.
         for (QWidget* const widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && (widget->windowType() & 0xB)) {
+            if (widget != this && widget->isVisible() && (widget->windowType() & 0xB)) {
                 m_hiddenWindows << widget;
                 widget->hide();
             }
         }
-        if (!isFullScreen())
-            m_normalGeometry = saveGeometry();
         m_menuBar->hide();
         m_exitShortcut->setEnabled(true);
         showFullScreen();
@@ -341,10 +344,8 @@ void VideoPlayerAppWindow::onFullscreenToggled(bool on)
         // for.
         if (!m_normalGeometry.isEmpty())
             restoreGeometry(m_normalGeometry);
-        for (QWidget* const widget : m_hiddenWindows) {
-            if (widget != this)
-                widget->show();
-        }
+        for (QWidget* const widget : m_hiddenWindows)
+            widget->show();
         m_hiddenWindows.clear();
     }
     m_viewer->setFullscreenMode(on);

@@ -13,6 +13,7 @@
 #include "ui/prefs/ZarnTovaPreferencesSnapshotPage.h"
 #include "ui/prefs/ZarnTovaPreferencesTimelinePage.h"
 #include "ui/prefs/ZarnTovaPreferencesTranscodePage.h"
+#include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaNoFocusItemDelegate.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -21,16 +22,20 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QScreen>
-#include <QResizeEvent>
-#include <QShowEvent>
 #include <QListWidget>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
+
+// The size the dialog opens at on a fresh home: room for the widest pages side by side with the page list.
+constexpr QSize kOwnSize(900, 640);
+// Room left on the screen for a window manager's frame that is not known before the dialog shows.
+constexpr QMargins kFrameRoom(8, 40, 8, 12);
 
 bool takesTab(QWidget const* widget)
 {
@@ -95,7 +100,13 @@ ZarnTovaPreferencesDialog::ZarnTovaPreferencesDialog(boost::shared_ptr<PluginMan
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);
     row->addWidget(line);
-    row->addWidget(mStack);
+    // Every page keeps the dialog's size: one taller or wider than the room scrolls.
+    mPageArea = new QScrollArea(this);
+    mPageArea->setFrameShape(QFrame::NoFrame);
+    mPageArea->setWidgetResizable(true);
+    mPageArea->setFocusPolicy(Qt::NoFocus);
+    mPageArea->setWidget(mStack);
+    row->addWidget(mPageArea, 1);
 
     auto* container = new QWidget(this);
     auto* inner = new QVBoxLayout(container);
@@ -110,6 +121,7 @@ ZarnTovaPreferencesDialog::ZarnTovaPreferencesDialog(boost::shared_ptr<PluginMan
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addSpacing(6);
     outer->addWidget(container);
+    ScreenFit::install(this);
 }
 
 // The stack owns every page but the keyboard page, which leaves the stack as it is destroyed first.
@@ -140,6 +152,12 @@ QListWidget* ZarnTovaPreferencesDialog::createTabList()
     list->ensurePolished();
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFixedWidth(std::max(110, list->sizeHintForColumn(0) + 2 * list->frameWidth() + 4));
+    // Every name in sight, whatever the page beside it: the list is the way to the other pages.
+    int rows = 0;
+    for (int row = 0; row < list->count(); ++row)
+        rows += list->sizeHintForRow(row);
+    list->setMinimumHeight(rows + 2 * list->frameWidth());
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(list, &QListWidget::currentRowChanged, this, &ZarnTovaPreferencesDialog::onTabChanged);
     list->setCurrentRow(0);
     return list;
@@ -155,6 +173,7 @@ void ZarnTovaPreferencesDialog::setupWidgets(ZarnTovaPreferences* preferences)
     for (ZarnTovaPreferencesPage* page : mPages)
         if (page->areWidgetsCreated())
             page->setupWidgets(*mPreferences);
+    takeSize();
 }
 
 void ZarnTovaPreferencesDialog::onTabChanged(int index)
@@ -166,19 +185,21 @@ void ZarnTovaPreferencesDialog::onTabChanged(int index)
         mPages[index]->setupWidgets(*mPreferences);
     }
     mStack->setCurrentIndex(index);
-    // Only the page shown asks for room, so a wide page met earlier leaves no width behind.
+    // Only the page shown asks for room, so the scrolled area is as large as this page and no other; the page
+    // is laid out at the size it asks for, and scrolls where the room is less, rather than squeezed.
     for (int i = 0; i < mStack->count(); ++i) {
-        QSizePolicy::Policy const policy = i == mStack->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        QSizePolicy::Policy const policy =
+            i == mStack->currentIndex() ? QSizePolicy::Minimum : QSizePolicy::Ignored;
         mStack->widget(i)->setSizePolicy(policy, policy);
     }
-    if (isVisible())
-        fitShownPage();
+    mStack->updateGeometry();
+    mPageArea->ensureVisible(0, 0);
 }
 
 void ZarnTovaPreferencesDialog::setUserSize(QSize const& size)
 {
     mUserSize = size;
-    resize(size);
+    takeSize();
 }
 
 QSize ZarnTovaPreferencesDialog::userSize() const
@@ -189,43 +210,21 @@ QSize ZarnTovaPreferencesDialog::userSize() const
 void ZarnTovaPreferencesDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // A window manager answers the sizes the dialog took later, in their order and on a busy machine after
-    // newer ones; those, and the layout growing the dialog to a page's minimum, are not the user's doing.
-    if (!isVisible() || mAskedSizes.contains(event->size()))
-        return;
-    if (event->oldSize().isValid() && event->size() == event->oldSize().expandedTo(minimumSize())) {
-        mAskedSizes << event->size();
-        return;
-    }
-    mUserSize = event->size();
+    // Before it shows, and at the size it gave itself, the size is not the user's doing.
+    if (isVisible() && event->size() != mOwnSize)
+        mUserSize = event->size();
 }
 
-void ZarnTovaPreferencesDialog::showEvent(QShowEvent* event)
+void ZarnTovaPreferencesDialog::takeSize()
 {
-    QDialog::showEvent(event);
-    fitShownPage();
-}
-
-void ZarnTovaPreferencesDialog::fitShownPage()
-{
-    // The page's new room reaches the dialog's layout through posted requests; take them now.
-    mStack->updateGeometry();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (QLayout* const outer = layout())
-        outer->activate();
-    QSize target;
-    if (mUserSize.isValid()) {
-        // The user's size, grown only where the page cannot do with less.
-        target = mUserSize.expandedTo(minimumSizeHint());
-    } else {
-        target = sizeHint();
-        if (QScreen const* const shownOn = screen())
-            target = target.boundedTo(shownOn->availableGeometry().size());
-    }
-    // Never less than the layout lets it be, which is the size it takes.
-    target = target.expandedTo(minimumSize());
-    if (!mAskedSizes.contains(target))
-        mAskedSizes << target;
+    if (isVisible())
+        return;
+    QSize target = mUserSize.isValid() ? mUserSize : kOwnSize;
+    QRect const area = ScreenFit::availableArea(this);
+    if (area.isValid())
+        target = target.boundedTo(area.marginsRemoved(kFrameRoom).size());
+    target = target.expandedTo(minimumSizeHint());
+    mOwnSize = target;
     resize(target);
 }
 
@@ -256,7 +255,11 @@ bool ZarnTovaPreferencesDialog::focusNextPrevChild(bool next)
     if (chain.isEmpty() || at < 0)
         return QDialog::focusNextPrevChild(next);
     int const step = next ? 1 : -1;
-    chain[(at + step + chain.size()) % chain.size()]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* const target = chain[(at + step + chain.size()) % chain.size()];
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A control below the page's room scrolls into sight as it takes the keys.
+    if (mStack->isAncestorOf(target))
+        mPageArea->ensureWidgetVisible(target);
     return true;
 }
 

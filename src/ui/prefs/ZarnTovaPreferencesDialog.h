@@ -11,6 +11,7 @@
 class PluginManager;
 class QDialogButtonBox;
 class QListWidget;
+class QScrollArea;
 class QStackedWidget;
 class ZarnTovaPreferences;
 class ZarnTovaPreferencesPage;
@@ -37,7 +38,7 @@ public:
     QListWidget* tabList() const { return mTabList; }
     QStackedWidget* pageStack() const { return mStack; }
     // The size the user gave the dialog: a kept one before it shows, or by resizing it since. Invalid while
-    // the dialog takes the size of the page shown.
+    // the dialog keeps the size it opened at.
     void setUserSize(QSize const& size);
     QSize userSize() const;
 
@@ -46,15 +47,14 @@ public slots:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Tab runs down the page list, the shown page's controls as they lie on the screen, then OK and Cancel.
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // Until the user sizes the dialog it takes, within its screen, the room the page shown asks for; after, the
-    // user's size, grown only to the page's minimum.
-    void fitShownPage();
+    // One size for every page, the user's or the dialog's own, within its screen; a page taller or wider
+    // than that scrolls.
+    void takeSize();
     QList<QWidget*> tabChain() const;
     QStackedWidget* createTabWidget();
     QListWidget* createTabList();
@@ -62,12 +62,12 @@ private:
     QList<ZarnTovaPreferencesPage*> mPages;
     QListWidget* mTabList = nullptr;
     QStackedWidget* mStack = nullptr;
+    QScrollArea* mPageArea = nullptr;
     ZarnTovaPreferences* mPreferences = nullptr;
     QDialogButtonBox* mButtons = nullptr;
     QSize mUserSize;
-    // The sizes the dialog gave itself in this showing, asked or grown to; any other the window takes is the
-    // user's.
-    QList<QSize> mAskedSizes;
+    // The size the dialog gave itself; any other it takes while shown is the user's.
+    QSize mOwnSize;
     ZarnTovaPreferencesKeyboardPage mKeyboardPage;
     boost::shared_ptr<PluginManager> mPluginManager;
     boost::shared_ptr<ZarnWebSiteHandler> mWebSiteHandler;

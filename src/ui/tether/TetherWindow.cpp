@@ -209,7 +209,18 @@ bool TetherWindow::event(QEvent* event)
     // leaves out: below that height every control was squeezed past its own minimum and its text cut.
     if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && layout() &&
         layout()->hasHeightForWidth()) {
-        int needed = std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width()));
+        // The least height at this width: the layout's height for a width is the one every part prefers
+        // (the camera list's rows, the preview's picture), which took 60 pixels more than the parts need as
+        // soon as a reason wrapped, and raised the window past a laptop's screen.
+        const auto leastHeight = [this] {
+            QLayout* const box = layout();
+            const QMargins margins = contentsMargins();
+            const int inner = width() - margins.left() - margins.right();
+            // What the window adds around its layout: its margins and the menu bar.
+            const int around = box->totalHeightForWidth(width()) - box->heightForWidth(inner);
+            return std::max(box->totalMinimumSize().height(), box->minimumHeightForWidth(inner) + around);
+        };
+        int needed = leastHeight();
         // On a short screen the preview gives up its two-to-one height first, down to its own minimum, so
         // that the panels below it keep theirs and the window stays inside the screen.
         if (isWindow() && m_preview != nullptr) {
@@ -220,11 +231,23 @@ bool TetherWindow::event(QEvent* event)
                                            : QWIDGETSIZE_MAX;
             if (cap != m_preview->maximumHeight()) {
                 m_preview->setMaximumHeight(cap);
-                needed = std::max(layout()->totalMinimumSize().height(), layout()->totalHeightForWidth(width()));
+                needed = leastHeight();
             }
         }
-        if (needed != minimumHeight())
+        const int before = minimumHeight();
+        if (needed > before && isVisible() && height() < needed && m_heightBeforeGrowth < 0)
+            m_heightBeforeGrowth = height();
+        if (needed != before)
             setMinimumHeight(needed);
+        // A taller minimum grows the window, as a wrapped reason or the frame's height not yet known at the
+        // show does; once the minimum is less again, a window still at the height it was grown to goes back
+        // to the height it had, or to the minimum, so that it is left no taller than the screen.
+        if (needed < before && isVisible() && height() <= before) {
+            const int back = std::max(needed, m_heightBeforeGrowth);
+            m_heightBeforeGrowth = -1;
+            if (back < height())
+                resize(width(), back);
+        }
     }
     return handled;
 }

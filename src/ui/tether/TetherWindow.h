@@ -75,4 +75,6 @@ private:
     TopBar* m_topBar = nullptr;
     QAction* m_verboseLogging = nullptr;
     QAction* m_autoPreview = nullptr;
+    // The window's height before its minimum last grew it while shown; -1 when that minimum did not.
+    int m_heightBeforeGrowth = -1;
 };

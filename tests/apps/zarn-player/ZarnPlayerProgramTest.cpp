@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -244,6 +245,52 @@ TEST_F(ZarnPlayerOnALaptopTest, TheWindowOpensInsideTheScreen)
     EXPECT_LE(shown.x + shown.width + extents[1], 1366);
     // As wide as asked, since that fits.
     EXPECT_EQ(shown.width, 1024);
+    EXPECT_EQ(stop(process), 0);
+}
+
+// Ctrl+F typed into the player with a clip in it fills the screen from the first press after the start;
+// typed again, it brings the window back to its own place and size, not to one the window manager picks.
+// Twice, as a user goes in and out.
+TEST_F(ZarnPlayerOnALaptopTest, CtrlFTwiceBringsThePlayerBackToItsPlaceAndSize)
+{
+    QString const clip = makeClip("fullscreen");
+    QProcess& process = startPlayer({clip});
+    QString const window = waitForWindow("ZARN PLAYER - " + QFileInfo(clip).baseName());
+    ASSERT_FALSE(window.isEmpty());
+    auto same = [](Geometry const& a, Geometry const& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    auto text = [](Geometry const& g) {
+        return std::to_string(g.width) + "x" + std::to_string(g.height) + "+" + std::to_string(g.x) + "+" +
+               std::to_string(g.y);
+    };
+    // Its own place once the window manager has framed it and the fit into the screen is made: unchanged
+    // for a second.
+    Geometry normal = geometry(window);
+    int still = 0;
+    for (QDeadlineTimer const deadline(60000); still < 10 && !deadline.hasExpired();) {
+        processUntil([] { return false; }, 100);
+        Geometry const now = geometry(window);
+        still = same(now, normal) ? still + 1 : 0;
+        normal = now;
+    }
+    ASSERT_GE(still, 10) << "the window never settled";
+    ASSERT_GT(normal.width, 0);
+    ASSERT_LT(normal.width, 1366);
+    Geometry const whole{0, 0, 1366, 768};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        press(window, "ctrl+f");
+        Geometry shown;
+        EXPECT_TRUE(processUntil([&] { return same(shown = geometry(window), whole); }, 30000))
+            << "not full screen: " << text(shown);
+        press(window, "ctrl+f");
+        EXPECT_TRUE(processUntil([&] { return same(shown = geometry(window), normal); }, 30000))
+            << text(shown) << " instead of " << text(normal);
+    }
+    // Back in its window, the player's other keys reach their menu entries again.
+    press(window, "ctrl+m");
+    EXPECT_FALSE(waitForWindow("Metadata").isEmpty());
     EXPECT_EQ(stop(process), 0);
 }
 

@@ -24,21 +24,23 @@
 #include "ui/widgets/TovaDropDown.h"
 
 #include <QAbstractButton>
-#include <QApplication>
-#include <QDialogButtonBox>
-#include <QImage>
-#include <QTest>
 #include <QAction>
-#include <QFile>
-#include <QHeaderView>
-#include <QTableView>
-#include <QTreeView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -189,8 +191,9 @@ TEST_F(PreferencesDialogTest, TheMonitoringPagesTransformIsTheOneKept)
 }
 
 // Opened from its menu item on a fresh home and turned straight to one page, as a user looking for a setting
-// does, every page fits the dialog: its buttons show their whole captions inside the dialog, uncut by a scroll
-// area's edge, and its tables' columns lie inside their views; so do the surfaces' pages when they are on.
+// does, every page fits the dialog: its buttons, scrolled to where a page is taller than the room, show their
+// whole captions inside the dialog, uncut by the scroll area's edge, and its tables' columns lie inside their
+// views; so do the surfaces' pages when they are on.
 TEST_F(PreferencesDialogTest, EveryPageFitsTheDialogWhenShown)
 {
     auto& handler = ZarnUiDevice::UserInterfaceDeviceHandler::Instance();
@@ -217,15 +220,23 @@ TEST_F(PreferencesDialogTest, EveryPageFitsTheDialogWhenShown)
             ModalScript script;
             script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
                 pageCount = int(dialog.pages().size());
+                // As large as a desk's screen lets it open; on this small screen a page would also scroll
+                // sideways, which the laptop's case below looks at.
+                dialog.resize(1000, 700);
                 dialog.setTab(index);
                 QCoreApplication::processEvents();
                 QWidget* const page = dialog.pageStack()->currentWidget();
                 SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
                 QRect const inside = dialog.rect();
+                auto* const area = dialog.findChild<QScrollArea*>();
+                ASSERT_TRUE(area);
                 for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
                     if (!button->isVisibleTo(&dialog) || button->text().isEmpty())
                         continue;
                     SCOPED_TRACE(button->text().toStdString());
+                    // A tall page scrolls: the button is looked at where scrolling brings it.
+                    area->ensureWidgetVisible(button, 0, 0);
+                    QCoreApplication::processEvents();
                     QRect const at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
                     EXPECT_TRUE(inside.contains(at))
                         << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in "
@@ -289,7 +300,7 @@ TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSi
         dialog.setTab(11);
         // The surfaces switch is written at once, whatever the dialog does next.
         page<ZarnTovaPreferencesInputDevicesPage>(dialog, 11)->enabledCheckBox()->click();
-        dialog.resize(900, 700);
+        dialog.resize(700, 500);
         dialog.reject();
     }));
     action->trigger();
@@ -298,7 +309,7 @@ TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSi
     EXPECT_EQ(play.shortcut(), QKeySequence(Qt::Key_Space));
     EXPECT_EQ(preferences.getTimelineGuiSettings()->thumbnailStyle, 2);
     EXPECT_TRUE(TovaSettings().value(QStringLiteral("external_surfaces_enabled")).toBool());
-    EXPECT_EQ(storedSize(), QSize(900, 700)) << "the size of a cancelled showing is kept";
+    EXPECT_EQ(storedSize(), QSize(700, 500)) << "the size of a cancelled showing is kept";
 
     // A new launcher, as after a restart, opens at the kept size.
     ZarnTovaPreferencesDialogLauncher next({}, {}, nullptr);
@@ -310,7 +321,7 @@ TEST_F(PreferencesDialogTest, CancelAppliesNothingRestoresShortcutsAndKeepsTheSi
         dialog.reject();
     }));
     next.showDialogAtIndex(5);
-    EXPECT_EQ(opened, QSize(900, 700));
+    EXPECT_EQ(opened, QSize(700, 500));
     delete action;
 }
 
@@ -432,9 +443,9 @@ static QSize settledSize(QWidget const& widget)
     return last;
 }
 
-// Turning the pages never leaves the dialog at a size nobody chose: on a fresh home it takes each page's
-// size and keeps none, and once the user has sized it, it stays at that size, grown only where a page cannot
-// do with less, and keeps it for the next time.
+// Turning the pages never changes the dialog's size: on a fresh home it keeps the size it opened at on every
+// page, whole page list in sight, and keeps none for the next time; once the user has sized it, it stays at
+// that size on every page and keeps it for the next time. A page taller than the room scrolls inside it.
 TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
 {
     QFile::remove(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"));
@@ -443,16 +454,17 @@ TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
     launcher.connectTo(&preferences);
     ModalScript fresh;
     fresh.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
-        QSize const first = dialog.size();
-        int widest = 0;
-        for (int index = 1; index < int(dialog.pages().size()); ++index) {
+        QSize const first = settledSize(dialog);
+        QListWidget* const list = dialog.tabList();
+        for (int index : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}) {
             dialog.setTab(index);
-            widest = std::max(widest, settledSize(dialog).width());
+            SCOPED_TRACE(list->item(index)->text().toStdString());
+            QSize const now = settledSize(dialog);
+            EXPECT_EQ(now, first) << now.width() << "x" << now.height();
+            for (int row = 0; row < list->count(); ++row)
+                EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(row))))
+                    << list->item(row)->text().toStdString() << " cut from the page list";
         }
-        EXPECT_GT(widest, first.width()) << "a page wider than the first";
-        dialog.setTab(0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == first; }, 60000))
-            << dialog.width() << "x" << dialog.height() << " after the first page came back";
         dialog.reject();
     }));
     launcher.showDialog();
@@ -470,16 +482,75 @@ TEST_F(PreferencesDialogTest, SwitchingPagesKeepsTheSizeTheUserGave)
             dialog.setTab(index);
             SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
             // A window manager answers the resize on its own time, later on a busy machine.
-            QSize const expected = chosen.expandedTo(dialog.minimumSizeHint());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == expected; }, 60000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == chosen; }, 60000))
                 << dialog.width() << "x" << dialog.height();
+            EXPECT_EQ(settledSize(dialog), chosen);
         }
-        EXPECT_EQ(dialog.size(), chosen);
         dialog.accept();
     }));
     launcher.showDialog();
     EXPECT_TRUE(sized.done());
     EXPECT_EQ(storedSize(), chosen);
+}
+
+// On a laptop's screen, opened on a fresh home and with a size kept from a larger screen, the dialog and its
+// frame stay inside the screen on every page, with OK and Cancel in sight, and the lowest control of a tall
+// page is reached by scrolling.
+TEST_F(PreferencesDialogTest, EveryPageStaysInsideTheScreen)
+{
+    if (qEnvironmentVariableIsEmpty("PELLIX_PREFS_SCREEN_CHILD"))
+        GTEST_SKIP() << "only run on the private display";
+    for (QSize const kept : {QSize(), QSize(1800, 1000)}) {
+        SCOPED_TRACE(kept.isValid() ? "a size kept from a larger screen" : "a fresh home");
+        QFile::remove(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"));
+        if (kept.isValid()) {
+            QSettings layout(ZarnApplication::appPreferencesDir() +
+                                 QStringLiteral("/Layout/PreferencesDialog.ini"),
+                             QSettings::IniFormat);
+            layout.setValue(QStringLiteral("window/size"), kept);
+        }
+        ZarnTovaPreferences preferences;
+        ZarnTovaPreferencesDialogLauncher launcher({}, {}, nullptr);
+        launcher.connectTo(&preferences);
+        ModalScript script;
+        script.then(onDialog([&](ZarnTovaPreferencesDialog& dialog) {
+            QRect const screen = dialog.screen()->availableGeometry();
+            static_cast<void>(
+                QTest::qWaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }, 30000));
+            QSize const first = settledSize(dialog);
+            QList<QAbstractButton*> const buttons = dialog.findChild<QDialogButtonBox*>()->buttons();
+            auto* const area = dialog.findChild<QScrollArea*>();
+            ASSERT_TRUE(area);
+            for (int index = 0; index < int(dialog.pages().size()); ++index) {
+                dialog.setTab(index);
+                SCOPED_TRACE(dialog.tabList()->item(index)->text().toStdString());
+                EXPECT_EQ(settledSize(dialog), first);
+                QRect const frame = dialog.frameGeometry();
+                EXPECT_TRUE(screen.contains(frame))
+                    << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+                for (QAbstractButton* const button : buttons) {
+                    QRect const at(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(dialog.rect().contains(at)) << button->text().toStdString();
+                }
+                // The page's lowest control, scrolled to, shows whole.
+                QWidget* lowest = nullptr;
+                for (QWidget* const control : dialog.pageStack()->currentWidget()->findChildren<QWidget*>())
+                    if (control->isVisibleTo(&dialog) && (control->focusPolicy() & Qt::TabFocus) &&
+                        (!lowest || control->mapTo(&dialog, QPoint(0, control->height())).y() >
+                                        lowest->mapTo(&dialog, QPoint(0, lowest->height())).y()))
+                        lowest = control;
+                if (lowest) {
+                    area->ensureWidgetVisible(lowest, 0, 0);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(lowest->visibleRegion().boundingRect().height(), lowest->height())
+                        << lowest->metaObject()->className();
+                }
+            }
+            dialog.reject();
+        }));
+        launcher.showDialog();
+        EXPECT_TRUE(script.done());
+    }
 }
 
 // The same two cases on a desk's screen under a window manager, which frames the dialog and answers its
@@ -490,6 +561,15 @@ TEST(PreferencesDialogScreenTest, TabOrderAndTheUsersSizeHoldUnderAWindowManager
     pellix::test::runCasesOnScreen(
         "1920x1080x24", "PELLIX_PREFS_SCREEN_CHILD",
         QStringLiteral("PreferencesDialogTest.TabVisitsTheControlsInScreenOrderAndTheListShowsItsFocus:"
+                       "PreferencesDialogTest.SwitchingPagesKeepsTheSizeTheUserGave"));
+}
+
+TEST(PreferencesDialogScreenTest, EveryPageStaysInsideALaptopsScreen)
+{
+    testapplication::shared<QApplication>("test_prefs");
+    pellix::test::runCasesOnScreen(
+        "1366x768x24", "PELLIX_PREFS_SCREEN_CHILD",
+        QStringLiteral("PreferencesDialogTest.EveryPageStaysInsideTheScreen:"
                        "PreferencesDialogTest.SwitchingPagesKeepsTheSizeTheUserGave"));
 }
 

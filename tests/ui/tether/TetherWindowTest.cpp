@@ -771,7 +771,9 @@ TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)
 }
 
 // Shown as the program shows it, on a laptop's or a desk's screen under a window manager: the frame inside
-// the screen's available area, and every control of the panels at its full height inside the window.
+// the screen's available area, and every control of the panels at its full height inside the window. With
+// something to say (another program holds the stream port, then a connect fails) the window still fits:
+// the reason wraps across the window's width and adds no more than its own lines to the window's height.
 TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
 {
     if (qEnvironmentVariableIsEmpty("PELLIX_TETHER_SCREEN_CHILD"))
@@ -779,35 +781,101 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
     // Styled as the program styles it.
     ZarnResourcesInit();
     qApp->setStyleSheet(ZarnResourcesLoadStylesheet());
+    const auto checkControls = [](TetherWindow& window) {
+        int checked = 0;
+        for (QWidget* part :
+             {static_cast<QWidget*>(window.controlPanel()), static_cast<QWidget*>(window.connectionWidget()),
+              static_cast<QWidget*>(window.topBar())}) {
+            for (QWidget* widget : part->findChildren<QWidget*>()) {
+                if (!widget->isVisible() ||
+                    !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)))
+                    continue;
+                ++checked;
+                const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+                EXPECT_TRUE(window.rect().contains(inWindow)) << widget->metaObject()->className();
+                // What it asks for, within a height it was fixed to.
+                const int needed =
+                    std::min(widget->maximumHeight(), widget->hasHeightForWidth()
+                                                          ? widget->heightForWidth(widget->width())
+                                                          : widget->minimumSizeHint().height());
+                EXPECT_GE(widget->height(), needed)
+                    << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+            }
+        }
+        EXPECT_GT(checked, 10);
+        // The picture keeps a useful height.
+        EXPECT_GE(window.preview()->height(), window.preview()->minimumHeight());
+    };
+    // Shown, framed, and settled inside the screen's available area, as the window manager leaves it.
+    const auto showInside = [](TetherWindow& window) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000));
+        const QRect area = window.screen()->availableGeometry();
+        const bool inside = QTest::qWaitFor([&] { return area.contains(window.frameGeometry()); }, 30000);
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(inside) << frame.y() << "+" << frame.height() << " in " << area.height();
+        EXPECT_LE(window.minimumHeight() + frame.height() - window.height(), area.height());
+        return inside;
+    };
+
+    int quietHeight = 0;
+    {
+        TetherWindow window;
+        ASSERT_TRUE(showInside(window));
+        QTest::qWait(500);
+        EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+        checkControls(window);
+        quietHeight = window.height();
+        window.close();
+    }
+
+    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(1113);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct CloseHolder
+    {
+        int fd;
+        ~CloseHolder() { ::close(fd); }
+    } closeHolder{holder};
     TetherWindow window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    static_cast<void>(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000));
+    const QLabel* const state = window.controlPanel()->stateLabel();
+    const QString reason =
+        "Recording is off. Another program is using UDP port 1113, where the camera's stream "
+        "arrives. Close that program; recording comes back on its own.";
+    ASSERT_TRUE(showInside(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWhole(state, reason); }, 10000))
+        << state->text().toStdString() << " in " << state->width() << "x" << state->height();
+    // The frame the window manager gave the window first may be answered late: the window must stay put.
     QTest::qWait(500);
     const QRect area = window.screen()->availableGeometry();
-    const QRect frame = window.frameGeometry();
-    EXPECT_TRUE(area.contains(frame)) << frame.y() << "+" << frame.height() << " in " << area.height();
-    EXPECT_LE(window.minimumHeight() + frame.height() - window.height(), area.height());
-    int checked = 0;
-    for (QWidget* part : {static_cast<QWidget*>(window.controlPanel()), static_cast<QWidget*>(window.connectionWidget()),
-                          static_cast<QWidget*>(window.topBar())}) {
-        for (QWidget* widget : part->findChildren<QWidget*>()) {
-            if (!widget->isVisible() || !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)))
-                continue;
-            ++checked;
-            const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-            EXPECT_TRUE(window.rect().contains(inWindow)) << widget->metaObject()->className();
-            // What it asks for, within a height it was fixed to.
-            const int needed = std::min(widget->maximumHeight(), widget->hasHeightForWidth()
-                                                                     ? widget->heightForWidth(widget->width())
-                                                                     : widget->minimumSizeHint().height());
-            EXPECT_GE(widget->height(), needed) << widget->metaObject()->className() << " "
-                                                << widget->objectName().toStdString();
-        }
-    }
-    EXPECT_GT(checked, 10);
-    // The picture keeps a useful height.
-    EXPECT_GE(window.preview()->height(), window.preview()->minimumHeight());
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.frameGeometry().y() << "+" << window.frameGeometry().height() << " in " << area.height();
+    EXPECT_GE(state->width(), window.width() / 2) << state->width() << " of " << window.width();
+    EXPECT_LE(window.height(), quietHeight + state->height()) << "without the reason " << quietHeight;
+    checkControls(window);
+
+    // Nothing answers at this address: the connection's words wrap in their column, and the window fits.
+    ConnectionWidget* const connection = window.connectionWidget();
+    const QLabel* const status = connection->statusLabel();
+    auto* const line = connection->findChild<QLineEdit*>();
+    ASSERT_TRUE(line && status);
+    QTest::keyClicks(line, "127.0.0.9");
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().contains("try 1 of 6 failed"); }, 60000))
+        << status->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(status, status->text()); }, 10000))
+        << status->text().toStdString() << " in " << status->width() << "x" << status->height();
+    QTest::qWait(500);
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.frameGeometry().y() << "+" << window.frameGeometry().height() << " in " << area.height();
+    EXPECT_LE(window.height(), quietHeight + state->height());
+    EXPECT_TRUE(shownWhole(state, reason));
+    checkControls(window);
+    window.close();
 }
 
 TEST(TetherWindowScreenTest, FitsALaptopAndADeskScreen)
