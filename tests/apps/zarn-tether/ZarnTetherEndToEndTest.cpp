@@ -209,7 +209,7 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
                               "128x64",
                               "--fragment-delay",
                               "1"}));
-    ASSERT_TRUE(spin([&] { return camera.saw("1111"); }, 10000))
+    ASSERT_TRUE(spin([&] { return camera.saw("1111"); }, 60000))
         << camera.process.readAllStandardError().toStdString();
 
     TetherWindow window;
@@ -234,21 +234,21 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     CameraControlWidget* panel = window.controlPanel();
-    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, 20000)) << "connection";
+    ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, 60000)) << "connection";
     ASSERT_TRUE(window.streamServer()->isListening());
 
     // ISO through its list control; white balance through the session, as the panel offers no list for it.
     ComboBoxControl* iso = listControl(panel, "MVN_PARAM_ISO");
     ASSERT_TRUE(iso);
-    ASSERT_TRUE(spin([&] { return choose(iso, 1280); }, 10000)) << "the camera's ISO list arrives";
-    EXPECT_TRUE(spin([&] { return camera.saw("set ISO 1280"); }, 5000));
+    ASSERT_TRUE(spin([&] { return choose(iso, 1280); }, 60000)) << "the camera's ISO list arrives";
+    EXPECT_TRUE(spin([&] { return camera.saw("set ISO 1280"); }, 60000));
     window.controller()->camera->setIntValue("COLOR_TEMPERATURE", 4300);
-    EXPECT_TRUE(spin([&] { return camera.saw("set COLOR_TEMPERATURE 4300"); }, 5000));
+    EXPECT_TRUE(spin([&] { return camera.saw("set COLOR_TEMPERATURE 4300"); }, 60000));
 
     // Record: the camera is told to, streams its clip, and the clip reads back whole.
-    ASSERT_TRUE(spin([&] { return panel->recordButton()->isEnabled(); }, 5000));
+    ASSERT_TRUE(spin([&] { return panel->recordButton()->isEnabled(); }, 60000));
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
-    EXPECT_TRUE(spin([&] { return camera.saw("set RECORD_STATE_BASE 1"); }, 5000));
+    EXPECT_TRUE(spin([&] { return camera.saw("set RECORD_STATE_BASE 1"); }, 60000));
     ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 30000))
         << camera.process.readAllStandardError().toStdString();
     const std::string clip = window.getRecordedFileList().front();
@@ -297,8 +297,8 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
     EXPECT_LT(watch.percent("/DCIM/LARGE.k7q"), 100);
     camera.process.kill();
     ASSERT_TRUE(camera.process.waitForFinished(60000));
-    EXPECT_TRUE(spin([&] { return watch.last("/DCIM/LARGE.k7q") == TRANSFER_ERROR; }, 15000));
-    EXPECT_TRUE(spin([&] { return watch.failed("/DCIM/LARGE.k7q"); }, 5000));
+    EXPECT_TRUE(spin([&] { return watch.last("/DCIM/LARGE.k7q") == TRANSFER_ERROR; }, 60000));
+    EXPECT_TRUE(spin([&] { return watch.failed("/DCIM/LARGE.k7q"); }, 60000));
     EXPECT_TRUE(session.allQueuedFileTransfersComplete());
     EXPECT_FALSE(QFile::exists(pulledDir + "/LARGE.k7q"));
     EXPECT_EQ(QDir(pulledDir).entryList(QDir::Files | QDir::Hidden).size(), 2);

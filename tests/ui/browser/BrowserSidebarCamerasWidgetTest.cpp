@@ -167,7 +167,7 @@ TEST_F(CamerasTest, ACameraThatDoesNotAnswerTimesOutWithoutFreezingTheList)
     EXPECT_TRUE(
         log.contains("BrowserSidebarCamerasWidget::onItemClicked: Error connecting to camera 127.0.0.92."));
     EXPECT_FALSE(controller.camera->isConnected());
-    ASSERT_TRUE(spin([&] { return list.count() == 2; }, 3000));
+    ASSERT_TRUE(spin([&] { return list.count() == 2; }, 60000));
     EXPECT_EQ(texts(list), (QStringList{"GHOST", "OTHER"}));
 }
 

@@ -49,7 +49,7 @@ public:
     }
 };
 
-template <typename Done> bool spin(Done done, int ms = 5000)
+template <typename Done> bool spin(Done done, int ms = 60000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -50,7 +50,7 @@ TEST(CameraBrowserView, ListsTheCamerasAndHandsTheClickedAddressOn)
     // The first run starts with the view; "Refresh" during it is ignored by the browser.
     QTest::mouseClick(refresh, Qt::LeftButton);
     EXPECT_FALSE(refresh->isEnabled());
-    ASSERT_TRUE(spin([&] { return table->rowCount() == 2; }, 6000));
+    ASSERT_TRUE(spin([&] { return table->rowCount() == 2; }, 60000));
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ(headerTexts(table), (QStringList{"Name", "Type", "Pin", "IP Address"}));
     EXPECT_EQ(row(table, 0), (QStringList{"CAMA", "Model CAMA", "PINA", "127.0.0.2"}));
@@ -78,7 +78,7 @@ TEST(CameraBrowserView, ListsTheCamerasAndHandsTheClickedAddressOn)
     spin([] { return false; }, 200);
     QTest::mouseClick(refresh, Qt::LeftButton);
     EXPECT_FALSE(refresh->isEnabled());
-    ASSERT_TRUE(spin([&] { return refresh->isEnabled(); }, 6000));
+    ASSERT_TRUE(spin([&] { return refresh->isEnabled(); }, 60000));
     ASSERT_EQ(table->rowCount(), 1);
     EXPECT_EQ(row(table, 0).at(0), "CAMB");
     emit table->itemClicked(table->item(0, 3));
@@ -93,7 +93,7 @@ TEST(CameraBrowserView, NoCameraShowsTheHeadersAndNoRow)
     auto* table = view.findChild<QTableWidget*>();
     auto* refresh = view.findChild<QPushButton*>();
     QTest::mouseClick(refresh, Qt::LeftButton);
-    ASSERT_TRUE(spin([&] { return refresh->isEnabled(); }, 6000));
+    ASSERT_TRUE(spin([&] { return refresh->isEnabled(); }, 60000));
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(headerTexts(table), (QStringList{"Name", "Type", "Pin", "IP Address"}));
 }

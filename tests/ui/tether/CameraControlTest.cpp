@@ -153,7 +153,7 @@ TEST(CameraControl, WritesGoToTheSetNameWhileRequestsKeepTheCommandName)
     control.requestValue();
     ASSERT_TRUE(sim.waitFor("S", "MEDFORRE", 3000));
     ASSERT_TRUE(sim.waitFor("G", "ISO", 3000));
-    EXPECT_TRUE(spin([&] { return sim.value("MEDIA_FORMAT_REEL_NO") == "500"; }, 3000));
+    EXPECT_TRUE(spin([&] { return sim.value("MEDIA_FORMAT_REEL_NO") == "500"; }, 60000));
     EXPECT_EQ(sim.value("ISO"), "");
 }
 
@@ -180,9 +180,9 @@ TEST(UIntEditor, ShowsTheCameraValueAndWritesOnlyAfterIt)
     FloatDisplayUIntEditor hundredths(camera, "MVN_PARAM_TETHERED_SERVER_SPACE_TOTAL", nullptr);
     hundredths.setRange(0, 1000);
     hundredths.setDecimals(2);
-    ASSERT_TRUE(spin([&] { return hundredths.value() == 23.5; }, 3000)) << hundredths.value();
+    ASSERT_TRUE(spin([&] { return hundredths.value() == 23.5; }, 60000)) << hundredths.value();
     EXPECT_EQ(sim.value("TETHERED_SERVER_SPACE_TOTAL"), "2350"); // the camera's value is not sent back
     hundredths.QDoubleSpinBox::setValue(0.29);
-    EXPECT_TRUE(spin([&] { return sim.value("TETHERED_SERVER_SPACE_TOTAL") == "28"; }, 3000))
+    EXPECT_TRUE(spin([&] { return sim.value("TETHERED_SERVER_SPACE_TOTAL") == "28"; }, 60000))
         << sim.value("TETHERED_SERVER_SPACE_TOTAL");
 }

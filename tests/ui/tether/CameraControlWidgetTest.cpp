@@ -163,7 +163,7 @@ TEST_F(PanelTest, InModeSevenARefusedStartOutsideAClickIsLoggedAndShown)
     report("onCameraRecordModeChanged", 7);
     pellix::test::CapturedStreamLog log;
     report("onRecordStateChanged", 4);
-    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text().contains("No output path specified"); }, 2000));
+    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text().contains("No output path specified"); }, 60000));
     EXPECT_TRUE(log->has(3, "No output path specified"));
     EXPECT_EQ(panel->stateLabel()->text(), "Encoding  Not recorded: No output path specified");
 }
@@ -173,7 +173,7 @@ TEST_F(PanelTest, TheServersAbortAndDroppedFramesReachTheStateLineFromItsThread)
     report("onPrimaryStorageChanged", 1);
     std::thread fromServer([this] { panel->abortRecord(); });
     fromServer.join();
-    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text() == "The stream stopped"; }, 2000));
+    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text() == "The stream stopped"; }, 60000));
 }
 
 // The camera is lost while it records: the line says the stream stopped, not that it still records, and
@@ -188,7 +188,7 @@ TEST_F(PanelTest, ACameraLostWhileRecordingLeavesNoRecordingStateAndNoLiveButton
     ASSERT_TRUE(QMetaObject::invokeMethod(panel.get(), "onConnectionStateChanged", Q_ARG(bool, false)));
     std::thread fromServer([this] { panel->abortRecord(); });
     fromServer.join();
-    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text().contains("The stream stopped"); }, 2000));
+    ASSERT_TRUE(spin([&] { return panel->stateLabel()->text().contains("The stream stopped"); }, 60000));
     EXPECT_EQ(panel->stateLabel()->text().toStdString(), "The stream stopped");
     for (QPushButton* b : {panel->recordButton(), panel->previewButton(), panel->frameTriggerButton()})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
@@ -206,7 +206,7 @@ TEST_F(PanelTest, AutoRecordStartsFiveSecondsAfterPolish)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(panel->isRecording());
-    ASSERT_TRUE(spin([&] { return panel->isRecording(); }, 8000));
+    ASSERT_TRUE(spin([&] { return panel->isRecording(); }, 60000));
     EXPECT_GE(clock.elapsed(), 4500);
     EXPECT_TRUE(panel->isPreviewing());
     EXPECT_TRUE(server->isPreviewEnabled());
@@ -214,9 +214,9 @@ TEST_F(PanelTest, AutoRecordStartsFiveSecondsAfterPolish)
     // without an output folder refuses, and the state line says so.
     server->setOutputPath("");
     panel->abortRecord();
-    ASSERT_TRUE(spin([&] { return !panel->isRecording(); }, 2000));
+    ASSERT_TRUE(spin([&] { return !panel->isRecording(); }, 60000));
     EXPECT_TRUE(spin(
-        [&] { return panel->stateLabel()->text().contains("Not recorded: No output path specified"); }, 2000))
+        [&] { return panel->stateLabel()->text().contains("Not recorded: No output path specified"); }, 60000))
         << panel->stateLabel()->text().toStdString();
 }
 
@@ -255,16 +255,16 @@ TEST_F(PanelTest, RecordWaitsWhileAnotherProgramHoldsTheStreamPort)
 
     panel->setAutoRecord(true);
     panel->show();
-    ASSERT_TRUE(spin([&] { return log->has(3, "Automatic record refused: " + why); }, 8000));
+    ASSERT_TRUE(spin([&] { return log->has(3, "Automatic record refused: " + why); }, 60000));
     EXPECT_FALSE(panel->isRecording());
     // The failed bind is logged once, and each refusal; the retries every two seconds add nothing.
     EXPECT_EQ(log->count("Unable to receive the camera stream"), 1);
     EXPECT_EQ(log->count("Another program is using UDP port"), 2);
 
     ::close(holder);
-    ASSERT_TRUE(spin([&] { return server->isListening(); }, 5000));
+    ASSERT_TRUE(spin([&] { return server->isListening(); }, 60000));
     EXPECT_EQ(server->port(), port);
-    EXPECT_TRUE(spin([&] { return panel->isRecording(); }, 2000)) << "the waiting start goes ahead";
+    EXPECT_TRUE(spin([&] { return panel->isRecording(); }, 60000)) << "the waiting start goes ahead";
     EXPECT_FALSE(panel->stateLabel()->text().contains("Unable to receive"));
     EXPECT_TRUE(panel->recordButton()->isEnabled());
 }

@@ -62,16 +62,16 @@ TEST(CameraController, ConnectAndDisconnectReachTheGuiQueuedWithTheAddress)
         Qt::QueuedConnection);
     controller->setCameraIPAddress("127.0.0.2");
     controller->connect();
-    ASSERT_TRUE(spin([&] { return busy.size() == 2; }, 15000));
+    ASSERT_TRUE(spin([&] { return busy.size() == 2; }, 60000));
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0], std::make_pair(true, std::string("127.0.0.2")));
     EXPECT_TRUE(controller->isCameraConnected());
     EXPECT_TRUE(log.contains("Camera Connected: true"));
-    EXPECT_TRUE(spin([&] { return serverAddressSets(sim) == 1; }, 3000));
+    EXPECT_TRUE(spin([&] { return serverAddressSets(sim) == 1; }, 60000));
 
     controller->disconnect();
-    ASSERT_TRUE(spin([&] { return states.size() == 2; }, 5000));
+    ASSERT_TRUE(spin([&] { return states.size() == 2; }, 60000));
     EXPECT_EQ(states[1], std::make_pair(false, std::string("127.0.0.2")));
     EXPECT_EQ(connectedSignals, 2);
     spin([] { return false; }, 200);

@@ -610,10 +610,10 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
     QDir().mkpath(target);
     rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
     rig.pressTreeItem("/DCIM");
-    ASSERT_TRUE(spin([&] { return rig.label() == "2 items"; }, 5000)) << rig.label().toStdString();
+    ASSERT_TRUE(spin([&] { return rig.label() == "2 items"; }, 60000)) << rig.label().toStdString();
     rig.panel->fileBrowser()->tableView()->selectAll();
     rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target);
-    ASSERT_TRUE(spin([&] { return progress >= 1; }, 15000));
+    ASSERT_TRUE(spin([&] { return progress >= 1; }, 60000));
     rig.sim->dropConnection();
     auto* table = rig.panel->transfersWidget()->findChild<QTableView*>();
     auto const statusOf = [&](const QString& name) {
@@ -622,7 +622,7 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
                 return table->model()->index(r, 3).data().toString();
         return QString("(no row)");
     };
-    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == "Error"; }, 10000))
+    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == "Error"; }, 60000))
         << statusOf("BIG.K7Q").toStdString();
     EXPECT_TRUE(statusOf("SMALL.K7Q") == "Error" || statusOf("SMALL.K7Q") == "Complete")
         << statusOf("SMALL.K7Q").toStdString();

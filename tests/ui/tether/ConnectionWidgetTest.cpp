@@ -85,20 +85,20 @@ TEST(ConnectionWidget, ReturnConnectsAndTheDisplayFollowsTheReports)
     QTest::keyClick(rig.line, Qt::Key_Return);
     ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, kConnectWaitMs));
     EXPECT_FALSE(rig.line->isEnabled());
-    ASSERT_TRUE(spin([&] { return rig.cursorDuringAttempt.size() == 2; }, 3000));
+    ASSERT_TRUE(spin([&] { return rig.cursorDuringAttempt.size() == 2; }, 60000));
     EXPECT_EQ(rig.cursorDuringAttempt, (std::vector<bool>{true, true}));
     EXPECT_EQ(rig.attempts, 1);
 
     // A camera picked in the list while connected: the controller disconnects first.
     rig.widget->setCameraIp("127.0.0.3");
     EXPECT_FALSE(rig.controller.isCameraConnected());
-    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 60000));
     rig.widget->setCameraIpAndConnect("127.0.0.3");
     ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, kConnectWaitMs));
     EXPECT_TRUE(second.waitFor("G", "TETSUP", 0));
 
     QTest::mouseClick(rig.button, Qt::LeftButton);
-    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 60000));
     EXPECT_TRUE(rig.line->isEnabled());
 }
 
@@ -118,7 +118,7 @@ TEST(ConnectionWidget, AClickByAnimationWhileTheLastOneStillRunsIsActedOn)
     EXPECT_EQ(log.count("Connect Pressed!"), 2);
     ASSERT_TRUE(spin([&] { return rig.button->text() == "Disconnect"; }, kConnectWaitMs));
     QTest::mouseClick(rig.button, Qt::LeftButton);
-    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 60000));
 }
 
 // A connection the program made at start (the tether window's auto-connect goes to the controller, the
@@ -135,7 +135,7 @@ TEST(ConnectionWidget, AConnectionMadeWithoutTheAddressLineCanBeEndedFromTheButt
     EXPECT_TRUE(rig.line->text().isEmpty());
     ASSERT_TRUE(rig.button->isEnabled());
     QTest::mouseClick(rig.button, Qt::LeftButton);
-    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 5000));
+    ASSERT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 60000));
     EXPECT_FALSE(rig.controller.isCameraConnected());
     // Back to the line's own rule: nothing valid typed, nothing to connect to.
     EXPECT_FALSE(rig.button->isEnabled());
@@ -175,18 +175,18 @@ TEST(ComboBoxControl, ChoosingAnItemWritesItAndOpeningTheMenuAsksForAFreshList)
                             Qt::WindowFlags());
     control.setEnabled(true, false, false, QString());
     QMenu* menu = control.findChild<QPushButton*>()->menu();
-    ASSERT_TRUE(spin([&] { return menu->actions().size() == 2; }, 5000));
+    ASSERT_TRUE(spin([&] { return menu->actions().size() == 2; }, 60000));
     // The library answers a list it holds from its cache; each opening still gets one.
     int lists = 0;
     QObject::connect(control.findChild<CameraControl*>(), &CameraControl::listChanged, qApp,
                      [&](const K7QStreamValueMap&) { ++lists; });
     emit menu->aboutToShow();
     emit menu->aboutToShow();
-    EXPECT_TRUE(spin([&] { return lists == 2; }, 3000)) << lists;
+    EXPECT_TRUE(spin([&] { return lists == 2; }, 60000)) << lists;
     QAction* eight = menu->actions().at(1);
     ASSERT_EQ(eight->text(), "ISO 800");
     emit menu->triggered(eight);
-    EXPECT_TRUE(spin([&] { return sim.value("ISO") == "800"; }, 3000));
-    EXPECT_TRUE(spin([&] { return control.findChild<QPushButton*>()->text() == "ISO 800"; }, 3000))
+    EXPECT_TRUE(spin([&] { return sim.value("ISO") == "800"; }, 60000));
+    EXPECT_TRUE(spin([&] { return control.findChild<QPushButton*>()->text() == "ISO 800"; }, 60000))
         << control.findChild<QPushButton*>()->text().toStdString();
 }

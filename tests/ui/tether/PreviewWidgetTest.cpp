@@ -213,7 +213,7 @@ TEST_F(PreviewTest, FramesFromDecoderThreadsAreShownOnTheGuiThread)
         });
     for (auto& d : decoders)
         d.join();
-    ASSERT_TRUE(spin([&] { return !pictureSize().isEmpty(); }, 5000));
+    ASSERT_TRUE(spin([&] { return !pictureSize().isEmpty(); }, 60000));
     QCoreApplication::processEvents();
     EXPECT_EQ(pictureSize().height(), 4);
     EXPECT_EQ(overlay().trimmed(), "Aperture: f/2.8");

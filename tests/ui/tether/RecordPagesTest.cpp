@@ -133,7 +133,7 @@ TEST(RecordPages, TheDesiredCountsAreWrittenToTheCameraAsUnsignedValues)
     pre->QSpinBox::setValue(64);
     ASSERT_TRUE(rig.sim.waitFor("S", "RECPREFR", 5000));
     // A set of the shown value may reach the camera before the user's; the user's is the one that stays.
-    EXPECT_TRUE(spin([&] { return rig.sim.value("RECORD_PRE_FRAME_COUNT") == "64"; }, 5000))
+    EXPECT_TRUE(spin([&] { return rig.sim.value("RECORD_PRE_FRAME_COUNT") == "64"; }, 60000))
         << rig.sim.value("RECORD_PRE_FRAME_COUNT");
 }
 

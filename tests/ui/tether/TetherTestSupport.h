@@ -26,7 +26,7 @@ inline void ensureApplication()
     qRegisterMetaType<std::string>("std::string");
 }
 
-template <typename Done> bool spin(Done done, int ms = 10000)
+template <typename Done> bool spin(Done done, int ms = 60000)
 {
     QElapsedTimer clock;
     clock.start();

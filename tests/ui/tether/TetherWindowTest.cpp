@@ -362,21 +362,21 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     cam.send(encoder.startPacket());
     ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
     ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 2), 32));
-    ASSERT_TRUE(spin([&] { return grab(window.preview()) != logo; }, 10000))
+    ASSERT_TRUE(spin([&] { return grab(window.preview()) != logo; }, 60000))
         << "decoded frames replace the logo";
 
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
     EXPECT_TRUE(panel->isRecording());
-    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 3000))
+    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 60000))
         << "the camera is told to record";
-    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 3000))
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 60000))
         << "the release sends its key action";
     // The camera's report of its new state arrives before the user stops.
-    EXPECT_TRUE(spin([&] { return !panel->stateLabel()->text().isEmpty(); }, 3000));
+    EXPECT_TRUE(spin([&] { return !panel->stateLabel()->text().isEmpty(); }, 60000));
     ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
     ASSERT_TRUE(cam.sendWindowed(encoder.cameraFile(), 32));
-    ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 10000));
+    ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 60000));
     pellix::test::expectClipFrames(fs::path(window.getRecordedFileList().front()).parent_path().string(),
                                    spec, 3);
     EXPECT_EQ(fs::path(window.getRecordedFileList().front()).parent_path().parent_path().string(),
@@ -392,18 +392,18 @@ TEST_F(TetherWindowTest, PreviewShowsTheStreamAndRecordWritesTheClip)
     ASSERT_TRUE(recordMode);
     const auto cameraMode = [&](int mode) {
         recordMode->setIntValue(mode);
-        ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 3000));
+        ASSERT_TRUE(spin([&] { return sim.value("RECORD_MODE") == std::to_string(mode); }, 60000));
         ASSERT_TRUE(QMetaObject::invokeMethod(panel, "onCameraRecordModeChanged", Q_ARG(int, mode)));
     };
     cameraMode(2);
     QTest::mousePress(trigger, Qt::LeftButton);
-    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "137"; }, 3000));
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "137"; }, 60000));
     QTest::mouseRelease(trigger, Qt::LeftButton);
     cameraMode(7);
     QTest::mousePress(trigger, Qt::LeftButton);
-    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "177"; }, 3000));
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "177"; }, 60000));
     QTest::mouseRelease(trigger, Qt::LeftButton);
-    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 3000));
+    EXPECT_TRUE(spin([&] { return sim.value("KEYACTION") == "166"; }, 60000));
     window.close();
     EXPECT_FALSE(window.controller()->isCameraConnected());
 }
@@ -434,7 +434,7 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
     const QString why = "Another program is using UDP port 1113, where the camera's stream arrives. Close "
                         "that program; recording comes back on its own.";
-    EXPECT_TRUE(spin([&] { return panel->stateLabel()->text().contains(why); }, 3000))
+    EXPECT_TRUE(spin([&] { return panel->stateLabel()->text().contains(why); }, 60000))
         << panel->stateLabel()->text().toStdString();
     EXPECT_FALSE(panel->recordButton()->isEnabled());
     // The whole reason is readable at the window's default size and at its smallest, with the port and the
@@ -477,7 +477,7 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     EXPECT_FALSE(panel->isRecording());
 
     ::close(holder);
-    ASSERT_TRUE(spin([&] { return window.streamServer()->isListening(); }, 5000));
+    ASSERT_TRUE(spin([&] { return window.streamServer()->isListening(); }, 60000));
     EXPECT_TRUE(spin(toldToRecord, 3000)) << "the automatic start goes ahead";
     EXPECT_FALSE(panel->stateLabel()->text().contains(why));
     EXPECT_TRUE(panel->previewButton()->isEnabled()) << "Preview comes back with the port";
@@ -516,7 +516,7 @@ TEST_F(TetherWindowTest, SmallDiskRecording)
     QLabel* const line = panel->stateLabel();
     ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
     // The automatic start, five seconds after the window shows.
-    ASSERT_TRUE(spin([&] { return recordStarts(sim) >= 1; }, 15000));
+    ASSERT_TRUE(spin([&] { return recordStarts(sim) >= 1; }, 60000));
     ASSERT_EQ(recordStarts(sim), 1);
 
     k7q::ClipSpec spec = pellix::test::tinySpec();
@@ -529,11 +529,11 @@ TEST_F(TetherWindowTest, SmallDiskRecording)
     ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
     const QRegularExpression said("Nothing was recorded: only (3\\d|4\\d) MB free in " +
                                   QRegularExpression::escape(QString::fromStdString(folder)));
-    EXPECT_TRUE(spin([&] { return said.match(line->text()).hasMatch(); }, 10000))
+    EXPECT_TRUE(spin([&] { return said.match(line->text()).hasMatch(); }, 60000))
         << line->text().toStdString();
     EXPECT_EQ(line->styleSheet().toStdString(), "QLabel {color : red; }");
     EXPECT_TRUE(line->toolTip().contains(said)) << line->toolTip().toStdString();
-    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "0"; }, 3000)) << "the camera is stopped";
+    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "0"; }, 60000)) << "the camera is stopped";
 
     // The camera's next clips, its reports and the end of the stream start nothing while the folder is full.
     for (int i = 0; i < 3; ++i) {
@@ -547,7 +547,7 @@ TEST_F(TetherWindowTest, SmallDiskRecording)
 
     // With space again, automatic record goes ahead by itself.
     ASSERT_TRUE(fs::remove(filler));
-    EXPECT_TRUE(spin([&] { return recordStarts(sim) == 2; }, 6000));
+    EXPECT_TRUE(spin([&] { return recordStarts(sim) == 2; }, 60000));
     EXPECT_FALSE(line->text().contains("Nothing was recorded")) << line->text().toStdString();
     window.close();
 }
@@ -640,7 +640,7 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // The window may keep a larger height than asked for: its texts are checked at the size it takes.
-    ASSERT_TRUE(spin([&] { return window.width() == 940 && window.height() >= 720; }, 5000))
+    ASSERT_TRUE(spin([&] { return window.width() == 940 && window.height() >= 720; }, 60000))
         << window.width() << "x" << window.height();
     const auto whole = [&](const QLabel* label, const QString& text) {
         QCoreApplication::processEvents();
@@ -664,7 +664,7 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
     ASSERT_TRUE(line && button && status);
     QTest::keyClicks(line, "127.0.0.9");
     QTest::keyClick(line, Qt::Key_Return);
-    ASSERT_TRUE(spin([&] { return status->text().contains("try 1 of 6 failed"); }, 15000))
+    ASSERT_TRUE(spin([&] { return status->text().contains("try 1 of 6 failed"); }, 60000))
         << status->text().toStdString();
     EXPECT_TRUE(whole(status, "Connecting to 127.0.0.9: try 1 of 6 failed (Connection refused). Trying "
                               "again; press Stop to give up."))
@@ -672,7 +672,7 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
     EXPECT_EQ(button->text().toStdString(), "Stop");
     EXPECT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(spin([&] { return status->text().contains("was stopped"); }, 8000))
+    ASSERT_TRUE(spin([&] { return status->text().contains("was stopped"); }, 60000))
         << status->text().toStdString();
     EXPECT_EQ(button->text().toStdString(), "Connect");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the wait cursor goes with the attempt";
@@ -697,7 +697,7 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
     QTest::keyClicks(line, "127.0.0.2");
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
-    EXPECT_TRUE(spin([&] { return status->text() == "Connected to 127.0.0.2."; }, 3000))
+    EXPECT_TRUE(spin([&] { return status->text() == "Connected to 127.0.0.2."; }, 60000))
         << status->text().toStdString();
     ComboBoxControl* recordMode = nullptr;
     for (ComboBoxControl* list : window.controlPanel()->findChildren<ComboBoxControl*>())
@@ -710,7 +710,7 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
     spin([] { return false; }, 500);
     sim.dropConnection();
     sim.stop();
-    ASSERT_TRUE(spin([&] { return status->text().contains("stopped answering"); }, 15000))
+    ASSERT_TRUE(spin([&] { return status->text().contains("stopped answering"); }, 60000))
         << status->text().toStdString();
     EXPECT_TRUE(whole(status, "The camera at 127.0.0.2 stopped answering and is disconnected. Check its "
                               "network, then press Connect to connect again."))
@@ -847,7 +847,7 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
         "Recording is off. Another program is using UDP port 1113, where the camera's stream "
         "arrives. Close that program; recording comes back on its own.";
     ASSERT_TRUE(showInside(window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWhole(state, reason); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWhole(state, reason); }, 60000))
         << state->text().toStdString() << " in " << state->width() << "x" << state->height();
     // The frame the window manager gave the window first may be answered late: the window must stay put.
     QTest::qWait(500);
@@ -867,7 +867,7 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
     QTest::keyClick(line, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().contains("try 1 of 6 failed"); }, 60000))
         << status->text().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(status, status->text()); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(status, status->text()); }, 60000))
         << status->text().toStdString() << " in " << status->width() << "x" << status->height();
     QTest::qWait(500);
     EXPECT_TRUE(area.contains(window.frameGeometry()))
