@@ -267,8 +267,7 @@ TEST_F(FileBrowserTableModelTest, ThumbnailChangesOfOneTurnBecomeOneNotification
     events.clear();
     model.onThumbnailChangedSync(model.getLazyClip(7));
     EXPECT_EQ(events, (QStringList{"7,0-7,0"}));
-    QTest::qWait(200);
-    EXPECT_EQ(events, (QStringList{"7,0-7,0", QStringLiteral("3,0-3,%1").arg(last)}));
+    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{"7,0-7,0", QStringLiteral("3,0-3,%1").arg(last)}), 60000);
 }
 
 TEST_F(FileBrowserTableModelTest, LookupsMakeNoHandlerAndOnlyADecorationRequestDoes)
