@@ -1,9 +1,11 @@
 #include "support/NoRoomForThreads.h"
 #include "support/QuietFork.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <thread>
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -29,7 +31,8 @@ bool holdAddressSpace(std::size_t margin)
     return pages != 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-int runWithoutRoomForThreads(std::function<int()> const& body, std::size_t margin)
+int runWithoutRoomForThreads(std::function<int()> const& body, std::size_t margin,
+                             std::chrono::seconds deadline)
 {
     pid_t const child = quietFork();
     if (child < 0)
@@ -49,8 +52,17 @@ int runWithoutRoomForThreads(std::function<int()> const& body, std::size_t margi
         std::fflush(stderr);
         ::_exit(code);
     }
+    // A body that hangs fails its test rather than running into the suite's limit.
+    auto const end = std::chrono::steady_clock::now() + deadline;
     int status = 0;
-    ::waitpid(child, &status, 0);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return kStillRunning;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

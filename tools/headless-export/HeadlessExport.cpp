@@ -21,8 +21,10 @@
 #include <QEventLoop>
 
 #include <boost/make_shared.hpp>
+#include <boost/thread/exceptions.hpp>
 
 #include <exception>
+#include <system_error>
 #include <vector>
 
 HeadlessExport::HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline,
@@ -34,17 +36,17 @@ HeadlessExport::HeadlessExport(boost::shared_ptr<TIMELINE::TimeLine_Core> timeli
 
 HeadlessExport::~HeadlessExport() = default;
 
-bool HeadlessExport::initialise(QString* why)
+HeadlessExport::Start HeadlessExport::initialise(QString* why)
 {
-    auto fail = [why](QString const& reason) {
+    auto fail = [why](Start start, QString const& reason) {
         if (why)
             *why = reason;
-        return false;
+        return start;
     };
     ExportPresetXmlHooks::install();
     if (K7QSDK::InitializeSdk(QCoreApplication::applicationDirPath().toLocal8Bit().constData(),
                               K7QSDK::ApplicationOptions) != 0)
-        return fail(QStringLiteral("the raw-clip library did not load"));
+        return fail(Start::LibraryNotLoaded, QStringLiteral("the raw-clip library did not load"));
     // The shared context the timeline's frames decode and process in, on the CPU.
     ZarnImageProcessing::ContextOptions processing;
     processing.simultaneousRenders = 2;
@@ -61,11 +63,22 @@ bool HeadlessExport::initialise(QString* why)
     try {
         if (!TimelineContext::shared()->init(&processing, &decode, &openCL, openCLSelection, &metal,
                                              metalSelection))
-            return fail(QStringLiteral("the decoders did not start"));
+            return fail(Start::ContextNotStarted,
+                        QStringLiteral("the decoders could not start their threads"));
+    } catch (boost::thread_resource_error const& e) {
+        return fail(Start::ContextNotStarted,
+                    QStringLiteral("a thread of the render's context could not start: %1")
+                        .arg(QString::fromLocal8Bit(e.what())));
+    } catch (std::system_error const& e) {
+        return fail(Start::ContextNotStarted,
+                    QStringLiteral("a thread of the render's context could not start: %1")
+                        .arg(QString::fromLocal8Bit(e.what())));
     } catch (std::exception const& e) {
-        return fail(QStringLiteral("the render's context did not start: %1").arg(QString::fromLocal8Bit(e.what())));
+        return fail(
+            Start::ContextNotStarted,
+            QStringLiteral("the render's context could not start: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    return true;
+    return Start::Ready;
 }
 
 void HeadlessExport::finish()

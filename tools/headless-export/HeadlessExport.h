@@ -35,10 +35,17 @@ public:
     // The job's description at the end: what failed, or why the run stopped; empty when it says neither.
     QString description() const { return mDescription; }
 
+    enum class Start
+    {
+        Ready,
+        LibraryNotLoaded,
+        // The shared context could not start its threads (or found no memory for them).
+        ContextNotStarted
+    };
     // Sets the process up for exports: the preset codec, the raw-clip library and the shared decode and
-    // processing context on the CPU; false, with the reason in `why`, when the library does not load or the
-    // context cannot start. finish shuts the context down again.
-    static bool initialise(QString* why = nullptr);
+    // processing context on the CPU; what failed, with the reason in `why`, when the library does not load
+    // or the context cannot start. finish shuts the context down again.
+    static Start initialise(QString* why = nullptr);
     static void finish();
 
 private:

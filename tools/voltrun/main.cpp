@@ -271,12 +271,19 @@ int run(int argc, char** argv)
         if (!path->isEmpty() && QDir::isRelativePath(*path))
             *path = QDir::cleanPath(QDir::current().absoluteFilePath(*path));
 
-    Logger::Instance().setLogLevel(9);
+    // The logger starts a thread of its own with its first use: one that cannot start is named.
+    try {
+        Logger::Instance().setLogLevel(9);
+    } catch (std::system_error const& e) {
+        throw std::system_error(e.code(), "the logger's thread could not start");
+    }
     Logger::Instance().addSink(boost::make_shared<StderrSink>(verbose));
     QString why;
-    if (!HeadlessExport::initialise(&why)) {
+    HeadlessExport::Start const start = HeadlessExport::initialise(&why);
+    if (start != HeadlessExport::Start::Ready) {
         std::fprintf(stderr, "VOLTrun: %s\n", why.toLocal8Bit().constData());
-        return 3;
+        // A context that could not start its threads fails the render as a thread of the frames would.
+        return start == HeadlessExport::Start::ContextNotStarted ? 1 : 3;
     }
     boost::shared_ptr<TOVA::Clip> clip;
     QString unopened = input;

@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     export_free_msg(&init);
 
     QString why;
-    if (!HeadlessExport::initialise(&why))
+    if (HeadlessExport::initialise(&why) != HeadlessExport::Start::Ready)
         return fail(connection, 3, why.toLocal8Bit().constData());
     boost::shared_ptr<TIMELINE::TimeLine_Core> const timeline =
         XmlUtilities::loadTimelineFromXml(timelineText);

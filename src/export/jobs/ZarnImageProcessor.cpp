@@ -356,6 +356,23 @@ void ZarnImageProcessor::setLastErrorPath(QString const& path)
         mLastErrorPath = path;
 }
 
+void ZarnImageProcessor::setLastErrorReason(QString const& reason)
+{
+    QMutexLocker lock(&mErrorPathMutex);
+    if (mLastErrorReason.isEmpty())
+        mLastErrorReason = reason;
+}
+
+QString ZarnImageProcessor::getLastErrorText()
+{
+    {
+        QMutexLocker lock(&mErrorPathMutex);
+        if (!mLastErrorReason.isEmpty())
+            return mLastErrorReason;
+    }
+    return errorText(getLastError(), getLastErrorPath());
+}
+
 QString ZarnImageProcessor::getErrorString(std::int32_t error)
 {
     static char const* const messages[] = {"No Error",

@@ -84,6 +84,8 @@ public:
     static QString errorText(std::int32_t error, QString const& path);
     // The file or folder the last error was met at; empty when none is known.
     virtual QString getLastErrorPath() const;
+    // The last error as the job shows it: the reason given with it, else its text and file (errorText).
+    virtual QString getLastErrorText();
     // Whether the exporter tells its job of every frame once the frame's file is written or has failed.
     virtual bool reportsFramesWritten() const { return false; }
 
@@ -96,6 +98,8 @@ public:
     void setLastError(ProcessingError error) { mLastError.store(error); }
     // The first failure's file stays: the ones after it follow from it.
     void setLastErrorPath(QString const& path);
+    // For a failure the error's own text does not say; the first reason stays, as the first file does.
+    void setLastErrorReason(QString const& reason);
 
 protected:
     void setArbitraryFilename(QString const& path) { mArbitraryFilename = path; }
@@ -126,4 +130,5 @@ private:
     std::int64_t mLastNameFrame = 0;
     mutable QMutex mErrorPathMutex;
     QString mLastErrorPath;
+    QString mLastErrorReason;
 };

@@ -102,6 +102,14 @@ QString ZarnImageProcessorList::getLastErrorPath() const
     return ZarnImageProcessor::getLastErrorPath();
 }
 
+QString ZarnImageProcessorList::getLastErrorText()
+{
+    for (auto const& processor : mProcessors)
+        if (processor->getLastError() != NoError)
+            return processor->getLastErrorText();
+    return ZarnImageProcessor::getLastErrorText();
+}
+
 bool ZarnImageProcessorList::reportsFramesWritten() const
 {
     for (auto const& processor : mProcessors)

@@ -38,6 +38,7 @@ public:
     ProcessingError getLastError() override;
     // The file of the first processor that failed.
     QString getLastErrorPath() const override;
+    QString getLastErrorText() override;
     // Whether one of the processors tells the job of its frames as their files are written.
     bool reportsFramesWritten() const override;
     void setInAndOut(std::int32_t in, std::int32_t out) override;

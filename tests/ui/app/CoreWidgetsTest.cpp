@@ -71,8 +71,9 @@ TEST_F(CoreWidgetsTest, ConsoleCollectsOnlyWhileShownAndScrollsToTheNewest)
     EXPECT_EQ(ConsoleWindowModel::instance()->lineCount(), 500);
     EXPECT_EQ(ConsoleWindowModel::instance()->textAt(0), "line 100\r\n");
     // The repaint is coalesced on the timer.
-    QTest::qWait(350);
-    ASSERT_GT(widget->visibleLines(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->visibleLines() > 0 &&
+                                 widget->verticalScrollBar()->maximum() == 500 - widget->visibleLines(),
+                             60000);
     EXPECT_EQ(widget->verticalScrollBar()->maximum(), 500 - widget->visibleLines());
     EXPECT_EQ(widget->verticalScrollBar()->value(), widget->verticalScrollBar()->maximum());
     window.hide();

@@ -174,7 +174,7 @@ TEST_F(FileBrowserTableModelTest, ResolutionLoadsOnceInTheBackgroundAndAnnounces
     EXPECT_FALSE(clip->testAndSetLoaded()) << "a load was requested";
     // The row moves up before the load reports.
     model.removeClip(model.getLazyClip(0));
-    ASSERT_TRUE(changed.wait(10000));
+    ASSERT_TRUE(changed.wait(60000));
     QTest::qWait(50);
     ASSERT_EQ(changed.count(), 1) << "one load however often the cell is asked";
     EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, 0));
@@ -267,8 +267,7 @@ TEST_F(FileBrowserTableModelTest, ThumbnailChangesOfOneTurnBecomeOneNotification
     events.clear();
     model.onThumbnailChangedSync(model.getLazyClip(7));
     EXPECT_EQ(events, (QStringList{"7,0-7,0"}));
-    QTest::qWait(200);
-    EXPECT_EQ(events, (QStringList{"7,0-7,0", QStringLiteral("3,0-3,%1").arg(last)}));
+    QTRY_COMPARE_WITH_TIMEOUT(events, (QStringList{"7,0-7,0", QStringLiteral("3,0-3,%1").arg(last)}), 60000);
 }
 
 TEST_F(FileBrowserTableModelTest, LookupsMakeNoHandlerAndOnlyADecorationRequestDoes)

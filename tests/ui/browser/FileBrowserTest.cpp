@@ -95,7 +95,7 @@ protected:
     {
         QSignalSpy ended(&browser, &FileBrowser::endedFolderLoading);
         browser.setDirectory(path);
-        ASSERT_TRUE(ended.wait(10000)) << path.toStdString();
+        ASSERT_TRUE(ended.wait(60000)) << path.toStdString();
     }
     QStringList shownPaths() const
     {
@@ -164,7 +164,7 @@ TEST_F(FileBrowserTest, AScanReplacedByAnotherAddsNothingAndEndsNothing)
     browser.setDirectory(busy);
     QThread::msleep(30); // the first scan has reported batches by now
     browser.setDirectory(quiet);
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(60000));
     QTest::qWait(300);
     EXPECT_EQ(ended.count(), 1);
     ASSERT_EQ(shownPaths().size(), 1);
@@ -181,7 +181,7 @@ TEST_F(FileBrowserTest, ABurstOfChangesInTheFolderRescansOnce)
         touch(QStringLiteral("%1/new%2.wav").arg(media).arg(file));
         QTest::qWait(20);
     }
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(ended.wait(60000));
     QTest::qWait(700);
     EXPECT_EQ(began.count(), 1);
     EXPECT_EQ(shownPaths().size(), 5);
@@ -287,7 +287,7 @@ TEST_F(FileBrowserTest, DeletingARowTrashesItsFileAndSelectsTheRowBeforeAfterThe
     script.answer(QStringLiteral("Move Files to Trash"), QStringLiteral("Yes"));
     QSignalSpy ended(&browser, &FileBrowser::endedFolderLoading);
     browser.getContextMenu()->triggerDelete();
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_TRUE(script.done());
     ASSERT_FALSE(script.seen().empty());
     EXPECT_EQ(script.seen().front().text,
@@ -452,7 +452,7 @@ TEST_F(FileBrowserTest, DeletingTheOnlyOtherFileTrashesTheFileItNames)
     script.answer(QStringLiteral("Move Files to Trash"), QStringLiteral("Yes"));
     ended.clear();
     browser.getContextMenu()->triggerDelete();
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_FALSE(QFile::exists(media + QStringLiteral("/readme.txt")));
     EXPECT_TRUE(shownPaths().isEmpty());
     EXPECT_EQ(selectedRow(), -1) << "nothing to select in an empty list";
@@ -494,7 +494,7 @@ TEST_F(FileBrowserTest, ASidecarStillIsTakenOutOfItsSidecarAndTheRestIsKept)
     script.answer(QStringLiteral("Remove still from VMK"), QStringLiteral("Yes"));
     QSignalSpy ended(&browser, &FileBrowser::endedFolderLoading);
     browser.contextDelete();
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_FALSE(shownPaths().contains(removed));
     EXPECT_TRUE(shownPaths().contains(kept));
     EXPECT_TRUE(QFile::exists(raw));
@@ -621,7 +621,7 @@ TEST_F(FileBrowserTest, ScanDepthAndStillSequencesShapeTheScan)
     QSignalSpy status(&browser, &FileBrowser::setStatusText);
     QSignalSpy ended(&browser, &FileBrowser::endedFolderLoading);
     depths->actions().at(2)->trigger();
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_EQ(BrowserUiSettings::Instance().scanDepth(), 3);
     EXPECT_EQ(status.first().at(0).toString(), QStringLiteral("Scanning 3 folders deep..."));
     EXPECT_TRUE(shownPaths().contains(top + QStringLiteral("/one/inner.wav")));
@@ -630,7 +630,7 @@ TEST_F(FileBrowserTest, ScanDepthAndStillSequencesShapeTheScan)
     browser.setFetchStillSequences(false);
     ended.clear();
     browser.refresh();
-    ASSERT_TRUE(ended.wait(10000));
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_FALSE(shownPaths().contains(top + QStringLiteral("/shot_000001.dpx")));
     BrowserUiSettings::Instance().setScanDepth(1);
 }

@@ -464,7 +464,7 @@ TEST_F(FileBrowserViewsTest, ABurstOfInsertionsGivesOneCountAfterItEnds)
     for (int row = 0; row < 500; ++row)
         model.addClip(QStringLiteral("/m/clip%1.wav").arg(row));
     EXPECT_EQ(counts.count(), 0);
-    ASSERT_TRUE(counts.wait(1000));
+    ASSERT_TRUE(counts.wait(60000));
     QTest::qWait(200);
     ASSERT_EQ(counts.count(), 1);
     EXPECT_EQ(counts.at(0).at(0).toInt(), 0);

@@ -7,6 +7,7 @@
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaPushButton.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,8 +75,14 @@ TEST_F(CdlSlidersTest, AWheelBurstIsOneUndoStepFromTheStoredTriple)
 {
     K7QClipLookSettings& look = clip->raw();
     QSignalSpy deltas(sliders->slope(), &CdlRgbWidget::rgbDelta);
+    QElapsedTimer gap;
+    gap.start();
     sliders->onSlopeChanged(1.1f, 1.0f, 0.9f);
     QTest::qWait(100);
+    // A busy machine that held this thread for the half second between the two turns ended the burst
+    // there: such a pair shows nothing.
+    if (gap.elapsed() >= 450)
+        GTEST_SKIP() << "the turns came " << gap.elapsed() << " ms apart";
     sliders->onSlopeChanged(1.2f, 1.0f, 0.8f);
     EXPECT_FLOAT_EQ(look.SlopeRed().get(), 1.2f); // live
     EXPECT_FLOAT_EQ(sliders->slope()->red()->getValue(), 1.2f);

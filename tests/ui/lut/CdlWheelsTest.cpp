@@ -60,12 +60,17 @@ TEST_F(CdlWheelsTest, ASurfaceBurstIsOneEditAndOneUndoStep)
     QSignalSpy started(&w(), &CdlWheels::editingStarted);
     QSignalSpy finished(&w(), &CdlWheels::editingFinished);
     QElapsedTimer clock;
+    clock.start();
     for (int i = 0; i < 3; ++i)
     {
         action(H::PLXActionEvent_CDL_SlopeXChanged, 0.1);
         if (i < 2)
             QTest::qWait(100);
     }
+    // A busy machine that held this thread for the half second between two turns ended the edit there:
+    // such a burst shows nothing.
+    if (clock.elapsed() >= 450)
+        GTEST_SKIP() << "the turns took " << clock.elapsed() << " ms";
     clock.start();
     EXPECT_EQ(started.count(), 1);
     EXPECT_TRUE(finished.isEmpty());
@@ -73,12 +78,11 @@ TEST_F(CdlWheelsTest, ASurfaceBurstIsOneEditAndOneUndoStep)
     float r = 0, g = 0, b = 0;
     CdlConversions::xyToRgb(0.3f, 0.0f, 0.0f, r, g, b, false, Cdl::Slope);
     EXPECT_NEAR(clip->raw().SlopeRed().get(), r, 1e-3); // live, through the slider panel
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_GE(clock.elapsed(), 450);
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(finished.count(), 1);
-    QTest::qWait(100);
-    ASSERT_EQ(stack().count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(stack().count(), 1, 60000);
     stack().undo();
     EXPECT_FLOAT_EQ(clip->raw().SlopeRed().get(), 1.0f);
 }

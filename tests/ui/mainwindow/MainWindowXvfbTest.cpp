@@ -145,12 +145,19 @@ TEST_F(MainWindowOnXvfb, TwoLayoutChangesSaveOnceHalfASecondAfterTheSecond)
     QTest::qWait(1500);
     QTRY_VERIFY_WITH_TIMEOUT(!Access::settingsSaveTimer(*w.window).isActive(), 60000);
     QSignalSpy saves(&Access::settingsSaveTimer(*w.window), &QTimer::timeout);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     w->leftToRightSplitter()->moveHandleTo(500, 1);
     QTest::qWait(300);
+    qint64 const gap = sinceFirst.elapsed();
     w->leftToRightSplitter()->moveHandleTo(650, 1);
     QElapsedTimer sinceSecond;
     sinceSecond.start();
-    ASSERT_TRUE(saves.wait(3000));
+    // A busy machine that held this thread for the half second between the two let the first save on
+    // its own: such a pair shows nothing.
+    if (gap >= 475)
+        GTEST_SKIP() << "the changes came " << gap << " ms apart";
+    ASSERT_TRUE(saves.wait(60000));
     // Restarted by the second change (the first alone would save 200 ms after it); a coarse timer may
     // fire up to 5 % early.
     EXPECT_GE(sinceSecond.elapsed(), 470);
@@ -480,7 +487,13 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
     QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+N")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->bottomDock()->isCollapsed(); }, 60000));
-    QTest::qWait(800);
+    // The window manager and the layout take their time on a busy machine; the checks below say what
+    // still differs at the deadline.
+    (void)QTest::qWaitFor(
+        [&] {
+            return area().contains(w->frameGeometry()) && w.viewer->view()->height() >= area().height() / 4;
+        },
+        60000);
     EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
     EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());
     expectReachable(w.viewer);

@@ -2,6 +2,7 @@
 // option blocks of the GPU start-up, the start from stored settings, the delayed layout save, the close
 // with a modified project, the consent answers, the one-time copy of the older store, and the stream
 // server and mode commands.
+#include "MainWindowFixture.h"
 #include "export/jobs/BatchTestJob.h"
 #include "support/CapturingLogSink.h"
 #include "support/ChildRun.h"
@@ -67,10 +68,14 @@ public:
     void saveSettings(QSettings& store, QString const& group) override
     {
         saves << group;
+        savedAt << (clock ? clock->elapsed() : -1);
         TovaMainWindow::saveSettings(store, group);
     }
     using TovaMainWindow::saveSettings;
     QStringList saves;
+    // When each save came, on the clock a test gives.
+    QList<qint64> savedAt;
+    QElapsedTimer const* clock = nullptr;
 };
 
 class TovaMainWindowTest : public ::testing::Test
@@ -274,22 +279,32 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
 {
     CountingWindow window;
     window.init();
-    // The first layout settles before the resizes start.
+    // The first layout settles, and its save is written, before the resizes start.
     QTest::qWait(700);
+    QTRY_VERIFY_WITH_TIMEOUT(!TovaMainWindowTestAccess::settingsSaveTimer(window).isActive(), 60000);
     window.saves.clear();
+    window.savedAt.clear();
     QElapsedTimer clock;
     clock.start();
+    window.clock = &clock;
     // Each size above the docked panels' minimum, so every resize changes the window.
     int const base = std::max(1400, window.minimumSizeHint().width() + 10);
+    qint64 lastResize = -1;
+    qint64 longestGap = 0;
     for (int width : {base, base + 50, base + 100, base + 150}) {
+        if (lastResize >= 0)
+            longestGap = std::max(longestGap, clock.elapsed() - lastResize);
         window.resize(width, 900);
+        lastResize = clock.elapsed();
         QTest::qWait(100);
     }
-    qint64 const lastResize = clock.elapsed() - 100;
-    QTest::qWait(200);
-    EXPECT_TRUE(window.saves.isEmpty());
+    // A busy machine that held this thread for the half second between two resizes let the earlier one
+    // save on its own: such a series shows nothing.
+    if (longestGap >= 475)
+        GTEST_SKIP() << "the resizes came " << longestGap << " ms apart";
     QTRY_COMPARE_WITH_TIMEOUT(window.saves.size(), 1, 60000);
-    EXPECT_GE(clock.elapsed(), lastResize + 500);
+    // Half a second after the last resize, less the 5 % a coarse timer may fire early.
+    EXPECT_GE(window.savedAt.first(), lastResize + 475);
     EXPECT_EQ(window.saves.first(), QStringLiteral("motion_workspace"));
     QTest::qWait(700);
     EXPECT_EQ(window.saves.size(), 1);

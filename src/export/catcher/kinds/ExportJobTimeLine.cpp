@@ -279,7 +279,7 @@ bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
     ZarnImageProcessor::ProcessingError const error = chain.getLastError();
     QString const text = error == ZarnImageProcessor::NoError
                              ? QStringLiteral("Exporter finalize tasks failed!")
-                             : ZarnImageProcessor::errorText(error, chain.getLastErrorPath());
+                             : chain.getLastErrorText();
     Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
     abortJob();
     return finishRun(FinishedWithError, text, false);
@@ -395,7 +395,7 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
     }
     QString const text = error == ZarnImageProcessor::NoError
                              ? QStringLiteral("Error processing image for frame: %1").arg(i)
-                             : ZarnImageProcessor::errorText(error, chain.getLastErrorPath());
+                             : chain.getLastErrorText();
     Logger::Instance().log(9, error == ZarnImageProcessor::NoError ? "%s" : "Error: %s",
                            text.toLocal8Bit().constData());
     result = finishRun(FinishedWithError, text, false);
@@ -514,7 +514,7 @@ bool ExportJobTimeLine::startJob()
                                       "omitting external audio from the export.")
                            .arg(rate));
     if (!chain->preProcessing(group)) {
-        QString const error = ZarnImageProcessor::errorText(chain->getLastError(), chain->getLastErrorPath());
+        QString const error = chain->getLastErrorText();
         Logger::Instance().log(9, "Error: %s", error.toLocal8Bit().constData());
         abortJob();
         return finishRun(FinishedWithError, error, false);

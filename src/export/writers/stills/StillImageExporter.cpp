@@ -11,9 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
-#include <QThreadPool>
 
+#include <string>
 #include <vector>
 
 StillImageExporter::StillImageExporter(char const* logName) : mLogName(logName) {}
@@ -155,21 +154,21 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     }
 }
 
-PooledStillExporter::PooledStillExporter(char const* logName, int offerSleepMicroseconds)
-    : StillImageExporter(logName), mOfferSleep(offerSleepMicroseconds)
+PooledStillExporter::PooledStillExporter(char const* logName) : StillImageExporter(logName)
 {
+    mWriters.setMaxWriters(mMaxWriters);
 }
 
 PooledStillExporter::~PooledStillExporter()
 {
-    mWriterPool.waitForDone();
+    mWriters.waitForDone();
 }
 
 bool PooledStillExporter::preProcessing(SettingsGroup& group)
 {
     if (!StillImageExporter::preProcessing(group))
         return false;
-    mWriterPool.setMaxThreadCount(mMaxWriters);
+    mWriters.setMaxWriters(mMaxWriters);
     return true;
 }
 
@@ -177,12 +176,12 @@ void PooledStillExporter::cancel()
 {
     StillImageExporter::cancel();
     // Tasks are only handed to a free writer, so none waits unstarted.
-    mWriterPool.waitForDone();
+    mWriters.waitForDone();
 }
 
 bool PooledStillExporter::postProcessing(SettingsGroup& group)
 {
-    mWriterPool.waitForDone();
+    mWriters.waitForDone();
     return StillImageExporter::postProcessing(group) && !anyFrameFailed();
 }
 
@@ -199,10 +198,15 @@ bool PooledStillExporter::queueFrame(MediaFrame const& frame, std::int64_t nameF
         logFrameWithoutImage(frame.exportFrameIndex, path);
         return false;
     }
-    QRunnable* task = makeTask(path);
-    while (!mWriterPool.tryStart(task))
-        QThread::usleep(unsigned(mOfferSleep));
-    return true;
+    std::string why;
+    if (mWriters.start(makeTask(path), why))
+        return true;
+    // The system has no room for another thread: the frame fails as a write that found no memory would,
+    // and the run ends with the reason.
+    setLastErrorReason(QStringLiteral("no writer thread could start for %1: %2")
+                           .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(why.c_str())));
+    finishFrame(frame.exportFrameIndex, path, OutOfMemory, false);
+    return false;
 }
 
 void PooledStillExporter::runWriterTask(char const* logName, StillImageExporter* exporter,

@@ -2,9 +2,10 @@
 
 #include "export/jobs/ZarnImageProcessor.h"
 
+#include "export/writers/stills/StillWriterPool.h"
+
 #include <QMutex>
 #include <QString>
-#include <QThreadPool>
 
 #include <boost/shared_ptr.hpp>
 
@@ -51,8 +52,9 @@ protected:
 
     // The infix of the temporary files this kind writes its frames to (MediaHelpers::createFileBeside).
     virtual QString temporaryInfix() const;
-    // The file of one frame; Fail sets Invalid output path, and comes for every frame after a failed one. At the run's first frame the temporaries that
-    // killed runs left of the clip's names in the folder go, whatever "_S" suffix either run took.
+    // The file of one frame; Fail sets Invalid output path, and comes for every frame after a failed one. At
+    // the run's first frame the temporaries that killed runs left of the clip's names in the folder go,
+    // whatever "_S" suffix either run took.
     FramePath framePath(MediaFrame const& frame, std::int64_t nameFrame, QString& path);
     void logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const;
     QString mOutputFolder;
@@ -77,7 +79,8 @@ private:
 };
 
 // A still exporter whose writer tasks run on a pool of its own, at most "MaxWriters" at once; the job's
-// thread waits for a free writer, and post-processing for every task.
+// thread waits for a free writer, and post-processing for every task. A frame whose writer cannot start
+// fails the run, saying so.
 class PooledStillExporter : public StillImageExporter
 {
 public:
@@ -95,9 +98,9 @@ public:
                               std::function<ProcessingError()> const& write);
 
 protected:
-    PooledStillExporter(char const* logName, int offerSleepMicroseconds);
+    explicit PooledStillExporter(char const* logName);
     // Each kind waits in its own destructor, before its members go.
-    void waitForWriters() { mWriterPool.waitForDone(); }
+    void waitForWriters() { mWriters.waitForDone(); }
 
     // Names the frame's file and hands the task made for it to the pool; a frame without image is refused
     // here when `refuseWithoutImage`, else its task reports it.
@@ -107,8 +110,7 @@ protected:
     int mMaxWriters = 10;
 
 private:
-    int mOfferSleep;
-    QThreadPool mWriterPool;
+    StillWriterPool mWriters;
 };
 
 // Waits until the writers have taken every queued frame, then lets them finish the frames they hold; when

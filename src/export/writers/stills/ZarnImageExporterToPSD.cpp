@@ -12,7 +12,7 @@
 
 std::atomic<int> PSDWriterThread::mCurrentWrites{0};
 
-ZarnImageExporterToPSD::ZarnImageExporterToPSD() : PooledStillExporter("ZarnImageExporterToPSD", 50000) {}
+ZarnImageExporterToPSD::ZarnImageExporterToPSD() : PooledStillExporter("ZarnImageExporterToPSD") {}
 
 ZarnImageExporterToPSD::~ZarnImageExporterToPSD()
 {

@@ -11,7 +11,7 @@
 
 std::atomic<int> SGIWriterThread::mCurrentWrites{0};
 
-ZarnImageExporterToSGI::ZarnImageExporterToSGI() : PooledStillExporter("ZarnImageExporterToSGI", 50000) {}
+ZarnImageExporterToSGI::ZarnImageExporterToSGI() : PooledStillExporter("ZarnImageExporterToSGI") {}
 
 ZarnImageExporterToSGI::~ZarnImageExporterToSGI()
 {

@@ -16,7 +16,7 @@
 std::atomic<int> DPXWriterThread::mCurrentDPXWrites{0};
 
 ZarnImageExporterToThrummDPX::ZarnImageExporterToThrummDPX()
-    : PooledStillExporter("ZarnImageExporterToThrummDPX", 50000)
+    : PooledStillExporter("ZarnImageExporterToThrummDPX")
 {
 }
 

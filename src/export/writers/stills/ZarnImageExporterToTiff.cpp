@@ -20,7 +20,7 @@
 
 std::atomic<int> TIFFWriterThread::mCurrentWrites{0};
 
-ZarnImageExporterToTiff::ZarnImageExporterToTiff() : PooledStillExporter("ZarnImageExporterToTiff", 1000) {}
+ZarnImageExporterToTiff::ZarnImageExporterToTiff() : PooledStillExporter("ZarnImageExporterToTiff") {}
 
 ZarnImageExporterToTiff::~ZarnImageExporterToTiff()
 {

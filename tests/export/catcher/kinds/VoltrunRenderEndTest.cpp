@@ -97,15 +97,17 @@ protected:
 };
 
 // Starts the renderer with its standard error going to `log`; its process id, -1 when it could not start.
-// A limit (in KiB) holds the renderer's address space, as "ulimit -v" does in the shell that starts it;
-// `cpus` pins it to those CPUs, as "taskset -c" does.
+// A limit (in KiB) holds the renderer's address space, as "ulimit -v" does in the shell that starts it,
+// and `stack` (KiB) the stack each of its threads takes, as "ulimit -s" does; `cpus` pins it to those
+// CPUs, as "taskset -c" does.
 pid_t startRenderer(QStringList const& args, QString const& log, qlonglong limit = 0,
-                    QByteArray const& cpus = QByteArray())
+                    QByteArray const& cpus = QByteArray(), qlonglong stack = 0)
 {
     std::vector<QByteArray> bytes;
     if (limit > 0)
         bytes = {QByteArray("/bin/sh"), QByteArray("-c"),
-                 "ulimit -v " + QByteArray::number(limit) + " && exec \"$0\" \"$@\""};
+                 (stack > 0 ? "ulimit -s " + QByteArray::number(stack) + " && " : QByteArray()) +
+                     "ulimit -v " + QByteArray::number(limit) + " && exec \"$0\" \"$@\""};
     if (!cpus.isEmpty())
         bytes.insert(bytes.end(), {QByteArray("/usr/bin/taskset"), QByteArray("-c"), cpus});
     bytes.push_back(QFile::encodeName(renderer()));
@@ -587,12 +589,13 @@ TEST_P(VoltrunHeldRenderTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNev
             EXPECT_NE(code, -1) << "a signal ended the renderer\n" << tail;
             EXPECT_TRUE(code == 0 || code == 1 || code == 3) << code << "\n" << tail;
             if (code == 1) {
-                EXPECT_TRUE(error.contains("VOLTrun: the render ended ") ||
-                            error.contains("VOLTrun: the signal watcher's thread could not start"))
+                EXPECT_TRUE(error.contains("VOLTrun: the render ended ") || error.contains("could not start"))
                     << tail;
             }
+            // A thread that could not start fails the render (1); 3 is left to the library or memory.
             if (code == 3) {
                 EXPECT_TRUE(error.contains("VOLTrun: ")) << tail;
+                EXPECT_FALSE(error.contains("could not start")) << tail;
             }
             finishedInARow = code == 0 ? finishedInARow + 1 : 0;
             if (code != 0) {
@@ -609,6 +612,31 @@ INSTANTIATE_TEST_SUITE_P(OnCpus, VoltrunHeldRenderTest, ::testing::Values(1, 2, 
                          [](::testing::TestParamInfo<int> const& info) {
                              return QStringLiteral("Cpus%1").arg(info.param).toStdString();
                          });
+
+// With a stack of 4 GiB for each thread and room for one besides the program, the logger's thread starts
+// and the decoding context's do not: the render fails (1), saying which threads could not start.
+TEST_F(VoltrunRenderEndTest, AContextWhoseThreadsCannotStartEndsTheRunWithTheFailureStatus)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    auto const clip = generatedClip();
+    addPreset(QStringLiteral("NoThreads"), formatOf(ExportFormat::DPX));
+    QString const out = folder(QStringLiteral("nothreads"));
+    QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/nothreads.txt");
+    int const code =
+        waitForRenderer(startRenderer(arguments(QStringLiteral("NoThreads"), clip->path(), out, 0, 3), log,
+                                      6000000, QByteArray(), 4194304),
+                        std::chrono::seconds(120));
+    QByteArray const error = readAll(log);
+    ASSERT_NE(code, kPastItsDeadline) << "the render did not end within 120 s\n" << error.toStdString();
+    EXPECT_EQ(code, 1) << error.toStdString();
+    QRegularExpression const said(
+        QStringLiteral("VOLTrun: (a thread of the render's context|the decoders) could "
+                       "not start"));
+    EXPECT_TRUE(said.match(QString::fromLocal8Bit(error)).hasMatch()) << error.toStdString();
+    EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.toStdString();
+}
 
 // A render stuck where nothing takes the stop (here a look that is a pipe nobody writes to) ends within
 // seconds of SIGTERM, with the failure status and a line that says so.

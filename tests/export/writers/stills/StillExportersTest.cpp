@@ -1,9 +1,10 @@
 // What every still exporter does alike: each frame is reported after its write, a full disk fails the
 // job with Disk Full and leaves no file, skip mode writes and reports nothing, and a process killed in the
 // middle of an export leaves no truncated file under a final name.
-#include "support/FailingDisk.h"
-#include "support/QuietFork.h"
 #include "../ExporterFactories.h"
+#include "support/FailingDisk.h"
+#include "support/NoRoomForThreads.h"
+#include "support/QuietFork.h"
 
 #include <QFileInfo>
 
@@ -139,6 +140,49 @@ TEST_F(StillExportersTest, OnAFullDiskTheJobFailsWithDiskFullAndNoFileStays)
             }
             EXPECT_EQ(code, 0);
         }
+    }
+}
+
+// Where the system has no room for a writer's thread, the frame fails and the run ends saying so; nothing
+// waits for a writer that never started.
+TEST_F(StillExportersTest, AWriterThatCannotStartFailsTheRunWithTheReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    for (ExporterKind const& kind : allExporters()) {
+        // The kinds whose writers start as frames come; the others start theirs with the exporter.
+        if (!QStringList{"PSD", "SGI", "TIFF", "DPX"}.contains(QLatin1String(kind.name)))
+            continue;
+        SCOPED_TRACE(kind.name);
+        QString const out = folder(QString("unstarted-%1").arg(kind.name));
+        int const code = pellix::test::runWithoutRoomForThreads([&] {
+            RecordingJob job;
+            auto exporter = kind.make();
+            std::vector<bool> processed;
+            if (exportFrames(*exporter, groupFor(out, "clip"), job,
+                             {imageFor(kind, 16, 8), imageFor(kind, 16, 8), imageFor(kind, 16, 8)},
+                             &processed))
+                return 1;
+            if (processed != std::vector<bool>(3, false))
+                return 2;
+            std::map<int, bool> const results = job.results();
+            if (!results.count(0))
+                return 3;
+            for (auto const& result : results)
+                if (result.second)
+                    return 3;
+            if (!exporter->getLastErrorText().startsWith("no writer thread could start for " + out +
+                                                         "/clip.0000" + kind.suffix + ": "))
+                return 4;
+            return filesIn(out).isEmpty() ? 0 : 5;
+        });
+        if (code == 77)
+            GTEST_SKIP() << "the address space cannot be held here";
+        EXPECT_EQ(code, 0)
+            << "-2: it still waited for its writers after 120 s; 1: post-processing passed; 2: "
+               "a frame taken; 3: the first frame not reported failed, or one reported "
+               "written; 4: another reason; 5: a file left";
     }
 }
 

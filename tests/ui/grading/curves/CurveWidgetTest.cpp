@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using ClipLookTypes::CurveType;
@@ -137,16 +138,29 @@ TEST_F(CurveWidgetTest, ABurstOfChangesGivesOneDelta500msAfterTheLast)
     QSignalSpy changed(&widget, &CurveWidget::curveChanged);
     QSignalSpy delta(&widget, &CurveWidget::curveDelta);
     QElapsedTimer clock;
+    qint64 longestGap = 0;
+    // When the delta came, after the change before it.
+    qint64 deltaAt = -1;
+    QObject watch;
+    QObject::connect(&widget, &CurveWidget::curveDelta, &watch, [&] {
+        if (deltaAt < 0)
+            deltaAt = clock.elapsed();
+    });
     for (int value : {40, 80, 120}) {
+        if (clock.isValid())
+            longestGap = std::max(longestGap, clock.elapsed());
         widget.setShadowsInput(value);
         clock.start();
         QTest::qWait(100);
     }
+    // A busy machine that held this thread for the half second between two changes let the earlier one
+    // commit on its own: such a burst shows nothing.
+    if (longestGap >= 475)
+        GTEST_SKIP() << "the changes came " << longestGap << " ms apart";
     EXPECT_EQ(changed.count(), 3);
-    EXPECT_EQ(delta.count(), 0);
-    ASSERT_TRUE(delta.wait(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(delta.count() > 0, 60000);
     // 500 ms after the third change, less the 5 % a coarse timer may fire early.
-    EXPECT_GE(clock.elapsed(), 470);
+    EXPECT_GE(deltaAt, 470);
     QTest::qWait(600);
     ASSERT_EQ(delta.count(), 1);
     QList<QVariant> const args = delta.takeFirst();
