@@ -92,6 +92,40 @@ protected:
         }
     }
 
+    // What the window's batch list shows once the job of a preset exported from the bin has ended.
+    struct WindowExport
+    {
+        BatchJob::JobStatus status = BatchJob::Error;
+        QString rowStatus;
+    };
+    // Exports the clip from the bin with the preset saved in the tool window, into the batch list, and
+    // waits for the job to end and leave the queue.
+    void exportFromTheWindow(ExportPresetPtr const& preset, QString const& clipPath, int deadlineMs,
+                             WindowExport& result)
+    {
+        auto tool = makeTool();
+        select(*tool, {addTopLevel(*tool, preset)});
+        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        OneClipBin bin;
+        bin.all << boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::K7QClip>(clipPath), 0);
+        BinWindowExporter exporter;
+        exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+        BatchListToolWidget batch;
+        batch.connectTo(preferences.get(), nullptr, &catcher);
+        tool->exportCurrentPreset();
+        ASSERT_EQ(batch.model()->rowCount(), 1);
+        BatchJobPtr const job = batch.model()->jobAt(0);
+        ASSERT_TRUE(processUntil(
+            [&] {
+                return job->getStatus() >= BatchJob::Aborted && job->isFinished() &&
+                       !batch.model()->getBatchJobIndex(job->getJobId()).isValid();
+            },
+            deadlineMs));
+        result.status = job->getStatus();
+        result.rowStatus = batch.model()->data(batch.model()->index(0, 7)).toString();
+    }
+
     std::unique_ptr<ZarnTovaPreferences> preferences = std::make_unique<ZarnTovaPreferences>();
 };
 
@@ -117,29 +151,13 @@ TEST_F(ExportQueueFrontEndsTest, OneJobEndsAlikeInTheWindowHeadlessAndInVoltrun)
     // The window: the preset saved in the tool window, the clip exported from the bin into the batch list.
     FrontEnd window;
     {
-        auto tool = makeTool();
         QString const out = folder("window");
-        select(*tool, {addTopLevel(*tool, preset(out))});
-        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
-        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
-        OneClipBin bin;
-        bin.all << boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::K7QClip>(clipPath), 0);
-        BinWindowExporter exporter;
-        exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
-        BatchListToolWidget batch;
-        batch.connectTo(preferences.get(), nullptr, &catcher);
-        tool->exportCurrentPreset();
-        ASSERT_EQ(batch.model()->rowCount(), 1);
-        BatchJobPtr const job = batch.model()->jobAt(0);
-        ASSERT_TRUE(processUntil(
-            [&] {
-                return job->getStatus() >= BatchJob::Aborted && job->isFinished() &&
-                       !batch.model()->getBatchJobIndex(job->getJobId()).isValid();
-            },
-            60000));
-        window.status = job->getStatus();
-        EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(),
-                  BatchJob::statusText(window.status));
+        WindowExport shown;
+        exportFromTheWindow(preset(out), clipPath, 60000, shown);
+        if (HasFatalFailure())
+            return;
+        window.status = shown.status;
+        EXPECT_EQ(shown.rowStatus, BatchJob::statusText(window.status));
         readFrames(out, window);
         window.lines = logLines(BatchListModel::batchLogFile(QDate::currentDate()));
     }
@@ -271,26 +289,11 @@ TEST_F(ExportQueueFrontEndsTest, YCbCrMoviesFromTheWindowAreAtVideoRangeOnce)
         preset->formats.first()->proResCodecType = c.proRes;
         preset->formats.first()->width = 2048;
         preset->formats.first()->height = 1080;
-        auto tool = makeTool();
-        select(*tool, {addTopLevel(*tool, preset)});
-        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
-        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
-        OneClipBin bin;
-        bin.all << boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::K7QClip>(clipPath), 0);
-        BinWindowExporter exporter;
-        exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
-        BatchListToolWidget batch;
-        batch.connectTo(preferences.get(), nullptr, &catcher);
-        tool->exportCurrentPreset();
-        ASSERT_EQ(batch.model()->rowCount(), 1);
-        BatchJobPtr const job = batch.model()->jobAt(0);
-        ASSERT_TRUE(processUntil(
-            [&] {
-                return job->getStatus() >= BatchJob::Aborted && job->isFinished() &&
-                       !batch.model()->getBatchJobIndex(job->getJobId()).isValid();
-            },
-            120000));
-        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << lineWith("rror");
+        WindowExport shown;
+        exportFromTheWindow(preset, clipPath, 120000, shown);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(shown.status, BatchJob::Finished) << lineWith("rror");
         QStringList movies;
         for (QDirIterator it(out, {QString::fromLatin1(c.pattern)}, QDir::Files,
                              QDirIterator::Subdirectories);
