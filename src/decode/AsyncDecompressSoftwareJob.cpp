@@ -63,9 +63,12 @@ bool AsyncDecompressSoftwareJob::complete(K7QSDK::DecodeStatus status)
     // The slot may take another request as soon as it is free; this one must no longer point at it.
     if (auto* async = dynamic_cast<ImageRequest_AsyncSoftware*>(request.get()))
         async->jobEnded();
+    m_handingBack.fetch_add(1);
     m_acquired.store(false);
     if (!completed.empty())
         completed(request);
+    // The last touch of this job: a replaced job list may delete it from here on.
+    m_handingBack.fetch_sub(1);
     return true;
 }
 

@@ -27,6 +27,9 @@ public:
     // The decoder calls it under its own lock.
     bool acquire();
     bool isAcquired() const { return m_acquired.load(); }
+    // Acquired, or freed but still handing its request back: the job must outlive that and stay connected.
+    // The acquired flag is read first, as complete() raises the count before it clears the flag.
+    bool isHeld() const { return m_acquired.load() || m_handingBack.load() > 0; }
     bool setRequest(boost::shared_ptr<ImageRequest> request);
     bool start();
     bool complete(K7QSDK::DecodeStatus status);
@@ -45,6 +48,7 @@ private:
     boost::shared_ptr<ImageRequest> m_request;
     // Cleared by complete() on a library thread while the decoder reads it under its lock.
     std::atomic<bool> m_acquired{false};
+    std::atomic<int> m_handingBack{0};
 };
 
 } // namespace K7Q

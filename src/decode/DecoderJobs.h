@@ -16,8 +16,9 @@
 namespace K7Q {
 
 // The fixed set of jobs a decoder owns, shared by the software and the asynchronous decoder. A job that
-// is still busy when the set is replaced is kept, with its completion connection, until it is free, so
-// that a library callback never reaches a deleted job and its request is still handed back.
+// is still held when the set is replaced (acquired, or handing its request back) is kept, with its
+// completion connection, until it lets go, so that a library callback never reaches a deleted job and its
+// request is still handed back.
 template <class Job> class DecoderJobs
 {
 public:
@@ -34,13 +35,13 @@ public:
         boost::unique_lock<boost::mutex> lock(m_lock);
         std::vector<Entry> keep;
         for (Entry& entry : m_retired) {
-            if (entry.job->isAcquired())
+            if (entry.job->isHeld())
                 keep.push_back(entry);
             else
                 entry.connection.disconnect();
         }
         for (Entry& entry : m_jobs) {
-            if (entry.job->isAcquired() && slot)
+            if (entry.job->isHeld() && slot)
                 keep.push_back(entry);
             else
                 entry.connection.disconnect();
@@ -78,10 +79,10 @@ public:
     {
         boost::unique_lock<boost::mutex> lock(m_lock);
         for (Entry const& entry : m_jobs)
-            if (entry.job->isAcquired())
+            if (entry.job->isHeld())
                 return true;
         for (Entry const& entry : m_retired)
-            if (entry.job->isAcquired())
+            if (entry.job->isHeld())
                 return true;
         return false;
     }

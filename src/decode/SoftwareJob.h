@@ -26,6 +26,8 @@ public:
     bool setRequest(boost::shared_ptr<ImageRequest> request);
     bool acquire();
     bool isAcquired() const { return m_acquired.load(); }
+    // It hands its request back before it frees itself, so acquired covers it.
+    bool isHeld() const { return isAcquired(); }
     bool start();
     bool complete(K7QSDK::DecodeStatus status);
     K7QSDK::VideoDecodeJob* getJob() { return &m_job; }

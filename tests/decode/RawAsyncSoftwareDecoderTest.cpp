@@ -143,6 +143,28 @@ TEST_F(RawAsyncSoftwareDecoderTest, JobsInsideTheLibraryOutliveAShrinkingJobList
     EXPECT_FALSE(decoder.handleRequest(heapAsyncRequest(&clip->clip, 0)));
 }
 
+TEST_F(RawAsyncSoftwareDecoderTest, EveryRequestComesBackWhileTheJobListIsReplacedAsJobsEnd)
+{
+    // Replacing the list races the library's callbacks: a job that has just been freed but is still
+    // handing its request back must keep its connection and stay alive until it has done so.
+    RawAsyncSoftwareDecoder decoder;
+    decoder.initialize(4, false, false);
+    std::vector<boost::shared_ptr<ImageRequest>> requests;
+    std::size_t submitted = 0;
+    for (int round = 0; round < 300; ++round) {
+        for (std::uint64_t f = 0; f < 4; ++f) {
+            requests.push_back(heapAsyncRequest(&clip->clip, f));
+            completions.watch(requests.back());
+            if (decoder.handleRequest(requests.back()))
+                ++submitted;
+        }
+        decoder.setNumJobs(4);
+        ASSERT_TRUE(completions.waitFor(submitted)) << "round " << round;
+    }
+    EXPECT_EQ(completions.finished(), submitted);
+    decoder.allTasksComplete();
+}
+
 TEST_F(RawAsyncSoftwareDecoderTest, AnAbortWaitsUntilTheLibraryHasLetGo)
 {
     RawAsyncSoftwareDecoder decoder;
