@@ -1,5 +1,7 @@
 #include "PellixProStartup.h"
 
+#include "platform/os/UsableCpuCount.h"
+
 #include <cstdlib>
 
 namespace {
@@ -10,5 +12,6 @@ int const leakCheckRegistered = std::atexit(runLeaks);
 int main(int argc, char** argv)
 {
     (void)leakCheckRegistered;
+    zarn::os::sizeOpenClCpuDriverToUsableCpus();
     return pellixProMain(argc, argv);
 }

@@ -38,4 +38,12 @@ inline unsigned usableCpuCount()
     return count;
 }
 
+// The OpenCL CPU driver sizes its pool once, from the machine's cores unless told, when the first library
+// that uses OpenCL starts it (the raw-clip library may come first): a program tells it the CPUs given at
+// the start of main, before any thread runs. A count the user set stands.
+inline void sizeOpenClCpuDriverToUsableCpus()
+{
+    ::setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(usableCpuCount()).c_str(), 0);
+}
+
 } // namespace zarn::os

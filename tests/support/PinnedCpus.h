@@ -31,6 +31,23 @@ inline bool pinToFirstCpus(int count)
     return sched_setaffinity(0, sizeof(pinned), &pinned) == 0;
 }
 
+// The first `count` CPUs this process may use as taskset's list ("0,1"); fewer where it has fewer.
+inline std::string firstCpuList(int count)
+{
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    std::string list;
+    if (sched_getaffinity(0, sizeof(own), &own) != 0)
+        return list;
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+        if (CPU_ISSET(cpu, &own)) {
+            if (taken++ > 0)
+                list += ',';
+            list += std::to_string(cpu);
+        }
+    return list;
+}
+
 inline int processThreadCount()
 {
     DIR* tasks = opendir("/proc/self/task");

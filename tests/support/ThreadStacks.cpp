@@ -23,4 +23,13 @@ QString threadStacks(qint64 pid)
     return QString::fromLocal8Bit(process.readAll());
 }
 
+int openClCpuDriverThreads(QString const& stacks)
+{
+    int count = 0;
+    for (QString const& thread : stacks.split(QStringLiteral("\nThread ")))
+        if (thread.contains(QStringLiteral("libpocl-devices-pthread")))
+            ++count;
+    return count;
+}
+
 } // namespace pellix::test

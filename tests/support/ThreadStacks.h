@@ -8,4 +8,7 @@ namespace pellix::test {
 // stopped answering; otherwise why they could not be had.
 QString threadStacks(qint64 pid);
 
+// How many threads of a threadStacks() listing run in the OpenCL CPU driver's worker library.
+int openClCpuDriverThreads(QString const& stacks);
+
 } // namespace pellix::test

@@ -365,19 +365,11 @@ int run(int argc, char** argv)
     return 0;
 }
 
-// The OpenCL CPU driver sizes its pool once, from the machine's cores unless told, when the first library
-// that uses OpenCL starts it (the raw-clip library may come first): told the CPUs given before any loads.
-// A count the user set stands.
-void sizeCpuDriverToGivenCpus()
-{
-    ::setenv("POCL_MAX_PTHREAD_COUNT", std::to_string(zarn::os::usableCpuCount()).c_str(), 0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    sizeCpuDriverToGivenCpus();
+    zarn::os::sizeOpenClCpuDriverToUsableCpus();
     // From the start: a signal during start-up ends the render as one during the frames does.
     std::signal(SIGALRM, onStopDeadline);
     catchStopSignals();

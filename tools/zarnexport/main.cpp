@@ -12,6 +12,7 @@
 #include "export/writers/helper/ExportMsg.h"
 #include "export/writers/helper/SockEnvironment.h"
 #include "interchange/ExportDocumentFile.h"
+#include "platform/os/UsableCpuCount.h"
 #include "project/XmlUtilities.h"
 #include "timeline/TimeLine_Core.h"
 
@@ -122,6 +123,7 @@ int fail(Connection& connection, std::uint32_t code, char const* why)
 
 int main(int argc, char** argv)
 {
+    zarn::os::sizeOpenClCpuDriverToUsableCpus();
     QCoreApplication application(argc, argv);
     if (argc < 7)
         error_and_exit("usage: zarnexport NAME FOLDER LOG PORT EXTRA LEVEL");

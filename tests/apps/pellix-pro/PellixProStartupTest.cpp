@@ -26,7 +26,9 @@
 #include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
+#include "support/PinnedCpus.h"
 #include "support/SanitizerSkips.h"
+#include "support/ThreadStacks.h"
 #include "support/XvfbDisplay.h"
 #include "ui/app/MacCmdHBugEventFilter.h"
 #include "ui/app/PlxApplication.h"
@@ -47,6 +49,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,8 +71,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -605,6 +608,41 @@ TEST(PellixProStartupTest, ARunningProgramEndsWithinTwoSecondsOfATerminationSign
     EXPECT_LT(took, 2000 * SlowFactor) << log.toStdString();
     EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
     EXPECT_TRUE(log.contains("Received signal 15")) << log.toStdString();
+}
+
+// Given two CPUs, the program's OpenCL CPU driver takes two worker threads once a clip is in the viewer,
+// not one per core of the machine.
+TEST(PellixProStartupTest, GivenTwoCpusTheOpenClDriverTakesNoThreadsFromTheMachine)
+{
+    QString const cpus = QString::fromStdString(pellix::test::firstCpuList(2));
+    if (cpus.count(',') != 1)
+        GTEST_SKIP() << "this process may use fewer than two CPUs";
+    if (QStandardPaths::findExecutable("gdb").isEmpty() || !QFileInfo::exists("/usr/bin/taskset"))
+        GTEST_SKIP() << "gdb or taskset is missing";
+    TemporaryHome home;
+    const QString clip = QString::fromStdString(
+        pellix::test::makeK7QClip((home.path() + "/media").toStdString(), pellix::test::tinySpec(), 24));
+    QProcess process;
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("/usr/bin/taskset", {"-c", cpus, pellixProBinary(), clip});
+    ASSERT_TRUE(process.waitForStarted());
+    QString stacks;
+    int workers = 0;
+    QDeadlineTimer const deadline(120000 * SlowFactor);
+    while (workers == 0 && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        if (readLog(home.dataFolder()).contains("Application::openFile(")) {
+            stacks = pellix::test::threadStacks(process.processId());
+            workers = pellix::test::openClCpuDriverThreads(stacks);
+        }
+        process.waitForFinished(200);
+    }
+    ASSERT_GT(workers, 0) << "no thread of the OpenCL CPU driver\n"
+                          << stacks.toStdString() << process.readAll().toStdString();
+    EXPECT_LE(workers, 2);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(60000 * SlowFactor));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 }
 
 // Hands a project and a clip to the running program through the per-user socket, from another thread

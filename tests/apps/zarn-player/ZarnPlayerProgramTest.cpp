@@ -2,8 +2,9 @@
 // and runtime folders, over generated clips; its windows are found and typed into with xdotool and
 // measured with xwininfo.
 #include "platform/os/FileHandover.h"
-#include "support/K7QFixture.h"
 #include "support/FileOpenSink.h"
+#include "support/K7QFixture.h"
+#include "support/PinnedCpus.h"
 #include "support/TempDir.h"
 #include "support/ThreadStacks.h"
 #include "support/WindowManager.h"
@@ -207,6 +208,32 @@ TEST_F(ZarnPlayerProgramTest, OpensTheFirstArgumentLogsAndTakesHandedOverClips)
     EXPECT_FALSE(waitForWindow("ZARN PLAYER").isEmpty());
     EXPECT_EQ(stop(again), 0);
     EXPECT_EQ(clientId(), id);
+}
+
+// Given two CPUs, the player's OpenCL CPU driver takes two worker threads, not one per core of the machine.
+TEST_F(ZarnPlayerProgramTest, GivenTwoCpusTheOpenClDriverTakesNoThreadsFromTheMachine)
+{
+    QString const cpus = QString::fromStdString(pellix::test::firstCpuList(2));
+    if (cpus.count(',') != 1)
+        GTEST_SKIP() << "this process may use fewer than two CPUs";
+    if (QStandardPaths::findExecutable("gdb").isEmpty() || !QFileInfo::exists("/usr/bin/taskset"))
+        GTEST_SKIP() << "gdb or taskset is missing";
+    QString const clip = makeClip("pinned", 24);
+    QProcess& process = startPlayer({"-c", cpus, player, clip}, "/usr/bin/taskset");
+    ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clip).baseName()).isEmpty());
+    // The driver starts its workers once the first picture goes through OpenCL.
+    QString stacks;
+    int workers = 0;
+    processUntil(
+        [&] {
+            stacks = pellix::test::threadStacks(process.processId());
+            workers = pellix::test::openClCpuDriverThreads(stacks);
+            return workers > 0;
+        },
+        60000);
+    ASSERT_GT(workers, 0) << "no thread of the OpenCL CPU driver within a minute\n" << stacks.toStdString();
+    EXPECT_LE(workers, 2);
+    EXPECT_EQ(stop(process), 0);
 }
 
 // On a laptop's 1366 x 768 the window asked for at y = 100 and 768 high is moved up and shrunk into the

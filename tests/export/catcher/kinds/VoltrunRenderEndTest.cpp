@@ -6,6 +6,7 @@
 #include "clip/ClipMetadataStore.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "support/FailingDisk.h"
+#include "support/PinnedCpus.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -14,12 +15,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <set>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/stat.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -160,18 +160,7 @@ int spawnRenderer(QStringList const& args, QString const& log, qlonglong limit =
 // The first `count` CPUs of those this process may use, as taskset takes them; fewer where it has fewer.
 QByteArray firstCpus(int count)
 {
-    cpu_set_t own;
-    CPU_ZERO(&own);
-    QByteArray list;
-    if (sched_getaffinity(0, sizeof(own), &own) != 0)
-        return list;
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
-        if (CPU_ISSET(cpu, &own)) {
-            if (taken++ > 0)
-                list += ',';
-            list += QByteArray::number(cpu);
-        }
-    return list;
+    return QByteArray::fromStdString(pellix::test::firstCpuList(count));
 }
 
 QByteArray readAll(QString const& path)
