@@ -13,6 +13,7 @@
 #include "ui/tether/TetherSettings.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
+#include "ui/widgets/WrappingLabel.h"
 
 #include <QDir>
 #include <QEvent>
@@ -148,9 +149,8 @@ void CameraControlWidget::setupWidgets()
     m_lut = list("MVN_PARAM_LUT_FEED_1", tr("3D LUT"), ComboBoxControl::String);
 
     m_metadataLabel = new QLabel;
-    m_stateLabel = new QLabel;
-    // A refusal's reason is long; it wraps beside the buttons rather than being cut.
-    m_stateLabel->setWordWrap(true);
+    // A refusal's reason is long; it wraps rather than being cut.
+    m_stateLabel = new WrappingLabel;
     m_stateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_stateLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_previewButton = new QPushButton(tr("Preview"));
@@ -203,10 +203,20 @@ void CameraControlWidget::setupWidgets()
         auto* upper = new QHBoxLayout;
         upper->setSpacing(15);
         auto* left = new QVBoxLayout;
+        // The columns' 15 pixels part the rows too where the height allows; on a laptop's screen the rows
+        // close up to the usual spacing, so that the window fits it with the preview at its least height.
+        constexpr int closest = 6;
+        left->setSpacing(0);
         for (QWidget* w :
              std::initializer_list<QWidget*>{m_ostrel, m_resolution, m_frameRate, m_shutter, m_iso,
-                                             m_colorTemp, m_aperture, m_pipeline, m_lut, m_metadataLabel})
+                                             m_colorTemp, m_aperture, m_pipeline, m_lut, m_metadataLabel}) {
+            if (w != m_ostrel) {
+                left->addSpacing(closest);
+                left->addSpacerItem(new QSpacerItem(0, upper->spacing() - closest, QSizePolicy::Minimum,
+                                                    QSizePolicy::Maximum));
+            }
             left->addWidget(w);
+        }
         left->addStretch(1);
         auto* right = new QVBoxLayout;
         right->addLayout(row({m_recordModeControl, m_settingsButton}, false));

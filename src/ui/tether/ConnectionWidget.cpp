@@ -5,6 +5,7 @@
 #include "ui/tether/CameraController.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
+#include "ui/widgets/WrappingLabel.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -42,8 +43,7 @@ ConnectionWidget::ConnectionWidget(CameraController* controller, QWidget* parent
     connect(m_connect, &QPushButton::pressed, this, &ConnectionWidget::onConnectPressed);
     row->addWidget(m_connect);
     layout->addLayout(row);
-    m_status = new QLabel;
-    m_status->setWordWrap(true);
+    m_status = new WrappingLabel;
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status->hide();
     layout->addWidget(m_status);

@@ -108,7 +108,9 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
     auto* layout = new QVBoxLayout;
     layout->setMenuBar(menuBar);
     layout->addWidget(m_topBar);
-    layout->addWidget(m_preview);
+    // Its stretch gives it the height above what the panels prefer, and takes height from it first: below
+    // that, the panels' rows close up, down to their least heights.
+    layout->addWidget(m_preview, 1);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     auto* left = new QVBoxLayout;
@@ -205,35 +207,12 @@ void TetherWindow::onAutoPreviewEnabledRemotely(bool enabled)
 bool TetherWindow::event(QEvent* event)
 {
     const bool handled = QFrame::event(event);
-    // A wrapped state line makes the panel's height depend on its width, which a window's plain minimum
-    // leaves out: below that height every control was squeezed past its own minimum and its text cut.
-    if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && layout() &&
-        layout()->hasHeightForWidth()) {
-        // The least height at this width: the layout's height for a width is the one every part prefers
-        // (the camera list's rows, the preview's picture), which took 60 pixels more than the parts need as
-        // soon as a reason wrapped, and raised the window past a laptop's screen.
-        const auto leastHeight = [this] {
-            QLayout* const box = layout();
-            const QMargins margins = contentsMargins();
-            const int inner = width() - margins.left() - margins.right();
-            // What the window adds around its layout: its margins and the menu bar.
-            const int around = box->totalHeightForWidth(width()) - box->heightForWidth(inner);
-            return std::max(box->totalMinimumSize().height(), box->minimumHeightForWidth(inner) + around);
-        };
-        int needed = leastHeight();
-        // On a short screen the preview gives up its two-to-one height first, down to its own minimum, so
-        // that the panels below it keep theirs and the window stays inside the screen.
-        if (isWindow() && m_preview != nullptr) {
-            const int wanted = m_preview->heightForWidth(m_preview->width());
-            const int natural = needed + std::max(0, wanted - m_preview->maximumHeight());
-            const int room = ScreenFit::availableArea(this).height() - (frameGeometry().height() - height());
-            const int cap = natural > room ? std::max(m_preview->minimumHeight(), wanted - (natural - room))
-                                           : QWIDGETSIZE_MAX;
-            if (cap != m_preview->maximumHeight()) {
-                m_preview->setMaximumHeight(cap);
-                needed = leastHeight();
-            }
-        }
+    // The window keeps its minimum itself, so that a minimum that grew it for a reason shown and is less
+    // again takes it back down. The parts' least heights are plain ones (the wrapped texts give no height
+    // for width, which a box layout takes at every part's preferred height): the preview at its least and
+    // the rows of the panel closed up, the window fits a laptop's screen with its reasons shown.
+    if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && layout()) {
+        const int needed = layout()->totalMinimumSize().height();
         const int before = minimumHeight();
         if (needed > before && isVisible() && height() < needed && m_heightBeforeGrowth < 0)
             m_heightBeforeGrowth = height();

@@ -770,10 +770,23 @@ TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)
     EXPECT_FALSE(QImage(shot).isNull());
 }
 
+// The height of the window's own X window as the X server has it; -1 when it cannot be read.
+int serverHeight(const QWidget& window)
+{
+    QProcess info;
+    info.start("xwininfo", {"-id", QString::number(window.winId())});
+    if (!info.waitForFinished(30000))
+        return -1;
+    const QRegularExpressionMatch height =
+        QRegularExpression("\\bHeight: *(\\d+)").match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    return height.hasMatch() ? height.captured(1).toInt() : -1;
+}
+
 // Shown as the program shows it, on a laptop's or a desk's screen under a window manager: the frame inside
-// the screen's available area, and every control of the panels at its full height inside the window. With
-// something to say (another program holds the stream port, then a connect fails) the window still fits:
-// the reason wraps across the window's width and adds no more than its own lines to the window's height.
+// the screen's available area and no taller than it less a desktop panel's room (720 of a 768-pixel
+// screen), the picture at its least height or more, and every control of the panels at its full height
+// inside the window. With something to say (another program holds the stream port, then a connect fails)
+// the window still fits so: the reason wraps across the window's width, whole.
 TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
 {
     if (qEnvironmentVariableIsEmpty("PELLIX_TETHER_SCREEN_CHILD"))
@@ -804,7 +817,20 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
         }
         EXPECT_GT(checked, 10);
         // The picture keeps a useful height.
-        EXPECT_GE(window.preview()->height(), window.preview()->minimumHeight());
+        const QWidget* const preview = window.preview();
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_TRUE(window.rect().contains(QRect(preview->mapTo(&window, QPoint(0, 0)), preview->size())));
+        EXPECT_GE(preview->height(), preview->minimumHeight());
+    };
+    // Read from the X server and the window manager once the window has the size it asked for.
+    const auto checkHeight = [](TetherWindow& window) {
+        constexpr int panelRoom = 48;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return serverHeight(window) == window.height(); }, 30000))
+            << serverHeight(window) << " on the server, " << window.height() << " asked for";
+        const QRect area = window.screen()->availableGeometry();
+        EXPECT_LE(window.frameGeometry().height(), area.height() - panelRoom)
+            << "framed " << window.frameGeometry().height() << ", " << window.height() << " inside, on "
+            << area.height();
     };
     // Shown, framed, and settled inside the screen's available area, as the window manager leaves it.
     const auto showInside = [](TetherWindow& window) {
@@ -826,6 +852,7 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
         QTest::qWait(500);
         EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
         checkControls(window);
+        checkHeight(window);
         quietHeight = window.height();
         window.close();
     }
@@ -857,6 +884,7 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
     EXPECT_GE(state->width(), window.width() / 2) << state->width() << " of " << window.width();
     EXPECT_LE(window.height(), quietHeight + state->height()) << "without the reason " << quietHeight;
     checkControls(window);
+    checkHeight(window);
 
     // Nothing answers at this address: the connection's words wrap in their column, and the window fits.
     ConnectionWidget* const connection = window.connectionWidget();
@@ -874,7 +902,10 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
         << window.frameGeometry().y() << "+" << window.frameGeometry().height() << " in " << area.height();
     EXPECT_LE(window.height(), quietHeight + state->height());
     EXPECT_TRUE(shownWhole(state, reason));
+    EXPECT_TRUE(shownWhole(status, status->text()))
+        << status->text().toStdString() << " in " << status->width() << "x" << status->height();
     checkControls(window);
+    checkHeight(window);
     window.close();
 }
 

@@ -9,13 +9,17 @@
 #include "ui/widgets/TovaFakeSplitterHandle.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPlatformStyle.h"
+#include "ui/widgets/WrappingLabel.h"
 
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -109,6 +113,54 @@ TEST_F(WidgetsTest, ElidedLabelGivesWayInACrowdedRowAndKeepsItsWholeText)
     }
     label->setFullText(QStringLiteral("Source: Clip"));
     EXPECT_EQ(label->text(), QStringLiteral("Source: Clip"));
+}
+
+// A wrapped text under a list that prefers far more height than it needs, in a row under a bar: the
+// window's least height is what its parts need, with every line of the text at the width it is given, and
+// a narrower window takes the text's extra lines.
+TEST_F(WidgetsTest, AWrappingLabelAsksForItsLinesAsItsLeastHeight)
+{
+    QWidget window;
+    auto* outer = new QVBoxLayout(&window);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(30);
+    outer->addWidget(bar);
+    auto* row = new QHBoxLayout;
+    auto* column = new QVBoxLayout;
+    auto* list = new QListWidget;
+    column->addWidget(list);
+    auto* label = new WrappingLabel;
+    label->setText(
+        QStringLiteral("Could not connect to 127.0.0.9: Connection refused. Check the address and the "
+                       "camera's network, then press Connect to try again."));
+    column->addWidget(label);
+    row->addLayout(column, 1);
+    row->addWidget(new QWidget, 2);
+    outer->addLayout(row);
+    EXPECT_FALSE(window.hasHeightForWidth());
+
+    int lastLines = 0;
+    for (const int width : {900, 450, 240}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 10);
+        window.show();
+        // The label's width settles its lines, and its lines the window's least height.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window.minimumHeight() == window.layout()->totalMinimumSize().height() &&
+                       window.height() == window.minimumHeight() &&
+                       label->heightForWidth(label->width()) <= label->height();
+            },
+            30000))
+            << label->height() << " of " << label->heightForWidth(label->width()) << " in "
+            << window.height();
+        const int lines = label->height() / label->fontMetrics().lineSpacing();
+        EXPECT_GT(lines, lastLines);
+        lastLines = lines;
+        EXPECT_LT(window.height(), bar->height() + list->sizeHint().height() + label->height())
+            << "the list at the height it prefers";
+        EXPECT_GE(list->height(), list->minimumSizeHint().height());
+    }
 }
 
 TEST_F(WidgetsTest, FakeSplitterHandleIsOneLineOfItsPen)
