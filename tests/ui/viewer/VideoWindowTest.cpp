@@ -2,6 +2,7 @@
 #include "support/ChildRun.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
+#include "support/PipeOpenWait.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -1618,9 +1619,9 @@ TEST_F(VideoWindowTest, EjectingWhileAReadIsStuckIsBoundedAndLogged)
     std::filesystem::rename(file, file + ".kept");
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     w->scrubToFrame(30);
-    ASSERT_TRUE(QTest::qWaitFor([] { return DecodeHold::decodersBusy(); }, 60000));
-    QTest::qWait(100);
-    ASSERT_TRUE(DecodeHold::decodersBusy()) << "the read should be stuck in its open";
+    ASSERT_TRUE(QTest::qWaitFor([] { return pellix::test::aThreadWaitsToOpenAPipe(); }, 60000))
+        << "the read should be stuck in its open";
+    ASSERT_TRUE(DecodeHold::decodersBusy());
 
     QElapsedTimer clock;
     clock.start();
