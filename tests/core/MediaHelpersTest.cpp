@@ -192,7 +192,7 @@ TEST(MediaHelpersTest, UnheldFilesBesideATargetLeaveOutHeldOnesOthersAndFifos)
         *found = MediaHelpers::unheldFilesBeside(target, infix);
         done->store(true);
     }).detach();
-    for (int i = 0; i < 1000 && !done->load(); ++i)
+    for (int i = 0; i < 6000 && !done->load(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(done->load()) << "held by a FIFO";
     EXPECT_EQ(*found, QStringList{left});

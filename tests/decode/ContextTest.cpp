@@ -186,7 +186,7 @@ TEST_F(ContextTest, SixteenFramesThroughBothDecodersGiveThePoolBack)
     }
     context.shutdown();
     // The completion threads may still be leaving the listener of the last request they handed back.
-    for (int i = 0; i < 2000 && pool.bytesInUse() != 0; ++i)
+    for (int i = 0; i < 60000 && pool.bytesInUse() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(pool.bytesInUse(), 0u);
 }

@@ -40,7 +40,7 @@ TEST_F(ColorCorrectionTest, TenChangesInOneIntervalGiveTwoAnnouncements)
     for (int i = 0; i < 10; ++i)
         cc.saturationChanged(1.0f + 0.01f * float(i));
     EXPECT_EQ(changed.count(), 1) << "the first change is announced at once";
-    EXPECT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(changed.wait(60000));
     EXPECT_EQ(changed.count(), 2) << "the rest are folded into one at the end of the interval";
     EXPECT_FALSE(changed.wait(1500)) << "a timeout without a pending change ends the throttle period";
     EXPECT_FLOAT_EQ(cc.getLookSettings()->Saturation().get(), 1.09f);

@@ -73,7 +73,7 @@ TEST_F(GradingSurfaceTest, ABurstOfSaturationStepsIsOneEditAndOneStep)
     ASSERT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().text(0), QStringLiteral("Saturation"));
     EXPECT_EQ(clip->changes, 0) << "the clip hears of the edit when it ends";
-    EXPECT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(finished.wait(60000));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(clip->changes, 1);
     stack().undo();

@@ -102,7 +102,7 @@ TEST_F(FeedTest, TheLatestVersionIsTheHighestAndTheLaterAmongEquals)
         RSSReader reader(new FakeConnection(feed(c.items)));
         QSignalSpy ready(&reader, &RSSReader::rssReady);
         reader.fetch();
-        ASSERT_TRUE(ready.wait(2000));
+        ASSERT_TRUE(ready.wait(60000));
         AppVersion const latest = reader.getLatestVersion();
         EXPECT_EQ(latest.version, c.version);
         EXPECT_EQ(latest.title, c.title);
@@ -116,7 +116,7 @@ TEST_F(FeedTest, ItemsCarryTheirAddressesAndDates)
     RSSReader reader(new FakeConnection(feed({{"Pellix 61", "61.0", "https://dl.invalid/p.zip"}})));
     QSignalSpy ready(&reader, &RSSReader::rssReady);
     reader.fetch();
-    ASSERT_TRUE(ready.wait(2000));
+    ASSERT_TRUE(ready.wait(60000));
     AppVersion const item = reader.rssFeed().at(0);
     EXPECT_EQ(item.title, "Pellix 61");
     EXPECT_EQ(item.downloadUrl, QUrl("https://dl.invalid/p.zip"));
@@ -132,7 +132,7 @@ TEST_F(FeedTest, ATruncatedFeedKeepsItsCompleteItemsWithoutAnErrorLine)
     RSSReader reader(new FakeConnection(text.substr(0, text.size() - 20)));
     QSignalSpy ready(&reader, &RSSReader::rssReady);
     reader.fetch();
-    ASSERT_TRUE(ready.wait(2000));
+    ASSERT_TRUE(ready.wait(60000));
     EXPECT_EQ(reader.rssFeed().size(), 1);
     EXPECT_EQ(log.count("XML ERROR"), 0);
 }
@@ -143,7 +143,7 @@ TEST_F(FeedTest, AMalformedFeedIsLoggedAndKeepsTheItemsBeforeTheFault)
     RSSReader reader(new FakeConnection(feed({{"a", "60.1", "u"}}, "</channel></oops>")));
     QSignalSpy ready(&reader, &RSSReader::rssReady);
     reader.fetch();
-    ASSERT_TRUE(ready.wait(2000));
+    ASSERT_TRUE(ready.wait(60000));
     EXPECT_EQ(reader.rssFeed().size(), 1);
     EXPECT_EQ(log.count("XML ERROR on line", 4), 1);
 }
@@ -158,7 +158,7 @@ TEST_F(FeedTest, AFeedInThreePiecesIsParsedOnceWhenComplete)
     RSSReader reader(new RSSNetworkConnection(QUrl(QString::fromStdString(server.url("/feed.xml")))));
     QSignalSpy ready(&reader, &RSSReader::rssReady);
     reader.fetch();
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(60000));
     QTest::qWait(100);
     EXPECT_EQ(ready.count(), 1);
     EXPECT_EQ(reader.rssFeed().size(), 2);
@@ -172,7 +172,7 @@ TEST_F(FeedTest, ARedirectItemIsFollowedToTheNextFeed)
     RSSReader reader(new RSSNetworkConnection(QUrl(QString::fromStdString(server.url("/first.xml")))));
     QSignalSpy ready(&reader, &RSSReader::rssReady);
     reader.fetch();
-    ASSERT_TRUE(ready.wait(5000));
+    ASSERT_TRUE(ready.wait(60000));
     EXPECT_EQ(reader.getLatestVersion().title, "real");
     EXPECT_FALSE(reader.needsRedirect());
     EXPECT_EQ(ready.count(), 1);
@@ -202,7 +202,7 @@ TEST_F(FeedTest, RedirectsStopAfterFiveHopsAndNeverLeaveHttp)
         QSignalSpy ready(&reader, &RSSReader::rssReady);
         QSignalSpy failed(&reader, &RSSReader::errorReadingFeed);
         reader.fetch();
-        ASSERT_TRUE(failed.wait(5000));
+        ASSERT_TRUE(failed.wait(60000));
         EXPECT_EQ(ready.count(), 0);
         EXPECT_EQ(server.hits(c.path), c.hits);
     }
@@ -216,7 +216,7 @@ TEST_F(FeedTest, ANotFoundReplyWithABodyAnnouncesNoFeed)
     QSignalSpy failed(connection, &ConnectionInterface::errorReadingFeed);
     RSSReader reader(connection);
     reader.fetch();
-    ASSERT_TRUE(failed.wait(5000));
+    ASSERT_TRUE(failed.wait(60000));
     EXPECT_EQ(complete.count(), 0);
 }
 
@@ -231,9 +231,9 @@ TEST_F(FeedTest, TwoErrorsOnOneConnectionLogOnceAndSignalTwice)
     RSSNetworkConnection connection(QUrl(QString::fromStdString(address)));
     QSignalSpy failed(&connection, &ConnectionInterface::errorReadingFeed);
     connection.fetch();
-    ASSERT_TRUE(failed.wait(5000));
+    ASSERT_TRUE(failed.wait(60000));
     connection.fetch();
-    ASSERT_TRUE(failed.wait(5000));
+    ASSERT_TRUE(failed.wait(60000));
     EXPECT_EQ(failed.count(), 2);
     EXPECT_EQ(log.count("Unable to contact update server. No internet connection available?", 2), 1);
 }

@@ -276,8 +276,12 @@ void ZarnTovaProject::loadBundle(QString const& path)
         onBinLoadError(loader.getErrorMessages().join(QLatin1Char('\n')));
         return;
     }
-    if (loader.foundWarning())
+    if (loader.foundWarning()) {
         onBinLoadWarning(loader.getWarningMessages().join(QLatin1Char('\n')));
+        // The signal closed the box: nobody read the warning, and the load ends as a cancel does.
+        if (TerminationSignals::requested())
+            return;
+    }
     if (!loader.getRelinkItems().isEmpty())
         offerRelink(loader.getRelinkItems());
     onBinLoaded(path, loader.getProjectRoot());

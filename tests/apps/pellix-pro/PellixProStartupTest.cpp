@@ -1274,51 +1274,88 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
 
 namespace {
 
-// A zip archive as any zip tool stores one empty entry: whole, and newer than the project beside it.
-QByteArray oneEntryZip(QByteArray const& name)
+// The CRC-32 of a zip entry's bytes.
+quint32 zipCrc(QByteArray const& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (char const c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A zip archive as any zip tool stores its entries, in the order given: whole, uncompressed.
+QByteArray storedZip(QList<QPair<QByteArray, QByteArray>> const& entries)
 {
     auto le = [](QByteArray& to, quint32 value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             to.append(char((value >> (8 * i)) & 0xff));
     };
     QByteArray zip;
-    le(zip, 0x04034b50, 4); // local header: version, flags, stored, time, date, crc, sizes, name length
-    for (int field : {20, 0, 0, 0, 0x21})
-        le(zip, quint32(field), 2);
-    le(zip, 0, 4);
-    le(zip, 0, 4);
-    le(zip, 0, 4);
-    le(zip, quint32(name.size()), 2);
-    le(zip, 0, 2);
-    zip += name;
-    int const central = zip.size();
-    le(zip, 0x02014b50, 4);
-    for (int field : {20, 20, 0, 0, 0, 0x21})
-        le(zip, quint32(field), 2);
-    le(zip, 0, 4);
-    le(zip, 0, 4);
-    le(zip, 0, 4);
-    le(zip, quint32(name.size()), 2);
-    for (int field : {0, 0, 0, 0})
-        le(zip, quint32(field), 2);
-    le(zip, 0, 4);
-    le(zip, 0, 4); // the local header's offset
-    zip += name;
-    int const end = zip.size();
+    QByteArray directory;
+    for (auto const& [name, content] : entries) {
+        quint32 const offset = quint32(zip.size());
+        quint32 const crc = zipCrc(content);
+        le(zip, 0x04034b50, 4); // local header: version, flags, stored, time, date, crc, sizes, name length
+        for (int field : {20, 0, 0, 0, 0x21})
+            le(zip, quint32(field), 2);
+        le(zip, crc, 4);
+        le(zip, quint32(content.size()), 4);
+        le(zip, quint32(content.size()), 4);
+        le(zip, quint32(name.size()), 2);
+        le(zip, 0, 2);
+        zip += name;
+        zip += content;
+        le(directory, 0x02014b50, 4);
+        for (int field : {20, 20, 0, 0, 0, 0x21})
+            le(directory, quint32(field), 2);
+        le(directory, crc, 4);
+        le(directory, quint32(content.size()), 4);
+        le(directory, quint32(content.size()), 4);
+        le(directory, quint32(name.size()), 2);
+        for (int field : {0, 0, 0, 0})
+            le(directory, quint32(field), 2);
+        le(directory, 0, 4);
+        le(directory, offset, 4);
+        directory += name;
+    }
+    quint32 const central = quint32(zip.size());
+    zip += directory;
     le(zip, 0x06054b50, 4);
-    for (int field : {0, 0, 1, 1})
+    for (int field : {0, 0, entries.size(), entries.size()})
         le(zip, quint32(field), 2);
-    le(zip, quint32(end - central), 4);
-    le(zip, quint32(central), 4);
+    le(zip, quint32(directory.size()), 4);
+    le(zip, central, 4);
     le(zip, 0, 2);
     return zip;
 }
 
+// A project as saved, whose one sequence holds a gap that ends before it starts: it loads, with a warning.
+QByteArray projectWithABadGap()
+{
+    return storedZip({
+        {"P.plx/index2.xml",
+         "<?xml version=\"1.0\"?>\n<index type=\"bin\" name=\"P\"><children><child id=\"s1\" "
+         "type=\"sequence\" name=\"Sequence 1\"/></children><metadata timeline_version=\"2\">"
+         "<project_settings><timeline_view active_sequence_id=\"\" open_sequence_ids=\"\"/>"
+         "<color_science_version color_science_id=\"3\"/></project_settings></metadata></index>\n"},
+        {"P.plx/s1/index.xml",
+         "<?xml version=\"1.0\"?>\n<index type=\"sequence\" name=\"Sequence 1\"><children><child "
+         "id=\"v1\"/></children><metadata audio_layout=\"0\"/></index>\n"},
+        {"P.plx/s1/v1/index.xml",
+         "<?xml version=\"1.0\"?>\n<index type=\"sequence_track\"><children><child id=\"g1\" "
+         "type=\"slug\" start=\"48\" end=\"24\"/></children><metadata track_type=\"0\" "
+         "track_locked=\"false\"/></index>\n"},
+    });
+}
+
 } // namespace
 
-// SIGTERM while a box of the start is shown (the project given is a pipe, or a killed save left a newer
-// one beside it): the program ends with its normal shut-down, and the box answers nothing for the user.
-// Without a display and on one.
+// SIGTERM while a box of the start is shown (the project given is a pipe, a killed save left a newer one
+// beside it, or the project loads with a warning): the program ends with its normal shut-down, and the box
+// answers nothing for the user. Without a display and on one.
 TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswersNothing)
 {
     PELLIX_SKIP_WINDOW_ON_DISPLAY();
@@ -1334,29 +1371,41 @@ TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswe
             ADD_FAILURE() << "Xvfb cannot be started here";
             continue;
         }
+        enum class Project
+        {
+            Pipe,
+            NewerSave,
+            BadGap
+        };
         struct Case
         {
             char const* box;
-            bool newerSave; // else the project is a pipe
+            Project project;
         };
-        for (Case const c : {Case{"Error Loading Project", false}, Case{"Newer Save Found", true}}) {
+        for (Case const c :
+             {Case{"Error Loading Project", Project::Pipe}, Case{"Newer Save Found", Project::NewerSave},
+              Case{"Warning Loading Project", Project::BadGap}}) {
             SCOPED_TRACE(c.box);
             TemporaryHome home;
             QString const project = home.path() + "/P.plx";
             QString const newer = home.path() + "/.P.plx.saving-0a1b2c3d";
             QByteArray const older = "an older project";
-            if (c.newerSave) {
+            if (c.project == Project::NewerSave) {
                 QFile file(project);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
                 file.write(older);
                 file.close();
                 QFile archive(newer);
                 ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
-                archive.write(oneEntryZip("Project.xml"));
+                archive.write(storedZip({{"Project.xml", QByteArray()}}));
                 archive.close();
                 ASSERT_TRUE(archive.open(QIODevice::ReadWrite));
                 ASSERT_TRUE(archive.setFileTime(QDateTime::currentDateTime().addSecs(60),
                                                 QFileDevice::FileModificationTime));
+            } else if (c.project == Project::BadGap) {
+                QFile file(project);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(projectWithABadGap());
             } else {
                 ASSERT_EQ(::mkfifo(QFile::encodeName(project).constData(), 0600), 0);
             }
@@ -1373,8 +1422,8 @@ TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswe
             ASSERT_TRUE(program.waitForStarted());
             QElapsedTimer waited;
             waited.start();
-            while (readDump(dump).value("modal").toString() != c.box && program.state() == QProcess::Running &&
-                   waited.elapsed() < 120000 * SlowFactor)
+            while (readDump(dump).value("modal").toString() != c.box &&
+                   program.state() == QProcess::Running && waited.elapsed() < 120000 * SlowFactor)
                 program.waitForFinished(100);
             ASSERT_EQ(readDump(dump).value("modal").toString().toStdString(), c.box)
                 << program.readAll().toStdString() << readLog(home.dataFolder()).toStdString();
@@ -1389,7 +1438,17 @@ TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswe
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
             EXPECT_EQ(log.count("Received signal 15"), 1) << log.toStdString();
-            if (c.newerSave) {
+            // Nothing was opened for the user: the project is not the last one opened.
+            QSettings const preferences(home.dataFolder() + "/Preferences/Preferences.ini",
+                                        QSettings::IniFormat);
+            EXPECT_FALSE(preferences.value("project_io/recent_projects").toStringList().contains(project))
+                << preferences.value("project_io/recent_projects").toStringList().join(',').toStdString();
+            if (c.project == Project::BadGap) {
+                QFile file(project);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), projectWithABadGap()) << "the project was written";
+            }
+            if (c.project == Project::NewerSave) {
                 // Neither save was chosen: both stay as they were, for the user's next start.
                 EXPECT_FALSE(log.contains("was left aside")) << log.toStdString();
                 EXPECT_TRUE(QFileInfo::exists(newer));

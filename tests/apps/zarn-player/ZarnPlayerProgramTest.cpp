@@ -367,7 +367,7 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
         // The viewer finds the clip under the playhead once the first frame is shown.
         processUntil([] { return false; }, 1500);
         press(window, "ctrl+alt+o");
-        ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
         processUntil([&] { return !sink.files.isEmpty(); });

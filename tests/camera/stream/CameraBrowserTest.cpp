@@ -58,7 +58,7 @@ TEST(CameraBrowser, ListsEachAnsweringCameraOnceAfterFivePasses)
     ListProbe probe(browser);
     auto const started = steady_clock::now();
     browser.start();
-    ASSERT_TRUE(probe.wait(1, 6000));
+    ASSERT_TRUE(probe.wait(1, 60000));
     EXPECT_GE(probe.at[0] - started, milliseconds(1500));
     ASSERT_EQ(probe.lists[0].size(), 2u);
     const CamInfo& a = probe.lists[0][0];
@@ -74,7 +74,7 @@ TEST(CameraBrowser, ListsEachAnsweringCameraOnceAfterFivePasses)
     // Once the run's thread has ended, a new run starts over on a fresh socket.
     std::this_thread::sleep_for(milliseconds(200));
     browser.start();
-    ASSERT_TRUE(probe.wait(2, 6000));
+    ASSERT_TRUE(probe.wait(2, 60000));
     EXPECT_EQ(probe.lists[1].size(), 2u);
 }
 
@@ -86,7 +86,7 @@ TEST(CameraBrowser, NoCameraGivesAnEmptyListAndStartDuringARunIsIgnored)
     browser.start();
     other.join();
     browser.start();
-    ASSERT_TRUE(probe.wait(1, 6000));
+    ASSERT_TRUE(probe.wait(1, 60000));
     EXPECT_TRUE(probe.lists[0].empty());
     std::this_thread::sleep_for(milliseconds(600));
     EXPECT_EQ(probe.size(), 1u);

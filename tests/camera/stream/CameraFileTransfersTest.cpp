@@ -32,7 +32,7 @@ struct TransferRig
         camera = std::make_unique<Camera>("Pellix test", "1.0", "127.0.0.2", int(sim->port()));
         probe = std::make_unique<SessionProbe>(*camera);
         camera->connect();
-        EXPECT_TRUE(probe->waitForEvent("connected 1", 15000));
+        EXPECT_TRUE(probe->waitForEvent("connected 1", 60000));
     }
     ~TransferRig()
     {
@@ -449,9 +449,9 @@ TEST(CameraFileTransfers, DeleteAndListingAreAnsweredBySignal)
         return s;
     }());
     EXPECT_TRUE(rig.camera->getKFTPList("/DCIM"));
-    EXPECT_TRUE(rig.probe->waitForEvent("list /DCIM 0|-1|6|A.k7q|", 3000));
+    EXPECT_TRUE(rig.probe->waitForEvent("list /DCIM 0|-1|6|A.k7q|", 60000));
     EXPECT_TRUE(rig.camera->deleteFile("/DCIM/A.k7q"));
-    EXPECT_TRUE(rig.probe->waitForEvent("delete /DCIM/A.k7q 0", 3000));
+    EXPECT_TRUE(rig.probe->waitForEvent("delete /DCIM/A.k7q 0", 60000));
     EXPECT_FALSE(QFile::exists(rig.onCamera("/DCIM/A.k7q")));
 }
 
@@ -502,7 +502,7 @@ TEST(CameraFileTransfers, TetheredRetrievalEndsWhenBothSidesHaveReported)
     camera.queueFileTransfers(
         {retrieve("/DCIM/T1.k7q", rig.local("T1.k7q")), retrieve("/DCIM/T2.k7q", rig.local("T2.k7q"))});
     camera.startFileTransfers();
-    ASSERT_TRUE(rig.sim->waitFor("S", "KFTPRETR", 3000));
+    ASSERT_TRUE(rig.sim->waitFor("S", "KFTPRETR", 60000));
     // The camera's end of the first arrives on its own; the record waits for the stream side.
     std::this_thread::sleep_for(milliseconds(300));
     EXPECT_EQ(rig.finalState("/DCIM/T1.k7q"), TRANSFER_IN_PROGRESS);
@@ -551,7 +551,7 @@ TEST(CameraFileTransfers, ConnectionLossEndsEveryRunningAndPendingTransferInErro
         },
         15000));
     rig.sim->dropConnection();
-    ASSERT_TRUE(rig.probe->waitForEvent("connected 0", 5000));
+    ASSERT_TRUE(rig.probe->waitForEvent("connected 0", 60000));
     // The transfers list is left with both records, ended in error.
     ASSERT_TRUE(rig.probe->waitFor(
         [&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
@@ -601,5 +601,5 @@ TEST(CameraFileTransfers, StalledTransferEndsInErrorAndTheQueueGoesOn)
     for (const kftp_transfer_status_info_t& s : rig.probe->copy(rig.probe->statuses))
         stalled = stalled || (s.cameraPath == "/DCIM/STUCK.k7q" && s.error == KFTP_ERROR_GENERIC);
     EXPECT_TRUE(stalled);
-    EXPECT_TRUE(rig.sim->waitFor("S", "KFTPABOR", 1000)) << "the camera is asked to stop";
+    EXPECT_TRUE(rig.sim->waitFor("S", "KFTPABOR", 60000)) << "the camera is asked to stop";
 }

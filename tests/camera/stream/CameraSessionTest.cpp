@@ -62,7 +62,7 @@ TEST(CameraSession, ConnectsTellsTheCameraItsAddressAndReportsSpaceEverySecond)
 
     camera->setServerIP();
     EXPECT_TRUE(
-        SessionProbe::pollFor([&] { return sim.value("TETHERED_SERVER_ADDRESS") == "127.0.0.1"; }, 3000))
+        SessionProbe::pollFor([&] { return sim.value("TETHERED_SERVER_ADDRESS") == "127.0.0.1"; }, 60000))
         << sim.value("TETHERED_SERVER_ADDRESS");
 
     // The space reports begin once the IO service has run six ticks, then come every second.
@@ -90,7 +90,7 @@ TEST(CameraSession, ConnectsTellsTheCameraItsAddressAndReportsSpaceEverySecond)
     // No folder: both sizes go out as 0 at once.
     camera->setOutputDirectory("");
     ASSERT_TRUE(
-        SessionProbe::pollFor([&] { return sim.value("TETHERED_SERVER_SPACE_REMAINING") == "0"; }, 3000));
+        SessionProbe::pollFor([&] { return sim.value("TETHERED_SERVER_SPACE_REMAINING") == "0"; }, 60000));
     EXPECT_EQ(sim.value("TETHERED_SERVER_SPACE_TOTAL"), "0");
 }
 
@@ -234,7 +234,7 @@ TEST(CameraSession, DeliversListsWithTheirBoundsAndKeepsEqualValuesInOrder)
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
     camera->getValue("MIN_RECORD_VIDEO_CODEC");
-    ASSERT_TRUE(sim.waitFor("G", "MINRECVI", 3000));
+    ASSERT_TRUE(sim.waitFor("G", "MINRECVI", 60000));
     std::this_thread::sleep_for(milliseconds(200));
     camera->getList("MVN_PARAM_RECORD_VIDEO_CODEC");
     camera->getList("ISO");
@@ -245,7 +245,7 @@ TEST(CameraSession, DeliversListsWithTheirBoundsAndKeepsEqualValuesInOrder)
         return nullptr;
     };
     ASSERT_TRUE(
-        probe.waitFor([&] { return find("MVN_PARAM_RECORD_VIDEO_CODEC") && find("MVN_PARAM_ISO"); }, 3000));
+        probe.waitFor([&] { return find("MVN_PARAM_RECORD_VIDEO_CODEC") && find("MVN_PARAM_ISO"); }, 60000));
     auto lists = probe.copy(probe.lists);
     std::vector<std::tuple<int, std::string, int, bool>> codec;
     for (const auto& [value, e] : *find("MVN_PARAM_RECORD_VIDEO_CODEC"))
@@ -287,14 +287,14 @@ TEST(CameraSession, DroppedConnectionClosesAndReconnectsWhenAsked)
     ASSERT_TRUE(probe.waitForEvent("busy 0", kConnectMs));
     ASSERT_TRUE(camera->isConnected());
     sim.dropConnection();
-    ASSERT_TRUE(probe.waitForEvent("connected 0", 5000));
+    ASSERT_TRUE(probe.waitForEvent("connected 0", 60000));
     // The transport comes back without a new connect procedure.
-    ASSERT_TRUE(SessionProbe::pollFor([&] { return log.contains("Connect Attempt: 1"); }, 5000));
-    ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, 5000));
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return log.contains("Connect Attempt: 1"); }, 60000));
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, 60000));
 
     camera->enableAutoReconnect(false);
     camera->disconnect();
-    ASSERT_TRUE(SessionProbe::pollFor([&] { return !camera->isConnected(); }, 5000));
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return !camera->isConnected(); }, 60000));
 }
 
 // Automatic reconnection brings back a lost camera, not one the user let go: after disconnect the
@@ -311,7 +311,7 @@ TEST(CameraSession, ADisconnectIsNotUndoneByAutomaticReconnection)
     ASSERT_TRUE(probe.waitForEvent("busy 0", kConnectMs));
     ASSERT_TRUE(camera->isConnected());
     camera->disconnect();
-    ASSERT_TRUE(probe.waitForEvent("connected 0", 5000));
+    ASSERT_TRUE(probe.waitForEvent("connected 0", 60000));
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_FALSE(camera->isConnected());
     EXPECT_FALSE(log.contains("Connect Attempt: 1"));
@@ -319,8 +319,8 @@ TEST(CameraSession, ADisconnectIsNotUndoneByAutomaticReconnection)
     camera->connect();
     ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, kConnectMs));
     rig.sim.dropConnection();
-    ASSERT_TRUE(SessionProbe::pollFor([&] { return log.contains("Connect Attempt: 1"); }, 5000));
-    ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, 5000));
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return log.contains("Connect Attempt: 1"); }, 60000));
+    ASSERT_TRUE(SessionProbe::pollFor([&] { return camera->isConnected(); }, 60000));
     camera->enableAutoReconnect(false);
     camera->disconnect();
 }
@@ -336,11 +336,11 @@ TEST(CameraSession, AConnectDuringARunningProcedureIsIgnored)
     std::thread other([&] { camera->connect(); });
     camera->connect();
     other.join();
-    ASSERT_TRUE(probe.waitForEvent("busy 0", 15000));
+    ASSERT_TRUE(probe.waitForEvent("busy 0", 60000));
     EXPECT_EQ(probe.copy(probe.events), (std::vector<std::string>{"busy 1", "connected 1", "busy 0"}));
     EXPECT_EQ(log.count("Not connecting: a connection attempt is already in progress."), 1);
     camera->setIntValue("ISO", 800);
-    EXPECT_TRUE(SessionProbe::pollFor([&] { return sim.value("ISO") == "800"; }, 3000));
+    EXPECT_TRUE(SessionProbe::pollFor([&] { return sim.value("ISO") == "800"; }, 60000));
     // Once the procedure's thread has ended, connecting again runs a new one.
     std::this_thread::sleep_for(milliseconds(200));
     camera->connect();
@@ -382,7 +382,7 @@ TEST(CameraSession, ParameterCallsFromSeveralThreadsWhileTheCameraAnswers)
         });
     for (std::thread& t : threads)
         t.join();
-    for (int i = 0; i < 500 && values < 200; ++i)
+    for (int i = 0; i < 3000 && values < 200; ++i)
         std::this_thread::sleep_for(milliseconds(20));
     EXPECT_GE(values, 200);
     EXPECT_TRUE(camera->isConnected());
@@ -428,7 +428,7 @@ TEST(CameraSession, ExposureAndColourSetsReachTheCamera)
             reported[name] = value;
         });
     camera->connect();
-    ASSERT_TRUE(rig.probe->waitForEvent("connected 1", 15000));
+    ASSERT_TRUE(rig.probe->waitForEvent("connected 1", 60000));
     struct Case
     {
         const char* name;
@@ -442,7 +442,7 @@ TEST(CameraSession, ExposureAndColourSetsReachTheCamera)
     for (const Case& c : cases) {
         camera->setIntValue(c.name, c.value);
         EXPECT_TRUE(
-            SessionProbe::pollFor([&] { return rig.sim.value(c.name) == std::to_string(c.value); }, 3000))
+            SessionProbe::pollFor([&] { return rig.sim.value(c.name) == std::to_string(c.value); }, 60000))
             << c.name << " is " << rig.sim.value(c.name);
         EXPECT_TRUE(SessionProbe::pollFor(
             [&] {

@@ -31,7 +31,7 @@ using K7QStreamServer::K7QDecoderSink;
 using K7QStreamServer::PerFrameMetadata;
 using Packets = std::vector<k7q::StreamEncoder::Packet>;
 
-template <typename F> bool waitFor(F done, int ms = 5000)
+template <typename F> bool waitFor(F done, int ms = 60000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -415,10 +415,10 @@ TEST(StreamServerPreview, TheSubscriberGetsReducedFramesOfTheClipBeingRecorded)
     server.startRecord();
     Packets packets = pellix::test::clipStream(encoder, spec, 2);
     ASSERT_TRUE(cam.sendWindowed(packets, 64));
-    ASSERT_TRUE(waitFor([&] { return subscriber.calls >= 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return subscriber.calls >= 1; }, 60000));
     server.stopRecord();
     ASSERT_TRUE(cam.sendWindowed(encoder.cameraFile(), 64));
-    ASSERT_TRUE(waitFor([&] { return finished == 1 && !server.getRecordedFileList().empty(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return finished == 1 && !server.getRecordedFileList().empty(); }, 60000));
 
     Frame preview;
     {

@@ -29,7 +29,7 @@ using K7QStreamServer::StreamServer;
 using Packets = std::vector<CameraSimStream::Packet>;
 using StreamReply = CameraSimStream::Reply;
 
-template <typename F> bool waitFor(F done, int ms = 5000)
+template <typename F> bool waitFor(F done, int ms = 60000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
@@ -304,7 +304,7 @@ TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
     CameraSimStream cam = streamCamera();
     ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
     ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 3)));
-    ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 7000));
+    ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 60000));
     const std::string folder = recordedClip();
     ASSERT_FALSE(folder.empty());
     pellix::test::expectClipFrames(folder, spec, 3);

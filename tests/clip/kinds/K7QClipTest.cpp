@@ -1,4 +1,5 @@
 #include "support/K7QFixture.h"
+#include "support/PipeOpenWait.h"
 #include "support/TempDir.h"
 
 #include "audio/ClipExternalAudio.h"
@@ -317,7 +318,12 @@ TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
             sdk->DecodeVideoFrame(0, job);
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    QElapsedTimer stuck;
+    stuck.start();
+    while (pellix::test::threadsWaitingToOpenAPipe() < int(clips.size()) && stuck.elapsed() < 60000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(pellix::test::threadsWaitingToOpenAPipe(), int(clips.size()))
+        << "the reads did not reach their opens";
     // Beside them, a clip without a read and a second object of a stuck one, both let go during the wait.
     RawClip calm = open(makeClip("DEAD/d"));
     RawClip sharing = open(clips.front()->path());

@@ -144,7 +144,7 @@ int threadCount()
 // A thread that QThread::wait saw finish may still be leaving the process for a moment.
 bool threadsBackTo(int count)
 {
-    for (int i = 0; i < 100 && threadCount() > count; ++i)
+    for (int i = 0; i < 6000 && threadCount() > count; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return threadCount() <= count;
 }

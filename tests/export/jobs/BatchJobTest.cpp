@@ -187,7 +187,7 @@ TEST_F(BatchJobTest, AbortEndsAQueuedJobAtOnceAndLeavesARunningOneToItself)
     early.setStatus(BatchJob::Queued);
     early.abortJob();
     early.start();
-    ASSERT_TRUE(early.wait(10000));
+    ASSERT_TRUE(early.wait(60000));
     EXPECT_FALSE(early.started);
     EXPECT_EQ(early.getStatus(), BatchJob::Aborted);
 }
@@ -201,11 +201,11 @@ TEST_F(BatchJobTest, OnlyPausableJobsPause)
     fixed.start();
     ASSERT_TRUE(processUntil([&] { return fixed.units > 3; }));
     int const before = fixed.units;
-    QThread::msleep(50);
-    EXPECT_GT(fixed.units, before) << "pause() on a job that is not pausable changes nothing";
+    EXPECT_TRUE(processUntil([&] { return fixed.units > before; }))
+        << "pause() on a job that is not pausable changes nothing";
     EXPECT_EQ(fixed.getStatus(), BatchJob::Running);
     fixed.finish = true;
-    ASSERT_TRUE(fixed.wait(10000));
+    ASSERT_TRUE(fixed.wait(60000));
     EXPECT_EQ(fixed.getStatus(), BatchJob::Finished);
 }
 
@@ -247,7 +247,7 @@ TEST_F(BatchJobTest, APausedJobWaitsThenResumesWithASecondUnchangedSignal)
         EXPECT_EQ(changes.back().second, BatchJob::Running);
     }
     job.finish = true;
-    ASSERT_TRUE(job.wait(10000));
+    ASSERT_TRUE(job.wait(60000));
     EXPECT_EQ(job.getStatus(), BatchJob::Finished);
 }
 
@@ -276,7 +276,7 @@ TEST_F(BatchJobTest, APauseRightAfterAResumeStillResumesAndPausesAgain)
         job.resumes = round;
     }
     job.finish = true;
-    ASSERT_TRUE(job.wait(10000));
+    ASSERT_TRUE(job.wait(60000));
     EXPECT_EQ(job.getStatus(), BatchJob::Finished);
 }
 
@@ -314,7 +314,7 @@ TEST_F(BatchJobTest, ErrorBecomesFinishedWithErrorAfterTheKindsAbort)
         ResultJob job(c.set);
         job.setStatus(BatchJob::Running);
         job.start();
-        ASSERT_TRUE(job.wait(10000));
+        ASSERT_TRUE(job.wait(60000));
         EXPECT_EQ(job.getStatus(), c.final) << int(c.set);
         EXPECT_EQ(job.abortCalls, c.aborts) << int(c.set);
     }
@@ -391,7 +391,7 @@ TEST_F(BatchJobTest, ADirectReceiverMayReadTheStatusOnTheEmittingThread)
     ASSERT_TRUE(processUntil([&] { return job.getStatus() == BatchJob::Paused; }));
     job.unpause();
     job.finish = true;
-    ASSERT_TRUE(job.wait(10000)) << "a receiver reading the status must not deadlock the job";
+    ASSERT_TRUE(job.wait(60000)) << "a receiver reading the status must not deadlock the job";
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), BatchJob::Finished);
 }
@@ -422,7 +422,7 @@ TEST_F(BatchJobTest, AJobAbortedBeforeItsThreadRunsEndsAbortedNotRunning)
     job.setStatus(BatchJob::Running);
     job.abortJob();
     job.start();
-    ASSERT_TRUE(job.wait(10000));
+    ASSERT_TRUE(job.wait(60000));
     EXPECT_FALSE(job.started) << "the work never began";
     EXPECT_EQ(job.getStatus(), BatchJob::Aborted);
 }

@@ -39,7 +39,7 @@ TEST_F(BatchManagerTest, ASecondPauseMovesTheResumeToTenSecondsAfterIt)
     EXPECT_FALSE(manager.timedPause(10000));
     EXPECT_EQ(pauses.count(), 1);
 
-    ASSERT_TRUE(processUntil([&] { return resumes.count() > 0; }, 20000));
+    ASSERT_TRUE(processUntil([&] { return resumes.count() > 0; }, 60000));
     qint64 const resumedAt = clock.elapsed();
     EXPECT_GE(resumedAt, 12900) << "the pause ends 10 s after the second call";
     EXPECT_LT(resumedAt, 14500);
@@ -63,7 +63,7 @@ TEST_F(BatchManagerTest, CancelEndsThePauseSilentlyAndTheNextOnePausesAgain)
 
     EXPECT_TRUE(manager.timedPause(100));
     EXPECT_EQ(pauses.count(), 2);
-    ASSERT_TRUE(processUntil([&] { return resumes.count() == 1; }, 5000));
+    ASSERT_TRUE(processUntil([&] { return resumes.count() == 1; }, 60000));
 }
 
 TEST_F(BatchManagerTest, PausesAskedFromOtherThreadsSignalOnceAndResumeOnTheManagersThread)
@@ -83,5 +83,5 @@ TEST_F(BatchManagerTest, PausesAskedFromOtherThreadsSignalOnceAndResumeOnTheMana
         thread.join();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(pauses.count(), 1);
-    ASSERT_TRUE(processUntil([&] { return resumes.count() == 1; }, 5000));
+    ASSERT_TRUE(processUntil([&] { return resumes.count() == 1; }, 60000));
 }

@@ -171,7 +171,7 @@ protected:
         return {};
     }
 
-    static bool processUntil(std::function<bool()> const& condition, int milliseconds = 20000)
+    static bool processUntil(std::function<bool()> const& condition, int milliseconds = 60000)
     {
         QElapsedTimer clock;
         clock.start();

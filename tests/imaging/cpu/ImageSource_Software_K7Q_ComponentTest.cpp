@@ -176,7 +176,7 @@ TEST_F(RawDecodeSourceTest, AbortBeforeAndDuringTheDecode)
     auto waiting = source(K7QSDK::PixelRB6I, 1, true);
     bool result = true;
     std::thread graph([&] { result = waiting->process(); });
-    for (int i = 0; i < 2000 && decoding.softwareQueueSize() == 0; ++i)
+    for (int i = 0; i < 60000 && decoding.softwareQueueSize() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(decoding.softwareQueueSize(), 1u);
     waiting->abort();

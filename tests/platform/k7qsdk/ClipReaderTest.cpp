@@ -5,6 +5,7 @@
 #include "k7q/schema.h"
 #include "platform/k7qsdk/writer/Synth.h"
 #include "support/K7QFixture.h"
+#include "support/PipeOpenWait.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -532,8 +533,12 @@ TEST(ClipReader, ShutFilesWaitsForAStuckReadOnlyUpToItsLimit)
         mosaicOf(r, 0, 1, &status);
         readEnded = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!pellix::test::aThreadWaitsToOpenAPipe() && !readEnded &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(readEnded) << "the read should be stuck in its open";
+    ASSERT_TRUE(pellix::test::aThreadWaitsToOpenAPipe()) << "the read did not reach its open";
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(r.shutFiles(std::chrono::milliseconds(100)));

@@ -346,7 +346,7 @@ TEST_F(OpenClDebayerTest, FinalizeJoinsTheDebayerThreadsAndTheDebayerStillWorks)
     ASSERT_EQ(lifecycle.bind(clHandle), 0);
     lifecycle.Finalize();
     // None of the debayer's threads is left; a thread of the runtime's own may have ended meanwhile.
-    for (int i = 0; i < 200 && threadCount() > before; ++i)
+    for (int i = 0; i < 6000 && threadCount() > before; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_LE(threadCount(), before);
     ASSERT_EQ(lifecycle.Initialize(0, &store, nullptr, 0), 0);

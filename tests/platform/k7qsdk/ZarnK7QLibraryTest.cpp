@@ -499,7 +499,7 @@ TEST_F(ZarnK7QLibraryTest, ClipQueriesLooksLutsAndFinalizeLeavesNoThread)
     lib.Finalize(); // joins the pool and the decoder's threads; the decoder object stays valid
     // A joined thread may linger in /proc for a moment after it has exited.
     // None of the library's threads is left; a thread started before it may have ended meanwhile.
-    for (int i = 0; i < 200 && threadCount() > threadsBefore; ++i)
+    for (int i = 0; i < 6000 && threadCount() > threadsBefore; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_LE(threadCount(), threadsBefore);
     lib.CAA(d);

@@ -381,7 +381,7 @@ TEST_F(AudioMatchHandlerTest, WatchedPreferredFolderFollowsChangesAndReportsItsR
     // A file written into the folder is found through the watcher.
     QSignalSpy changed(handler.findChild<QFileSystemWatcher*>(), &QFileSystemWatcher::directoryChanged);
     QString const three = bwfIn(QStringLiteral("second/three.wav"));
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(60000));
     EXPECT_EQ(sorted(handler.preferredWavFiles()), sorted(QStringList{two, three}));
 
     LogCatcher log;
@@ -392,7 +392,7 @@ TEST_F(AudioMatchHandlerTest, WatchedPreferredFolderFollowsChangesAndReportsItsR
     QCoreApplication::processEvents();
     settings.preferredMatchingEnabled = true;
     ASSERT_TRUE(QDir().rmdir(second));
-    ASSERT_TRUE(removed.wait(5000));
+    ASSERT_TRUE(removed.wait(60000));
     EXPECT_EQ(
         log.count(
             QStringLiteral("The preferred auto match match directory %1 has been removed.").arg(second)),

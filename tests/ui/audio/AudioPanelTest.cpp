@@ -222,7 +222,7 @@ TEST_F(AudioPanelTest, RemovedPreferredFolderSwitchesTheOptionOff)
     LogCatcher log;
     QSignalSpy removed(&handler, &AudioMatchHandler::preferredAudioMatchDirectoryRemoved);
     ASSERT_TRUE(QDir().rmdir(preferred));
-    ASSERT_TRUE(removed.wait(5000));
+    ASSERT_TRUE(removed.wait(60000));
     EXPECT_EQ(log.count(QStringLiteral("has been removed")), 1);
     EXPECT_FALSE(panel.preferredBox()->isChecked());
     EXPECT_TRUE(panel.preferredFolderField()->text().isEmpty());

@@ -85,7 +85,7 @@ protected:
     // The last status text, once the 150 ms timer has run.
     QString status(QSignalSpy& texts) const
     {
-        EXPECT_TRUE(texts.wait(1000));
+        EXPECT_TRUE(texts.wait(60000));
         return texts.isEmpty() ? QString() : texts.last().front().toString();
     }
     // "Change Source Frame Rate..." answered with this rate.

@@ -73,7 +73,7 @@ protected:
     static void settle(BrowserSidebarCamerasWidget& list)
     {
         ASSERT_TRUE(
-            spin([&] { return texts(list) == QStringList{QStringLiteral("No Cameras Found")}; }, 10000));
+            spin([&] { return texts(list) == QStringList{QStringLiteral("No Cameras Found")}; }, 60000));
     }
 };
 

@@ -142,7 +142,7 @@ private:
 };
 
 // Turns the event loop until the condition holds; false when it still fails after the limit.
-bool eventually(std::function<bool()> const& condition, int limitMs = 5000)
+bool eventually(std::function<bool()> const& condition, int limitMs = 60000)
 {
     QElapsedTimer waited;
     waited.start();

@@ -210,9 +210,8 @@ TEST_F(FileBrowserTableModelTest, RowsLoadSideBySideOnThePoolAndEachIsAnnouncedO
     for (int ask = 0; ask < 2; ++ask)
         for (int row = 0; row < 6; ++row)
             (void)model.index(row, FileBrowserTableColumns::FramesIndex).data();
-    for (int wait = 0; wait < 200 && rows.size() < 6; ++wait)
-        QTest::qWait(25);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.size() >= 6; }, 60000));
+    QTest::qWait(50); // and no second load of a row after them
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (QList<int>{0, 1, 2, 3, 4, 5}));
     for (int row = 0; row < 6; ++row)

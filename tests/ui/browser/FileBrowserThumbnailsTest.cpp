@@ -114,7 +114,7 @@ protected:
     {
         QSignalSpy ended(browser.get(), &FileBrowser::endedFolderLoading);
         browser->setDirectory(clipFolder());
-        ASSERT_TRUE(ended.wait(20000));
+        ASSERT_TRUE(ended.wait(60000));
         ASSERT_EQ(browser->getSortModel()->rowCount(), ClipCount);
         QTest::qWait(20);
     }

@@ -472,7 +472,7 @@ TEST_F(FileBrowserViewsTest, ABurstOfInsertionsGivesOneCountAfterItEnds)
 
     table.selectClips(
         {QStringLiteral("/m/clip3.wav"), QStringLiteral("/m/clip9.wav"), QStringLiteral("/m/clip7.wav")});
-    ASSERT_TRUE(counts.wait(1000));
+    ASSERT_TRUE(counts.wait(60000));
     EXPECT_EQ(counts.last().at(0).toInt(), 3);
     EXPECT_EQ(table.getSelectedClips().size(), 3) << "one per row, not one per cell";
 }

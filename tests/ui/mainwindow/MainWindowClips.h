@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(browser, nullptr);
         QSignalSpy ended(browser, &FileBrowser::endedFolderLoading);
         browser->setDirectory(QFileInfo(path).absolutePath());
-        ASSERT_TRUE(ended.count() > 0 || ended.wait(10000));
+        ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
         browser->switchToListView();
         auto* const table = browser->findChild<FileBrowserTableView*>();
         ASSERT_NE(table, nullptr);

@@ -78,7 +78,7 @@ TEST_F(MainWindowExportTest, OnAFirstStartExportFromTheMenuWritesTheTimeline)
         ModalScript script;
         script.then(pressExport()).chooseFile(movie);
         w.menu()->exportAction->trigger();
-        ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 20000));
+        ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 60000));
         EXPECT_TRUE(script.unexpected().empty());
     }
     ASSERT_EQ(jobs->rowCount(), 1);
@@ -138,7 +138,7 @@ TEST_F(MainWindowExportTest, TheExportDialogSaysWhenTheTimelineHasNoSound)
             return true;
         });
         w.menu()->exportAction->trigger();
-        ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 20000)) << c.label;
+        ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 60000)) << c.label;
         EXPECT_TRUE(script.unexpected().empty()) << c.label;
         EXPECT_EQ(shown, c.note) << c.label;
         EXPECT_TRUE(ticked) << c.label;

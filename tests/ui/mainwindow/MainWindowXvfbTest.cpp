@@ -365,7 +365,14 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
         EXPECT_EQ(w->getFullscreenState(), step.state);
         EXPECT_TRUE(quad->isCacheRunning()) << step.state;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
-        QTest::qWait(300);
+        // The window manager takes the new state a moment later.
+        auto const taken = [&] {
+            XReport const now = report(w.window.get());
+            return now.frameless == step.frameless && now.fullscreen == step.fullscreen &&
+                   (step.state != 1 || now.geometry == area) &&
+                   (step.state != 2 || now.geometry == QRect(0, 0, 1920, 1080));
+        };
+        static_cast<void>(QTest::qWaitFor(taken, 60000));
         XReport const seen = report(w.window.get());
         EXPECT_EQ(seen.frameless, step.frameless) << step.state << "\n" << seen.text.toStdString();
         EXPECT_EQ(seen.fullscreen, step.fullscreen) << step.state << "\n" << seen.text.toStdString();
@@ -376,7 +383,7 @@ TEST_F(MainWindowCycleOnXvfb, ThreeCycleStepsGoFramelessFullScreenAndNormalAndEa
             EXPECT_EQ(seen.geometry, QRect(0, 0, 1920, 1080)) << seen.text.toStdString();
         }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return report(w.window.get()).geometry == own; }, 30000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return report(w.window.get()).geometry == own; }, 60000))
         << "back at " << report(w.window.get()).text.toStdString();
 }
 

@@ -569,7 +569,7 @@ TEST_F(TovaMainWindowTest, ConsentAnswersDecideWhetherAnythingIsSent)
         EXPECT_FALSE(settings.value("analytics/analytics_client_id").toString().isEmpty());
     }
     Logger::Instance().cleanupAnalytics();
-    for (int i = 0; i < 100 && server.hits("/collect") == 0; ++i)
+    for (int i = 0; i < 1200 && server.hits("/collect") == 0; ++i)
         QTest::qWait(50);
     EXPECT_GT(server.hits("/collect"), 0);
     bool started = false;

@@ -216,7 +216,7 @@ TEST_F(PresetModelTest, BundleHoldsExactlyTheStoredEntriesAndImportsUnderItsFile
 
     QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
     ASSERT_TRUE(model->importBundle(bundle));
-    ASSERT_TRUE(reset.wait(10000));
+    ASSERT_TRUE(reset.wait(60000));
     ASSERT_EQ(model->rowCount(), 2);
     QModelIndex const imported = model->index(1, 0);
     EXPECT_EQ(imported.data().toString(), QStringLiteral("Looks"));

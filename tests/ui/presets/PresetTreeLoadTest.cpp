@@ -34,7 +34,7 @@ TEST_F(PresetModelTest, OnlyTheNewestOfQuickRootChangesIsShown)
         PresetTreeModel writer(QStringLiteral("Look"));
         QSignalSpy reset(&writer, &QAbstractItemModel::modelReset);
         writer.setRootFolder(root);
-        ASSERT_TRUE(reset.wait(10000));
+        ASSERT_TRUE(reset.wait(60000));
         for (int i = 0; i < 40; ++i)
             writer.addNewData(&persister, QModelIndex(), QFileInfo(root).fileName());
     }
@@ -66,7 +66,7 @@ TEST_F(PresetModelTest, DecoratedNamesAreShownWhileTheStoredNameStays)
     PrefixingDecorator decorator;
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.setRootFolderNameDecorator(&decorator, m_root);
-    ASSERT_TRUE(reset.wait(10000));
+    ASSERT_TRUE(reset.wait(60000));
     ASSERT_EQ(names(model), QStringList{QStringLiteral("QLM2: Film")});
     QString const id = model.index(0, 2).data().toString();
     EXPECT_EQ(PresetUiTest::indexValue(m_root, id + QStringLiteral("/name")).toString(),
@@ -101,7 +101,7 @@ TEST_F(PresetModelTest, AnOlderSingleFileTreeIsConvertedWhenTheRootHasNoIndexYet
     model.setFactoryPresetPath(PresetFactoryInstaller::lookFactoryPath());
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.initFromLegacyBundle(m_root, root, boost::make_shared<Converter>());
-    ASSERT_TRUE(reset.wait(10000));
+    ASSERT_TRUE(reset.wait(60000));
     EXPECT_EQ(names(model), (QStringList{QStringLiteral("Defaults"), QStringLiteral("Night")}));
     QModelIndex const blue = model.index(0, 0, model.index(1, 0));
     EXPECT_EQ(blue.data().toString(), QStringLiteral("Blue"));

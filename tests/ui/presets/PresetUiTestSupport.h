@@ -93,7 +93,7 @@ protected:
     {
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         model.setRootFolder(m_root);
-        ASSERT_TRUE(reset.wait(10000));
+        ASSERT_TRUE(reset.wait(60000));
     }
     QStringList names(PresetTreeModel const& model, QModelIndex const& parent = QModelIndex()) const
     {

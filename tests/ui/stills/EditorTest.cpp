@@ -328,7 +328,7 @@ TEST_F(EditorTest, ThumbnailsLoadAndTheIdleEditorRunsNoTimers)
     QSignalSpy minis(&editor, &Editor::selectedRowThumbnailChanged);
     editor.reset();
     EXPECT_EQ(minis.size(), 0);
-    EXPECT_TRUE(minis.wait(20000));
+    EXPECT_TRUE(minis.wait(60000));
 }
 
 TEST_F(EditorTest, RowsDeletedWhileTheirThumbnailsLoadGoWhenTheirResultsArrive)

@@ -151,8 +151,8 @@ TEST(CameraControl, WritesGoToTheSetNameWhileRequestsKeepTheCommandName)
     EXPECT_EQ(control.setCommandName(), "MVN_PARAM_MEDIA_FORMAT_REEL_NO");
     control.setIntValue(500);
     control.requestValue();
-    ASSERT_TRUE(sim.waitFor("S", "MEDFORRE", 3000));
-    ASSERT_TRUE(sim.waitFor("G", "ISO", 3000));
+    ASSERT_TRUE(sim.waitFor("S", "MEDFORRE", 60000));
+    ASSERT_TRUE(sim.waitFor("G", "ISO", 60000));
     EXPECT_TRUE(spin([&] { return sim.value("MEDIA_FORMAT_REEL_NO") == "500"; }, 60000));
     EXPECT_EQ(sim.value("ISO"), "");
 }

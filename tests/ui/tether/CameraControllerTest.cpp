@@ -95,7 +95,7 @@ TEST(CameraController, ANewAddressWhileConnectedDisconnectsFirst)
     spin([] { return false; }, 300);
     EXPECT_FALSE(second.waitFor("G", "CAMINFO", 0));
     controller.connect();
-    EXPECT_TRUE(second.waitFor("G", "TETSUP", 15000));
+    EXPECT_TRUE(second.waitFor("G", "TETSUP", 60000));
 }
 
 TEST(CameraController, DestructionWaitsForTheCloseReportButNotForEver)

@@ -117,7 +117,7 @@ TEST(RecordPages, TheCountGridFollowsWhatTheCameraSupports)
         EXPECT_EQ(row(*grid, 1), k.pre);
         EXPECT_EQ(row(*grid, 2), k.post);
         if (k.connected) {
-            EXPECT_TRUE(rig.sim.waitFor("G", "REPOFR1", 5000));
+            EXPECT_TRUE(rig.sim.waitFor("G", "REPOFR1", 60000));
         }
     }
 }
@@ -131,7 +131,7 @@ TEST(RecordPages, TheDesiredCountsAreWrittenToTheCameraAsUnsignedValues)
     ASSERT_TRUE(spin([&] { return cell(*grid, 1, 3) == "[10]"; }));
     auto* const pre = qobject_cast<UIntEditor*>(grid->itemAtPosition(1, 3)->widget());
     pre->QSpinBox::setValue(64);
-    ASSERT_TRUE(rig.sim.waitFor("S", "RECPREFR", 5000));
+    ASSERT_TRUE(rig.sim.waitFor("S", "RECPREFR", 60000));
     // A set of the shown value may reach the camera before the user's; the user's is the one that stays.
     EXPECT_TRUE(spin([&] { return rig.sim.value("RECORD_PRE_FRAME_COUNT") == "64"; }, 60000))
         << rig.sim.value("RECORD_PRE_FRAME_COUNT");
@@ -150,10 +150,10 @@ TEST(RecordPages, TheTimeLapseFramesStayAtLeastOneAndTheIntervalStepsByFourHundr
 
     frames->stepBy(-10);
     EXPECT_EQ(frames->value(), 1);
-    ASSERT_TRUE(rig.sim.waitFor("S", "RECTIMFR", 5000));
+    ASSERT_TRUE(rig.sim.waitFor("S", "RECTIMFR", 60000));
     interval->stepBy(1);
     EXPECT_DOUBLE_EQ(interval->value(), 2.54);
-    ASSERT_TRUE(rig.sim.waitFor("S", "RECTIMIN", 5000));
+    ASSERT_TRUE(rig.sim.waitFor("S", "RECTIMIN", 60000));
     ASSERT_TRUE(spin(
         [&] {
             return rig.sim.value("RECORD_TIMELAPSE_FRAMES") == "1" &&

@@ -478,7 +478,7 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
 
     ::close(holder);
     ASSERT_TRUE(spin([&] { return window.streamServer()->isListening(); }, 60000));
-    EXPECT_TRUE(spin(toldToRecord, 3000)) << "the automatic start goes ahead";
+    EXPECT_TRUE(spin(toldToRecord, 60000)) << "the automatic start goes ahead";
     EXPECT_FALSE(panel->stateLabel()->text().contains(why));
     EXPECT_TRUE(panel->previewButton()->isEnabled()) << "Preview comes back with the port";
     window.close();

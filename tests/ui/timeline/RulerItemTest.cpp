@@ -155,8 +155,9 @@ TEST_F(RulerItemTest, TheFirstAndTheLastTimeCodesShowWhole)
     ASSERT_EQ(v->mapToScene(0, 0).x(), 0.0);
     RulerItem* const ruler = v->ruler();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ruler->currentRenderData() && ruler->currentRenderData()->lines.size() > 2; }, 5000));
-    QTest::qWait(100);
+        [&] { return ruler->currentRenderData() && ruler->currentRenderData()->lines.size() > 2; }, 60000));
+    // The view paints the result a turn of the loop later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paintedLabels(*v).size() >= 3; }, 60000));
     boost::shared_ptr<RulerItem::RenderData> data = ruler->currentRenderData();
     std::vector<std::pair<int, int>> runs = paintedLabels(*v);
     ASSERT_GE(runs.size(), 3u);

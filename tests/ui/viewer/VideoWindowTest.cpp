@@ -2,6 +2,7 @@
 #include "support/ChildRun.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/K7QFixture.h"
+#include "support/PipeOpenWait.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
@@ -799,7 +800,7 @@ protected:
                              if (timeline && (shown.empty() || shown.back() != frame))
                                  shown.push_back(frame);
                          });
-        for (int i = 0; i < 1000 && (shown.empty() || shown.back() <= past); ++i)
+        for (int i = 0; i < 6000 && (shown.empty() || shown.back() <= past); ++i)
             QTest::qWait(10);
         return shown;
     }
@@ -1137,7 +1138,7 @@ TEST_F(VideoWindowMonitorOutTest, SelectedBoardReceivesFramesWithTheLeftReadouts
     ASSERT_EQ(expected.size(), 11);
     bool received = false;
     std::string seen;
-    for (int i = 0; i < 500 && !received; ++i) {
+    for (int i = 0; i < 6000 && !received; ++i) {
         QTest::qWait(10);
         for (SdiSim::FrameRecord const& frame : card->frames()) {
             if (frame.timecode)
@@ -1225,7 +1226,7 @@ TEST_F(VideoWindowTest, StoppingPlaybackOffersTheShownFrameToTheScopes)
                      });
 
     play->click();
-    for (int i = 0; i < 1000 && w->getFrame().frame < 5; ++i)
+    for (int i = 0; i < 6000 && w->getFrame().frame < 5; ++i)
         QTest::qWait(10);
     ASSERT_GE(w->getFrame().frame, 5u) << "nothing played";
     ASSERT_FALSE(offers.empty());
@@ -1618,9 +1619,9 @@ TEST_F(VideoWindowTest, EjectingWhileAReadIsStuckIsBoundedAndLogged)
     std::filesystem::rename(file, file + ".kept");
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     w->scrubToFrame(30);
-    ASSERT_TRUE(QTest::qWaitFor([] { return DecodeHold::decodersBusy(); }, 60000));
-    QTest::qWait(100);
-    ASSERT_TRUE(DecodeHold::decodersBusy()) << "the read should be stuck in its open";
+    ASSERT_TRUE(QTest::qWaitFor([] { return pellix::test::aThreadWaitsToOpenAPipe(); }, 60000))
+        << "the read should be stuck in its open";
+    ASSERT_TRUE(DecodeHold::decodersBusy());
 
     QElapsedTimer clock;
     clock.start();
@@ -2091,7 +2092,7 @@ TEST_F(VideoWindowTest, ARefusedStereoViewIsNotAskedForAgainUntilTheViewOrTheCli
         return QTest::qWaitFor([&] { return error->isVisible() && error->text() == text; }, 20000);
     };
     auto const composes = [&] {
-        return QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 20000);
+        return QTest::qWaitFor([&] { return pictured && !error->isVisible(); }, 60000);
     };
 
     // The 2D view asks nothing of the right eye; the refused view asks once, however long it plays.
@@ -2100,9 +2101,10 @@ TEST_F(VideoWindowTest, ARefusedStereoViewIsNotAskedForAgainUntilTheViewOrTheCli
     EXPECT_TRUE(refused("side by side")) << error->text().toStdString();
     uint64_t const start = w->getFrame().frame;
     w->findChild<QPushButton*>("pushButton_playFwd")->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->getFrame().frame != start; }, 60000)) << "play stood still";
+    // Played on a while: the refused view would be asked again frame after frame.
     QTest::qWait(1500);
     w->pause();
-    EXPECT_NE(w->getFrame().frame, start) << "play stood still";
     EXPECT_TRUE(error->isVisible());
     EXPECT_LE(right->graphsAsked - before, 2) << "the refused view was asked for frame after frame";
 

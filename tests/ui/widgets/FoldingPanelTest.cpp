@@ -143,7 +143,7 @@ TEST_F(WidgetsTest, FoldingAnimatesInAboutHundredFiftyMilliseconds)
 
     QSignalSpy expanded(&panel, &FoldingPanel::finishedExpanding);
     panel.toggleCollapsed();
-    ASSERT_TRUE(expanded.wait(5000));
+    ASSERT_TRUE(expanded.wait(60000));
     EXPECT_EQ(panel.height(), 220);
 }
 

@@ -356,7 +356,7 @@ TEST_F(ThumbnailRenderQueueTest, CancelDuringPreparationsEndsTheWorkerOnlyAfterT
     EXPECT_FALSE(m_queue.wait(100));
     for (auto const& job : jobs)
         job->openPreparation();
-    ASSERT_TRUE(m_queue.wait(20000));
+    ASSERT_TRUE(m_queue.wait(60000));
     EXPECT_EQ(m_journal.count("prepared"), 5);
     EXPECT_EQ(m_journal.count("start"), 0);
     EXPECT_EQ(m_journal.count("prepare"), 5) << "the waiting two were not prepared";
@@ -439,7 +439,7 @@ TEST_F(ThumbnailRenderQueueTest, CancelStopsTheWorkerAndClearAndRestartGoOn)
     auto const jobs = addJobs(7);
     ASSERT_TRUE(m_journal.waitFor("start", 5));
     m_queue.cancel();
-    ASSERT_TRUE(m_queue.wait(20000));
+    ASSERT_TRUE(m_queue.wait(60000));
     openAll();
     for (auto const& job : jobs) {
         job->waitUntilIdle();

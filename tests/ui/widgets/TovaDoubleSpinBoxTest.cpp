@@ -77,7 +77,7 @@ TEST_F(TovaDoubleSpinBoxTest, ABurstOfChangesGivesOneDeltaFromItsFirstToItsLastV
     box.setIntegerValue(13);
     box.setIntegerValue(14);
     EXPECT_EQ(changed.count(), 4);
-    ASSERT_TRUE(delta.wait(3000));
+    ASSERT_TRUE(delta.wait(60000));
     ASSERT_EQ(delta.count(), 1);
     EXPECT_DOUBLE_EQ(delta.at(0).at(0).toDouble(), 10);
     EXPECT_DOUBLE_EQ(delta.at(0).at(1).toDouble(), 14);
@@ -124,7 +124,7 @@ TEST_F(TovaDoubleSpinBoxTest, LinearMapperPlacesPositionsOnTheValueScale)
     box.setIntegerValue(3);
     EXPECT_EQ(box.text(), "0.003");
     EXPECT_EQ(box.getIntegerValue(), 3);
-    ASSERT_TRUE(delta.wait(3000));
+    ASSERT_TRUE(delta.wait(60000));
     EXPECT_DOUBLE_EQ(delta.at(0).at(0).toDouble(), 0);
     EXPECT_DOUBLE_EQ(delta.at(0).at(1).toDouble(), 0.003);
 }

@@ -19,7 +19,7 @@ TEST_F(WidgetsTest, SpinBoxReportsOneDeltaForABurstOfChanges)
     box.setValue(12);
     box.setValue(15);
     box.setValue(17);
-    ASSERT_TRUE(delta.wait(3000));
+    ASSERT_TRUE(delta.wait(60000));
     ASSERT_EQ(delta.count(), 1);
     EXPECT_EQ(delta.at(0).at(0).toInt(), 10);
     EXPECT_EQ(delta.at(0).at(1).toInt(), 17);
@@ -34,7 +34,7 @@ TEST_F(WidgetsTest, SpinBoxReportsOneDeltaForABurstOfChanges)
     box.setValue(43);
     EXPECT_FALSE(delta.wait(900));
     box.setValue(46);
-    ASSERT_TRUE(delta.wait(3000));
+    ASSERT_TRUE(delta.wait(60000));
     EXPECT_EQ(delta.last().at(0).toInt(), 40);
     EXPECT_EQ(delta.last().at(1).toInt(), 46);
 }

@@ -284,7 +284,13 @@ TEST_F(WidgetsTest, TheFolderDialogsSideBarShowsItsNamesWhole)
         auto* const dialog = qobject_cast<QFileDialog*>(widget);
         if (!dialog)
             return false;
-        QTest::qWait(100);
+        // The dialog fills its side bar of places once it is shown.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto* const shown = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+                return shown && shown->model() && shown->model()->rowCount() > 0;
+            },
+            60000));
         auto* const sideBar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
         EXPECT_TRUE(sideBar);
         if (sideBar) {

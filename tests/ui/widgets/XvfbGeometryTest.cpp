@@ -66,8 +66,11 @@ TEST_F(WidgetsTest, XvfbWorkspaceGeometry)
         EXPECT_LE(std::abs(initial[i] - wanted[i] * scale), 1.0) << i;
     }
     window.leftDock()->setCollapsed(true);
-    QCoreApplication::processEvents();
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.leftDock()->width() == 16 && window.leftToRightSplitter()->sizes().value(0) == 16;
+        },
+        60000));
 
     // Left collapsed to its bar; the right bar stays at the window edge, the bottom bar at the bottom.
     EXPECT_EQ(window.leftDock()->width(), 16);

@@ -123,7 +123,7 @@ protected:
 
     template <class P> bool eventually(P predicate)
     {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!predicate()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

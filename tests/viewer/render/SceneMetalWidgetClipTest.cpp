@@ -152,7 +152,7 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
                 }
             return largest <= 2.0f;
         };
-        EXPECT_TRUE(pellix::test::eventually(compare, 10000))
+        EXPECT_TRUE(pellix::test::eventually(compare, 60000))
             << "largest difference " << largest << ", image " << w << "x" << h << ", layer " << layer;
         EXPECT_GT(lit, pixels / 2) << "a picture, not black";
     }

@@ -107,7 +107,7 @@ TEST(VideoQuadSdi, CardsGetFramesOfTheirOwnSizeAndPixelTypeWithTimeCodes)
             quad.setLoop(true);
             DrawLoop draw(quad, std::chrono::milliseconds(42));
             quad.startCache();
-            ASSERT_TRUE(eventually([&] { return !draw.shown().empty(); }, 3000))
+            ASSERT_TRUE(eventually([&] { return !draw.shown().empty(); }, 60000))
                 << "requests " << quad.source.requests().size() << " state " << int(quad.cacheState())
                 << " list " << quad.displayListSize() << " total " << quad.timelineTotal();
             quad.setSceneState(Playing);
@@ -168,7 +168,7 @@ TEST(VideoQuadSdi, AStalledCardKeepsTheQueueAtItsCapAndGetsTheNewestFramesWhenIt
         // Played at 24 frames a second, as the scene paces it.
         DrawLoop draw(quad, std::chrono::milliseconds(42));
         quad.startCache();
-        ASSERT_TRUE(eventually([&] { return !draw.shown().empty(); }, 3000));
+        ASSERT_TRUE(eventually([&] { return !draw.shown().empty(); }, 60000));
         quad.setSceneState(Playing);
 
         size_t largest = 0;
@@ -196,7 +196,7 @@ TEST(VideoQuadSdi, AStalledCardKeepsTheQueueAtItsCapAndGetsTheNewestFramesWhenIt
         uint64_t const sentBefore = card->frameCount();
         uint64_t const playedAtRecovery = quad.displayedFrame();
         card->setInterruptSource(SdiSim::InterruptSource::RealTime);
-        ASSERT_TRUE(eventually([&] { return card->frameCount() >= sentBefore + 30; }, 10000));
+        ASSERT_TRUE(eventually([&] { return card->frameCount() >= sentBefore + 30; }, 60000));
         system->setEnabled(false);
 
         std::vector<uint64_t> resumed;

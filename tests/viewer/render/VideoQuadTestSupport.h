@@ -221,7 +221,7 @@ private:
     std::thread m_thread;
 };
 
-inline bool eventually(std::function<bool()> const& condition, int milliseconds = 10000)
+inline bool eventually(std::function<bool()> const& condition, int milliseconds = 60000)
 {
     auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {

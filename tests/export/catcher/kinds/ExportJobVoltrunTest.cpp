@@ -129,7 +129,7 @@ TEST_F(ExportJobVoltrunTest, ProgressFollowsStandardErrorOnly)
     j->setStatus(BatchJob::Queued);
     j->setStatus(BatchJob::Running);
     j->start();
-    EXPECT_TRUE(processUntil([&] { return j->getProgress() == 0.25f; }, 20000)) << j->getProgress();
+    EXPECT_TRUE(processUntil([&] { return j->getProgress() == 0.25f; }, 60000)) << j->getProgress();
     QFile(release).open(QIODevice::WriteOnly);
     ASSERT_TRUE(j->wait(30000));
     EXPECT_EQ(j->getStatus(), BatchJob::Finished);

@@ -7,6 +7,7 @@
 #include "export/formats/ExportPresetWriter.h"
 #include "support/FailingDisk.h"
 #include "support/PinnedCpus.h"
+#include "support/PipeOpenWait.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -641,8 +642,7 @@ TEST_F(VoltrunRenderEndTest, ASigtermThatTheRenderCannotTakeEndsTheProcessWithin
     pid_t const pid = startRenderer(args, log);
     ASSERT_GT(pid, 0);
     // Blocked in its open of the pipe, the render is stuck.
-    QString const wchan = QStringLiteral("/proc/%1/wchan").arg(pid);
-    auto const blocked = [&] { return readAll(wchan).trimmed() == "wait_for_partner"; };
+    auto const blocked = [&] { return pellix::test::aThreadWaitsToOpenAPipe(pid); };
     auto const waitedFor = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!blocked() && std::chrono::steady_clock::now() < waitedFor)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

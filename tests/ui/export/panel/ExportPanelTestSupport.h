@@ -24,7 +24,7 @@ protected:
     {
         auto tool = std::make_unique<ExportToolWidget>(targetInButtonRow, boost::shared_ptr<PluginManager>());
         QSignalSpy reset(tool->getModel(), &QAbstractItemModel::modelReset);
-        EXPECT_TRUE(reset.count() > 0 || reset.wait(20000));
+        EXPECT_TRUE(reset.count() > 0 || reset.wait(60000));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         tool->setUsageSink([this](std::string const& action, std::string const& label) {

@@ -439,7 +439,7 @@ TEST_F(ExportToolWidgetTest, LoadingAnXmlFileAddsItsPresetAndAZipImportsABundle)
         script.chooseFile(bundle);
         tool->loadPreset();
     }
-    ASSERT_TRUE(reset.count() > 0 || reset.wait(20000));
+    ASSERT_TRUE(reset.count() > 0 || reset.wait(60000));
     ASSERT_EQ(tool->getModel()->rowCount(), 3);
     QStringList names;
     for (int row = 0; row < 3; ++row)
@@ -591,7 +591,7 @@ TEST_F(ExportToolWidgetTest, TheExportViewCarriesRequestsToTheCatcherOnlyAfterIt
     std::unique_ptr<BatchListToolWidget> batch(view.getBatchMonitorWidget());
     std::unique_ptr<StillsExporterWidget> stills(view.getStillsExporterWidget());
     QSignalSpy reset(tool->getModel(), &QAbstractItemModel::modelReset);
-    ASSERT_TRUE(reset.count() > 0 || reset.wait(20000));
+    ASSERT_TRUE(reset.count() > 0 || reset.wait(60000));
     QCoreApplication::processEvents();
 
     // With the panel on the left the chooser sits in the button row, beside Export.

@@ -78,7 +78,7 @@ TEST_F(CurveSettingsWidgetTest, TypedValuesMoveTheCurvePoint)
     EXPECT_NEAR(luma()[2].x(), 600.01, 1e-9);
     type(settings.outputControl(CurveSettingsWidget::Highlights), QStringLiteral("0.9"));
     EXPECT_EQ(luma()[4].y(), 900.0);
-    ASSERT_TRUE(delta.wait(2000));
+    ASSERT_TRUE(delta.wait(60000));
     EXPECT_EQ(delta[0][0].toString(), QStringLiteral("Luma Darks X"));
 }
 

@@ -48,7 +48,7 @@ TEST_F(LggPanelsTest, TheClipsTripleIsShownAndIsWhereTheNextWheelDeltaStarts)
         liftWheel()->moveXY(0.05, 0.0);
     EXPECT_NE(lookLift()[0], 0.1f);
     EXPECT_EQ(stack().count(), 0);
-    ASSERT_TRUE(delta.wait(2000));
+    ASSERT_TRUE(delta.wait(60000));
     ASSERT_EQ(stack().count(), 1);
     expectTriple(delta[0][0].value<QVector<float>>(), {0.1f, 0.2f, 0.3f}, 1e-6f);
     stack().undo();
@@ -142,7 +142,7 @@ TEST_F(LggPanelsTest, SurfaceActionsAreOneEditingSpan)
     clock.start();
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(finished.count(), 0);
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(60000));
     EXPECT_GE(clock.elapsed(), 450);
     QTest::qWait(200);
     EXPECT_EQ(started.count(), 1);

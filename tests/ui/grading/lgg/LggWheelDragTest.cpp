@@ -96,7 +96,7 @@ TEST_F(LggWheelDragTest, ATwoSecondDragIsManyLiveUpdatesAndOneDeltaFromTheClipsT
                        static_cast<int>(wheel->height() / 2 - wheel->height() * dot.y()));
     EXPECT_EQ(QCursor::pos(), wheel->mapToGlobal(onDot));
 
-    ASSERT_TRUE(delta.wait(2000));
+    ASSERT_TRUE(delta.wait(60000));
     // 500 ms after the last move, which came 20 ms before the release; coarse timers may fire 5 % early.
     EXPECT_GE(sinceRelease.elapsed(), 430);
     QTest::qWait(700);

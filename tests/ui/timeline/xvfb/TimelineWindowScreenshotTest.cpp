@@ -114,23 +114,29 @@ TEST_F(TimelineWindowScreenshotTest, TwoTabsShowHeadersRulerThumbnailsAndThePlay
     while ((slug->tileSet()->empty() || slug->tileSet()->tiles().size() < 6) && waited.elapsed() < 60000)
         QTest::qWait(50);
     ASSERT_FALSE(slug->tileSet()->empty());
-    QTest::qWait(200);
 
-    QImage const shot = window.screen()->grabWindow(window.winId()).toImage();
-    ASSERT_FALSE(shot.isNull());
-    shot.save(QString::fromStdString(dir.file("timeline.png")));
-
-    // The header column with its labels, the ruler's ticks, the slug with its pictures.
+    // The header column with its labels, the ruler's ticks, the slug with its pictures. The window paints
+    // the tiles a moment after they came: the screen is grabbed until it shows them.
     TimelineControlView* const headers = window.currentView()->getControlView();
     QRect const headerRect(headers->mapTo(&window, QPoint(0, 0)), headers->size());
-    EXPECT_GT(colours(shot, headerRect.adjusted(0, 0, 0, -headerRect.height() / 2)), 3);
-    EXPECT_EQ(headers->trackItems().front()->label(), QStringLiteral("V1"));
     QPoint const viewOrigin = view->viewport()->mapTo(&window, QPoint(0, 0));
     QRect const ruler(viewOrigin, QSize(view->viewport()->width(), 18));
+    QRect const slugRect = view->mapFromScene(slug->sceneBoundingRect())
+                               .boundingRect()
+                               .translated(viewOrigin)
+                               .intersected(QRect(viewOrigin, view->viewport()->size()));
+    QImage shot;
+    auto const painted = [&] {
+        shot = window.screen()->grabWindow(window.winId()).toImage();
+        return !shot.isNull() && colours(shot, slugRect) > 20;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(painted, 60000)) << "the slug's pictures were never painted";
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QString::fromStdString(dir.file("timeline.png")));
+    EXPECT_GT(colours(shot, headerRect.adjusted(0, 0, 0, -headerRect.height() / 2)), 3);
+    EXPECT_EQ(headers->trackItems().front()->label(), QStringLiteral("V1"));
     EXPECT_GT(colours(shot, ruler), 2);
-    QRect const slugRect =
-        view->mapFromScene(slug->sceneBoundingRect()).boundingRect().translated(viewOrigin);
-    EXPECT_GT(colours(shot, slugRect.intersected(QRect(viewOrigin, view->viewport()->size()))), 20);
+    EXPECT_GT(colours(shot, slugRect), 20);
 
     // The orange play-head at frame 10.
     QPoint const head = view->mapFromScene(QPointF(view->scale().mapToView(10), 60)) + viewOrigin;

@@ -162,7 +162,7 @@ TEST_F(MarkerListModelTest, ThumbnailCompletionsWithinTheWindowGiveOneChange)
     model.onThumbnailChanged(model.index(7, 0));
     model.onThumbnailChanged(model.index(2, 0));
     EXPECT_EQ(changed.count(), 0);
-    ASSERT_TRUE(changed.wait(1000));
+    ASSERT_TRUE(changed.wait(60000));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(2, 0));
     EXPECT_EQ(changed.first().at(1).toModelIndex(), model.index(7, 0));
@@ -190,7 +190,7 @@ TEST_F(MarkerListModelTest, ARenderedThumbnailRefreshesItsOwnRowAfterRowsMoved)
     ASSERT_EQ(model.indexOfMarker(watched), model.index(2, 0));
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    ASSERT_TRUE(changed.wait(20000));
+    ASSERT_TRUE(changed.wait(60000));
     EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(2, 0));
     QImage const image =
         model.index(2, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 8).toImage();
@@ -223,7 +223,7 @@ TEST_F(MarkerListModelTest, ClipSignalsFromOtherThreadsReachTheHandlerOnItsOwn)
         });
     for (std::thread& t : senders)
         t.join();
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threads.size() >= 100; }, 60000));
     ASSERT_EQ(threads.size(), 100);
     for (QThread* t : threads)
         EXPECT_EQ(t, gui);

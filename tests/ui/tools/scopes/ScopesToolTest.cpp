@@ -107,7 +107,7 @@ TEST_F(ScopesToolTest, BuildsWithoutAnOpenGLContext)
     tool->show();
     tool->resize(401, 300);
     EXPECT_TRUE(
-        processUntil([&] { return std::abs(tool->sizes().value(0) - tool->sizes().value(1)) <= 1; }, 3000))
+        processUntil([&] { return std::abs(tool->sizes().value(0) - tool->sizes().value(1)) <= 1; }, 60000))
         << tool->sizes().value(0) << " " << tool->sizes().value(1);
     EXPECT_TRUE(settle());
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-// Past the spin boxes' delta delay of 500 ms.
+// Past the spin boxes' delta delay of 500 ms: the time a case waits to see that nothing more comes.
 constexpr int AfterDeltaMs = 650;
 
 class Stereo3dWidgetTest : public ToolsTest
@@ -80,7 +80,7 @@ TEST_F(Stereo3dWidgetTest, TypedOddValuesRoundAwayFromZeroAndHalveIntoTheClip)
         EXPECT_EQ(clip->getHorizontalConvergence(), c.pixels) << c.typed;
         EXPECT_GE(changed.count(), 1);
 
-        QTest::qWait(AfterDeltaMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() > 0; }, 60000)) << c.typed;
         ASSERT_EQ(stack().count(), 1) << c.typed;
         EXPECT_EQ(stack().text(0), QStringLiteral("Horizontal Convergence"));
         stack().undo();
@@ -132,7 +132,7 @@ TEST_F(Stereo3dWidgetTest, ARefusedTypedValueReturnsAndNeverReachesTheClip)
     Stereo3dWidget widget;
     widget.setClip(clip);
     type(widget.horizontalSpinBox(), QStringLiteral("20"));
-    QTest::qWait(AfterDeltaMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() > 0; }, 60000));
     ASSERT_EQ(stack().count(), 1);
     EXPECT_EQ(clip->getHorizontalConvergence(), 10);
 
@@ -152,7 +152,7 @@ TEST_F(Stereo3dWidgetTest, LoadingAClipTakesItsConvergenceAsTheLastAcceptedValue
     Stereo3dWidget widget;
     widget.setClip(first);
     type(widget.horizontalSpinBox(), QStringLiteral("20"));
-    QTest::qWait(AfterDeltaMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() > 0; }, 60000));
 
     widget.setClip(second);
     EXPECT_EQ(widget.horizontalSpinBox()->value(), 6);
@@ -185,7 +185,7 @@ TEST_F(Stereo3dWidgetTest, ADragIsOneEntryAndUndoPushesNothing)
     slider->setSliderDown(false);
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(finished.count(), 1);
-    QTest::qWait(AfterDeltaMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() > 0; }, 60000));
     ASSERT_EQ(stack().count(), 1);
 
     stack().undo();
@@ -208,7 +208,7 @@ TEST_F(Stereo3dWidgetTest, AnUndoneCommandOfAClipNotShownChangesOnlyThatClip)
     Stereo3dWidget widget;
     widget.setClip(first);
     type(widget.verticalSpinBox(), QStringLiteral("4"));
-    QTest::qWait(AfterDeltaMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stack().count() > 0; }, 60000));
     ASSERT_EQ(stack().count(), 1);
     widget.setClip(second);
     stack().undo();
