@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace K7QStreamServer {
 
@@ -176,8 +177,14 @@ K7QSink::Status K7QDecoderSink::addImageHeader(char* block, unsigned long length
         if (skipCount < kSkipLimit)
             return Ok;
         Logger::Instance().log(11, "Skip count exceeded.  Skip count = %d.", skipCount);
+        // The idle decode thread holds the lock for a moment every 20 ms to look at its flags; only a
+        // decode step holds it longer, and that one is marked busy. So wait out the moment, never a decode.
         boost::unique_lock<boost::mutex> guard(decodeMutex, boost::try_to_lock);
-        if (busy || !guard.owns_lock())
+        while (!guard.owns_lock() && !busy) {
+            std::this_thread::yield();
+            guard.try_lock();
+        }
+        if (!guard.owns_lock())
             return Ok;
         resetJob(__LINE__);
         skipCount = 0;

@@ -102,6 +102,12 @@ public:
     std::string creativeLutPath() const;
     bool tmxDecodingAllowed() const { return tmxDecoding; }
     boost::shared_ptr<DecodeJob> currentJob() const { return job; }
+    // For tests: the decode thread has taken every wake and is not decoding.
+    bool decoderIdle() const
+    {
+        boost::lock_guard<boost::mutex> guard(decodeMutex);
+        return !wakeRequested && !busy;
+    }
 
 private:
     void doDecode();

@@ -157,14 +157,16 @@ TEST_F(DecoderSinkTest, WithoutASubscriberNoBufferIsTakenAndEvery21stHeaderLogsT
 
 TEST_F(DecoderSinkTest, OneFrameInTwentyTwoIsCollectedAndTheTwentyFirstSkipResetsTheJob)
 {
-    // The decode thread stays in the slot with the first frame, so the job is busy for the whole count; a
-    // decode that finished early would free it and start the count over.
+    // Only a reset frees a job, so it stays full for the whole count. The idle decode thread takes its lock
+    // for a moment every 20 ms: the 21st header resets the job whenever that moment falls. A decoder still
+    // on the first frame would leave the job alone, so the count starts once it has looked at it.
     subscriber.hold = true;
     subscribe();
     manualFrame(4096, 7);
     const auto job = sink->currentJob();
     ASSERT_TRUE(job->inputBuffer);
     EXPECT_TRUE(job->complete);
+    ASSERT_TRUE(waitFor([&] { return sink->decoderIdle(); }));
     const void* first = job->inputBuffer.get();
     for (int i = 0; i < 20; ++i)
         manualFrame(4096, 8);
