@@ -58,6 +58,34 @@ namespace {
 
 namespace fs = boost::filesystem;
 
+// The stream port held as another program holds it, until released or destroyed.
+class HeldStreamPort
+{
+public:
+    HeldStreamPort() : m_fd(::socket(AF_INET, SOCK_DGRAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(1113);
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            release();
+    }
+    ~HeldStreamPort() { release(); }
+    HeldStreamPort(HeldStreamPort const&) = delete;
+    HeldStreamPort& operator=(HeldStreamPort const&) = delete;
+
+    bool held() const { return m_fd >= 0; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
 struct TetherWindowTest : ::testing::Test
 {
     pellix::test::TempDir settingsDir;
@@ -414,12 +442,8 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
 {
     pellix::test::TempDir output;
     store("output_dir", QString::fromStdString(output.path()));
-    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(1113);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    HeldStreamPort holder;
+    ASSERT_TRUE(holder.held());
     CameraSimScenario scenario = cameraOnControlPort();
     scenario.values["PRIMARY_STORAGE"] = "1";
     scenario.values["RECORD_MODE"] = "0";
@@ -476,7 +500,7 @@ TEST_F(TetherWindowTest, WhileAnotherProgramHoldsTheStreamPortTheCameraIsNotTold
     EXPECT_FALSE(toldToRecord());
     EXPECT_FALSE(panel->isRecording());
 
-    ::close(holder);
+    holder.release();
     ASSERT_TRUE(spin([&] { return window.streamServer()->isListening(); }, 60000));
     EXPECT_TRUE(spin(toldToRecord, 60000)) << "the automatic start goes ahead";
     EXPECT_FALSE(panel->stateLabel()->text().contains(why));
@@ -623,17 +647,8 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
     if (qgetenv("PELLIX_TETHER_WORDS").isEmpty())
         GTEST_SKIP() << "only run on the private display";
     SessionLogOnFailure sessionLog;
-    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(1113);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    struct CloseHolder
-    {
-        int fd;
-        ~CloseHolder() { ::close(fd); }
-    } closeHolder{holder};
+    HeldStreamPort holder;
+    ASSERT_TRUE(holder.held());
 
     TetherWindow window;
     window.resize(940, 720);
@@ -857,17 +872,8 @@ TEST_F(TetherWindowTest, OpensInsideTheScreenWithEveryControlWhole)
         window.close();
     }
 
-    const int holder = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(holder, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(1113);
-    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    struct CloseHolder
-    {
-        int fd;
-        ~CloseHolder() { ::close(fd); }
-    } closeHolder{holder};
+    HeldStreamPort holder;
+    ASSERT_TRUE(holder.held());
     TetherWindow window;
     const QLabel* const state = window.controlPanel()->stateLabel();
     const QString reason =
