@@ -29,6 +29,8 @@ packages=(
   x11-utils xdotool openbox
   # the notification test runs a session bus of its own
   dbus-daemon
+  # the pinned-CPU cases count a running program's OpenCL driver threads from its stacks
+  gdb
   # runs render script lines as a farm queue in the renderer tests (the same command spreads over ssh hosts)
   parallel
 )
