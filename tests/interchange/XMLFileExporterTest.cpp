@@ -76,13 +76,16 @@ TEST_F(XMLFileExporterTest, RatesAreLookedUpByValue)
         char const* display;
     };
     const Row rows[] = {
-        {24000, 1001, "24", "TRUE", "NDF"},  {24, 1, "24", "FALSE", "NDF"},
-        {25000, 1000, "25", "FALSE", "NDF"}, {25, 1, "25", "FALSE", "NDF"},
-        {30000, 1001, "30", "TRUE", "DF"},   {60000, 2002, "30", "TRUE", "DF"},
-        {30000, 1000, "30", "FALSE", "NDF"}, {50, 1, "50", "FALSE", "NDF"},
-        {2997, 50, "60", "TRUE", "NDF"},     {60, 1, "60", "FALSE", "NDF"},
-        {24000, 1000, "24", "FALSE", "NDF"}, {48, 1, "24", "FALSE", "NDF"},
-        {0, 0, "24", "FALSE", "NDF"},        {60000, 1001, "60", "TRUE", "NDF"},
+        {24000, 1001, "24", "TRUE", "NDF"},   {24, 1, "24", "FALSE", "NDF"},
+        {25000, 1000, "25", "FALSE", "NDF"},  {25, 1, "25", "FALSE", "NDF"},
+        {30000, 1001, "30", "TRUE", "DF"},    {60000, 2002, "30", "TRUE", "DF"},
+        {30000, 1000, "30", "FALSE", "NDF"},  {50, 1, "50", "FALSE", "NDF"},
+        {2997, 50, "60", "TRUE", "NDF"},      {60, 1, "60", "FALSE", "NDF"},
+        {24000, 1000, "24", "FALSE", "NDF"},  {48, 1, "48", "FALSE", "NDF"},
+        {0, 0, "24", "FALSE", "NDF"},         {60000, 1001, "60", "TRUE", "NDF"},
+        {48000, 1001, "48", "TRUE", "NDF"},   {100, 1, "100", "FALSE", "NDF"},
+        {120000, 1001, "120", "TRUE", "NDF"}, {120000, 1000, "120", "FALSE", "NDF"},
+        {72000, 1001, "72", "TRUE", "NDF"},   {2997, 125, "24", "TRUE", "NDF"},
     };
     QDomDocument doc;
     for (Row const& row : rows) {
