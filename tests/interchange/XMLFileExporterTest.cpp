@@ -125,6 +125,38 @@ TEST_F(XMLFileExporterTest, ASixtyThousandOver1001TimelineIsTimebase60Ntsc)
     EXPECT_EQ(textOf(files[0].firstChildElement("timecode"), "displayformat"), "NDF");
 }
 
+// A rate the document cannot state is not written as another: nothing is written, an earlier file at the
+// path stays, and the refusal names the timeline or clip and its rate. A clip-less timeline has no rate of
+// its own and is written at 24.
+TEST_F(XMLFileExporterTest, ARateTheDocumentCannotStateIsRefused)
+{
+    struct Case
+    {
+        std::uint64_t numerator;
+        std::uint64_t denominator;
+        char const* said;
+    };
+    const Case cases[] = {{25, 2, "runs at 12.5 frames per second"},
+                          {2398, 100, "runs at 23.98 frames per second"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.said);
+        auto timeline = exportTimeline(QStringLiteral("Odd"), 1, 0);
+        auto clip = mediaClip(QStringLiteral("m/A001_C001_0101AB_001.K7Q"), 100);
+        clip->rate = rateOf(c.numerator, c.denominator);
+        place(*timeline, 0, clip, 0);
+        const QString path = tree.write(QStringLiteral("earlier.xml"), "earlier");
+        XMLFileExporter exporter({timeline}, {});
+        EXPECT_FALSE(exporter.save(path));
+        EXPECT_TRUE(exporter.refusal().contains(QLatin1String(c.said))) << exporter.refusal().toStdString();
+        EXPECT_TRUE(exporter.refusal().startsWith(QStringLiteral("\"Odd\"")))
+            << exporter.refusal().toStdString();
+        EXPECT_EQ(readFileBytes(path), QByteArray("earlier"));
+    }
+    XMLFileExporter black({exportTimeline(QStringLiteral("Black"), 1, 0)}, {});
+    EXPECT_TRUE(black.save(tree.path(QStringLiteral("black.xml"))));
+    EXPECT_TRUE(black.refusal().isEmpty());
+}
+
 TEST_F(XMLFileExporterTest, SequencesAreNumberedAndListTheirTracks)
 {
     auto first = exportTimeline("One", 3, 2);
