@@ -403,7 +403,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                                        utf8(entry.recordInTimecode).constData(),
                                        utf8(entry.isSlug ? QStringLiteral("BL") : entry.name).constData());
                 // An event left out is not placed anywhere: its own note says so.
-                if (entry.isSlug || audio || !placements[size_t(i)].skip)
+                if (!placements[size_t(i)].skip)
                     m_importNotes.append(
                         QStringLiteral("%1: its record in %2 overlaps the event before it; it is "
                                        "placed %3 frames later, after it.")
