@@ -26,8 +26,19 @@ EDLFileExporter::EDLFileExporter(boost::shared_ptr<TIMELINE::TimeLine_Core> sequ
 
 bool EDLFileExporter::save(QString const& path)
 {
+    m_refusal.clear();
     if (!m_sequence)
         return false;
+    // Labels above 98 frames per second, or at an odd rate above 30, are no time code any reader counts.
+    int const rounded = TimeCode::roundedRate(rate());
+    if (rounded > 98 || (rounded > 30 && rounded % 2 != 0)) {
+        m_refusal =
+            QStringLiteral("\"%1\" runs at %2 frames per second, which the time codes of an EDL cannot "
+                           "count: they hold at most 98 frames a second, and an even number above 30. "
+                           "Nothing was written.")
+                .arg(m_sequence->getName(), rateText(double(rate())));
+        return false;
+    }
     AtomicSaveFile file(path);
     if (!file.open())
         return false;
@@ -36,6 +47,10 @@ bool EDLFileExporter::save(QString const& path)
         out.setCodec("UTF-8");
         out << "TITLE: " << m_sequence->getName() << '\n';
         out << "FCM: NON-DROP FRAME\n";
+        // Above 30 frames per second labels may count frames or frame pairs; a list whose frame numbers all
+        // happen to stay below 30 would read as pairs at twice its length.
+        if (rounded > 30)
+            out << "* FRAME COUNT: SINGLE FRAMES\n";
         out << '\n';
         if (TIMELINE::TrackPtr const track = m_sequence->getTrack(0)) {
             // Empty space becomes black events, so that a reader laying events end to end keeps every cut.

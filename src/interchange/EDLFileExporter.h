@@ -48,6 +48,7 @@ public:
 
     // Written whole or not at all, as UTF-8; false when the file could not be written.
     bool save(QString const& path) override;
+    QString refusal() const override { return m_refusal; }
     // `frames` is the length the event holds on the record side; a trimmed outgoing clip holds fewer
     // frames than its slug.
     void createEditLine(QTextStream& out, std::uint64_t eventNumber,
@@ -67,6 +68,7 @@ private:
     ExportTimeCode m_timecodeType = ExportTimeCode::Absolute;
     ExportTimeCodeInterpretation m_interpretation = ExportTimeCodeInterpretation::Inclusive;
     ExportReelName m_reelNameType = ExportReelName::SixteenChar;
+    QString m_refusal;
 };
 
 } // namespace fileexport

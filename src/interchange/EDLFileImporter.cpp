@@ -167,6 +167,11 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
         processFrameCountMode(line);
     } else if (startsWith(line, QLatin1String("*fcm:"))) {
         // A commented-out mode line changes nothing.
+    } else if (startsWith(line, QLatin1String("* FRAME COUNT:"))) {
+        // Our own lists above 30 frames per second say how their labels count.
+        const QString count = valueAfter(line, QStringLiteral("* FRAME COUNT:")).toUpper();
+        singleFramesStated = singleFramesStated || count.startsWith(QLatin1String("SINGLE"));
+        framePairsStated = framePairsStated || count.startsWith(QLatin1String("PAIR"));
     } else if (!line.isEmpty() && line.at(0) >= QLatin1Char('0') && line.at(0) <= QLatin1Char('9')) {
         inEdit = true;
         if (!processMainEditLine(line, lineNumber))
@@ -280,7 +285,10 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
                                    .arg(event, kind));
             return false;
         }
-        // The second line of a key pair: the edit stored under this number stays open.
+        // The second line of a key pair: the edit stored under this number stays open, with its background.
+        if (kind == QLatin1String("K"))
+            notes.append(
+                QStringLiteral("%1: a key; it is left out and only its background comes in.").arg(event));
         return true;
     }
     entry->sourceInTimecode = fields[n - 4];
@@ -313,6 +321,12 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
             edits.erase(outgoing);
         currentRole = Incoming;
         edits[Key(number, Incoming)] = entry;
+        const QString what =
+            kind == QLatin1String("D") ? QStringLiteral("dissolve") : QStringLiteral("wipe %1").arg(kind);
+        notes.append(QStringLiteral("%1: the %2 of %3 frames became a cut at its start, %4.")
+                         .arg(event, what)
+                         .arg(length)
+                         .arg(entry->recordInTimecode));
         return true;
     }
     currentRole = Cut;
@@ -378,15 +392,20 @@ void EDLFileImporter::setBaseName(QString const& name, int edit, int role)
 
 void EDLFileImporter::markFrameLabels()
 {
-    // Frame pairs never count past 29: a label beyond it counts single frames, and so does the whole list.
-    bool labels = false;
+    // Frame pairs never count past 29: a label beyond it counts single frames, and so does the whole list,
+    // unless the list says how it counts. A list with neither such a label nor a "." reads either way.
+    bool single = singleFramesStated;
+    bool marked = single || framePairsStated;
     for (auto const& [key, entry] : edits)
         for (QString const* label : {&entry->sourceInTimecode, &entry->sourceOutTimecode,
-                                     &entry->recordInTimecode, &entry->recordOutTimecode})
-            labels = labels || framesOf(*label) > 29;
-    if (labels)
-        for (auto const& [key, entry] : edits)
-            entry->frameLabels = true;
+                                     &entry->recordInTimecode, &entry->recordOutTimecode}) {
+            single = single || (!framePairsStated && framesOf(*label) > 29);
+            marked = marked || single || label->contains(QLatin1Char('.'));
+        }
+    for (auto const& [key, entry] : edits) {
+        entry->frameLabels = single;
+        entry->framePairsAssumed = !marked;
+    }
 }
 
 void EDLFileImporter::joinSoundToPicture()

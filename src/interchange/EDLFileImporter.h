@@ -51,6 +51,9 @@ private:
     bool dropFrame = false;
     // A mode line was read: records then count as it says.
     bool modeStated = false;
+    // A "* FRAME COUNT:" line said the labels count single frames (true) or frame pairs.
+    bool singleFramesStated = false;
+    bool framePairsStated = false;
     int currentEdit = 0;
     int currentRole = Cut;
     std::map<Key, boost::shared_ptr<EditEntry>> edits;

@@ -35,6 +35,8 @@ struct EditEntry
     QString rightName;
     bool isSlug = false;
     bool isTransition = false;
+    // A transition's alignment as the file writes it ("center", "start", "end-black", ...).
+    QString transitionAlignment;
     bool is3d = false;
     bool useTimecodes = false;
     std::int64_t sourceIn = 0;
@@ -50,6 +52,9 @@ struct EditEntry
     bool recordDropFrame = false;
     // Above 30 frames per second the list's labels count single frames (a label ";50"), not frame pairs.
     bool frameLabels = false;
+    // Nothing in the list says how its labels count: no "." and no frame above 29. It is read in frame
+    // pairs, which halves a list counted in single frames above 30 frames per second.
+    bool framePairsAssumed = false;
     // The edit's channels name sound as well as picture: the clip's own audio comes with it.
     bool withAudio = false;
     // An edit list's event number, -1 where the list has none; messages name the event by it.

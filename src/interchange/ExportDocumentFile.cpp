@@ -16,6 +16,16 @@ QString frameLabel(TimeCode const& code)
            QLatin1Char(':') + two(frame);
 }
 
+QString rateText(double fps)
+{
+    QString text = QString::number(fps, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
 namespace {
 
 bool allowedInXml(uint code)

@@ -34,6 +34,9 @@ QString withoutForbiddenXmlCharacters(QString const& text);
 // 30 frames per second, single frames counted (frame pair 25 and field 1 is frame 51).
 QString frameLabel(TimeCode const& code);
 
+// A frame rate as editors write it: to a thousandth at most, without trailing zeros (59.94, 23.976, 25).
+QString rateText(double fps);
+
 // Writes the text as UTF-8 through a temporary file that replaces the file at the path only when all of
 // it was written, so a failure keeps the previous file.
 DocumentSaveResult saveDocumentText(QString const& path, QString const& text);

@@ -11,6 +11,9 @@ public:
     virtual ~FileExporter() = default;
     // False when the document could not be written; an existing file at the path is then kept as it was.
     virtual bool save(QString const& path) = 0;
+    // Why the last save wrote nothing when the document cannot hold what it was given (a frame rate the
+    // format has no words for); empty when it was written or could not be opened.
+    virtual QString refusal() const { return QString(); }
 };
 
 } // namespace fileexport

@@ -13,6 +13,16 @@ QString FileExporterOpenException::subject() const
     return QStringLiteral("File Exporter Open Error");
 }
 
+QString FileExporterRefusedException::message() const
+{
+    return QStringLiteral("File Exporter Error: %1 was not written.\n\n%2").arg(m_path, m_reason);
+}
+
+QString FileExporterRefusedException::subject() const
+{
+    return QStringLiteral("File Exporter Error");
+}
+
 QString FileExporterWriteException::message() const
 {
     return QStringLiteral("File Exporter Error: %1 at line %2").arg(m_text, QString::number(m_line));

@@ -25,6 +25,21 @@ private:
     QString m_path;
 };
 
+// The document cannot hold what it was given; nothing was written.
+class FileExporterRefusedException : public FileExporterException
+{
+public:
+    FileExporterRefusedException(QString const& path, QString const& reason) : m_path(path), m_reason(reason)
+    {
+    }
+    QString message() const override;
+    QString subject() const override;
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
 class FileExporterWriteException : public FileExporterException
 {
 public:

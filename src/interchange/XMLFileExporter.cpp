@@ -14,35 +14,35 @@
 #include <QDomImplementation>
 #include <QUrl>
 
+#include <cmath>
 #include <cstring>
 
 namespace fileexport {
 
 namespace {
 
+// An xmeml rate: a whole timebase, at 1000/1001 of it when `ntsc`; timebase 0 for a rate the format
+// cannot state.
 struct RateRow
 {
-    std::uint64_t numerator;
-    std::uint64_t denominator;
     int timebase;
     bool ntsc;
-};
-
-// Rows in lowest terms; rates are looked up by value, so 25000/1000 finds 25/1.
-constexpr RateRow rateRows[] = {
-    {24000, 1001, 24, true}, {24, 1, 24, false},      {25, 1, 25, false},
-    {30000, 1001, 30, true}, {30, 1, 30, false},      {50, 1, 50, false},
-    {2997, 50, 60, true},    {60000, 1001, 60, true}, {60, 1, 60, false},
 };
 
 RateRow rateRow(TOVA::framerate_t const& rate)
 {
     const ReducedRate reduced = reducedRate(rate.numerator, rate.denominator);
-    for (RateRow const& row : rateRows) {
-        if (reduced.is(row.numerator, row.denominator))
-            return row;
-    }
-    return RateRow{0, 0, 24, false};
+    // A timeline without clips has no rate of its own; its lengths count at the default 24.
+    if (reduced.denominator == 0)
+        return RateRow{24, false};
+    if (reduced.denominator == 1)
+        return reduced.numerator <= 1000000 ? RateRow{int(reduced.numerator), false} : RateRow{0, false};
+    // 1000/1001 rates, and the decimals cameras write for them (59.94 is 2997/50).
+    const double fps = double(reduced.numerator) / double(reduced.denominator);
+    const double timebase = std::round(fps * 1001.0 / 1000.0);
+    if (timebase >= 1.0 && timebase <= 1000000.0 && std::fabs(fps - timebase * 1000.0 / 1001.0) <= fps * 2e-5)
+        return RateRow{int(timebase), true};
+    return RateRow{0, false};
 }
 
 constexpr zarn::os::OSType finalCutSignature = zarn::os::fourCharCode("KeyG");
@@ -110,6 +110,7 @@ bool XMLFileExporter::save(QString const& path)
     m_clipItemCounter = 0;
     m_sequenceCounter = 0;
     m_timelineRates.clear();
+    m_refusal.clear();
     for (TimelinePtr const& sequence : m_sequences)
         root.appendChild(convertTimelineToSequenceNode(doc, sequence));
     for (LazyClipPtr const& item : m_binItems) {
@@ -123,6 +124,11 @@ bool XMLFileExporter::save(QString const& path)
         } else if (const ClipPtr clip = item->getClip()) {
             root.appendChild(createClipNode(doc, clip, item->getName()));
         }
+    }
+    // A rate written as another would stretch every length read back; nothing is written instead.
+    if (!m_refusal.isEmpty()) {
+        Logger::Instance().log(Logger::LevelCaution, "XML export: %s", m_refusal.toUtf8().constData());
+        return false;
     }
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + doc.toString(4);
     if (saveDocumentText(path, text) != DocumentSaveResult::Saved)
@@ -141,7 +147,7 @@ QDomElement XMLFileExporter::convertTimelineToSequenceNode(QDomDocument& doc, Ti
     sequence.appendChild(makeTextNode(doc, QStringLiteral("updatebehavior"), QStringLiteral("replaceoradd")));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("name"), timeline->getName()));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(timeline->Total())));
-    sequence.appendChild(createRateNode(doc, rate));
+    sequence.appendChild(rateNode(doc, rate, timeline->getName()));
     sequence.appendChild(createTimecodeNode(doc, rate, 0));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("in"), -1));
     sequence.appendChild(makeTextNode(doc, QStringLiteral("out"), -1));
@@ -222,6 +228,19 @@ QDomElement XMLFileExporter::createClipitemNode(QDomDocument& doc, SlugPtr slug,
     return element;
 }
 
+QDomElement XMLFileExporter::rateNode(QDomDocument& doc, TOVA::framerate_t& rate, QString const& owner)
+{
+    if (rateRow(rate).timebase == 0 && m_refusal.isEmpty())
+        m_refusal =
+            QStringLiteral("\"%1\" runs at %2 frames per second, which an xmeml document cannot state: "
+                           "its rates are whole numbers of frames per second, or such a number times "
+                           "1000/1001. Nothing was written.")
+                .arg(owner,
+                     rateText(rate.denominator == 0 ? 0.0
+                                                    : double(rate.numerator) / double(rate.denominator)));
+    return createRateNode(doc, rate);
+}
+
 QDomElement XMLFileExporter::createRateNode(QDomDocument& doc, TOVA::framerate_t& rate)
 {
     const RateRow row = rateRow(rate);
@@ -260,7 +279,7 @@ QDomElement XMLFileExporter::createSampleCharacteristicsNode(QDomDocument& doc, 
     element.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
     element.appendChild(makeTextNode(doc, QStringLiteral("pixelaspectratio"), QStringLiteral("square")));
     element.appendChild(makeTextNode(doc, QStringLiteral("fielddominance"), QStringLiteral("none")));
-    element.appendChild(createRateNode(doc, rate));
+    element.appendChild(rateNode(doc, rate, timeline->getName()));
     return element;
 }
 

@@ -62,7 +62,9 @@ public:
     void setColorCompatible(bool on);
     void setFcpXmlVersion(int version);
 
+    // Refuses, writing nothing, a document holding a frame rate the format cannot state.
     bool save(QString const& path) override;
+    QString refusal() const override { return m_refusal; }
 
     // The paths of the project documents a running Final Cut Pro has open.
     static QList<QString> requestFCPProjectList();
@@ -108,6 +110,9 @@ public:
     static QDomElement createValueEntryNode(QDomDocument& doc, int value, QString const& text);
 
 private:
+    // The rate element of `owner` (a timeline or clip, named in the refusal), noting a rate that cannot
+    // be written.
+    QDomElement rateNode(QDomDocument& doc, TOVA::framerate_t& rate, QString const& owner);
     QString mediaFileName(TOVA::Clip const& clip, ClipPtr const& key) const;
 
     QList<TimelinePtr> m_sequences;
@@ -127,6 +132,7 @@ private:
     bool m_colorCompatible = false;
     std::map<QString, QString> m_fileTable;
     TimelineRates m_timelineRates;
+    QString m_refusal;
 };
 
 } // namespace fileexport

@@ -122,7 +122,7 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
         baseName + QLatin1Char(' ') + QStringLiteral("%1").arg(m_clipItemCounter++, 4, 10, QLatin1Char('0'));
     element.setAttribute(QStringLiteral("id"), getFullClipId(*slug));
     element.appendChild(makeTextNode(doc, QStringLiteral("name"), name.isEmpty() ? generatedName : name));
-    element.appendChild(createRateNode(doc, rate));
+    element.appendChild(rateNode(doc, rate, clip ? clip->name() : baseName));
     if (clip) {
         element.appendChild(createIdElement(doc, *clip));
         if (m_useQuicktimes) {
@@ -283,7 +283,7 @@ QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
     TOVA::framerate_t rate = clip->frame_rate_ex();
     file.appendChild(makeTextNode(doc, QStringLiteral("name"), fileName));
     file.appendChild(makeTextNode(doc, QStringLiteral("pathurl"), url));
-    file.appendChild(createRateNode(doc, rate));
+    file.appendChild(rateNode(doc, rate, clip->name()));
     file.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip->frame_count())));
     file.appendChild(createFileTimecodeNode(doc, clip));
     file.appendChild(createFileMediaNode(doc, clip));
@@ -310,7 +310,7 @@ QDomElement XMLFileExporter::createFileTimecodeNode(QDomDocument& doc, ClipPtr c
     clip->getAbsoluteTimeCode(code, frame);
     TOVA::framerate_t rate = clip->frame_rate_ex();
     QDomElement element = doc.createElement(QStringLiteral("timecode"));
-    element.appendChild(createRateNode(doc, rate));
+    element.appendChild(rateNode(doc, rate, clip->name()));
     // The clip's time code is counted without dropping labels at every rate: it is written as the non-drop
     // label it is, so that a reader counts it back to the same frame.
     const QString label = frameLabel(code);

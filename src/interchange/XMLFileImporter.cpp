@@ -16,6 +16,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -347,10 +348,12 @@ void XMLFileImporter::parseTrackElement(QDomElement const& element, EditEntrySeq
             auto entry = boost::make_shared<EditEntry>();
             track.entries.append(entry);
             entryList.append(entry);
-            if (tag == QLatin1String("clipitem"))
+            if (tag == QLatin1String("clipitem")) {
                 parseClipitemElement(child, *entry, links);
-            else
+                fillRemappedRecord(child, *entry);
+            } else {
                 parseTransitionitemElement(child, *entry);
+            }
         } else if (tag == QLatin1String("enabled")) {
             if (child.firstChild().nodeValue() != QLatin1String("TRUE"))
                 track.disabled = true;
@@ -362,6 +365,11 @@ void XMLFileImporter::parseTransitionitemElement(QDomElement const& element, Edi
 {
     readInteger(element, QStringLiteral("start"), 0, entry.recordIn);
     readInteger(element, QStringLiteral("end"), INT_MAX, entry.recordOut);
+    QString text;
+    if (textChild(element, QStringLiteral("alignment"), text))
+        entry.transitionAlignment = text.trimmed().toLower();
+    entry.name =
+        parseTextElement(element.firstChildElement(QStringLiteral("effect")), QStringLiteral("name"));
     entry.file = createFile(element.attribute(QStringLiteral("id")));
     entry.isSlug = false;
     entry.isTransition = true;
@@ -385,9 +393,83 @@ void XMLFileImporter::compensateForTransitions(EditEntrySequenceTrack& track)
             entry.recordIn = items[i - 1]->recordIn;
         if (entry.recordOut == -1 && i + 1 < items.size())
             entry.recordOut = items[i + 1]->recordOut;
-        if (!entry.isTransition)
-            track.entries.append(items[i]);
     }
+    // Only cuts come in: each transition cuts from the clip before it to the clip after it.
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items[i]->isTransition)
+            continue;
+        auto const clipAt = [&](int at) {
+            return at >= 0 && at < items.size() && !items[at]->isTransition ? items[at].get() : nullptr;
+        };
+        const QString cut = cutAtEditPoint(*items[i], clipAt(i - 1), clipAt(i + 1));
+        if (!cut.isEmpty())
+            itemNotes[items[i].get()].append(cut);
+    }
+    for (auto const& item : items) {
+        const auto said = itemNotes.find(item.get());
+        if (said != itemNotes.end())
+            notes += said->second;
+        if (!item->isTransition && disabledItems.count(item.get()) == 0)
+            track.entries.append(item);
+    }
+}
+
+QString XMLFileImporter::cutAtEditPoint(EditEntry& transition, EditEntry* outgoing, EditEntry* incoming)
+{
+    // The edit point: a centred transition's middle, a start- or end-aligned one's start or end.
+    const std::int64_t start = transition.recordIn;
+    const std::int64_t end = transition.recordOut;
+    if (start < 0 || end < start || end == INT_MAX)
+        return QString();
+    const QString& alignment = transition.transitionAlignment;
+    const std::int64_t edit = alignment.startsWith(QLatin1String("start")) ? start
+                              : alignment.startsWith(QLatin1String("end")) ? end
+                                                                           : start + (end - start) / 2;
+    if (outgoing && outgoing->recordIn >= 0 && outgoing->recordOut > edit && edit > outgoing->recordIn) {
+        outgoing->recordOut = std::int32_t(edit);
+        outgoing->sourceOut =
+            std::min(outgoing->sourceOut, outgoing->sourceIn + (edit - outgoing->recordIn) - 1);
+    }
+    if (incoming && incoming->recordIn >= 0 && incoming->recordIn < edit) {
+        incoming->sourceIn += edit - incoming->recordIn;
+        incoming->recordIn = std::int32_t(edit);
+    }
+    const QString what = transition.name.isEmpty()
+                             ? QStringLiteral("a transition")
+                             : QStringLiteral("the transition \"%1\"").arg(transition.name);
+    return QStringLiteral("Frames %1 to %2: %3 became a cut at frame %4%5.")
+        .arg(start)
+        .arg(end)
+        .arg(what)
+        .arg(edit)
+        .arg(incoming ? QStringLiteral(", to %1").arg(incoming->name) : QString());
+}
+
+void XMLFileImporter::fillRemappedRecord(QDomElement const& element, EditEntry& entry)
+{
+    // A time remap changes the clip's speed, which a timeline slug does not hold: the clip plays at its own
+    // speed for its whole record, so that no black is left after it and the next cut keeps its place.
+    QString speed;
+    for (QDomElement filter = element.firstChildElement(QStringLiteral("filter")); !filter.isNull();
+         filter = filter.nextSiblingElement(QStringLiteral("filter"))) {
+        const QDomElement effect = filter.firstChildElement(QStringLiteral("effect"));
+        if (parseTextElement(effect, QStringLiteral("effectid")).trimmed() != QLatin1String("timeremap"))
+            continue;
+        speed = QStringLiteral("a time remap");
+        forEachChild(effect, QStringLiteral("parameter"), [&](QDomElement const& parameter) {
+            if (parseTextElement(parameter, QStringLiteral("parameterid")).trimmed() ==
+                QLatin1String("speed"))
+                speed = QStringLiteral("a time remap to %1 %")
+                            .arg(parseTextElement(parameter, QStringLiteral("value")).trimmed());
+        });
+    }
+    if (speed.isEmpty() || speed == QStringLiteral("a time remap to 100 %"))
+        return;
+    if (entry.recordIn >= 0 && entry.recordOut > entry.recordIn && entry.recordOut != INT_MAX)
+        entry.sourceOut = entry.sourceIn + (entry.recordOut - entry.recordIn) - 1;
+    itemNotes[&entry].append(QStringLiteral("Clip item %1 (%2): %3 was not applied; it plays at the clip's "
+                                            "own speed for its record length.")
+                                 .arg(entry.editId, entry.name, speed));
 }
 
 void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry& entry, LinkTable* links)
@@ -409,12 +491,10 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
     readInteger(element, QStringLiteral("end"), INT_MAX, entry.recordOut);
     if (textChild(element, QStringLiteral("name"), text))
         entry.name = clipItemName(text);
-    // A timeline slug has no enabled state of its own: the user is told which item plays that did not.
-    if (textChild(element, QStringLiteral("enabled"), text) &&
-        text.trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-        Logger::Instance().log(Logger::LevelCaution,
-                               "XML - clip item %s (%s) is disabled in the file and is imported enabled",
-                               entry.editId.toUtf8().constData(), entry.name.toUtf8().constData());
+    // A timeline slug has no enabled state of its own: a disabled item, unseen in the file's sequence, is
+    // left out of its track and named.
+    const bool disabled = textChild(element, QStringLiteral("enabled"), text) &&
+                          text.trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0;
     forEachChild(element, QStringLiteral("marker"), [&](QDomElement const& marker) {
         const long frame = parseTextElement(marker, QStringLiteral("in")).toInt();
         entry.markers.append(
@@ -450,6 +530,14 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
         });
         if (used)
             group.release(); // the sequence owns it now
+    }
+    if (disabled && links) {
+        disabledItems.insert(&entry);
+        Logger::Instance().log(Logger::LevelCaution, "XML - clip item %s (%s) is disabled and left out",
+                               entry.editId.toUtf8().constData(), entry.name.toUtf8().constData());
+        itemNotes[&entry].append(QStringLiteral("Clip item %1 (%2): disabled in the file; it is left out and "
+                                                "its place stays empty.")
+                                     .arg(entry.editId, entry.name));
     }
     const QDomElement media = element.firstChildElement(QStringLiteral("media"));
     for (QString const& kind : {QStringLiteral("video"), QStringLiteral("audio")}) {

@@ -3,6 +3,7 @@
 #include "interchange/FileImporter.h"
 
 #include <map>
+#include <set>
 
 class QDomDocument;
 class QDomElement;
@@ -22,6 +23,7 @@ public:
     EditEntryList getEditEntryList() const override;
     EditEntryProject getEditEntryProject() const override;
     bool isSequenceOnly() const override { return false; }
+    QStringList importNotes() const override { return notes; }
 
 private:
     typedef std::map<QString, SlugGroup*> LinkTable;
@@ -39,6 +41,8 @@ private:
     void parseTransitionitemElement(QDomElement const& element, EditEntry& entry);
     void compensateForTransitions();
     void compensateForTransitions(EditEntrySequenceTrack& track);
+    QString cutAtEditPoint(EditEntry& transition, EditEntry* outgoing, EditEntry* incoming);
+    void fillRemappedRecord(QDomElement const& element, EditEntry& entry);
 
     void parseClipitemElement(QDomElement const& element, EditEntry& entry, LinkTable* links);
     void parseLoggingInfoElement(QDomElement const& element, EditEntry& entry);
@@ -59,6 +63,12 @@ private:
     QList<boost::shared_ptr<EditEntrySequence>> sequences;
     boost::shared_ptr<EditEntryBin> rootBin;
     std::map<QString, boost::shared_ptr<ImporterFileResource>> files;
+    // Items the file marks disabled: they are left out of their tracks.
+    std::set<EditEntry const*> disabledItems;
+    // What the import changed of each item, said in track order once the tracks are cut.
+    std::map<EditEntry const*, QStringList> itemNotes;
+    // What the import changed or left out, one line each, for the closing message.
+    QStringList notes;
     Progress const& progress;
 };
 

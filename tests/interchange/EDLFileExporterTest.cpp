@@ -216,13 +216,15 @@ TEST(EDLFileExporterTest, FastRatesStillSayNonDropFrame)
     EDLFileExporter exporter(timeline);
     const QStringList lines = linesOf(exporter, tree);
     EXPECT_EQ(lines.value(1), QStringLiteral("FCM: NON-DROP FRAME"));
+    // Which count the labels use is said: without it a list whose frames all stay below 30 reads as pairs.
+    EXPECT_EQ(lines.value(2), QStringLiteral("* FRAME COUNT: SINGLE FRAMES"));
     // One label form under the mode line: ":" throughout, single frames counted at 59.94 (frame 59 of a clip
     // from 00:00:57:00 is 00:00:57:59), black between the clips too.
-    EXPECT_EQ(lines.value(3).toStdString(),
+    EXPECT_EQ(lines.value(4).toStdString(),
               "001 A                V\tC\t00:00:57:00 00:00:57:59 00:00:00:00 00:00:01:00");
-    EXPECT_EQ(lines.value(6).toStdString(),
+    EXPECT_EQ(lines.value(7).toStdString(),
               "002 BL               V\tC\t00:00:00:00 00:00:00:39 00:00:01:00 00:00:01:40");
-    EXPECT_EQ(lines.value(8).toStdString(),
+    EXPECT_EQ(lines.value(9).toStdString(),
               "003 B                V\tC\t00:00:59:14 00:00:59:23 00:00:01:40 00:00:01:50");
 }
 

@@ -76,13 +76,16 @@ TEST_F(XMLFileExporterTest, RatesAreLookedUpByValue)
         char const* display;
     };
     const Row rows[] = {
-        {24000, 1001, "24", "TRUE", "NDF"},  {24, 1, "24", "FALSE", "NDF"},
-        {25000, 1000, "25", "FALSE", "NDF"}, {25, 1, "25", "FALSE", "NDF"},
-        {30000, 1001, "30", "TRUE", "DF"},   {60000, 2002, "30", "TRUE", "DF"},
-        {30000, 1000, "30", "FALSE", "NDF"}, {50, 1, "50", "FALSE", "NDF"},
-        {2997, 50, "60", "TRUE", "NDF"},     {60, 1, "60", "FALSE", "NDF"},
-        {24000, 1000, "24", "FALSE", "NDF"}, {48, 1, "24", "FALSE", "NDF"},
-        {0, 0, "24", "FALSE", "NDF"},        {60000, 1001, "60", "TRUE", "NDF"},
+        {24000, 1001, "24", "TRUE", "NDF"},   {24, 1, "24", "FALSE", "NDF"},
+        {25000, 1000, "25", "FALSE", "NDF"},  {25, 1, "25", "FALSE", "NDF"},
+        {30000, 1001, "30", "TRUE", "DF"},    {60000, 2002, "30", "TRUE", "DF"},
+        {30000, 1000, "30", "FALSE", "NDF"},  {50, 1, "50", "FALSE", "NDF"},
+        {2997, 50, "60", "TRUE", "NDF"},      {60, 1, "60", "FALSE", "NDF"},
+        {24000, 1000, "24", "FALSE", "NDF"},  {48, 1, "48", "FALSE", "NDF"},
+        {0, 0, "24", "FALSE", "NDF"},         {60000, 1001, "60", "TRUE", "NDF"},
+        {48000, 1001, "48", "TRUE", "NDF"},   {100, 1, "100", "FALSE", "NDF"},
+        {120000, 1001, "120", "TRUE", "NDF"}, {120000, 1000, "120", "FALSE", "NDF"},
+        {72000, 1001, "72", "TRUE", "NDF"},   {2997, 125, "24", "TRUE", "NDF"},
     };
     QDomDocument doc;
     for (Row const& row : rows) {
@@ -120,6 +123,38 @@ TEST_F(XMLFileExporterTest, ASixtyThousandOver1001TimelineIsTimebase60Ntsc)
     ASSERT_FALSE(files.isEmpty());
     EXPECT_EQ(textOf(files[0].firstChildElement("timecode"), "string"), "00:00:59:14");
     EXPECT_EQ(textOf(files[0].firstChildElement("timecode"), "displayformat"), "NDF");
+}
+
+// A rate the document cannot state is not written as another: nothing is written, an earlier file at the
+// path stays, and the refusal names the timeline or clip and its rate. A clip-less timeline has no rate of
+// its own and is written at 24.
+TEST_F(XMLFileExporterTest, ARateTheDocumentCannotStateIsRefused)
+{
+    struct Case
+    {
+        std::uint64_t numerator;
+        std::uint64_t denominator;
+        char const* said;
+    };
+    const Case cases[] = {{25, 2, "runs at 12.5 frames per second"},
+                          {2398, 100, "runs at 23.98 frames per second"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.said);
+        auto timeline = exportTimeline(QStringLiteral("Odd"), 1, 0);
+        auto clip = mediaClip(QStringLiteral("m/A001_C001_0101AB_001.K7Q"), 100);
+        clip->rate = rateOf(c.numerator, c.denominator);
+        place(*timeline, 0, clip, 0);
+        const QString path = tree.write(QStringLiteral("earlier.xml"), "earlier");
+        XMLFileExporter exporter({timeline}, {});
+        EXPECT_FALSE(exporter.save(path));
+        EXPECT_TRUE(exporter.refusal().contains(QLatin1String(c.said))) << exporter.refusal().toStdString();
+        EXPECT_TRUE(exporter.refusal().startsWith(QStringLiteral("\"Odd\"")))
+            << exporter.refusal().toStdString();
+        EXPECT_EQ(readFileBytes(path), QByteArray("earlier"));
+    }
+    XMLFileExporter black({exportTimeline(QStringLiteral("Black"), 1, 0)}, {});
+    EXPECT_TRUE(black.save(tree.path(QStringLiteral("black.xml"))));
+    EXPECT_TRUE(black.refusal().isEmpty());
 }
 
 TEST_F(XMLFileExporterTest, SequencesAreNumberedAndListTheirTracks)

@@ -257,8 +257,9 @@ TEST(XMLFileImporterTest, TransitionsLendTheirPositionsAndLeaveTheTrack)
     auto track = xml->item<import::EditEntrySequence>(0)->tracks.value(0);
     ASSERT_TRUE(track);
     ASSERT_EQ(track->entries.size(), 4);
-    // Neighbours lend what they hold at that moment: the next item is not compensated yet.
-    const std::pair<int, int> expected[] = {{-1, -1}, {0, 110}, {90, 200}, {300, -1}};
+    // Neighbours lend what they hold at that moment (the next item is not compensated yet), then the
+    // transition becomes a cut at its middle, frame 100.
+    const std::pair<int, int> expected[] = {{-1, -1}, {0, 100}, {100, 200}, {300, -1}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(track->entries[i]->recordIn, expected[i].first) << i;
         EXPECT_EQ(track->entries[i]->recordOut, expected[i].second) << i;
@@ -316,8 +317,9 @@ TEST(XMLFileImporterTest, ClipItemNamesPointsAndMarkers)
     EXPECT_EQ(markers[1]->getFrameNumber(), 0);
 }
 
-// A timeline slug has no enabled state: a disabled item comes in playing, and the log says which.
-TEST(XMLFileImporterTest, ADisabledClipItemIsNamedInTheLog)
+// A timeline slug has no enabled state: a disabled item, unseen in the file's sequence, is left out of its
+// track, and the log and the closing message say which.
+TEST(XMLFileImporterTest, ADisabledClipItemIsLeftOutAndNamed)
 {
     const CapturedLog log;
     const auto xml = loadXml(sequence(
@@ -326,9 +328,16 @@ TEST(XMLFileImporterTest, ADisabledClipItemIsNamedInTheLog)
                    "<clipitem id=\"clipitem-2\"><name>A001_C003_0101AB_001.K7Q</name><enabled>FALSE</enabled>"
                    "<start>24</start><end>48</end></clipitem>")));
     EXPECT_EQ(xml->entries().size(), 2);
-    EXPECT_TRUE(log.contains(
-        "XML - clip item clipitem-2 (A001_C003_0101AB) is disabled in the file and is imported enabled"));
-    EXPECT_EQ(log.count("is disabled in the file"), 1);
+    auto track = xml->item<import::EditEntrySequence>(0)->tracks.value(0);
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->entries.size(), 1);
+    EXPECT_EQ(track->entries[0]->name, QStringLiteral("A001_C002_0101AB"));
+    EXPECT_TRUE(log.contains("XML - clip item clipitem-2 (A001_C003_0101AB) is disabled and left out"));
+    EXPECT_EQ(log.count("is disabled"), 1);
+    EXPECT_EQ(xml->importer->importNotes(),
+              QStringList{QStringLiteral("Clip item clipitem-2 (A001_C003_0101AB): disabled "
+                                         "in the file; it is left out and its place stays "
+                                         "empty.")});
 }
 
 TEST(XMLFileImporterTest, FileElementsOfOneIdShareOneResource)

@@ -206,8 +206,11 @@ bool FileExportManager::exportFile(QString const& path, QString const& kind)
             return false;
         }
         // A write that failed is said, never passed over as if the file were there.
-        if (!exporter->save(path))
+        if (!exporter->save(path)) {
+            if (!exporter->refusal().isEmpty())
+                throw fileexport::FileExporterRefusedException(path, exporter->refusal());
             throw fileexport::FileExporterOpenException(path);
+        }
         if (auto const fcpx = boost::dynamic_pointer_cast<fileexport::FcpXmlFileExporter>(exporter))
             showWrittenFiles(path, fcpx->sideFiles(), fcpx->failedSideFiles());
         return true;

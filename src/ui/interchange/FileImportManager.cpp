@@ -18,11 +18,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QThreadPool>
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <memory>
 
 #include <malloc.h>
@@ -277,6 +279,19 @@ boost::shared_ptr<import::FileImporter> FileImportManager::createImporter(QStrin
     return importer;
 }
 
+void FileImportManager::sortNotesByEvent(QStringList& notes)
+{
+    // The reader's notes come while reading, the builders' while placing: the user reads them by event.
+    // Notes on the whole list and on items without a number keep their place before them.
+    static QRegularExpression const numbered(QStringLiteral("^Event (\\d+)"));
+    auto const eventOf = [](QString const& note) {
+        QRegularExpressionMatch const match = numbered.match(note);
+        return match.hasMatch() ? match.captured(1).toLongLong() : -1LL;
+    };
+    std::stable_sort(notes.begin(), notes.end(),
+                     [&](QString const& a, QString const& b) { return eventOf(a) < eventOf(b); });
+}
+
 void FileImportManager::importFile(QString const& path, QString const& suffix)
 {
     if (path.isEmpty())
@@ -366,6 +381,7 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
         if (progress.checkCanceled() || m_importNotes.isEmpty())
             return;
         dialog.reset();
+        sortNotesByEvent(m_importNotes);
         TovaMessageBox box(QStringLiteral("%1 was imported with these changes:\n%2")
                                .arg(QFileInfo(path).fileName(), m_importNotes.join(QLatin1Char('\n'))),
                            QStringLiteral("Import"), nullptr);

@@ -120,6 +120,9 @@ private:
         // A freeze frame: the frames its one source frame stands for.
         long hold = 0;
     };
+    static void sortNotesByEvent(QStringList& notes);
+    // A note on the whole list, said once, before the events' notes.
+    void noteListOnce(QString const& note);
     // Names an event whose source label cannot be read at the rate in the import's message.
     void noteBadSource(import::EditEntry const& entry, QString const& label, float rate);
     boost::shared_ptr<TOVA::Clip> buildPlacedClip(import::EditEntry const& entry, bool useTimecodes,

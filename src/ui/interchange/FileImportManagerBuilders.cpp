@@ -10,6 +10,7 @@
 #include "core/Logger.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
 #include "export/jobs/ExportPresetSource.h"
+#include "interchange/ExportDocumentFile.h"
 #include "prefs/ImportGuiSettings.h"
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
@@ -358,6 +359,13 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     // in the record stays empty space.
     ImportGuiSettings const& s = settings();
     float const recordRate = s.fps == 0 ? importRate(0, trackRate) : importRate(s.fps, 24.0f);
+    if (useTimecodes && !audio && TimeCode::roundedRate(recordRate) > 30 &&
+        std::any_of(entries.entries.begin(), entries.entries.end(),
+                    [](auto const& entry) { return entry->framePairsAssumed; }))
+        noteListOnce(
+            QStringLiteral("The list is counted in frame pairs: no label has a \".\" and no frame "
+                           "number is above 29; a list counted in single frames comes in at twice its "
+                           "length."));
     std::int64_t firstRecord = -1;
     auto recordOf = [&](import::EditEntry const& entry, std::int64_t& frame) {
         return useTimecodes && !entry.recordInTimecode.isEmpty() &&
@@ -394,17 +402,19 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                                        "placed after it",
                                        utf8(entry.recordInTimecode).constData(),
                                        utf8(entry.isSlug ? QStringLiteral("BL") : entry.name).constData());
-                m_importNotes.append(
-                    QStringLiteral("%1: its record in %2 overlaps the event before it; it is "
-                                   "placed %3 frames later, after it.")
-                        .arg(event, entry.recordInTimecode)
-                        .arg(position - (record - firstRecord)));
+                // An event left out is not placed anywhere: its own note says so.
+                if (!placements[size_t(i)].skip)
+                    m_importNotes.append(
+                        QStringLiteral("%1: its record in %2 overlaps the event before it; it is "
+                                       "placed %3 frames later, after it.")
+                            .arg(event, entry.recordInTimecode)
+                            .arg(position - (record - firstRecord)));
             }
         } else if (firstRecord >= 0 && useTimecodes && !entry.recordInTimecode.isEmpty()) {
             m_importNotes.append(
                 QStringLiteral("%1: its record in %2 is no time code at %3 frames per second; "
                                "it is placed after the event before it.")
-                    .arg(event, entry.recordInTimecode, QString::number(double(recordRate))));
+                    .arg(event, entry.recordInTimecode, fileexport::rateText(double(recordRate))));
         }
         if (entry.isSlug) {
             auto slug = buildSlug(entry, useTimecodes, int(placed), trackRate);
@@ -536,12 +546,19 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return !rows.isEmpty();
 }
 
+void FileImportManager::noteListOnce(QString const& note)
+{
+    // What holds for the whole list comes before the events.
+    if (!m_importNotes.contains(note))
+        m_importNotes.prepend(note);
+}
+
 void FileImportManager::noteBadSource(import::EditEntry const& entry, QString const& label, float rate)
 {
     m_importNotes.append(
         QStringLiteral("%1: the source time code %2 is out of range at %3 frames per second; "
                        "the event is left out.")
-            .arg(eventName(entry, entry.name), label, QString::number(double(rate))));
+            .arg(eventName(entry, entry.name), label, fileexport::rateText(double(rate))));
 }
 
 boost::shared_ptr<TIMELINE::Slug>

@@ -4,6 +4,7 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "support/ModalScript.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 
 #include <QRandomGenerator>
@@ -163,6 +164,194 @@ TEST(EditListEventsTest, TheClosingMessageNamesEachEventChanged)
           "Event 003 (A001C003): a key without its background (\"K B\") line; the event is left out.",
           "Event 004 (A001_C003_0101AB): the source time code 25:00:00:00 is out of range"})
         EXPECT_TRUE(boxes[0].contains(QLatin1String(line))) << line << "\n" << boxes[0].toStdString();
+}
+
+// An xmeml of one picture track at the rate, holding the items.
+QByteArray xmeml(int timebase, bool ntsc, QByteArray const& items)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n"
+           "<sequence id=\"sequence-1\"><name>Cut</name><rate><timebase>" +
+           QByteArray::number(timebase) + "</timebase><ntsc>" + (ntsc ? "TRUE" : "FALSE") +
+           "</ntsc></rate>\n<media><video><track>\n" + items +
+           "</track></video><audio/></media></sequence>\n</xmeml>\n";
+}
+
+// A clip item of camera clip `clip` (1 to 3), as editors write one: its file named by the clip's file name.
+QByteArray clipItem(int id, int clip, int start, int end, int in, int out, QByteArray const& more = {})
+{
+    return QStringLiteral("<clipitem id=\"clipitem-%1\"><name>A001_C00%2_0101AB_001</name><start>%3</start>"
+                          "<end>%4</end><in>%5</in><out>%6</out>")
+               .arg(id)
+               .arg(clip)
+               .arg(start)
+               .arg(end)
+               .arg(in)
+               .arg(out)
+               .toUtf8() +
+           more +
+           QStringLiteral("<file id=\"file-%1\"><name>A001_C00%1_0101AB_001.K7Q</name></file></clipitem>\n")
+               .arg(clip)
+               .toUtf8();
+}
+
+QByteArray dissolve(int start, int end, char const* alignment)
+{
+    return QByteArray("<transitionitem><start>") + QByteArray::number(start) + "</start><end>" +
+           QByteArray::number(end) + "</end><alignment>" + alignment +
+           "</alignment><effect><name>Cross Dissolve</name><effectid>Cross Dissolve</effectid>"
+           "</effect></transitionitem>\n";
+}
+
+QByteArray const edlHeader = "TITLE: LIST\nFCM: NON-DROP FRAME\n\n";
+
+// Lists as editors write them, over clips made at their rate (three clips of 200 frames from 10:00:00:00):
+// each comes in as these cuts, and the closing message holds these lines in this order and none of the
+// lines it must not say.
+TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
+{
+    QString const a = QStringLiteral("A001_C001_0101AB");
+    QString const b = QStringLiteral("A001_C002_0101AB");
+    QString const c = QStringLiteral("A001_C003_0101AB");
+    struct Case
+    {
+        char const* file;
+        unsigned fps;
+        unsigned denominator;
+        QByteArray text;
+        std::vector<SlugView> cuts;
+        std::vector<char const*> said;
+        std::vector<char const*> unsaid;
+    };
+    Case const cases[] = {
+        // No "." and no frame above 29: read in frame pairs, and said so.
+        {"ambiguous-50.edl",
+         50,
+         1,
+         edlHeader + "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                     "002  A001C002 V     C        10:00:00:10 10:00:00:20 01:00:01:00 01:00:01:10\n"
+                     "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n",
+         {{0, 50, a, 0, 49}, {50, 20, b, 20, 39}},
+         {"The list is counted in frame pairs: no label has a \".\" and no frame number is above 29; a list "
+          "counted in single frames comes in at twice its length."},
+         {}},
+        // A key pair: the background comes in, and the key is named.
+        {"key.edl",
+         24,
+         1,
+         edlHeader + "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                     "002  A001C001 V     K    B   10:00:01:00 10:00:02:00 01:00:01:00 01:00:02:00\n"
+                     "002  A001C002 V     K    000 10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n"
+                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n",
+         {{0, 24, a, 0, 23}, {24, 24, a, 24, 47}},
+         {"Event 002 (A001C002): a key; it is left out and only its background comes in."},
+         {}},
+        // An event left black is not also placed later; the notes come in event order, the rate as
+        // editors write it.
+        {"notes-5994.edl",
+         60000,
+         1001,
+         edlHeader + "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                     "002  A001C002 V     C        11:00:00:00 11:00:00:12 01:00:00:12 01:00:01:00\n"
+                     "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"
+                     "003  A001C003 V     C        25:00:00:00 25:00:00:12 01:00:01:00 01:00:01:12\n"
+                     "* FROM CLIP NAME:  A001_C003_0101AB_001.K7Q\n"
+                     "004  A001C003 V     K        10:00:00:00 10:00:00:12 01:00:01:00 01:00:01:12\n",
+         {{0, 60, a, 0, 59}},
+         {"Event 002 (A001_C002_0101AB): the source 11:00:00:00 to 11:00:00:12 lies outside the clip; the "
+          "event is left black.",
+          "Event 003 (A001_C003_0101AB): the source time code 25:00:00:00 is out of range at 59.94 frames "
+          "per "
+          "second",
+          "Event 004 (A001C003): a key without its background"},
+         {"placed", "59.94006", "59.9401"}},
+        // A centred dissolve becomes a cut at its middle: the outgoing clip ends there, the incoming one
+        // starts there with its source moved on as far.
+        {"centred.xml",
+         24,
+         1,
+         xmeml(24, false,
+               clipItem(1, 1, 0, -1, 60, 190) + dissolve(110, 130, "center") +
+                   clipItem(2, 2, -1, 191, 60, 141)),
+         {{0, 120, a, 60, 179}, {120, 71, b, 70, 140}},
+         {"Frames 110 to 130: the transition \"Cross Dissolve\" became a cut at frame 120, to "
+          "A001_C002_0101AB."},
+         {}},
+        {"start-aligned.xml",
+         24,
+         1,
+         xmeml(24, false,
+               clipItem(1, 1, 0, -1, 60, 190) + dissolve(110, 130, "start") +
+                   clipItem(2, 2, -1, 191, 60, 141)),
+         {{0, 110, a, 60, 169}, {110, 81, b, 60, 140}},
+         {"became a cut at frame 110"},
+         {}},
+        // A time remap is named, and the clip fills its record: no black after it, the next cut in place.
+        {"remap.xml",
+         24,
+         1,
+         xmeml(24, false,
+               clipItem(1, 1, 0, 48, 10, 34,
+                        "<filter><effect><name>Time Remap</name><effectid>timeremap</effectid>"
+                        "<parameter><parameterid>speed</parameterid><value>50</value></parameter>"
+                        "</effect></filter>") +
+                   clipItem(2, 2, 48, 72, 0, 24)),
+         {{0, 48, a, 10, 57}, {48, 24, b, 0, 23}},
+         {"Clip item clipitem-1 (A001_C001_0101AB): a time remap to 50 % was not applied; it plays at the "
+          "clip's own speed for its record length."},
+         {}},
+        // A disabled item is not seen in its sequence: it is left out, and named.
+        {"disabled.xml",
+         48,
+         1,
+         xmeml(48, false,
+               clipItem(1, 1, 0, 48, 0, 48) + clipItem(2, 2, 48, 96, 0, 48, "<enabled>FALSE</enabled>") +
+                   clipItem(3, 3, 96, 144, 0, 48)),
+         {{0, 48, a, 0, 47}, {96, 48, c, 0, 47}},
+         {"Clip item clipitem-2 (A001_C002_0101AB): disabled in the file; it is left out and its place stays "
+          "empty."},
+         {}},
+    };
+    // One case's failed assertion ends that case only.
+    auto const check = [&](Case const& k) {
+        ImportFixture f;
+        unsigned const rounded = (k.fps + k.denominator / 2) / k.denominator;
+        for (unsigned clip = 1; clip <= 3; ++clip)
+            f.makeClip(clip, 10 * 3600 * std::int64_t(rounded), k.fps, 200, k.denominator);
+        f.settings().fps = 0;
+        QStringList const boxes = eventListBoxesOf(f, f.write(QString::fromLatin1(k.file), k.text));
+        ASSERT_EQ(f.receiver.received(), 1);
+        SequencePtr timeline;
+        if (!f.receiver.sequences.isEmpty()) {
+            timeline = f.receiver.sequences[0];
+        } else {
+            auto const clip =
+                boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
+            ASSERT_TRUE(clip);
+            timeline = clip->getSequence();
+        }
+        std::vector<SlugView> cuts;
+        for (SlugView const& slug : slugsOf(*timeline->getTrack(0)))
+            if (!slug.clip.isEmpty())
+                cuts.push_back(slug);
+        EXPECT_EQ(cuts, k.cuts);
+        ASSERT_EQ(boxes.size(), 1);
+        QString const& box = boxes[0];
+        int at = 0;
+        for (char const* line : k.said) {
+            int const found = box.indexOf(QLatin1String(line), at);
+            EXPECT_GE(found, 0) << line << "\n" << box.toStdString();
+            at = found < 0 ? at : found;
+        }
+        for (char const* line : k.unsaid)
+            EXPECT_FALSE(box.contains(QLatin1String(line))) << line << "\n" << box.toStdString();
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.file);
+        check(k);
+    }
 }
 
 // A file that holds nothing to import is refused in words that name it and what it lacks; nothing comes in.

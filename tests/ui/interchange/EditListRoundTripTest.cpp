@@ -7,6 +7,7 @@
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
 #include "interchange/XMLFileExporter.h"
+#include "support/ModalScript.h"
 #include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
 
@@ -336,5 +337,109 @@ TEST(WrittenEditListTest, AnXmemlAbove30FramesKeepsEveryCutThroughRoundTrips)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// The rates a timeline takes from its clips.
+struct TimelineRate
+{
+    unsigned numerator;
+    unsigned denominator;
+};
+
+void PrintTo(TimelineRate const& r, std::ostream* os)
+{
+    *os << r.numerator << "/" << r.denominator;
+}
+
+class WrittenListRateTest : public testing::TestWithParam<TimelineRate>
+{
+};
+
+// Our EDL and xmeml of a timeline, read back by our readers, give the same cuts at every rate: at 50 and
+// 59.94 the EDL's frame numbers all stay below 30 (10:00:01:00 to 10:00:02:09), which reads as frame pairs
+// unless the list says how it counts. Every rate element of the xmeml states the timeline's own rate.
+// An EDL above 98 frames per second holds no time code a reader counts: it is refused with its reason.
+TEST_P(WrittenListRateTest, OurEdlAndXmemlReadBackAsTheSameCuts)
+{
+    TimelineRate const rate = GetParam();
+    unsigned const rounded = (rate.numerator + rate.denominator / 2) / rate.denominator;
+    ImportFixture f;
+    QList<boost::shared_ptr<TOVA::Clip>> clips;
+    for (unsigned number = 1; number <= 3; ++number) {
+        clips.append(ClipFactory::clip(
+            f.makeClip(number, 10 * 3600 * std::int64_t(rounded), rate.numerator, 300, rate.denominator), 0));
+        ASSERT_TRUE(clips.back() && clips.back()->is_loaded());
+    }
+    // Every label's frames stay below 30 at 50 and 59.94: cuts at R + 10, R + 25 and R + 29 of rate R.
+    long const second = long(rounded);
+    clips[0]->setInAndOut(second, 2 * second + 9);
+    clips[1]->setInAndOut(5, 19);
+    clips[2]->setInAndOut(0, 2);
+    auto timeline = pellix::test::exportTimeline(QStringLiteral("Rates"), 1, 0);
+    pellix::test::place(*timeline, 0, clips[0], 0);
+    pellix::test::place(*timeline, 0, clips[1], second + 10);
+    // One empty frame before the third: it comes back as a black event's slug.
+    pellix::test::place(*timeline, 0, clips[2], second + 26);
+    std::vector<SlugView> const cuts = slugsOf(*timeline->getTrack(0));
+    ASSERT_EQ(cuts.size(), 3u);
+    f.settings().fps = 0;
+    f.settings().tcSourceOut = 0;
+    // Our own lists come back with nothing to say: a closing message fails the case.
+    pellix::test::ModalScript const noMessage;
+
+    fileexport::EDLFileExporter edl(timeline);
+    QString const edlPath = f.tree.path(QStringLiteral("rates.edl"));
+    if (rounded > 98) {
+        EXPECT_FALSE(edl.save(edlPath));
+        EXPECT_FALSE(QFileInfo::exists(edlPath));
+        EXPECT_TRUE(edl.refusal().contains(QStringLiteral("frames per second")))
+            << edl.refusal().toStdString();
+    } else {
+        ASSERT_TRUE(edl.save(edlPath));
+        f.manager->importFrom(edlPath);
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        std::vector<SlugView> withBlack = cuts;
+        withBlack.insert(withBlack.begin() + 2, SlugView{second + 25, 1, QString(), 0, 0});
+        EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), withBlack)
+            << pellix::test::readFileBytes(edlPath).toStdString();
+    }
+
+    fileexport::XMLFileExporter xml({timeline}, {});
+    QString const xmlPath = f.tree.path(QStringLiteral("rates.xml"));
+    ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
+    EXPECT_EQ(pellix::test::xmllintErrors(xmlPath), QString());
+    QDomDocument const doc = pellix::test::parseDocumentFile(xmlPath);
+    bool const ntsc = rate.denominator == 1001;
+    QString const timebase =
+        QString::number(ntsc ? rate.numerator / 1000 : rate.numerator / rate.denominator);
+    QList<QDomElement> const rates = pellix::test::elementsNamed(doc, QStringLiteral("rate"));
+    ASSERT_FALSE(rates.isEmpty());
+    for (QDomElement const& element : rates) {
+        EXPECT_EQ(pellix::test::textOf(element, QStringLiteral("timebase")), timebase);
+        EXPECT_EQ(pellix::test::textOf(element, QStringLiteral("ntsc")),
+                  ntsc ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    }
+    f.manager->importFrom(xmlPath);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    auto const sequence =
+        boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
+    ASSERT_TRUE(sequence);
+    std::vector<SlugView> back;
+    for (SlugView const& slug : slugsOf(*sequence->getSequence()->getTrack(0)))
+        if (!slug.clip.isEmpty())
+            back.push_back(slug);
+    EXPECT_EQ(back, cuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTimelineRate, WrittenListRateTest,
+                         testing::Values(TimelineRate{24000, 1001}, TimelineRate{24, 1}, TimelineRate{25, 1},
+                                         TimelineRate{30000, 1001}, TimelineRate{30, 1},
+                                         TimelineRate{48000, 1001}, TimelineRate{48, 1}, TimelineRate{50, 1},
+                                         TimelineRate{60000, 1001}, TimelineRate{60, 1},
+                                         TimelineRate{72000, 1001}, TimelineRate{72, 1}, TimelineRate{100, 1},
+                                         TimelineRate{120000, 1001}, TimelineRate{120, 1}));
 
 } // namespace

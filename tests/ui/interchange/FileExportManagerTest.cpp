@@ -183,6 +183,28 @@ TEST(FileExportManagerTest, AFailedWriteIsShownAndNothingIsHandedToTheEditor)
     EXPECT_EQ(f.manager->activeFilename(), f.tree.path(QStringLiteral("missing/cut")));
 }
 
+// A timeline the list cannot hold is refused in a box that names the file and the reason; nothing is written.
+TEST(FileExportManagerTest, ARateTheListCannotCountIsRefusedWithItsReason)
+{
+    ExportFixture f;
+    f.sequences.timeline = pellix::test::exportTimeline(QStringLiteral("Fast"), 1, 0);
+    auto clip = pellix::test::exportClip(QStringLiteral("/m/A001_C001_0101AB_001.K7Q"), 100);
+    clip->rate = pellix::test::rateOf(120, 1);
+    pellix::test::place(*f.sequences.timeline, 0, clip, 0);
+    const QString path = f.tree.path(QStringLiteral("fast.edl"));
+    f.save(path);
+    f.script.answer(QStringLiteral("File Exporter Error"), QStringLiteral("OK"));
+    f.manager->exportEDL();
+    EXPECT_TRUE(f.script.done());
+    ASSERT_EQ(f.script.seen().size(), 1u);
+    QString const& text = f.script.seen()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("File Exporter Error: %1 was not written.").arg(path)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"Fast\" runs at 120 frames per second")))
+        << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
 TEST(FileExportManagerTest, XmlCaptionsCountTheSelectionAndTheWholeProjectIsTheRootWhenNothingIsSelected)
 {
     ExportFixture f;

@@ -571,22 +571,31 @@ TEST(FileImportManagerTest, EventsStandAtTheirRecordInAndAHoleStaysEmpty)
 }
 
 // A dissolve or a wipe: the outgoing clip keeps its cut, the incoming one runs from the transition line's
-// record in with its source range, and the next event keeps its record in.
+// record in with its source range, and the next event keeps its record in. The closing message says the
+// transition became a cut.
 TEST(FileImportManagerTest, TheIncomingClipOfATransitionStandsAtItsRecordIn)
 {
-    for (char const* kind : {"D    025", "W001 025"}) {
+    for (auto const& [kind, said] :
+         {std::pair{"D    025", "the dissolve"}, std::pair{"W001 025", "the wipe W001"}}) {
         SCOPED_TRACE(kind);
         ImportFixture f;
         for (unsigned clip = 1; clip <= 3; ++clip)
             f.makeClip(clip, 10 * 3600 * 25, 25, 100);
         QByteArray list = pellix::test::interchangeFixture(QStringLiteral("dissolve-25.edl"));
         list.replace("D    025", kind);
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
         f.manager->importFrom(f.write(QStringLiteral("dissolve.edl"), list));
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
                   (std::vector<SlugView>{{0, 50, QStringLiteral("A001_C001_0101AB"), 0, 49},
                                          {50, 75, QStringLiteral("A001_C002_0101AB"), 10, 84},
                                          {125, 25, QStringLiteral("A001_C003_0101AB"), 0, 24}}));
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.contains(
+            QStringLiteral("Event 002 (A001C002): %1 of 25 frames became a cut at its start, 01:00:02:00.")
+                .arg(QLatin1String(said))))
+            << script.seen()[0].text.toStdString();
     }
 }
 
@@ -605,6 +614,9 @@ TEST(FileImportManagerTest, LabelsPastFrame29At5994CountSingleFrames)
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 20, clip, 50, 69}, {20, 30, clip, 10, 39}}));
 
+    // Nothing in this one says how it counts: the closing message says it is read in pairs.
+    ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
     f.manager->importFrom(
         f.write(QStringLiteral("pairs.edl"),
                 "TITLE: PAIRS\nFCM: DROP FRAME\n\n"
@@ -612,6 +624,8 @@ TEST(FileImportManagerTest, LabelsPastFrame29At5994CountSingleFrames)
                 "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"));
     ASSERT_EQ(f.receiver.sequences.size(), 2);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), (std::vector<SlugView>{{0, 20, clip, 20, 39}}));
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("counted in frame pairs")));
 }
 
 // Events whose channels name sound bring the clip's own audio, linked to their picture; "B" is picture and
