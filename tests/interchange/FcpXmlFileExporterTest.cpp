@@ -522,22 +522,31 @@ TEST_F(FcpXmlFileExporterTest, SequencesAmongTheEntriesAreWrittenFirstAsDocument
     exporter.setFcpXmlVersion(12);
     exporter.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(first)), bin});
     const QDomDocument main = write(exporter, "a/b/project.fcpxml");
-    const QDomDocument one = parseDocumentFile(tree.path("a/b/sequence-1.fcpxml"));
-    const QDomDocument two = parseDocumentFile(tree.path("a/b/sequence-2.fcpxml"));
-    EXPECT_EQ(xmllintErrors(tree.path("a/b/sequence-2.fcpxml")), QString());
+    const QDomDocument one = parseDocumentFile(tree.path("a/b/project-sequence-1.fcpxml"));
+    const QDomDocument two = parseDocumentFile(tree.path("a/b/project-sequence-2.fcpxml"));
+    EXPECT_EQ(xmllintErrors(tree.path("a/b/project-sequence-2.fcpxml")), QString());
     EXPECT_EQ(one.documentElement().firstChildElement().attribute("name"), "First");
     EXPECT_EQ(two.documentElement().firstChildElement().attribute("name"), "Second");
     EXPECT_EQ(two.documentElement().attribute("version"), "1.2");
     // Each separate document counts its own ids from r1.
     EXPECT_EQ(resourcesOf(two).firstChildElement().attribute("id"), "r1");
     EXPECT_FALSE(compoundClip(two).isNull());
-    EXPECT_LE(QFileInfo(tree.path("a/b/sequence-2.fcpxml")).lastModified(),
+    EXPECT_LE(QFileInfo(tree.path("a/b/project-sequence-2.fcpxml")).lastModified(),
               QFileInfo(tree.path("a/b/project.fcpxml")).lastModified());
     // The main document holds both timelines' resources.
     EXPECT_EQ(elementsNamed(main, "asset").size(), 2);
-    EXPECT_EQ(exporter.sideFiles(),
-              (QStringList{tree.path("a/b/sequence-1.fcpxml"), tree.path("a/b/sequence-2.fcpxml")}));
+    EXPECT_EQ(exporter.sideFiles(), (QStringList{tree.path("a/b/project-sequence-1.fcpxml"),
+                                                 tree.path("a/b/project-sequence-2.fcpxml")}));
     EXPECT_TRUE(exporter.failedSideFiles().isEmpty());
+
+    // A second export into the same folder, of other sequences, leaves the first one's documents be.
+    const QByteArray firstSequence = readFileBytes(tree.path("a/b/project-sequence-1.fcpxml"));
+    FcpXmlFileExporter later;
+    later.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(second))});
+    write(later, "a/b/later.fcpxml");
+    EXPECT_EQ(later.sideFiles(), QStringList{tree.path("a/b/later-sequence-1.fcpxml")});
+    EXPECT_EQ(readFileBytes(tree.path("a/b/project-sequence-1.fcpxml")), firstSequence);
+    EXPECT_FALSE(QFile::exists(tree.path("a/b/sequence-1.fcpxml")));
 }
 
 // An empty sequence has no format of its own: it gets no document and no "0/1s" format of 0 by 0.
@@ -551,8 +560,8 @@ TEST_F(FcpXmlFileExporterTest, AnEmptySequenceIsLeftOutWithoutAFormatOfNothing)
     exporter.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(cut)),
                        lazyOf(boost::make_shared<TOVA::SequenceClip>(empty))});
     const QDomDocument main = write(exporter, "out/project.fcpxml");
-    EXPECT_EQ(exporter.sideFiles(), QStringList{tree.path("out/sequence-1.fcpxml")});
-    EXPECT_FALSE(QFile::exists(tree.path("out/sequence-2.fcpxml")));
+    EXPECT_EQ(exporter.sideFiles(), QStringList{tree.path("out/project-sequence-1.fcpxml")});
+    EXPECT_FALSE(QFile::exists(tree.path("out/project-sequence-2.fcpxml")));
     for (QDomElement const& format : elementsNamed(main, "format")) {
         EXPECT_NE(format.attribute("frameDuration"), "0/1s");
         EXPECT_NE(format.attribute("width"), "0");
