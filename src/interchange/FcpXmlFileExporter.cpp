@@ -298,9 +298,11 @@ void FcpXmlFileExporter::Private::writeOutSequenceAsASeparateFile(TimelinePtr co
         other.quicktimeSize = quicktimeSize;
     }
     ++sequenceFileCount;
-    const QString path = QFileInfo(outputPath)
-                             .absoluteDir()
-                             .filePath(QStringLiteral("sequence-%1.fcpxml").arg(sequenceFileCount));
+    // Named after the chosen file, so that an export into a folder where another wrote its own sequences
+    // leaves those be.
+    const QFileInfo chosen(outputPath);
+    const QString path = chosen.absoluteDir().filePath(
+        QStringLiteral("%1-sequence-%2.fcpxml").arg(chosen.completeBaseName()).arg(sequenceFileCount));
     if (other.save(path))
         sideFiles.append(path);
     else

@@ -192,9 +192,17 @@ struct Context
     int duration = 0;
     std::int64_t position = 0;
     boost::shared_ptr<EditEntry> currentEntry;
-    // The sequence's own storyline, whose clips' offsets count from `origin` (the sequence's start).
-    bool primary = false;
+    // Items read in this context are items of a storyline, each standing at its own offset.
+    bool storyline = false;
+    // The local time of timeline frame 0: a child's offset o stands at o − origin on the timeline. Fixed
+    // when the element is entered; what its children write back does not move it.
     std::int64_t origin = 0;
+    // The element's own place and length on the timeline, which its connected sound and picture keep to.
+    std::int64_t anchor = 0;
+    std::int64_t span = 0;
+    // The element's own media is placed already (an asset clip): a video or audio child on a lane of its
+    // own is a connected item, not more of the element.
+    bool mediaPlaced = false;
 };
 
 class EntryContainer
@@ -395,19 +403,34 @@ private:
     void readEvent(BinPtr& bin, SequencePtr sequence);
     void readProject(BinPtr& bin, SequencePtr sequence);
     void readSequence(EditEntryBin& bin, SequencePtr sequence);
-    void readSpine(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    // `primary`: the sequence's own storyline, which keeps the sequence's time.
+    void readSpine(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence,
+                   bool primary = false);
     void readGap(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     void readAudition(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     void readMarker(Context& ctx, bool onTimeline);
     void readRating(Context& ctx);
     void readClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     void readAssetClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
-    // A clip connected above another (a positive lane): at its parent's record in plus its offset from
-    // the parent's start.
-    void readConnectedAssetClip(EntryContainer& container, Context const& parent, std::int64_t parentRecordIn,
-                                std::int64_t parentStart);
+    // An asset clip connected to another element (on a lane of its own): at its parent's record in plus its
+    // offset from the parent's start, as picture above and as sound below.
+    void readConnectedAssetClip(EntryContainer& container, Context const& parent);
+    // A video or audio element of another asset on a lane of its own: its own entry, within its parent.
+    void readConnectedMedia(EntryContainer& container, Context const& parent, Asset const& asset,
+                            bool isVideo);
+    // Places a connected item's entry, cut to what lies on the timeline; false (and named) when nothing does.
+    bool placeConnected(EntryContainer& container, boost::shared_ptr<EditEntry> const& entry,
+                        std::int64_t record, std::int64_t sourceIn, std::int64_t length, int lane,
+                        bool isVideo, QString const& name);
+    // The time attribute of a child of `parent` as a timeline frame, into `frame` when both are there.
+    bool readTimelineFrame(char const* name, Context const& parent, std::int64_t& frame) const;
+    // Sets the fields by which the element's children find their place: its timeline frame and its start.
+    static void anchorChildren(Context& copy, std::int64_t record, std::int64_t localStart,
+                               std::int64_t length);
     void readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx, bool isVideo,
                         SequencePtr sequence);
+    // The asset the element's `ref` names; a missing or unknown one stops the reader.
+    Asset const* findAsset();
     Asset const* completeMedia(EditEntry& entry);
     void applyOffsetRule(EditEntry const& entry, Context const& ctx, Context& copy, Format const* cf,
                          Format const* clipFormat, Format const* projectFormat, bool clampAlways);
@@ -620,7 +643,7 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
         return;
     }
     // On the storyline, the compound stands at its own offset as any clip does.
-    if (ctx.primary && ctx.offset == low32(ctx.position) && hasAttribute("offset")) {
+    if (ctx.storyline && ctx.offset == low32(ctx.position) && hasAttribute("offset")) {
         const std::int64_t own = toFrameCount(attribute("offset"), ctx.format->rate) - ctx.origin;
         ctx.position = own;
         ctx.offset = low32(own);
@@ -748,12 +771,11 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
         sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
         sequence->frameRate = fps(*ctx.format);
     }
-    ctx.primary = true;
     ctx.origin = ctx.start;
     SequenceEntryContainer container(sequence, ctx.format);
     readChildren({"sequence"}, [&](QStringRef const& name) {
         if (name == QLatin1String("spine"))
-            readSpine(bin, container, ctx, sequence);
+            readSpine(bin, container, ctx, sequence, true);
         else if (name == QLatin1String("note"))
             reader.skipCurrentElement();
         else
@@ -762,7 +784,7 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
 }
 
 void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& container, Context& ctx,
-                                            SequencePtr sequence)
+                                            SequencePtr sequence, bool primary)
 {
     const Nesting nesting(*this);
     if (nesting.refused())
@@ -775,11 +797,22 @@ void FcpXmlFileImporter::Private::readSpine(EditEntryBin& bin, EntryContainer& c
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
         container.addBlankLane(copy.lane);
     }
+    std::int64_t offset = 0;
     if (!hasAttribute("offset"))
         copy.offset = low32(ctx.position);
-    else
-        readFrames("offset", ctx.format, copy.offset);
+    else if (readTimelineFrame("offset", ctx, offset))
+        copy.offset = low32(offset);
     readFrames("start", ctx.format, copy.start);
+    copy.storyline = true;
+    if (!primary) {
+        // A storyline connected to a clip: its offset is a time of the clip, and its own items count from
+        // its start (0 unless it gives one), laid from its place.
+        copy.start = 0;
+        readFrames("start", ctx.format, copy.start);
+        copy.origin = std::int64_t(copy.start) - copy.offset;
+        copy.position = copy.offset;
+        copy.mediaPlaced = false;
+    }
     Logger::Instance().log(Trace, "<spine> start=%d", copy.start);
     readChildren({"spine"}, [&](QStringRef const& name) {
         if (name == QLatin1String("clip"))
@@ -828,19 +861,30 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
     if (nesting.refused())
         return;
     Context copy = ctx;
+    std::int64_t offset = 0;
     if (!hasAttribute("offset")) {
         copy.offset = low32(ctx.position);
-    } else if (ctx.format) {
-        const std::int64_t o = toFrameCount(attribute("offset"), ctx.format->rate);
-        copy.offset = low32(std::int64_t(low32(o)) + ctx.offset - ctx.start);
-        Logger::Instance().log(Trace, "<gap> offset=%d,parentstart=%d,newoffset=%d", low32(o), ctx.start,
+    } else if (readTimelineFrame("offset", ctx, offset)) {
+        // A time of the parent placed on the timeline.
+        copy.offset = low32(offset);
+        Logger::Instance().log(Trace, "<gap> offset=%d,parentstart=%d,newoffset=%d",
+                               low32(toFrameCount(attribute("offset"), ctx.format->rate)), ctx.start,
                                copy.offset);
     }
     if (!hasAttribute("start"))
         copy.start = 0;
     else
         readFrames("start", ctx.format, copy.start);
-    if (readFrames("duration", ctx.format, copy.duration)) {
+    if (ctx.storyline && hasAttribute("offset") && ctx.format && isUsableTime(attribute("offset")) &&
+        ctx.offset == low32(ctx.position)) {
+        ctx.position = copy.offset;
+        ctx.offset = copy.offset;
+    }
+    const bool timed = readFrames("duration", ctx.format, copy.duration);
+    anchorChildren(copy, copy.offset, copy.start, timed ? copy.duration : 0);
+    copy.storyline = false;
+    copy.mediaPlaced = false;
+    if (timed) {
         // Asset clips lay a storyline from its offset, which then runs with its position: there the gap
         // moves the clips after it on too. A storyline of clips keeps its offset as it was.
         if (ctx.offset == low32(ctx.position))
@@ -858,10 +902,12 @@ void FcpXmlFileImporter::Private::readGap(EditEntryBin& bin, EntryContainer& con
             readAudition(bin, container, copy, sequence);
         else if (name == QLatin1String("spine"))
             readSpine(bin, container, copy, sequence);
-        else if (name == QLatin1String("mc-clip"))
+        else if (name == QLatin1String("asset-clip") && container.isSequence() && laneAttribute() != 0)
+            readConnectedAssetClip(container, copy);
+        else if (name == QLatin1String("mc-clip") || name == QLatin1String("title") ||
+                 name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
             skipUnimportedMedia(QStringLiteral("gap"));
-        else if (name == QLatin1String("note") || name == QLatin1String("marker") ||
-                 name == QLatin1String("title"))
+        else if (name == QLatin1String("note") || name == QLatin1String("marker"))
             reader.skipCurrentElement();
         else
             raiseUnexpectedElementWarning(QStringLiteral("gap"));
@@ -877,17 +923,27 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
     Context copy = ctx;
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
-    if (!hasAttribute("offset")) {
+    std::int64_t offset = 0;
+    if (!hasAttribute("offset"))
         copy.offset = container.isSequence() ? low32(ctx.position) : 0;
-    } else if (ctx.format) {
-        const int o = low32(toFrameCount(attribute("offset"), ctx.format->rate));
-        copy.offset = low32(std::int64_t(o) + ctx.offset - ctx.start);
+    else if (readTimelineFrame("offset", ctx, offset))
+        copy.offset = low32(offset);
+    // On a storyline the audition stands at its own place and holds its pick's time there; a pick
+    // without an offset stands at the audition's place.
+    const bool onStoryline = ctx.storyline && copy.lane == ctx.lane;
+    const bool laid = ctx.offset == low32(ctx.position);
+    if (onStoryline && laid && hasAttribute("offset") && ctx.format) {
+        ctx.position = copy.offset;
+        ctx.offset = copy.offset;
     }
+    copy.position = copy.offset;
+    copy.storyline = false;
+    const std::int64_t before = copy.position;
     bool picked = false;
     readChildren({"audition"}, [&](QStringRef const& name) {
         const bool pick = name == QLatin1String("audio") || name == QLatin1String("video") ||
                           name == QLatin1String("clip") || name == QLatin1String("title") ||
-                          name == QLatin1String("mc-clip");
+                          name == QLatin1String("mc-clip") || name == QLatin1String("asset-clip");
         if (!pick) {
             raiseUnexpectedElementWarning(QStringLiteral("audition"));
             return;
@@ -903,11 +959,19 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
             readVideoAudio(bin, container, copy, true, sequence);
         else if (name == QLatin1String("clip"))
             readClip(bin, container, copy, sequence);
-        else if (name == QLatin1String("mc-clip"))
-            skipUnimportedMedia(QStringLiteral("audition"));
+        else if (name == QLatin1String("asset-clip") && onStoryline)
+            readAssetClip(bin, container, copy, sequence);
+        else if (name == QLatin1String("asset-clip") && container.isSequence())
+            readConnectedAssetClip(container, copy);
         else
-            reader.skipCurrentElement();
+            skipUnimportedMedia(QStringLiteral("audition"));
     });
+    if (onStoryline && copy.position > before) {
+        const std::int64_t held = copy.position - before;
+        if (ctx.offset == low32(ctx.position))
+            ctx.offset = low32(std::int64_t(ctx.offset) + held);
+        ctx.position += held;
+    }
 }
 
 void FcpXmlFileImporter::Private::readMarker(Context& ctx, bool onTimeline)
@@ -948,21 +1012,39 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
-    ctx.currentEntry = entry;
+    // A clip on a lane of its own is connected to its parent, holds no time of the parent's and leaves
+    // the parent's media its own.
+    const bool connected = hasAttribute("lane") && laneAttribute() != 0;
+    if (!connected)
+        ctx.currentEntry = entry;
     if (!lookUpFormat("Unrecognized clip format reference %1", copy.format))
         return;
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
-    if (!hasAttribute("offset"))
+    // On a storyline whose items are laid end to end the clip keeps the storyline's offset in step.
+    const bool laid = ctx.storyline && !connected && ctx.offset == low32(ctx.position);
+    std::int64_t offset = 0;
+    if (!hasAttribute("offset")) {
         copy.offset = container.isSequence() ? low32(ctx.position) : 0;
-    else
-        readFrames("offset", ctx.format, copy.offset);
-    if (readFrames("duration", copy.format, copy.duration))
+    } else if (readTimelineFrame("offset", ctx, offset)) {
+        copy.offset = low32(offset);
+        if (laid && isUsableTime(attribute("offset"))) {
+            ctx.position = offset;
+            ctx.offset = copy.offset;
+        }
+    }
+    if (readFrames("duration", copy.format, copy.duration) && !connected) {
         ctx.position += copy.duration;
+        if (laid)
+            ctx.offset = low32(ctx.position);
+    }
     if (!hasAttribute("start"))
         copy.start = 0;
     else
         readFrames("start", copy.format, copy.start);
+    copy.storyline = false;
+    copy.mediaPlaced = false;
+    anchorChildren(copy, copy.offset, copy.start, copy.duration);
     readChildren({"clip", "asset-clip"}, [&](QStringRef const& name) {
         if (name == QLatin1String("spine") && !readingSequence)
             reader.skipCurrentElement();
@@ -976,9 +1058,7 @@ void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntr
                                                 SequencePtr sequence, bool onTimeline)
 {
     if (name == QLatin1String("spine")) {
-        Context nested = copy;
-        nested.primary = false;
-        readSpine(bin, container, nested, sequence);
+        readSpine(bin, container, copy, sequence);
     } else if (name == QLatin1String("marker"))
         readMarker(copy, onTimeline);
     else if (name == QLatin1String("rating"))
@@ -993,9 +1073,15 @@ void FcpXmlFileImporter::Private::readClipChild(QStringRef const& name, EditEntr
         readAudition(bin, container, copy, sequence);
     else if (name == QLatin1String("gap"))
         readGap(bin, container, copy, sequence);
-    else if (name == QLatin1String("mc-clip"))
+    else if (name == QLatin1String("asset-clip") && container.isSequence() && laneAttribute() != 0)
+        readConnectedAssetClip(container, copy);
+    else if (name == QLatin1String("mc-clip") || name == QLatin1String("title") ||
+             name == QLatin1String("ref-clip") || name == QLatin1String("sync-clip"))
         skipUnimportedMedia(QStringLiteral("clip"));
-    else if (isSkippedClipChild(name))
+    else if (name == QLatin1String("asset-clip")) {
+        noteLeftOut();
+        raiseUnexpectedElementWarning(QStringLiteral("clip"));
+    } else if (isSkippedClipChild(name))
         reader.skipCurrentElement();
     else
         raiseUnexpectedElementWarning(QStringLiteral("clip"));
@@ -1030,7 +1116,7 @@ bool FcpXmlFileImporter::Private::readFrames(char const* name, Format const* for
     return true;
 }
 
-Asset const* FcpXmlFileImporter::Private::completeMedia(EditEntry& entry)
+Asset const* FcpXmlFileImporter::Private::findAsset()
 {
     if (!hasAttribute("ref")) {
         reader.raiseError(QStringLiteral("Video element missing required ref attribute"));
@@ -1041,10 +1127,17 @@ Asset const* FcpXmlFileImporter::Private::completeMedia(EditEntry& entry)
         reader.raiseError(QStringLiteral("Unrecognized video asset reference %1").arg(attribute("ref")));
         return nullptr;
     }
-    Asset const& asset = found->second;
-    entry.name = asset.name;
-    entry.file->setPath(asset.path);
-    return &asset;
+    return &found->second;
+}
+
+Asset const* FcpXmlFileImporter::Private::completeMedia(EditEntry& entry)
+{
+    Asset const* asset = findAsset();
+    if (!asset)
+        return nullptr;
+    entry.name = asset->name;
+    entry.file->setPath(asset->path);
+    return asset;
 }
 
 // Only a movie in lower-case ".mov" is looked into; the first time code found for an entry stays.
@@ -1119,7 +1212,7 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     Logger::Instance().log(Trace, "<asset-clip> entry ");
     // On a storyline whose clips stand where their durations put them, each clip's own offset says where it
     // stands: a clip after one whose duration cannot be read keeps its place.
-    if (ctx.primary && ctx.format && ctx.offset == low32(ctx.position) && !hasAttribute("lane") &&
+    if (ctx.storyline && ctx.format && ctx.offset == low32(ctx.position) && !hasAttribute("lane") &&
         hasAttribute("offset") && isUsableTime(attribute("offset"))) {
         const std::int64_t own = toFrameCount(attribute("offset"), ctx.format->rate) - ctx.origin;
         ctx.position = own;
@@ -1177,30 +1270,76 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
             entryList.append(entry);
         }
     }
-    const std::int64_t parentStart = copy.start;
-    const bool placed = unusable.isEmpty();
-    readChildren({"asset-clip"}, [&](QStringRef const& name) {
-        if (name == QLatin1String("asset-clip") && placed && laneAttribute() > 0)
-            readConnectedAssetClip(own, ctx, entry->recordIn, parentStart);
-        else
-            readClipChild(name, bin, own, copy, sequence, true);
-    });
+    // Its connected items count from its start (0 unless it gives one) at its record in.
+    const bool started = (hasAttribute("start") && ctx.format) || (hasAttribute("tcStart") && copy.format);
+    anchorChildren(copy, entry->recordIn, started ? copy.start : 0, copy.duration);
+    copy.storyline = false;
+    copy.mediaPlaced = true;
+    readChildren({"asset-clip"},
+                 [&](QStringRef const& name) { readClipChild(name, bin, own, copy, sequence, true); });
     advanceParent(ctx, copy);
 }
 
-void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& container, Context const& parent,
-                                                         std::int64_t parentRecordIn,
-                                                         std::int64_t parentStart)
+void FcpXmlFileImporter::Private::anchorChildren(Context& copy, std::int64_t record, std::int64_t localStart,
+                                                 std::int64_t length)
+{
+    copy.origin = localStart - record;
+    copy.anchor = record;
+    copy.span = length;
+}
+
+bool FcpXmlFileImporter::Private::readTimelineFrame(char const* name, Context const& parent,
+                                                    std::int64_t& frame) const
+{
+    if (!parent.format || !hasAttribute(name))
+        return false;
+    frame = toFrameCount(attribute(name), parent.format->rate) - parent.origin;
+    return true;
+}
+
+bool FcpXmlFileImporter::Private::placeConnected(EntryContainer& container,
+                                                 boost::shared_ptr<EditEntry> const& entry,
+                                                 std::int64_t record, std::int64_t sourceIn,
+                                                 std::int64_t length, int lane, bool isVideo,
+                                                 QString const& name)
+{
+    // What would lie before the timeline's start is cut off its head.
+    if (record < 0) {
+        sourceIn -= record;
+        length += record;
+        record = 0;
+    }
+    if (length <= 0 || record > std::numeric_limits<int>::max()) {
+        notes.append(
+            QStringLiteral("Connected clip \"%1\": it lies outside the timeline; the clip is left out.")
+                .arg(name));
+        return false;
+    }
+    entry->sourceTrack = std::abs(std::int64_t(lane));
+    entry->recordIn = int(record);
+    entry->sourceIn = sourceIn;
+    entry->sourceOut = sourceIn + length - 1;
+    container.addEntry(entry, lane, isVideo);
+    entryList.append(entry);
+    return true;
+}
+
+void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& container, Context const& parent)
 {
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
     Asset const* asset = completeMedia(*entry);
+    if (!asset)
+        return;
     const QString name = hasAttribute("name") ? attribute("name") : entry->name;
     QStringList unusable;
     for (char const* time : {"offset", "start", "duration"})
         if (hasAttribute(time) && !isUsableTime(attribute(time)))
             unusable << QStringLiteral("%1 \"%2\"").arg(QLatin1String(time), attribute(time));
-    if (!asset || !parent.format || !hasAttribute("duration") || !unusable.isEmpty()) {
+    Format const* format = parent.format;
+    if (!lookUpFormat("Unrecognized clip format reference %1", format))
+        return;
+    if (!parent.format || !format || !hasAttribute("duration") || !unusable.isEmpty()) {
         notes.append(
             QStringLiteral("Connected clip \"%1\": %2; the clip is left out.")
                 .arg(name,
@@ -1211,19 +1350,55 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
         return;
     }
     readStartTimecode(*entry, asset->path);
-    Ratio const& rate = parent.format->rate;
-    const std::int64_t offset =
-        hasAttribute("offset") ? toFrameCount(attribute("offset"), rate) : parentStart;
-    const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), rate) : 0;
-    const std::int64_t duration = toFrameCount(attribute("duration"), rate);
+    // Its offset is a time of the parent; its start and length are its own.
+    std::int64_t record = parent.anchor;
+    readTimelineFrame("offset", parent, record);
+    Ratio const& rate = format->rate;
     const std::int64_t assetStart = toFrameCount(asset->start, rate);
+    const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), rate) : assetStart;
+    const std::int64_t duration = toFrameCount(attribute("duration"), rate);
     const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
-    entry->sourceTrack = lane;
-    entry->recordIn = low32(std::max<std::int64_t>(0, parentRecordIn + offset - parentStart));
-    entry->sourceIn = std::max<std::int64_t>(0, start - assetStart);
-    entry->sourceOut = entry->sourceIn + duration - 1;
-    container.addEntry(entry, lane, true);
-    entryList.append(entry);
+    // Above the storyline it is picture (with its sound too when it has a role); below it, sound.
+    const bool picture = lane > 0;
+    const bool sound = lane < 0 || hasAttribute("audioRole");
+    const std::int64_t sourceIn = std::max<std::int64_t>(0, start - assetStart);
+    const bool placed =
+        !picture || placeConnected(container, entry, record, sourceIn, duration, lane, true, name);
+    if (sound && placed)
+        placeConnected(container, entry, record, sourceIn, duration, lane, false, name);
+    reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::readConnectedMedia(EntryContainer& container, Context const& parent,
+                                                     Asset const& asset, bool isVideo)
+{
+    auto entry = boost::make_shared<EditEntry>();
+    entry->file = boost::make_shared<ImporterFileResource>();
+    entry->name = asset.name;
+    entry->file->setPath(asset.path);
+    const QString name = hasAttribute("name") ? attribute("name") : asset.name;
+    if (!parent.format) {
+        notes.append(QStringLiteral("Connected clip \"%1\": its length is not known; the clip is left out.")
+                         .arg(name));
+        reader.skipCurrentElement();
+        return;
+    }
+    readStartTimecode(*entry, asset.path);
+    Ratio const& rate = parent.format->rate;
+    std::int64_t record = parent.anchor;
+    readTimelineFrame("offset", parent, record);
+    const std::int64_t assetStart = toFrameCount(asset.start, rate);
+    std::int64_t sourceIn = hasAttribute("start") ? toFrameCount(attribute("start"), rate) - assetStart : 0;
+    std::int64_t length = hasAttribute("duration") ? toFrameCount(attribute("duration"), rate) : parent.span;
+    // A part of its parent: what lies outside the parent's own length is not shown.
+    if (record < parent.anchor) {
+        sourceIn += parent.anchor - record;
+        length -= parent.anchor - record;
+        record = parent.anchor;
+    }
+    length = std::min(length, parent.anchor + parent.span - record);
+    const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
+    placeConnected(container, entry, record, sourceIn, length, lane, isVideo, name);
     reader.skipCurrentElement();
 }
 
@@ -1241,9 +1416,17 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
     }
     Context copy = ctx;
     EditEntry& entry = *ctx.currentEntry;
-    Asset const* asset = completeMedia(entry);
+    Asset const* asset = findAsset();
     if (!asset)
         return;
+    // On a lane of its own, the sound or picture of another asset than its parent's (or any, in an asset
+    // clip, whose media is its own) is an item of its own: it must not take the parent's place.
+    if (container.isSequence() && hasAttribute("lane") && laneAttribute() != 0 &&
+        (ctx.mediaPlaced || (!entry.file->getPath().isEmpty() && entry.file->getPath() != asset->path))) {
+        readConnectedMedia(container, ctx, *asset, isVideo);
+        return;
+    }
+    completeMedia(entry);
     readStartTimecode(entry, asset->path);
     if (hasAttribute("lane")) {
         if (!container.isSequence() && !isVideo)
@@ -1311,7 +1494,8 @@ void FcpXmlFileImporter::Private::noteLeftOut()
     static const std::pair<char const*, char const*> kinds[] = {
         {"title", "Title"},           {"ref-clip", "Compound clip"},
         {"mc-clip", "Multicam clip"}, {"sync-clip", "Synchronized clip"},
-        {"audio", "Audio item"},      {"video", "Video item"}};
+        {"audio", "Audio item"},      {"video", "Video item"},
+        {"asset-clip", "Asset clip"}};
     QString kind = reader.name().toString();
     for (auto const& [element, words] : kinds)
         if (reader.name() == QLatin1String(element))

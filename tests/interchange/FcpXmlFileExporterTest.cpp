@@ -1,4 +1,5 @@
 #include "interchange/FcpXmlFileExporter.h"
+#include "interchange/FcpXmlFileImporter.h"
 
 #include "clip/ClipZarnInfo.h"
 #include "core/CapturedLog.h"
@@ -522,22 +523,31 @@ TEST_F(FcpXmlFileExporterTest, SequencesAmongTheEntriesAreWrittenFirstAsDocument
     exporter.setFcpXmlVersion(12);
     exporter.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(first)), bin});
     const QDomDocument main = write(exporter, "a/b/project.fcpxml");
-    const QDomDocument one = parseDocumentFile(tree.path("a/b/sequence-1.fcpxml"));
-    const QDomDocument two = parseDocumentFile(tree.path("a/b/sequence-2.fcpxml"));
-    EXPECT_EQ(xmllintErrors(tree.path("a/b/sequence-2.fcpxml")), QString());
+    const QDomDocument one = parseDocumentFile(tree.path("a/b/project-sequence-1.fcpxml"));
+    const QDomDocument two = parseDocumentFile(tree.path("a/b/project-sequence-2.fcpxml"));
+    EXPECT_EQ(xmllintErrors(tree.path("a/b/project-sequence-2.fcpxml")), QString());
     EXPECT_EQ(one.documentElement().firstChildElement().attribute("name"), "First");
     EXPECT_EQ(two.documentElement().firstChildElement().attribute("name"), "Second");
     EXPECT_EQ(two.documentElement().attribute("version"), "1.2");
     // Each separate document counts its own ids from r1.
     EXPECT_EQ(resourcesOf(two).firstChildElement().attribute("id"), "r1");
     EXPECT_FALSE(compoundClip(two).isNull());
-    EXPECT_LE(QFileInfo(tree.path("a/b/sequence-2.fcpxml")).lastModified(),
+    EXPECT_LE(QFileInfo(tree.path("a/b/project-sequence-2.fcpxml")).lastModified(),
               QFileInfo(tree.path("a/b/project.fcpxml")).lastModified());
     // The main document holds both timelines' resources.
     EXPECT_EQ(elementsNamed(main, "asset").size(), 2);
-    EXPECT_EQ(exporter.sideFiles(),
-              (QStringList{tree.path("a/b/sequence-1.fcpxml"), tree.path("a/b/sequence-2.fcpxml")}));
+    EXPECT_EQ(exporter.sideFiles(), (QStringList{tree.path("a/b/project-sequence-1.fcpxml"),
+                                                 tree.path("a/b/project-sequence-2.fcpxml")}));
     EXPECT_TRUE(exporter.failedSideFiles().isEmpty());
+
+    // A second export into the same folder, of other sequences, leaves the first one's documents be.
+    const QByteArray firstSequence = readFileBytes(tree.path("a/b/project-sequence-1.fcpxml"));
+    FcpXmlFileExporter later;
+    later.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(second))});
+    write(later, "a/b/later.fcpxml");
+    EXPECT_EQ(later.sideFiles(), QStringList{tree.path("a/b/later-sequence-1.fcpxml")});
+    EXPECT_EQ(readFileBytes(tree.path("a/b/project-sequence-1.fcpxml")), firstSequence);
+    EXPECT_FALSE(QFile::exists(tree.path("a/b/sequence-1.fcpxml")));
 }
 
 // An empty sequence has no format of its own: it gets no document and no "0/1s" format of 0 by 0.
@@ -551,8 +561,8 @@ TEST_F(FcpXmlFileExporterTest, AnEmptySequenceIsLeftOutWithoutAFormatOfNothing)
     exporter.setClips({lazyOf(boost::make_shared<TOVA::SequenceClip>(cut)),
                        lazyOf(boost::make_shared<TOVA::SequenceClip>(empty))});
     const QDomDocument main = write(exporter, "out/project.fcpxml");
-    EXPECT_EQ(exporter.sideFiles(), QStringList{tree.path("out/sequence-1.fcpxml")});
-    EXPECT_FALSE(QFile::exists(tree.path("out/sequence-2.fcpxml")));
+    EXPECT_EQ(exporter.sideFiles(), QStringList{tree.path("out/project-sequence-1.fcpxml")});
+    EXPECT_FALSE(QFile::exists(tree.path("out/project-sequence-2.fcpxml")));
     for (QDomElement const& format : elementsNamed(main, "format")) {
         EXPECT_NE(format.attribute("frameDuration"), "0/1s");
         EXPECT_NE(format.attribute("width"), "0");
@@ -624,6 +634,72 @@ TEST_F(FcpXmlFileExporterTest, SoundItemsStartInTheirAssetAndMakeUpNoSize)
     EXPECT_FALSE(audio.hasAttribute("format"));
     EXPECT_EQ(audio.firstChildElement("audio").attribute("start"),
               video.firstChildElement("video").attribute("start"));
+}
+
+} // namespace
+
+namespace {
+
+// What the reader makes of a written lane: "record:in-out" for each entry.
+QStringList laneSpans(import::EditEntrySequenceTrack const& track)
+{
+    QStringList spans;
+    for (auto const& entry : track.entries)
+        spans << QStringLiteral("%1:%2-%3").arg(entry->recordIn).arg(entry->sourceIn).arg(entry->sourceOut);
+    return spans;
+}
+
+// Every rate a timeline can have, written and read back by our own reader: the same cuts, the same points
+// and the same rate. The media's time code starts at 10:00:00:00.
+TEST_F(FcpXmlFileExporterTest, EveryRateReadsBackToTheSameCuts)
+{
+    const std::pair<std::uint64_t, std::uint64_t> rates[] = {
+        {24000, 1001}, {24, 1},       {25, 1}, {30000, 1001}, {30, 1},        {48000, 1001}, {48, 1},
+        {50, 1},       {60000, 1001}, {60, 1}, {100, 1},      {120000, 1001}, {120, 1}};
+    for (auto const& [numerator, denominator] : rates) {
+        const QString label = QStringLiteral("%1/%2").arg(numerator).arg(denominator);
+        SCOPED_TRACE(label.toStdString());
+        auto timeline = exportTimeline(QStringLiteral("Cut ") + label, 1, 1);
+        const ExportClipPtr picture = mediaClip("A001_C001_0101AB_001.K7Q", 600);
+        picture->rate = rateOf(numerator, denominator);
+        picture->startFrame = int(36000 * std::lround(double(numerator) / double(denominator)));
+        picture->in = 100;
+        picture->out = 139;
+        const ExportClipPtr sound = exportClip(picture->path(), 600, 4);
+        sound->rate = picture->rate;
+        sound->in = 100;
+        sound->out = 139;
+        place(*timeline, 0, picture, 0);
+        const ExportClipPtr second = mediaClip("A001_C002_0101AB_001.K7Q", 600);
+        second->rate = picture->rate;
+        second->startFrame = picture->startFrame;
+        second->in = 250;
+        second->out = 309;
+        place(*timeline, 0, second, 88);
+        place(*timeline, 1, sound, 0);
+
+        const QString path = tree.path(QStringLiteral("round-%1-%2.fcpxml").arg(numerator).arg(denominator));
+        FcpXmlFileExporter exporter;
+        exporter.setSequence(timeline);
+        ASSERT_TRUE(exporter.save(path));
+        EXPECT_EQ(xmllintErrors(path), QString());
+
+        TestProgress progress;
+        import::FcpXmlFileImporter importer;
+        importer.setProgress(&progress.progress);
+        importer.load(path, QString());
+        const auto bin = boost::dynamic_pointer_cast<import::EditEntryBin>(
+            importer.getEditEntryProject().root->items.value(0));
+        ASSERT_TRUE(bin);
+        const auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(bin->items.value(0));
+        ASSERT_TRUE(sequence);
+        ASSERT_EQ(sequence->videoLanes.count(0), 1u);
+        EXPECT_EQ(laneSpans(*sequence->videoLanes.at(0)), (QStringList{"0:100-139", "88:250-309"}));
+        ASSERT_EQ(sequence->audioLanes.count(-1), 1u);
+        EXPECT_EQ(laneSpans(*sequence->audioLanes.at(-1)), QStringList{"0:100-139"});
+        EXPECT_EQ(sequence->rateNumerator * denominator, sequence->rateDenominator * numerator);
+        EXPECT_EQ(sequence->videoLanes.at(0)->entries.value(0)->file->getPath(), picture->path());
+    }
 }
 
 } // namespace

@@ -309,15 +309,25 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
         EXPECT_FALSE(log.contains("clip framerate"));
     }
 
-    // One entry object on two lanes, showing the values written last.
-    const Loaded shared =
+    // The sound of another asset below the clip is an item of its own: the clip keeps its picture.
+    const Loaded separate =
         load(document("<clip format=\"f24\" duration=\"5s\"><video ref=\"r1\" duration=\"5s\"/>"
                       "<audio ref=\"r2\" lane=\"-1\"/></clip>"));
+    ASSERT_EQ(separate.entries.size(), 2);
+    EXPECT_EQ(separate.entries[0]->name, QStringLiteral("My Clip"));
+    EXPECT_EQ(separate.entries[0]->sourceTrack, 0);
+    EXPECT_EQ(separate.entries[1]->name, QStringLiteral("A001_C002_0915XY"));
+    EXPECT_EQ(separate.entries[1]->sourceTrack, 1);
+    expectRange(separate.entries[1], {0, 0, 119});
+    EXPECT_EQ(separate.sequence()->audioLanes.at(-1)->entries.value(0), separate.entries[1]);
+
+    // The clip's own sound below it, of the same asset, is the one entry on both lanes.
+    const Loaded shared =
+        load(document("<clip format=\"f24\" duration=\"5s\"><video ref=\"r1\" duration=\"5s\">"
+                      "<audio ref=\"r1\" lane=\"-1\"/></video></clip>"));
     ASSERT_EQ(shared.entries.size(), 2);
     EXPECT_EQ(shared.entries[0], shared.entries[1]);
-    EXPECT_EQ(shared.entries[0]->sourceTrack, 1);
-    EXPECT_EQ(shared.entries[0]->recordIn, 120);
-    EXPECT_EQ(shared.entries[0]->name, QStringLiteral("A001_C002_0915XY"));
+    EXPECT_EQ(shared.entries[0]->recordIn, 0);
 }
 
 TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
@@ -606,6 +616,124 @@ TEST(FcpXmlFileImporterTest, TheSequenceCarriesItsFormatsRate)
         EXPECT_EQ(loaded.sequence()->rateNumerator, numerator);
         EXPECT_EQ(loaded.sequence()->rateDenominator, denominator);
         EXPECT_NEAR(loaded.sequence()->frameRate, double(numerator) / denominator, 0.001);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every lane's cuts as "lane name@record:in-out", video lanes first.
+QStringList laneCuts(Loaded const& loaded)
+{
+    QStringList lanes;
+    auto add = [&lanes](QString const& kind,
+                        std::pair<int const, boost::shared_ptr<import::EditEntrySequenceTrack>> const& lane) {
+        QStringList cuts;
+        for (auto const& entry : lane.second->entries)
+            cuts << QStringLiteral("%1@%2:%3-%4")
+                        .arg(entry->name)
+                        .arg(entry->recordIn)
+                        .arg(entry->sourceIn)
+                        .arg(entry->sourceOut);
+        lanes << kind + QString::number(lane.first) + QLatin1Char(' ') + cuts.join(QLatin1Char(' '));
+    };
+    for (auto const& lane : loaded.sequence()->videoLanes)
+        add(QStringLiteral("V"), lane);
+    for (auto const& lane : loaded.sequence()->audioLanes)
+        add(QStringLiteral("A"), lane);
+    return lanes;
+}
+
+// Items connected to a clip, as the editor writes them at 50 fps from 10:00:00:00 over media whose time
+// code starts at 10:00:00:00: each comes in at its parent's record in plus its offset from the parent's
+// start, on the track of its lane, or is named in the import's message.
+TEST(FcpXmlFileImporterTest, ConnectedItemsComeInWithinTheirParent)
+{
+    const QByteArray res =
+        "<resources><format id=\"f50\" name=\"FFVideoFormat1080p50\" frameDuration=\"1/50s\" width=\"1920\" "
+        "height=\"1080\"/>"
+        "<asset id=\"r2\" name=\"A001_C001_0101AB_001\" "
+        "src=\"file:///Volumes/Shoot/A001_C001_0101AB_001.mov\" "
+        "start=\"36000s\" duration=\"600s\" hasVideo=\"1\" hasAudio=\"1\" format=\"f50\"/>"
+        "<asset id=\"r3\" name=\"A001_C002_0101AB_001\" "
+        "src=\"file:///Volumes/Shoot/A001_C002_0101AB_001.mov\" "
+        "start=\"36000s\" duration=\"600s\" hasVideo=\"1\" hasAudio=\"1\" format=\"f50\"/>"
+        "<asset id=\"r4\" name=\"Score\" src=\"file:///Volumes/Sound/Score.wav\" start=\"0s\" "
+        "duration=\"300s\" "
+        "hasAudio=\"1\"/>"
+        "<effect id=\"r5\" name=\"Basic Title\" uid=\".../Titles.localized/Basic Title.moti\"/></resources>";
+    const QByteArray a =
+        "<asset-clip name=\"A\" ref=\"r2\" offset=\"36000s\" start=\"36010s\" duration=\"10s\" "
+        "format=\"f50\" tcFormat=\"NDF\">";
+    const QByteArray v0 = "V0 A001_C001_0101AB@0:500-999";
+    const struct
+    {
+        char const* form;
+        QByteArray spine;
+        QStringList cuts;
+        QStringList notes;
+    } cases[] = {
+        {"a storyline connected to an asset clip",
+         a + "<spine lane=\"2\" offset=\"36011s\" format=\"f50\">"
+             "<asset-clip name=\"B1\" ref=\"r3\" offset=\"0s\" start=\"36020s\" duration=\"2s\" "
+             "format=\"f50\"/>"
+             "<asset-clip name=\"B2\" ref=\"r3\" offset=\"2s\" start=\"36030s\" duration=\"1s\" "
+             "format=\"f50\"/>"
+             "</spine></asset-clip>",
+         {v0, "V2 A001_C002_0101AB@50:1000-1099 A001_C002_0101AB@150:1500-1549"},
+         {}},
+        {"clips connected to a clip, before and after its picture",
+         "<clip name=\"C\" offset=\"36000s\" start=\"36100s\" duration=\"10s\" format=\"f50\" "
+         "tcFormat=\"NDF\">"
+         "<clip name=\"Insert\" lane=\"1\" offset=\"36102s\" start=\"36200s\" duration=\"3s\" format=\"f50\">"
+         "<video ref=\"r3\" offset=\"36000s\" start=\"36000s\" duration=\"600s\"/></clip>"
+         "<video ref=\"r2\" offset=\"36000s\" start=\"36000s\" duration=\"600s\"/>"
+         "<clip name=\"Cutaway\" lane=\"2\" offset=\"36107s\" start=\"36300s\" duration=\"1s\" "
+         "format=\"f50\">"
+         "<video ref=\"r3\" offset=\"36000s\" start=\"36000s\" duration=\"600s\"/></clip></clip>",
+         {"V0 A001_C001_0101AB@0:5000-5499", "V1 A001_C002_0101AB@100:10000-10149",
+          "V2 A001_C002_0101AB@350:15000-15049"},
+         {}},
+        {"the sound of another asset inside an asset clip",
+         a + "<audio ref=\"r4\" lane=\"-1\" offset=\"36012s\" start=\"30s\" duration=\"4s\" "
+             "role=\"dialogue\"/>"
+             "</asset-clip>",
+         {v0, "A-1 Score@100:1500-1699"},
+         {}},
+        {"an asset clip connected below: music",
+         a + "<asset-clip name=\"Music\" ref=\"r4\" lane=\"-1\" offset=\"36011s\" start=\"20s\" "
+             "duration=\"5s\" "
+             "audioRole=\"music\"/></asset-clip>",
+         {v0, "A-1 Score@50:1000-1249"},
+         {}},
+        {"a clip over a gap, and a title connected to a clip",
+         "<gap name=\"Gap\" offset=\"36000s\" start=\"3600s\" duration=\"4s\">"
+         "<asset-clip name=\"Over\" ref=\"r3\" lane=\"1\" offset=\"3601s\" start=\"36060s\" duration=\"2s\"/>"
+         "</gap>"
+         "<asset-clip name=\"A\" ref=\"r2\" offset=\"36004s\" start=\"36010s\" duration=\"10s\" "
+         "format=\"f50\">"
+         "<title name=\"Lower Third\" ref=\"r5\" lane=\"1\" offset=\"36011s\" duration=\"2s\"/></asset-clip>",
+         {"V0 A001_C001_0101AB@200:500-999", "V1 A001_C002_0101AB@50:3000-3099"},
+         {"Title \"Lower Third\" is not imported; its place stays empty."}},
+        {"an audition of asset clips on the storyline, between a clip and an asset clip",
+         "<clip name=\"C\" offset=\"36000s\" start=\"36100s\" duration=\"2s\" format=\"f50\">"
+         "<video ref=\"r2\" offset=\"36000s\" start=\"36000s\" duration=\"600s\"/></clip>"
+         "<audition offset=\"36002s\">"
+         "<asset-clip name=\"Take 2\" ref=\"r3\" offset=\"36002s\" start=\"36040s\" duration=\"3s\"/>"
+         "<asset-clip name=\"Take 1\" ref=\"r2\" offset=\"36002s\" start=\"36040s\" duration=\"3s\"/>"
+         "</audition>"
+         "<asset-clip name=\"D\" ref=\"r2\" start=\"36050s\" duration=\"1s\"/>",
+         {"V0 A001_C001_0101AB@0:5000-5099 A001_C002_0101AB@100:2000-2149 A001_C001_0101AB@250:2500-2549"},
+         {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.form);
+        const Loaded loaded = load(document(c.spine, "1.7", res, "tcStart=\"36000s\" tcFormat=\"NDF\"")
+                                       .replace("format=\"f24\" tcStart", "format=\"f50\" tcStart"));
+        ASSERT_EQ(loaded.error, QString());
+        EXPECT_EQ(laneCuts(loaded), c.cuts) << laneCuts(loaded).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(loaded.notes, c.notes) << loaded.notes.join(QLatin1Char('\n')).toStdString();
     }
 }
 

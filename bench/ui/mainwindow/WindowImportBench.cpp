@@ -3,7 +3,8 @@
 // the bins and the timeline window take. Each run prints the time from the dialog's answer until the timeline
 // window shows the sequence with every event, the resident memory the import added and the window thread's
 // longest stall meanwhile; then the memory and the longest stall over the next 5 s, while the viewer and the
-// bins follow the new sequence.
+// bins follow the new sequence. A list of 24 events imported 25 times, each timeline closed before the next
+// import, prints the resident memory after each import.
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
@@ -21,26 +22,32 @@
 #include "ui/interchange/FileImportManager.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +56,9 @@ constexpr unsigned Clips = 20;
 constexpr int GiveUpMs = 300000;
 // How long the window turns after the sequence is shown, its stalls and memory still counted.
 constexpr int SettleMs = 5000;
+// The small list imported again and again, and how often.
+constexpr int SmallList = 24;
+constexpr int Repeats = 25;
 
 struct Fixture
 {
@@ -73,7 +83,8 @@ struct Fixture
         {
             // The camera stream's port is the system's choice, so two runs never contend for one.
             TovaSettings settings;
-            settings.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
+            settings.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey,
+                              0);
         }
 
         QString const media = QString::fromStdString(files.path()) + QStringLiteral("/media");
@@ -85,7 +96,7 @@ struct Fixture
             pellix::test::makeK7QClip(media.toStdString(), format, 48);
             reels << QString::fromStdString(format.baseName());
         }
-        for (int events : {1000, 10000})
+        for (int events : {SmallList, 1000, 10000})
             edls[events] = writeList(events, reels);
 
         // The window as the program builds and starts it.
@@ -95,7 +106,8 @@ struct Fixture
         window->raise();
         timeline = window->findChild<timeline_win*>();
         manager = window->findChild<FileImportManager*>();
-        importAction = window->findChild<PLXMenuBar*>() ? window->findChild<PLXMenuBar*>()->importAction : nullptr;
+        importAction =
+            window->findChild<PLXMenuBar*>() ? window->findChild<PLXMenuBar*>()->importAction : nullptr;
         // The import preferences a user has saved: no settings prompt, into a timeline, media searched in
         // the media folder.
         if (ZarnTovaPreferences* const preferences = window->findChild<ZarnTovaPreferences*>()) {
@@ -114,11 +126,20 @@ struct Fixture
     QString writeList(int events, QStringList const& reels)
     {
         QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
+        // Each event the whole of a 48-frame clip, one after the other from 00:00:00:00 at 24 fps.
+        auto const label = [](long frame) {
+            return QStringLiteral("%1:%2:%3:%4")
+                .arg(frame / 86400, 2, 10, QLatin1Char('0'))
+                .arg(frame / 1440 % 60, 2, 10, QLatin1Char('0'))
+                .arg(frame / 24 % 60, 2, 10, QLatin1Char('0'))
+                .arg(frame % 24, 2, 10, QLatin1Char('0'))
+                .toLatin1();
+        };
         for (int i = 0; i < events; ++i) {
             QByteArray const reel = reels[i % reels.size()].toLatin1();
             text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel +
-                    "_001 V\tC\t10:00:00:00 10:00:01:23 00:00:00:00 00:00:02:00\n* FROM CLIP NAME: " + reel +
-                    "_001.K7Q\n\n";
+                    "_001 V\tC\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
+                    "\n* FROM CLIP NAME: " + reel + "_001.K7Q\n\n";
         }
         QString const path = QString::fromStdString(files.path()) + QStringLiteral("/cut%1.edl").arg(events);
         QFile file(path);
@@ -199,6 +220,8 @@ private:
                 m_timer.setInterval(100);
             } else if (!files) {
                 m_unexpected = dialog->windowTitle();
+                if (auto* const box = qobject_cast<QMessageBox*>(dialog))
+                    m_unexpected += QStringLiteral(": ") + box->text();
                 dialog->reject();
             }
         }
@@ -271,7 +294,90 @@ void ImportThroughWindow(benchmark::State& state)
     state.counters["longest_after_ms"] = longestAfter;
 }
 
-BENCHMARK(ImportThroughWindow)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(ImportThroughWindow)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Turns the window's event loop, as the program's runs, until `done` holds or the deadline passes.
+template <typename Done> bool turnUntil(Done const& done, int deadlineMs)
+{
+    QEventLoop loop;
+    QTimer look;
+    QElapsedTimer wall;
+    wall.start();
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || wall.elapsed() >= deadlineMs)
+            loop.quit();
+    });
+    look.start(5);
+    loop.exec();
+    return done();
+}
+
+// The same small list imported through File > Import… again and again, each timeline closed by its tab's
+// close button before the next import: the resident memory after each import is printed, and it stays
+// near the first one's.
+void ImportTheSameListRepeatedly(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    auto* const tabs = f.timeline ? f.timeline->findChild<TimelineTabWidget*>() : nullptr;
+    if (!tabs || !f.manager || !f.importAction) {
+        state.SkipWithError("the window lacks its timeline tabs, its import or File > Import…");
+        return;
+    }
+    std::vector<double> resident;
+    for (auto _ : state) {
+        for (int i = 0; i < Repeats; ++i) {
+            f.imported.reset();
+            DialogAnswer answer(f.edls[SmallList]);
+            f.importAction->trigger();
+            const bool shown = turnUntil(
+                [&] {
+                    return (f.imported && f.timeline->getTimeLine() == f.imported) ||
+                           !answer.unexpected().isEmpty();
+                },
+                GiveUpMs);
+            if (!shown || !answer.unexpected().isEmpty()) {
+                state.SkipWithError(
+                    answer.unexpected().isEmpty()
+                        ? "the timeline window does not show the imported sequence"
+                        : qPrintable(QStringLiteral("a dialog asked: ") + answer.unexpected()));
+                return;
+            }
+            // The user closes the timeline with its tab's close button.
+            f.imported.reset();
+            const int open = tabs->count();
+            QAbstractButton* const tab = tabs->tabButtons().value(tabs->currentIndex());
+            auto* const close =
+                tab ? tab->findChild<QAbstractButton*>(QStringLiteral("TabLikeButtonCloseButton")) : nullptr;
+            if (!close) {
+                state.SkipWithError("the timeline's tab has no close button");
+                return;
+            }
+            close->click();
+            if (!turnUntil([&] { return tabs->count() < open; }, GiveUpMs)) {
+                state.SkipWithError("the timeline's tab does not close");
+                return;
+            }
+            // The viewer and the bins follow meanwhile; the memory is read once they have.
+            turnUntil([] { return false; }, 1000);
+            resident.push_back(residentMiB());
+            std::printf("import %2d: resident %.1f MiB\n", i + 1, resident.back());
+            std::fflush(stdout);
+        }
+    }
+    if (resident.empty())
+        return;
+    state.counters["events"] = SmallList;
+    state.counters["first_MiB"] = resident.front();
+    state.counters["last_MiB"] = resident.back();
+    state.counters["growth_MiB"] = resident.back() - resident.front();
+}
+
+BENCHMARK(ImportTheSameListRepeatedly)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -406,8 +406,11 @@ void SlugItem::renderThumbnail()
     while (total > offset) {
         if (clip) {
             if (m_queue != nullptr) {
+                // The queue's thread may hold a job last; it is deleted on the window's thread all the same,
+                // where it lives, and not while that thread delivers its tile.
                 boost::shared_ptr<ClipSlugThumbnailRenderJob> const job(
-                    new ClipSlugThumbnailRenderJob(clip, frame, offset, th, index, generation));
+                    new ClipSlugThumbnailRenderJob(clip, frame, offset, th, index, generation),
+                    [](ClipSlugThumbnailRenderJob* made) { made->deleteLater(); });
                 connect(job.get(), &ClipSlugThumbnailRenderJob::thumbnailCreated, m_tiles,
                         &SlugThumbnailTileSet::addTile);
                 m_queue->addJob(job);

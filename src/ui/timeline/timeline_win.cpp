@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 timeline_win::timeline_win(boost::shared_ptr<TimelineGuiSettings> const& settings,
                            ThumbnailRenderQueue* queue, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_queue(queue), m_connections(new BoostConnectionList),
@@ -167,7 +169,7 @@ void timeline_win::openSequence(QModelIndex const& index, SequencePtr const& seq
     }
     if (tab != m_tabs->currentIndex())
         m_tabs->setCurrentIndex(tab);
-    m_binOrigins[QPersistentModelIndex(index)] = sequence;
+    setBinOrigin(index, sequence);
 }
 
 void timeline_win::openSequence(QModelIndex const& index, SequencePtr const& sequence)
@@ -184,7 +186,8 @@ void timeline_win::setTimeLine(QModelIndex const& index, SequencePtr const& sequ
         master->setSequence(sequence);
     else
         master = addTab(sequence);
-    m_binOrigins[QPersistentModelIndex(index)] = sequence;
+    setBinOrigin(index, sequence);
+    dropClosedOrigins();
     activeSequenceChanged(master->getView()->getTimelineFrame());
 }
 
@@ -416,6 +419,29 @@ void timeline_win::removeMasterView(TimelineMasterView* master)
     // Out of the list first, so the tab change the removal causes sees the new current tab.
     m_views.removeAt(index);
     m_tabs->removeTab(index);
+    dropClosedOrigins();
+}
+
+void timeline_win::setBinOrigin(QModelIndex const& index, SequencePtr const& sequence)
+{
+    for (BinOrigin& known : m_binOrigins) {
+        if (known.index == index) {
+            known.sequence = sequence;
+            return;
+        }
+    }
+    m_binOrigins.push_back({QPersistentModelIndex(index), sequence});
+}
+
+void timeline_win::dropClosedOrigins()
+{
+    const SequenceList open = getSequences();
+    m_binOrigins.erase(std::remove_if(m_binOrigins.begin(), m_binOrigins.end(),
+                                      [&open](BinOrigin const& known) {
+                                          const SequencePtr sequence = known.sequence.lock();
+                                          return !sequence || !open.contains(sequence);
+                                      }),
+                       m_binOrigins.end());
 }
 
 void timeline_win::removeTab(int index)
@@ -444,9 +470,9 @@ void timeline_win::contextTabRename()
         return;
     sequence->setName(text);
     QModelIndex origin;
-    for (auto it = m_binOrigins.begin(); it != m_binOrigins.end(); ++it) {
-        if (it.value() == sequence) {
-            origin = QModelIndex(it.key());
+    for (BinOrigin const& known : m_binOrigins) {
+        if (known.sequence.lock() == sequence) {
+            origin = QModelIndex(known.index);
             break;
         }
     }
@@ -465,18 +491,18 @@ void timeline_win::onSequenceRenamed(SequencePtr const& sequence)
 void timeline_win::onSequencesDeleted()
 {
     SequenceList gone;
-    for (auto it = m_binOrigins.begin(); it != m_binOrigins.end(); ++it)
-        if (!it.key().isValid())
-            gone.append(it.value());
+    for (BinOrigin const& known : m_binOrigins)
+        if (!known.index.isValid())
+            gone.append(known.sequence.lock());
     onSequencesDeleted(gone);
 }
 
 void timeline_win::onSequencesDeletedFrom(QAbstractItemModel* model)
 {
     SequenceList gone;
-    for (auto it = m_binOrigins.begin(); it != m_binOrigins.end(); ++it)
-        if (!it.key().isValid() || it.key().model() == model)
-            gone.append(it.value());
+    for (BinOrigin const& known : m_binOrigins)
+        if (!known.index.isValid() || known.index.model() == model)
+            gone.append(known.sequence.lock());
     onSequencesDeleted(gone);
 }
 

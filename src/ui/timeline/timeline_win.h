@@ -13,8 +13,11 @@
 #include <QSlider>
 #include <QWidget>
 
+#include <vector>
+
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/weak_ptr.hpp>
 
 class BoostConnectionList;
 class ClipLookPreset;
@@ -139,7 +142,17 @@ private:
     TimelineTabWidget* m_tabs = nullptr;
     QList<TimelineMasterView*> m_views;
     boost::shared_ptr<TimelineGuiSettings> m_settings;
-    QMap<QPersistentModelIndex, SequencePtr> m_binOrigins;
+    // The bin item each open sequence came from. Weak: a sequence whose tab is closed and whose bin item is
+    // gone must go too, with every clip it holds.
+    struct BinOrigin
+    {
+        QPersistentModelIndex index;
+        boost::weak_ptr<TIMELINE::TimeLine_Core> sequence;
+    };
+    std::vector<BinOrigin> m_binOrigins;
+    void setBinOrigin(QModelIndex const& index, SequencePtr const& sequence);
+    // Forgets the origins of sequences no tab shows any more.
+    void dropClosedOrigins();
     ThumbnailRenderQueue* m_queue;
     // Without a parent until a toolbar takes them; watched, so the window frees them only then.
     QPointer<TimelineToolDropDown> m_tools;

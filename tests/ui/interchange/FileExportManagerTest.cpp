@@ -267,9 +267,9 @@ TEST(FileExportManagerTest, AnFcpxmlExportNamesEveryFileItWrote)
     EXPECT_TRUE(f.script.done());
     ASSERT_EQ(f.script.seen().size(), 1u);
     EXPECT_EQ(f.script.seen()[0].text,
-              QStringLiteral("Written:\n%1/cut.fcpxml\n%1/sequence-1.fcpxml").arg(folder));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sequence-1.fcpxml")));
-    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/sequence-2.fcpxml")));
+              QStringLiteral("Written:\n%1/cut.fcpxml\n%1/cut-sequence-1.fcpxml").arg(folder));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/cut-sequence-1.fcpxml")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/cut-sequence-2.fcpxml")));
 }
 
 TEST(FileExportManagerTest, SendToTheEditorWritesTheDocumentAndItsScriptNamesThePath)

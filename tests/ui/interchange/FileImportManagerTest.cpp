@@ -895,3 +895,42 @@ TEST(FileImportManagerTest, AnFcpxmlAssetClipWithAnUnusableTimeIsNamed)
         "Asset clip \"A001_C002_0101AB_001\": its start \"36000.5s\" cannot be read; the clip is left out.")))
         << message.toStdString();
 }
+
+namespace {
+
+// An editor's list with a clip connected above, a storyline connected above that and a title, through the
+// import command: each connected clip comes in on the track of its lane within its parent, the title is
+// named.
+TEST(FileImportManagerTest, FcpxmlConnectedClipsComeInOnTheTracksOfTheirLanes)
+{
+    ImportFixture f;
+    for (unsigned clip = 1; clip <= 3; ++clip)
+        f.makeClip(clip, 10 * 3600 * 24, 24, 60);
+    const QString message = closingMessageOf(
+        f, f.write(QStringLiteral("connected.fcpxml"),
+                   pellix::test::interchangeFixture(QStringLiteral("connected-items-1.7.fcpxml"))));
+    ASSERT_EQ(f.receiver.received(), 1);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    auto bin = boost::dynamic_pointer_cast<TOVA::BinClip>(f.receiver.clipLists[0][0]->getClip());
+    ASSERT_TRUE(bin && !bin->getContents().isEmpty());
+    auto clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(bin->getContents()[0]->getClip());
+    ASSERT_TRUE(clip);
+    SequencePtr const sequence = clip->getSequence();
+    ASSERT_GE(sequence->getTracks().size(), 3u);
+    auto clipsOf = [&](int track) {
+        std::vector<SlugView> clips;
+        for (SlugView const& slug : slugsOf(*sequence->getTrack(track)))
+            if (!slug.clip.isEmpty())
+                clips.push_back(slug);
+        return clips;
+    };
+    // The video tracks run from the top: the storyline connected on lane 2, the clip on lane 1, the spine.
+    EXPECT_EQ(clipsOf(0), (std::vector<SlugView>{{12, 12, QStringLiteral("A001_C003_0101AB"), 0, 11}}));
+    EXPECT_EQ(clipsOf(1), (std::vector<SlugView>{{24, 12, QStringLiteral("A001_C002_0101AB"), 24, 35}}));
+    EXPECT_EQ(clipsOf(2), (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                                                 {48, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}}));
+    EXPECT_TRUE(message.contains(QStringLiteral("Title \"Name - Basic Title\" is not imported")))
+        << message.toStdString();
+}
+
+} // namespace

@@ -1,8 +1,8 @@
 #include "ui/timeline/SlugThumbnailTile.h"
 
 #include "clip/kinds/LazyClip.h"
-#include "timeline/SharedTimelineContext.h"
 #include "support/K7QFixture.h"
+#include "timeline/SharedTimelineContext.h"
 #include "ui/timeline/SlugThumbnailRenderJobs.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
@@ -11,7 +11,9 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QThread>
 
+#include <atomic>
 #include <cstdlib>
 #include <set>
 
@@ -252,6 +254,56 @@ TEST_F(SlugThumbnailTest, AFilmstripOfARawClipShowsItsDecodedFramesAndHoldsTheCl
         EXPECT_GT(colours.size(), 8u); // a picture, not a flat fill
     }
     queue.clear();
+}
+
+} // namespace
+
+namespace {
+
+// A view closed while the queue's thread still decodes its slug's tiles: every job is deleted on the
+// window's thread, where it lives, however late the queue lets it go.
+TEST_F(SlugThumbnailTest, JobsOfAClosedViewAreDeletedOnTheWindowsThread)
+{
+    pellix::test::startSharedTimelineContext();
+    pellix::test::TempDir dir;
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.width = 256;
+    format.height = 128;
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 24;
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), format, options));
+    boost::shared_ptr<TOVA::Clip> const clip = boost::make_shared<TOVA::LazyClip>(path, 0)->getClip();
+    ASSERT_TRUE(clip && clip->is_loaded());
+
+    queue.start();
+    show(TIMELINE::SlugPtr(new TIMELINE::Slug(clip, 0, 0, 0)), Filmstrip, 20.0, 40.0);
+    std::atomic<int> destroyed{0};
+    std::atomic<int> elsewhere{0};
+    QThread* const window = QThread::currentThread();
+    int count = 0;
+    // Only the view and the queue hold the jobs.
+    for (auto const& job : item->renderJobs()) {
+        QObject::connect(static_cast<ClipSlugThumbnailRenderJob*>(job.get()), &QObject::destroyed,
+                         [&destroyed, &elsewhere, window] {
+                             if (QThread::currentThread() != window)
+                                 ++elsewhere;
+                             ++destroyed;
+                         });
+        ++count;
+    }
+    ASSERT_GT(count, 1);
+    // The first tile is in: the queue is at work on the others when the view goes.
+    QElapsedTimer waited;
+    waited.start();
+    while (item->tileSet()->tiles().isEmpty() && waited.elapsed() < 60000)
+        QTest::qWait(1);
+    v.reset();
+    item = nullptr;
+    waited.restart();
+    while (destroyed < count && waited.elapsed() < 60000)
+        QTest::qWait(10);
+    EXPECT_EQ(destroyed, count);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include "TimelineUiTestSupport.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -224,6 +226,41 @@ TEST_F(TimelineWindowTest, SlidersToolsAndHeaderActionsReachTheCurrentTab)
     EXPECT_EQ(window->getTimeLine()->getTracks().size(), 3);
     EXPECT_EQ(window->currentView()->getControlView()->trackItems().size(), 3);
     EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A sequence whose tab the user closes is the window's no longer: once its bin lets it go, it goes, and the
+// clips it holds with it.
+TEST_F(TimelineWindowTest, AClosedSequenceIsNotKeptByTheWindow)
+{
+    boost::weak_ptr<TIMELINE::TimeLine_Core> closed;
+    boost::weak_ptr<TIMELINE::TimeLine_Core> deleted;
+    SequencePtr const open = named(QStringLiteral("Open"));
+    {
+        SequencePtr const a = named(QStringLiteral("A"));
+        SequencePtr const b = named(QStringLiteral("B"));
+        closed = a;
+        deleted = b;
+        window->openSequence(binItem("a"), a, 2);
+        window->openSequence(binItem("b"), b, 2);
+        window->openSequence(binItem("open"), open, 2);
+    }
+    ASSERT_EQ(tabTexts(), (QStringList{"A", "B", "Open"}));
+    // The user closes A with its tab's close button; B's bin item is deleted.
+    auto* const close = window->tabWidget()->tabButtons().value(0)->findChild<QAbstractButton*>(
+        QStringLiteral("TabLikeButtonCloseButton"));
+    ASSERT_TRUE(close);
+    close->click();
+    bins.removeRow(1);
+    window->onSequencesDeleted();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tabTexts(), QStringList{"Open"});
+    EXPECT_TRUE(closed.expired());
+    EXPECT_TRUE(deleted.expired());
+    EXPECT_EQ(window->getSequences(), timeline_win::SequenceList{open});
 }
 
 } // namespace
