@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 class BoostConnectionList;
 class SlugGroup;
@@ -120,6 +122,9 @@ public:
     bool hasClip(ClipPtr const& clip) const;
     int trackIndexOfClip(ClipPtr const& clip) const;
     long clipFrameToTimelineFrame(ClipPtr const& clip, unsigned long clipFrame) const;
+    // Each clip's timeline frame minus its clip frame at its first slug, in track order; none for a clip the
+    // timeline does not hold. One walk for all, where one clipFrameToTimelineFrame per clip walks each time.
+    std::vector<std::optional<long>> clipTimelineOffsets(ClipList const& clips) const;
     bool hasOnlyOneClip() const;
     bool hasStillSequenceClips() const;
     long totalSlugCount() const;

@@ -6,6 +6,7 @@
 #include "timeline/TimelineLock.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace TIMELINE {
 
@@ -233,14 +234,32 @@ int TimeLine_Core::trackIndexOfClip(ClipPtr const& clip) const
 
 long TimeLine_Core::clipFrameToTimelineFrame(ClipPtr const& clip, unsigned long clipFrame) const
 {
-    TimelineReadLocker locker(lock());
-    for (TrackPtr const& track : m_tracks) {
-        for (SlugPtr const& slug : track->getSlugs()) {
-            if (clip && slug->getClip() == clip)
-                return long(slug->Start()) + long(clipFrame) - long(slug->ClipStart());
+    std::optional<long> const offset = clipTimelineOffsets(ClipList{clip}).front();
+    return offset ? *offset + long(clipFrame) : 0;
+}
+
+std::vector<std::optional<long>> TimeLine_Core::clipTimelineOffsets(ClipList const& clips) const
+{
+    std::unordered_map<TOVA::Clip const*, std::optional<long>> first;
+    first.reserve(size_t(clips.size()));
+    for (ClipPtr const& clip : clips)
+        if (clip)
+            first.emplace(clip.get(), std::nullopt);
+    {
+        TimelineReadLocker locker(lock());
+        for (TrackPtr const& track : m_tracks) {
+            for (SlugPtr const& slug : track->getSlugs()) {
+                auto const found = first.find(slug->getClip().get());
+                if (found != first.end() && !found->second)
+                    found->second = long(slug->Start()) - long(slug->ClipStart());
+            }
         }
     }
-    return 0;
+    std::vector<std::optional<long>> offsets;
+    offsets.reserve(size_t(clips.size()));
+    for (ClipPtr const& clip : clips)
+        offsets.push_back(clip ? first[clip.get()] : std::nullopt);
+    return offsets;
 }
 
 bool TimeLine_Core::hasOnlyOneClip() const

@@ -359,6 +359,19 @@ TEST(TimeLine_CoreTest, ClipQueriesWalkTracksThenSlugs)
     ASSERT_EQ(found.size(), asked.size());
     for (int i = 0; i < asked.size(); ++i)
         EXPECT_EQ(found.at(i), timeline.findSlug(asked.at(i))) << i;
+    // The one-pass offsets agree with the look-up of each clip's frame; an absent clip has none.
+    std::vector<std::optional<long>> const offsets = timeline.clipTimelineOffsets(asked);
+    ASSERT_EQ(offsets.size(), size_t(asked.size()));
+    for (int i = 0; i < asked.size(); ++i) {
+        if (asked.at(i) == absent) {
+            EXPECT_FALSE(offsets[size_t(i)]) << i;
+            EXPECT_EQ(timeline.clipFrameToTimelineFrame(asked.at(i), 25), 0);
+        } else {
+            ASSERT_TRUE(offsets[size_t(i)]) << i;
+            EXPECT_EQ(*offsets[size_t(i)] + 25, timeline.clipFrameToTimelineFrame(asked.at(i), 25)) << i;
+        }
+    }
+    EXPECT_EQ(offsets[1], std::optional<long>(80)) << "the first slug of the clip, in track order";
     EXPECT_FALSE(timeline.hasOnlyOneClip());
     EXPECT_EQ(timeline.getFirstClip(), other->getClip());
     EXPECT_EQ(timeline.getFrameRate(), 24.0f);

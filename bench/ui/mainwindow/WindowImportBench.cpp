@@ -4,7 +4,10 @@
 // window shows the sequence with every event, the resident memory the import added and the window thread's
 // longest stall meanwhile; then the memory and the longest stall over the next 5 s, while the viewer and the
 // bins follow the new sequence. A list of 24 events imported 25 times, each timeline closed before the next
-// import, prints the resident memory after each import.
+// import, prints the resident memory after each import. EditInWindow deletes one slug of a 600- or
+// 1,000-event sequence in that window, as the Delete key in the timeline does, and undoes it with Edit >
+// Undo, each with the viewer, the scopes and the bins shown: the window thread's longest stall in the 1.5 s
+// from each gesture.
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
@@ -22,10 +25,13 @@
 #include "ui/interchange/FileImportManager.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/DockPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,8 +42,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTest>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -98,6 +107,23 @@ struct Fixture
         }
         for (int events : {SmallList, 1000, 10000})
             edls[events] = writeList(events, reels);
+        // The edits' lists cut clips that carry a marker each, as camera clips often do: the viewer's
+        // slider and the marker list follow every marker of the sequence.
+        QString const marked = QString::fromStdString(files.path()) + QStringLiteral("/marked");
+        QDir().mkpath(marked);
+        QStringList markedReels;
+        for (unsigned i = 1; i <= 4; ++i) {
+            k7q::ClipSpec format = pellix::test::tinySpec();
+            format.reel = 2;
+            format.clip = i;
+            pellix::test::K7QFixtureOptions options;
+            options.frames = 48;
+            options.markers = {12};
+            pellix::test::makeK7QClip(marked.toStdString(), format, options);
+            markedReels << QString::fromStdString(format.baseName());
+        }
+        for (int events : {600, 1000})
+            editLists[events] = writeList(events, markedReels, QStringLiteral("marked"));
 
         // The window as the program builds and starts it.
         window = std::make_unique<TovaMainWindow>();
@@ -114,7 +140,7 @@ struct Fixture
             ImportGuiSettings& settings = *preferences->getImportGuiSettings();
             settings.prompt = false;
             settings.destination = 1;
-            settings.sources = QStringList{media};
+            settings.sources = QStringList{media, marked};
         }
         if (manager)
             QObject::connect(manager, &FileImportManager::toTimeline,
@@ -123,7 +149,7 @@ struct Fixture
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    QString writeList(int events, QStringList const& reels)
+    QString writeList(int events, QStringList const& reels, QString const& name = QStringLiteral("cut"))
     {
         QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
         // Each event the whole of a 48-frame clip, one after the other from 00:00:00:00 at 24 fps.
@@ -141,7 +167,8 @@ struct Fixture
                     "_001 V\tC\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
                     "\n* FROM CLIP NAME: " + reel + "_001.K7Q\n\n";
         }
-        QString const path = QString::fromStdString(files.path()) + QStringLiteral("/cut%1.edl").arg(events);
+        QString const path =
+            QString::fromStdString(files.path()) + QStringLiteral("/%1%2.edl").arg(name).arg(events);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(text);
@@ -156,6 +183,7 @@ struct Fixture
     FileImportManager* manager = nullptr;
     QAction* importAction = nullptr;
     std::map<int, QString> edls;
+    std::map<int, QString> editLists;
     SequencePtr imported;
 };
 
@@ -218,6 +246,9 @@ private:
                 // Afterwards only an unexpected question is looked for: less often, so that the look
                 // itself does not weigh on the window's thread.
                 m_timer.setInterval(100);
+            } else if (!files && closingMessage(*dialog)) {
+                // The import's closing message names what it changed; the run still measures the import.
+                dialog->accept();
             } else if (!files) {
                 m_unexpected = dialog->windowTitle();
                 if (auto* const box = qobject_cast<QMessageBox*>(dialog))
@@ -225,6 +256,14 @@ private:
                 dialog->reject();
             }
         }
+    }
+
+    static bool closingMessage(QDialog const& dialog)
+    {
+        for (QLabel const* label : dialog.findChildren<QLabel*>())
+            if (label->text().contains(QStringLiteral("was imported with these changes")))
+                return true;
+        return false;
     }
 
     QString m_path;
@@ -378,6 +417,108 @@ void ImportTheSameListRepeatedly(benchmark::State& state)
 }
 
 BENCHMARK(ImportTheSameListRepeatedly)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Turns the window's event loop for a while, its stalls counted by whoever listens.
+void turnFor(int ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Imports the list through the window as ImportThroughWindow does, unless that sequence is shown already.
+bool showList(Fixture& f, int events)
+{
+    SequencePtr const current = f.timeline->getTimeLine();
+    if (current && current == f.imported && current->totalSlugCount() == events)
+        return true;
+    f.imported.reset();
+    DialogAnswer answer(f.editLists[events]);
+    f.importAction->trigger();
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < GiveUpMs && answer.unexpected().isEmpty()) {
+        SequencePtr const shown = f.timeline->getTimeLine();
+        bool made = f.imported && shown == f.imported && shown->totalSlugCount() == events;
+        for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
+            for (TrackItem const* track : view->getTrackItems())
+                made = made && track->slugItemsMade();
+        if (made) {
+            turnFor(SettleMs);
+            return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+void EditInWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    if (!f.timeline || !f.manager || !f.importAction || !showList(f, events)) {
+        state.SkipWithError("the window does not show the imported sequence");
+        return;
+    }
+    QAction* undo = nullptr;
+    for (QAction* action : f.window->findChildren<QAction*>())
+        if (action->shortcuts().contains(QKeySequence(QKeySequence::Undo)))
+            undo = action;
+    TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
+    if (!undo || !view) {
+        state.SkipWithError("the window lacks Edit > Undo or a timeline view");
+        return;
+    }
+    // The scopes above the viewer, as the dock's arrow opens them.
+    if (ZarnWorkspace::DockPanel* const top = f.window->topDock(); top && top->isCollapsed()) {
+        top->toggleCollapsed();
+        turnFor(1000);
+    }
+    double deleteMs = 0, undoMs = 0;
+    for (auto _ : state) {
+        // A click on the first slug on screen selects it and puts the sequence in the viewer, as the user's
+        // click does.
+        view->scene()->clearSelection();
+        QList<SlugItem*> const slugs = view->getTrackItems().front()->slugItems();
+        QPoint const where = view->mapFromScene(slugs.at(2)->sceneBoundingRect().center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+        turnFor(1500);
+        if (!slugs.at(2)->isSelected()) {
+            state.SkipWithError("the click did not select the slug");
+            return;
+        }
+        {
+            StallMeter meter;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &release);
+            turnFor(1500);
+            deleteMs = std::max(deleteMs, meter.longestMs());
+        }
+        if (f.timeline->getTimeLine()->totalSlugCount() != events - 1) {
+            state.SkipWithError("Delete did not take the slug out");
+            return;
+        }
+        {
+            StallMeter meter;
+            undo->trigger();
+            turnFor(1500);
+            undoMs = std::max(undoMs, meter.longestMs());
+        }
+        if (f.timeline->getTimeLine()->totalSlugCount() != events) {
+            state.SkipWithError("Undo did not bring the slug back");
+            return;
+        }
+        state.SetIterationTime(1e-3 * deleteMs);
+    }
+    state.counters["events"] = events;
+    state.counters["delete_longest_ms"] = deleteMs;
+    state.counters["undo_longest_ms"] = undoMs;
+}
+
+BENCHMARK(EditInWindow)->Arg(600)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -204,8 +204,15 @@ void VideoWindow::onTimelineEdited(bool slugsChanged)
     }
     if (!mTimelineChangeTimer->isActive())
         mTimelineChangeTimer->start();
-    if (slugsChanged)
+    if (slugsChanged) {
         prepareTimeMarkersForSlider();
+        // The marker list follows the sequence's clips at once: an edit away from the shown frame (an undo
+        // that brings a slug back) may not show another picture, which is when the list is otherwise told.
+        TIMELINE::frame_t const current = sceneFrame();
+        if (mStillMode && current.source)
+            emit sigDisplayChangedCCList(current.source->getClipFrame(long(current.frame)).source,
+                                         current.source->getAllClips());
+    }
 }
 
 void VideoWindow::updateFromTimelineChange()

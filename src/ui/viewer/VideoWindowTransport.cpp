@@ -572,7 +572,10 @@ void VideoWindow::prepareTimeMarkersForSlider()
     }
     if (frame.source && !clips.isEmpty() && slug) {
         mMarkerConnections->removeAll();
-        for (Clipptr_t const& clip : clips) {
+        // One walk of the slugs for every clip's place: a walk per marker holds the window on a long timeline.
+        std::vector<std::optional<long>> const offsets = timeline->clipTimelineOffsets(clips);
+        for (int i = 0; i < clips.size(); ++i) {
+            Clipptr_t const& clip = clips.at(i);
             int const kind = clip->getClipType();
             if (kind != 2 && kind != 3 && kind != 4 && kind != 13)
                 continue;
@@ -582,8 +585,8 @@ void VideoWindow::prepareTimeMarkersForSlider()
                     Logger::Instance().log(11, "Zero marker - it shouldn't happen\n");
                     continue;
                 }
-                long const at =
-                    timeline->clipFrameToTimelineFrame(clip, (unsigned long)marker->getFrameNumber());
+                std::optional<long> const offset = offsets[size_t(i)];
+                long const at = offset ? *offset + long((unsigned long)marker->getFrameNumber()) : 0;
                 long const markerFrame = marker->getFrameNumber();
                 if (at >= 0 && clip->getIn() <= markerFrame && markerFrame <= clip->getOut()) {
                     boost::shared_ptr<K7QMarker> const shown = MarkerFactory::makeMarker(

@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <boost/make_shared.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -20,8 +20,12 @@ constexpr int ThumbnailCoalesceMs = 100;
 } // namespace
 
 MarkerListModel::MarkerListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_placeholder(256, 128), m_thumbnailTimer(new QTimer(this))
+    : QAbstractTableModel(parent), m_placeholder(256, 128), m_thumbnailTimer(new QTimer(this)),
+      m_rowsExpiry(new QTimer(this))
 {
+    m_rowsExpiry->setSingleShot(true);
+    m_rowsExpiry->setInterval(0);
+    connect(m_rowsExpiry, &QTimer::timeout, this, [this] { forgetRows(); });
     FramingTypes::registerMetaTypes();
     m_placeholder.fill(Qt::black);
     m_thumbnailTimer->setSingleShot(true);
@@ -41,34 +45,36 @@ void MarkerListModel::setClipList(ClipptrList const& clips)
 {
     beginResetModel();
     m_clips = clips;
+    forgetRows();
     m_thumbnails.clear();
     m_pendingThumbnails.clear();
     endResetModel();
 }
 
-QList<MarkerListModel::MarkerPtr> MarkerListModel::allMarkers() const
+QVector<MarkerListModel::Row> const& MarkerListModel::rows() const
 {
-    QList<MarkerPtr> markers;
-    for (Clipptr_t const& clip : m_clips)
-        if (clip)
-            markers += clip->getMarkers();
-    return markers;
+    if (!m_rowsHeld) {
+        m_rows.clear();
+        for (Clipptr_t const& clip : m_clips)
+            if (clip)
+                for (MarkerPtr const& marker : clip->getMarkers())
+                    m_rows.push_back({marker, clip});
+        m_rowsHeld = true;
+        m_rowsExpiry->start();
+    }
+    return m_rows;
+}
+
+void MarkerListModel::forgetRows() const
+{
+    m_rowsHeld = false;
+    m_rows.clear();
 }
 
 MarkerListModel::Row MarkerListModel::rowAt(int row) const
 {
-    if (row < 0)
-        return {};
-    int seen = 0;
-    for (Clipptr_t const& clip : m_clips) {
-        if (!clip)
-            continue;
-        QList<MarkerPtr> const markers = clip->getMarkers();
-        if (row < seen + markers.size())
-            return {markers.at(row - seen), clip};
-        seen += markers.size();
-    }
-    return {};
+    QVector<Row> const& all = rows();
+    return row >= 0 && row < all.size() ? all.at(row) : Row{};
 }
 
 int MarkerListModel::markersBefore(Clipptr_t const& clip) const
@@ -150,8 +156,10 @@ QModelIndex MarkerListModel::indexOfMarker(MarkerPtr const& marker) const
 {
     if (std::any_of(m_clips.begin(), m_clips.end(), [](Clipptr_t const& clip) { return !clip; }))
         return {};
-    int const row = allMarkers().indexOf(marker);
-    return row < 0 ? QModelIndex() : index(row, 0);
+    QVector<Row> const& all = rows();
+    auto const found =
+        std::find_if(all.begin(), all.end(), [&marker](Row const& row) { return row.marker == marker; });
+    return found == all.end() ? QModelIndex() : index(int(found - all.begin()), 0);
 }
 
 QList<boost::shared_ptr<TOVA::LazyClip>> MarkerListModel::snapshotMarkers(QList<MarkerPtr> const& markers) const
@@ -173,14 +181,14 @@ QList<boost::shared_ptr<TOVA::LazyClip>> MarkerListModel::snapshotMarkers(QList<
 
 int MarkerListModel::rowCount(QModelIndex const& parent) const
 {
-    return parent.isValid() ? 0 : allMarkers().size();
+    return parent.isValid() ? 0 : rows().size();
 }
 
 int MarkerListModel::rowCountGeneralMarkers(QModelIndex const&) const
 {
-    QList<MarkerPtr> const markers = allMarkers();
-    return int(std::count_if(markers.begin(), markers.end(), [](MarkerPtr const& marker) {
-        return marker && !marker->containsType(MarkerK7qStill);
+    QVector<Row> const& all = rows();
+    return int(std::count_if(all.begin(), all.end(), [](Row const& row) {
+        return row.marker && !row.marker->containsType(MarkerK7qStill);
     }));
 }
 
@@ -291,6 +299,7 @@ void MarkerListModel::internalAddMarker(Clipptr_t const& clip, MarkerPtr const& 
     int const row = before + clip->getMarkers().size();
     beginInsertRows(QModelIndex(), row, row);
     clip->addMarker(marker);
+    forgetRows();
     endInsertRows();
 }
 
@@ -305,6 +314,7 @@ void MarkerListModel::internalRemoveMarker(MarkerPtr const& marker)
         if (position >= 0) {
             beginRemoveRows(QModelIndex(), before + position, before + position);
             clip->removeMarker(marker);
+            forgetRows();
             endRemoveRows();
             return;
         }
@@ -322,6 +332,7 @@ void MarkerListModel::internalRemoveAllMarkers(Clipptr_t const& clip)
         return;
     beginRemoveRows(QModelIndex(), before, before + count - 1);
     clip->removeAllMarkers();
+    forgetRows();
     endRemoveRows();
 }
 
@@ -339,10 +350,12 @@ void MarkerListModel::internalResetK7QMarkers(Clipptr_t const& clip)
     clip->addK7qMarkersToMarkerList();
     QList<MarkerPtr> const fresh = clip->getMarkers();
     clip->removeAllMarkers();
+    forgetRows();
     if (!fresh.isEmpty()) {
         beginInsertRows(QModelIndex(), before, before + fresh.size() - 1);
         for (MarkerPtr const& marker : fresh)
             clip->addMarker(marker);
+        forgetRows();
         endInsertRows();
     }
     QList<MarkerPtr> own;
@@ -354,6 +367,7 @@ void MarkerListModel::internalResetK7QMarkers(Clipptr_t const& clip)
         beginInsertRows(QModelIndex(), first, first + own.size() - 1);
         for (MarkerPtr const& marker : own)
             clip->addMarker(marker);
+        forgetRows();
         endInsertRows();
     }
 }

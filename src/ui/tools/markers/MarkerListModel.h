@@ -8,6 +8,7 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QTimer>
+#include <QVector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -86,7 +87,11 @@ private:
         Clipptr_t clip;
     };
     Row rowAt(int row) const;
-    QList<MarkerPtr> allMarkers() const;
+    // Every listed clip's markers in row order. A clip builds its marker list anew when asked, and the views
+    // and proxies ask for each row many times within one turn of the event loop (a reset filters and sorts
+    // every row), so the rows are kept until that turn ends; the model's own changes drop them at once.
+    QVector<Row> const& rows() const;
+    void forgetRows() const;
     bool listUsable() const { return !m_clips.isEmpty() && m_clips.first(); }
     // Markers of the entries before the clip; -1 when the clip is not listed.
     int markersBefore(Clipptr_t const& clip) const;
@@ -101,4 +106,7 @@ private:
     ThumbnailRenderQueue* m_queue = nullptr;
     QList<QPersistentModelIndex> m_pendingThumbnails;
     QTimer* m_thumbnailTimer;
+    mutable QVector<Row> m_rows;
+    mutable bool m_rowsHeld = false;
+    QTimer* m_rowsExpiry;
 };

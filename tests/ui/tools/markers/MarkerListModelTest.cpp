@@ -73,6 +73,23 @@ TEST_F(MarkerListModelTest, RowsFollowTheClipsAndAppendingMovesLaterClipsRows)
     EXPECT_FALSE(a->getMarkers().contains(added));
 }
 
+// The rows are kept for the turn of the event loop that asked for them: a marker that a clip gains without
+// the model (its file read again) shows once that turn is over.
+TEST_F(MarkerListModelTest, RowsAreReadAfreshOnceTheTurnThatAskedIsOver)
+{
+    Clipptr_t const a = markedClip(8, {1});
+    Clipptr_t const b = markedClip(8, {4});
+    model.setClipList({a, b});
+    ASSERT_EQ(model.rowCount(), 2);
+    MarkerPtr const outside = marker(6, QStringLiteral("outside"));
+    a->addMarker(outside);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.getMarkerAtRow(1), outside);
+    EXPECT_EQ(model.getClipAtRow(2), b);
+    EXPECT_EQ(model.indexOfMarker(outside), model.index(1, 0));
+}
+
 TEST_F(MarkerListModelTest, AnEmptyListHasNoRowsAndMakesNoCommands)
 {
     EXPECT_EQ(model.rowCount(), 0);

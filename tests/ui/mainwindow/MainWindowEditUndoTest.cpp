@@ -1,0 +1,170 @@
+// Delete of a slug and its undo in the assembled window, as a user makes them: a click on the slug (the
+// viewer takes the sequence), Delete in the timeline, then Edit > Undo. The sequence, the viewer's frame, its
+// slider's markers and the marker list come back exactly as they were.
+#include "MainWindowFixture.h"
+#include "clip/K7QMarker.h"
+#include "clip/kinds/K7QClip.h"
+#include "support/K7QFixture.h"
+#include "timeline/Slug.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+#include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackItem.h"
+#include "ui/timeline/timeline_win.h"
+#include "ui/tools/markers/MarkerListModel.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace mainwindowtest;
+
+class MainWindowEditUndoTest : public MainWindowTest
+{
+};
+
+// Waits for a state the event loop makes, up to a minute.
+bool editUndoWaitFor(std::function<bool()> const& done)
+{
+    QDeadlineTimer const deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+using SlugPlace = std::tuple<TOVA::Clip const*, unsigned long, unsigned long, unsigned long>;
+
+std::vector<SlugPlace> places(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence)
+{
+    std::vector<SlugPlace> all;
+    for (TIMELINE::TrackPtr const& track : sequence->getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            all.emplace_back(slug->getClip().get(), slug->Start(), slug->ClipStart(), slug->Duration());
+    std::sort(all.begin(), all.end(),
+              [](SlugPlace const& a, SlugPlace const& b) { return std::get<1>(a) < std::get<1>(b); });
+    return all;
+}
+
+TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameAndItsMarkers)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.toggleAllPanels();
+    window.toggleAllPanels();
+    QCoreApplication::processEvents();
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+    QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+    timeline_win* const timeline = Access::timelineWindow(window);
+    ASSERT_NE(timeline, nullptr);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = timeline->getTimeLine();
+    ASSERT_TRUE(sequence);
+
+    // What the viewer's slider is handed: the timeline frame of each marker (clip frame 3 of each slug).
+    std::vector<long> sliderMarkers;
+    QObject::connect(w.viewer, &VideoWindow::setTimeMarkers, &window, [&sliderMarkers](void* markers) {
+        sliderMarkers.clear();
+        if (auto const* list = static_cast<QList<boost::shared_ptr<K7QMarker>>*>(markers))
+            for (boost::shared_ptr<K7QMarker> const& marker : *list)
+                sliderMarkers.push_back(marker->getFrameNumber());
+    });
+    // Eight events over two camera clips, each event a clip object of its own with the file's marker.
+    std::vector<std::string> files;
+    for (unsigned i = 1; i <= 2; ++i) {
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = i;
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 12;
+        options.markers = {3};
+        files.push_back(pellix::test::makeK7QClip(dir.path() + "/c" + std::to_string(i), format, options));
+    }
+    TIMELINE::SlugList slugs;
+    for (unsigned long i = 0; i < 8; ++i) {
+        auto const clip = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(files[i % 2]));
+        ASSERT_TRUE(clip->is_loaded());
+        if (clip->getMarkers().isEmpty())
+            clip->addK7qMarkersToMarkerList();
+        ASSERT_EQ(clip->getMarkers().size(), 1);
+        slugs << TIMELINE::SlugPtr(new TIMELINE::Slug(clip, i * 12, 0, 11));
+    }
+    sequence->getTracks().front()->Add(slugs, nullptr);
+
+    TimelineView* view = nullptr;
+    for (TimelineView* candidate : timeline->findChildren<TimelineView*>())
+        if (candidate->getTimeLine() == sequence)
+            view = candidate;
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(editUndoWaitFor([view] {
+        return view->getTrackItems().front()->slugItemsMade() &&
+               view->getTrackItems().front()->slugItems().size() == 8;
+    }));
+
+    MarkerListModel* const markerList = window.findChild<MarkerListModel*>();
+    ASSERT_NE(markerList, nullptr);
+
+    // The user's click on the fourth slug selects it and puts the sequence in the viewer.
+    SlugItem* const clicked = view->getTrackItems().front()->slugItems().at(3);
+    view->ensureVisible(clicked);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->mapFromScene(clicked->sceneBoundingRect().center()));
+    ASSERT_TRUE(clicked->isSelected());
+    ASSERT_TRUE(
+        editUndoWaitFor([&] { return w.viewer->getFrame().source == sequence && sliderMarkers.size() == 8; }))
+        << "the viewer shows the sequence: " << (w.viewer->getFrame().source == sequence)
+        << ", markers on its slider: " << sliderMarkers.size();
+    std::vector<long> const expectedMarkers{3, 15, 27, 39, 51, 63, 75, 87};
+    EXPECT_EQ(sliderMarkers, expectedMarkers);
+    ASSERT_TRUE(editUndoWaitFor([markerList] { return markerList->rowCount() == 8; }));
+    std::vector<SlugPlace> const before = places(sequence);
+    unsigned long const frameBefore = w.viewer->getFrame().frame;
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_EQ(sequence->totalSlugCount(), 7);
+    ASSERT_TRUE(editUndoWaitFor([&] { return sliderMarkers.size() == 7 && markerList->rowCount() == 7; }));
+    std::vector<long> withoutFourth = expectedMarkers;
+    withoutFourth.erase(withoutFourth.begin() + 3);
+    EXPECT_EQ(sliderMarkers, withoutFourth);
+
+    QAction* undo = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->shortcuts().contains(QKeySequence(QKeySequence::Undo)))
+            undo = action;
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    EXPECT_EQ(places(sequence), before);
+    ASSERT_TRUE(editUndoWaitFor([&] { return sliderMarkers.size() == 8 && markerList->rowCount() == 8; }))
+        << "markers on the viewer's slider: " << sliderMarkers.size()
+        << ", in the list: " << markerList->rowCount();
+    // The slug comes back at the end of its track's list, so both are compared by place.
+    std::vector<long> restored = sliderMarkers;
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(restored, expectedMarkers);
+    std::vector<long> listed;
+    for (int row = 0; row < markerList->rowCount(); ++row)
+        listed.push_back(
+            markerList->data(markerList->index(row, MarkerListModel::getTimelineFrameNumberColumn())).toLongLong());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expectedMarkers);
+    EXPECT_EQ(w.viewer->getFrame().source, sequence);
+    EXPECT_EQ(w.viewer->getFrame().frame, frameBefore);
+}
+
+} // namespace
