@@ -52,12 +52,14 @@ bool ownShortcut(QWidget* view, QKeySequence const& key)
 {
     for (QWidget* widget = view; widget != nullptr && !widget->isWindow(); widget = widget->parentWidget()) {
         auto const local = [&](Qt::ShortcutContext context) {
-            return context == Qt::WidgetWithChildrenShortcut || (context == Qt::WidgetShortcut && widget == view);
+            return context == Qt::WidgetWithChildrenShortcut ||
+                   (context == Qt::WidgetShortcut && widget == view);
         };
         for (QAction const* action : widget->actions())
             if (action->isEnabled() && local(action->shortcutContext()) && matches(action->shortcuts(), key))
                 return true;
-        for (QShortcut const* shortcut : widget->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QShortcut const* shortcut :
+             widget->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
             if (shortcut->isEnabled() && local(shortcut->context()) && matches({shortcut->key()}, key))
                 return true;
     }
@@ -85,7 +87,8 @@ bool ItemViewKeyFilter::keepsKey(QObject* focused, QKeyEvent const& event)
     // As the shortcut map does, a shifted key matches with and without its Shift ("<" is Shift and comma).
     int const key = event.key();
     bool const shifted = event.modifiers() & Qt::ShiftModifier;
-    return !ownShortcut(view, QKeySequence(key)) && !(shifted && ownShortcut(view, QKeySequence(key | Qt::SHIFT)));
+    return !ownShortcut(view, QKeySequence(key)) &&
+           !(shifted && ownShortcut(view, QKeySequence(key | Qt::SHIFT)));
 }
 
 bool ItemViewKeyFilter::eventFilter(QObject* watched, QEvent* event)

@@ -21,13 +21,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QPointer>
-#include <QProcess>
-#include <QScreen>
-#include <QPushButton>
 #include <QFileOpenEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>

@@ -173,7 +173,8 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
     ASSERT_NE(relinker, nullptr);
     auto* const lutList = w->findChild<LutManagerListView*>();
     ASSERT_NE(lutList, nullptr);
-    auto* const batchTable = Access::exportView(*w.window)->getBatchMonitorWidget()->findChild<BatchListTable*>();
+    auto* const batchTable =
+        Access::exportView(*w.window)->getBatchMonitorWidget()->findChild<BatchListTable*>();
     ASSERT_NE(batchTable, nullptr);
     QList<QAbstractItemView*> hidden{lutList, batchTable};
     for (QWidget* holder : w->findChildren<QWidget*>())
@@ -188,8 +189,8 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
     relinker->hide();
 
     for (char const* kind : {"FileBrowserTableView", "BrowserSidebarFoldersWidget", "DirectoryBrowserWidget",
-                             "BinSparseTreeView", "PresetTreeView", "PresetTreeViewExport", "LutManagerListView",
-                             "BatchListTable", "ClipRelinkingTool"})
+                             "BinSparseTreeView", "PresetTreeView", "PresetTreeViewExport",
+                             "LutManagerListView", "BatchListTable", "ClipRelinkingTool"})
         EXPECT_TRUE(tried.contains(QLatin1String(kind))) << kind;
 
     // On the picture the same keys act: the out point is set as one undo step, and a marker is added.
@@ -202,7 +203,8 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
     QTest::keyClick(QApplication::focusWidget(), 'm');
     QCoreApplication::processEvents();
     QStringList const onThePicture = fired();
-    EXPECT_TRUE(onThePicture.contains(QLatin1String("Set Out Point"))) << onThePicture.join(", ").toStdString();
+    EXPECT_TRUE(onThePicture.contains(QLatin1String("Set Out Point")))
+        << onThePicture.join(", ").toStdString();
     EXPECT_TRUE(onThePicture.contains(QLatin1String("Add Marker"))) << onThePicture.join(", ").toStdString();
     EXPECT_GT(undoSteps(), steps);
     plxApplication()->getUndoGroup()->setActiveStack(nullptr);

@@ -3,8 +3,8 @@
 #include "core/ZarnApplication.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/ModalScript.h"
-#include "ui/timeline/TimelineControlView.h"
 #include "ui/timeline/SizerItem.h"
+#include "ui/timeline/TimelineControlView.h"
 #include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineToolbar.h"
@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 
 using TIMELINE::TrackAudio;
@@ -233,7 +233,8 @@ TEST_F(TimelineWindowTest, SlidersToolsAndHeaderActionsReachTheCurrentTab)
 TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcuts)
 {
     SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
-    TIMELINE::SlugPtr const slug = addSlug(sequence->getTracks().front(), 0, 10, 89, QStringLiteral("A"), 100);
+    TIMELINE::SlugPtr const slug =
+        addSlug(sequence->getTracks().front(), 0, 10, 89, QStringLiteral("A"), 100);
     window->openSequence(binItem("a"), sequence, 2);
     QAction previousMarker(QStringLiteral("Previous Marker"), nullptr);
     QAction nextMarker(QStringLiteral("Next Marker"), nullptr);
@@ -263,9 +264,13 @@ TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcut
         unsigned long clipStart, clipEnd, start;
     };
     Case const cases[] = {
-        {true, '[', 10, 88, 0},  {true, ']', 10, 89, 0}, {true, '>', 10, 90, 0},
+        {true, '[', 10, 88, 0},
+        {true, ']', 10, 89, 0},
+        {true, '>', 10, 90, 0},
         // At frame 0 the left edge cannot grow: the press still is a step.
-        {false, ']', 11, 90, 1}, {false, '<', 10, 90, 0}, {false, '[', 10, 90, 0},
+        {false, ']', 11, 90, 1},
+        {false, '<', 10, 90, 0},
+        {false, '[', 10, 90, 0},
     };
     bool clickedRight = false, clickedLeft = false;
     for (Case const& c : cases) {

@@ -246,7 +246,8 @@ TEST_F(ZarnWorkspaceMainWindowTest, TheSavedAndRestoredPlaceFitsTheScreen)
         QSettings stored(path, QSettings::IniFormat);
         QRect const saved(stored.value("window/mainwindow/main_pos").toPoint(),
                           stored.value("window/mainwindow/main_size").toSize());
-        EXPECT_TRUE(inside(saved)) << saved.x() << "," << saved.y() << " " << saved.width() << "x" << saved.height();
+        EXPECT_TRUE(inside(saved)) << saved.x() << "," << saved.y() << " " << saved.width() << "x"
+                                   << saved.height();
         if (inside(before)) {
             EXPECT_EQ(saved, QRect(window.pos(), window.size()));
         }

@@ -128,7 +128,9 @@ TEST_F(SceneMetalWidgetTest, WheelZoomStepsFloorAndHorizontalWheelsWaitForAVerti
 TEST_F(SceneMetalWidgetTest, OneWheelNotchAfterAFitEnlargesTheFittedPictureByFivePercent)
 {
     showFrame(64, 32);
-    auto const scale = [&] { return window->scene()->withCamera([](Camera& camera) { return camera.scale(); }); };
+    auto const scale = [&] {
+        return window->scene()->withCamera([](Camera& camera) { return camera.scale(); });
+    };
     struct Case
     {
         ZoomMode fit;
