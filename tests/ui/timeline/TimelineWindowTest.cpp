@@ -229,7 +229,8 @@ TEST_F(TimelineWindowTest, SlidersToolsAndHeaderActionsReachTheCurrentTab)
 }
 
 // A click on a slug's edge handle, then its nudge keys as the keyboard sends them: each press steps that
-// edge one frame as one undo step, and the window's own "[" and "]" (the marker jumps) stay quiet.
+// edge one frame as one undo step, and the window's own "[" and "]" (the marker jumps) stay quiet; a clicked
+// slug moves by them likewise.
 TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcuts)
 {
     SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
@@ -298,6 +299,19 @@ TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcut
     stack.undo();
     EXPECT_EQ(slug->ClipStart(), 11u);
     EXPECT_EQ(slug->Start(), 1u);
+
+    // A clicked slug moves by the same keys, one frame and one step a press.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->mapFromScene(item->sceneBoundingRect().center()));
+    ASSERT_TRUE(item->hasFocus());
+    for (auto const& [key, start] : {std::pair<char, unsigned long>{']', 2}, {'[', 1}}) {
+        int const steps = stack.index();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(stack.index(), steps + 1);
+        EXPECT_EQ(slug->Start(), start);
+    }
+    EXPECT_EQ(previous.count(), 0);
+    EXPECT_EQ(next.count(), 0);
 
     // With nothing of the scene focused the keys are the window's.
     view->scene()->setFocusItem(nullptr);
