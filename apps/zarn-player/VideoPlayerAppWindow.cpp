@@ -43,6 +43,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <functional>
+
 namespace {
 
 constexpr std::int64_t kGpuDecodeMemoryBound = 3210739711ll;
@@ -253,6 +255,20 @@ void VideoPlayerAppWindow::buildMenus()
     }
     help->addSeparator();
     help->addAction(QString::fromUtf8(ZarnVersion::fullVersionString()));
+
+    // Full screen hides the menu bar and with it the keys of its entries: the window carries them too. Ctrl+F
+    // is the exit shortcut's there, so the full-screen entry stays the menu's alone.
+    std::function<void(QMenu*)> const carry = [&](QMenu* menu) {
+        for (QAction* const action : menu->actions()) {
+            if (action->menu() != nullptr)
+                carry(action->menu());
+            else if (!action->shortcut().isEmpty() && action != m_fullscreenAction)
+                addAction(action);
+        }
+    };
+    for (QAction* const entry : m_menuBar->actions())
+        if (entry->menu() != nullptr)
+            carry(entry->menu());
 }
 
 void VideoPlayerAppWindow::loadFile(QString const& path)

@@ -116,14 +116,29 @@ void SizerItemHotspot::focusOutEvent(QFocusEvent* event)
     parentItem()->update();
 }
 
+int SizerItemHotspot::nudgeStep(QKeyEvent const& event)
+{
+    QString const text = event.text();
+    if (text == QLatin1String("<") || text == QLatin1String("["))
+        return -1;
+    if (text == QLatin1String(">") || text == QLatin1String("]"))
+        return 1;
+    return 0;
+}
+
+bool SizerItemHotspot::sceneEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_slugItem != nullptr &&
+        nudgeStep(*static_cast<QKeyEvent*>(event)) != 0) {
+        event->accept();
+        return true;
+    }
+    return QGraphicsItem::sceneEvent(event);
+}
+
 void SizerItemHotspot::keyPressEvent(QKeyEvent* event)
 {
-    QString const text = event->text();
-    int step = 0;
-    if (text == QLatin1String("<") || text == QLatin1String("["))
-        step = -1;
-    else if (text == QLatin1String(">") || text == QLatin1String("]"))
-        step = 1;
+    int const step = nudgeStep(*event);
     if (step == 0 || m_slugItem == nullptr) {
         QGraphicsItem::keyPressEvent(event);
         return;

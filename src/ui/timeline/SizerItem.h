@@ -3,6 +3,7 @@
 #include <QGraphicsItem>
 #include <QPixmap>
 
+class QKeyEvent;
 class SlugItem;
 
 class SizerItemHotspot;
@@ -43,7 +44,12 @@ public:
     void paint(QPainter*, QStyleOptionGraphicsItem const*, QWidget*) override {}
     void slugGeometryChanged() { prepareGeometryChange(); }
 
+    // The frame step of a nudge key: "<" and "[" one back, ">" and "]" one on; 0 for any other key.
+    static int nudgeStep(QKeyEvent const& event);
+
 protected:
+    // A nudge key of the focused handle is the handle's, before any window shortcut on the same key.
+    bool sceneEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

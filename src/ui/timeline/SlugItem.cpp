@@ -601,15 +601,24 @@ QVariant SlugItem::itemChange(GraphicsItemChange change, QVariant const& value)
     return QGraphicsItem::itemChange(change, value);
 }
 
+bool SlugItem::sceneEvent(QEvent* event)
+{
+    // A nudge key of the focused slug is the slug's, before any window shortcut on the same key.
+    if (event->type() == QEvent::ShortcutOverride && hasFocus() &&
+        SizerItemHotspot::nudgeStep(*static_cast<QKeyEvent*>(event)) != 0) {
+        event->accept();
+        return true;
+    }
+    return QGraphicsItem::sceneEvent(event);
+}
+
 void SlugItem::keyPressEvent(QKeyEvent* event)
 {
     if (!hasFocus())
         return;
-    QString const text = event->text();
-    if (text == QLatin1String("<") || text == QLatin1String("["))
-        m_parent->shiftSelected(-1);
-    else if (text == QLatin1String(">") || text == QLatin1String("]"))
-        m_parent->shiftSelected(1);
+    int const step = SizerItemHotspot::nudgeStep(*event);
+    if (step != 0)
+        m_parent->shiftSelected(step);
     QGraphicsItem::keyPressEvent(event);
 }
 

@@ -116,6 +116,7 @@ protected:
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
     QVariant itemChange(GraphicsItemChange change, QVariant const& value) override;
+    bool sceneEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 

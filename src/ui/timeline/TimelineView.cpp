@@ -816,6 +816,9 @@ void TimelineView::keyPressEvent(QKeyEvent* event)
             setCursor(m_zoomOutCursor);
             viewport()->setCursor(m_zoomOutCursor);
         }
+    } else if (scene() != nullptr && scene()->focusItem() != nullptr) {
+        // A focused handle or slug takes its nudge keys; whatever no item takes stops at the view.
+        QCoreApplication::sendEvent(scene(), event);
     }
     event->accept();
 }

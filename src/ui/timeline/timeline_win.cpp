@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -568,6 +569,21 @@ bool timeline_win::eventFilter(QObject* watched, QEvent* event)
         setFocus(Qt::OtherFocusReason);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool timeline_win::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Straight to the scene: sent to the view, an override nobody takes would come back up here.
+        TimelineMasterView* const master = currentView();
+        QGraphicsScene* const scene = master != nullptr ? master->getView()->scene() : nullptr;
+        if (scene != nullptr) {
+            QCoreApplication::sendEvent(scene, event);
+            if (event->isAccepted())
+                return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void timeline_win::keyPressEvent(QKeyEvent* event)

@@ -129,6 +129,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window holds the keyboard after a click on its view: a key the view's focused item takes (an
+    // edge handle's nudge) is asked of the view before the window's shortcuts.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -41,14 +41,11 @@ QRect availableArea(QWidget const* window)
     return screen->availableGeometry();
 }
 
-bool onAScreen(QPoint const& point)
+// The available area of the screen under a point, or the window's when no screen holds the point.
+QRect areaAt(QPoint const& point, QWidget const* window)
 {
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().contains(point)) {
-            return true;
-        }
-    }
-    return false;
+    QScreen* const screen = QGuiApplication::screenAt(point);
+    return screen != nullptr ? screen->availableGeometry() : availableArea(window);
 }
 
 // A size or point the store holds as such; anything else (a number, text, a size of 0 or less) is damage
@@ -354,12 +351,14 @@ void MainWindow::loadSettings(QSettings& settings, QString const& group)
 
     settings.beginGroup(QStringLiteral("window"));
     settings.beginGroup(QStringLiteral("mainwindow"));
+    // A place stored by an older run, or from a larger screen, may reach past the edges: the window comes
+    // back inside the screen it was on, or inside its own.
     QRect const area = availableArea(this);
-    resize(storedSize(settings, QStringLiteral("main_size"), area.size()));
     QPoint const position = storedPoint(settings, QStringLiteral("main_pos"), area.topLeft());
-    if (onAScreen(position)) {
-        move(position);
-    }
+    QSize const size = storedSize(settings, QStringLiteral("main_size"), area.size());
+    QRect const placed = ScreenFit::fitted(QRect(position, size), areaAt(position, this));
+    resize(placed.size());
+    move(placed.topLeft());
     settings.endGroup();
     settings.endGroup();
 }
@@ -380,8 +379,12 @@ void MainWindow::saveSettings(QSettings& settings, QString const& group)
     settings.endGroup();
     settings.beginGroup(QStringLiteral("window"));
     settings.beginGroup(QStringLiteral("mainwindow"));
-    settings.setValue(QStringLiteral("main_size"), size());
-    settings.setValue(QStringLiteral("main_pos"), pos());
+    // What is saved fits the screen the window is on: a window manager may have left its frame over the
+    // edges, and the next start puts the window where it was.
+    QRect const frame = frameGeometry();
+    QRect const placed = ScreenFit::fitted(frame, areaAt(frame.center(), this));
+    settings.setValue(QStringLiteral("main_size"), size() - (frame.size() - placed.size()));
+    settings.setValue(QStringLiteral("main_pos"), placed.topLeft());
     settings.endGroup();
     settings.endGroup();
 }

@@ -42,6 +42,14 @@ float Camera::getViewportZoom(ZoomMode mode, float factor) const
     }
 }
 
+float Camera::customFactorOf(ZoomMode mode) const
+{
+    float const perFactor = getViewportZoom(ZoomCustom, 1.0f);
+    if (!(perFactor > 0.0f) || !std::isfinite(perFactor))
+        return 1.0f;
+    return getViewportZoom(mode, 1.0f) / perFactor;
+}
+
 void Camera::setViewportZoom(ZoomMode mode, float factor)
 {
     m_scale = getViewportZoom(mode, factor);

@@ -14,6 +14,9 @@ public:
     void setViewportZoom(ZoomMode mode, float factor);
     // The scale the mode and factor would give now.
     float getViewportZoom(ZoomMode mode, float factor) const;
+    // The custom zoom factor (decoded pixels per device pixel) that gives the scale of a mode now: a fit
+    // stores it, so that the wheel goes on from the fitted size.
+    float customFactorOf(ZoomMode mode) const;
     void setTarget(float width, float height, float pixelWidth, float pixelHeight, float extra);
     // dx, dy in view widths.
     void moveViewport(float dx, float dy);

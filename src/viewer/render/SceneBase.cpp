@@ -140,7 +140,7 @@ void SceneBase::setZoom(ZoomMode mode, float factor)
 float SceneBase::getZoom(ZoomMode mode)
 {
     boost::mutex::scoped_lock lock(m_renderMutex);
-    return m_camera->getViewportZoom(mode, 1.0f);
+    return m_camera->customFactorOf(mode);
 }
 
 void SceneBase::moveViewport(float dx, float dy)

@@ -21,14 +21,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QPointer>
-#include <QProcess>
-#include <QScreen>
-#include <QPushButton>
 #include <QFileOpenEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -258,6 +259,31 @@ TEST_F(VideoPlayerAppWindowTest, FullScreenHidesTheOtherWindowsAndCtrlFBringsThe
     window.endFullscreen();
     EXPECT_FALSE(window.isFullScreen());
     EXPECT_TRUE(other.isVisible());
+}
+
+// The menu's keys work in full screen as outside it, though the menu bar is hidden there: Ctrl+M opens the
+// Metadata window, and Ctrl+F still leaves full screen, once.
+TEST_F(VideoPlayerAppWindowTest, TheMenusKeysWorkInFullScreen)
+{
+    VideoPlayerAppWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full screen" : "window");
+        window.fullscreenAction()->setChecked(full);
+        QApplication::setActiveWindow(&window);
+        ASSERT_EQ(window.isFullScreen(), full);
+        window.metadataWindow()->hide();
+        QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(window.metadataWindow()->isVisible());
+        window.metadataWindow()->hide();
+    }
+    window.fullscreenAction()->setChecked(true);
+    QApplication::setActiveWindow(&window);
+    QSignalSpy toggled(window.fullscreenAction(), &QAction::toggled);
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(window.isFullScreen());
+    EXPECT_EQ(toggled.count(), 1);
 }
 
 TEST_F(VideoPlayerAppWindowTest, OpenInMainProgramHandsTheClipOverAndEndsThePlayer)

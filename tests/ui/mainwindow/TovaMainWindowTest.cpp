@@ -308,7 +308,11 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     EXPECT_EQ(window.saves.first(), QStringLiteral("motion_workspace"));
     QTest::qWait(700);
     EXPECT_EQ(window.saves.size(), 1);
-    EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(), QSize(base + 150, 900));
+    // The last size, as much of it as the screen holds with the window's frame.
+    QSize const frame = window.frameGeometry().size() - window.size();
+    QSize const room = window.screen()->availableGeometry().size() - frame;
+    EXPECT_EQ(TovaSettings().value("window/mainwindow/main_size").toSize(),
+              QSize(base + 150, 900).boundedTo(room));
 }
 
 // A full disk while the preferences are written at quit keeps the file whole, and the user is told that

@@ -3,6 +3,7 @@
 #include "core/ZarnApplication.h"
 #include "support/ConnectWarningGuard.h"
 #include "support/ModalScript.h"
+#include "ui/timeline/SizerItem.h"
 #include "ui/timeline/TimelineControlView.h"
 #include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineTabWidget.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 
 using TIMELINE::TrackAudio;
@@ -226,6 +228,99 @@ TEST_F(TimelineWindowTest, SlidersToolsAndHeaderActionsReachTheCurrentTab)
     EXPECT_EQ(window->getTimeLine()->getTracks().size(), 3);
     EXPECT_EQ(window->currentView()->getControlView()->trackItems().size(), 3);
     EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join('\n').toStdString();
+}
+
+// A click on a slug's edge handle, then its nudge keys as the keyboard sends them: each press steps that
+// edge one frame as one undo step, and the window's own "[" and "]" (the marker jumps) stay quiet; a clicked
+// slug moves by them likewise.
+TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcuts)
+{
+    SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
+    TIMELINE::SlugPtr const slug =
+        addSlug(sequence->getTracks().front(), 0, 10, 89, QStringLiteral("A"), 100);
+    window->openSequence(binItem("a"), sequence, 2);
+    QAction previousMarker(QStringLiteral("Previous Marker"), nullptr);
+    QAction nextMarker(QStringLiteral("Next Marker"), nullptr);
+    previousMarker.setShortcut(QKeySequence(QStringLiteral("[")));
+    nextMarker.setShortcut(QKeySequence(QStringLiteral("]")));
+    window->addActions({&previousMarker, &nextMarker});
+    QSignalSpy previous(&previousMarker, &QAction::triggered);
+    QSignalSpy next(&nextMarker, &QAction::triggered);
+    window->resize(900, 300);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TimelineView* const view = window->currentView()->getView();
+    view->scaleTrackWidth(4.0);
+    view->doZoomX();
+    SlugItem* item = nullptr;
+    for (TrackItem* track : view->getTrackItems())
+        for (SlugItem* candidate : track->slugItems())
+            if (candidate->getSlug() == slug)
+                item = candidate;
+    ASSERT_NE(item, nullptr);
+
+    struct Case
+    {
+        bool rightEdge;
+        char key;
+        unsigned long clipStart, clipEnd, start;
+    };
+    Case const cases[] = {
+        {true, '[', 10, 88, 0},
+        {true, ']', 10, 89, 0},
+        {true, '>', 10, 90, 0},
+        // At frame 0 the left edge cannot grow: the press still is a step.
+        {false, ']', 11, 90, 1},
+        {false, '<', 10, 90, 0},
+        {false, '[', 10, 90, 0},
+    };
+    bool clickedRight = false, clickedLeft = false;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.rightEdge ? "right " : "left ") + c.key);
+        bool& clicked = c.rightEdge ? clickedRight : clickedLeft;
+        if (!clicked) {
+            QGraphicsItem* const hotspot = (c.rightEdge ? item->rightSizer() : item->leftSizer())->hotspot();
+            QPoint const at = view->mapFromScene(hotspot->sceneBoundingRect().center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            ASSERT_TRUE(hotspot->hasFocus());
+            clickedRight = c.rightEdge;
+            clickedLeft = !c.rightEdge;
+        }
+        int const steps = stack.count();
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(stack.count(), steps + 1);
+        EXPECT_EQ(slug->ClipStart(), c.clipStart);
+        EXPECT_EQ(slug->ClipEnd(), c.clipEnd);
+        EXPECT_EQ(slug->Start(), c.start);
+        EXPECT_EQ(slug->End(), c.start + c.clipEnd - c.clipStart + 1);
+    }
+    EXPECT_EQ(previous.count(), 0);
+    EXPECT_EQ(next.count(), 0);
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(slug->ClipStart(), 11u);
+    EXPECT_EQ(slug->Start(), 1u);
+
+    // A clicked slug moves by the same keys, one frame and one step a press.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->mapFromScene(item->sceneBoundingRect().center()));
+    ASSERT_TRUE(item->hasFocus());
+    for (auto const& [key, start] : {std::pair<char, unsigned long>{']', 2}, {'[', 1}}) {
+        int const steps = stack.index();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(stack.index(), steps + 1);
+        EXPECT_EQ(slug->Start(), start);
+    }
+    EXPECT_EQ(previous.count(), 0);
+    EXPECT_EQ(next.count(), 0);
+
+    // With nothing of the scene focused the keys are the window's.
+    view->scene()->setFocusItem(nullptr);
+    QTest::keyClick(QApplication::focusWidget(), ']');
+    EXPECT_EQ(next.count(), 1);
+    window->removeAction(&previousMarker);
+    window->removeAction(&nextMarker);
 }
 
 } // namespace

@@ -163,10 +163,13 @@ TEST_F(ZarnWorkspaceMainWindowTest, EmptySettingsResetTheCornersAndFillTheScreen
     EXPECT_TRUE(settings.group().isEmpty());
 }
 
-// The same window arranged, saved to one workspace group and read back by a fresh window.
+// The same window arranged, saved to one workspace group and read back by a fresh window. It fits the
+// screen, as a restored window does.
 void arrange(MainWindow& window)
 {
-    window.resize(1000, 700);
+    QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    window.resize(QSize(1000, 700).boundedTo(area.size() - QSize(40, 40)));
+    window.move(area.topLeft() + QPoint(10, 10));
     window.show();
     window.setInitialSizes(250, 300, 120, 150);
     window.setBottomRightAsCorner(true);
@@ -205,6 +208,61 @@ TEST_F(ZarnWorkspaceMainWindowTest, ADamagedStoredGeometryTakesTheDefault)
         restored.loadSettings(settings, "motion_workspace");
         EXPECT_EQ(restored.size(), area.size());
         EXPECT_EQ(restored.pos(), area.topLeft());
+    }
+}
+
+// The place and size saved fit the screen the window was on, and a place saved over the edges (an older
+// run's, or a larger screen's) comes back inside the screen; a place that fits stays as it was.
+TEST_F(ZarnWorkspaceMainWindowTest, TheSavedAndRestoredPlaceFitsTheScreen)
+{
+    QRect const area = QGuiApplication::primaryScreen()->availableGeometry();
+    QString const path = dir.filePath("Preferences.ini");
+    QSize const small(std::min(area.width() - 40, window.minimumSizeHint().width() + 40),
+                      std::min(area.height() - 40, window.minimumSizeHint().height() + 40));
+    struct Case
+    {
+        char const* what;
+        QPoint pos;
+        QSize size;
+    };
+    Case const cases[] = {
+        {"over the top left corner", area.topLeft() + QPoint(-1, -20), area.size() + QSize(28, -25)},
+        {"past the right and bottom", area.bottomRight() - QPoint(50, 40), small},
+        {"wider and taller than the screen", area.topLeft(), area.size() + QSize(300, 200)},
+        {"inside", area.topLeft() + QPoint(5, 7), small},
+    };
+    auto const inside = [&](QRect const& r) {
+        return area.contains(r.topLeft()) && area.contains(r.bottomRight());
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.resize(c.size);
+        window.move(c.pos);
+        QRect const before = window.frameGeometry();
+        {
+            QSettings settings(path, QSettings::IniFormat);
+            window.saveSettings(settings, "motion_workspace");
+        }
+        QSettings stored(path, QSettings::IniFormat);
+        QRect const saved(stored.value("window/mainwindow/main_pos").toPoint(),
+                          stored.value("window/mainwindow/main_size").toSize());
+        EXPECT_TRUE(inside(saved)) << saved.x() << "," << saved.y() << " " << saved.width() << "x"
+                                   << saved.height();
+        if (inside(before)) {
+            EXPECT_EQ(saved, QRect(window.pos(), window.size()));
+        }
+
+        // The same place stored by hand, as an older run left it.
+        stored.setValue("window/mainwindow/main_pos", c.pos);
+        stored.setValue("window/mainwindow/main_size", c.size);
+        MainWindow restored;
+        restored.loadSettings(stored, "motion_workspace");
+        QRect const placed(restored.pos(), restored.size());
+        EXPECT_TRUE(inside(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                    << placed.height();
+        if (inside(QRect(c.pos, c.size))) {
+            EXPECT_EQ(placed, QRect(c.pos, c.size));
+        }
     }
 }
 

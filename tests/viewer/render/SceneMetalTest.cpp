@@ -361,7 +361,13 @@ TEST_F(SceneMetalTest, FitModesRecentreOtherModesKeepThePan)
         EXPECT_EQ(eye()[0], 0.0f);
         EXPECT_EQ(eye()[1], 0.0f);
     }
-    EXPECT_FLOAT_EQ(scene->getZoom(ZoomFitWidth), 1.0f);
+    // A fit's factor is the custom zoom's: that factor gives the fitted scale.
+    for (ZoomMode fit : {ZoomFitWidth, ZoomFitHeight, ZoomFitBoth}) {
+        float const factor = scene->getZoom(fit);
+        scene->withCamera([&](Camera& camera) {
+            EXPECT_FLOAT_EQ(camera.getViewportZoom(ZoomCustom, factor), camera.getViewportZoom(fit, 1.0f));
+        });
+    }
 }
 
 TEST_F(SceneMetalTest, PauseBeforeAnyThreadChangesOnlyTheStateAndGraphsFlipOneFlag)

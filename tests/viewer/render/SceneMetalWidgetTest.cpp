@@ -123,6 +123,35 @@ TEST_F(SceneMetalWidgetTest, WheelZoomStepsFloorAndHorizontalWheelsWaitForAVerti
     EXPECT_FLOAT_EQ(window->zoomFactor(), 1.25f) << "modes above 12 keep the factor";
 }
 
+// A fit stores the factor in the custom zoom's unit (decoded pixels per window pixel), so one notch
+// after it enlarges the fitted picture by 5 % and the readout says what the fit showed, times 1.05.
+TEST_F(SceneMetalWidgetTest, OneWheelNotchAfterAFitEnlargesTheFittedPictureByFivePercent)
+{
+    showFrame(64, 32);
+    auto const scale = [&] {
+        return window->scene()->withCamera([](Camera& camera) { return camera.scale(); });
+    };
+    struct Case
+    {
+        ZoomMode fit;
+        float shownFactor; // window pixels per decoded pixel at the fit: a 64×32 picture in 400×200
+    };
+    for (Case const c : {Case{ZoomFitBoth, 400.0f / 64.0f}, Case{ZoomFitWidth, 400.0f / 64.0f},
+                         Case{ZoomFitHeight, 200.0f / 32.0f}}) {
+        SCOPED_TRACE(int(c.fit));
+        window->setZoom(c.fit, 0);
+        float const fitted = scale();
+        EXPECT_FLOAT_EQ(window->zoomFactor(), c.shownFactor);
+        QSignalSpy moved(window.get(), &SceneMetalWidget::onMouseWheelMove);
+        wheel({0, 120});
+        EXPECT_FLOAT_EQ(scale(), fitted * 1.05f);
+        ASSERT_EQ(moved.count(), 1);
+        EXPECT_FLOAT_EQ(moved.last().at(0).toFloat(), c.shownFactor * 1.05f);
+        wheel({0, -120});
+        EXPECT_FLOAT_EQ(scale(), fitted * 1.05f * 0.95f);
+    }
+}
+
 TEST_F(SceneMetalWidgetTest, PicksOnThePictureAndTheColourMatchSequence)
 {
     showFrame(64, 32);

@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "prefs/KeyboardShortcutSettings.h"
+#include "ui/widgets/ItemViewKeyFilter.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -85,6 +86,9 @@ void ZarnTovaApplicationActions::connectTo(QWidget* mainWindow, QWidget* viewer,
                                            QWidget* audioSyncTool, QMenuBar* menuBar)
 {
     m_mainWindow = mainWindow;
+    // The single keys below act on the whole window; a focused tree, list or table keeps them for itself.
+    if (m_itemViewKeys == nullptr)
+        m_itemViewKeys = new ItemViewKeyFilter(this);
     QObject* const receivers[] = {viewer, markerWidget, audioSyncTool, quickHelpLauncher, mainWindow,
                                   timelineWindow};
     QList<QAction*> made;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class ItemViewKeyFilter;
 class KeyboardShortcutGroup;
 class QAction;
 class QMenuBar;
@@ -38,5 +39,6 @@ public:
 
 private:
     QWidget* m_mainWindow = nullptr;
+    ItemViewKeyFilter* m_itemViewKeys = nullptr;
     QList<QAction*> m_actions;
 };

@@ -1,0 +1,101 @@
+#include "ui/widgets/ItemViewKeyFilter.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+
+namespace {
+
+bool isViewKey(QKeyEvent const& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Space:
+        return true;
+    // Return, Enter and Escape stay with the dialog or window around the view, as in a text field.
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        break;
+    }
+    QString const text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+bool matches(QList<QKeySequence> const& shortcuts, QKeySequence const& key)
+{
+    for (QKeySequence const& shortcut : shortcuts)
+        if (shortcut.matches(key) == QKeySequence::ExactMatch)
+            return true;
+    return false;
+}
+
+// A shortcut of the view itself, or of a panel around it for its children, is the view's own key.
+bool ownShortcut(QWidget* view, QKeySequence const& key)
+{
+    for (QWidget* widget = view; widget != nullptr && !widget->isWindow(); widget = widget->parentWidget()) {
+        auto const local = [&](Qt::ShortcutContext context) {
+            return context == Qt::WidgetWithChildrenShortcut ||
+                   (context == Qt::WidgetShortcut && widget == view);
+        };
+        for (QAction const* action : widget->actions())
+            if (action->isEnabled() && local(action->shortcutContext()) && matches(action->shortcuts(), key))
+                return true;
+        for (QShortcut const* shortcut :
+             widget->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+            if (shortcut->isEnabled() && local(shortcut->context()) && matches({shortcut->key()}, key))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ItemViewKeyFilter::ItemViewKeyFilter(QObject* parent) : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+ItemViewKeyFilter::~ItemViewKeyFilter()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool ItemViewKeyFilter::keepsKey(QObject* focused, QKeyEvent const& event)
+{
+    auto* const view = qobject_cast<QAbstractItemView*>(focused);
+    if (view == nullptr || !isViewKey(event))
+        return false;
+    // As the shortcut map does, a shifted key matches with and without its Shift ("<" is Shift and comma).
+    int const key = event.key();
+    bool const shifted = event.modifiers() & Qt::ShiftModifier;
+    return !ownShortcut(view, QKeySequence(key)) &&
+           !(shifted && ownShortcut(view, QKeySequence(key | Qt::SHIFT)));
+}
+
+bool ItemViewKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Accepted, the override turns the key into a plain press for the view; the view's own filters and
+    // handlers still see the override after this.
+    if (event->type() == QEvent::ShortcutOverride && keepsKey(watched, *static_cast<QKeyEvent*>(event)))
+        event->accept();
+    return false;
+}
