@@ -27,6 +27,7 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/PinnedCpus.h"
+#include "support/ReadOnlyHome.h"
 #include "support/SanitizerSkips.h"
 #include "support/ThreadStacks.h"
 #include "support/XvfbDisplay.h"
@@ -298,18 +299,36 @@ TEST(PellixProStartupTest, ADataFolderThatIsAFileEndsTheStartAndSaysWhy)
     EXPECT_FALSE(observed.applicationAlive) << "no window is made after a failed start";
     QFile said(errorsFile);
     ASSERT_TRUE(said.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(said.readAll().contains("Could not create the application folders: "));
+    // The folder asked for and the file in its way, named.
+    QString const expected = "PELLIX Pro could not create its folders, so it cannot start:\n" +
+                             home.dataFolder() + "/Logs: " + home.dataFolder() + " is a file, not a folder";
+    EXPECT_TRUE(QString::fromLocal8Bit(said.readAll()).contains(expected)) << expected.toStdString();
     ASSERT_TRUE(g_startupBoxes);
     if (onDisplay) {
         ASSERT_EQ(g_startupBoxesSeen.size(), 1u);
-        EXPECT_TRUE(g_startupBoxesSeen[0].text.startsWith(
-            "PELLIX Pro could not create its application folders, so it cannot start:\n"))
-            << g_startupBoxesSeen[0].text.toStdString();
+        EXPECT_EQ(g_startupBoxesSeen[0].text, expected);
     } else {
         EXPECT_TRUE(g_startupBoxesSeen.empty());
     }
     EXPECT_TRUE(g_startupBoxes->unexpected().empty());
     g_startupBoxes.reset();
+}
+
+// A home on a read-only disk: the program ends with 1 and names the folder and the reason in words.
+TEST(PellixProStartupTest, AReadOnlyHomeEndsWithAStatusAndNamesTheFolderAndTheReason)
+{
+    if (QString const why = pellix::test::ReadOnlyHome::unavailableReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    pellix::test::ReadOnlyHome const home;
+    pellix::test::ReadOnlyHome::Result const result = home.run(pellixProBinary(), {});
+    ASSERT_TRUE(result.finished);
+    QString const said = QString::fromLocal8Bit(result.standardError);
+    EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("PELLIX Pro could not create its folders, so it cannot start:\n" + home.home() +
+                              "/.local/share/zarn/Pellix/Logs: Read-only file system"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("boost::")) << said.toStdString();
 }
 
 TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
