@@ -416,6 +416,7 @@ TEST(PellixProStartupTest, CommandLineFilesAreCheckedByTheirBytes)
     for (QByteArray const& file : {clip, folder + "/A002.k7q", folder + "/tone.wav"})
         ::close(::open(file.constData(), O_WRONLY | O_CREAT, 0600));
     ASSERT_EQ(::symlink((folder + "/loop.k7q").constData(), (folder + "/loop.k7q").constData()), 0);
+    ASSERT_EQ(::mkfifo((folder + "/fifo.K7Q").constData(), 0600), 0);
     QString const shown = dir.path();
     QString const refused = QStringLiteral("The file %1 given on the command line cannot be opened: %2");
     struct Case
@@ -433,7 +434,9 @@ TEST(PellixProStartupTest, CommandLineFilesAreCheckedByTheirBytes)
                refused.arg(shown, "PELLIX Pro opens K7Q clips (.K7Q) and projects (.plx) given this way.")},
           Case{folder + "/gone.K7Q", refused.arg(shown + "/gone.K7Q", "it does not exist.")},
           Case{folder + "/loop.k7q",
-               refused.arg(shown + "/loop.k7q", "it is a symbolic link that leads back to itself.")}}) {
+               refused.arg(shown + "/loop.k7q", "it is a symbolic link that leads back to itself.")},
+          Case{folder + "/fifo.K7Q",
+               refused.arg(shown + "/fifo.K7Q", "it is a named pipe, not a regular file.")}}) {
         SCOPED_TRACE(c.path.toStdString());
         // Under a locale whose encoding takes every byte the name is no fault.
         if (c.path == clip && RawFileNames::roundTrips(clip))
@@ -1462,6 +1465,13 @@ TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswe
                                         QSettings::IniFormat);
             EXPECT_FALSE(preferences.value("project_io/recent_projects").toStringList().contains(project))
                 << preferences.value("project_io/recent_projects").toStringList().join(',').toStdString();
+            if (c.project == Project::Pipe) {
+                EXPECT_TRUE(
+                    log.contains(QString("Error Loading Project: The project \"%1\" cannot be opened: it is "
+                                         "not a regular file.")
+                                     .arg(project)))
+                    << log.toStdString();
+            }
             if (c.project == Project::BadGap) {
                 QFile file(project);
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly));
