@@ -235,7 +235,9 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TovaMainWindow::aboutToQuit);
 #ifndef QT_NO_SESSIONMANAGER
-    // The session manager waits for the answer inside this call.
+    // The session manager waits for the answer inside this call. The window answers it itself: the
+    // toolkit's fallback would then close every window, asking about the project a second time.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
     connect(
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager& manager) {

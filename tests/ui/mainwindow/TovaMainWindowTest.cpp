@@ -43,6 +43,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -438,6 +439,8 @@ TEST_F(TovaMainWindowTest, ASessionEndAsksAboutAModifiedProjectAsQuitDoes)
     ZarnTovaProjectPtr const project = window.getProjectManager()->getActiveProject();
     ASSERT_TRUE(project);
     EXPECT_TRUE(window.askBeforeSessionEnds(true)) << "nothing to ask about";
+    // Closing every window as well would ask a second time.
+    EXPECT_FALSE(QGuiApplication::isFallbackSessionManagementEnabled());
     project->getUndoStack()->push(new QUndoCommand("edit"));
     ASSERT_TRUE(project->isModified());
     QTest::qWait(700); // a delayed save still pending from the start comes due first
