@@ -43,11 +43,17 @@ QString refusal(QByteArray const& path)
             return refused(QStringLiteral("it is a symbolic link that leads back to itself."));
         return refused(QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'));
     }
-    // A project may be a folder; a clip is a file.
+    // A project may be a folder; a clip is a regular file (a named pipe or a device would hold the reader).
     QString const name = QFile::decodeName(path);
-    if (name.endsWith(QLatin1String(".plx"), Qt::CaseInsensitive) ||
-        (name.endsWith(QLatin1String(".k7q"), Qt::CaseInsensitive) && !S_ISDIR(st.st_mode)))
+    if (name.endsWith(QLatin1String(".plx"), Qt::CaseInsensitive))
         return QString();
+    if (name.endsWith(QLatin1String(".k7q"), Qt::CaseInsensitive)) {
+        if (S_ISREG(st.st_mode))
+            return QString();
+        if (!S_ISDIR(st.st_mode))
+            return refused(S_ISFIFO(st.st_mode) ? QStringLiteral("it is a named pipe, not a regular file.")
+                                                : QStringLiteral("it is not a regular file."));
+    }
     return refused(QStringLiteral("PELLIX Pro opens K7Q clips (.K7Q) and projects (.plx) given this way."));
 }
 

@@ -31,6 +31,7 @@
 #include "ui/lut/LutGeneratorDialog.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/FoldingPanel.h"
+#include "ui/widgets/StartupFolders.h"
 #include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
@@ -41,7 +42,6 @@
 #include <QFontDatabase>
 #include <QThreadPool>
 
-#include <boost/filesystem/operations.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstdio>
@@ -179,23 +179,10 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 
         QString const logFolder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + "/Logs/");
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
-        try {
-            boost::filesystem::create_directories(logFolder.toStdString());
-            boost::filesystem::create_directories(ZarnApplication::appOpenCLSrcDir().toStdString());
-        } catch (std::exception const& e) {
-            std::fprintf(stderr, "Could not create the application folders: %s\n", e.what());
-            // Started from a desktop, nobody reads standard error: the user is told in a box too. Without a
-            // display nobody could answer it.
-            QString const platform = QGuiApplication::platformName();
-            if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-                TovaMessageBox box(QStringLiteral("PELLIX Pro could not create its application folders, so it "
-                                                  "cannot start:\n%1")
-                                       .arg(QString::fromLocal8Bit(e.what())),
-                                   QStringLiteral("Error Starting PELLIX Pro"), nullptr);
-                box.exec();
-            }
+        if (!StartupFolders::makeOrReport({logFolder, ZarnApplication::appOpenCLSrcDir()},
+                                          QStringLiteral("PELLIX Pro"),
+                                          QStringLiteral("Error Starting PELLIX Pro")))
             exitCode = 1;
-        }
         if (exitCode == 0) {
             // The log cleanup counts only "PLX-" files; this one is replaced on every start.
             VOS::freopen(logFolder + "stderr.txt", QString("w"), stderr);

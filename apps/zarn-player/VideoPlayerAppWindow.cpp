@@ -80,7 +80,9 @@ QString unopenedClipReason(QString const& path, QString const& error)
         return QStringLiteral("The file does not exist.");
     if (!info.isReadable())
         return QStringLiteral("The file cannot be read.");
-    return error.isEmpty() ? QStringLiteral("It is not a clip this player can show.") : error + '.';
+    if (error.isEmpty())
+        return QStringLiteral("It is not a clip this player can show.");
+    return error.endsWith(QLatin1Char('.')) ? error : error + '.';
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/update/UpdateInstaller.h"
+#include "ui/widgets/StartupFolders.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -89,6 +90,51 @@ void playerMessageHandler(QtMsgType type, QMessageLogContext const& context, QSt
         previousMessageHandler(type, context, message);
 }
 
+// The player once its folders are there: logging, the window, its event loop and the window's shut-down.
+int runPlayer(SAApplication& app, TerminationSignals const& terminationSignals, QString const& logFolder)
+{
+    startUsageStatistics();
+
+    initLoggingDefaults(logFolder.toUtf8().toStdString(), "ZVP-", 8);
+    char const* const version = ZarnVersion::fullVersionString();
+    QString const banner =
+        QStringLiteral("ZARN PLAYER %1 %2 %3bit %4 %5\n")
+            .arg(QString::fromUtf8(version ? version : ""), QLatin1String(kPlatform),
+                 QLatin1String(kWordSize), QLatin1String(kDistribution), QLatin1String(kBuildKind));
+    Logger::Instance().log(5, "%s", banner.toLocal8Bit().constData());
+    previousMessageHandler = qInstallMessageHandler(playerMessageHandler);
+    // An update cut off by a kill or a crash is finished or undone before anything of it is used.
+    UpdateInstaller::recoverInterruptedInstall(UpdateInstaller::installedBundlePath());
+
+    QApplication::setStyle(new ZarnTovaStyle);
+    QStringList const arguments = QCoreApplication::arguments();
+    QString const fileToOpen = arguments.size() >= 2 ? arguments.at(1) : QString();
+    app.setStyleSheet(ZarnResourcesLoadStylesheet());
+    ZarnLocale::InitWithCLocale();
+    TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+    // The window's first writes (recent clips, modes) rewrite the file whole: a damaged one is kept
+    // first.
+    ZarnTovaPreferences::keepCopyIfDamaged(TovaSettings::App_Preferences_Path);
+
+    auto* const window = new VideoPlayerAppWindow;
+    QObject::connect(&app, &SAApplication::fileOpenEvent, window, &VideoPlayerAppWindow::loadFile);
+    // Files handed over while the player runs (the launcher's) come in here.
+    zarn::os::FileHandoverListener handover(QStringLiteral("ZarnPlayer"), &app);
+    if (!handover.listen())
+        Logger::Instance().log(4, "WARNING: no hand-over listener: %s",
+                               handover.errorString().toLocal8Bit().constData());
+    window->show();
+    window->loadFile(fileToOpen);
+    int const exitCode = terminationSignals.exec();
+
+    // The viewer draws on threads of its own from the context's frames: it goes before the context does.
+    delete window;
+    TimelineContext::shared()->shutdown();
+    Logger::Instance().endAnalyticsSession();
+    qInstallMessageHandler(previousMessageHandler);
+    return exitCode;
+}
+
 } // namespace
 
 rlim_t playerOpenFileLimit(rlim_t current, rlim_t hardLimit)
@@ -118,48 +164,13 @@ int zarnPlayerMain(int argc, char** argv)
         QCoreApplication::setApplicationName(QStringLiteral("ZARN PLAYER"));
         QCoreApplication::setApplicationVersion(QStringLiteral("60.24"));
 
-        startUsageStatistics();
-
         QString const logFolder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + "/Logs/");
-        QDir().mkpath(logFolder);
-        initLoggingDefaults(logFolder.toUtf8().toStdString(), "ZVP-", 8);
-        char const* const version = ZarnVersion::fullVersionString();
-        QString const banner = QStringLiteral("ZARN PLAYER %1 %2 %3bit %4 %5\n")
-                                   .arg(QString::fromUtf8(version ? version : ""), QLatin1String(kPlatform),
-                                        QLatin1String(kWordSize), QLatin1String(kDistribution),
-                                        QLatin1String(kBuildKind));
-        Logger::Instance().log(5, "%s", banner.toLocal8Bit().constData());
-        previousMessageHandler = qInstallMessageHandler(playerMessageHandler);
-        // An update cut off by a kill or a crash is finished or undone before anything of it is used.
-        UpdateInstaller::recoverInterruptedInstall(UpdateInstaller::installedBundlePath());
-
-        QApplication::setStyle(new ZarnTovaStyle);
-        QStringList const arguments = QCoreApplication::arguments();
-        QString const fileToOpen = arguments.size() >= 2 ? arguments.at(1) : QString();
-        app.setStyleSheet(ZarnResourcesLoadStylesheet());
-        ZarnLocale::InitWithCLocale();
-        QDir().mkpath(ZarnApplication::appPreferencesDir());
-        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
-        // The window's first writes (recent clips, modes) rewrite the file whole: a damaged one is kept
-        // first.
-        ZarnTovaPreferences::keepCopyIfDamaged(TovaSettings::App_Preferences_Path);
-
-        auto* const window = new VideoPlayerAppWindow;
-        QObject::connect(&app, &SAApplication::fileOpenEvent, window, &VideoPlayerAppWindow::loadFile);
-        // Files handed over while the player runs (the launcher's) come in here.
-        zarn::os::FileHandoverListener handover(QStringLiteral("ZarnPlayer"), &app);
-        if (!handover.listen())
-            Logger::Instance().log(4, "WARNING: no hand-over listener: %s",
-                                   handover.errorString().toLocal8Bit().constData());
-        window->show();
-        window->loadFile(fileToOpen);
-        exitCode = terminationSignals.exec();
-
-        // The viewer draws on threads of its own from the context's frames: it goes before the context does.
-        delete window;
-        TimelineContext::shared()->shutdown();
-        Logger::Instance().endAnalyticsSession();
-        qInstallMessageHandler(previousMessageHandler);
+        if (!StartupFolders::makeOrReport({logFolder, ZarnApplication::appPreferencesDir()},
+                                          QStringLiteral("ZARN PLAYER"),
+                                          QStringLiteral("Error Starting ZARN PLAYER")))
+            exitCode = 1;
+        else
+            exitCode = runPlayer(app, terminationSignals, logFolder);
     }
     K7QSDK::FinalizeSdk();
     return exitCode;

@@ -1,12 +1,13 @@
 // ZarnTether [-h] [-c ADDRESS]: one tether window; with -c it connects to the camera at that address and
 // records automatically.
 #include "camera/stream/CameraRecords.h"
-#include "ui/tether/TetherWindow.h"
 #include "core/Logger.h"
 #include "core/TerminationSignals.h"
 #include "core/ZarnResources.h"
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
+#include "ui/tether/TetherWindow.h"
+#include "ui/widgets/StartupFolders.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
@@ -41,6 +42,9 @@ int main(int argc, char** argv)
         const QString address = parser.isSet(camera) ? parser.value(camera) : QString();
 
         const QString logFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!StartupFolders::makeOrReport({logFolder}, QStringLiteral("Zarn Tether"),
+                                          QStringLiteral("Error Starting Zarn Tether")))
+            return 1;
         initLoggingDefaults(logFolder.toUtf8().toStdString(), "K7QTether-", 8);
         // The preview decodes the stream through the SDK; without it the program still tethers and records.
         const K7qSdkLoader sdk;

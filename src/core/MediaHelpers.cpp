@@ -6,6 +6,7 @@
 #include "platform/os/VOSFile.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -132,10 +133,58 @@ bool copyFile(QString const& source, QString const& destination, QString& error)
     return true;
 }
 
+namespace {
+
+// The longest file name the folder's file system takes, in bytes.
+int nameMax(QString const& folder)
+{
+    long const max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return max > 0 ? int(max) : 255;
+}
+
+int nameBytes(QString const& name)
+{
+    return int(QFile::encodeName(name).size());
+}
+
+// "." + the target's name + the infix, the start of every name made beside it. Where that and the random
+// characters would not fit the file system's longest name, the target's name is cut (at a whole
+// character) and marked with "~" and a hash of the whole name, so that each target keeps a stem of its own.
+QString stemBeside(QString const& fileName, QString const& infix, int max)
+{
+    QString const whole = QLatin1Char('.') + fileName + infix;
+    if (nameBytes(whole) + FileBesideRandomLength <= max)
+        return whole;
+    QString const mark =
+        QLatin1Char('~') +
+        QString::fromLatin1(
+            QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8)) +
+        infix;
+    int const room = max - FileBesideRandomLength - 1 - nameBytes(mark);
+    QString kept;
+    for (QChar const* c = fileName.constBegin(); c != fileName.constEnd(); ++c) {
+        int const width = c->isHighSurrogate() && c + 1 != fileName.constEnd() ? 2 : 1;
+        QString const next = kept + QString(c, width);
+        if (nameBytes(next) > room)
+            break;
+        kept = next;
+        c += width - 1;
+    }
+    return QLatin1Char('.') + kept + mark;
+}
+
+} // namespace
+
 int createFileBeside(QString const& target, QString const& infix, QString& path)
 {
     QFileInfo const info(target);
-    QString const stem = info.absolutePath() + "/." + info.fileName() + infix;
+    int const max = nameMax(info.absolutePath());
+    // A target the file system cannot name could never take the file's place.
+    if (nameBytes(info.fileName()) > max) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    QString const stem = info.absolutePath() + QLatin1Char('/') + stemBeside(info.fileName(), infix, max);
     for (int attempt = 0; attempt < 16; ++attempt) {
         QString const candidate =
             stem + QUuid::createUuid().toString(QUuid::WithoutBraces).left(FileBesideRandomLength);
@@ -250,9 +299,10 @@ QStringList unheldFilesBeside(QString const& target, QString const& infix)
 {
     QFileInfo const info(target);
     QDir const dir(info.absolutePath());
+    QString const stem = stemBeside(info.fileName(), infix, nameMax(info.absolutePath()));
     QStringList found;
     for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (targetOfFileBeside(name, infix) != info.fileName())
+        if (name.size() != stem.size() + FileBesideRandomLength || !name.startsWith(stem))
             continue;
         QString const path = dir.filePath(name);
         // A FIFO of that name must not hold the caller: opened without waiting, and passed over.

@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 
-QString cdlLoadFailureText(QString const& path, int code)
+QString cdlLoadFailureText(QString const& path, int code, QString const& refusal)
 {
+    if (!refusal.isEmpty())
+        return QCoreApplication::translate("CdlLoadFailure", "The CDL file %1 could not be loaded: %2.")
+            .arg(path, refusal);
     char const* reason = "it holds no colour correction that can be read.";
     if (code == LUTLoader::LUTLoaderErrorFileDoesNotExist)
         reason = "the file does not exist.";

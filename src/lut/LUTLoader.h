@@ -75,6 +75,10 @@ LUTLoaderError LoadShake1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheS
 // ASC CDL (".cdl") and CCC (".ccc") files. On 0 the out-pointer holds a loaded store of the corrections by
 // id; on any other code it is left as passed.
 LUTLoaderError loadCDL(boost::shared_ptr<ZarnImageProcessing::CDLCacheStore>& out, const std::string& path);
+// The same; a value that cannot be used sets `reason` to the field, the value as the file holds it and why
+// ("Slope \"1,1,1\": three numbers separated by spaces are needed (ColorCorrection \"id\")").
+LUTLoaderError loadCDL(boost::shared_ptr<ZarnImageProcessing::CDLCacheStore>& out, const std::string& path,
+                       std::string& reason);
 
 // "cc" and a process-wide counter of at least four digits; the caller holds lutGuard.
 std::string generate_random_string();

@@ -48,9 +48,9 @@ bool isNonFiniteNumber(std::string_view token)
            (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max());
 }
 
-// Three numbers split at single spaces, R G B. An absent or malformed element leaves the values as they
-// are, its defaults, as editors that write a triple short are still read; numbers that are not finite
-// are told apart, as a grade that cannot be applied.
+// Three numbers split at single spaces, R G B. An absent element or one without text leaves the values as
+// they are, its defaults; anything else that is not three numbers is told apart, as are numbers that are
+// not finite, as a grade that cannot be applied.
 Triple parseSOPNode(const XMLElement* element, float values[3])
 {
     const char* text = element ? element->GetText() : nullptr;
@@ -83,22 +83,39 @@ bool inRange(const float values[3], bool zeroAllowed)
     return std::all_of(values, values + 3, [&](float v) { return zeroAllowed ? v >= 0.0f : v > 0.0f; });
 }
 
-// The correction, with the name of its first value that is not finite or out of range in `bad`: a grade
-// made neutral in silence would look loaded while it changes nothing.
-CDLColorCorrection LoadColorCorrection(const XMLElement* element, std::string& bad)
+// Why a value cannot be used, naming the field and the value as the file holds it.
+std::string refusalOf(const char* field, const char* text, const char* why)
+{
+    return std::string(field) + " \"" + text + "\": " + why;
+}
+
+// Reads one triple of the SOP node into `values`; false with `refusal` set when it cannot be used.
+bool readTriple(const XMLElement* sop, const char* field, float values[3], const char* rangeRule,
+                bool zeroAllowed, std::string& refusal)
+{
+    const XMLElement* element = sop->FirstChildElement(field);
+    const Triple read = parseSOPNode(element, values);
+    const char* text = element ? element->GetText() : nullptr;
+    if (read == Triple::Malformed)
+        refusal = refusalOf(field, text, "three numbers separated by spaces are needed");
+    else if (read == Triple::NotFinite)
+        refusal = refusalOf(field, text, "the numbers must be finite");
+    else if (rangeRule && !inRange(values, zeroAllowed))
+        refusal = refusalOf(field, text, rangeRule);
+    return refusal.empty();
+}
+
+// The correction, with why its first value that cannot be used is refused in `refusal`: a grade made
+// neutral in silence would look loaded while it changes nothing.
+CDLColorCorrection LoadColorCorrection(const XMLElement* element, std::string& refusal)
 {
     CDLColorCorrection correction;
     const char* id = element->Attribute("id");
     correction.id = id ? id : generate_random_string();
     if (const XMLElement* sop = element->FirstChildElement("SOPNode")) {
-        if (parseSOPNode(sop->FirstChildElement("Slope"), correction.slope) == Triple::NotFinite ||
-            !inRange(correction.slope, true))
-            bad = "Slope";
-        else if (parseSOPNode(sop->FirstChildElement("Offset"), correction.offset) == Triple::NotFinite)
-            bad = "Offset";
-        else if (parseSOPNode(sop->FirstChildElement("Power"), correction.power) == Triple::NotFinite ||
-                 !inRange(correction.power, false))
-            bad = "Power";
+        if (readTriple(sop, "Slope", correction.slope, "the numbers must not be below 0", true, refusal) &&
+            readTriple(sop, "Offset", correction.offset, nullptr, true, refusal))
+            readTriple(sop, "Power", correction.power, "the numbers must be above 0", false, refusal);
         const XMLElement* description = sop->FirstChildElement("Description");
         if (description && description->GetText())
             correction.description = description->GetText();
@@ -107,28 +124,32 @@ CDLColorCorrection LoadColorCorrection(const XMLElement* element, std::string& b
     const XMLElement* sat = element->FirstChildElement("SATNode");
     if (!sat)
         sat = element->FirstChildElement("SatNode");
-    if (sat && bad.empty()) {
+    if (sat && refusal.empty()) {
         const XMLElement* saturation = sat->FirstChildElement("Saturation");
         float value = 1.0f;
         const char* text = saturation ? saturation->GetText() : nullptr;
-        if (text && (isNonFiniteNumber(text) || (support::parseFullNumber(text, value) && value < 0.0f)))
-            bad = "Saturation";
-        else if (text && support::parseFullNumber(text, value))
+        if (text && isNonFiniteNumber(text))
+            refusal = refusalOf("Saturation", text, "the number must be finite");
+        else if (text && !support::parseFullNumber(text, value))
+            refusal = refusalOf("Saturation", text, "a number is needed");
+        else if (text && value < 0.0f)
+            refusal = refusalOf("Saturation", text, "the number must not be below 0");
+        else if (text)
             correction.saturation = value;
     }
     return correction;
 }
 
 // kind is "cdl" or "ccc", as the messages name the file.
-LUTLoaderError addCorrection(CDLCacheStore& store, const XMLElement* element, const char* kind)
+LUTLoaderError addCorrection(CDLCacheStore& store, const XMLElement* element, const char* kind,
+                             std::string& reason)
 {
-    std::string bad;
-    CDLColorCorrection correction = LoadColorCorrection(element, bad);
-    if (!bad.empty()) {
-        Logger::Instance().log(1,
-                               "Error loading %s xml. The %s of ColorCorrection '%s' is not a number in its "
-                               "range.",
-                               kind, bad.c_str(), correction.id.c_str());
+    std::string refusal;
+    CDLColorCorrection correction = LoadColorCorrection(element, refusal);
+    if (!refusal.empty()) {
+        reason = refusal + " (ColorCorrection \"" + correction.id + "\")";
+        Logger::Instance().log(1, "Error loading %s xml. ColorCorrection '%s': %s.", kind,
+                               correction.id.c_str(), refusal.c_str());
         return LUTLoaderErrorInvalidFile;
     }
     if (correction.id.empty()) {
@@ -148,30 +169,30 @@ LUTLoaderError addCorrection(CDLCacheStore& store, const XMLElement* element, co
     return LUTLoaderErrorNone;
 }
 
-LUTLoaderError LoadCCC(CDLCacheStore& store, const XMLElement* collection)
+LUTLoaderError LoadCCC(CDLCacheStore& store, const XMLElement* collection, std::string& reason)
 {
     for (auto* correction = collection->FirstChildElement("ColorCorrection"); correction;
          correction = correction->NextSiblingElement("ColorCorrection")) {
-        if (const LUTLoaderError code = addCorrection(store, correction, "ccc"))
+        if (const LUTLoaderError code = addCorrection(store, correction, "ccc", reason))
             return code;
     }
     return LUTLoaderErrorNone;
 }
 
-LUTLoaderError LoadCDL(CDLCacheStore& store, const XMLElement* list)
+LUTLoaderError LoadCDL(CDLCacheStore& store, const XMLElement* list, std::string& reason)
 {
     for (auto* decision = list->FirstChildElement("ColorDecision"); decision;
          decision = decision->NextSiblingElement("ColorDecision")) {
         for (auto* correction = decision->FirstChildElement("ColorCorrection"); correction;
              correction = correction->NextSiblingElement("ColorCorrection")) {
-            if (const LUTLoaderError code = addCorrection(store, correction, "cdl"))
+            if (const LUTLoaderError code = addCorrection(store, correction, "cdl", reason))
                 return code;
         }
     }
     return LUTLoaderErrorNone;
 }
 
-LUTLoaderError LoadCDL(CDLCacheStore& store, const std::string& path)
+LUTLoaderError LoadCDL(CDLCacheStore& store, const std::string& path, std::string& reason)
 {
     std::string bytes;
     if (const LUTLoaderError read = support::readWholeFile(path, bytes))
@@ -181,9 +202,9 @@ LUTLoaderError LoadCDL(CDLCacheStore& store, const std::string& path)
         return LUTLoaderErrorInvalidFile;
     const XMLElement* root = document.FirstChildElement();
     if (std::strcmp(root->Name(), "ColorDecisionList") == 0)
-        return LoadCDL(store, root);
+        return LoadCDL(store, root, reason);
     if (std::strcmp(root->Name(), "ColorCorrectionCollection") == 0)
-        return LoadCCC(store, root);
+        return LoadCCC(store, root, reason);
     Logger::Instance().log(1, "Error loading CDL xml from file '%s'. Unrecognized top level element %s",
                            path.c_str(), root->Name());
     return LUTLoaderErrorInvalidFile;
@@ -200,6 +221,13 @@ std::string generate_random_string()
 
 LUTLoaderError loadCDL(boost::shared_ptr<CDLCacheStore>& out, const std::string& path)
 {
+    std::string ignored;
+    return loadCDL(out, path, ignored);
+}
+
+LUTLoaderError loadCDL(boost::shared_ptr<CDLCacheStore>& out, const std::string& path, std::string& reason)
+{
+    reason.clear();
     boost::lock_guard<boost::mutex> lock(lutGuard());
     auto store = boost::make_shared<CDLCacheStore>();
     std::string extension;
@@ -207,7 +235,7 @@ LUTLoaderError loadCDL(boost::shared_ptr<CDLCacheStore>& out, const std::string&
         return examined;
     if (extension != ".cdl" && extension != ".ccc")
         return LUTLoaderErrorUnsupportedFileType;
-    if (const LUTLoaderError code = LoadCDL(*store, path))
+    if (const LUTLoaderError code = LoadCDL(*store, path, reason))
         return code;
     store->loaded.store(true, std::memory_order_release);
     out = store;

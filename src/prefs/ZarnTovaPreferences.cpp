@@ -141,6 +141,11 @@ void ZarnTovaPreferences::keepCopyIfDamaged(QString const& file)
 void ZarnTovaPreferences::loadSettings()
 {
     TovaSettings store;
+    if (QFileInfo(store.fileName()).isDir())
+        Logger::Instance().log(Logger::LevelSevere,
+                               "The preferences file %s is a folder, not a file: the preferences take their "
+                               "defaults, and changes to them cannot be saved",
+                               store.fileName().toUtf8().constData());
     keepCopyIfDamaged(store.fileName());
     char const* const load = "loading";
     logStep(load, "general");

@@ -8,12 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -197,6 +199,29 @@ TEST(MediaHelpersTest, UnheldFilesBesideATargetLeaveOutHeldOnesOthersAndFifos)
     ASSERT_TRUE(done->load()) << "held by a FIFO";
     EXPECT_EQ(*found, QStringList{left});
     ::close(holding);
+}
+
+// Beside a target whose name leaves no room for the infix and the random characters, the name is cut to
+// fit and still tells its target from another with the same start.
+TEST(MediaHelpersTest, FilesBesideALongNameFitTheFileSystemAndKeepTheirTarget)
+{
+    QTemporaryDir dir;
+    QString const infix = QStringLiteral(".saving-");
+    QString const first = dir.filePath(QString(240, QLatin1Char('a')) + QStringLiteral("1.plx"));
+    QString const second = dir.filePath(QString(240, QLatin1Char('a')) + QStringLiteral("2.plx"));
+    QString made;
+    int const fd = MediaHelpers::createFileBeside(first, infix, made);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ::close(fd);
+    EXPECT_LE(QFile::encodeName(QFileInfo(made).fileName()).size(), 255);
+    EXPECT_EQ(MediaHelpers::unheldFilesBeside(first, infix), QStringList{made});
+    EXPECT_TRUE(MediaHelpers::unheldFilesBeside(second, infix).isEmpty());
+
+    QString none;
+    errno = 0;
+    EXPECT_EQ(MediaHelpers::createFileBeside(dir.filePath(QString(256, QLatin1Char('b'))), infix, none), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+    EXPECT_TRUE(none.isEmpty());
 }
 
 TEST(FSErrorMessageTest, KnownAndFallbackTexts)

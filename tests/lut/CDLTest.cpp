@@ -186,17 +186,45 @@ TEST_F(CDLTest, SaturationIsReadUnderEitherSpellingOfItsNode)
     }
 }
 
-TEST_F(CDLTest, MalformedTriplesTakeTheDefaults)
+// Numbers that cannot be read are refused with the field and the value as the file holds them; only an
+// element without text keeps its default.
+TEST_F(CDLTest, MalformedNumbersRefuseTheFileNamingTheFieldAndTheValue)
 {
-    const std::vector<std::string> bad = {"1 2", "1 2 3 4", "1 2 x", "1 2 3x", "1 2,3", "nan 1", ""};
+    const std::vector<std::string> bad = {"1 2",   "1 2 3 4", "1 2 x",      "1 2 3x",
+                                          "1 2,3", "nan 1",   "1.5,1.0,0.5"};
     for (const std::string& triple : bad) {
-        ASSERT_EQ(load("a.cdl", decisionList({correction(" id=\"x\"", sop(triple, triple, triple) +
-                                                                          "<SATNode><Saturation>" + triple +
-                                                                          "</Saturation></SATNode>")})),
-                  LUTLoaderErrorNone)
-            << triple;
-        expectNeutral(store->corrections.at("x"), triple.c_str());
+        SCOPED_TRACE(triple);
+        for (const char* field : {"Slope", "Offset", "Power"}) {
+            LogCapture log;
+            const std::string body =
+                "<SOPNode><" + std::string(field) + ">" + triple + "</" + field + "></SOPNode>";
+            std::string reason;
+            store.reset();
+            EXPECT_EQ(
+                loadCDL(store, files.write("a.cdl", decisionList({correction(" id=\"x\"", body)})), reason),
+                LUTLoaderErrorInvalidFile);
+            EXPECT_FALSE(store);
+            const std::string expected =
+                std::string(field) + " \"" + triple + "\": three numbers separated by spaces are needed";
+            EXPECT_EQ(reason, expected + " (ColorCorrection \"x\")");
+            EXPECT_EQ(log.count("Error loading cdl xml. ColorCorrection 'x': " + expected + "."), 1);
+        }
     }
+    for (const char* word : {"lots", "1 2", "0.5x"}) {
+        std::string reason;
+        store.reset();
+        const std::string body =
+            sop("1.5 1 0.5", "0 0 0", "1 1 1") + "<SATNode><Saturation>" + word + "</Saturation></SATNode>";
+        EXPECT_EQ(loadCDL(store, files.write("a.ccc", collection({correction(" id=\"x\"", body)})), reason),
+                  LUTLoaderErrorInvalidFile);
+        EXPECT_EQ(reason,
+                  "Saturation \"" + std::string(word) + "\": a number is needed (ColorCorrection \"x\")");
+    }
+    ASSERT_EQ(
+        load("a.cdl", decisionList({correction(
+                          " id=\"x\"", sop("", "", "") + "<SATNode><Saturation></Saturation></SATNode>")})),
+        LUTLoaderErrorNone);
+    expectNeutral(store->corrections.at("x"), "empty elements");
 }
 
 // Numbers no grade can apply are refused, never read as a neutral grade that looks loaded: each names
@@ -207,25 +235,39 @@ TEST_F(CDLTest, ValuesNotFiniteOrOutOfRangeRefuseTheFile)
     {
         std::string slope, offset, power, saturation;
         const char* named;
+        const char* why;
     };
     const std::vector<Case> cases = {
-        {"nan 1 1", "0 0 0", "1 1 1", "1", "Slope"},      {"1 inf 1", "0 0 0", "1 1 1", "1", "Slope"},
-        {"1 1 -0.5", "0 0 0", "1 1 1", "1", "Slope"},     {"1 1 1", "0 1e309 0", "1 1 1", "1", "Offset"},
-        {"1 1 1", "-INF 0 0", "1 1 1", "1", "Offset"},    {"1 1 1", "0 0 0", "1 0 1", "1", "Power"},
-        {"1 1 1", "0 0 0", "-1 1 1", "1", "Power"},       {"1 1 1", "0 0 0", "1 1 nan", "1", "Power"},
-        {"1 1 1", "0 0 0", "1 1 1", "inf", "Saturation"}, {"1 1 1", "0 0 0", "1 1 1", "-0.1", "Saturation"},
-        {"1e60 1 1", "0 0 0", "1 1 1", "1", "Slope"},
+        {"nan 1 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers must be finite"},
+        {"1 inf 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers must be finite"},
+        {"1 1 -0.5", "0 0 0", "1 1 1", "1", "Slope", "the numbers must not be below 0"},
+        {"1 1 1", "0 1e309 0", "1 1 1", "1", "Offset", "the numbers must be finite"},
+        {"1 1 1", "-INF 0 0", "1 1 1", "1", "Offset", "the numbers must be finite"},
+        {"1 1 1", "0 0 0", "1 0 1", "1", "Power", "the numbers must be above 0"},
+        {"1 1 1", "0 0 0", "-1 1 1", "1", "Power", "the numbers must be above 0"},
+        {"1 1 1", "0 0 0", "1 1 nan", "1", "Power", "the numbers must be finite"},
+        {"1 1 1", "0 0 0", "1 1 1", "inf", "Saturation", "the number must be finite"},
+        {"1 1 1", "0 0 0", "1 1 1", "-0.1", "Saturation", "the number must not be below 0"},
+        {"1e60 1 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers must be finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slope + " / " + c.offset + " / " + c.power + " / " + c.saturation);
         LogCapture log;
         const std::string body = sop(c.slope, c.offset, c.power) + "<SATNode><Saturation>" + c.saturation +
                                  "</Saturation></SATNode>";
-        EXPECT_EQ(load("a.cdl", decisionList({correction(" id=\"x\"", body)})), LUTLoaderErrorInvalidFile);
+        std::string reason;
+        store.reset();
+        EXPECT_EQ(loadCDL(store, files.write("a.cdl", decisionList({correction(" id=\"x\"", body)})), reason),
+                  LUTLoaderErrorInvalidFile);
         EXPECT_FALSE(store);
-        EXPECT_EQ(log.count(std::string("Error loading cdl xml. The ") + c.named +
-                            " of ColorCorrection 'x' is not a number in its range."),
-                  1);
+        const std::string named = c.named;
+        const std::string value = named == "Slope"    ? c.slope
+                                  : named == "Offset" ? c.offset
+                                  : named == "Power"  ? c.power
+                                                      : c.saturation;
+        const std::string expected = named + " \"" + value + "\": " + c.why;
+        EXPECT_EQ(reason, expected + " (ColorCorrection \"x\")");
+        EXPECT_EQ(log.count("Error loading cdl xml. ColorCorrection 'x': " + expected + "."), 1);
     }
     // Zero is a slope, an offset and a saturation; a correction without values keeps its neutral grade.
     ASSERT_EQ(load("a.ccc",

@@ -285,6 +285,31 @@ TEST_F(ProjectFileTest, TimelinesRoundTripWithTheirGroups)
         EXPECT_EQ(thirdEntries.value(entry.key()).toStdString(), entry.value().toStdString()) << entry.key().toStdString();
 }
 
+// A name the file system takes saves, twice over (the second save backs the first up), and reads back; its
+// temporary file's name is cut to fit. A name too long for the file system says so.
+TEST_F(ProjectFileTest, LongNamesSaveWhileTheFileSystemTakesThem)
+{
+    QString const stem = QString(115, QChar(0xe9)) + QString(6, QLatin1Char('x')); // 236 bytes in UTF-8
+    QString const name = stem + ".plx";
+    ASSERT_EQ(QFile::encodeName(name).size(), 240);
+    ExampleTree tree;
+    save(tree, path(name));
+    save(tree, path(name));
+    expectExampleTree(loadProject(path(name), true), name);
+    QStringList const left =
+        QDir(m_dir.path()).entryList(QStringList{".*saving*"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+
+    QString const tooLong = QString(252, QLatin1Char('n')) + ".plx";
+    QStringList errors;
+    save(tree, path(tooLong), &errors);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Can't create the project file: File name too long"))
+        << errors[0].toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name})
+        << "nothing but the saved file";
+}
+
 TEST_F(ProjectFileTest, FolderProjectsRoundTrip)
 {
     ExampleTree tree;

@@ -48,7 +48,10 @@ bool Camera::doConnect()
             break;
         std::string why = connectFailure();
         if (why.empty()) {
-            why = "the camera did not answer. Ensure \"Enable External Control\" is set on the camera";
+            why = m_impl->m_peerAnswered && !m_impl->m_protocolHeard
+                      ? "what answered at " + std::string(cameraIP()) + " (port " +
+                            std::to_string(m_impl->m_port) + ") is not a camera this program speaks to"
+                      : "the camera did not answer. Ensure \"Enable External Control\" is set on the camera";
             m_impl->setConnectFailure(why);
         }
         connectTryFailed(attempts, kAttempts, why);
@@ -70,6 +73,8 @@ bool Camera::qlm2DoConnect()
     bool const remembered = d.m_autoReconnect;
     d.m_autoReconnect = true;
     Logger::Instance().log(11, "Attempting to connect to camera...");
+    d.m_peerAnswered = false;
+    d.m_protocolHeard = false;
     d.run();
     if (!d.waitFor([&] { return d.m_protocolState == MVN_STATE_CONNECTED; })) {
         d.postClose();

@@ -295,6 +295,8 @@ void CameraImpl::handleRead(const std::shared_ptr<Socket>& socket, const boost::
         return;
     }
     std::string const text(m_receiveBuffer.data(), bytes);
+    if (bytes > 0)
+        m_peerAnswered = true;
     if (text.find("RECTLFR") != std::string::npos || text.find("RECTLINT") != std::string::npos ||
         text.find("RECPOST") != std::string::npos)
         Logger::Instance().log(11 | kFlush, "Received MVN Message: %s", text.c_str());

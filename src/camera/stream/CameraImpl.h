@@ -147,6 +147,10 @@ public:
     std::atomic<bool> m_streaming{false};
     std::atomic<bool> m_connectError{false};
     std::atomic<bool> m_transportUp{false}; // the current socket has connected
+    // This attempt's peer sent bytes, and whether any of them spoke the camera protocol: a peer that
+    // answers in something else is no camera this program speaks to.
+    std::atomic<bool> m_peerAnswered{false};
+    std::atomic<bool> m_protocolHeard{false};
 
     mutable std::recursive_mutex m_queueLock;
     mutable std::recursive_mutex m_connectionLock;

@@ -164,6 +164,9 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
 {
     auto* d = static_cast<CameraImpl*>(user);
     d->m_protocolState = record->state;
+    if (record->state != MVN_STATE_INIT && record->state != MVN_STATE_COMMUNICATION_ERROR &&
+        record->state != MVN_STATE_NONE)
+        d->m_protocolHeard = true;
     Logger& log = Logger::Instance();
     switch (record->state) {
     case MVN_STATE_INIT:

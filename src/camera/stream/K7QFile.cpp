@@ -67,10 +67,16 @@ std::string megabytes(uint64_t bytes)
     return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
 
-// The bytes the user may still write in the folder's file system, or false when it cannot be asked.
+// The bytes the user may still write in the folder's file system, or false when it cannot be asked. A
+// folder not made yet (recording makes it) is asked of the nearest folder above it that is there.
 bool freeBytes(const std::string& folder, uint64_t& bytes)
 {
-    qint64 const available = MediaHelpers::freeBytes(QString::fromStdString(folder));
+    fs::path there(folder);
+    boost::system::error_code error;
+    while (!there.empty() && !fs::is_directory(there, error) && there.has_parent_path() &&
+           there.parent_path() != there)
+        there = there.parent_path();
+    qint64 const available = MediaHelpers::freeBytes(QString::fromStdString(there.string()));
     if (available < 0)
         return false;
     bytes = uint64_t(available);

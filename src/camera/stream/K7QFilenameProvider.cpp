@@ -61,9 +61,10 @@ void K7QFilenameProvider::rescanLocked()
         return;
     try {
         std::vector<std::string> found;
-        if (!fs::exists(outputPath))
-            fs::create_directories(outputPath);
-        for (const fs::directory_entry& entry : fs::directory_iterator(outputPath)) {
+        // Looking at a folder makes nothing: a missing one holds no clips, and recording makes it.
+        const bool present = fs::is_directory(outputPath);
+        for (const fs::directory_entry& entry :
+             present ? fs::directory_iterator(outputPath) : fs::directory_iterator()) {
             const std::string name = entry.path().filename().string();
             if (fs::is_directory(entry.status()) && boost::regex_match(name, clipPattern)) {
                 Logger::Instance().log(11, "Found existing clip: %s", name.c_str());

@@ -401,6 +401,16 @@ QString K7QClip::getWarningText() const
 
 QString K7QClip::error_text() const
 {
+    // A file that is no clip: one sentence with the file, its folder and the reader's reason, which it
+    // notes as "segment NAME: REASON; the clip is not opened".
+    if (m_loadStatus == K7QSDK::LoadNotRawFile) {
+        static QRegularExpression const note(QStringLiteral("^segment [^:]*: (.*); the clip is not opened$"));
+        QRegularExpressionMatch const match = note.match(m_errorText);
+        QString const reason = match.hasMatch()        ? match.captured(1)
+                               : m_errorText.isEmpty() ? QStringLiteral("it holds no K7Q data")
+                                                       : m_errorText;
+        return QStringLiteral("%1 is not a K7Q clip: %2.").arg(QDir::toNativeSeparators(m_openPath), reason);
+    }
     QString text = loadStatusText(m_loadStatus);
     if (!m_errorText.isEmpty())
         text += QStringLiteral(" (%1)").arg(m_errorText);

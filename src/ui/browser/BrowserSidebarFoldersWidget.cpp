@@ -11,6 +11,7 @@
 #include "ui/widgets/TovaNoFocusItemDelegate.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
@@ -81,7 +82,24 @@ QListWidgetItem* BrowserSidebarFoldersWidget::createFolderItem(QString const& na
     entry->setData(Qt::UserRole, path);
     entry->setData(Qt::UserRole + 1, true);
     entry->setData(Qt::DecorationRole, m_folderIcon);
+    markIfMissing(entry);
     return entry;
+}
+
+void BrowserSidebarFoldersWidget::markIfMissing(QListWidgetItem* entry)
+{
+    QString const path = entry->data(Qt::UserRole).toString();
+    bool const missing = !QFileInfo(path).isDir();
+    entry->setToolTip(missing ? tr("%1 is missing").arg(QDir::toNativeSeparators(path)) : QString());
+    entry->setData(Qt::ForegroundRole, missing ? QVariant(QColor(Qt::gray)) : QVariant());
+}
+
+void BrowserSidebarFoldersWidget::showEvent(QShowEvent* event)
+{
+    // A card may have come or gone since the list was last shown.
+    for (int row = 0; row < count(); ++row)
+        markIfMissing(item(row));
+    ListWidgetWithoutScrollbars::showEvent(event);
 }
 
 QListWidgetItem* BrowserSidebarFoldersWidget::selectedItem() const
@@ -129,8 +147,10 @@ void BrowserSidebarFoldersWidget::keyboardSearch(QString const&) {}
 
 void BrowserSidebarFoldersWidget::onSelectionChanged()
 {
-    if (QListWidgetItem* const entry = selectedItem())
+    if (QListWidgetItem* const entry = selectedItem()) {
+        markIfMissing(entry);
         emit folderSelected(entry->data(Qt::UserRole).toString());
+    }
 }
 
 void BrowserSidebarFoldersWidget::openFolderInBin(int depth)

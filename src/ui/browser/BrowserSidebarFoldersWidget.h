@@ -32,6 +32,8 @@ public:
     QListWidgetItem* selectedItem() const;
     void openFolderInBin(int depth);
     QStringList paths() const;
+    // Marks the entry as missing (greyed, with a tooltip saying so) while its folder is not there.
+    static void markIfMissing(QListWidgetItem* entry);
 
 signals:
     void folderSelected(QString const& path);
@@ -48,6 +50,7 @@ public slots:
     void showFolder();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyboardSearch(QString const& search) override;

@@ -223,9 +223,11 @@ void CDLEffectWidget::onLoadClicked()
         return;
     boost::shared_ptr<ZarnImageProcessing::CDLCacheStore> store =
         boost::make_shared<ZarnImageProcessing::CDLCacheStore>();
-    int const code = LUTLoader::loadCDL(store, path.toStdString());
+    std::string reason;
+    int const code = LUTLoader::loadCDL(store, path.toStdString(), reason);
     if (code != LUTLoader::LUTLoaderErrorNone || !store || store->corrections.empty()) {
-        TovaWidgetFactory::showMessageBox(cdlLoadFailureText(path, code), QStringLiteral("Load CDL"), this);
+        TovaWidgetFactory::showMessageBox(cdlLoadFailureText(path, code, QString::fromStdString(reason)),
+                                          QStringLiteral("Load CDL"), this);
         return;
     }
     m_corrections = store->corrections;

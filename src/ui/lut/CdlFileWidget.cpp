@@ -60,10 +60,12 @@ void CdlFileWidget::loadCdlFile(QString const& path)
     if (path.isEmpty())
         return;
     auto store = boost::make_shared<ZarnImageProcessing::CDLCacheStore>();
-    int const code = LUTLoader::loadCDL(store, path.toStdString());
+    std::string reason;
+    int const code = LUTLoader::loadCDL(store, path.toStdString(), reason);
     if (code != LUTLoader::LUTLoaderErrorNone || store->corrections.empty()) {
         // Nothing changes, and the user learns why the grade stayed as it was.
-        TovaWidgetFactory::showMessageBox(cdlLoadFailureText(path, code), tr("Load CDL"), this);
+        TovaWidgetFactory::showMessageBox(cdlLoadFailureText(path, code, QString::fromStdString(reason)),
+                                          tr("Load CDL"), this);
         return;
     }
     m_corrections = store->corrections;

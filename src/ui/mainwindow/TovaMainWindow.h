@@ -214,6 +214,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // At quit: a preferences file the disk refused is told to the user, with the reason.
     void tellIfPreferencesWereNotSaved();
+    // Before the desktop's session manager ends the session: a modified project is offered for saving as
+    // Quit offers it, where the manager lets the program ask. False when the user cancelled, which asks
+    // the manager to keep the session.
+    bool askBeforeSessionEnds(bool mayAsk);
+    // At a quit a termination signal asked for: the log names the project whose changes were not saved.
+    void logChangesLostToASignal() const;
     void showEvent(QShowEvent* event) override;
     bool nativeEvent(QByteArray const& eventType, void* message, long* result) override;
 

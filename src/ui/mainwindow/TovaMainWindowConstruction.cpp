@@ -88,6 +88,7 @@
 #include <QMetaType>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QSplashScreen>
 #include <QStackedWidget>
@@ -233,6 +234,22 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     bottomDock()->setMinimumHeight(190);
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TovaMainWindow::aboutToQuit);
+#ifndef QT_NO_SESSIONMANAGER
+    // The session manager waits for the answer inside this call. The window answers it itself: the
+    // toolkit's fallback would then close every window, asking about the project a second time.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager& manager) {
+            bool const mayAsk = manager.allowsInteraction();
+            bool const endSession = askBeforeSessionEnds(mayAsk);
+            if (mayAsk)
+                manager.release();
+            if (!endSession)
+                manager.cancel();
+        },
+        Qt::DirectConnection);
+#endif
 
     videoWindow->forceUpdateVideoDecodeMode();
     colorCorrection->limitsChanged();

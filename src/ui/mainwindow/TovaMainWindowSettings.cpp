@@ -4,6 +4,7 @@
 #include "ui/widgets/ScreenFit.h"
 
 #include "core/ShutDownStep.h"
+#include "core/TerminationSignals.h"
 #include "prefs/reader/PreferenceReader.h"
 
 #include "camera/stream/StreamServer.h"
@@ -20,6 +21,7 @@
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/prefs/UpdateChecker.h"
+#include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/viewer/VideoWindow.h"
@@ -269,8 +271,9 @@ void TovaMainWindow::tellIfPreferencesWereNotSaved()
         return;
     QFileInfo const file(settings.fileName());
     qint64 const needed = std::max<qint64>(file.size(), 1);
-    QString const reason =
-        MediaHelpers::writeFailureReason(file.absolutePath(), 0, needed, tr("the preferences file"));
+    QString const reason = file.isDir() ? tr("%1 is a folder, not a file").arg(file.absoluteFilePath())
+                                        : MediaHelpers::writeFailureReason(file.absolutePath(), 0, needed,
+                                                                           tr("the preferences file"));
     QString const text =
         tr("The preferences could not be saved in %1: %2. The changes made to them in this "
            "session are lost.")
@@ -280,8 +283,42 @@ void TovaMainWindow::tellIfPreferencesWereNotSaved()
     box.exec();
 }
 
+bool TovaMainWindow::askBeforeSessionEnds(bool mayAsk)
+{
+    ZarnTovaProjectPtr const project = projectManager ? projectManager->getActiveProject() : nullptr;
+    if (!project || !project->isModified())
+        return true;
+    if (!mayAsk) {
+        Logger::Instance().log(Logger::LevelSevere,
+                               "The session ends without letting the program ask: the unsaved changes to the "
+                               "project \"%s\" are not saved",
+                               project->getName().toUtf8().constData());
+        return true;
+    }
+    if (preferences && !preferences->getGeneralSettings()->isPromptForSaveOnExitEnabled())
+        return true;
+    return projectManager->closeForExit();
+}
+
+void TovaMainWindow::logChangesLostToASignal() const
+{
+    ZarnTovaProjectPtr const project = projectManager ? projectManager->getActiveProject() : nullptr;
+    if (!TerminationSignals::requested() || !project || !project->isModified())
+        return;
+    QString const file = project->getMostRecentFilename();
+    Logger::Instance().log(
+        Logger::LevelSevere,
+        "Ended by a termination signal: the unsaved changes to the project \"%s\"%s were not "
+        "saved",
+        project->getName().toUtf8().constData(),
+        file.isEmpty() ? "" : QStringLiteral(" (%1)").arg(file).toUtf8().constData());
+}
+
 void TovaMainWindow::aboutToQuit()
 {
+    // A quit without a close never asked about the project.
+    if (!closing)
+        logChangesLostToASignal();
     // A quit without a close (a termination signal) ends the running exports here, so that each one's end
     // reaches the batch list and its log before the window goes.
     if (!closing && batchList && batchList->getNumberOfBatchJobs() > 0) {

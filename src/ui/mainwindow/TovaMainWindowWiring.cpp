@@ -59,7 +59,6 @@ void TovaMainWindow::wireViewer()
 {
     tie(m_statusPanel, SIGNAL(newStatusAdded(StatusPanelModel::Type)), this,
         SLOT(changeStatusPanelIcon(StatusPanelModel::Type)));
-    tie(qApp, SIGNAL(aboutToQuit()), this, SLOT(aboutToQuit()));
     tie(videoWindow, SIGNAL(sigExitFullScreenMode()), this, SLOT(endFullscreenShortcut()));
     tie(videoWindow, SIGNAL(showSnapshotSettingsRequested()), snapshotSettingsLauncher, SLOT(showDialog()));
     tie(preferences, SIGNAL(setPlayerInstantaneousFrameRateEnabled(bool)), videoWindow, SLOT(setFrameRateDisplay(bool)));

@@ -321,6 +321,8 @@ void ZarnTovaProject::onBinLoaded(QString const& directory, ZarnProject::LazyCli
 
 void ZarnTovaProject::onBinLoadError(QString const& error)
 {
+    // The box goes when it is answered; the log keeps why.
+    logger().log(Logger::LevelCaution, "Error Loading Project: %s", error.toUtf8().constData());
     showBox(error, errorLoadingTitle);
     emit projectLoadError(shared_from_this(), error);
 }

@@ -1,11 +1,17 @@
 #include "ui/widgets/TovaMessageBox.h"
 
+#include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TovaMessageBox::TovaMessageBox(QString const& text, QString const& title, QWidget* parent)
     : QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::NoButton, parent)
@@ -16,9 +22,45 @@ TovaMessageBox::TovaMessageBox(QString const& text, QString const& title, QWidge
     addButton(ok, QMessageBox::AcceptRole);
     m_ok = ok;
     adjustSize();
+    fitTheScreen();
     QSize const natural = size();
     setMinimumSize(natural);
     setMaximumSize(natural);
+}
+
+void TovaMessageBox::fitTheScreen()
+{
+    // A long list (every clip a load warns about) would make the box taller than any screen, its OK out of
+    // reach: the text then scrolls in a part of the screen.
+    QRect const area = ScreenFit::availableArea(this);
+    // What the text asks for: a window's own adjustment stops at two thirds of the screen.
+    int const wantedHeight =
+        std::max(sizeHint().height(),
+                 layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0);
+    if (area.isEmpty() ||
+        (wantedHeight <= area.height() * 3 / 4 && sizeHint().width() <= area.width() * 3 / 4))
+        return;
+    auto* const label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* const grid = qobject_cast<QGridLayout*>(layout());
+    int const index = grid && label ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    label->setWordWrap(true);
+    auto* const scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("messageScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(label);
+    int const bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int const width = std::min(std::max(label->sizeHint().width(), 400) + bar, area.width() / 2);
+    // The toolkit sizes the box from its parts' minimum sizes each time it is shown.
+    scroll->setMinimumSize(width, area.height() / 2);
+    grid->addWidget(scroll, row, column, rows, columns);
+    adjustSize();
 }
 
 int TovaMessageBox::exec()

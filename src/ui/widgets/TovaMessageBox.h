@@ -14,6 +14,9 @@ public:
     int exec() override;
 
 private:
+    // Puts a text too long for the screen into a scrolling part that fits it.
+    void fitTheScreen();
+
     QAbstractButton* m_ok = nullptr;
 };
 

@@ -27,6 +27,7 @@
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/PinnedCpus.h"
+#include "support/ReadOnlyHome.h"
 #include "support/SanitizerSkips.h"
 #include "support/ThreadStacks.h"
 #include "support/XvfbDisplay.h"
@@ -298,18 +299,36 @@ TEST(PellixProStartupTest, ADataFolderThatIsAFileEndsTheStartAndSaysWhy)
     EXPECT_FALSE(observed.applicationAlive) << "no window is made after a failed start";
     QFile said(errorsFile);
     ASSERT_TRUE(said.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(said.readAll().contains("Could not create the application folders: "));
+    // The folder asked for and the file in its way, named.
+    QString const expected = "PELLIX Pro could not create its folders, so it cannot start:\n" +
+                             home.dataFolder() + "/Logs: " + home.dataFolder() + " is a file, not a folder";
+    EXPECT_TRUE(QString::fromLocal8Bit(said.readAll()).contains(expected)) << expected.toStdString();
     ASSERT_TRUE(g_startupBoxes);
     if (onDisplay) {
         ASSERT_EQ(g_startupBoxesSeen.size(), 1u);
-        EXPECT_TRUE(g_startupBoxesSeen[0].text.startsWith(
-            "PELLIX Pro could not create its application folders, so it cannot start:\n"))
-            << g_startupBoxesSeen[0].text.toStdString();
+        EXPECT_EQ(g_startupBoxesSeen[0].text, expected);
     } else {
         EXPECT_TRUE(g_startupBoxesSeen.empty());
     }
     EXPECT_TRUE(g_startupBoxes->unexpected().empty());
     g_startupBoxes.reset();
+}
+
+// A home on a read-only disk: the program ends with 1 and names the folder and the reason in words.
+TEST(PellixProStartupTest, AReadOnlyHomeEndsWithAStatusAndNamesTheFolderAndTheReason)
+{
+    if (QString const why = pellix::test::ReadOnlyHome::unavailableReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    pellix::test::ReadOnlyHome const home;
+    pellix::test::ReadOnlyHome::Result const result = home.run(pellixProBinary(), {});
+    ASSERT_TRUE(result.finished);
+    QString const said = QString::fromLocal8Bit(result.standardError);
+    EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("PELLIX Pro could not create its folders, so it cannot start:\n" + home.home() +
+                              "/.local/share/zarn/Pellix/Logs: Read-only file system"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("boost::")) << said.toStdString();
 }
 
 TEST(PellixProStartupTest, StartsInOrderLogsTheBannerAndShutsDown)
@@ -397,6 +416,7 @@ TEST(PellixProStartupTest, CommandLineFilesAreCheckedByTheirBytes)
     for (QByteArray const& file : {clip, folder + "/A002.k7q", folder + "/tone.wav"})
         ::close(::open(file.constData(), O_WRONLY | O_CREAT, 0600));
     ASSERT_EQ(::symlink((folder + "/loop.k7q").constData(), (folder + "/loop.k7q").constData()), 0);
+    ASSERT_EQ(::mkfifo((folder + "/fifo.K7Q").constData(), 0600), 0);
     QString const shown = dir.path();
     QString const refused = QStringLiteral("The file %1 given on the command line cannot be opened: %2");
     struct Case
@@ -414,7 +434,9 @@ TEST(PellixProStartupTest, CommandLineFilesAreCheckedByTheirBytes)
                refused.arg(shown, "PELLIX Pro opens K7Q clips (.K7Q) and projects (.plx) given this way.")},
           Case{folder + "/gone.K7Q", refused.arg(shown + "/gone.K7Q", "it does not exist.")},
           Case{folder + "/loop.k7q",
-               refused.arg(shown + "/loop.k7q", "it is a symbolic link that leads back to itself.")}}) {
+               refused.arg(shown + "/loop.k7q", "it is a symbolic link that leads back to itself.")},
+          Case{folder + "/fifo.K7Q",
+               refused.arg(shown + "/fifo.K7Q", "it is a named pipe, not a regular file.")}}) {
         SCOPED_TRACE(c.path.toStdString());
         // Under a locale whose encoding takes every byte the name is no fault.
         if (c.path == clip && RawFileNames::roundTrips(clip))
@@ -1443,6 +1465,13 @@ TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswe
                                         QSettings::IniFormat);
             EXPECT_FALSE(preferences.value("project_io/recent_projects").toStringList().contains(project))
                 << preferences.value("project_io/recent_projects").toStringList().join(',').toStdString();
+            if (c.project == Project::Pipe) {
+                EXPECT_TRUE(
+                    log.contains(QString("Error Loading Project: The project \"%1\" cannot be opened: it is "
+                                         "not a regular file.")
+                                     .arg(project)))
+                    << log.toStdString();
+            }
             if (c.project == Project::BadGap) {
                 QFile file(project);
                 ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -160,8 +160,9 @@ TEST_F(VideoPlayerAppWindowTest, AClipThatCannotBeOpenedSaysWhyAndTheClipBeforeS
     };
     Case const cases[] = {
         {"A009_C001_0101AB_001.K7Q", QByteArray(), "The file does not exist."},
-        {"A009_C002_0101AB_001.K7Q", QByteArray(4096, 'x'), "Not a K7Q file"},
-        {"A009_C003_0101AB_001.K7Q", QByteArray(""), "Not a K7Q file"},
+        {"A009_C002_0101AB_001.K7Q", QByteArray(4096, 'x'),
+         " is not a K7Q clip: it has no valid K7Q file header."},
+        {"A009_C003_0101AB_001.K7Q", QByteArray(""), " is not a K7Q clip: it has no valid K7Q file header."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +180,10 @@ TEST_F(VideoPlayerAppWindowTest, AClipThatCannotBeOpenedSaysWhyAndTheClipBeforeS
         EXPECT_TRUE(box->isVisible());
         EXPECT_FALSE(box->isModal());
         EXPECT_EQ(box->text(), QStringLiteral("The clip \"%1\" could not be opened.").arg(c.name));
-        EXPECT_TRUE(box->informativeText().startsWith(c.reason)) << box->informativeText().toStdString();
+        // One sentence that names the file with its folder and the reason.
+        QString const reason =
+            c.bytes.isNull() ? QString::fromLatin1(c.reason) : path + QString::fromLatin1(c.reason);
+        EXPECT_TRUE(box->informativeText().startsWith(reason + "\n")) << box->informativeText().toStdString();
         EXPECT_TRUE(box->informativeText().endsWith(path)) << box->informativeText().toStdString();
         ASSERT_TRUE(viewer->getCurrentClip());
         EXPECT_EQ(viewer->getCurrentClip()->path(), good);

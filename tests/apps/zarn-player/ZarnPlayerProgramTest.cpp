@@ -5,6 +5,7 @@
 #include "support/FileOpenSink.h"
 #include "support/K7QFixture.h"
 #include "support/PinnedCpus.h"
+#include "support/ReadOnlyHome.h"
 #include "support/TempDir.h"
 #include "support/ThreadStacks.h"
 #include "support/WindowManager.h"
@@ -476,6 +477,25 @@ TEST_F(ZarnPlayerProgramTest, WithoutItsSdkLibrariesItReportsTheStatusAndEnds)
     int const status = match.captured(1).toInt();
     EXPECT_NE(status, 0);
     EXPECT_EQ(process.exitCode(), status & 0xff);
+}
+
+// A home on a read-only disk: the player ends with 1 and names the folder it could not create and why,
+// rather than ending by an uncaught exception.
+TEST(ZarnPlayerReadOnlyHomeTest, EndsWithAStatusAndNamesTheFolderAndTheReason)
+{
+    pellix::test::coreApplication("test_zarn_player_program");
+    if (QString const why = pellix::test::ReadOnlyHome::unavailableReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    pellix::test::ReadOnlyHome home;
+    pellix::test::ReadOnlyHome::Result const result = home.run(qEnvironmentVariable("ZARNPLAYER_BINARY"), {});
+    ASSERT_TRUE(result.finished);
+    QString const said = QString::fromLocal8Bit(result.standardError);
+    EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("ZARN PLAYER could not create its folders, so it cannot start:\n" +
+                              home.home() + "/.local/share/zarn/ZARN PLAYER/Logs: Read-only file system"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("terminate called")) << said.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "camera/stream/StreamRecorder.h"
 #include "support/K7QFixture.h"
-#include "support/TempDir.h"
 #include "support/PrivateNetwork.h"
+#include "support/ReadOnlyHome.h"
+#include "support/TempDir.h"
 #include "tools/camera-sim/CameraSimStream.h"
 #include "tools/camera-sim/CameraSimulator.h"
 
@@ -102,6 +103,25 @@ TEST(ZarnTetherProgram, CommandLinesTheParserAnswers)
         EXPECT_TRUE(program.process.readAll().contains(c.output)) << c.output;
         EXPECT_FALSE(QDir(program.data() + "/zarn/ZarnTether").exists()) << "no window, no log";
     }
+}
+
+// A home on a read-only disk: the program ends with 1 and names the log folder it could not create and
+// why, rather than ending by an uncaught exception.
+TEST(ZarnTetherProgram, AReadOnlyHomeEndsWithAStatusAndNamesTheFolderAndTheReason)
+{
+    app();
+    if (const QString why = pellix::test::ReadOnlyHome::unavailableReason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const pellix::test::ReadOnlyHome home;
+    const pellix::test::ReadOnlyHome::Result result = home.run(qEnvironmentVariable("ZARNTETHER_BINARY"), {});
+    ASSERT_TRUE(result.finished);
+    const QString said = QString::fromLocal8Bit(result.standardError);
+    EXPECT_EQ(result.exitStatus, QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(result.exitCode, 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("Zarn Tether could not create its folders, so it cannot start:\n" +
+                              home.home() + "/.local/share/zarn/ZarnTether: Read-only file system"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("terminate called")) << said.toStdString();
 }
 
 TEST(ZarnTetherProgram, WithoutArgumentsTheWindowRunsAndLogsIntoTheDataFolder)

@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace K7QStreamServer;
@@ -195,6 +202,61 @@ TEST(CameraSession, CameraThatNeverAnswersTheTetherQueriesTimesOutEachAttempt)
     std::string reason;
     EXPECT_FALSE(camera->cameraSupportsStreaming(reason));
     EXPECT_EQ(reason, "Camera not connected");
+}
+
+// A server on the camera's address that answers in something else than the camera protocol: the try's
+// reason says that what answered is no camera, not that nothing answered.
+TEST(CameraSession, APeerThatAnswersJunkIsNamedAsNoCamera)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        std::vector<int> peers;
+        while (!stop) {
+            pollfd wait{listener, POLLIN, 0};
+            if (::poll(&wait, 1, 50) == 1) {
+                const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (peer >= 0) {
+                    const char junk[] = "HTTP/1.0 200 OK\r\nServer: not a camera\r\n\r\n\x01\x02\xff garbage";
+                    (void)!::write(peer, junk, sizeof junk - 1);
+                    peers.push_back(peer);
+                }
+            }
+        }
+        for (int peer : peers)
+            ::close(peer);
+    });
+    {
+        Camera camera("Pellix test", "1.0", "127.0.0.1", port);
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> reasons;
+        boost::signals2::scoped_connection const link =
+            camera.connectTryFailed.connect([&](int, int, const std::string& why) {
+                std::lock_guard<std::mutex> guard(mutex);
+                reasons.push_back(why);
+                changed.notify_all();
+            });
+        camera.connect();
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return !reasons.empty(); }));
+        EXPECT_EQ(reasons.front(), "what answered at 127.0.0.1 (port " + std::to_string(port) +
+                                       ") is not a camera this program speaks to");
+        lock.unlock();
+        camera.disconnect();
+    }
+    stop = true;
+    server.join();
+    ::close(listener);
 }
 
 TEST(CameraSession, ControlDisabledOnTheInterfaceGivesTheErrorFormAndDestroysMidProcedure)

@@ -104,8 +104,10 @@ TEST(K7QFilenameProvider, NamesSegmentsAndClipsPastThreeDigits)
     pellix::test::TempDir temp;
     folders(temp.path(), {"A001_C998_0101AB.VDF"});
     K7QFilenameProvider provider;
+    // A card's folder while the card is out: clip 1, and looking makes nothing on disk.
     ASSERT_TRUE(provider.setOutputPath(temp.path() + "/new/folder"));
-    EXPECT_TRUE(fs::is_directory(temp.path() + "/new/folder")) << "a missing folder is made";
+    EXPECT_EQ(provider.getBasename().substr(0, 10), "A001_C001_");
+    EXPECT_FALSE(fs::exists(temp.path() + "/new")) << "a missing folder is made";
     ASSERT_TRUE(provider.setOutputPath(temp.path()));
     const std::string base = provider.getBasename();
     EXPECT_EQ(provider.getFilename(1), base + "_001.K7Q");

@@ -194,7 +194,7 @@ TEST_F(K7QClipTest, AFileThatIsNoClipSaysSoInPlainWords)
     }
     RawClip clip = open(path);
     EXPECT_FALSE(clip->is_loaded());
-    EXPECT_TRUE(clip->error_text().startsWith("Not a K7Q file")) << clip->error_text().toStdString();
+    EXPECT_EQ(clip->error_text(), path + " is not a K7Q clip: it has no valid K7Q file header.");
 }
 
 // A clip whose header claims a picture no camera records is refused with the reader's own reason.

@@ -1,13 +1,14 @@
 #include "ui/browser/FileBrowserSidebar.h"
 #include "BrowserTestSupport.h"
+#include "camera/stream/StreamServer.h"
 #include "ui/browser/BrowserSidebarCamerasWidget.h"
 #include "ui/browser/BrowserSidebarDevicesWidget.h"
 #include "ui/browser/BrowserSidebarFoldersWidget.h"
 #include "ui/browser/DirectoryBrowserWidget.h"
 #include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/ApplicationStyleGuard.h"
-#include "ui/widgets/TovaApplicationStyle.h"
 #include "ui/widgets/PanelStateTracker.h"
+#include "ui/widgets/TovaApplicationStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,35 @@ TEST_F(FileBrowserSidebarTest, EachChoiceSetsTheBrowsersFolderAndClearsTheOtherS
     EXPECT_EQ(sidebar->directoryPanel()->windowTitle(), QStringLiteral("Directory"));
     emit devices->connectDirBrowserModel();
     EXPECT_NE(sidebar->directory()->fileSystemModel(), nullptr);
+}
+
+// A remembered folder that is gone (a card's DCIM while the card is out) shows as missing, and a click
+// says so and writes nothing, though the stream server takes the chosen folder as its output.
+TEST_F(FileBrowserSidebarTest, ARememberedMissingFolderClickedIsReportedAndNotCreated)
+{
+    QString const card = m_dir.filePath("card");
+    QString const missing = card + "/DCIM";
+    K7QStreamServer::StreamServer server(nullptr, nullptr, 0);
+    FileBrowserSidebar sidebar(nullptr, &server, nullptr, &noInterfaces, m_dir.filePath("mounts"));
+    BrowserSidebarFoldersWidget* const favourites = sidebar.folders();
+    favourites->addFavorite(missing);
+    QListWidgetItem* const entry = favourites->item(favourites->count() - 1);
+    EXPECT_EQ(entry->toolTip(), missing + " is missing");
+    EXPECT_EQ(entry->foreground().color(), QColor(Qt::gray));
+
+    // What a click does: the entry becomes the current one.
+    favourites->setCurrentItem(entry);
+    ASSERT_TRUE(entry->isSelected());
+    EXPECT_EQ(sidebar.directoryPanel()->windowTitle(), QStringLiteral("Could not find DCIM"));
+    EXPECT_EQ(server.outputPath(), missing.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(card)) << "a click created the folder";
+
+    // Once the card is back the entry reads as any other.
+    ASSERT_TRUE(QDir().mkpath(missing));
+    favourites->clearSelection();
+    favourites->setCurrentItem(entry);
+    EXPECT_TRUE(entry->toolTip().isEmpty());
+    EXPECT_EQ(sidebar.directoryPanel()->windowTitle(), QStringLiteral("DCIM"));
 }
 
 // Under the program's style the folders under a clip folder read in the same size as the side bar's other

@@ -99,10 +99,21 @@ TEST_F(CdlFileWidgetTest, FailedLoadsAndResetsKeepWhatIsThere)
           Case{write("grade", TwoCorrections), "only .cdl and .ccc files can be loaded."},
           Case{write("empty.ccc", "<ColorCorrectionCollection/>"),
                "it holds no colour correction that can be read."},
+          // A value that cannot be used is named with the field and the value as the file holds it.
           Case{write("flat.ccc",
                      "<ColorCorrectionCollection><ColorCorrection id=\"f\"><SOPNode>"
                      "<Power>0 0 0</Power></SOPNode></ColorCorrection></ColorCorrectionCollection>"),
-               "it holds no colour correction that can be read."}}) {
+               "Power \"0 0 0\": the numbers must be above 0 (ColorCorrection \"f\")."},
+          Case{
+              write("commas.ccc",
+                    "<ColorCorrectionCollection><ColorCorrection id=\"c\"><SOPNode>"
+                    "<Slope>1.5,1.0,0.5</Slope></SOPNode></ColorCorrection></ColorCorrectionCollection>"),
+              "Slope \"1.5,1.0,0.5\": three numbers separated by spaces are needed (ColorCorrection \"c\")."},
+          Case{write("lots.ccc",
+                     "<ColorCorrectionCollection><ColorCorrection id=\"s\"><SOPNode><Slope>1.5 1 0.5</Slope>"
+                     "</SOPNode><SATNode><Saturation>lots</Saturation></SATNode></ColorCorrection>"
+                     "</ColorCorrectionCollection>"),
+               "Saturation \"lots\": a number is needed (ColorCorrection \"s\")."}}) {
         SCOPED_TRACE(c.path.toStdString());
         pellix::test::ModalScript script;
         script.answer(QStringLiteral("Load CDL"), QStringLiteral("OK"));

@@ -16,24 +16,26 @@
 #include "core/Logger.h"
 #include "core/ScopedEnvironment.h"
 #include "core/ScopedLoggerState.h"
+#include "core/TerminationSignals.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
-#include "prefs/ImageProcessingSettings.h"
-#include "prefs/ZarnTovaPreferences.h"
-#include "ui/project/ZarnTovaProject.h"
-#include "ui/project/ZarnTovaProjectManager.h"
 #include "export/jobs/BatchListModel.h"
+#include "prefs/ImageProcessingSettings.h"
+#include "prefs/KeyboardShortcutSettings.h"
+#include "prefs/PluginManager.h"
+#include "prefs/ZarnTovaPreferences.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/mainwindow/GpuStartOptions.h"
 #include "ui/mainwindow/ModeTabChangeCommand.h"
 #include "ui/mainwindow/TovaMainWindow.h"
-#include "prefs/KeyboardShortcutSettings.h"
-#include "prefs/PluginManager.h"
 #include "ui/prefs/ZarnTovaPreferencesDialog.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include <QAction>
 #include <QClipboard>
@@ -41,6 +43,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -71,6 +74,7 @@ public:
         savedAt << (clock ? clock->elapsed() : -1);
         TovaMainWindow::saveSettings(store, group);
     }
+    using TovaMainWindow::askBeforeSessionEnds;
     using TovaMainWindow::saveSettings;
     QStringList saves;
     // When each save came, on the clock a test gives.
@@ -374,6 +378,49 @@ TEST_F(TovaMainWindowTest, AFullDiskAtQuitSaysThePreferencesWereNotSaved)
     EXPECT_EQ(file.readAll(), before);
 }
 
+// A damaged preferences file is kept aside, and the start says so once.
+TEST_F(TovaMainWindowTest, ADamagedPreferencesFileIsReportedOnceAtStart)
+{
+    QString const preferences = m_home.filePath("damaged/Preferences.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(preferences).absolutePath()));
+    {
+        QFile file(preferences);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[general\nthis line is no setting\n\x01\x02\n");
+    }
+    TovaSettings::App_Preferences_Path = preferences;
+    CountingWindow window;
+    window.init();
+    EXPECT_EQ(m_sink->count(-1, "The preferences file " + preferences.toStdString() + " is damaged"), 1);
+    EXPECT_TRUE(QFileInfo(preferences + ".damaged").isFile());
+}
+
+// A preferences file that is a folder: the start says so in the log, and the quit's box gives the reason.
+TEST_F(TovaMainWindowTest, APreferencesFileThatIsAFolderIsNamedAtStartAndAtQuit)
+{
+    QString const preferences = m_home.filePath("folder/Preferences.ini");
+    ASSERT_TRUE(QDir().mkpath(preferences));
+    TovaSettings::App_Preferences_Path = preferences;
+    CountingWindow window;
+    window.init();
+    EXPECT_EQ(
+        m_sink->count(1, "The preferences file " + preferences.toStdString() +
+                             " is a folder, not a file: the preferences take their defaults, and changes "
+                             "to them cannot be saved"),
+        1);
+    window.resize(window.width() + 40, window.height() + 30);
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Preferences Not Saved"), QStringLiteral("OK"));
+    EXPECT_TRUE(window.close());
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(
+        script.seen()[0].text,
+        QStringLiteral("The preferences could not be saved in %1: %1 is a folder, not a file. The changes "
+                       "made to them in this session are lost.")
+            .arg(preferences));
+    EXPECT_TRUE(QFileInfo(preferences).isDir());
+}
+
 // Answers the save question of a modified project with the named button.
 pellix::test::ModalScript::Step answerSaveQuestion(char const* button)
 {
@@ -385,6 +432,72 @@ pellix::test::ModalScript::Step answerSaveQuestion(char const* button)
             target->click();
         return target != nullptr;
     };
+}
+
+// The desktop's session manager asks before it ends the session: a modified project is offered for saving
+// as Quit offers it, and a Cancel keeps the session; a manager that lets nobody ask gets the log's word.
+TEST_F(TovaMainWindowTest, ASessionEndAsksAboutAModifiedProjectAsQuitDoes)
+{
+    CountingWindow window;
+    window.init();
+    ZarnTovaProjectPtr const project = window.getProjectManager()->getActiveProject();
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(window.askBeforeSessionEnds(true)) << "nothing to ask about";
+    // Closing every window as well would ask a second time.
+    EXPECT_FALSE(QGuiApplication::isFallbackSessionManagementEnabled());
+    project->getUndoStack()->push(new QUndoCommand("edit"));
+    ASSERT_TRUE(project->isModified());
+    QTest::qWait(700); // a delayed save still pending from the start comes due first
+
+    EXPECT_TRUE(window.askBeforeSessionEnds(false));
+    EXPECT_EQ(m_sink->count(1, "The session ends without letting the program ask: the unsaved changes to the "
+                               "project \"" +
+                                   project->getName().toStdString() + "\" are not saved"),
+              1);
+    {
+        pellix::test::ModalScript script;
+        script.then(answerSaveQuestion("Cancel"));
+        EXPECT_FALSE(window.askBeforeSessionEnds(true));
+        EXPECT_TRUE(script.done());
+    }
+    EXPECT_TRUE(project->isModified());
+    {
+        pellix::test::ModalScript script;
+        script.then(answerSaveQuestion("Discard"));
+        EXPECT_TRUE(window.askBeforeSessionEnds(true));
+        EXPECT_TRUE(script.done());
+    }
+}
+
+// A termination signal (a logout without a session manager) ends the program without asking: the log
+// names the project whose changes were not saved. The signal quits every event loop, so a child runs it.
+TEST_F(TovaMainWindowTest, ASignalWithAModifiedProjectLogsThatItsChangesWereNotSaved)
+{
+    char const* const childVariable = "PELLIX_SIGNAL_QUIT_CHILD";
+    if (!qEnvironmentVariableIsSet(childVariable)) {
+        pellix::test::ChildRun const run = pellix::test::runCaseInChild(
+            childVariable,
+            QStringLiteral("TovaMainWindowTest.ASignalWithAModifiedProjectLogsThatItsChangesWereNotSaved"));
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+        return;
+    }
+    CountingWindow window;
+    window.init();
+    ZarnTovaProjectPtr const project = window.getProjectManager()->getActiveProject();
+    ASSERT_TRUE(project);
+    project->getUndoStack()->push(new QUndoCommand("edit"));
+    TerminationSignals const termination;
+    ::raise(SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(termination.received() == SIGTERM, 60000);
+    window.aboutToQuit();
+    QString const file = project->getMostRecentFilename();
+    std::string const expected = "Ended by a termination signal: the unsaved changes to the project \"" +
+                                 project->getName().toStdString() + "\"" +
+                                 (file.isEmpty() ? std::string() : " (" + file.toStdString() + ")") +
+                                 " were not saved";
+    EXPECT_EQ(m_sink->count(1, expected), 1) << expected;
 }
 
 TEST_F(TovaMainWindowTest, CancelledSaveQuestionKeepsTheWindowOpen)

@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "core/TovaSettings.h"
+#include "support/ScreenRun.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
@@ -8,6 +9,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -83,6 +87,44 @@ TEST_F(TovaMessageBoxTest, InformationBoxIsTopLevelWithItsTitleAndText)
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     EXPECT_EQ(execWithKeys(box, {Qt::Key_Return}), 1);
     EXPECT_EQ(box.clickedButton(), box.buttons()[0]);
+}
+
+// A box with a long list (a load that warns about 3000 clips) fits the screen, its OK in reach, and its
+// list scrolls; the text is whole. Offscreen here, and on a laptop's screen under a window manager.
+TEST_F(TovaMessageBoxTest, ALongListFitsTheScreenAndScrolls)
+{
+    QStringList lines{QStringLiteral("Some clips were loaded without their settings:")};
+    for (int i = 0; i < 3000; ++i)
+        lines << QStringLiteral("/media/card/A001_C%1_0101AB.K7Q: the sidecar entry is empty")
+                     .arg(i, 4, 10, QChar('0'));
+    QString const text = lines.join('\n');
+    TovaMessageBox box(text, "Warning Loading Project");
+    EXPECT_EQ(box.text(), text);
+    auto* const scroll = box.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    bool checked = false;
+    whenActiveModal(&box, [&](QWidget* shown) {
+        QRect const area = shown->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(shown->frameGeometry())) << shown->frameGeometry().height();
+        QAbstractButton* const ok = box.buttons().at(0);
+        EXPECT_TRUE(shown->rect().contains(QRect(ok->mapTo(shown, QPoint()), ok->size())));
+        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+        checked = true;
+        ok->click();
+    });
+    EXPECT_EQ(box.exec(), 1);
+    EXPECT_TRUE(checked);
+    // A short text stays as it was, without a scrolling part.
+    TovaMessageBox brief("One clip was loaded without its settings.", "Warning Loading Project");
+    EXPECT_FALSE(brief.findChild<QScrollArea*>());
+}
+
+TEST(TovaMessageBoxScreenTest, ALongListFitsALaptopsScreen)
+{
+    if (qEnvironmentVariableIsSet("PELLIX_MESSAGE_BOX_SCREEN_CHILD"))
+        GTEST_SKIP() << "the child runs the case itself";
+    pellix::test::runCasesOnScreen("1366x768x24", "PELLIX_MESSAGE_BOX_SCREEN_CHILD",
+                                   QStringLiteral("TovaMessageBoxTest.ALongListFitsTheScreenAndScrolls"));
 }
 
 TEST_F(TovaMessageBoxTest, QuestionBoxesAnswerReturnAndEscape)

@@ -734,7 +734,7 @@ LoadStatus ClipReader::open(const std::string& path)
         std::string refused;
         if (!h || ::stat(segPath.c_str(), &sst) != 0 || uint64_t(sst.st_size) < kFileHeaderSize ||
             !h->readAt(0, head.data(), head.size()) || !parseFileHeader(head.data(), head.size(), header)) {
-            refused = "not a K7Q segment (no valid file header)";
+            refused = "it has no valid K7Q file header";
         } else if (const std::string bad = invalidGeometry(header); !bad.empty()) {
             refused = bad;
         } else if (!state->segments.empty() && !sameTracks(state->header, header)) {

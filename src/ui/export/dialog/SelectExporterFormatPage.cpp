@@ -1,11 +1,12 @@
 #include "ui/export/dialog/SelectExporterFormatPage.h"
 
 #include "core/Logger.h"
+#include "core/TovaSettings.h"
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "prefs/PluginManager.h"
-#include "prefs/ZarnTovaGeneralSettings.h"
-#include "prefs/ZarnTovaPreferences.h"
+#include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/reader/PreferenceReader.h"
 #include "ui/export/dialog/ExportGuiConfig.h"
 #include "ui/export/dialog/ExportResolutionChoice.h"
 #include "ui/export/settings/AboutPluginDialog.h"
@@ -297,8 +298,13 @@ SelectExporterFormatPage::SelectExporterFormatPage(boost::shared_ptr<PluginManag
       m_plugins(plugins)
 {
     {
-        ZarnTovaPreferences preferences;
-        m_decodeSpeedTest = preferences.getGeneralSettings()->isDecodeSpeedTestEnabled();
+        // The one setting, read as the general settings read it: a whole preferences model would load (and
+        // report on) the file a second time.
+        TovaSettings settings;
+        settings.beginGroup(ZarnPreferences::developerGroup);
+        m_decodeSpeedTest =
+            PreferenceReader(settings).readBool(ZarnPreferences::enableDecodeSpeedTest, false);
+        settings.endGroup();
     }
 
     // Parented by the layout below, in the order the page shows them: Tab follows the order widgets join

@@ -1,9 +1,9 @@
 #include "ui/tools/scopes/Waveform.h"
 
 #include "core/Logger.h"
+#include "core/TovaSettings.h"
 #include "platform/os/MacRetinaDisplay.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
-#include "prefs/ZarnTovaPreferences.h"
 #include "ui/tools/scopes/HistogramModeMenu.h"
 #include "ui/tools/scopes/StaticText.h"
 #include "ui/widgets/TovaMenu.h"
@@ -64,8 +64,11 @@ Waveform::Waveform(QSurfaceFormat const& surfaceFormat, QWidget*)
     if (!context->create())
         Logger::Instance().log(Logger::LevelError, "Error creating context for Waveform");
     create();
-    ZarnTovaPreferences const defaults(nullptr);
-    nitsLabels = defaults.getGeneralSettings()->getMonitorTransformSettings()->getGamma() == kGammaPQ;
+    // The general settings alone: a whole preferences model would load (and report on) the file again.
+    ZarnTovaGeneralSettings general;
+    TovaSettings store;
+    general.loadSettings(store);
+    nitsLabels = general.getMonitorTransformSettings()->getGamma() == kGammaPQ;
 }
 
 Waveform::~Waveform()
