@@ -98,6 +98,19 @@ void resetForOpenExr(ClipLookSettings& look)
         property->setToDefault();
 }
 
+// How the line that ends a run names a frame's pixels.
+QString pixelTypeName(ZarnImage::PixelType type)
+{
+    static char const* const names[] = {"RGB16",        "planar RGB16", "BGRA8",         "RGB10",
+                                        "r210",         "ARGB16",       "ARGB16",        "half-float RGB",
+                                        "half-float RGB", "BGR8",       "v210",          "Y'CbCr 4:2:2",
+                                        "Y'CbCr 4:2:0", "ProRes",       "DNx",           "BGR8",
+                                        "RGBV"};
+    int const index = int(type);
+    return index >= 0 && index < int(std::size(names)) ? QString::fromLatin1(names[index])
+                                                       : QStringLiteral("type %1").arg(index);
+}
+
 bool separateEyeMode(int mode)
 {
     return mode == 10 || mode == 11 || mode == 12;
@@ -544,12 +557,6 @@ bool ExportJobTimeLine::startJob()
                         kind == ExportFormat::ExternalQuicktimeExperimental || kind == ExportFormat::AVI ||
                         kind == ExportFormat::ExternalAVI;
     bool const plugin = kind == ExportFormat::ExternalPlugin;
-    bool const movie = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
-                       kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
-                       kind == ExportFormat::ExternalQuicktimeExperimental ||
-                       kind == ExportFormat::IntelMedia || kind == ExportFormat::NvidiaH264 ||
-                       kind == ExportFormat::AppleProRes || kind == ExportFormat::AVI ||
-                       kind == ExportFormat::ExternalAVI || kind == ExportFormat::AvidDNX;
     OutputTransformSettings::OutputTransformSettings_t const transform =
         plainTransform(format->outputTransform);
     std::vector<TOVA::frame_type> types(1);
@@ -607,10 +614,10 @@ bool ExportJobTimeLine::startJob()
             return boost::shared_ptr<TOVA::Clip>();
         return slug->getClip() ? slug->getClip() : timeline->getBlackClip();
     };
-    std::vector<std::uint64_t> failed;
-    std::uint64_t written = 0;
     boost::shared_ptr<TOVA::Clip> previousClip;
-    boost::shared_ptr<TOVA::TovaZarnImage> previousGood;
+    // Refusals of the pool from here on: a frame that fails after one found no memory to be made in.
+    auto* const pool = cpuPool();
+    unsigned long const refusedAtStart = pool ? pool->refusals() : 0;
     std::uint64_t const offset = std::uint64_t(std::max(0, options->sourceFrameOffset));
     for (std::uint64_t i = 0; i <= last; ++i) {
         Logger::Instance().log(11, "Export Job: Starting Frame: %d", int(i));
@@ -695,14 +702,13 @@ bool ExportJobTimeLine::startJob()
         if (!image)
             return finishRun(Error, QStringLiteral("Invalid memory buffer :%1").arg(i), false);
         if (image->isDecoding() || !image->isDecodeOk()) {
-            failed.push_back(i);
-            setDescription(QStringLiteral("Error decoding: frame: %1").arg(i));
-            // A movie keeps its length and sync with the previous good frame; a sequence keeps the gap.
-            if (!movie || !previousGood)
-                continue;
-            image = previousGood;
-        } else {
-            previousGood = image;
+            // A frame that could not be made fails the run: no earlier frame stands in for it in a movie,
+            // and a sequence keeps no gap. The writers drop what they hold of the run.
+            processingComplete(int(i), false);
+            abortJob();
+            QString const text = unmadeFrame(i, *image, refusedAtStart);
+            Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
+            return finishRun(FinishedWithError, text, false);
         }
         if (adjustments.combinedStereo(*clip))
             options->stereoPair = true;
@@ -728,7 +734,6 @@ bool ExportJobTimeLine::startJob()
                                            transform, record),
                            length, debayerProgress, result))
             return result;
-        ++written;
     }
 
     setPausable(false);
@@ -760,14 +765,21 @@ bool ExportJobTimeLine::startJob()
     Logger::Instance().log(8, summary, frames / seconds, decodeFactor, maxAhead, transfer);
     onPause();
     exportClipFinished();
-    if (!failed.empty()) {
-        QString list = QString::number(failed.front());
-        for (std::size_t k = 1; k < failed.size(); ++k)
-            list = QStringLiteral("%1, %2").arg(list).arg(failed[k]);
-        setDescription(QStringLiteral("Errors detected in export. Frames: %1").arg(list));
-        // Nothing written at all is no success, whatever the frames' count.
-        if (written == 0)
-            setStatus(FinishedWithError);
-    }
     return true;
+}
+
+QString ExportJobTimeLine::unmadeFrame(std::uint64_t frame, TOVA::TovaZarnImage const& image,
+                                       unsigned long refusedAtStart)
+{
+    auto* const pool = cpuPool();
+    if (pool && pool->refusals() != refusedAtStart)
+        return QStringLiteral("not enough memory for frame %1 (a %2\u00d7%3 %4 image)")
+            .arg(frame)
+            .arg(image.getImageWidth())
+            .arg(image.getImageHeight())
+            .arg(pixelTypeName(image.getPixelType()));
+    QString const why = image.isDecoding() ? QStringLiteral("its decode did not end") : image.getErrorText();
+    return QStringLiteral("frame %1 could not be made%2%3")
+        .arg(frame)
+        .arg(why.isEmpty() ? QString() : QStringLiteral(": "), why);
 }

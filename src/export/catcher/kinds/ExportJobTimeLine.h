@@ -22,7 +22,8 @@ class Clip;
 }
 namespace TOVA {
 class Clip;
-}
+class TovaZarnImage;
+} // namespace TOVA
 class ExportContext;
 class ExportFormat;
 class MediaFrame;
@@ -109,6 +110,10 @@ private:
     bool handOverFrame(ZarnImageProcessorList& chain, MediaFrame const& frame, std::uint64_t length,
                        bool debayerProgress, bool& result);
     void dropPrefetch();
+    // Why a frame's image did not come: no memory when the pool refused a request since the run began,
+    // else what its decode said.
+    static QString unmadeFrame(std::uint64_t frame, TOVA::TovaZarnImage const& image,
+                               unsigned long refusedAtStart);
     class ClipAdjustments;
 
     QMutex mFrameListMutex;

@@ -10,6 +10,7 @@
 #include "support/PipeOpenWait.h"
 
 #include <QDirIterator>
+#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -595,6 +596,128 @@ TEST_P(VoltrunHeldRenderTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNev
         }
         // Else the limits no longer reach a failure and the case shows nothing.
         EXPECT_GT(failed, 0);
+    }
+}
+
+namespace {
+
+// Frame f lights the f-th of eight bands of the sensor: no two of the first eight frames look alike.
+std::vector<uint16_t> bandOfFrame(k7q::ClipSpec const& spec, unsigned, uint64_t frame)
+{
+    std::vector<uint16_t> m(std::size_t(spec.width) * spec.height);
+    uint16_t const top = uint16_t((1u << spec.bitDepth) - 1);
+    uint32_t const band = std::max<uint32_t>(1, spec.width / 8);
+    for (uint32_t y = 0; y < spec.height; ++y)
+        for (uint32_t x = 0; x < spec.width; ++x)
+            m[std::size_t(y) * spec.width + x] = x / band == frame % 8 ? top : uint16_t(top / 16);
+    return m;
+}
+
+// The md5 of each picture ffmpeg decodes from a movie or an image, in order; empty when it reads none.
+QStringList pictureHashes(QString const& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                            path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                                            QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+        return {};
+    QStringList hashes;
+    for (QByteArray const& line : ffmpeg.readAllStandardOutput().split('\n'))
+        if (!line.startsWith('#') && line.contains(','))
+            hashes << QString::fromLatin1(line.mid(line.lastIndexOf(',') + 1).trimmed());
+    return hashes;
+}
+
+// The frames a render said it finished, from its progress lines.
+std::set<int> framesSaidDone(QByteArray const& log)
+{
+    std::set<int> done;
+    static QRegularExpression const line(QStringLiteral("Export Job frame complete\\. (\\d+) "));
+    for (auto it = line.globalMatch(QString::fromLocal8Bit(log)); it.hasNext();)
+        done.insert(it.next().captured(1).toInt());
+    return done;
+}
+
+} // namespace
+
+// Under a held address space a frame's allocation fails somewhere (the graph's pool, the decoder, the
+// encoder, a writer), at a frame that moves with the limit. Whatever the limit, a render that exits 0 wrote
+// every frame as its own picture, and one that fails says why and keeps no frame it did not finish: no movie
+// under its name, no image of a frame it did not say done, never an earlier frame in a later one's place.
+TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSayingWhy)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    QByteArray const cpus = firstCpus(GetParam());
+    ASSERT_FALSE(cpus.isEmpty());
+    JobsClipOptions options;
+    options.frames = 6;
+    options.width = 4096;
+    options.height = 2160;
+    options.mosaic = bandOfFrame;
+    auto const clip = generatedClip(options);
+    for (int type : {int(ExportFormat::AppleProRes), int(ExportFormat::DPX)}) {
+        SCOPED_TRACE(type);
+        QString const name = QStringLiteral("Truth%1").arg(type);
+        addPreset(name, formatOf(type));
+        int failed = 0;
+        int finished = 0;
+        int finishedInARow = 0;
+        int saidMemory = 0;
+        // Without a limit first: the six frames are six pictures.
+        std::vector<qlonglong> limits{0};
+        for (qlonglong limit = 800000; limit <= 6000000; limit += 200000)
+            limits.push_back(limit);
+        for (qlonglong const limit : limits) {
+            if (finishedInARow == 2 && limit > 0)
+                break;
+            SCOPED_TRACE(limit);
+            QString const out = folder(QStringLiteral("truth%1-%2").arg(type).arg(limit));
+            QString const log =
+                folder(QStringLiteral("logs")) + QStringLiteral("/truth%1-%2.txt").arg(type).arg(limit);
+            int const code = waitForRenderer(
+                startRenderer(arguments(name, clip->path(), out, 0, 5), log, limit, cpus), std::chrono::seconds(120));
+            QByteArray const error = readAll(log);
+            std::string const tail = error.right(2000).toStdString();
+            ASSERT_NE(code, kPastItsDeadline) << tail;
+            QStringList files;
+            for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                files << it.next();
+            files.sort();
+            QStringList hashes;
+            for (QString const& file : files)
+                hashes += pictureHashes(file);
+            QSet<QString> const distinct(hashes.begin(), hashes.end());
+            EXPECT_EQ(int(distinct.size()), int(hashes.size())) << "a frame repeats another\n" << tail;
+            if (limit == 0) {
+                ASSERT_EQ(code, 0) << tail;
+                ASSERT_EQ(hashes.size(), 6) << files.join(' ').toStdString();
+                continue;
+            }
+            finishedInARow = code == 0 ? finishedInARow + 1 : 0;
+            if (code == 0) {
+                ++finished;
+                EXPECT_EQ(hashes.size(), 6) << files.join(' ').toStdString() << "\n" << tail;
+                continue;
+            }
+            ++failed;
+            EXPECT_TRUE(code == 1 || code == 3) << code << "\n" << tail;
+            EXPECT_TRUE(error.contains("VOLTrun: ")) << tail;
+            if (error.contains("VOLTrun: the render ended Finished with Error: not enough memory for frame "))
+                ++saidMemory;
+            if (type == ExportFormat::AppleProRes) {
+                EXPECT_EQ(files, QStringList()) << "a movie of a failed render\n" << tail;
+            } else {
+                // Only frames said done lie on disk.
+                std::set<int> const done = framesSaidDone(error);
+                EXPECT_LE(files.size(), int(done.size())) << files.join(' ').toStdString() << "\n" << tail;
+            }
+        }
+        EXPECT_GT(failed, 0) << "no limit made a frame fail";
+        EXPECT_GT(saidMemory, 0) << "no failed frame was said to have found no memory";
+        EXPECT_GT(finished, 0) << "no limit let the render finish";
     }
 }
 
