@@ -28,11 +28,15 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
@@ -109,6 +113,15 @@ QString pixelTypeName(ZarnImage::PixelType type)
     int const index = int(type);
     return index >= 0 && index < int(std::size(names)) ? QString::fromLatin1(names[index])
                                                        : QStringLiteral("type %1").arg(index);
+}
+
+// What the system says of a folder that is gone or is no folder now.
+QString folderProblem(QString const& folder)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(ENOTDIR));
 }
 
 bool separateEyeMode(int mode)
@@ -379,7 +392,8 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
         } else if (mFolderSeen) {
             processingComplete(int(i), false);
             abortJob();
-            QString const text = ZarnImageProcessor::errorText(ZarnImageProcessor::UnableToSave, folder);
+            QString const text = ZarnImageProcessor::errorText(ZarnImageProcessor::UnableToSave, folder) +
+                                 QStringLiteral(" (%1)").arg(folderProblem(folder));
             Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
             result = finishRun(FinishedWithError, text, false);
             return false;

@@ -322,6 +322,55 @@ TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWi
     }
 }
 
+// A stop sent by another program names that program, or says that it has ended: never the renderer itself.
+TEST_F(VoltrunRenderEndTest, AStopNamesTheProcessThatSentItNeverTheRenderer)
+{
+    JobsClipOptions options;
+    options.frames = 32;
+    options.width = 4096;
+    options.height = 2160;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Sent"), formatOf(ExportFormat::DPX));
+    // timeout passes the SIGTERM it is sent on to the renderer it started; kill ends before it is read.
+    for (bool const throughTimeout : {true, false}) {
+        SCOPED_TRACE(throughTimeout ? "timeout" : "kill");
+        QString const out = folder(QStringLiteral("sent%1").arg(int(throughTimeout)));
+        QProcess run;
+        QStringList args = arguments(QStringLiteral("Sent"), clip->path(), out, 0, 31);
+        if (throughTimeout) {
+            run.start(QStringLiteral("timeout"), QStringList{QStringLiteral("-s"), QStringLiteral("TERM"),
+                                                              QStringLiteral("600"), renderer()} + args);
+        } else {
+            run.start(renderer(), args);
+        }
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        while (!error.contains("Export Job frame complete. 1 ") && run.state() == QProcess::Running) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
+        }
+        ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
+        QByteArray expected;
+        if (throughTimeout) {
+            ::kill(pid_t(run.processId()), SIGTERM);
+            expected = "stopped by SIGTERM from process " + QByteArray::number(run.processId()) + " (timeout)";
+        } else {
+            QProcess kill;
+            kill.start(QStringLiteral("/bin/kill"),
+                       {QStringLiteral("-TERM"), QString::number(run.processId())});
+            ASSERT_TRUE(kill.waitForStarted());
+            expected = "stopped by SIGTERM from process " + QByteArray::number(kill.processId());
+            ASSERT_TRUE(kill.waitForFinished(60000));
+        }
+        ASSERT_TRUE(run.waitForFinished(120000));
+        error += run.readAllStandardError();
+        std::string const tail = error.right(2000).toStdString();
+        EXPECT_EQ(run.exitCode(), 1) << tail;
+        EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted: " + expected)) << tail;
+        EXPECT_FALSE(error.contains("(VOLTrun)")) << tail;
+    }
+}
+
 namespace {
 
 // Runs the renderer until it says it finished `frame`, then kills it; false when it ended before.
@@ -844,7 +893,9 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
         ASSERT_TRUE(run.waitForFinished(120000));
         error += run.readAllStandardError();
         EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
-        EXPECT_TRUE(error.contains(("VOLTrun: the render ended Finished with Error: Unable to Save: " + out)
+        // With the system's reason.
+        EXPECT_TRUE(error.contains(("VOLTrun: the render ended Finished with Error: Unable to Save: " + out +
+                                    "/ (No such file or directory)")
                                        .toLocal8Bit()))
             << error.right(2000).toStdString();
         // It ended at the frame after the removal, not at the end of the clip.
