@@ -295,9 +295,13 @@ void ExportJobTimeLine::processingComplete(int frame, bool ok)
     // A failed write is no cancel by the user: the run stops at its next step and says what failed.
     if (!ok)
         mWriterFailed.store(true);
-    else if (mWritersReport.load())
+    else if (mWritersReport.load()) {
+        std::uint64_t const written = mFramesWritten.fetch_add(1) + 1;
+        std::uint64_t const length = mRunLength.load();
+        double const progress = length ? double(std::min(written, length)) / double(length) : 0.0;
         Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(frame),
-                               double(getProgress()));
+                               progress);
+    }
 }
 
 bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
@@ -552,6 +556,8 @@ bool ExportJobTimeLine::startJob()
     }
     std::uint64_t const length = timeline->Total();
     std::uint64_t const last = length ? length - 1 : 0;
+    mFramesWritten.store(0);
+    mRunLength.store(length);
     chain->setInAndOut(0, std::int32_t(last));
     chain->setTimeLine(timeline);
 

@@ -127,6 +127,10 @@ private:
     std::atomic<bool> mWriterFailed{false};
     // Whether the chain's writers tell of each frame written, which is when its progress line is due.
     std::atomic<bool> mWritersReport{false};
+    // Frames the writers reported written, and the run's length: each such line gives the share written so
+    // far, as the job's own progress runs ahead of the writers.
+    std::atomic<std::uint64_t> mFramesWritten{0};
+    std::atomic<std::uint64_t> mRunLength{0};
     // Whether the run's output folder was there at a frame: from then on its going ends the run.
     bool mFolderSeen = false;
     mutable QMutex mTimeMutex;

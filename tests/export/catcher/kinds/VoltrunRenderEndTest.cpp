@@ -371,6 +371,43 @@ TEST_F(VoltrunRenderEndTest, AStopNamesTheProcessThatSentItNeverTheRenderer)
     }
 }
 
+// A still writer reports each frame once its file is written, after the job has handed later frames on:
+// each line gives the share of the frames written by then, so only the last one says 1.
+TEST_F(VoltrunRenderEndTest, EachProgressLineOfAStillRenderIsTheShareWrittenAndOnlyTheLastSaysOne)
+{
+    JobsClipOptions options;
+    options.frames = 6;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    static QRegularExpression const line(QStringLiteral("Export Job frame complete\\. (\\d+) ([0-9.]+)"));
+    for (int type : {int(ExportFormat::PSD), int(ExportFormat::DPX), int(ExportFormat::OpenEXR),
+                     int(ExportFormat::TIFF)}) {
+        for (int last : {1, 5}) {
+            SCOPED_TRACE(QStringLiteral("format %1, frames 0-%2").arg(type).arg(last).toStdString());
+            QString const name = QStringLiteral("Progress%1").arg(type);
+            addPreset(name, formatOf(type));
+            QString const out = folder(QStringLiteral("progress%1-%2").arg(type).arg(last));
+            QProcess run;
+            run.start(renderer(), arguments(name, clip->path(), out, 0, last));
+            ASSERT_TRUE(run.waitForFinished(120000));
+            QString const said = QString::fromLocal8Bit(run.readAllStandardError());
+            ASSERT_EQ(run.exitCode(), 0) << said.toStdString();
+            std::vector<double> shares;
+            std::set<int> frames;
+            for (auto it = line.globalMatch(said); it.hasNext();) {
+                auto const match = it.next();
+                frames.insert(match.captured(1).toInt());
+                shares.push_back(match.captured(2).toDouble());
+            }
+            ASSERT_EQ(int(shares.size()), last + 1) << said.toStdString();
+            EXPECT_EQ(int(frames.size()), last + 1) << said.toStdString();
+            for (std::size_t k = 0; k < shares.size(); ++k)
+                EXPECT_NEAR(shares[k], double(k + 1) / double(last + 1), 1e-6) << k << "\n" << said.toStdString();
+        }
+    }
+}
+
 namespace {
 
 // Runs the renderer until it says it finished `frame`, then kills it; false when it ended before.
