@@ -129,16 +129,22 @@ bool separateEyeMode(int mode)
     return mode == 10 || mode == 11 || mode == 12;
 }
 
+// Whether DNx codes RGB (its 444 flavour), whose samples it takes as they come.
+bool dnxRgb(int kind, int pixelType)
+{
+    return kind == ExportFormat::AvidDNX &&
+           TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)) ==
+               ZarnImageProcessing::PixelType_RB6I;
+}
+
 // Whether the frames are squeezed into video range before they reach the writer. A Y'CbCr movie gets video
-// range from its encoder's matrix, so squeezing first would do it twice: the box is for RGB outputs. DNx's
-// RGB is the exception, as its encoder is told that its samples keep black at 64.
+// range from its encoder's matrix, so squeezing first would do it twice: the box is for RGB outputs, DNx's
+// RGB among them.
 bool restrictedRange(int kind, int pixelType, bool asked)
 {
     if (kind != ExportFormat::AppleProRes && kind != ExportFormat::AvidDNX)
         return asked;
-    return kind == ExportFormat::AvidDNX &&
-           TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)) ==
-               ZarnImageProcessing::PixelType_RB6I;
+    return dnxRgb(kind, pixelType) && asked;
 }
 
 } // namespace
@@ -568,7 +574,8 @@ bool ExportJobTimeLine::startJob()
         createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
     if (encoderFailed)
         return finishRun(FinishedWithError, QString(), false, false);
-    if (kind == ExportFormat::AvidDNX)
+    // The Y'CbCr flavours are video range by their matrix; RGB keeps what the box says.
+    if (kind == ExportFormat::AvidDNX && !dnxRgb(kind, pixelType))
         preset->restrictColorRange = 1;
     bool const restricted = restrictedRange(kind, pixelType, preset->restrictColorRange != 0);
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;

@@ -90,6 +90,26 @@ std::pair<int, int> lumaRange(QString const& movie)
     return {low, high};
 }
 
+// The lowest and highest 10-bit sample of a movie's first picture as ffmpeg decodes it to planar RGB.
+std::pair<int, int> rgbRange(QString const& movie)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("gbrp10le"), QStringLiteral("-")});
+    if (!decode.waitForFinished(120000) || decode.exitCode() != 0)
+        return {-1, -1};
+    QByteArray const bytes = decode.readAllStandardOutput();
+    int low = 1 << 20, high = -1;
+    for (int i = 0; i + 1 < bytes.size(); i += 2) {
+        int const value = int(std::uint8_t(bytes[i])) | (int(std::uint8_t(bytes[i + 1])) << 8);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    return {low, high};
+}
+
 // The last "Export Job frame complete." figure on standard error, -1 when there is none.
 double lastProgress(QByteArray const& err)
 {
@@ -215,6 +235,36 @@ TEST_F(VoltrunOutputTest, YCbCrMoviesAreAtVideoRangeOnceWhateverTheRestrictedBox
             EXPECT_NEAR(black, 16 * scale, scale);
             EXPECT_NEAR(white, 235 * scale, 2 * scale);
         }
+    }
+}
+
+// DNx's RGB flavour codes the samples it is given: the box chooses video range (64 to 940) or full range.
+TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 2048;
+    options.height = 1080;
+    options.mosaic = patches;
+    auto const clip = generatedClip(options);
+    struct Case
+    {
+        int restrict;
+        int black;
+        int white;
+    };
+    for (Case const& c : {Case{0, 0, 1023}, Case{1, 64, 940}}) {
+        SCOPED_TRACE(c.restrict ? "with the box" : "without the box");
+        QString const name = QStringLiteral("Dnx444-%1").arg(c.restrict);
+        addPreset(name, formatOf(ExportFormat::AvidDNX, dnxData(1270, 24)), c.restrict);
+        QString const out = folder(name);
+        Ran const ran = render(arguments(name, clip->path(), out, 0, 1));
+        ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+        QStringList const media = filesBelow(out, QStringLiteral("*_V01.mxf"));
+        ASSERT_EQ(media.size(), 1);
+        auto const [black, white] = rgbRange(media.first());
+        EXPECT_NEAR(black, c.black, 2);
+        EXPECT_NEAR(white, c.white, 2);
     }
 }
 
