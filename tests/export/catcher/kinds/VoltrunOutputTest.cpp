@@ -321,12 +321,15 @@ TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
     addPreset(QStringLiteral("TcMov"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ));
     addPreset(QStringLiteral("TcMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 59.94)));
     addPreset(QStringLiteral("TcDpx"), formatOf(ExportFormat::DPX));
+    addPreset(QStringLiteral("TcExr"), formatOf(ExportFormat::OpenEXR));
     QString const movies = folder(QStringLiteral("tc-mov"));
     QString const media = folder(QStringLiteral("tc-mxf"));
     QString const frames = folder(QStringLiteral("tc-dpx"));
+    QString const exrFrames = folder(QStringLiteral("tc-exr"));
     for (auto const& [preset, out] : {std::pair{QStringLiteral("TcMov"), movies},
                                       {QStringLiteral("TcMxf"), media},
-                                      {QStringLiteral("TcDpx"), frames}}) {
+                                      {QStringLiteral("TcDpx"), frames},
+                                      {QStringLiteral("TcExr"), exrFrames}}) {
         Ran const ran = render(arguments(preset, clip->path(), out, 0, 1));
         ASSERT_EQ(ran.code, 0) << preset.toStdString() << "\n" << ran.err.right(2000).toStdString();
     }
@@ -362,6 +365,26 @@ TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
     QString const read =
         tool(QStringLiteral("oiiotool"), {QStringLiteral("--info"), QStringLiteral("-v"), dpx[1]});
     EXPECT_TRUE(read.contains(QStringLiteral("01:02:03:09"))) << read.toStdString();
+
+    // OpenEXR marks the pair's second frame too: the field/phase bit (15) of its time code's packed word.
+    QStringList const exr = filesBelow(exrFrames, QStringLiteral("*.exr"));
+    ASSERT_EQ(exr.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QFile file(exr[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const bytes = file.read(65536);
+        QByteArray const attribute("timeCode\0timecode\0", 18);
+        int const at = bytes.indexOf(attribute);
+        ASSERT_GE(at, 0) << exr[i].toStdString();
+        // The name, the type, a 4-byte size, then the time and flags, little-endian.
+        int const word = at + attribute.size() + 4;
+        ASSERT_LE(word + 4, bytes.size());
+        std::uint32_t packed = 0;
+        for (int b = 0; b < 4; ++b)
+            packed |= std::uint32_t(std::uint8_t(bytes[word + b])) << (8 * b);
+        EXPECT_EQ(packed & 0x7FFFu, 0x0309u) << exr[i].toStdString();
+        EXPECT_EQ((packed >> 15) & 1u, std::uint32_t(i)) << exr[i].toStdString();
+    }
 
     // The list beside the media counts single frames throughout.
     QStringList const ale = filesBelow(media, QStringLiteral("*.ale"));
