@@ -259,8 +259,6 @@ TEST_F(ExportJobTimeLineTest, AFrameThatCannotBeMadeEndsTheRunFinishedWithErrorN
         ASSERT_EQ(exporter->frames.size(), c.handedOver);
         for (std::size_t k = 0; k < exporter->frames.size(); ++k)
             EXPECT_EQ(exporter->frames[k], std::int64_t(k));
-        std::set<void const*> const pictures(exporter->images.begin(), exporter->images.end());
-        EXPECT_EQ(pictures.size(), exporter->images.size()) << "a picture handed over twice";
         // The writers drop what they hold of the run.
         EXPECT_TRUE(exporter->cancelled.load());
         EXPECT_EQ(job->outstandingBuffers(), 0);

@@ -383,6 +383,8 @@ bool ExportJobTimeLine::finishRun(JobStatus status, QString const& description, 
         setDescription(description);
     if (pauseFirst)
         onPause();
+    if (status == Aborted)
+        markStopped();
     exportClipFinished();
     setStatus(status);
     return result;

@@ -410,8 +410,9 @@ TEST_F(VoltrunRenderEndTest, EachProgressLineOfAStillRenderIsTheShareWrittenAndO
 
 namespace {
 
-// Runs the renderer until it says it finished `frame`, then kills it; false when it ended before.
-bool killAfterFrame(QStringList const& args, int frame, QByteArray& error)
+// Runs the renderer until it says it finished `frame`, then sends it `signal`; false when it ended before.
+// A SIGKILL ends it at once; any other signal is waited for.
+bool signalAfterFrame(QStringList const& args, int frame, int signal, QByteArray& error)
 {
     QProcess run;
     run.start(renderer(), args);
@@ -423,9 +424,12 @@ bool killAfterFrame(QStringList const& args, int frame, QByteArray& error)
         error += run.readAllStandardError();
     }
     bool const running = run.state() == QProcess::Running;
-    ::kill(pid_t(run.processId()), SIGKILL);
-    run.waitForFinished(60000);
-    return running && run.exitStatus() == QProcess::CrashExit;
+    ::kill(pid_t(run.processId()), signal);
+    run.waitForFinished(120000);
+    error += run.readAllStandardError();
+    if (signal == SIGKILL)
+        return running && run.exitStatus() == QProcess::CrashExit;
+    return running && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 1;
 }
 
 // Whether an outside reader reads every pixel of each image.
@@ -460,50 +464,76 @@ int countedFrames(QString const& path)
 
 } // namespace
 
-TEST_F(VoltrunRenderEndTest, AKilledRenderRunAgainIntoItsFolderLeavesNoTemporaryAndOnlyWholeFiles)
+// A render killed or stopped midway leaves nothing under a final name but whole files of its own (a stopped
+// sequence not even those), and a re-run into the folder writes the first run's names, whole: one set of
+// frames, one movie, no "_S" name beside them.
+TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesItsNamesOnceAndWhole)
 {
     JobsClipOptions options;
-    options.frames = 24;
+    options.frames = 12;
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
-    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::TIFF), int(ExportFormat::DPX),
-                     int(ExportFormat::JPEG), int(ExportFormat::PSD), int(ExportFormat::SGI),
-                     int(ExportFormat::AvidDNX)}) {
-        SCOPED_TRACE(type);
-        QString const name = QStringLiteral("Killed%1").arg(type);
-        addPreset(name, formatOf(type, clip.get()));
-        QString const out = folder(QStringLiteral("killed%1").arg(type));
-        QStringList const args = arguments(name, clip->path(), out, 0, 23);
-        QByteArray error;
-        // Frames are in flight once the second is handed to the writers.
-        ASSERT_TRUE(killAfterFrame(args, 1, error)) << error.right(2000).toStdString();
-        QProcess again;
-        again.start(renderer(), args);
-        ASSERT_TRUE(again.waitForFinished(300000));
-        QByteArray const second = again.readAllStandardError();
-        ASSERT_EQ(again.exitCode(), 0) << second.right(2000).toStdString();
-        EXPECT_EQ(hiddenFiles(out), QStringList());
-        QStringList const folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        QStringList const files = QDir(out).entryList(QDir::Files, QDir::Name);
-        if (type == ExportFormat::AvidDNX) {
-            // The media went to the MXF folder; the working folder beside it is gone.
-            EXPECT_EQ(folders, QStringList{QStringLiteral("MXF")});
-            QStringList const media =
-                QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
-            ASSERT_EQ(media.size(), 1);
-            // Only the killed run's working folder held the name: the media keep it.
-            EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
-            EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 24);
-            continue;
+    std::vector<int> const every{int(ExportFormat::OpenEXR), int(ExportFormat::TIFF),       int(ExportFormat::DPX),
+                                 int(ExportFormat::JPEG),    int(ExportFormat::PSD),        int(ExportFormat::SGI),
+                                 int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)};
+    // A stop reaches every writer through one cancel: a writer of each kind of queue is enough.
+    std::vector<int> const stopped{int(ExportFormat::OpenEXR), int(ExportFormat::DPX), int(ExportFormat::JPEG),
+                                   int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)};
+    for (int signal : {SIGKILL, SIGTERM}) {
+        for (int type : signal == SIGKILL ? every : stopped) {
+            SCOPED_TRACE(QStringLiteral("format %1, signal %2").arg(type).arg(signal).toStdString());
+            QString const name = QStringLiteral("Killed%1").arg(type);
+            addPreset(name, formatOf(type, clip.get()));
+            QString const out = folder(QStringLiteral("killed%1-%2").arg(type).arg(signal));
+            QStringList const args = arguments(name, clip->path(), out, 0, 11);
+            QByteArray error;
+            // Frames are in flight once the second is handed to the writers.
+            ASSERT_TRUE(signalAfterFrame(args, 1, signal, error)) << error.right(2000).toStdString();
+            bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
+            if (signal == SIGTERM && !movie) {
+                // The stopped sequence took its frames with it.
+                QStringList left;
+                for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                    left << it.next();
+                EXPECT_EQ(left, QStringList()) << error.right(2000).toStdString();
+            }
+            if (type == ExportFormat::AppleProRes) {
+                EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.mov")}, QDir::Files), QStringList())
+                    << "a movie under its name before it was whole";
+            }
+            QProcess again;
+            again.start(renderer(), args);
+            ASSERT_TRUE(again.waitForFinished(300000));
+            QByteArray const second = again.readAllStandardError();
+            ASSERT_EQ(again.exitCode(), 0) << second.right(2000).toStdString();
+            EXPECT_EQ(hiddenFiles(out), QStringList());
+            QStringList const folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+            QStringList const files = QDir(out).entryList(QDir::Files, QDir::Name);
+            if (type == ExportFormat::AvidDNX) {
+                // The media went to the MXF folder; the working folder beside it is gone.
+                EXPECT_EQ(folders, QStringList{QStringLiteral("MXF")});
+                QStringList const media =
+                    QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
+                ASSERT_EQ(media.size(), 1);
+                EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
+                EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 12);
+                continue;
+            }
+            EXPECT_EQ(folders, QStringList());
+            for (QString const& file : files)
+                EXPECT_FALSE(file.contains(QStringLiteral("_S0"))) << file.toStdString();
+            if (type == ExportFormat::AppleProRes) {
+                ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+                EXPECT_EQ(countedFrames(out + QLatin1Char('/') + files.first()), 12);
+                continue;
+            }
+            EXPECT_EQ(files.size(), 12) << files.join(' ').toStdString();
+            QStringList paths;
+            for (QString const& file : files)
+                paths << out + QLatin1Char('/') + file;
+            EXPECT_EQ(unreadableImages(paths), QString());
         }
-        EXPECT_EQ(folders, QStringList());
-        // The killed run's finished frames, if any, and the whole run under the next name.
-        EXPECT_GE(files.size(), 24);
-        QStringList paths;
-        for (QString const& file : files)
-            paths << out + QLatin1Char('/') + file;
-        EXPECT_EQ(unreadableImages(paths), QString());
     }
 }
 
