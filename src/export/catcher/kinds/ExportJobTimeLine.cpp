@@ -313,9 +313,12 @@ void ExportJobTimeLine::processingComplete(int frame, bool ok)
 bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
 {
     ZarnImageProcessor::ProcessingError const error = chain.getLastError();
-    QString const text = error == ZarnImageProcessor::NoError
-                             ? QStringLiteral("Exporter finalize tasks failed!")
-                             : chain.getLastErrorText();
+    auto* const pool = cpuPool();
+    // A writer that failed without a reason of its own after the pool refused memory found none either.
+    bool const noMemory = pool && pool->refusals() != mRefusedAtStart.load();
+    QString const text = error != ZarnImageProcessor::NoError ? chain.getLastErrorText()
+                         : noMemory ? QStringLiteral("not enough memory to finish the export")
+                                    : QStringLiteral("Exporter finalize tasks failed!");
     Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
     abortJob();
     return finishRun(FinishedWithError, text, false);
@@ -647,6 +650,7 @@ bool ExportJobTimeLine::startJob()
     // Refusals of the pool from here on: a frame that fails after one found no memory to be made in.
     auto* const pool = cpuPool();
     unsigned long const refusedAtStart = pool ? pool->refusals() : 0;
+    mRefusedAtStart.store(refusedAtStart);
     std::uint64_t const offset = std::uint64_t(std::max(0, options->sourceFrameOffset));
     for (std::uint64_t i = 0; i <= last; ++i) {
         Logger::Instance().log(11, "Export Job: Starting Frame: %d", int(i));

@@ -131,6 +131,8 @@ private:
     // far, as the job's own progress runs ahead of the writers.
     std::atomic<std::uint64_t> mFramesWritten{0};
     std::atomic<std::uint64_t> mRunLength{0};
+    // The CPU pool's refusals when the frames began.
+    std::atomic<unsigned long> mRefusedAtStart{0};
     // Whether the run's output folder was there at a frame: from then on its going ends the run.
     bool mFolderSeen = false;
     mutable QMutex mTimeMutex;
