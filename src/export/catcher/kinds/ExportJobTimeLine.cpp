@@ -35,11 +35,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
