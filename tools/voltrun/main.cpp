@@ -34,6 +34,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -132,11 +133,21 @@ sigset_t stopSignals()
 class StopListener
 {
 public:
-    StopListener() : mThread(started([this] { listen(); })) {}
+    StopListener()
+    {
+        // A small stack of its own: the render's threads get the room the process has.
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        int const made = ::pthread_create(&mThread, &attributes, &StopListener::body, this);
+        pthread_attr_destroy(&attributes);
+        if (made != 0)
+            throw std::system_error(made, std::generic_category(), "the signal listener's thread could not start");
+    }
     ~StopListener()
     {
         mDone = true;
-        mThread.join();
+        ::pthread_join(mThread, nullptr);
     }
     StopListener(StopListener const&) = delete;
     StopListener& operator=(StopListener const&) = delete;
@@ -148,13 +159,10 @@ public:
     }
 
 private:
-    template <typename Body> static std::thread started(Body body)
+    static void* body(void* self)
     {
-        try {
-            return std::thread(std::move(body));
-        } catch (std::system_error const& e) {
-            throw std::system_error(e.code(), "the signal listener's thread could not start");
-        }
+        static_cast<StopListener*>(self)->listen();
+        return nullptr;
     }
 
     void listen()
@@ -183,7 +191,7 @@ private:
     std::atomic<bool> mDone{false};
     mutable std::mutex mMutex;
     QString mSender;
-    std::thread mThread;
+    pthread_t mThread{};
 };
 
 // The folder Pellix Pro keeps its settings in (its organisation and name below the user's data folder):

@@ -304,10 +304,13 @@ QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString co
         QString const candidate = k < 0 ? name : uniqueCandidate(name, k);
         if (k >= 0)
             logPath(11, "Unique name? %s", constructRawFilename(group, folder, candidate, frame, noFrameNumber));
-        // One claim for the whole run: the name without a frame number.
+        // One claim for the whole run: the name without a frame number, and a sequence's range of frames,
+        // so that chunks of one sequence rendered at once on a farm share its name.
+        QString target = constructRawFilename(group, folder, candidate, -1, true);
+        if (mRunNameFrames && !noFrameNumber && frame >= 0)
+            target += QStringLiteral(".%1-%2").arg(mRunNameFrames->first).arg(mRunNameFrames->second);
         NameClaim::Outcome outcome = NameClaim::Outcome::Failed;
-        std::unique_ptr<NameClaim> claim =
-            NameClaim::take(constructRawFilename(group, folder, candidate, -1, true), outcome);
+        std::unique_ptr<NameClaim> claim = NameClaim::take(target, outcome);
         if (outcome == NameClaim::Outcome::Held)
             continue;
         if (outcome == NameClaim::Outcome::TakenOver) {

@@ -470,7 +470,7 @@ int countedFrames(QString const& path)
 TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesItsNamesOnceAndWhole)
 {
     JobsClipOptions options;
-    options.frames = 12;
+    options.frames = 24;
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
@@ -486,10 +486,12 @@ TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesIt
             QString const name = QStringLiteral("Killed%1").arg(type);
             addPreset(name, formatOf(type, clip.get()));
             QString const out = folder(QStringLiteral("killed%1-%2").arg(type).arg(signal));
-            QStringList const args = arguments(name, clip->path(), out, 0, 11);
+            QStringList const args = arguments(name, clip->path(), out, 0, 23);
             QByteArray error;
             // Frames are in flight once the second is handed to the writers.
             ASSERT_TRUE(signalAfterFrame(args, 1, signal, error)) << error.right(2000).toStdString();
+            // Else the run was over when the signal came, and a re-run rightly keeps its files.
+            ASSERT_FALSE(error.contains("Export Job frame complete. 23 ")) << error.right(2000).toStdString();
             bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
             if (signal == SIGTERM && !movie) {
                 // The stopped sequence took its frames with it.
@@ -517,7 +519,7 @@ TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesIt
                     QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
                 ASSERT_EQ(media.size(), 1);
                 EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
-                EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 12);
+                EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 24);
                 continue;
             }
             EXPECT_EQ(folders, QStringList());
@@ -525,10 +527,10 @@ TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesIt
                 EXPECT_FALSE(file.contains(QStringLiteral("_S0"))) << file.toStdString();
             if (type == ExportFormat::AppleProRes) {
                 ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
-                EXPECT_EQ(countedFrames(out + QLatin1Char('/') + files.first()), 12);
+                EXPECT_EQ(countedFrames(out + QLatin1Char('/') + files.first()), 24);
                 continue;
             }
-            EXPECT_EQ(files.size(), 12) << files.join(' ').toStdString();
+            EXPECT_EQ(files.size(), 24) << files.join(' ').toStdString();
             QStringList paths;
             for (QString const& file : files)
                 paths << out + QLatin1Char('/') + file;
