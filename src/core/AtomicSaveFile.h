@@ -4,6 +4,7 @@
 // on top (QXmlStreamWriter, QTextStream, QDataStream) sees a short write as a failed write of the device.
 #pragma once
 
+#include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -16,9 +17,11 @@ public:
     void setFileName(QString const& path);
     QString fileName() const;
 
-    // Always write-only and unbuffered, whatever else `mode` asks. With NewOnly the name is claimed at once:
-    // an empty file of that name is made exclusively (the open fails, nameTaken() true, when the name is
-    // there already) and the commit puts the written file in its place; a cancel removes it again.
+    // Always write-only and unbuffered, whatever else `mode` asks. NewOnly is for a caller that holds the
+    // name (a NameClaim): nothing appears under the name until the file is whole. The bytes go to a hidden
+    // ".<name>.part" beside it, which the claim's next holder writes over after a killed run, and the commit
+    // never replaces a file that has the name by then: the open and the commit fail, nameTaken() true,
+    // when one is there.
     bool open(OpenMode mode = WriteOnly) override;
     // Renames the written file into place; false, with the old file kept, after any failed write.
     bool commit();
@@ -28,7 +31,7 @@ public:
     // True when a NewOnly open found the name taken.
     bool nameTaken() const { return m_nameTaken; }
     // The file's own error, for callers that report its kind.
-    QFileDevice::FileError error() const { return m_file.error(); }
+    QFileDevice::FileError error() const { return target().error(); }
 
     bool seek(qint64 position) override;
     qint64 size() const override;
@@ -41,12 +44,15 @@ protected:
     qint64 writeData(char const* data, qint64 size) override;
 
 private:
-    // Makes the empty file that holds the name; false when it is there already or cannot be made.
-    bool claimName();
-    void releaseName();
+    // The file the bytes go to: the save's temporary, or the part file of a new name.
+    QFileDevice& target();
+    QFileDevice const& target() const;
+    bool commitNewName();
+    QString partPath() const;
 
     QSaveFile m_file;
+    QFile m_part;
+    bool m_newName = false;
     bool m_failed = false;
     bool m_nameTaken = false;
-    bool m_claimed = false;
 };

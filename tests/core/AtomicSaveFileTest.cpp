@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
@@ -171,10 +172,10 @@ TEST(AtomicSaveFileTest, ThreadsSavingOneFileLeaveOneWholeVersion)
 
 } // namespace
 
-// A save that claims its name holds it from the open: a second writer of the name fails at once, saying the
-// file is there, and the first writer's commit puts its bytes in the claimed place; a cancelled or dropped
-// claim leaves no file behind.
-TEST(AtomicSaveFileTest, AClaimedNameIsHeldFromTheOpenAndLetGoWhenTheSaveEndsUnwritten)
+// A save of a new name (the caller holds it) writes a hidden part file and puts it under the name only
+// whole; the commit never replaces a file that took the name meanwhile, and a cancelled, dropped or
+// refused save leaves nothing. A part file a killed writer left is written over by the next one.
+TEST(AtomicSaveFileTest, ANewNameAppearsOnlyWholeAndNeverReplacesAFileThatCameMeanwhile)
 {
     pellix::test::TempDir dir;
     QString const path = QString::fromStdString(dir.file("movie.mov"));
@@ -184,21 +185,31 @@ TEST(AtomicSaveFileTest, AClaimedNameIsHeldFromTheOpenAndLetGoWhenTheSaveEndsUnw
     {
         AtomicSaveFile first(path);
         ASSERT_TRUE(first.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        AtomicSaveFile second(path);
-        EXPECT_FALSE(second.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-        EXPECT_TRUE(second.nameTaken());
-        EXPECT_TRUE(second.errorString().contains(path)) << second.errorString().toStdString();
         EXPECT_EQ(first.write("whole"), 5);
+        EXPECT_FALSE(QFileInfo::exists(path)) << "a name with an unfinished file";
         ASSERT_TRUE(first.commit());
     }
     EXPECT_EQ(readAll(path), "whole");
     EXPECT_EQ(files(), QStringList{"movie.mov"});
 
-    // The name is there now: a claim fails and the file stays as it was.
+    // The name is there now: the open fails and the file stays as it was.
     AtomicSaveFile late(path);
     EXPECT_FALSE(late.open(QIODevice::WriteOnly | QIODevice::NewOnly));
     EXPECT_TRUE(late.nameTaken());
+    EXPECT_TRUE(late.errorString().contains(path)) << late.errorString().toStdString();
     EXPECT_EQ(readAll(path), "whole");
+
+    // A file that takes the name while the save is written stays; the save fails, naming it.
+    QString const raced = QString::fromStdString(dir.file("raced.mov"));
+    {
+        AtomicSaveFile save(raced);
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        save.write("mine");
+        ASSERT_TRUE(AtomicSaveFile::save(raced, "theirs"));
+        EXPECT_FALSE(save.commit());
+        EXPECT_TRUE(save.nameTaken());
+    }
+    EXPECT_EQ(readAll(raced), "theirs");
 
     QString const other = QString::fromStdString(dir.file("other.mov"));
     {
@@ -212,5 +223,16 @@ TEST(AtomicSaveFileTest, AClaimedNameIsHeldFromTheOpenAndLetGoWhenTheSaveEndsUnw
         ASSERT_TRUE(dropped.open(QIODevice::WriteOnly | QIODevice::NewOnly));
         dropped.write("part");
     }
-    EXPECT_EQ(files(), QStringList{"movie.mov"});
+    EXPECT_EQ(files(), (QStringList{"movie.mov", "raced.mov"}));
+
+    // What a killed writer left in the part file is not part of the next save.
+    ASSERT_TRUE(AtomicSaveFile::save(QString::fromStdString(dir.file(".other.mov.part")), "left by a killed run"));
+    {
+        AtomicSaveFile again(other);
+        ASSERT_TRUE(again.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        again.write("new");
+        ASSERT_TRUE(again.commit());
+    }
+    EXPECT_EQ(readAll(other), "new");
+    EXPECT_EQ(files(), (QStringList{"movie.mov", "other.mov", "raced.mov"}));
 }

@@ -32,7 +32,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -78,44 +80,119 @@ void onStopDeadline(int)
     ::_exit(1);
 }
 
-// Only the flags are set here, and the deadline; a watcher thread ends the render, as a signal handler
-// may take no lock.
-void onSignal(int number, siginfo_t* info, void*)
+// The sender's name, read as soon as the signal is seen: a sender that has ended since (a kill command)
+// or a number that is no other process of the machine now gives none.
+QString senderName(long sender)
 {
-    gStopSender = info ? long(info->si_pid) : 0L;
-    gStopSignal = number;
-    if (!gStop.exchange(true))
-        ::alarm(kStopDeadlineSeconds);
+    if (sender <= 0 || sender == long(::getpid()))
+        return {};
+    QFile status(QStringLiteral("/proc/%1/status").arg(sender));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    QString name;
+    long group = 0;
+    for (QByteArray const& line : status.readAll().split('\n')) {
+        if (line.startsWith("Name:"))
+            name = QString::fromLocal8Bit(line.mid(5).trimmed());
+        else if (line.startsWith("Tgid:"))
+            group = line.mid(5).trimmed().toLong();
+    }
+    // A number that is a thread of a process (ours above all) names no sender.
+    return group == sender ? name : QString();
 }
 
-void catchStopSignals()
-{
-    struct sigaction action = {};
-    action.sa_sigaction = onSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int number : {SIGINT, SIGTERM})
-        ::sigaction(number, &action, nullptr);
-}
-
-// Who stopped the render; an abort that no signal asked for says so.
-QString stopReason()
+// Who stopped the render, as first seen; an abort that no signal asked for says so.
+QString stopReason(QString const& name)
 {
     int const number = gStopSignal;
     if (number == 0)
         return QStringLiteral("no signal asked it to stop");
     long const sender = gStopSender;
-    QString name;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(sender));
-    if (sender > 0 && comm.open(QIODevice::ReadOnly))
-        name = QString::fromLocal8Bit(comm.readAll()).trimmed();
     QString const signal = number == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM");
-    if (sender <= 0)
-        return QStringLiteral("stopped by %1").arg(signal);
+    if (sender <= 0 || sender == long(::getpid()))
+        return QStringLiteral("stopped by %1 (the sender is not known)").arg(signal);
     return name.isEmpty()
-               ? QStringLiteral("stopped by %1 from process %2").arg(signal).arg(sender)
+               ? QStringLiteral("stopped by %1 from process %2, which has ended").arg(signal).arg(sender)
                : QStringLiteral("stopped by %1 from process %2 (%3)").arg(signal).arg(sender).arg(name);
 }
+
+// SIGINT and SIGTERM, which every thread blocks from the start of main.
+sigset_t stopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+// Takes the stop signals on a thread of its own: the kernel's record of the sender reaches it whatever
+// handler a library installs (one that catches a signal and raises it again makes the process its own
+// sender), and the sender's name is read at once, before a kill command has ended. The first signal is
+// the one the line names and starts the deadline; the watcher beside the render ends it.
+class StopListener
+{
+public:
+    StopListener()
+    {
+        // A small stack of its own: the render's threads get the room the process has.
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        int const made = ::pthread_create(&mThread, &attributes, &StopListener::body, this);
+        pthread_attr_destroy(&attributes);
+        if (made != 0)
+            throw std::system_error(made, std::generic_category(), "the signal listener's thread could not start");
+    }
+    ~StopListener()
+    {
+        mDone = true;
+        ::pthread_join(mThread, nullptr);
+    }
+    StopListener(StopListener const&) = delete;
+    StopListener& operator=(StopListener const&) = delete;
+
+    QString sender() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mSender;
+    }
+
+private:
+    static void* body(void* self)
+    {
+        static_cast<StopListener*>(self)->listen();
+        return nullptr;
+    }
+
+    void listen()
+    {
+        sigset_t const set = stopSignals();
+        timespec const slice{0, 50 * 1000 * 1000};
+        while (!mDone) {
+            siginfo_t info = {};
+            int const number = ::sigtimedwait(&set, &info, &slice);
+            if (number <= 0 || gStop)
+                continue;
+            // A sender the kernel does not give (a signal it made itself) is not known.
+            long const sender = info.si_code <= 0 ? long(info.si_pid) : 0L;
+            QString const name = senderName(sender);
+            {
+                std::lock_guard<std::mutex> lock(mMutex);
+                mSender = name;
+            }
+            gStopSender = sender;
+            gStopSignal = number;
+            gStop = true;
+            ::alarm(kStopDeadlineSeconds);
+        }
+    }
+
+    std::atomic<bool> mDone{false};
+    mutable std::mutex mMutex;
+    QString mSender;
+    pthread_t mThread{};
+};
 
 // The folder Pellix Pro keeps its settings in (its organisation and name below the user's data folder):
 // its exports name their preset, which it saved there.
@@ -205,7 +282,7 @@ private:
     std::thread mThread;
 };
 
-int run(int argc, char** argv)
+int run(int argc, char** argv, StopListener const& listener)
 {
     QCoreApplication application(argc, argv);
     QStringList const args = application.arguments().mid(1);
@@ -356,7 +433,7 @@ int run(int argc, char** argv)
     Logger::Instance().removeAllSinks();
     if (status != BatchJob::Finished) {
         QString const said = render.description();
-        QString const why = status == BatchJob::Aborted && said.isEmpty() ? stopReason() : said;
+        QString const why = status == BatchJob::Aborted && said.isEmpty() ? stopReason(listener.sender()) : said;
         std::fprintf(stderr, "VOLTrun: the render ended %s%s%s\n",
                      BatchJob::statusText(status).toLocal8Bit().constData(), why.isEmpty() ? "" : ": ",
                      why.toLocal8Bit().constData());
@@ -372,10 +449,13 @@ int main(int argc, char** argv)
     zarn::os::sizeOpenClCpuDriverToUsableCpus();
     // From the start: a signal during start-up ends the render as one during the frames does.
     std::signal(SIGALRM, onStopDeadline);
-    catchStopSignals();
+    // Before any thread starts, so that every thread inherits the mask.
+    sigset_t const stops = stopSignals();
+    ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     // A process without room for a thread or an allocation ends with a line that says so, not a signal.
     try {
-        return run(argc, argv);
+        StopListener const listener;
+        return run(argc, argv, listener);
     } catch (std::bad_alloc const&) {
         std::fputs("VOLTrun: out of memory\n", stderr);
     } catch (std::system_error const& e) {

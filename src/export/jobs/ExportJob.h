@@ -50,6 +50,9 @@ public:
 
 protected:
     void setProgress(float progress) { mProgress.store(progress); }
+    // A run the user stopped: its cancelled chain also removes the files it wrote, so that a re-run writes
+    // the same names again.
+    void markStopped() { mStopped.store(true); }
 
     ZarnImage::FitType mFitType{};
     bool mBurnInEnabled = false;
@@ -72,6 +75,7 @@ private:
     mutable QMutex mStackMutex;
     std::unique_ptr<ZarnImageProcessorList> mExportStack;
     std::atomic<float> mProgress{0.0f};
+    std::atomic<bool> mStopped{false};
 };
 
 using ExportJobPtr = boost::shared_ptr<ExportJob>;

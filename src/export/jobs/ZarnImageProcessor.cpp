@@ -4,6 +4,7 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
+#include "core/NameClaim.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
 #include "time/TimeCode.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +116,8 @@ QByteArray ZarnImageProcessor::getDescription() const
 bool ZarnImageProcessor::preProcessing(SettingsGroup&)
 {
     mUniqueNames.clear();
+    mClaims.clear();
+    mTakenOver.clear();
     mRunNameFrames.reset();
     return true;
 }
@@ -120,6 +125,11 @@ bool ZarnImageProcessor::preProcessing(SettingsGroup&)
 bool ZarnImageProcessor::process(MediaFrame const&)
 {
     return true;
+}
+
+void ZarnImageProcessor::releaseNameClaims()
+{
+    mClaims.clear();
 }
 
 bool ZarnImageProcessor::postProcessing(SettingsGroup&)
@@ -240,12 +250,16 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
     // The suffix chosen at the first frame names the whole run, so a sequence keeps one name.
     QString const key = folder + QChar(0) + name;
     auto const kept = mUniqueNames.constFind(key);
+    bool takenOver = false;
     QString keptName = kept == mUniqueNames.constEnd()
-                           ? firstFreeName(group, folder, name, frame, noFrameNumber)
+                           ? claimFreeName(group, folder, name, frame, noFrameNumber, takenOver)
                            : kept.value();
+    if (takenOver)
+        mTakenOver.insert(key);
     QString candidate = constructRawFilename(group, folder, keptName, frame, noFrameNumber);
-    // Only a file made while the run goes on is in the way here.
-    if (QFileInfo::exists(candidate)) {
+    // Only a file made while the run goes on is in the way here; what an ended run left under a name this
+    // run took over is its to write again.
+    if (!mTakenOver.contains(key) && QFileInfo::exists(candidate)) {
         int k = 0;
         if (keptName != name)
             k = keptName.mid(name.size() + 2).toInt() + 1;
@@ -263,34 +277,54 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
     return candidate;
 }
 
-QString ZarnImageProcessor::firstFreeName(SettingsGroup const& group, QString const& folder,
-                                          QString const& name, std::int64_t frame, bool noFrameNumber)
+bool ZarnImageProcessor::framesPresent(SettingsGroup const& group, QString const& folder,
+                                       QString const& candidate, std::int64_t frame, bool noFrameNumber)
 {
-    QStringList const listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    QSet<QString> const present(listed.begin(), listed.end());
     std::int64_t first = frame, last = frame;
     if (mRunNameFrames && !noFrameNumber && frame >= 0) {
         first = std::min(frame, mRunNameFrames->first);
         last = std::max(frame, mRunNameFrames->second);
     }
-    auto const taken = [&](QString const& candidate) {
-        for (std::int64_t f = first; f <= last; ++f)
-            if (present.contains(
-                    QFileInfo(constructRawFilename(group, folder, candidate, f, noFrameNumber)).fileName()))
-                return true;
-        return false;
-    };
-    if (!taken(name))
-        return name;
-    int k = 0;
-    QString candidate = uniqueCandidate(name, k);
-    while (taken(candidate)) {
-        candidate = uniqueCandidate(name, ++k);
-        logPath(11, "Unique name? %s", constructRawFilename(group, folder, candidate, frame, noFrameNumber));
+    // One listing of the folder for a run of any length.
+    QStringList const listed = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QSet<QString> const present(listed.begin(), listed.end());
+    for (std::int64_t f = first; f <= last; ++f)
+        if (present.contains(
+                QFileInfo(constructRawFilename(group, folder, candidate, f, noFrameNumber)).fileName()))
+            return true;
+    return false;
+}
+
+QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString const& folder,
+                                          QString const& name, std::int64_t frame, bool noFrameNumber,
+                                          bool& takenOver)
+{
+    takenOver = false;
+    for (int k = -1;; ++k) {
+        QString const candidate = k < 0 ? name : uniqueCandidate(name, k);
+        if (k >= 0)
+            logPath(11, "Unique name? %s", constructRawFilename(group, folder, candidate, frame, noFrameNumber));
+        // One claim for the whole run: the name without a frame number, and a sequence's range of frames,
+        // so that chunks of one sequence rendered at once on a farm share its name.
+        QString target = constructRawFilename(group, folder, candidate, -1, true);
+        if (mRunNameFrames && !noFrameNumber && frame >= 0)
+            target += QStringLiteral(".%1-%2").arg(mRunNameFrames->first).arg(mRunNameFrames->second);
+        NameClaim::Outcome outcome = NameClaim::Outcome::Failed;
+        std::unique_ptr<NameClaim> claim = NameClaim::take(target, outcome);
+        if (outcome == NameClaim::Outcome::Held)
+            continue;
+        if (outcome == NameClaim::Outcome::TakenOver) {
+            takenOver = true;
+        } else if (framesPresent(group, folder, candidate, frame, noFrameNumber)) {
+            continue;
+        }
+        if (claim)
+            mClaims.push_back(std::move(claim));
+        if (k >= 0)
+            logPath(11, "Constructed unique filename: %s",
+                    constructRawFilename(group, folder, candidate, frame, noFrameNumber));
+        return candidate;
     }
-    logPath(11, "Constructed unique filename: %s",
-            constructRawFilename(group, folder, candidate, frame, noFrameNumber));
-    return candidate;
 }
 
 QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString folder, QString name,

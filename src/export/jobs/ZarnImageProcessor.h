@@ -7,12 +7,17 @@
 #include <QMutex>
 #include <QString>
 
+#include <QSet>
+
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class ExportJob;
+class NameClaim;
 class MediaFrame;
 struct SettingsGroup;
 
@@ -61,6 +66,11 @@ public:
     virtual bool process(MediaFrame const& frame);
     virtual bool postProcessing(SettingsGroup& group);
     virtual void cancel() { mCancelled = true; }
+    // After a cancel of a run the user stopped: the files the run wrote go, so that a re-run writes the
+    // same names again rather than a second set beside them. Nothing by default.
+    virtual void discardWrittenFiles() {}
+    // Lets go of the names the run claimed, once its files are in place or gone.
+    void releaseNameClaims();
     virtual ProcessingError getLastError() { return ProcessingError(mLastError.load()); }
     virtual void setInAndOut(std::int32_t in, std::int32_t out);
     virtual bool removeDirectory(QString const& path);
@@ -118,12 +128,20 @@ protected:
     ExportFilenameProvider mFilenameProvider;
 
 private:
-    // The name, or the first "_S" name, under which no file of the run's frames exists.
-    QString firstFreeName(SettingsGroup const& group, QString const& folder, QString const& name,
-                          std::int64_t frame, bool noFrameNumber);
+    // The name, or the first "_S" name, that no running run claims and under which no file of the run's
+    // frames exists unless an ended run left it; the name is claimed for this run until the processor goes
+    // or its next run starts. Without a claim (a folder no claim can be made in) the first free name.
+    QString claimFreeName(SettingsGroup const& group, QString const& folder, QString const& name,
+                          std::int64_t frame, bool noFrameNumber, bool& takenOver);
+    // Whether a file of the run's frames lies under the name.
+    bool framesPresent(SettingsGroup const& group, QString const& folder, QString const& candidate,
+                       std::int64_t frame, bool noFrameNumber);
 
     // The name the unique mode chose for a folder and name at the run's first frame.
     QHash<QString, QString> mUniqueNames;
+    // The names this run claims, and those of them it took over from ended runs.
+    std::vector<std::shared_ptr<NameClaim>> mClaims;
+    QSet<QString> mTakenOver;
     // The numbers of the run's first and last frames in file names, once a frame has been named.
     std::optional<std::pair<std::int64_t, std::int64_t>> mRunNameFrames;
     // The largest of the run's last name frame and its clip's last frame.

@@ -79,6 +79,7 @@ public:
     unsigned long allocated = 0;
     unsigned long inUse = 0;
     std::atomic<int> sweepTime{180};
+    std::atomic<unsigned long> refusals{0};
     Clock clock;
 
 private:
@@ -131,8 +132,18 @@ void* CpuMemoryPool::Private::get(unsigned long size, unsigned long alignment)
             Logger::Instance().log(11, "Failed to clear enough memory from memory pool");
         void* mapped =
             mmap(nullptr, mappedLength(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
+        // Refused: the idle blocks go back to the system and the request is tried once more.
+        if (mapped == MAP_FAILED && allocated > inUse) {
+            for (std::size_t i = blocks.size(); i-- > 0;)
+                if (!blocks[i].inUse)
+                    unmap(i);
+            mapped =
+                mmap(nullptr, mappedLength(size), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        }
+        if (mapped == MAP_FAILED) {
+            refusals.fetch_add(1);
             return nullptr;
+        }
         address = mapped;
         if (auto* s = stats())
             s->incrementStat(StatBlocksMapped, 1);
@@ -334,6 +345,11 @@ bool CpuMemoryPool::memused(void const* address) const
 void CpuMemoryPool::resize(unsigned long maxSize)
 {
     d->cap = maxSize;
+}
+
+unsigned long CpuMemoryPool::refusals() const
+{
+    return d->refusals.load();
 }
 
 unsigned long CpuMemoryPool::maxSize() const

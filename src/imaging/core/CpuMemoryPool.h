@@ -35,6 +35,10 @@ public:
     unsigned long memalign(void const* address) const;
     bool memused(void const* address) const;
 
+    // Requests the system refused, idle blocks given back and all: a frame that failed after one had no
+    // memory to be made in.
+    unsigned long refusals() const;
+
     void resize(unsigned long maxSize);
     unsigned long maxSize() const;
 

@@ -236,47 +236,33 @@ TEST_F(ExportJobTimeLineTest, TheDebayerCallbackSetsProgressAndStopsOnAbort)
     EXPECT_FALSE(TimelineBrontalAKBCallback(job.get(), nullptr, 0, 1, 4));
 }
 
-TEST_F(ExportJobTimeLineTest, FailedFramesAreListedAndTheSequenceKeepsTheGap)
+// A frame that could not be made ends the run there, failed and named: no later frame reaches the writer,
+// and in a movie no earlier picture stands in for it.
+TEST_F(ExportJobTimeLineTest, AFrameThatCannotBeMadeEndsTheRunFinishedWithErrorNamingIt)
 {
-    RecordingExporter* exporter = nullptr;
-    auto const job = scripted(ExportFormat::DPX, 20, &exporter);
-    job->failing = {3, 17, 18};
-    runJob(*job);
-    EXPECT_EQ(job->getStatus(), BatchJob::Finished);
-    EXPECT_EQ(job->getDescription(), QStringLiteral("Errors detected in export. Frames: 3, 17, 18"));
-    ASSERT_EQ(exporter->frames.size(), 17u);
-    for (std::int64_t gap : {3, 17, 18})
-        EXPECT_EQ(std::count(exporter->frames.begin(), exporter->frames.end(), gap), 0) << gap;
-    EXPECT_FLOAT_EQ(job->getProgress(), 1.0f);
-    // Every buffer released on a writer thread is counted back.
-    EXPECT_EQ(job->outstandingBuffers(), 0);
-    EXPECT_FALSE(exporter->cancelled.load());
-}
-
-// A run in which no frame decodes writes nothing: that ends with an error, not as a success.
-TEST_F(ExportJobTimeLineTest, ARunWhoseEveryFrameFailsEndsFinishedWithError)
-{
-    RecordingExporter* exporter = nullptr;
-    auto const job = scripted(ExportFormat::DPX, 3, &exporter);
-    job->failing = {0, 1, 2};
-    runJob(*job);
-    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
-    EXPECT_EQ(job->getDescription(), QStringLiteral("Errors detected in export. Frames: 0, 1, 2"));
-    EXPECT_TRUE(exporter->frames.empty());
-}
-
-TEST_F(ExportJobTimeLineTest, AMovieGetsThePreviousGoodFrameInPlaceOfAFailedOne)
-{
-    RecordingExporter* exporter = nullptr;
-    auto const job = scripted(ExportFormat::AppleProRes, 8, &exporter);
-    job->failing = {3, 4};
-    runJob(*job);
-    EXPECT_EQ(job->getStatus(), BatchJob::Finished);
-    EXPECT_EQ(job->getDescription(), QStringLiteral("Errors detected in export. Frames: 3, 4"));
-    ASSERT_EQ(exporter->frames.size(), 8u);
-    EXPECT_EQ(exporter->images[3], exporter->images[2]);
-    EXPECT_EQ(exporter->images[4], exporter->images[2]);
-    EXPECT_NE(exporter->images[5], exporter->images[2]);
+    struct Case
+    {
+        int type;
+        std::set<std::uint64_t> failing;
+        std::size_t handedOver;
+    };
+    for (Case const& c : {Case{ExportFormat::DPX, {3, 17, 18}, 3}, Case{ExportFormat::DPX, {0, 1, 2}, 0},
+                          Case{ExportFormat::AppleProRes, {3, 4}, 3}}) {
+        SCOPED_TRACE(c.type);
+        RecordingExporter* exporter = nullptr;
+        auto const job = scripted(c.type, 20, &exporter);
+        job->failing = c.failing;
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        EXPECT_EQ(job->getDescription(),
+                  QStringLiteral("frame %1 could not be made: scripted").arg(*c.failing.begin()));
+        ASSERT_EQ(exporter->frames.size(), c.handedOver);
+        for (std::size_t k = 0; k < exporter->frames.size(); ++k)
+            EXPECT_EQ(exporter->frames[k], std::int64_t(k));
+        // The writers drop what they hold of the run.
+        EXPECT_TRUE(exporter->cancelled.load());
+        EXPECT_EQ(job->outstandingBuffers(), 0);
+    }
 }
 
 TEST_F(ExportJobTimeLineTest, RefusalsEndTheJobByTheirError)

@@ -28,14 +28,19 @@
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,21 +103,49 @@ void resetForOpenExr(ClipLookSettings& look)
         property->setToDefault();
 }
 
+// How the line that ends a run names a frame's pixels.
+QString pixelTypeName(ZarnImage::PixelType type)
+{
+    static char const* const names[] = {"RGB16",        "planar RGB16", "BGRA8",         "RGB10",
+                                        "r210",         "ARGB16",       "ARGB16",        "half-float RGB",
+                                        "half-float RGB", "BGR8",       "v210",          "Y'CbCr 4:2:2",
+                                        "Y'CbCr 4:2:0", "ProRes",       "DNx",           "BGR8",
+                                        "RGBV"};
+    int const index = int(type);
+    return index >= 0 && index < int(std::size(names)) ? QString::fromLatin1(names[index])
+                                                       : QStringLiteral("type %1").arg(index);
+}
+
+// What the system says of a folder that is gone or is no folder now.
+QString folderProblem(QString const& folder)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+}
+
 bool separateEyeMode(int mode)
 {
     return mode == 10 || mode == 11 || mode == 12;
 }
 
+// Whether DNx codes RGB (its 444 flavour), whose samples it takes as they come.
+bool dnxRgb(int kind, int pixelType)
+{
+    return kind == ExportFormat::AvidDNX &&
+           TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)) ==
+               ZarnImageProcessing::PixelType_RB6I;
+}
+
 // Whether the frames are squeezed into video range before they reach the writer. A Y'CbCr movie gets video
-// range from its encoder's matrix, so squeezing first would do it twice: the box is for RGB outputs. DNx's
-// RGB is the exception, as its encoder is told that its samples keep black at 64.
+// range from its encoder's matrix, so squeezing first would do it twice: the box is for RGB outputs, DNx's
+// RGB among them.
 bool restrictedRange(int kind, int pixelType, bool asked)
 {
     if (kind != ExportFormat::AppleProRes && kind != ExportFormat::AvidDNX)
         return asked;
-    return kind == ExportFormat::AvidDNX &&
-           TIMELINE::FrameListBuilder::pixelTypeCode(ZarnImage::PixelType(pixelType)) ==
-               ZarnImageProcessing::PixelType_RB6I;
+    return dnxRgb(kind, pixelType) && asked;
 }
 
 } // namespace
@@ -269,17 +302,24 @@ void ExportJobTimeLine::processingComplete(int frame, bool ok)
     // A failed write is no cancel by the user: the run stops at its next step and says what failed.
     if (!ok)
         mWriterFailed.store(true);
-    else if (mWritersReport.load())
+    else if (mWritersReport.load()) {
+        std::uint64_t const written = mFramesWritten.fetch_add(1) + 1;
+        std::uint64_t const length = mRunLength.load();
+        double const progress = length ? double(std::min(written, length)) / double(length) : 0.0;
         Logger::Instance().log(9, "Export Job frame complete. %lu %f", static_cast<unsigned long>(frame),
-                               double(getProgress()));
+                               progress);
+    }
 }
 
 bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
 {
     ZarnImageProcessor::ProcessingError const error = chain.getLastError();
-    QString const text = error == ZarnImageProcessor::NoError
-                             ? QStringLiteral("Exporter finalize tasks failed!")
-                             : chain.getLastErrorText();
+    auto* const pool = cpuPool();
+    // A writer that failed without a reason of its own after the pool refused memory found none either.
+    bool const noMemory = pool && pool->refusals() != mRefusedAtStart.load();
+    QString const text = error != ZarnImageProcessor::NoError ? chain.getLastErrorText()
+                         : noMemory ? QStringLiteral("not enough memory to finish the export")
+                                    : QStringLiteral("Exporter finalize tasks failed!");
     Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
     abortJob();
     return finishRun(FinishedWithError, text, false);
@@ -347,6 +387,8 @@ bool ExportJobTimeLine::finishRun(JobStatus status, QString const& description, 
         setDescription(description);
     if (pauseFirst)
         onPause();
+    if (status == Aborted)
+        markStopped();
     exportClipFinished();
     setStatus(status);
     return result;
@@ -366,7 +408,8 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
         } else if (mFolderSeen) {
             processingComplete(int(i), false);
             abortJob();
-            QString const text = ZarnImageProcessor::errorText(ZarnImageProcessor::UnableToSave, folder);
+            QString const text = ZarnImageProcessor::errorText(ZarnImageProcessor::UnableToSave, folder) +
+                                 QStringLiteral(" (%1)").arg(folderProblem(folder));
             Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
             result = finishRun(FinishedWithError, text, false);
             return false;
@@ -525,6 +568,8 @@ bool ExportJobTimeLine::startJob()
     }
     std::uint64_t const length = timeline->Total();
     std::uint64_t const last = length ? length - 1 : 0;
+    mFramesWritten.store(0);
+    mRunLength.store(length);
     chain->setInAndOut(0, std::int32_t(last));
     chain->setTimeLine(timeline);
 
@@ -535,7 +580,8 @@ bool ExportJobTimeLine::startJob()
         createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
     if (encoderFailed)
         return finishRun(FinishedWithError, QString(), false, false);
-    if (kind == ExportFormat::AvidDNX)
+    // The Y'CbCr flavours are video range by their matrix; RGB keeps what the box says.
+    if (kind == ExportFormat::AvidDNX && !dnxRgb(kind, pixelType))
         preset->restrictColorRange = 1;
     bool const restricted = restrictedRange(kind, pixelType, preset->restrictColorRange != 0);
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
@@ -544,12 +590,6 @@ bool ExportJobTimeLine::startJob()
                         kind == ExportFormat::ExternalQuicktimeExperimental || kind == ExportFormat::AVI ||
                         kind == ExportFormat::ExternalAVI;
     bool const plugin = kind == ExportFormat::ExternalPlugin;
-    bool const movie = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
-                       kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||
-                       kind == ExportFormat::ExternalQuicktimeExperimental ||
-                       kind == ExportFormat::IntelMedia || kind == ExportFormat::NvidiaH264 ||
-                       kind == ExportFormat::AppleProRes || kind == ExportFormat::AVI ||
-                       kind == ExportFormat::ExternalAVI || kind == ExportFormat::AvidDNX;
     OutputTransformSettings::OutputTransformSettings_t const transform =
         plainTransform(format->outputTransform);
     std::vector<TOVA::frame_type> types(1);
@@ -607,10 +647,11 @@ bool ExportJobTimeLine::startJob()
             return boost::shared_ptr<TOVA::Clip>();
         return slug->getClip() ? slug->getClip() : timeline->getBlackClip();
     };
-    std::vector<std::uint64_t> failed;
-    std::uint64_t written = 0;
     boost::shared_ptr<TOVA::Clip> previousClip;
-    boost::shared_ptr<TOVA::TovaZarnImage> previousGood;
+    // Refusals of the pool from here on: a frame that fails after one found no memory to be made in.
+    auto* const pool = cpuPool();
+    unsigned long const refusedAtStart = pool ? pool->refusals() : 0;
+    mRefusedAtStart.store(refusedAtStart);
     std::uint64_t const offset = std::uint64_t(std::max(0, options->sourceFrameOffset));
     for (std::uint64_t i = 0; i <= last; ++i) {
         Logger::Instance().log(11, "Export Job: Starting Frame: %d", int(i));
@@ -695,14 +736,13 @@ bool ExportJobTimeLine::startJob()
         if (!image)
             return finishRun(Error, QStringLiteral("Invalid memory buffer :%1").arg(i), false);
         if (image->isDecoding() || !image->isDecodeOk()) {
-            failed.push_back(i);
-            setDescription(QStringLiteral("Error decoding: frame: %1").arg(i));
-            // A movie keeps its length and sync with the previous good frame; a sequence keeps the gap.
-            if (!movie || !previousGood)
-                continue;
-            image = previousGood;
-        } else {
-            previousGood = image;
+            // A frame that could not be made fails the run: no earlier frame stands in for it in a movie,
+            // and a sequence keeps no gap. The writers drop what they hold of the run.
+            processingComplete(int(i), false);
+            abortJob();
+            QString const text = unmadeFrame(i, *image, refusedAtStart);
+            Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
+            return finishRun(FinishedWithError, text, false);
         }
         if (adjustments.combinedStereo(*clip))
             options->stereoPair = true;
@@ -728,7 +768,6 @@ bool ExportJobTimeLine::startJob()
                                            transform, record),
                            length, debayerProgress, result))
             return result;
-        ++written;
     }
 
     setPausable(false);
@@ -760,14 +799,21 @@ bool ExportJobTimeLine::startJob()
     Logger::Instance().log(8, summary, frames / seconds, decodeFactor, maxAhead, transfer);
     onPause();
     exportClipFinished();
-    if (!failed.empty()) {
-        QString list = QString::number(failed.front());
-        for (std::size_t k = 1; k < failed.size(); ++k)
-            list = QStringLiteral("%1, %2").arg(list).arg(failed[k]);
-        setDescription(QStringLiteral("Errors detected in export. Frames: %1").arg(list));
-        // Nothing written at all is no success, whatever the frames' count.
-        if (written == 0)
-            setStatus(FinishedWithError);
-    }
     return true;
+}
+
+QString ExportJobTimeLine::unmadeFrame(std::uint64_t frame, TOVA::TovaZarnImage const& image,
+                                       unsigned long refusedAtStart)
+{
+    auto* const pool = cpuPool();
+    if (pool && pool->refusals() != refusedAtStart)
+        return QStringLiteral("not enough memory for frame %1 (a %2\u00d7%3 %4 image)")
+            .arg(frame)
+            .arg(image.getImageWidth())
+            .arg(image.getImageHeight())
+            .arg(pixelTypeName(image.getPixelType()));
+    QString const why = image.isDecoding() ? QStringLiteral("its decode did not end") : image.getErrorText();
+    return QStringLiteral("frame %1 could not be made%2%3")
+        .arg(frame)
+        .arg(why.isEmpty() ? QString() : QStringLiteral(": "), why);
 }

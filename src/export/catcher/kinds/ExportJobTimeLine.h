@@ -22,7 +22,8 @@ class Clip;
 }
 namespace TOVA {
 class Clip;
-}
+class TovaZarnImage;
+} // namespace TOVA
 class ExportContext;
 class ExportFormat;
 class MediaFrame;
@@ -109,6 +110,10 @@ private:
     bool handOverFrame(ZarnImageProcessorList& chain, MediaFrame const& frame, std::uint64_t length,
                        bool debayerProgress, bool& result);
     void dropPrefetch();
+    // Why a frame's image did not come: no memory when the pool refused a request since the run began,
+    // else what its decode said.
+    static QString unmadeFrame(std::uint64_t frame, TOVA::TovaZarnImage const& image,
+                               unsigned long refusedAtStart);
     class ClipAdjustments;
 
     QMutex mFrameListMutex;
@@ -122,6 +127,12 @@ private:
     std::atomic<bool> mWriterFailed{false};
     // Whether the chain's writers tell of each frame written, which is when its progress line is due.
     std::atomic<bool> mWritersReport{false};
+    // Frames the writers reported written, and the run's length: each such line gives the share written so
+    // far, as the job's own progress runs ahead of the writers.
+    std::atomic<std::uint64_t> mFramesWritten{0};
+    std::atomic<std::uint64_t> mRunLength{0};
+    // The CPU pool's refusals when the frames began.
+    std::atomic<unsigned long> mRefusedAtStart{0};
     // Whether the run's output folder was there at a frame: from then on its going ends the run.
     bool mFolderSeen = false;
     mutable QMutex mTimeMutex;

@@ -88,7 +88,8 @@ AvidDNXExportContext::AvidDNXExportContext(unsigned long requestedID, int w, int
     uncompressed.fieldCount = 1;
     uncompressed.colorFormat = layout.formatValue;
     uncompressed.componentOrder = layout.otherValue;
-    uncompressed.blackPoint = 64;
+    // RGB samples are coded as they come: full range, or video range when the export squeezed them.
+    uncompressed.blackPoint = 0;
     uncompressed.frameLayout = 1;
     uncompressed.rowPadding = 0;
     uncompressed.rowBytes = layout.rowBytes;

@@ -333,11 +333,14 @@ bool ZarnImageExporterToProRes::postProcessing(SettingsGroup& group)
     // A cancelled run drops its movie: the writer removes the unfinished file.
     if (isCancelled()) {
         mWriter.reset();
+        releaseNameClaims();
         return false;
     }
     int const closed = mWriter->close();
     bool const diskFull = mWriter->diskFull();
     mWriter.reset();
+    // The movie is in place or gone: its name is let go.
+    releaseNameClaims();
     if (closed != 0) {
         setLastErrorPath(getArbitraryFilename());
         setLastError(diskFull ? DiskFull : UnableToSave);

@@ -29,10 +29,18 @@ bool StillImageExporter::preProcessing(SettingsGroup& group)
     {
         QMutexLocker lock(&mFramesMutex);
         mFrames.clear();
+        mWritten.clear();
         mFirstFailed = std::numeric_limits<std::int64_t>::max();
     }
     mStaleRemoved = false;
     return true;
+}
+
+bool StillImageExporter::postProcessing(SettingsGroup& group)
+{
+    bool const done = ZarnImageProcessor::postProcessing(group);
+    releaseNameClaims();
+    return done;
 }
 
 QString StillImageExporter::temporaryInfix() const
@@ -84,6 +92,21 @@ void StillImageExporter::removeStaleTemporaries(SettingsGroup const& group, std:
                                          [&](QString const& target) { return own.match(target).hasMatch(); });
 }
 
+void StillImageExporter::discardWrittenFiles()
+{
+    QStringList written;
+    {
+        QMutexLocker lock(&mFramesMutex);
+        written.swap(mWritten);
+    }
+    for (QString const& path : written)
+        QFile::remove(path);
+    // The frames first: a name let go with its frames still there would be taken as another run's.
+    releaseNameClaims();
+    if (!written.isEmpty())
+        Logger::Instance().log(4, "%s - %d frames of the stopped run removed", mLogName, int(written.size()));
+}
+
 void StillImageExporter::logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const
 {
     Logger::Instance().log(4, "%s - Frame: %d has an invalid TovaImage!", mLogName, int(exportFrameIndex));
@@ -124,11 +147,13 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     }
     // Written beside a frame that failed before them: the sequence ends before the failed one.
     for (QString const& later : dropped) {
+        mWritten.removeAll(later);
         QFile::remove(later);
         Logger::Instance().log(4, "%s - %s removed: an earlier frame failed", mLogName,
                                later.toLocal8Bit().constData());
     }
     if (ok) {
+        mWritten << path;
         Logger::Instance().log(9, "%s", path.toLocal8Bit().constData());
     } else if (error == NoError) {
         // This frame's own write went well; the failure was an earlier frame's.

@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
@@ -42,10 +43,14 @@ public:
 
     // Takes the run's output patterns.
     bool preProcessing(SettingsGroup& group) override;
+    // Called once the writers are done: the run's names are let go.
+    bool postProcessing(SettingsGroup& group) override;
     // Called on a writer thread once the frame's file is written or has failed. A sequence keeps no frame
     // after one that failed: those written meanwhile are removed, and never reported written.
     void finishFrame(std::int64_t exportFrameIndex, QString const& path, ProcessingError error,
                      bool reportBuffer);
+    // A stopped run's frames go: a re-run writes the sequence again under the same names.
+    void discardWrittenFiles() override;
 
 protected:
     explicit StillImageExporter(char const* logName);
@@ -75,6 +80,8 @@ private:
     // written once every frame before it is, so that none reported is removed after.
     std::map<std::int64_t, Frame> mFrames;
     std::int64_t mFirstFailed = std::numeric_limits<std::int64_t>::max();
+    // Every file the run wrote and kept.
+    QStringList mWritten;
     bool mStaleRemoved = false;
 };
 

@@ -113,7 +113,12 @@ Imf::TimeCode frameTimeCode(EXRExportData const& data)
         else
             data.frame.clip->getAbsoluteTimeCode(code, long(data.frame.clipFrame));
     }
-    return Imf::TimeCode(code.hours, code.minutes, code.seconds, code.frames);
+    Imf::TimeCode stamped(code.hours, code.minutes, code.seconds, code.frames);
+    // Above 30 frames per second the frames count in pairs: the second of a pair carries the field mark,
+    // as the DPX writer marks it, so that no two frames share one time code.
+    if (code.doubleRate)
+        stamped.setFieldPhase(code.field == 1);
+    return stamped;
 }
 
 // On failure `failure` says why before the exception leaves.

@@ -170,8 +170,9 @@ Enabling enablingFor(int t)
         return {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
     case ExportFormat::BWF:
         return {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0};
+    // The box is the user's for DNx too: it chooses the range of the RGB (444) flavour.
     case ExportFormat::AvidDNX:
-        return {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1};
+        return {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     case ExportFormat::ExternalQuicktimeEncodeTest:
         return {0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1};
     default: return {1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1};
@@ -651,8 +652,9 @@ void SelectExporterFormatPage::applyFormatChoice(int t)
     bool setupEnabled = e.setup;
     bool resolutionEnabled = e.resolution;
     bool debayerEnabled = e.debayer;
+    // A new format starts with the box clear: a tick is the user's alone.
     if (!isPluginType(t))
-        emit setSMPTE(t == ExportFormat::AvidDNX);
+        emit setSMPTE(false);
     else if (!applyPluginSteps(setupEnabled, resolutionEnabled, debayerEnabled))
         return;
 

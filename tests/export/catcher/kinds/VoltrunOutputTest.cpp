@@ -90,6 +90,26 @@ std::pair<int, int> lumaRange(QString const& movie)
     return {low, high};
 }
 
+// The lowest and highest 10-bit sample of a movie's first picture as ffmpeg decodes it to planar RGB.
+std::pair<int, int> rgbRange(QString const& movie)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("gbrp10le"), QStringLiteral("-")});
+    if (!decode.waitForFinished(120000) || decode.exitCode() != 0)
+        return {-1, -1};
+    QByteArray const bytes = decode.readAllStandardOutput();
+    int low = 1 << 20, high = -1;
+    for (int i = 0; i + 1 < bytes.size(); i += 2) {
+        int const value = int(std::uint8_t(bytes[i])) | (int(std::uint8_t(bytes[i + 1])) << 8);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    return {low, high};
+}
+
 // The last "Export Job frame complete." figure on standard error, -1 when there is none.
 double lastProgress(QByteArray const& err)
 {
@@ -218,6 +238,36 @@ TEST_F(VoltrunOutputTest, YCbCrMoviesAreAtVideoRangeOnceWhateverTheRestrictedBox
     }
 }
 
+// DNx's RGB flavour codes the samples it is given: the box chooses video range (64 to 940) or full range.
+TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 2048;
+    options.height = 1080;
+    options.mosaic = patches;
+    auto const clip = generatedClip(options);
+    struct Case
+    {
+        int restrict;
+        int black;
+        int white;
+    };
+    for (Case const& c : {Case{0, 0, 1023}, Case{1, 64, 940}}) {
+        SCOPED_TRACE(c.restrict ? "with the box" : "without the box");
+        QString const name = QStringLiteral("Dnx444-%1").arg(c.restrict);
+        addPreset(name, formatOf(ExportFormat::AvidDNX, dnxData(1270, 24)), c.restrict);
+        QString const out = folder(name);
+        Ran const ran = render(arguments(name, clip->path(), out, 0, 1));
+        ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+        QStringList const media = filesBelow(out, QStringLiteral("*_V01.mxf"));
+        ASSERT_EQ(media.size(), 1);
+        auto const [black, white] = rgbRange(media.first());
+        EXPECT_NEAR(black, c.black, 2);
+        EXPECT_NEAR(white, c.white, 2);
+    }
+}
+
 TEST_F(VoltrunOutputTest, TwoRendersOfOneClipIntoOneFolderAtOnceEachKeepTheirWholeMovie)
 {
     JobsClipOptions options;
@@ -271,12 +321,15 @@ TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
     addPreset(QStringLiteral("TcMov"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ));
     addPreset(QStringLiteral("TcMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 59.94)));
     addPreset(QStringLiteral("TcDpx"), formatOf(ExportFormat::DPX));
+    addPreset(QStringLiteral("TcExr"), formatOf(ExportFormat::OpenEXR));
     QString const movies = folder(QStringLiteral("tc-mov"));
     QString const media = folder(QStringLiteral("tc-mxf"));
     QString const frames = folder(QStringLiteral("tc-dpx"));
+    QString const exrFrames = folder(QStringLiteral("tc-exr"));
     for (auto const& [preset, out] : {std::pair{QStringLiteral("TcMov"), movies},
                                       {QStringLiteral("TcMxf"), media},
-                                      {QStringLiteral("TcDpx"), frames}}) {
+                                      {QStringLiteral("TcDpx"), frames},
+                                      {QStringLiteral("TcExr"), exrFrames}}) {
         Ran const ran = render(arguments(preset, clip->path(), out, 0, 1));
         ASSERT_EQ(ran.code, 0) << preset.toStdString() << "\n" << ran.err.right(2000).toStdString();
     }
@@ -312,6 +365,26 @@ TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
     QString const read =
         tool(QStringLiteral("oiiotool"), {QStringLiteral("--info"), QStringLiteral("-v"), dpx[1]});
     EXPECT_TRUE(read.contains(QStringLiteral("01:02:03:09"))) << read.toStdString();
+
+    // OpenEXR marks the pair's second frame too: the field/phase bit (15) of its time code's packed word.
+    QStringList const exr = filesBelow(exrFrames, QStringLiteral("*.exr"));
+    ASSERT_EQ(exr.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QFile file(exr[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray const bytes = file.read(65536);
+        QByteArray const attribute("timeCode\0timecode\0", 18);
+        int const at = bytes.indexOf(attribute);
+        ASSERT_GE(at, 0) << exr[i].toStdString();
+        // The name, the type, a 4-byte size, then the time and flags, little-endian.
+        int const word = at + attribute.size() + 4;
+        ASSERT_LE(word + 4, bytes.size());
+        std::uint32_t packed = 0;
+        for (int b = 0; b < 4; ++b)
+            packed |= std::uint32_t(std::uint8_t(bytes[word + b])) << (8 * b);
+        EXPECT_EQ(packed & 0x7FFFu, 0x0309u) << exr[i].toStdString();
+        EXPECT_EQ((packed >> 15) & 1u, std::uint32_t(i)) << exr[i].toStdString();
+    }
 
     // The list beside the media counts single frames throughout.
     QStringList const ale = filesBelow(media, QStringLiteral("*.ale"));

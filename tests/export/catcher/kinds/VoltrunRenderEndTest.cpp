@@ -10,6 +10,7 @@
 #include "support/PipeOpenWait.h"
 
 #include <QDirIterator>
+#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -321,10 +322,97 @@ TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWi
     }
 }
 
+// A stop sent by another program names that program, or says that it has ended: never the renderer itself.
+TEST_F(VoltrunRenderEndTest, AStopNamesTheProcessThatSentItNeverTheRenderer)
+{
+    JobsClipOptions options;
+    options.frames = 32;
+    options.width = 4096;
+    options.height = 2160;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Sent"), formatOf(ExportFormat::DPX));
+    // timeout passes the SIGTERM it is sent on to the renderer it started; kill ends before it is read.
+    for (bool const throughTimeout : {true, false}) {
+        SCOPED_TRACE(throughTimeout ? "timeout" : "kill");
+        QString const out = folder(QStringLiteral("sent%1").arg(int(throughTimeout)));
+        QProcess run;
+        QStringList args = arguments(QStringLiteral("Sent"), clip->path(), out, 0, 31);
+        if (throughTimeout) {
+            run.start(QStringLiteral("timeout"), QStringList{QStringLiteral("-s"), QStringLiteral("TERM"),
+                                                              QStringLiteral("600"), renderer()} + args);
+        } else {
+            run.start(renderer(), args);
+        }
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        while (!error.contains("Export Job frame complete. 1 ") && run.state() == QProcess::Running) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
+        }
+        ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
+        QByteArray expected;
+        if (throughTimeout) {
+            ::kill(pid_t(run.processId()), SIGTERM);
+            expected = "stopped by SIGTERM from process " + QByteArray::number(run.processId()) + " (timeout)";
+        } else {
+            QProcess kill;
+            kill.start(QStringLiteral("/bin/kill"),
+                       {QStringLiteral("-TERM"), QString::number(run.processId())});
+            ASSERT_TRUE(kill.waitForStarted());
+            expected = "stopped by SIGTERM from process " + QByteArray::number(kill.processId());
+            ASSERT_TRUE(kill.waitForFinished(60000));
+        }
+        ASSERT_TRUE(run.waitForFinished(120000));
+        error += run.readAllStandardError();
+        std::string const tail = error.right(2000).toStdString();
+        EXPECT_EQ(run.exitCode(), 1) << tail;
+        EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted: " + expected)) << tail;
+        EXPECT_FALSE(error.contains("(VOLTrun)")) << tail;
+    }
+}
+
+// A still writer reports each frame once its file is written, after the job has handed later frames on:
+// each line gives the share of the frames written by then, so only the last one says 1.
+TEST_F(VoltrunRenderEndTest, EachProgressLineOfAStillRenderIsTheShareWrittenAndOnlyTheLastSaysOne)
+{
+    JobsClipOptions options;
+    options.frames = 6;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    static QRegularExpression const line(QStringLiteral("Export Job frame complete\\. (\\d+) ([0-9.]+)"));
+    for (int type : {int(ExportFormat::PSD), int(ExportFormat::DPX), int(ExportFormat::OpenEXR),
+                     int(ExportFormat::TIFF)}) {
+        for (int last : {1, 5}) {
+            SCOPED_TRACE(QStringLiteral("format %1, frames 0-%2").arg(type).arg(last).toStdString());
+            QString const name = QStringLiteral("Progress%1").arg(type);
+            addPreset(name, formatOf(type));
+            QString const out = folder(QStringLiteral("progress%1-%2").arg(type).arg(last));
+            QProcess run;
+            run.start(renderer(), arguments(name, clip->path(), out, 0, last));
+            ASSERT_TRUE(run.waitForFinished(120000));
+            QString const said = QString::fromLocal8Bit(run.readAllStandardError());
+            ASSERT_EQ(run.exitCode(), 0) << said.toStdString();
+            std::vector<double> shares;
+            std::set<int> frames;
+            for (auto it = line.globalMatch(said); it.hasNext();) {
+                auto const match = it.next();
+                frames.insert(match.captured(1).toInt());
+                shares.push_back(match.captured(2).toDouble());
+            }
+            ASSERT_EQ(int(shares.size()), last + 1) << said.toStdString();
+            EXPECT_EQ(int(frames.size()), last + 1) << said.toStdString();
+            for (std::size_t k = 0; k < shares.size(); ++k)
+                EXPECT_NEAR(shares[k], double(k + 1) / double(last + 1), 1e-6) << k << "\n" << said.toStdString();
+        }
+    }
+}
+
 namespace {
 
-// Runs the renderer until it says it finished `frame`, then kills it; false when it ended before.
-bool killAfterFrame(QStringList const& args, int frame, QByteArray& error)
+// Runs the renderer until it says it finished `frame`, then sends it `signal`; false when it ended before.
+// A SIGKILL ends it at once; any other signal is waited for.
+bool signalAfterFrame(QStringList const& args, int frame, int signal, QByteArray& error)
 {
     QProcess run;
     run.start(renderer(), args);
@@ -336,9 +424,12 @@ bool killAfterFrame(QStringList const& args, int frame, QByteArray& error)
         error += run.readAllStandardError();
     }
     bool const running = run.state() == QProcess::Running;
-    ::kill(pid_t(run.processId()), SIGKILL);
-    run.waitForFinished(60000);
-    return running && run.exitStatus() == QProcess::CrashExit;
+    ::kill(pid_t(run.processId()), signal);
+    run.waitForFinished(120000);
+    error += run.readAllStandardError();
+    if (signal == SIGKILL)
+        return running && run.exitStatus() == QProcess::CrashExit;
+    return running && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 1;
 }
 
 // Whether an outside reader reads every pixel of each image.
@@ -373,50 +464,78 @@ int countedFrames(QString const& path)
 
 } // namespace
 
-TEST_F(VoltrunRenderEndTest, AKilledRenderRunAgainIntoItsFolderLeavesNoTemporaryAndOnlyWholeFiles)
+// A render killed or stopped midway leaves nothing under a final name but whole files of its own (a stopped
+// sequence not even those), and a re-run into the folder writes the first run's names, whole: one set of
+// frames, one movie, no "_S" name beside them.
+TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesItsNamesOnceAndWhole)
 {
     JobsClipOptions options;
     options.frames = 24;
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
-    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::TIFF), int(ExportFormat::DPX),
-                     int(ExportFormat::JPEG), int(ExportFormat::PSD), int(ExportFormat::SGI),
-                     int(ExportFormat::AvidDNX)}) {
-        SCOPED_TRACE(type);
-        QString const name = QStringLiteral("Killed%1").arg(type);
-        addPreset(name, formatOf(type, clip.get()));
-        QString const out = folder(QStringLiteral("killed%1").arg(type));
-        QStringList const args = arguments(name, clip->path(), out, 0, 23);
-        QByteArray error;
-        // Frames are in flight once the second is handed to the writers.
-        ASSERT_TRUE(killAfterFrame(args, 1, error)) << error.right(2000).toStdString();
-        QProcess again;
-        again.start(renderer(), args);
-        ASSERT_TRUE(again.waitForFinished(300000));
-        QByteArray const second = again.readAllStandardError();
-        ASSERT_EQ(again.exitCode(), 0) << second.right(2000).toStdString();
-        EXPECT_EQ(hiddenFiles(out), QStringList());
-        QStringList const folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-        QStringList const files = QDir(out).entryList(QDir::Files, QDir::Name);
-        if (type == ExportFormat::AvidDNX) {
-            // The media went to the MXF folder; the working folder beside it is gone.
-            EXPECT_EQ(folders, QStringList{QStringLiteral("MXF")});
-            QStringList const media =
-                QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
-            ASSERT_EQ(media.size(), 1);
-            // Only the killed run's working folder held the name: the media keep it.
-            EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
-            EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 24);
-            continue;
+    std::vector<int> const every{int(ExportFormat::OpenEXR), int(ExportFormat::TIFF),       int(ExportFormat::DPX),
+                                 int(ExportFormat::JPEG),    int(ExportFormat::PSD),        int(ExportFormat::SGI),
+                                 int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)};
+    // A stop reaches every writer through one cancel: a writer of each kind of queue is enough.
+    std::vector<int> const stopped{int(ExportFormat::OpenEXR), int(ExportFormat::DPX), int(ExportFormat::JPEG),
+                                   int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)};
+    for (int signal : {SIGKILL, SIGTERM}) {
+        for (int type : signal == SIGKILL ? every : stopped) {
+            SCOPED_TRACE(QStringLiteral("format %1, signal %2").arg(type).arg(signal).toStdString());
+            QString const name = QStringLiteral("Killed%1").arg(type);
+            addPreset(name, formatOf(type, clip.get()));
+            QString const out = folder(QStringLiteral("killed%1-%2").arg(type).arg(signal));
+            QStringList const args = arguments(name, clip->path(), out, 0, 23);
+            QByteArray error;
+            // Frames are in flight once the second is handed to the writers.
+            ASSERT_TRUE(signalAfterFrame(args, 1, signal, error)) << error.right(2000).toStdString();
+            // Else the run was over when the signal came, and a re-run rightly keeps its files.
+            ASSERT_FALSE(error.contains("Export Job frame complete. 23 ")) << error.right(2000).toStdString();
+            bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
+            if (signal == SIGTERM && !movie) {
+                // The stopped sequence took its frames with it.
+                QStringList left;
+                for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                    left << it.next();
+                EXPECT_EQ(left, QStringList()) << error.right(2000).toStdString();
+            }
+            if (type == ExportFormat::AppleProRes) {
+                EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.mov")}, QDir::Files), QStringList())
+                    << "a movie under its name before it was whole";
+            }
+            QProcess again;
+            again.start(renderer(), args);
+            ASSERT_TRUE(again.waitForFinished(300000));
+            QByteArray const second = again.readAllStandardError();
+            ASSERT_EQ(again.exitCode(), 0) << second.right(2000).toStdString();
+            EXPECT_EQ(hiddenFiles(out), QStringList());
+            QStringList const folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+            QStringList const files = QDir(out).entryList(QDir::Files, QDir::Name);
+            if (type == ExportFormat::AvidDNX) {
+                // The media went to the MXF folder; the working folder beside it is gone.
+                EXPECT_EQ(folders, QStringList{QStringLiteral("MXF")});
+                QStringList const media =
+                    QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
+                ASSERT_EQ(media.size(), 1);
+                EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
+                EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 24);
+                continue;
+            }
+            EXPECT_EQ(folders, QStringList());
+            for (QString const& file : files)
+                EXPECT_FALSE(file.contains(QStringLiteral("_S0"))) << file.toStdString();
+            if (type == ExportFormat::AppleProRes) {
+                ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+                EXPECT_EQ(countedFrames(out + QLatin1Char('/') + files.first()), 24);
+                continue;
+            }
+            EXPECT_EQ(files.size(), 24) << files.join(' ').toStdString();
+            QStringList paths;
+            for (QString const& file : files)
+                paths << out + QLatin1Char('/') + file;
+            EXPECT_EQ(unreadableImages(paths), QString());
         }
-        EXPECT_EQ(folders, QStringList());
-        // The killed run's finished frames, if any, and the whole run under the next name.
-        EXPECT_GE(files.size(), 24);
-        QStringList paths;
-        for (QString const& file : files)
-            paths << out + QLatin1Char('/') + file;
-        EXPECT_EQ(unreadableImages(paths), QString());
     }
 }
 
@@ -598,6 +717,128 @@ TEST_P(VoltrunHeldRenderTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNev
     }
 }
 
+namespace {
+
+// Frame f lights the f-th of eight bands of the sensor: no two of the first eight frames look alike.
+std::vector<uint16_t> bandOfFrame(k7q::ClipSpec const& spec, unsigned, uint64_t frame)
+{
+    std::vector<uint16_t> m(std::size_t(spec.width) * spec.height);
+    uint16_t const top = uint16_t((1u << spec.bitDepth) - 1);
+    uint32_t const band = std::max<uint32_t>(1, spec.width / 8);
+    for (uint32_t y = 0; y < spec.height; ++y)
+        for (uint32_t x = 0; x < spec.width; ++x)
+            m[std::size_t(y) * spec.width + x] = x / band == frame % 8 ? top : uint16_t(top / 16);
+    return m;
+}
+
+// The md5 of each picture ffmpeg decodes from a movie or an image, in order; empty when it reads none.
+QStringList pictureHashes(QString const& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                                            path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                                            QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+        return {};
+    QStringList hashes;
+    for (QByteArray const& line : ffmpeg.readAllStandardOutput().split('\n'))
+        if (!line.startsWith('#') && line.contains(','))
+            hashes << QString::fromLatin1(line.mid(line.lastIndexOf(',') + 1).trimmed());
+    return hashes;
+}
+
+// The frames a render said it finished, from its progress lines.
+std::set<int> framesSaidDone(QByteArray const& log)
+{
+    std::set<int> done;
+    static QRegularExpression const line(QStringLiteral("Export Job frame complete\\. (\\d+) "));
+    for (auto it = line.globalMatch(QString::fromLocal8Bit(log)); it.hasNext();)
+        done.insert(it.next().captured(1).toInt());
+    return done;
+}
+
+} // namespace
+
+// Under a held address space a frame's allocation fails somewhere (the graph's pool, the decoder, the
+// encoder, a writer), at a frame that moves with the limit. Whatever the limit, a render that exits 0 wrote
+// every frame as its own picture, and one that fails says why and keeps no frame it did not finish: no movie
+// under its name, no image of a frame it did not say done, never an earlier frame in a later one's place.
+TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSayingWhy)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a held address space";
+#endif
+    QByteArray const cpus = firstCpus(GetParam());
+    ASSERT_FALSE(cpus.isEmpty());
+    JobsClipOptions options;
+    options.frames = 6;
+    options.width = 4096;
+    options.height = 2160;
+    options.mosaic = bandOfFrame;
+    auto const clip = generatedClip(options);
+    for (int type : {int(ExportFormat::AppleProRes), int(ExportFormat::DPX)}) {
+        SCOPED_TRACE(type);
+        QString const name = QStringLiteral("Truth%1").arg(type);
+        addPreset(name, formatOf(type));
+        int failed = 0;
+        int finished = 0;
+        int finishedInARow = 0;
+        int saidMemory = 0;
+        // Without a limit first: the six frames are six pictures.
+        std::vector<qlonglong> limits{0};
+        for (qlonglong limit = 800000; limit <= 6000000; limit += 200000)
+            limits.push_back(limit);
+        for (qlonglong const limit : limits) {
+            if (finishedInARow == 2 && limit > 0)
+                break;
+            SCOPED_TRACE(limit);
+            QString const out = folder(QStringLiteral("truth%1-%2").arg(type).arg(limit));
+            QString const log =
+                folder(QStringLiteral("logs")) + QStringLiteral("/truth%1-%2.txt").arg(type).arg(limit);
+            int const code = waitForRenderer(
+                startRenderer(arguments(name, clip->path(), out, 0, 5), log, limit, cpus), std::chrono::seconds(120));
+            QByteArray const error = readAll(log);
+            std::string const tail = error.right(2000).toStdString();
+            ASSERT_NE(code, kPastItsDeadline) << tail;
+            QStringList files;
+            for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                files << it.next();
+            files.sort();
+            QStringList hashes;
+            for (QString const& file : files)
+                hashes += pictureHashes(file);
+            QSet<QString> const distinct(hashes.begin(), hashes.end());
+            EXPECT_EQ(int(distinct.size()), int(hashes.size())) << "a frame repeats another\n" << tail;
+            if (limit == 0) {
+                ASSERT_EQ(code, 0) << tail;
+                ASSERT_EQ(hashes.size(), 6) << files.join(' ').toStdString();
+                continue;
+            }
+            finishedInARow = code == 0 ? finishedInARow + 1 : 0;
+            if (code == 0) {
+                ++finished;
+                EXPECT_EQ(hashes.size(), 6) << files.join(' ').toStdString() << "\n" << tail;
+                continue;
+            }
+            ++failed;
+            EXPECT_TRUE(code == 1 || code == 3) << code << "\n" << tail;
+            EXPECT_TRUE(error.contains("VOLTrun: ")) << tail;
+            if (error.contains("VOLTrun: the render ended Finished with Error: not enough memory for frame "))
+                ++saidMemory;
+            if (type == ExportFormat::AppleProRes) {
+                EXPECT_EQ(files, QStringList()) << "a movie of a failed render\n" << tail;
+            } else {
+                // Only frames said done lie on disk.
+                std::set<int> const done = framesSaidDone(error);
+                EXPECT_LE(files.size(), int(done.size())) << files.join(' ').toStdString() << "\n" << tail;
+            }
+        }
+        EXPECT_GT(failed, 0) << "no limit made a frame fail";
+        EXPECT_GT(saidMemory, 0) << "no failed frame was said to have found no memory";
+        EXPECT_GT(finished, 0) << "no limit let the render finish";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OnCpus, VoltrunHeldRenderTest, ::testing::Values(1, 2, 8),
                          [](::testing::TestParamInfo<int> const& info) {
                              return QStringLiteral("Cpus%1").arg(info.param).toStdString();
@@ -721,7 +962,9 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
         ASSERT_TRUE(run.waitForFinished(120000));
         error += run.readAllStandardError();
         EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
-        EXPECT_TRUE(error.contains(("VOLTrun: the render ended Finished with Error: Unable to Save: " + out)
+        // With the system's reason.
+        EXPECT_TRUE(error.contains(("VOLTrun: the render ended Finished with Error: Unable to Save: " + out +
+                                    "/ (No such file or directory)")
                                        .toLocal8Bit()))
             << error.right(2000).toStdString();
         // It ended at the frame after the removal, not at the end of the clip.

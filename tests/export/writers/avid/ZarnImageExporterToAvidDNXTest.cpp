@@ -7,7 +7,6 @@
 #include "export/writers/GeneratedSoundClip.h"
 #include "export/writers/encode/AvidDNXEncoder_Component.h"
 #include "imaging/core/Context.h"
-#include "imaging/cpu/RestrictedRange_Component.h"
 #include "time/FrameSampleRule.h"
 #include "timeline/ImageOutput_ZarnImage_Component.h"
 #include "timeline/TimeLine_Core.h"
@@ -297,7 +296,7 @@ TEST_F(ZarnImageExporterToAvidDNXTest, AHd444ExportIs1256AndOtherReadersSeeItsBl
     auto const context = AvidDNXEncoder_Component::createContext(1270, w, h, pixelType, 1, 1005);
     ASSERT_TRUE(context);
     ASSERT_EQ(pixelType, std::uint32_t(PixelType_RB6I));
-    // Left half black, right half white, restricted to video range as the export graph does for DNx RGB.
+    // Left half black, right half white, at full range as an export without the restricted box makes them.
     auto patches = boost::make_shared<HostImageParameter>();
     patches->width = std::uint64_t(w);
     patches->height = std::uint64_t(h);
@@ -311,17 +310,13 @@ TEST_F(ZarnImageExporterToAvidDNXTest, AHd444ExportIs1256AndOtherReadersSeeItsBl
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w * 3; ++x)
             samples[std::size_t(y) * std::size_t(w) * 3 + std::size_t(x)] = x < w * 3 / 2 ? 0 : 65535;
-    RestrictedRange_Component restrict(&processing);
-    restrict.addParameters({patches});
-    ASSERT_TRUE(restrict.process());
-    ASSERT_EQ(restrict.results.size(), 1u);
 
     auto const exporter = this->exporter(line, "1270", w, h, 0);
     SettingsGroup g = group("Patches", w, h);
     ASSERT_TRUE(exporter->preProcessing(g));
     for (int f : {0, 1}) {
         AvidDNXEncoder_Component encoder(&processing, context);
-        encoder.addParameters(restrict.results);
+        encoder.addParameters({patches});
         ASSERT_TRUE(encoder.process());
         auto image =
             boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(w), std::uint64_t(h), ZarnImage::RGB16I);

@@ -113,10 +113,10 @@ TEST_F(AvidDNXEncoderTest, EachIdEncodesFramesFfmpegReadsWithTheirCid)
              Case{1272, 3840, 2160, 1272, PixelType_422I, "DNXHR HQ", "yuv422p", {120, 90, 160}, {120, 90, 160}},
              Case{1274, 512, 256, 1274, PixelType_422I, "DNXHR LB", "yuv422p", {120, 90, 160}, {120, 90, 160}},
              Case{1271, 1000, 256, 1271, PixelType_v210, "DNXHR HQX", "yuv422p10le", {500, 400, 600}, {500, 400, 600}},
-             // RB6I holds R, G, B in video range (black 64, white 940), coded full range; the decoder's
-             // planes are G, B, R. The 1080 frame is DNxHD 1256.
-             Case{1270, 512, 256, 1270, PixelType_RB6I, "DNXHR 444", "gbrp10le", {700, 300, 100}, {276, 42, 743}},
-             Case{1270, 1920, 1080, 1256, PixelType_RB6I, "DNXHD", "gbrp10le", {700, 300, 100}, {276, 42, 743}},
+             // RB6I holds R, G, B, coded as they come (the export chose their range); the decoder's planes
+             // are G, B, R. The 1080 frame is DNxHD 1256.
+             Case{1270, 512, 256, 1270, PixelType_RB6I, "DNXHR 444", "gbrp10le", {700, 300, 100}, {300, 100, 700}},
+             Case{1270, 1920, 1080, 1256, PixelType_RB6I, "DNXHD", "gbrp10le", {700, 300, 100}, {300, 100, 700}},
          }) {
         SCOPED_TRACE(std::to_string(c.requested) + " at " + std::to_string(c.width));
         std::uint32_t pixelType = 0;

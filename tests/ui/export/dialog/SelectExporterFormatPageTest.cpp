@@ -108,7 +108,7 @@ TEST_F(SelectExporterFormatPageTest, EachFormatEnablesTheTabsAndControlsItUses)
         {"DPX", {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},       {"TIFF", {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"OpenEXR", {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},   {"QuickTime Wrapper", {0, 0, 1, 0, 0, 1, 1, 1, 0, 0, 1}},
         {"Apple ProRes", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, {"K7Q Trim", {0, 1, 1, 1, 0, 0, 0, 1, 0, 0, 0}},
-        {"BWF", {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0}},       {"Avid DNX", {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
+        {"BWF", {0, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0}},       {"Avid DNX", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {"QuickTime", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
     };
     for (Row const& row : rows) {
@@ -126,9 +126,17 @@ TEST_F(SelectExporterFormatPageTest, EachFormatEnablesTheTabsAndControlsItUses)
         EXPECT_FALSE(page.aboutButton()->isEnabled()) << row.format;
     }
 
-    // The restricted range is ticked for Avid DNX alone.
+    // The restricted range is the user's: Avid DNX leaves it clear and open to a tick, which its preset keeps;
+    // a change of format clears it.
     choose(page, QStringLiteral("Avid DNX"));
-    EXPECT_TRUE(options.smpteBox()->isChecked());
+    EXPECT_FALSE(options.smpteBox()->isChecked());
+    ExportPreset untouched;
+    options.getPreset(untouched);
+    EXPECT_EQ(untouched.restrictColorRange, 0);
+    options.smpteBox()->click();
+    ExportPreset ticked;
+    options.getPreset(ticked);
+    EXPECT_EQ(ticked.restrictColorRange, 1);
     choose(page, QStringLiteral("DPX"));
     EXPECT_FALSE(options.smpteBox()->isChecked());
     EXPECT_TRUE(options.smpteBox()->isEnabledTo(&options));
