@@ -40,6 +40,9 @@
 #include "ui/timeline/timeline_win.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
+#include "frames/TovaZarnImage.h"
+#include "grading/ColorCorrection.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QApplication>
 #include <QComboBox>
