@@ -5,6 +5,8 @@
 #include "clip/kinds/ColorMatchResult.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/Logger.h"
+#include "decode/sdk/Clip.h"
+#include "decode/sdk/LutFunctions.h"
 #include "decode/sdk/k7qsdk_abi.h"
 #include "grading/ColorCorrectionBatch.h"
 #include "grading/GradingUndoCommands.h"
@@ -13,8 +15,6 @@
 #include "look/LookPresetSidecar.h"
 #include "lut/CDLSaver.h"
 #include "lut/LUTLoader.h"
-#include "decode/sdk/Clip.h"
-#include "decode/sdk/LutFunctions.h"
 
 #include <QDir>
 #include <QFile>
@@ -327,7 +327,8 @@ void ColorCorrection::creativeLutChanged(QString const& path)
     if (raw && !path.isEmpty()) {
         K7QSDK::Clip* const sdkClip = raw->clip();
         QByteArray const file = path.toUtf8();
-        void* const handle = sdkClip ? sdkClip->Load3DLut(file.constData()) : K7QSDK::Load3DLut(file.constData(), nullptr);
+        void* const handle =
+            sdkClip ? sdkClip->Load3DLut(file.constData()) : K7QSDK::Load3DLut(file.constData(), nullptr);
         if (!handle) {
             QString const current = currentCreativeLutPath();
             // The clip is shown without a creative LUT, as the LUT chosen cannot be shown; Undo puts back

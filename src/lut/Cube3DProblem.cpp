@@ -35,7 +35,8 @@ int readEntry(const std::string& line)
                     text += char(std::tolower(static_cast<unsigned char>(ch)));
                 return text;
             }();
-            const bool notFinite = lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
+            const bool notFinite =
+                lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
             return notFinite ? 2 : 1;
         }
     }
@@ -76,11 +77,13 @@ std::string describe3DCubeProblem(const std::string& path)
                     return "its LUT_3D_SIZE line gives no size";
                 if (edge < kMinCubeEdge || edge > kMaxCubeEdge)
                     return "it declares a size of " + std::to_string(edge) + " (sizes " +
-                           std::to_string(kMinCubeEdge) + " to " + std::to_string(kMaxCubeEdge) + " are read)";
+                           std::to_string(kMinCubeEdge) + " to " + std::to_string(kMaxCubeEdge) +
+                           " are read)";
                 declared = edge;
             } else if (key == "LUT_1D_SIZE") {
                 oneD = true;
-            } else if (key != "TITLE" && key != "DOMAIN_MIN" && key != "DOMAIN_MAX" && key != "LUT_3D_INPUT_RANGE") {
+            } else if (key != "TITLE" && key != "DOMAIN_MIN" && key != "DOMAIN_MAX" &&
+                       key != "LUT_3D_INPUT_RANGE") {
                 if (problem.empty())
                     problem = "it holds the unknown keyword " + key;
             }

@@ -101,7 +101,8 @@ TEST_F(GradingCreativeLutTest, ALutTheDecoderCannotReadIsNamedAndNotShownAsChose
     Case const cases[] = {
         {"Moved.cube", {}, "the file does not exist"},
         {"Shaper.cube", shaper, "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT"},
-        {"OneD.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n", "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT"},
+        {"OneD.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n",
+         "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT"},
         {"Short.cube", "LUT_3D_SIZE 2\n0 0 0\n1 1 1\n", "it holds 2 of the 8 entries of a size 2 cube"},
         {"Notes.cube", "these are not numbers\n", "it is not a cube LUT: it has no LUT_3D_SIZE"},
         {"Huge.cube", "LUT_3D_SIZE 1000\n0 0 0\n", "it declares a size of 1000 (sizes 2 to 256 are read)"},

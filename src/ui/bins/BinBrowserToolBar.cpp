@@ -5,10 +5,10 @@
 #include "ui/bins/BinBrowserWidgetFilterMenu.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/ModeSettings.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -65,8 +65,8 @@ void BinBrowserToolBar::setBrowser(BinBrowser* browser)
     connect(m_typeFilterMenu, &BinBrowserWidgetFilterMenu::showFilterAppliedSig, this,
             &BinBrowserToolBar::showFilterApplied);
     // What the shown bin holds decides the mark too: a sequence or a bin that comes in hidden marks it.
-    for (QAbstractItemModel* const model :
-         {static_cast<QAbstractItemModel*>(browser->getModel()), static_cast<QAbstractItemModel*>(browser->getSortModel())}) {
+    for (QAbstractItemModel* const model : {static_cast<QAbstractItemModel*>(browser->getModel()),
+                                            static_cast<QAbstractItemModel*>(browser->getSortModel())}) {
         if (!model)
             continue;
         auto const later = [this] { m_showMarkTimer.start(); };

@@ -2,8 +2,8 @@
 
 #include "clip/kinds/StillSequenceClip.h"
 #include "core/TovaSettings.h"
-#include "ui/project/OpenFolderDialog.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/project/OpenFolderDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 

@@ -118,7 +118,8 @@ protected:
         ZarnProject::ProjectLoader loader;
         loader.loadZip(file);
         ASSERT_FALSE(loader.foundError()) << loader.getErrorMessages().join('\n').toStdString();
-        boost::shared_ptr<TOVA::LazyClip> const saved = entryFor(binNamed(loader.getProjectRoot() ? loader.getProjectRoot()->toBinClip() : nullptr, "clips"), a);
+        boost::shared_ptr<TOVA::LazyClip> const saved = entryFor(
+            binNamed(loader.getProjectRoot() ? loader.getProjectRoot()->toBinClip() : nullptr, "clips"), a);
         ASSERT_TRUE(saved);
         Clipptr_t const reread = saved->getClip();
         ASSERT_TRUE(reread && reread->getLookSettings());

@@ -87,7 +87,8 @@ TEST_F(MainWindowStillSequenceBinTest, AStillSequenceAddedFromTheFileBrowserIsOn
     QStringList saved;
     for (auto const& entry : loader.getProjectRoot()->toBinClip()->getContents())
         saved << entry->getPath();
-    EXPECT_EQ(saved.filter(QStringLiteral("plate")).size(), 1) << saved.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(saved.filter(QStringLiteral("plate")).size(), 1)
+        << saved.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

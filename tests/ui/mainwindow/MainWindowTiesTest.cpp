@@ -9,6 +9,8 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "frames/TovaZarnImage.h"
+#include "grading/ColorCorrection.h"
 #include "prefs/TimelineGuiSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -38,11 +40,9 @@
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
-#include "frames/TovaZarnImage.h"
-#include "grading/ColorCorrection.h"
-#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QApplication>
 #include <QComboBox>

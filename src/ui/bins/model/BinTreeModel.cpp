@@ -27,8 +27,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
-#include <QThreadPool>
 #include <QSet>
+#include <QThreadPool>
 #include <QUndoCommand>
 #include <QUrl>
 #include <boost/make_shared.hpp>
@@ -656,7 +656,8 @@ QString BinTreeModel::clipFolderSignature(QString const& folder)
 {
     QString signature;
     QDir const dir(folder);
-    for (QFileInfo const& file : dir.entryInfoList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Name))
+    for (QFileInfo const& file :
+         dir.entryInfoList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Name))
         signature += QStringLiteral("%1 %2 %3\n")
                          .arg(file.fileName())
                          .arg(file.size())
@@ -682,7 +683,8 @@ void BinTreeModel::checkPendingClipFolders()
             continue;
         }
         // Unchanged over the interval, and not found cut short as it stands: nothing writes into it now.
-        if (signature.isEmpty() || signature == pending.tried || ++pending.stableChecks < ClipFolderStableChecks) {
+        if (signature.isEmpty() || signature == pending.tried ||
+            ++pending.stableChecks < ClipFolderStableChecks) {
             ++it;
             continue;
         }
@@ -705,7 +707,8 @@ bool BinTreeModel::importClipFolder(QString const& name)
     QDir const folder(QDir(m_watchFolder).filePath(name));
     QString const canonical = folder.canonicalPath();
     LazyClipList clips;
-    for (QString const& file : folder.entryList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Unsorted)) {
+    for (QString const& file :
+         folder.entryList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Unsorted)) {
         QString const clipPath = canonical + QLatin1Char('/') + file;
         boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(clipPath, m_colorVersion);
         // A file that never opens is not a clip: it is left out, as before.
@@ -714,7 +717,8 @@ bool BinTreeModel::importClipFolder(QString const& name)
         // Opened from what is there so far: the copy is still coming, and a cut clip never comes in.
         if (!clip->getWarningText().isEmpty()) {
             Logger::Instance().log(4, "Watch folder: %s is not complete yet (%s); waiting for the rest of it",
-                                   clipPath.toLocal8Bit().constData(), clip->getWarningText().toLocal8Bit().constData());
+                                   clipPath.toLocal8Bit().constData(),
+                                   clip->getWarningText().toLocal8Bit().constData());
             return false;
         }
         clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));

@@ -91,7 +91,8 @@ bool BinTreeSortModel::hidesEntriesOfKinds(int kinds) const
             continue;
         QString const path = node->getPath();
         // Hidden now, and shown once those kinds are let through: hidden for being of one of them.
-        if (!BrowserFilter::matches(m_filterFlags, path) && BrowserFilter::matches(m_filterFlags | kinds, path))
+        if (!BrowserFilter::matches(m_filterFlags, path) &&
+            BrowserFilter::matches(m_filterFlags | kinds, path))
             return true;
     }
     return false;
