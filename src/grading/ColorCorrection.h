@@ -649,6 +649,8 @@ private:
     static void run(QUndoCommand* command);
     // The creative LUT the current look names, a LUT it could not read included, so undo puts that back.
     QString currentCreativeLutPath() const;
+    // Tells the user and the log which LUT file was refused and why, and clears the line.
+    void refuseCreativeLut(QString const& path);
     QUndoCommand* makeValueCommand(int kind, double oldValue, double newValue, QUndoCommand* parent);
     void writeLive(FloatAccessor accessor, float value);
     void writeRgb(ClipLookSettingsPtr const& look, FloatAccessor red, FloatAccessor green, FloatAccessor blue,

@@ -5,6 +5,8 @@
 #include "clip/kinds/ColorMatchResult.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/Logger.h"
+#include "decode/sdk/Clip.h"
+#include "decode/sdk/LutFunctions.h"
 #include "decode/sdk/k7qsdk_abi.h"
 #include "grading/ColorCorrectionBatch.h"
 #include "grading/GradingUndoCommands.h"
@@ -12,6 +14,7 @@
 #include "look/K7QClipLookSettings.h"
 #include "look/LookPresetSidecar.h"
 #include "lut/CDLSaver.h"
+#include "lut/LUTLoader.h"
 
 #include <QDir>
 #include <QFile>
@@ -319,16 +322,43 @@ QString ColorCorrection::currentCreativeLutPath() const
 
 void ColorCorrection::creativeLutChanged(QString const& path)
 {
+    // A raw clip's decoder is asked first: a LUT it refuses never becomes the look, so no save names it.
+    auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(m_currentLook);
+    if (raw && !path.isEmpty()) {
+        K7QSDK::Clip* const sdkClip = raw->clip();
+        QByteArray const file = path.toUtf8();
+        void* const handle =
+            sdkClip ? sdkClip->Load3DLut(file.constData()) : K7QSDK::Load3DLut(file.constData(), nullptr);
+        if (!handle) {
+            QString const current = currentCreativeLutPath();
+            // The clip is shown without a creative LUT, as the LUT chosen cannot be shown; Undo puts back
+            // the one it had.
+            if (!current.isEmpty())
+                run(makeCreativeLutCommand(current, QString()));
+            refuseCreativeLut(path);
+            return;
+        }
+    }
     run(makeCreativeLutCommand(currentCreativeLutPath(), path));
-    // A raw clip's look keeps only a LUT the decoder could read; the line must not name one it dropped.
+    // A look that keeps only a LUT it could read: the line must not name one it dropped.
     if (path.isEmpty() || !m_currentLook || !m_currentLook->CreativeLutPath().get().isEmpty())
         return;
+    refuseCreativeLut(path);
+}
+
+void ColorCorrection::refuseCreativeLut(QString const& path)
+{
+    std::string reason = LUTLoader::describe3DCubeProblem(path.toStdString());
+    if (reason.empty())
+        reason = "the decoder refused it";
+    QString const why = QString::fromStdString(reason);
+    Logger::Instance().log(4, "3D LUT %s refused: %s", path.toLocal8Bit().constData(), reason.c_str());
     emit setCreativeLut(QString());
     emit creativeLutUnreadable(path);
     if (LutCreatorHooks::ShowMessage const showMessage = LutCreatorHooks::showMessage())
-        showMessage(tr("%1 could not be read as a 3D LUT, so the clip is shown without a creative LUT. "
+        showMessage(tr("%1 could not be read as a 3D LUT: %2. The clip is shown without a creative LUT; "
                        "Undo puts back the LUT it had.")
-                        .arg(QDir::toNativeSeparators(path)),
+                        .arg(QDir::toNativeSeparators(path), why),
                     tr("3D LUT"));
 }
 

@@ -53,6 +53,10 @@ LUTLoaderError load1DLUT(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore>
 boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const std::string& path,
                                   unsigned long edgeLength, bool rgba);
 
+// Why a .cube file does not read as a 3D LUT, in words for the user: a missing file, a size outside 2 to
+// 256, an entry that is not a number, too few or too many entries, no cube at all. Empty when it reads.
+std::string describe3DCubeProblem(const std::string& path);
+
 // The whole chain baked into one lattice of edge 32, cached under the joined paths; empty on failure.
 boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
                                     const std::vector<LUTListElement>& chain, bool rgba);

@@ -30,26 +30,41 @@ namespace ZarnProject {
 
 namespace {
 
-// The names of the elements at `level` (0 the top) when the bytes read as XML to their end, with text at
-// that level named "#text"; nothing when they do not read.
-std::optional<QStringList> elementsAt(QByteArray const& bytes, int level)
+// One element at the level read: its name, and whether it holds attributes, child elements or text of
+// its own ("#text" names text found at that level itself).
+struct ElementShape
+{
+    QString name;
+    bool attributes = false;
+    bool children = false;
+    bool text = false;
+};
+
+// The elements at `level` (0 the top) when the bytes read as XML to their end; nothing when they do not read.
+std::optional<QList<ElementShape>> elementsAt(QByteArray const& bytes, int level)
 {
     QXmlStreamReader reader(bytes);
-    QStringList names;
+    QList<ElementShape> elements;
     int depth = 0;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (depth == level)
-                names << reader.name().toString();
+                elements << ElementShape{reader.name().toString(), !reader.attributes().isEmpty()};
+            else if (depth == level + 1 && !elements.isEmpty())
+                elements.last().children = true;
             ++depth;
             break;
         case QXmlStreamReader::EndElement:
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            if (depth == level && !reader.isWhitespace())
-                names << QStringLiteral("#text");
+            if (reader.isWhitespace())
+                break;
+            if (depth == level)
+                elements << ElementShape{QStringLiteral("#text")};
+            else if (depth == level + 1 && !elements.isEmpty())
+                elements.last().text = true;
             break;
         default:
             break;
@@ -57,25 +72,37 @@ std::optional<QStringList> elementsAt(QByteArray const& bytes, int level)
     }
     if (reader.hasError())
         return std::nullopt;
-    return names;
+    return elements;
 }
 
-// What a clip writes: one "sidecar" element, or a 3D clip's two eyes as the "file" elements of an XML
-// bundle. Empty bytes, plain text and other XML are none, as junk is.
-bool namesASidecar(QStringList const& names)
+bool isClip3dPath(QString const& clipPath)
 {
-    if (names == QStringList{QStringLiteral("sidecar")})
-        return true;
-    return !names.isEmpty() && names.count(QStringLiteral("file")) == names.size();
+    return clipPath.endsWith(QLatin1String(".clip3d"));
+}
+
+// What a clip writes: one "sidecar" element, which always carries its version or settings and never bare
+// text, or, for a 3D clip only, its two eyes as the "file" elements of an XML bundle, each holding its
+// sidecar. Empty bytes, plain text, other XML and an empty shell are none, as junk is: a clip handed them
+// would take its defaults without a word.
+bool namesASidecar(QList<ElementShape> const& elements, QString const& clipPath)
+{
+    if (elements.size() == 1 && elements.first().name == QLatin1String("sidecar"))
+        return !elements.first().text && (elements.first().attributes || elements.first().children);
+    if (elements.isEmpty() || !isClip3dPath(clipPath))
+        return false;
+    for (ElementShape const& element : elements)
+        if (element.name != QLatin1String("file") || !(element.text || element.children))
+            return false;
+    return true;
 }
 
 // Whether the bytes read as a sidecar to their end: junk, a sidecar cut short, and a document of another
 // kind do not. The 3D clips' sidecars hold several top-level elements, so what follows the prolog is read
 // inside an element of its own.
-bool readsAsSidecar(QByteArray const& bytes)
+bool readsAsSidecar(QByteArray const& bytes, QString const& clipPath)
 {
-    if (std::optional<QStringList> const names = elementsAt(bytes, 0))
-        return namesASidecar(*names);
+    if (std::optional<QList<ElementShape>> const elements = elementsAt(bytes, 0))
+        return namesASidecar(*elements, clipPath);
     QByteArray body = bytes;
     for (QByteArray const& opening : {QByteArrayLiteral("<?xml"), QByteArrayLiteral("<!DOCTYPE")}) {
         body = body.trimmed();
@@ -86,9 +113,9 @@ bool readsAsSidecar(QByteArray const& bytes)
             return false;
         body.remove(0, end + 1);
     }
-    std::optional<QStringList> const names =
+    std::optional<QList<ElementShape>> const elements =
         elementsAt(QByteArrayLiteral("<sidecars>") + body + QByteArrayLiteral("</sidecars>"), 1);
-    return names && namesASidecar(*names);
+    return elements && namesASidecar(*elements, clipPath);
 }
 
 // Kinds whose clips write no sidecar leave an empty entry; for every other kind an empty one is damage.
@@ -250,7 +277,7 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
     // drop without a word for its defaults.
     bool const read = m_bundle->GetFile(bytes, sidecarPath);
-    if (read && (bytes.isEmpty() ? !writesASidecar(clipPath) : readsAsSidecar(bytes)))
+    if (read && (bytes.isEmpty() ? !writesASidecar(clipPath) : readsAsSidecar(bytes, clipPath)))
         return true;
     bytes.clear();
     // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.

@@ -86,18 +86,31 @@ TEST_F(GradingCreativeLutTest, ALutTheDecoderCannotReadIsNamedAndNotShownAsChose
     {
         char const* name;
         QByteArray text; // empty: no file at all
+        char const* reason;
     };
     QByteArray shaper = "TITLE \"Shaper\"\nLUT_1D_SIZE 2\nLUT_3D_SIZE 2\n0 0 0\n1 1 1\n";
     for (int i = 0; i < 8; ++i)
         shaper += "0.5 0.5 0.5\n";
+    QByteArray withNaN = cube(2);
+    withNaN.replace("0.5\n1 1", "nan\n1 1");
+    // A size-17 cube cut off after 100 of its 4913 entries.
+    QByteArray const whole17 = cube(17);
+    int cut = whole17.indexOf("DOMAIN_MAX");
+    for (int line = 0; line < 101; ++line)
+        cut = whole17.indexOf('\n', cut) + 1;
     Case const cases[] = {
-        {"Moved.cube", {}},
-        {"Shaper.cube", shaper},
-        {"OneD.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n"},
-        {"Short.cube", "LUT_3D_SIZE 2\n0 0 0\n1 1 1\n"},
-        {"Notes.cube", "these are not numbers\n"},
+        {"Moved.cube", {}, "the file does not exist"},
+        {"Shaper.cube", shaper, "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT"},
+        {"OneD.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n",
+         "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT"},
+        {"Short.cube", "LUT_3D_SIZE 2\n0 0 0\n1 1 1\n", "it holds 2 of the 8 entries of a size 2 cube"},
+        {"Notes.cube", "these are not numbers\n", "it is not a cube LUT: it has no LUT_3D_SIZE"},
+        {"Huge.cube", "LUT_3D_SIZE 1000\n0 0 0\n", "it declares a size of 1000 (sizes 2 to 256 are read)"},
+        {"NaN.cube", withNaN, "an entry is not a number (NaN or infinity)"},
+        {"Cut.cube", whole17.left(cut), "it holds 100 of the 4913 entries of a size 17 cube"},
     };
-    int steps = stack().count();
+    ASSERT_TRUE(withNaN.contains("nan"));
+    int const steps = stack().count();
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
@@ -108,19 +121,24 @@ TEST_F(GradingCreativeLutTest, ALutTheDecoderCannotReadIsNamedAndNotShownAsChose
         cc.creativeLutChanged(path);
         EXPECT_EQ(clip->getCreativeLut(), std::string());
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0][0].startsWith(path + QLatin1String(" could not be read as a 3D LUT")))
-            << messages[0][0].toStdString();
+        EXPECT_EQ(messages[0][0], path + QLatin1String(" could not be read as a 3D LUT: ") + c.reason +
+                                      QLatin1String(". The clip is shown without a creative LUT; Undo puts "
+                                                    "back the LUT it had."));
         EXPECT_EQ(messages[0][1], QStringLiteral("3D LUT"));
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_EQ(shown.last().value(0).toString(), QString())
             << "the line shows no file, not the dropped one";
-        EXPECT_EQ(stack().count(), ++steps);
+        // Nothing refused is kept as the look: the sidecar a save writes does not name it.
+        QByteArray sidecar;
+        ASSERT_TRUE(clip->saveToVmk(sidecar));
+        EXPECT_FALSE(sidecar.contains(c.name)) << sidecar.constData();
     }
+    // The first refusal took the LUT the clip had off it, in one step; the others had nothing to take.
+    EXPECT_EQ(stack().count(), steps + 1);
 
-    // Undo walks back through the refused choices to the LUT the clip had.
+    // Undo puts back the LUT the clip had.
     messages.clear();
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        stack().undo();
+    stack().undo();
     EXPECT_EQ(QString::fromStdString(clip->getCreativeLut()), fine);
     EXPECT_TRUE(messages.isEmpty());
     LutCreatorHooks::setHooks({}, {});

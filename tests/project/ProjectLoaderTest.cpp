@@ -365,14 +365,20 @@ TEST(ProjectLoader, AJunkOrCutSidecarEntryIsLeftOutWithTheSameWarning)
          true},
         {"a bundle with text beside its files",
          QByteArray("<file path=\"left\"><![CDATA[<sidecar/>]]></file>stray"), true},
-        // What the saver and a 3D clip write reads as before.
-        {"a sidecar after its prolog", QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE ZARNXIF>\n<sidecar/>"),
-         false},
-        {"the two eyes of a 3D clip",
+        // Shells that read as XML but hold no settings: the clip would take its defaults silently.
+        {"an empty sidecar element", QByteArray("<sidecar/>"), true},
+        {"text in place of settings", QByteArray("<sidecar>garbage here</sidecar>"), true},
+        {"an empty bundle entry", QByteArray("<file/>"), true},
+        {"a 3D clip's eyes for a plain clip",
          QByteArray(
              "<file path=\"left\"><![CDATA[<sidecar/>]]></file>\n<file path=\"right\"><![CDATA[<sidecar/>]]>"
              "</file>\n"),
+         true},
+        // What the saver writes reads as before.
+        {"a sidecar after its prolog",
+         QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE ZARNXIF>\n<sidecar version=\"2.0\" type=\"TLQ\"/>"),
          false},
+        {"a sidecar holding settings only", QByteArray("<sidecar><looks/></sidecar>"), false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,10 +3,12 @@
 #include "core/TovaSettings.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidgetFilterMenu.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/ModeSettings.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -28,6 +30,9 @@ BinBrowserToolBar::BinBrowserToolBar(QList<QString>* workspaceNames, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     layout->addStretch();
+    m_showMarkTimer.setSingleShot(true);
+    m_showMarkTimer.setInterval(0);
+    connect(&m_showMarkTimer, &QTimer::timeout, this, &BinBrowserToolBar::updateShowMark);
 }
 
 void BinBrowserToolBar::setBrowser(BinBrowser* browser)
@@ -50,6 +55,7 @@ void BinBrowserToolBar::setBrowser(BinBrowser* browser)
     m_iconViewButton = iconButton;
     m_listViewButton = listButton;
 
+    m_browser = browser;
     m_typeFilterMenu = new BinBrowserWidgetFilterMenu(m_workspaceNames, browser);
     m_showButton = TovaWidgetFactory::newPushButton(QStringLiteral("Show"));
     m_showButton->setFixedSize(60, 22);
@@ -58,6 +64,17 @@ void BinBrowserToolBar::setBrowser(BinBrowser* browser)
     connect(m_typeFilterMenu, &BinBrowserWidgetFilterMenu::filterFlagsChanged, browser, &BinBrowser::filter);
     connect(m_typeFilterMenu, &BinBrowserWidgetFilterMenu::showFilterAppliedSig, this,
             &BinBrowserToolBar::showFilterApplied);
+    // What the shown bin holds decides the mark too: a sequence or a bin that comes in hidden marks it.
+    for (QAbstractItemModel* const model : {static_cast<QAbstractItemModel*>(browser->getModel()),
+                                            static_cast<QAbstractItemModel*>(browser->getSortModel())}) {
+        if (!model)
+            continue;
+        auto const later = [this] { m_showMarkTimer.start(); };
+        connect(model, &QAbstractItemModel::rowsInserted, page, later);
+        connect(model, &QAbstractItemModel::rowsRemoved, page, later);
+        connect(model, &QAbstractItemModel::modelReset, page, later);
+        connect(model, &QAbstractItemModel::layoutChanged, page, later);
+    }
     m_typeFilterMenu->loadSettings();
     // A page built later starts in the workspace shown, not in the first one; the menu is loaded first so
     // that leaving workspace 0 writes back what it read.
@@ -162,8 +179,17 @@ void BinBrowserToolBar::saveSettings()
 
 void BinBrowserToolBar::showFilterApplied(bool hidingFiles)
 {
-    if (m_showButton)
-        m_showButton->setText(hidingFiles ? QStringLiteral("*Show") : QStringLiteral("Show"));
+    m_typeFilterMarked = hidingFiles;
+    updateShowMark();
+}
+
+void BinBrowserToolBar::updateShowMark()
+{
+    if (!m_showButton)
+        return;
+    BinTreeSortModel const* const sorted = m_browser ? m_browser->getSortModel() : nullptr;
+    bool const hidesHeld = sorted && sorted->hidesEntriesOfKinds(BinBrowserWidgetFilterMenu::menuKinds());
+    m_showButton->setText(m_typeFilterMarked || hidesHeld ? QStringLiteral("*Show") : QStringLiteral("Show"));
 }
 
 void BinBrowserToolBar::showFilterMetaApplied(bool hidingFiles)

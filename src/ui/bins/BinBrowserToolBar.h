@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 class BinBrowser;
@@ -46,6 +48,9 @@ public slots:
     void toolButtonPressed(QAbstractButton* button);
 
 private:
+    // "*Show" while the menu marks its choice or the shown bin holds entries of a kind it hides.
+    void updateShowMark();
+
     QStackedWidget* m_pages;
     QAbstractSlider* m_zoomSlider = nullptr;
     QPushButton* m_showButton = nullptr;
@@ -57,4 +62,8 @@ private:
     int m_workspace = 0;
     QList<QString>* m_workspaceNames;
     BinBrowserWidgetFilterMenu* m_typeFilterMenu = nullptr;
+    QPointer<BinBrowser> m_browser;
+    bool m_typeFilterMarked = false;
+    // Entries coming and going are looked at once the change is over, not once per row.
+    QTimer m_showMarkTimer;
 };

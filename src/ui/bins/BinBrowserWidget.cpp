@@ -312,8 +312,18 @@ void BinBrowserWidget::selectPrevClipInActiveBin()
 BinBrowserWidget::LazyClipList BinBrowserWidget::wrapPaths(QStringList const& paths, int colorVersion) const
 {
     LazyClipList clips;
-    for (QString const& path : paths)
-        clips << LazyClipPtr(new TOVA::LazyClip(path, colorVersion));
+    for (QString const& path : paths) {
+        boost::shared_ptr<TOVA::Clip> const open = m_openClipLookup ? m_openClipLookup(path) : nullptr;
+        if (!open) {
+            clips << LazyClipPtr(new TOVA::LazyClip(path, colorVersion));
+            continue;
+        }
+        // From now on a project clip: the project's colour version, and no longer a browser clip's.
+        if (colorVersion != 0)
+            open->setColorVersion(colorVersion);
+        open->setStandAloneClip(false);
+        clips << LazyClipPtr(new TOVA::LazyClip(open, colorVersion));
+    }
     return clips;
 }
 

@@ -13,6 +13,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
 
+#include <functional>
+
 class BinBrowser;
 class BinBrowserToolBar;
 class BinListPersistedData;
@@ -91,6 +93,12 @@ public:
     // The shown project's signals the panel follows; also made for every project the factory makes.
     void connectToProject(ProjectPtr const& project);
 
+    // Answers the clip of a file that is open outside the project (in the viewer or the file browser) and
+    // hands it over, or none: a file added by path then joins the bin as that clip, with its look, not as a
+    // second copy read from disk that the project would save instead of the one graded.
+    using OpenClipLookup = std::function<boost::shared_ptr<TOVA::Clip>(QString const& path)>;
+    void setOpenClipLookup(OpenClipLookup lookup) { m_openClipLookup = std::move(lookup); }
+
     // The older bin list from the settings store, when no bin file replaced it; nothing takes it over.
     boost::shared_ptr<BinListPersistedData> loadBinsV1() const;
     void loadBins(boost::shared_ptr<BinListPersistedData> const&) {}
@@ -151,4 +159,5 @@ private:
     ZarnTovaProjectFactory* m_factory;
     BinBrowserToolBar* m_toolBar;
     bool m_hideImportBackground = false;
+    OpenClipLookup m_openClipLookup;
 };

@@ -103,6 +103,14 @@ BinBrowserWidgetFilterMenu::BinBrowserWidgetFilterMenu(QList<QString>* workspace
 
 BinBrowserWidgetFilterMenu::~BinBrowserWidgetFilterMenu() = default;
 
+int BinBrowserWidgetFilterMenu::menuKinds()
+{
+    int kinds = 0;
+    for (Entry const& entry : typeEntries)
+        kinds |= entry.bit;
+    return kinds;
+}
+
 bool BinBrowserWidgetFilterMenu::hidingFiles() const
 {
     return (checkedBits(m_entries) & markedTypeBits) != markedTypeBits;

@@ -21,6 +21,8 @@ public:
     // Lets transcode bins through; added on load in the transcode workspace.
     static constexpr int TranscodeBinsBit = 1024;
     static constexpr int SequencesBit = 16;
+    // Every kind the menu has a box for.
+    static int menuKinds();
 
     BinBrowserWidgetFilterMenu(QList<QString>* workspaceNames, QWidget* parent = nullptr);
     ~BinBrowserWidgetFilterMenu() override;

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 
@@ -54,6 +55,7 @@ BrowserViewAggregate::BrowserViewAggregate(boost::shared_ptr<ZarnTovaProject> co
         connect(files, &FileBrowserWidget::openInCurrentBinRequested, bins,
                 qOverload<LazyClipList const&>(&BinBrowserWidget::addClipsToActiveBin));
     }
+    bins->setOpenClipLookup([this](QString const& path) { return takeOpenOutsideProject(path); });
     connect(bins, &BinBrowserWidget::copyToTimelineRequested, this, &BrowserViewAggregate::copyToTimelineRequested);
     connect(bins, &BinBrowserWidget::attachAudioOnSelectedClip, this,
             &BrowserViewAggregate::attachAudioOnSelectedClip);
@@ -266,8 +268,10 @@ void BrowserViewAggregate::onOpenFileRequested(QString const& path)
 {
     if (!path.endsWith(QLatin1String(".k7q"), Qt::CaseInsensitive))
         return;
-    m_fileBrowserSidebar->setRootPath(QFileInfo(path).absolutePath());
-    ClipPtr const clip = ClipFactory::clip(path, 0);
+    // Absolute, so that the clip names the file that a folder opened later lists.
+    QString const absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    m_fileBrowserSidebar->setRootPath(QFileInfo(absolute).absolutePath());
+    ClipPtr const clip = ClipFactory::clip(absolute, 0);
     if (!clip) {
         Logger::Instance().log(4, "BrowserViewAggregate: could not open %s", path.toLocal8Bit().constData());
         return;
@@ -277,7 +281,41 @@ void BrowserViewAggregate::onOpenFileRequested(QString const& path)
 
 void BrowserViewAggregate::onClipFromSystemShell(ClipPtr clip)
 {
-    emit openBrowserClipsInViewerRequested(ClipList{clip});
+    onClipListFromBrowser(ClipList{clip});
+}
+
+void BrowserViewAggregate::onClipListFromBrowser(ClipList const& clips)
+{
+    rememberOpenOutsideProject(clips);
+    emit openBrowserClipsInViewerRequested(clips);
+}
+
+void BrowserViewAggregate::rememberOpenOutsideProject(ClipList const& clips)
+{
+    for (ClipPtr const& clip : clips)
+        if (clip && !clip->path().isEmpty())
+            m_openOutsideProject << boost::weak_ptr<TOVA::Clip>(clip);
+}
+
+BrowserViewAggregate::ClipPtr BrowserViewAggregate::takeOpenOutsideProject(QString const& path)
+{
+    QString const wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    ClipPtr found;
+    for (auto it = m_openOutsideProject.begin(); it != m_openOutsideProject.end();) {
+        ClipPtr const clip = it->lock();
+        // A clip nothing holds any more is let go; one a bin took is no longer outside the project.
+        if (!clip) {
+            it = m_openOutsideProject.erase(it);
+            continue;
+        }
+        if (!found && QDir::cleanPath(QFileInfo(clip->path()).absoluteFilePath()) == wanted) {
+            found = clip;
+            it = m_openOutsideProject.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    return found;
 }
 
 void BrowserViewAggregate::onOpenSequence(QModelIndex const&, SequencePtr const&)

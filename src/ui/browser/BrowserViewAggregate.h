@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 class BinBrowserWidget;
 class BinFilmstripView;
@@ -113,10 +114,7 @@ public slots:
     void onFolderSelectedInSidebar(QString const&) { emit browserFocusRequested(); }
     void onBinSelectedInSidebar(QString const&, QModelIndex const&) { emit binFocusRequested(); }
     void onClipFromSystemShell(boost::shared_ptr<TOVA::Clip> clip);
-    void onClipListFromBrowser(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
-    {
-        emit openBrowserClipsInViewerRequested(clips);
-    }
+    void onClipListFromBrowser(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     void onClipListFromBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
     {
         emit openBinClipsInViewerRequested(clips);
@@ -135,4 +133,9 @@ private:
     CameraController* m_cameraController;
     // What it made, deleted with it when no panel took it.
     QList<QPointer<QWidget>> m_made;
+    // Clips opened in the viewer from outside a project (the file browser, the system), while anything
+    // holds them: a bin that takes in the same file by path takes the clip itself.
+    QList<boost::weak_ptr<TOVA::Clip>> m_openOutsideProject;
+    void rememberOpenOutsideProject(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    boost::shared_ptr<TOVA::Clip> takeOpenOutsideProject(QString const& path);
 };

@@ -1,8 +1,9 @@
 #include "ui/project/OpenFolderHandler.h"
 
+#include "clip/kinds/StillSequenceClip.h"
 #include "core/TovaSettings.h"
-#include "ui/project/OpenFolderDialog.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/project/OpenFolderDialog.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -13,6 +14,21 @@
 namespace {
 
 QString const lastFolderKey = QStringLiteral("open_folder/last_dir");
+
+// Whether a still-sequence frame lies within the scan's depth below the folder.
+bool holdsStillSequence(QString const& folder, int depth = OpenFolderHandler::ScanDepth)
+{
+    QDir const top(folder);
+    for (QFileInfo const& entry : top.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (depth > 1 && holdsStillSequence(entry.absoluteFilePath(), depth - 1))
+                return true;
+        } else if (entry.isFile() && TOVA::StillSequenceClip::isStillSequencePath(entry.fileName())) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -60,8 +76,11 @@ void OpenFolderHandler::openFolder(QString const& folder)
     }
     // An empty bin, or a new project holding nothing but its transcode bin, would leave the user guessing.
     if (files.isEmpty()) {
-        TovaMessageBox box(QStringLiteral("Nothing to open was found in ") + QDir::toNativeSeparators(folder),
-                           QStringLiteral("Open Folder"), nullptr);
+        QString text = QStringLiteral("Nothing to open was found in ") + QDir::toNativeSeparators(folder);
+        // The scan leaves image sequences out: the user who sees theirs listed there learns where they open.
+        if (holdsStillSequence(folder))
+            text += QStringLiteral(". Still sequences (TIFF, DPX) open from the file browser.");
+        TovaMessageBox box(text, QStringLiteral("Open Folder"), nullptr);
         box.exec();
         return;
     }

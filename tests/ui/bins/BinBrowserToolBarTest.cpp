@@ -147,3 +147,34 @@ TEST_F(BinBrowserToolBarTest, ALaterPageStartsInTheWorkspaceShownAndKeepsTheOthe
 }
 
 } // namespace
+
+// "Sequences" and "Bins" are off by default and leave the menu unmarked, but a bin that holds a sequence or
+// a sub-bin the filter hides marks "Show" while it does, so that "0 items" never hides what the bin holds.
+TEST_F(BinBrowserToolBarTest, ShowIsMarkedWhileTheShownBinHoldsAnEntryOfAKindItHides)
+{
+    toolbar().setBrowser(newBrowser());
+    QPushButton* const show = toolbar().showButton();
+    ASSERT_EQ(show->text(), "Show");
+    QModelIndex const dailies = m_model.index(0, 0, m_model.getRootIndex());
+    auto const tick = [&](char const* text) {
+        for (QWidgetAction* entry : toolbar().typeFilterMenu()->entries())
+            if (auto* box = qobject_cast<QCheckBox*>(entry->defaultWidget()); box->text() == text)
+                box->click();
+    };
+
+    QModelIndex const sequence = m_model.addEmptySequence(QString(), dailies, false);
+    ASSERT_TRUE(sequence.isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return show->text() == "*Show"; }, 60000)) << "a hidden sequence";
+    tick("Sequences");
+    EXPECT_EQ(show->text(), "Show");
+    tick("Sequences");
+    EXPECT_EQ(show->text(), "*Show");
+    m_model.removeClips({sequence});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return show->text() == "Show"; }, 60000)) << "nothing hidden is left";
+
+    // A sub-bin is hidden by default too.
+    m_model.addEmptyBin(QString(), dailies);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return show->text() == "*Show"; }, 60000)) << "a hidden sub-bin";
+    tick("Bins");
+    EXPECT_EQ(show->text(), "Show");
+}

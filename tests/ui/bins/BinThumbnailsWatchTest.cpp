@@ -124,6 +124,43 @@ TEST_F(BinThumbnailsWatchTest, AClipFolderFilledAfterItAppearsIsImportedAndBadFi
     EXPECT_EQ(m_root->toBinClip()->getContentCount(), before + 1);
 }
 
+// A finished six-frame clip copied into a new clip folder in two steps, with a pause longer than the model
+// waits for a file to stand still: the first half is never imported cut short, and the whole clip comes
+// in once, although the second write sends no notice of its own.
+TEST_F(BinThumbnailsWatchTest, AClipWrittenInTwoStepsComesInWholeAndOnce)
+{
+    m_model.setWatchFolder(m_watch);
+    int const before = m_root->toBinClip()->getContentCount();
+    QString source;
+    {
+        boost::shared_ptr<TOVA::Clip> const clip = rawClip(6);
+        ASSERT_EQ(clip->frame_count(), 6);
+        source = clip->path();
+    }
+    QFile finished(source);
+    ASSERT_TRUE(finished.open(QIODevice::ReadOnly));
+    QByteArray const bytes = finished.readAll();
+    QString const folder = m_watch + QStringLiteral("/D003_C004_0103CC.VDF");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile copy(folder + QLatin1Char('/') + QFileInfo(source).fileName());
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
+    ASSERT_TRUE(copy.flush());
+    QTest::qWait(2500);
+    EXPECT_EQ(stack().count(), 0) << "half a clip was imported";
+
+    ASSERT_EQ(copy.write(bytes.mid(bytes.size() / 2)), bytes.size() - bytes.size() / 2);
+    copy.close();
+    ASSERT_TRUE(waitForCommands(1, 60000));
+    QTest::qWait(1500);
+    EXPECT_EQ(stack().count(), 1);
+    ASSERT_EQ(m_root->toBinClip()->getContentCount(), before + 1);
+    boost::shared_ptr<TOVA::Clip> const imported = m_root->toBinClip()->getContentAt(before)->getClip();
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->frame_count(), 6);
+    EXPECT_TRUE(imported->getWarningText().isEmpty()) << imported->getWarningText().toStdString();
+}
+
 TEST_F(BinThumbnailsWatchTest, AMissingWatchFolderIsNotWatched)
 {
     m_model.setWatchFolder(m_watch + QStringLiteral("/absent"));

@@ -6,6 +6,7 @@
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -18,6 +19,7 @@
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/MetadataField.h"
 #include "ui/browser/MetadataPanel.h"
+#include "ui/mainwindow/MainMenu.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/TimelineView.h"
@@ -29,7 +31,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
@@ -401,6 +405,60 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceShowsNoResolutionUntilItHasOne)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("Duration").isEmpty(); }, 60000));
     EXPECT_EQ(shown("Resolution"), QString());
+}
+
+// Ctrl+N lists the new sequence in the bin; after Save As, a quit and a reopen of the project in a new
+// window, the bin lists it again: the filter comes back as the user left it.
+TEST_F(MainWindowNewSequenceTest, ASequenceTheBinListedIsListedAgainAfterTheProjectIsReopened)
+{
+    QString const file = QString::fromStdString(dir.file("edit.plx"));
+    auto const listed = [](BinBrowser* bin) {
+        BinTreeSortModel* const sorted = bin->getSortModel();
+        QModelIndex const shownRoot = sorted->mapFromSource(bin->getRootIndex());
+        int sequences = 0;
+        for (int row = 0; row < sorted->rowCount(shownRoot); ++row)
+            if (bin->getModel()->getSequenceItem(sorted->mapToSource(sorted->index(row, 0, shownRoot))))
+                ++sequences;
+        return sequences;
+    };
+    {
+        WiredWindow w;
+        w.start();
+        TovaMainWindow& window = *w.window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
+        QCoreApplication::processEvents();
+        BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        ASSERT_EQ(listed(bin), 1);
+        pellix::test::ModalScript script;
+        script.chooseFile(file);
+        w.menu()->saveProjectAsAction->trigger();
+        ASSERT_TRUE(script.done());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        window.close();
+        // The quit: what the application does when its last window goes.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    }
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    {
+        pellix::test::ModalScript script;
+        script.chooseFile(file);
+        w.menu()->openProjectAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    BinBrowserWidget* const panel = window.getBrowserView()->getBinBrowserWidget();
+    ASSERT_TRUE(panel->getActiveProject());
+    ASSERT_EQ(panel->getActiveProject()->getPath(), file);
+    BinBrowser* const bin = panel->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    EXPECT_EQ(listed(bin), 1);
+    EXPECT_EQ(panel->getToolBar()->showButton()->text(), QStringLiteral("Show"));
 }
 
 } // namespace

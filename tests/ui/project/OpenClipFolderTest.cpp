@@ -131,33 +131,48 @@ TEST_F(OpenClipFolderTest, OpenFolderFillsOneBinFromTheTreeAsOneUndoStep)
     EXPECT_FALSE(rootEntryNames(m_project).contains(QStringLiteral("Day 1")));
 }
 
-// A folder of nothing the scan loads (numbered TIFF frames, a note) says so and adds no bin and no project.
+// A folder of nothing the scan loads says so and adds no bin and no project; when it skipped image
+// sequences (numbered TIFF frames two folders down), the box says where those open.
 TEST_F(OpenClipFolderTest, OpenFolderOnNothingLoadableSaysSoAndAddsNoBin)
 {
+    QString const notes = path(QStringLiteral("notes"));
     QString const frames = path(QStringLiteral("frames"));
-    QDir().mkpath(frames);
+    QString const shot = frames + QStringLiteral("/reel/shot");
+    QDir().mkpath(notes);
+    QDir().mkpath(shot);
     for (int frame = 1001; frame <= 1003; ++frame) {
-        QFile file(frames + QStringLiteral("/shot.%1.tif").arg(frame));
+        QFile file(shot + QStringLiteral("/shot.%1.tif").arg(frame));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("II*\0", 4));
     }
-    QFile note(frames + QStringLiteral("/notes.txt"));
-    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
-    note.close();
+    for (QString const& folder : {notes, frames}) {
+        QFile note(folder + QStringLiteral("/notes.txt"));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    }
     QStringList const before = rootEntryNames(m_project);
 
-    OpenFolderHandler handler;
-    handler.connectTo(nullptr, &m_panel);
-    ModalScript script;
-    script.chooseFile(frames).answer(QStringLiteral("Open Folder"), QStringLiteral("OK"));
-    handler.showOpenDialog();
-    ASSERT_TRUE(script.done());
-    EXPECT_TRUE(script.seen().back().text.startsWith(QStringLiteral("Nothing to open was found in ")))
-        << script.seen().back().text.toStdString();
-    EXPECT_TRUE(script.seen().back().text.endsWith(QStringLiteral("frames")));
-    EXPECT_TRUE(m_panel.binName.isEmpty());
-    EXPECT_EQ(rootEntryNames(m_project), before);
-    EXPECT_EQ(m_project->getUndoStack()->count(), 0);
+    struct Case
+    {
+        QString folder;
+        QString text;
+    } const cases[] = {
+        {notes, QStringLiteral("Nothing to open was found in ") + QDir::toNativeSeparators(notes)},
+        {frames, QStringLiteral("Nothing to open was found in ") + QDir::toNativeSeparators(frames) +
+                     QStringLiteral(". Still sequences (TIFF, DPX) open from the file browser.")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        OpenFolderHandler handler;
+        handler.connectTo(nullptr, &m_panel);
+        ModalScript script;
+        script.chooseFile(c.folder).answer(QStringLiteral("Open Folder"), QStringLiteral("OK"));
+        handler.showOpenDialog();
+        ASSERT_TRUE(script.done());
+        EXPECT_EQ(script.seen().back().text, c.text);
+        EXPECT_TRUE(m_panel.binName.isEmpty());
+        EXPECT_EQ(rootEntryNames(m_project), before);
+        EXPECT_EQ(m_project->getUndoStack()->count(), 0);
+    }
 }
 
 TEST_F(OpenClipFolderTest, TheScanDialogShowsTheLastFileRelativeAndStartsEmptyEachTime)

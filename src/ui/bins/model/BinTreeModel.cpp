@@ -19,6 +19,7 @@
 #include "ui/browser/model/BrowserFileFetcher.h"
 #include "ui/browser/model/BrowserIconMetadata.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -26,8 +27,8 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPointer>
-#include <QThreadPool>
 #include <QSet>
+#include <QThreadPool>
 #include <QUndoCommand>
 #include <QUrl>
 #include <boost/make_shared.hpp>
@@ -36,6 +37,10 @@
 #include <utility>
 
 namespace {
+
+// A new clip folder is looked at this often, and imported once its files stood still this many times over.
+constexpr int ClipFolderSettleMs = 500;
+constexpr int ClipFolderStableChecks = 2;
 
 BinTreeModel::BinClipPtr binOfNode(TOVA::LazyClip* node)
 {
@@ -61,6 +66,8 @@ BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObje
     m_unloadedFont.setItalic(true);
     m_watcher = new QFileSystemWatcher(this);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &BinTreeModel::onWatcherDirectoryChanged);
+    m_clipFolderTimer.setInterval(ClipFolderSettleMs);
+    connect(&m_clipFolderTimer, &QTimer::timeout, this, &BinTreeModel::checkPendingClipFolders);
     setWatchFolder(QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() + QStringLiteral("PLXWatch"));
 }
 
@@ -633,30 +640,93 @@ void BinTreeModel::onWatcherDirectoryChanged(QString const&)
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
     for (QString const& name : clipFolders(path)) {
-        if (m_knownClipFolders.count(name))
+        if (m_knownClipFolders.count(name) || m_pendingClipFolders.count(name))
             continue;
-        QDir const folder(QDir(path).filePath(name));
-        QString const canonical = folder.canonicalPath();
-        LazyClipList clips;
-        for (QString const& file : folder.entryList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Unsorted)) {
-            boost::shared_ptr<TOVA::Clip> const clip =
-                ClipFactory::clip(canonical + QLatin1Char('/') + file, m_colorVersion);
-            // A file still being written does not open yet.
-            if (clip && clip->is_loaded())
-                clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));
-        }
-        QString const folderPath = folder.absolutePath();
-        if (clips.isEmpty()) {
-            // Copied the usual way (made, then filled): inotify reports the files only to a watcher of it.
-            if (!m_watcher->directories().contains(folderPath))
-                m_watcher->addPath(folderPath);
+        m_pendingClipFolders[name];
+        // Copied the usual way (made, then filled): inotify reports the files only to a watcher of it.
+        QString const folderPath = QDir(path).filePath(name);
+        if (!m_watcher->directories().contains(folderPath))
+            m_watcher->addPath(folderPath);
+    }
+    if (!m_pendingClipFolders.empty() && !m_clipFolderTimer.isActive())
+        m_clipFolderTimer.start();
+}
+
+QString BinTreeModel::clipFolderSignature(QString const& folder)
+{
+    QString signature;
+    QDir const dir(folder);
+    for (QFileInfo const& file :
+         dir.entryInfoList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Name))
+        signature += QStringLiteral("%1 %2 %3\n")
+                         .arg(file.fileName())
+                         .arg(file.size())
+                         .arg(file.lastModified().toMSecsSinceEpoch());
+    return signature;
+}
+
+void BinTreeModel::checkPendingClipFolders()
+{
+    QString const path = m_watchFolder;
+    for (auto it = m_pendingClipFolders.begin(); it != m_pendingClipFolders.end();) {
+        QString const folderPath = QDir(path).filePath(it->first);
+        if (path.isEmpty() || !QFileInfo(folderPath).isDir()) {
+            it = m_pendingClipFolders.erase(it);
             continue;
         }
-        addClips(clips, index(0, 0));
-        m_knownClipFolders.insert(name);
+        PendingClipFolder& pending = it->second;
+        QString const signature = clipFolderSignature(folderPath);
+        if (signature != pending.signature) {
+            pending.signature = signature;
+            pending.stableChecks = 0;
+            ++it;
+            continue;
+        }
+        // Unchanged over the interval, and not found cut short as it stands: nothing writes into it now.
+        if (signature.isEmpty() || signature == pending.tried ||
+            ++pending.stableChecks < ClipFolderStableChecks) {
+            ++it;
+            continue;
+        }
+        if (!importClipFolder(it->first)) {
+            pending.tried = signature;
+            ++it;
+            continue;
+        }
+        m_knownClipFolders.insert(it->first);
         if (m_watcher->directories().contains(folderPath))
             m_watcher->removePath(folderPath);
+        it = m_pendingClipFolders.erase(it);
     }
+    if (m_pendingClipFolders.empty())
+        m_clipFolderTimer.stop();
+}
+
+bool BinTreeModel::importClipFolder(QString const& name)
+{
+    QDir const folder(QDir(m_watchFolder).filePath(name));
+    QString const canonical = folder.canonicalPath();
+    LazyClipList clips;
+    for (QString const& file :
+         folder.entryList(QStringList{QStringLiteral("*.K7Q")}, QDir::Files, QDir::Unsorted)) {
+        QString const clipPath = canonical + QLatin1Char('/') + file;
+        boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(clipPath, m_colorVersion);
+        // A file that never opens is not a clip: it is left out, as before.
+        if (!clip || !clip->is_loaded())
+            continue;
+        // Opened from what is there so far: the copy is still coming, and a cut clip never comes in.
+        if (!clip->getWarningText().isEmpty()) {
+            Logger::Instance().log(4, "Watch folder: %s is not complete yet (%s); waiting for the rest of it",
+                                   clipPath.toLocal8Bit().constData(),
+                                   clip->getWarningText().toLocal8Bit().constData());
+            return false;
+        }
+        clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));
+    }
+    if (clips.isEmpty())
+        return false;
+    addClips(clips, index(0, 0));
+    return true;
 }
 
 QModelIndex BinTreeModel::setRoot(BinClipPtr const& root)

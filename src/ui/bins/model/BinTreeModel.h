@@ -204,6 +204,13 @@ private:
     // An item whose handler was let go lets its clip go too, when that loses nothing, off this thread.
     void releaseDroppedClip(LazyClipPtr const& item);
     static QStringList clipFolders(QString const& path);
+    // The raw files of a clip folder with their sizes and times: equal twice over the settle interval,
+    // nothing is being written into it.
+    static QString clipFolderSignature(QString const& folder);
+    // Looks at every new clip folder of the watch folder; imports those whose files are complete.
+    void checkPendingClipFolders();
+    // Imports the folder's clips when each raw file opens whole; false while one is still cut short.
+    bool importClipFolder(QString const& name);
     void announceThumbnails(ThumbnailArrivals::Items const& items);
 
     boost::shared_ptr<BinTableColumns> m_columns;
@@ -232,4 +239,15 @@ private:
     QFileSystemWatcher* m_watcher;
     QString m_watchFolder;
     std::set<QString> m_knownClipFolders;
+    // New clip folders not imported yet: a write into a file sends no notice, so their files are looked at
+    // on a timer until they stop changing and open whole.
+    struct PendingClipFolder
+    {
+        QString signature;
+        int stableChecks = 0;
+        // The signature last tried and found cut short: tried again only once the files change.
+        QString tried;
+    };
+    std::map<QString, PendingClipFolder> m_pendingClipFolders;
+    QTimer m_clipFolderTimer;
 };

@@ -80,6 +80,24 @@ bool BinTreeSortModel::filterAcceptsRow(int sourceRow, QModelIndex const& source
            BrowserFilter::matchesMetaRating(m_metaFlags, rating) && BrowserFilter::matchesMetaLabel(m_metaFlags, label);
 }
 
+bool BinTreeSortModel::hidesEntriesOfKinds(int kinds) const
+{
+    BinTreeModel* const model = getBinModel();
+    if (!model || !m_rootIndex.isValid())
+        return false;
+    for (int row = 0; row < model->rowCount(m_rootIndex); ++row) {
+        LazyClipPtr const node = model->getClip(model->index(row, 0, m_rootIndex));
+        if (!node)
+            continue;
+        QString const path = node->getPath();
+        // Hidden now, and shown once those kinds are let through: hidden for being of one of them.
+        if (!BrowserFilter::matches(m_filterFlags, path) &&
+            BrowserFilter::matches(m_filterFlags | kinds, path))
+            return true;
+    }
+    return false;
+}
+
 QList<BinTreeSortModel::LazyClipPtr> BinTreeSortModel::getSortedClips(QModelIndex const& proxyParent) const
 {
     QList<LazyClipPtr> clips;

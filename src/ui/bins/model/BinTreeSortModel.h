@@ -29,6 +29,8 @@ public:
     void setFilterMetaFlags(int flags);
     int getFilterFlags() const { return m_filterFlags; }
     int getFilterMetaFlags() const { return m_metaFlags; }
+    // Whether the shown bin holds an entry of one of `kinds` (type bits) that the type filter hides now.
+    bool hidesEntriesOfKinds(int kinds) const;
     // A repeated request for the current column and order is ignored.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // The clips under a proxy index in display order, through shown sub-bins, without sequences.
