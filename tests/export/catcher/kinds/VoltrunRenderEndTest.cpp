@@ -414,8 +414,11 @@ namespace {
 // A SIGKILL ends it at once; any other signal is waited for.
 bool signalAfterFrame(QStringList const& args, int frame, int signal, QByteArray& error)
 {
+    // On one CPU, so that the frames come slower than a busy machine reads their lines: on all of them the
+    // run could be over before the signal is sent.
     QProcess run;
-    run.start(renderer(), args);
+    run.start(QStringLiteral("/usr/bin/taskset"),
+              QStringList{QStringLiteral("-c"), QString::fromLatin1(firstCpus(1)), renderer()} + args);
     if (!run.waitForStarted())
         return false;
     QByteArray const mark = "Export Job frame complete. " + QByteArray::number(frame) + ' ';
