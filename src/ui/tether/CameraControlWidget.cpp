@@ -760,7 +760,7 @@ void CameraControlWidget::onChooseDirectoryClicked()
     settings.beginGroup(kTetherSettingsGroup);
     const QString start = settings.value("output_dir", QDir::homePath()).toString();
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QString(), start, QFileDialog::ShowDirsOnly);
+        TovaWidgetFactory::getExistingDirectory(this, QString(), start, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty() || !m_outputLine || QDir::toNativeSeparators(folder) == m_outputLine->text())
         return;
     settings.setValue("output_dir", folder);
