@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -245,11 +246,23 @@ TEST_F(DynamicEffectsWidgetTest, TheLutEffectsLoadButtonShowsItsTextWhole)
                 load = button;
         ASSERT_TRUE(load);
         EXPECT_TRUE(textFits(load));
+        // Focused from the keyboard, the button marks its focus with its border and draws nothing over its
+        // caption: inside the border it looks as it does unfocused.
+        QImage const unfocused = load->grab().toImage();
         QApplication::setActiveWindow(&m_window);
-        load->setFocus();
+        m_window.setAttribute(Qt::WA_KeyboardFocusChange);
+        load->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_TRUE(load->hasFocus());
         EXPECT_TRUE(textFits(load)) << "focused";
+        QImage const focused = load->grab().toImage();
+        ASSERT_EQ(focused.size(), unfocused.size());
+        int changed = 0;
+        for (int y = 2; y < focused.height() - 2; ++y)
+            for (int x = 2; x < focused.width() - 2; ++x)
+                changed += focused.pixel(x, y) != unfocused.pixel(x, y);
+        EXPECT_EQ(changed, 0) << "the focus mark covers the caption";
+        load->clearFocus();
     }
 }
 
