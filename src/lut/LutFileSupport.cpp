@@ -196,7 +196,8 @@ LUTLoaderError countNumericLines(LutTextLines& lines, int& count, ZarnImageProce
                          : LUTLoaderErrorInvalidFile;
         // Past the largest size the count can only be refused.
         if (++counted > kMax1DEntries)
-            return LUTLoaderErrorInvalidLUTSize;
+            return entry ? refuse(*entry, LUTLoaderErrorInvalidLUTSize, "it holds more than 65536 entries")
+                         : LUTLoaderErrorInvalidLUTSize;
     }
     lines.rewind();
     if (!isAllowedLineCount(counted))
