@@ -400,7 +400,7 @@ public:
             QSize const room = screen->availableGeometry().size();
             QSize const wanted(std::min(PreferredSize.width(), room.width() * 9 / 10),
                                std::min(PreferredSize.height(), room.height() * 8 / 10));
-            dialog->resize(wanted.expandedTo(dialog->minimumSizeHint()).boundedTo(room));
+            dialog->resize(wanted);
         }
         dialog->installEventFilter(this);
     }
