@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -576,6 +577,10 @@ TEST_F(ClipRelinkingTest, DoubleClickOnEitherColumnChoosesTheNewPath)
     OnModal<QFileDialog> picker([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select File"));
         dialog->selectFile(chosen);
+        // As a user types it: a focused name field keeps its text through selectFile, and the listing that
+        // would select the file is read on a thread of the dialog's, so accept could find nothing chosen.
+        if (auto* const name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     tool.onTableDoubleClick(tool.model()->index(0, 0));
