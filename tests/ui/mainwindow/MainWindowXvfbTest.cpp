@@ -666,6 +666,15 @@ TEST_F(MainWindowOnAnyScreenXvfb, WithAClipInTheViewerTheWindowFitsWithEveryRigh
             if (unfolded)
                 QTest::qWait(300);
             expectWholeAcross(w->rightDock(), when);
+            // On a desk's screen the side is wide enough: nothing scrolls across.
+            if (area().width() >= 1900) {
+                for (QScrollArea* const pane : w->rightDock()->findChildren<QScrollArea*>()) {
+                    if (pane->isVisible()) {
+                        EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
+                            << panellook::widgetPath(pane, w->rightDock());
+                    }
+                }
+            }
             expectReachable(w.viewer);
             for (TovaElidedLabel* const label : {source, transfer}) {
                 SCOPED_TRACE(label->objectName().toStdString());

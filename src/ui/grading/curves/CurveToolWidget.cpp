@@ -202,7 +202,8 @@ CurveToolWidget::CurveToolWidget(QWidget* parent)
     for (int i = 0; i < CurvePresetTables::PresetCount; ++i) {
         TovaPushButton* const button = TovaWidgetFactory::newPushButton(tables.preset_text[i]);
         button->setObjectName(QStringLiteral("tovaPresetButton"));
-        // Never narrower than the style's padding around the caption needs ("Medium" read "Mediu").
+        // The caption gets the whole face, and the face never less than it needs ("Medium" read "Mediu").
+        button->setProperty("fixedCaption", true);
         button->ensurePolished();
         button->setMinimumWidth(std::max(50, button->sizeHint().width()));
         button->setProperty("fixed", i < CurvePresetTables::FirstUserPreset);
