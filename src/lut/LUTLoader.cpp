@@ -110,8 +110,10 @@ const char* getErrorString(LUTLoaderError error)
     return "Unknown Error.";
 }
 
-LUTLoaderError load1DLUT(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProcessing::Context* context,
-                         const std::string& path)
+namespace {
+
+LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProcessing::Context* context,
+                            const std::string& path)
 {
     if (!context || !context->demosaicCache)
         return LUTLoaderErrorCouldNotLoad;
@@ -144,6 +146,23 @@ LUTLoaderError load1DLUT(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProce
     entry->loaded.store(true, std::memory_order_release);
     out = entry;
     return LUTLoaderErrorNone;
+}
+
+} // namespace
+
+LUTLoaderError load1DLUT(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProcessing::Context* context,
+                         const std::string& path, std::string* fault)
+{
+    LUTLoaderError const code = loadOrAnswer(out, context, path);
+    if (fault) {
+        fault->clear();
+        // A stored failure's fault was written before its status, under the guard.
+        if (code != LUTLoaderErrorNone && context && context->demosaicCache)
+            if (const boost::shared_ptr<LUT1DCacheStore> entry = context->demosaicCache->get(path);
+                entry && entry->status.load(std::memory_order_acquire) == code)
+                *fault = entry->fault;
+    }
+    return code;
 }
 
 } // namespace LUTLoader

@@ -43,15 +43,18 @@ boost::mutex& lutGuard();
 const char* getErrorString(LUTLoaderError error);
 
 // On 0 the out-pointer holds the loaded table, in the form the 1D LUT components read (entry i stands for
-// input i / N); on any other code it is left as passed.
+// input i / N); on any other code it is left as passed, and `fault`, when given, says what the reader found
+// wrong ("line 3 holds a NaN ..."), or is empty where it names nothing.
 LUTLoaderError load1DLUT(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore>& out,
-                         ZarnImageProcessing::Context* context, const std::string& path);
+                         ZarnImageProcessing::Context* context, const std::string& path,
+                         std::string* fault = nullptr);
 
 // A lattice of edge^3 points sampled through the colour-management library, R fastest, packed RGB or RGBA
 // with alpha 1. Empty when the library fails on the file, for a path that is not a regular file and for an
 // edge outside 2...256.
+// `fault`, when given, says on failure what was found wrong, or is empty where nothing is named.
 boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const std::string& path,
-                                  unsigned long edgeLength, bool rgba);
+                                  unsigned long edgeLength, bool rgba, std::string* fault = nullptr);
 
 // Why a .cube file does not read as a 3D LUT, in words for the user: a missing file, a size outside 2 to
 // 256, an entry that is not a number, too few or too many entries, no cube at all. Empty when it reads.

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <boost/thread/lock_guard.hpp>
 
+#include <cctype>
 #include <cstddef>
 #include <sstream>
 #include <stdexcept>
@@ -22,6 +23,23 @@ namespace LUTLoader {
 namespace {
 
 using ZarnImageProcessing::LUT3DCacheStore;
+
+// Where the colour library's reader gave up, for the user: the line its message names, when it names one.
+std::string readerStop(const std::string& message)
+{
+    std::string lower = message;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::size_t at = lower.find("line "); at != std::string::npos; at = lower.find("line ", at + 1)) {
+        std::size_t const first = at + 5 < lower.size() && lower[at + 5] == '(' ? at + 6 : at + 5;
+        std::size_t end = first;
+        while (end < lower.size() && std::isdigit(static_cast<unsigned char>(lower[end])))
+            ++end;
+        if (end > first)
+            return "line " + lower.substr(first, end - first) + " is not what a 3D LUT file holds there";
+    }
+    return "no 3D LUT format it may be in reads it";
+}
 
 constexpr unsigned long kMinEdge = 2;
 constexpr unsigned long kMaxEdge = 256;
@@ -122,8 +140,10 @@ void rgbToRGBA(boost::shared_ptr<void>& table, unsigned long edgeLength)
 }
 
 boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const std::string& path,
-                                  unsigned long edgeLength, bool rgba)
+                                  unsigned long edgeLength, bool rgba, std::string* fault)
 {
+    if (fault)
+        fault->clear();
     if (!context || !context->demosaicCache || edgeLength < kMinEdge || edgeLength > kMaxEdge)
         return {};
     const boost::shared_ptr<LUT3DCacheStore> entry =
@@ -143,6 +163,8 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
     if (!support::isSafeForColourLibrary(path)) {
         Logger::Instance().log(1, "Error loading LUT: %s",
                                ("'" + path + "' has a metadata block without end").c_str());
+        if (fault)
+            *fault = "it opens a BEGIN METADATA block that no END METADATA line closes";
         return {};
     }
     Logger::Instance().log(11, "Reading 3D LUT '%s' at edge %lu", path.c_str(), edgeLength);
@@ -153,6 +175,8 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
         sampleLattice(config->getProcessor(fileTransform(path)), entry->table.get(), edgeLength);
     } catch (const std::exception& e) {
         Logger::Instance().log(1, "Error loading LUT: %s", e.what());
+        if (fault)
+            *fault = readerStop(e.what());
         return {};
     }
     publish(*entry, edgeLength);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 
 namespace LUTLoader {
 
@@ -30,7 +31,8 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
             long long n = 0;
             in >> c >> n;
             if ((c != 1 && c != 3) || n < 1 || n > support::kMax1DEntries)
-                return LUTLoaderErrorInvalidLUTSize;
+                return support::refuseLine(*entry, LUTLoaderErrorInvalidLUTSize, lines.lineNumber(),
+                                           "gives no 1 or 3 channels of 1 to 65536 entries");
             if (!support::takeTable(*entry, pool, static_cast<int>(n)))
                 return LUTLoaderErrorCouldNotLoad;
             header = true;
@@ -42,17 +44,21 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
         support::LineStream data(line);
         float value = 0.0f;
         if (!support::readNumber(data, value))
-            return LUTLoaderErrorInvalidFile;
+            return support::refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(),
+                                       "holds " + support::entryFault(line, 1) + " where a value belongs");
         if (!header)
-            return LUTLoaderErrorInvalidLUTSize;
+            return support::refuseLine(*entry, LUTLoaderErrorInvalidLUTSize, lines.lineNumber(),
+                                       "holds a value before any LUT: line");
         if (count >= channels * size)
             break;
         entry->table.get()[count++] = value / static_cast<float>(size > 1 ? size - 1 : 1);
     }
     if (!header)
-        return LUTLoaderErrorInvalidLUTSize;
+        return support::refuse(*entry, LUTLoaderErrorInvalidLUTSize, "it has no LUT: line");
     if (count != channels * size)
-        return LUTLoaderErrorInvalidFile;
+        return support::refuse(*entry, LUTLoaderErrorInvalidFile,
+                               "it holds " + std::to_string(count) + " values where its LUT: line gives " +
+                                   std::to_string(channels * size));
     if (channels == 1) {
         float* table = entry->table.get();
         std::copy(table, table + size, table + size);

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -118,6 +119,7 @@ bool LutTextLines::next(std::string& line)
 {
     std::string raw;
     while (std::getline(stream, raw)) {
+        ++number;
         const std::string_view text = trimmed(raw);
         if (text.empty() || text.front() == '#')
             continue;
@@ -131,9 +133,57 @@ void LutTextLines::rewind()
 {
     stream.clear();
     stream.seekg(0);
+    number = 0;
 }
 
-LUTLoaderError countNumericLines(LutTextLines& lines, int& count)
+std::string entryFault(const std::string& line, int wanted)
+{
+    std::string spaced = line;
+    std::replace(spaced.begin(), spaced.end(), ',', ' ');
+    LineStream in(spaced);
+    std::string word;
+    int numbers = 0;
+    while (numbers < wanted && in >> word) {
+        LineStream one(word);
+        double value = 0.0;
+        one >> value;
+        const bool whole = !one.fail() && (one >> std::ws).eof();
+        if (!whole) {
+            // The stream reads no "nan" or "inf": they are named for what they are.
+            std::string lower = word;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string_view bare = lower.front() == '-' || lower.front() == '+'
+                                              ? std::string_view(lower).substr(1)
+                                              : std::string_view(lower);
+            if (bare == "nan")
+                return "a NaN";
+            if (bare == "inf" || bare == "infinity")
+                return "an infinite number";
+            return "the word \"" + word.substr(0, 24) + (word.size() > 24 ? "...\"" : "\"");
+        }
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+            return "a number too large for a table";
+        ++numbers;
+    }
+    if (numbers < wanted)
+        return numbers == 1 ? "only 1 number" : "only " + std::to_string(numbers) + " numbers";
+    return {};
+}
+
+LUTLoaderError refuseLine(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, int line,
+                          const std::string& fault)
+{
+    return refuse(entry, code, "line " + std::to_string(line) + " " + fault);
+}
+
+LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, const std::string& fault)
+{
+    entry.fault = fault;
+    return code;
+}
+
+LUTLoaderError countNumericLines(LutTextLines& lines, int& count, ZarnImageProcessing::LUT1DCacheStore* entry)
 {
     long long counted = 0;
     std::string line;
@@ -141,14 +191,20 @@ LUTLoaderError countNumericLines(LutTextLines& lines, int& count)
         LineStream in(line);
         float value = 0.0f;
         if (!readNumber(in, value))
-            return LUTLoaderErrorInvalidFile;
+            return entry ? refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(),
+                                      "begins with " + entryFault(line, 1) + " where an entry belongs")
+                         : LUTLoaderErrorInvalidFile;
         // Past the largest size the count can only be refused.
         if (++counted > kMax1DEntries)
-            return LUTLoaderErrorInvalidLUTSize;
+            return entry ? refuse(*entry, LUTLoaderErrorInvalidLUTSize, "it holds more than 65536 entries")
+                         : LUTLoaderErrorInvalidLUTSize;
     }
     lines.rewind();
     if (!isAllowedLineCount(counted))
-        return LUTLoaderErrorInvalidLUTSize;
+        return entry ? refuse(*entry, LUTLoaderErrorInvalidLUTSize,
+                              "it holds " + std::to_string(counted) +
+                                  " entries; a table of this format holds 1024, 4096, 16384 or 65536")
+                     : LUTLoaderErrorInvalidLUTSize;
     count = static_cast<int>(counted);
     return LUTLoaderErrorNone;
 }
@@ -161,7 +217,7 @@ LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
     if (!entry || !lines.open(path))
         return LUTLoaderErrorCouldNotLoad;
     int n = 0;
-    if (const LUTLoaderError counted = countNumericLines(lines, n))
+    if (const LUTLoaderError counted = countNumericLines(lines, n, entry))
         return counted;
     if (!takeTable(*entry, pool, n))
         return LUTLoaderErrorCouldNotLoad;
@@ -169,8 +225,12 @@ LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
     std::string line;
     for (int i = 0; i < n && lines.next(line); ++i) {
         float rgb[3];
-        if (!readRgb(line, rgb))
-            return LUTLoaderErrorInvalidFile;
+        if (!readRgb(line, rgb)) {
+            const std::string fault = entryFault(line, 3);
+            return refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(),
+                              "holds " + (fault.empty() ? std::string("what is not an entry's three numbers")
+                                                        : fault + " where an entry's three numbers belong"));
+        }
         for (int c = 0; c < 3; ++c)
             table[c * n + i] = rgb[c] / static_cast<float>(n);
     }

@@ -44,14 +44,28 @@ public:
     bool open(const std::string& path);
     bool next(std::string& line);
     void rewind();
+    // The number in the file (from 1) of the line next() gave last.
+    int lineNumber() const { return number; }
 
 private:
     std::ifstream stream;
+    int number = 0;
 };
+
+// What keeps a content line from being an entry of `wanted` numbers, in a user's words: "the word "x"",
+// "a NaN", "an infinite number" or "only 2 numbers"; empty when it holds them.
+std::string entryFault(const std::string& line, int wanted);
+
+// Stores why a file is refused on the entry, "line N " and the fault, and answers the code.
+LUTLoaderError refuseLine(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, int line,
+                          const std::string& fault);
+// The same for a fault of the whole file.
+LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, const std::string& fault);
 
 // The first pass of the line-count formats: every content line must begin with a number (else 4) and their
 // count must be an allowed size (else 5). Leaves the lines rewound.
-LUTLoaderError countNumericLines(LutTextLines& lines, int& count);
+LUTLoaderError countNumericLines(LutTextLines& lines, int& count,
+                                 ZarnImageProcessing::LUT1DCacheStore* entry = nullptr);
 
 // Reads the R, G and B of one content line; false when the line does not hold them.
 using RgbLineReader = bool (*)(const std::string& line, float rgb[3]);

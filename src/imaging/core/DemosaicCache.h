@@ -33,6 +33,8 @@ struct LUT1DCacheStore
     std::string path;
     std::atomic<bool> loaded{false};
     std::atomic<int> status{0};
+    // What the reader found wrong, for the user, when it names it (set before status).
+    std::string fault;
     int entryCount = 0;
     float inputMin = 0.0f;
     float inputMax = 0.0f;

@@ -3,6 +3,7 @@
 #include "core/TovaSettings.h"
 #include "ui/browser/FileBrowser.h"
 #include "ui/widgets/SpinWheel.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
@@ -12,6 +13,8 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,9 @@ FileBrowserToolBar::FileBrowserToolBar(FileBrowser* browser, QObject* navigation
       m_workspaceNames(workspaceNames), m_browser(browser)
 {
     m_zoomSlider->setRange(-50, 75);
+    // It shortens before the buttons beside it overlap in a narrow side.
+    m_zoomSlider->setMinimumWidth(40);
+    m_zoomSlider->setSizePolicy(QSizePolicy::Preferred, m_zoomSlider->sizePolicy().verticalPolicy());
     m_zoomSlider->setValue(0);
     connect(m_zoomSlider, &QSlider::valueChanged, browser, &FileBrowser::zoom);
     connect(m_zoomSlider, &QSlider::sliderReleased, this, &FileBrowserToolBar::saveSettings);
@@ -69,9 +75,11 @@ FileBrowserToolBar::FileBrowserToolBar(FileBrowser* browser, QObject* navigation
     connect(browser, &FileBrowser::enableForwardButton, forward, &QWidget::setEnabled);
 
     m_showButton = TovaWidgetFactory::newPushButton(tr("Show"), this);
-    m_showButton->setFixedSize(60, 22);
     m_showButton->setToolTip(tr("Show/hide bin items of a specified type"));
     m_showButton->setMenu(browser->getShowMenu());
+    // Wide enough for its caption and its menu's arrow, which a 60-pixel face put under the next button.
+    m_showButton->ensurePolished();
+    m_showButton->setFixedSize(std::max(60, m_showButton->sizeHint().width()), 22);
     connect(browser, &FileBrowser::showFilterAppliedSig, this, &FileBrowserToolBar::showFilterApplied);
 
     browser->setShowFolders(m_folders);
@@ -108,8 +116,10 @@ FileBrowserToolBar::FileBrowserToolBar(FileBrowser* browser, QObject* navigation
     TovaPushButton* const taskButton = TovaWidgetFactory::newContextMenuButton(tasks, this);
     taskButton->setToolTip(tr("Perform tasks with the selected items"));
 
-    m_status = TovaWidgetFactory::newLabel(QString(), this);
-    connect(browser, &FileBrowser::setStatusText, m_status, &QLabel::setText);
+    // The count gives way to the buttons in a narrow panel ("1 of 2 ..." ran into the zoom slider); cut,
+    // its tip shows it whole.
+    m_status = new TovaElidedLabel(QString(), this);
+    connect(browser, &FileBrowser::setStatusText, m_status, &TovaElidedLabel::setFullText);
     m_spinner = new SpinWheel(this);
     connect(browser, &FileBrowser::beganFolderLoading, m_spinner, &SpinWheel::startSpinning);
     connect(browser, &FileBrowser::endedFolderLoading, m_spinner, &SpinWheel::stopSpinning);

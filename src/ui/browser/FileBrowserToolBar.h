@@ -8,6 +8,7 @@ class FileBrowser;
 class QPushButton;
 class QSlider;
 class QLabel;
+class TovaElidedLabel;
 class SpinWheel;
 enum ModeSettings : int;
 
@@ -27,7 +28,7 @@ public:
     int workspaceIndex() const { return m_workspaceIndex; }
     QSlider* zoomSlider() const { return m_zoomSlider; }
     QPushButton* showButton() const { return m_showButton; }
-    QLabel* statusLabel() const { return m_status; }
+    TovaElidedLabel* statusLabel() const { return m_status; }
 
 public slots:
     void setModeFileBrowserToolBar(ModeSettings const& mode);
@@ -61,7 +62,7 @@ private:
     bool m_allFiles = false;
     QSlider* m_zoomSlider;
     QPushButton* m_showButton = nullptr;
-    QLabel* m_status = nullptr;
+    TovaElidedLabel* m_status = nullptr;
     SpinWheel* m_spinner = nullptr;
     int m_workspaceIndex = 0;
     QList<QString>* m_workspaceNames;

@@ -46,7 +46,7 @@ boost::shared_ptr<ZarnEffectProperty> propertyWithKey(ZarnImageEffectPtr const& 
 
 CDLEffectWidget::CDLEffectWidget(QWidget* parent)
     : DynamicEffectsWidget(parent), chooseFile([](QWidget* editor) {
-          return QFileDialog::getOpenFileName(editor, tr("Load CDL"), QString(), QString());
+          return TovaWidgetFactory::getOpenFileName(editor, tr("Load CDL"), QString(), QString());
       })
 {
 }

@@ -72,30 +72,30 @@ QIcon colouredName(QString const& name, Values::Color const& colour, QFont const
     return QIcon(QPixmap::fromImage(image));
 }
 
-// A 1D LUT reader's refusal in a user's words.
-QString lut1DRefusal(LUTLoader::LUTLoaderError code)
+// A 1D LUT reader's refusal in a user's words, a clause for "Not used: ...": the fault the reader found
+// when it names one, else what the code says.
+QString lut1DRefusal(LUTLoader::LUTLoaderError code, std::string const& fault)
 {
+    if (!fault.empty() && code != LUTLoader::LUTLoaderErrorFileDoesNotExist &&
+        code != LUTLoader::LUTLoaderErrorUnsupportedFileType)
+        return DynamicEffectsWidget::tr("it is not a 1D LUT: %1.").arg(QString::fromStdString(fault));
     switch (code) {
     case LUTLoader::LUTLoaderErrorFileDoesNotExist:
-        return DynamicEffectsWidget::tr("The file does not exist.");
+        return DynamicEffectsWidget::tr("the file does not exist.");
     case LUTLoader::LUTLoaderErrorUnsupportedFileType:
-        return DynamicEffectsWidget::tr("The 1D LUT effect reads .cube, .lut, .ilut and .txt files only.");
+        return DynamicEffectsWidget::tr("the 1D LUT effect reads .cube, .lut, .ilut and .txt files only.");
     case LUTLoader::LUTLoaderErrorCouldNotLoad:
-        return DynamicEffectsWidget::tr("The file cannot be opened.");
+        return DynamicEffectsWidget::tr("the file cannot be opened.");
     case LUTLoader::LUTLoaderErrorInvalidLUTSize:
-        return DynamicEffectsWidget::tr(
-            "It gives no table size from 1 to 65536 before its values (in a .cube "
-            "file, a LUT_1D_SIZE line).");
+        return DynamicEffectsWidget::tr("it gives no table size from 1 to 65536 before its values.");
     case LUTLoader::LUTLoaderErrorInvalidFile:
     default:
-        return DynamicEffectsWidget::tr("It is not a 1D LUT: a line is neither a keyword of its format nor "
-                                        "the numbers of an entry, a number is not finite, its domain is not "
-                                        "0 to 1, or it holds fewer entries than its size says.");
+        return DynamicEffectsWidget::tr("it is not a 1D LUT.");
     }
 }
 
-// Why the LUT file of a LUT effect gives the render no table, as the render reads it; empty when it gives
-// one. Other effects' files are not checked.
+// Why the LUT file of a LUT effect gives the render no table, as the render reads it, as a clause for
+// "Not used: ..."; empty when it gives one. Other effects' files are not checked.
 boost::function<QString(QString const&)> lutFileProblem(int effectKind)
 {
     if (effectKind != ZarnImageEffect::Lut3D && effectKind != ZarnImageEffect::Lut1D)
@@ -103,15 +103,19 @@ boost::function<QString(QString const&)> lutFileProblem(int effectKind)
     return [effectKind](QString const& path) -> QString {
         std::string const file = path.toUtf8().toStdString();
         if (!QFileInfo::exists(path))
-            return DynamicEffectsWidget::tr("The file does not exist.");
+            return DynamicEffectsWidget::tr("the file does not exist.");
         ZarnImageProcessing::Context context{0};
-        if (effectKind == ZarnImageEffect::Lut3D)
-            return LUTLoader::load3DLUT(&context, file, 2, false)
-                       ? QString()
-                       : DynamicEffectsWidget::tr("It is not a 3D LUT file.");
+        std::string fault;
+        if (effectKind == ZarnImageEffect::Lut3D) {
+            if (LUTLoader::load3DLUT(&context, file, 2, false, &fault))
+                return QString();
+            return fault.empty() ? DynamicEffectsWidget::tr("it is not a 3D LUT file.")
+                                 : DynamicEffectsWidget::tr("it is not a 3D LUT file: %1.")
+                                       .arg(QString::fromStdString(fault));
+        }
         boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> store;
-        LUTLoader::LUTLoaderError const code = LUTLoader::load1DLUT(store, &context, file);
-        return code == LUTLoader::LUTLoaderErrorNone && store ? QString() : lut1DRefusal(code);
+        LUTLoader::LUTLoaderError const code = LUTLoader::load1DLUT(store, &context, file, &fault);
+        return code == LUTLoader::LUTLoaderErrorNone && store ? QString() : lut1DRefusal(code, fault);
     };
 }
 

@@ -7,6 +7,7 @@
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaDropDown.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -343,7 +344,7 @@ QString const FileChooserHandler::NoFileChosen = QStringLiteral("No File Chosen"
 FileChooserHandler::FileChooserHandler(int id, Callback const& refresh, QPushButton* button, QLineEdit* edit,
                                        QObject* parent)
     : PropertyHandler(id, refresh, parent), chooseFile([](QWidget* window) {
-          return QFileDialog::getOpenFileName(window, tr("Open LUT"), QString(), QString());
+          return TovaWidgetFactory::getOpenFileName(window, tr("Open LUT"), QString(), QString());
       }),
       m_button(button), m_edit(edit)
 {
@@ -406,8 +407,11 @@ void FileChooserHandler::showWhy(QString const& path, QString const& why)
 {
     if (why.isEmpty() || m_edit->text() != path)
         return;
+    // The reason is a clause after "Not used:"; in the tip it begins its own sentence.
+    QString sentence = why;
+    sentence[0] = sentence[0].toUpper();
     QString const text = tr("The LUT %1 could not be read, so the picture is shown without it. %2")
-                             .arg(QDir::toNativeSeparators(path), why);
+                             .arg(QDir::toNativeSeparators(path), sentence);
     m_edit->setToolTip(text);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { color: rgb(230, 80, 80); }"));
     if (m_reason) {

@@ -84,8 +84,8 @@ void CdlFileWidget::loadCdlFile(QString const& path)
 
 void CdlFileWidget::onLoadClicked()
 {
-    loadCdlFile(QFileDialog::getOpenFileName(this, tr("Load CDL"), QString(),
-                                             tr("CDL Files (*.cdl);;All Files (*.*)")));
+    loadCdlFile(TovaWidgetFactory::getOpenFileName(this, tr("Load CDL"), QString(),
+                                                   tr("CDL Files (*.cdl);;All Files (*.*)")));
 }
 
 void CdlFileWidget::onCCIDComboChanged(int index)

@@ -107,6 +107,9 @@ LutManagerWidget::LutManagerWidget(QWidget* parent)
     m_applyButton = new QPushButton(QStringLiteral("Apply"));
     m_applyButton->setFixedSize(70, 20);
     m_applyButton->setToolTip(QStringLiteral("Apply selected LUT"));
+    // At 20 pixels high the style's padding would leave the captions no room: they get the whole face.
+    for (QPushButton* button : {m_editButton, static_cast<QPushButton*>(m_previewButton), m_applyButton})
+        button->setProperty("fixedCaption", true);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_refreshButton);

@@ -23,6 +23,24 @@ void PresetTreeViewExport::setModel(QAbstractItemModel* model)
     setColumnWidth(3, 200);
     setColumnHidden(4, false);
     setColumnHidden(5, false);
+    if (!model)
+        return;
+    // A format's name ("Apple ProRes 422 HQ") is longer than the column's starting width: the format,
+    // resolution and frame-rate columns widen to what they show.
+    auto const fit = [this] {
+        for (int column = 3; column <= 5; ++column) {
+            if (isColumnHidden(column))
+                continue;
+            int const wanted = sizeHintForColumn(column);
+            if (columnWidth(column) < wanted)
+                setColumnWidth(column, wanted);
+        }
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(model, &QAbstractItemModel::modelReset, this, fit);
+    connect(model, &QAbstractItemModel::dataChanged, this, fit);
+    connect(this, &QTreeView::expanded, this, fit);
+    fit();
 }
 
 void PresetTreeViewExport::keyPressEvent(QKeyEvent* event)

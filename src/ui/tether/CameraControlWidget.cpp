@@ -306,6 +306,16 @@ void CameraControlWidget::onConnectionStateChanged(bool isConnected)
         if (controller->camera && !controller->camera->cameraSupportsStreaming(reason)) {
             QMessageBox::critical(this, tr("Tether Error"), QString::fromStdString(reason), QMessageBox::Ok);
             controller->disconnect();
+            return;
+        }
+        // The waiting automatic start goes ahead as after a start-up, once the camera has settled.
+        if (autoStartWaitingForCamera && !autoStartTimer) {
+            autoStartWaitingForCamera = false;
+            autoStartTimer = new QTimer(this);
+            autoStartTimer->setSingleShot(true);
+            autoStartTimer->setInterval(kAutoStartDelayMs);
+            connect(autoStartTimer, &QTimer::timeout, this, &CameraControlWidget::onAutoStartTimer);
+            autoStartTimer->start();
         }
         return;
     }
@@ -691,6 +701,18 @@ bool CameraControlWidget::event(QEvent* e)
 
 void CameraControlWidget::onAutoStartTimer()
 {
+    // No camera to record: nothing is started, and the start waits for one that connects (a camera that
+    // refuses the connection never does).
+    if (!recording && cameraLost) {
+        if (!autoStartWaitingForCamera)
+            Logger::Instance().log(8, "Automatic record waits for a connected camera.");
+        autoStartWaitingForCamera = true;
+        if (autoStartTimer) {
+            autoStartTimer->deleteLater();
+            autoStartTimer = nullptr;
+        }
+        return;
+    }
     if (!recording && !streamReceivable("Automatic record")) {
         // It starts once the port is free.
         autoStartWaiting = true;
@@ -760,7 +782,7 @@ void CameraControlWidget::onChooseDirectoryClicked()
     settings.beginGroup(kTetherSettingsGroup);
     const QString start = settings.value("output_dir", QDir::homePath()).toString();
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QString(), start, QFileDialog::ShowDirsOnly);
+        TovaWidgetFactory::getExistingDirectory(this, QString(), start, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty() || !m_outputLine || QDir::toNativeSeparators(folder) == m_outputLine->text())
         return;
     settings.setValue("output_dir", folder);

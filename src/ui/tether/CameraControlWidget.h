@@ -175,5 +175,6 @@ private:
     // report can restart it.
     std::atomic<bool> waitingForSpace{false};
     bool autoStartWaiting = false; // the automatic start came while the stream could not be received
+    bool autoStartWaitingForCamera = false; // the automatic start came while no camera was connected
     std::thread::id ownerThread;
 };

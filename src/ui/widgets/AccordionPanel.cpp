@@ -235,9 +235,18 @@ void AccordionScrollPane::fitPanel()
     m_panel->adjustSize();
 }
 
+void AccordionScrollPane::setScrollsAcross(bool on)
+{
+    m_scrollsAcross = on;
+    m_panel->setMinimumWidth(on ? m_panel->requiredInferior() : 0);
+}
+
 void AccordionScrollPane::setPanelFixedHeight(int height)
 {
     m_panel->setFixedHeight(height);
+    // Where the pane is narrower than its panels need, it scrolls across rather than cut them.
+    if (m_scrollsAcross)
+        m_panel->setMinimumWidth(m_panel->requiredInferior());
 }
 
 void AccordionScrollPane::resizeEvent(QResizeEvent* event)

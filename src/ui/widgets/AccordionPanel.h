@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "ui/widgets/FoldingPanel.h"
 
 #include <QBoxLayout>
@@ -32,6 +34,10 @@ public:
     int superiorOf(QWidget const* widget) const override;
     void setInferiorOf(QWidget* widget, int size) override;
     void setSuperiorOf(QWidget* widget, int size) override;
+    int minimumInferiorOf(QWidget const* widget) const override
+    {
+        return std::max(0, widget->minimumSizeHint().width());
+    }
 
 private:
     int m_leftMargin = 15;
@@ -104,6 +110,9 @@ public:
     void sortWidgetsByProperty(QString const& property);
     QList<QWidget*> getWidgets() const;
     void setIndentation(int indentation);
+    // Whether the pane scrolls across when its panels' controls need more width than it has (else they are
+    // cut at its edge).
+    void setScrollsAcross(bool on);
     void fitPanel();
     AccordionPanel* panel() const { return m_panel; }
 
@@ -118,6 +127,7 @@ protected:
 
 private:
     AccordionPanel* m_panel;
+    bool m_scrollsAcross = false;
 };
 
 // An accordion panel as a floating frameless window, dragged by its 25-pixel title bar.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "ui/widgets/FoldingPanel.h"
 
 #include <QFont>
@@ -26,6 +28,10 @@ public:
     int superiorOf(QWidget const* widget) const override;
     void setInferiorOf(QWidget* widget, int size) override;
     void setSuperiorOf(QWidget* widget, int size) override;
+    int minimumInferiorOf(QWidget const* widget) const override
+    {
+        return std::max(0, widget->minimumSizeHint().height());
+    }
 };
 
 // The drawer's title, drawn rotated so that it reads from bottom to top.

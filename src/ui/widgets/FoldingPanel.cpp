@@ -146,13 +146,7 @@ void FoldingPanel::layoutWidgets()
             offset += superiorOf(nested);
             continue;
         }
-        int position = 0;
-        if (m_widgetAlignment & Qt::AlignHCenter) {
-            position = std::max(0, m_inferiorMargin + (crossSize - inferiorOf(widget)) / 2);
-        } else if (m_widgetAlignment & Qt::AlignLeft) {
-            position = std::max(0, m_inferiorMargin + m_widgetMargin);
-        }
-        moveWidgetTo(widget, offset, position);
+        moveWidgetTo(widget, offset, widgetPosition(widget, crossSize));
         offset += superiorOf(widget);
     }
     m_totalSize = offset;
@@ -160,6 +154,37 @@ void FoldingPanel::layoutWidgets()
         setSuperior(m_totalSize);
         emit totalHeightChanged(m_totalSize);
     }
+}
+
+int FoldingPanel::widgetPosition(QWidget const* widget, int crossSize) const
+{
+    // Centred, a widget as wide as the room the margin leaves still ends at the panel's edge.
+    if (m_widgetAlignment & Qt::AlignHCenter)
+        return std::max(0, std::min(m_inferiorMargin + (crossSize - inferiorOf(widget)) / 2,
+                                    crossSize - inferiorOf(widget)));
+    if (m_widgetAlignment & Qt::AlignLeft)
+        return std::max(0, m_inferiorMargin + m_widgetMargin);
+    return 0;
+}
+
+int FoldingPanel::requiredInferior() const
+{
+    int needed = 0;
+    for (QWidget* widget : m_widgets) {
+        if (auto* nested = qobject_cast<FoldingPanel*>(widget)) {
+            if (nested->isPanelVisible())
+                needed = std::max(needed, nested->requiredInferior());
+            continue;
+        }
+        if (widget->isHidden())
+            continue;
+        // Centred, a widget narrower than the panel starts at the margin when the panel is as narrow as it.
+        int const least = minimumInferiorOf(widget);
+        int const position = m_widgetAlignment & Qt::AlignHCenter ? std::max(0, m_inferiorMargin)
+                                                                  : widgetPosition(widget, 0);
+        needed = std::max(needed, position + least);
+    }
+    return needed;
 }
 
 void FoldingPanel::onWidgetResize(QResizeEvent*)
@@ -177,7 +202,11 @@ void FoldingPanel::resizeEvent(QResizeEvent* event)
         if (qobject_cast<FoldingPanel*>(widget)) {
             setFixedInferiorOf(widget, inferior());
         } else {
-            setFixedInferiorOf(widget, inferior() - inferiorMargin());
+            // A left-aligned widget starts after the widget margin too: it ends at the panel's edge.
+            int const margin = m_widgetAlignment & Qt::AlignHCenter || !(m_widgetAlignment & Qt::AlignLeft)
+                                   ? 0
+                                   : m_widgetMargin;
+            setFixedInferiorOf(widget, inferior() - inferiorMargin() - std::max(0, margin));
         }
     }
 }

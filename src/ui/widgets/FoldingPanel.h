@@ -58,6 +58,9 @@ public:
     QString symbolicName() const { return m_symbolicName; }
     void setSymbolicName(QString const& name) { m_symbolicName = name; }
     int totalSize() const { return m_totalSize; }
+    // The cross-axis size that shows every body widget whole where the layout places it: each plain
+    // widget's position and least size, and each visible nested panel's own need.
+    int requiredInferior() const;
 
     virtual void setCollapsedWithoutAnimation(bool collapsed);
     virtual void setSuperior(int size);
@@ -73,6 +76,8 @@ public:
     virtual int superiorOf(QWidget const* widget) const = 0;
     virtual void setInferiorOf(QWidget* widget, int size) = 0;
     virtual void setSuperiorOf(QWidget* widget, int size) = 0;
+    // The least cross-axis size the widget's own layout asks for (0 without one).
+    virtual int minimumInferiorOf(QWidget const* widget) const = 0;
 
 signals:
     void collapsed(bool collapsed);
@@ -99,6 +104,7 @@ private:
     void adopt(QWidget* widget);
     void release(QWidget* widget);
     void postLayoutRequest();
+    int widgetPosition(QWidget const* widget, int crossSize) const;
 
     QList<QWidget*> m_widgets;
     FoldingTitleBar* m_titleBar = nullptr;

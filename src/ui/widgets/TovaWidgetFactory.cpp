@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QDesktopWidget>
 #include <QDialog>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -24,6 +27,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyleOptionButton>
+#include <QTreeView>
 #include <QTimer>
 
 #include <algorithm>
@@ -379,64 +383,50 @@ TovaSlider* TovaWidgetFactory::newShortSlider(QWidget* parent)
     return new TovaSliderShort(parent, true);
 }
 
-QString TovaWidgetFactory::getOpenFileName(QString const& caption, QString const& dir, QString const& filter,
-                                           QString* selectedFilter, QFileDialog::Options options)
-{
-    return getOpenFileName(getAppWidget(), caption, dir, filter, selectedFilter, options);
-}
-
-QString TovaWidgetFactory::getOpenFileName(QWidget* parent, QString const& caption, QString const& dir,
-                                           QString const& filter, QString* selectedFilter,
-                                           QFileDialog::Options options)
-{
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
-}
-
-QStringList TovaWidgetFactory::getOpenFileNames(QString const& caption, QString const& dir,
-                                                QString const& filter, QString* selectedFilter,
-                                                QFileDialog::Options options)
-{
-    return getOpenFileNames(getAppWidget(), caption, dir, filter, selectedFilter, options);
-}
-
-QStringList TovaWidgetFactory::getOpenFileNames(QWidget* parent, QString const& caption, QString const& dir,
-                                                QString const& filter, QString* selectedFilter,
-                                                QFileDialog::Options options)
-{
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter, selectedFilter, options);
-}
-
-QString TovaWidgetFactory::getSaveFileName(QString const& caption, QString const& dir, QString const& filter,
-                                           QString* selectedFilter, QFileDialog::Options options)
-{
-    return getSaveFileName(getAppWidget(), caption, dir, filter, selectedFilter, options);
-}
-
-QString TovaWidgetFactory::getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,
-                                           QString const& filter, QString* selectedFilter,
-                                           QFileDialog::Options options)
-{
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, options);
-}
-
 namespace {
 
-// Widens the side bar of Qt's own file dialog, once it is laid out, until its places' names show whole: its
-// kept width is sized for another font. A platform's dialog has no side bar of ours and is left alone.
-class SideBarFit : public QObject
+// Fits Qt's own file dialog to what it shows: it opens at a small default size that cuts its Size and Date
+// columns though the screen has room, and its side bar's kept width is sized for another font. A
+// platform's dialog has no views of ours and is left alone.
+class FileDialogFit : public QObject
 {
 public:
-    explicit SideBarFit(QFileDialog* dialog) : m_dialog(dialog) { dialog->installEventFilter(this); }
+    explicit FileDialogFit(QFileDialog* dialog) : m_dialog(dialog)
+    {
+        QScreen const* screen = dialog->parentWidget() ? dialog->parentWidget()->screen() : nullptr;
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            QSize const room = screen->availableGeometry().size();
+            QSize const wanted(std::min(PreferredSize.width(), room.width() * 9 / 10),
+                               std::min(PreferredSize.height(), room.height() * 8 / 10));
+            dialog->resize(wanted);
+        }
+        dialog->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_dialog && event->type() == QEvent::Show)
-            QTimer::singleShot(0, this, &SideBarFit::fit);
+            QTimer::singleShot(0, this, &FileDialogFit::fit);
         return false;
     }
 
+    static constexpr QSize PreferredSize{960, 600};
+
 private:
     void fit()
+    {
+        fitSideBar();
+        // The listing is read on a thread of the model's: the columns are fitted to each folder it reads.
+        if (auto* const model = m_dialog->findChild<QFileSystemModel*>()) {
+            connect(model, &QFileSystemModel::directoryLoaded, this, &FileDialogFit::fitColumns,
+                    Qt::UniqueConnection);
+            fitColumns();
+        }
+    }
+
+    void fitSideBar()
     {
         auto* const sideBar = m_dialog->findChild<QListView*>(QStringLiteral("sidebar"));
         auto* const splitter = m_dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
@@ -455,10 +445,89 @@ private:
         splitter->setSizes(sizes);
     }
 
+    // The Size, Type and Date columns of the detail view widen to their texts; the name takes the rest.
+    void fitColumns()
+    {
+        auto* const details = m_dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!details || !details->model())
+            return;
+        QHeaderView* const header = details->header();
+        QAbstractItemView* const view = details;
+        for (int column = 1; column < header->count(); ++column) {
+            int const wanted = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+            if (header->sectionSize(column) < wanted)
+                header->resizeSection(column, wanted);
+        }
+    }
+
     QFileDialog* m_dialog;
 };
 
+QString firstChosen(QFileDialog& dialog, QString* selectedFilter)
+{
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    FileDialogFit const fit(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
+
+QString TovaWidgetFactory::getOpenFileName(QString const& caption, QString const& dir, QString const& filter,
+                                           QString* selectedFilter, QFileDialog::Options options)
+{
+    return getOpenFileName(getAppWidget(), caption, dir, filter, selectedFilter, options);
+}
+
+QString TovaWidgetFactory::getOpenFileName(QWidget* parent, QString const& caption, QString const& dir,
+                                           QString const& filter, QString* selectedFilter,
+                                           QFileDialog::Options options)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOptions(options);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return firstChosen(dialog, selectedFilter);
+}
+
+QStringList TovaWidgetFactory::getOpenFileNames(QString const& caption, QString const& dir,
+                                                QString const& filter, QString* selectedFilter,
+                                                QFileDialog::Options options)
+{
+    return getOpenFileNames(getAppWidget(), caption, dir, filter, selectedFilter, options);
+}
+
+QStringList TovaWidgetFactory::getOpenFileNames(QWidget* parent, QString const& caption, QString const& dir,
+                                                QString const& filter, QString* selectedFilter,
+                                                QFileDialog::Options options)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOptions(options);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (firstChosen(dialog, selectedFilter).isEmpty())
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString TovaWidgetFactory::getSaveFileName(QString const& caption, QString const& dir, QString const& filter,
+                                           QString* selectedFilter, QFileDialog::Options options)
+{
+    return getSaveFileName(getAppWidget(), caption, dir, filter, selectedFilter, options);
+}
+
+QString TovaWidgetFactory::getSaveFileName(QWidget* parent, QString const& caption, QString const& dir,
+                                           QString const& filter, QString* selectedFilter,
+                                           QFileDialog::Options options)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOptions(options);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return firstChosen(dialog, selectedFilter);
+}
 
 QString TovaWidgetFactory::getExistingDirectory(QString const& caption, QString const& dir,
                                                 QFileDialog::Options options)
@@ -472,10 +541,7 @@ QString TovaWidgetFactory::getExistingDirectory(QWidget* parent, QString const& 
     QFileDialog dialog(parent, caption, dir);
     dialog.setOptions(options);
     dialog.setFileMode(QFileDialog::Directory);
-    SideBarFit const fit(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return firstChosen(dialog, nullptr);
 }
 
 QSize TovaWidgetFactory::sizeFittingText(QAbstractButton* button, QSize const& size)

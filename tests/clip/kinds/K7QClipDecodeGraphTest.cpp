@@ -2,6 +2,8 @@
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
+#include "k7q/schema.h"
+
 #include "clip/kinds/K7QClip.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/bind/bind.hpp>
+#include <algorithm>
 #include <boost/make_shared.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -600,6 +603,82 @@ TEST_F(K7QClipDecodeGraphTest, GpuDecodeNeedsACapableContextAndNoSennavelBlend)
     clip->getHdrBlendSettings()->setHdrSetting(HdrBlendSettings::Duospan);
     EXPECT_TRUE(clip->canUseGpuForDecode(&withGpu));
     gpu.shutdown();
+}
+
+} // namespace
+
+namespace {
+
+// A dual-exposure clip as the camera records it: a ramp of fourteen stops, which the A exposure clips on
+// the right, where the X exposure, three stops darker, still holds it.
+std::vector<std::uint16_t> dualExposureMosaic(k7q::ClipSpec const& spec, unsigned track, std::uint64_t)
+{
+    std::vector<std::uint16_t> m(std::size_t(spec.width) * spec.height);
+    double const black = spec.blackLevel, span = double(spec.whiteLevel) - spec.blackLevel;
+    for (std::uint32_t y = 0; y < spec.height; ++y)
+        for (std::uint32_t x = 0; x < spec.width; ++x) {
+            // Scene light in units of the A exposure's full scale: up to 4 at the right edge.
+            double const scene = std::exp2(-12.0 + 14.0 * double(x) / (spec.width - 1)) * (1.0 + 0.02 * (y % 4));
+            double const exposed = track == 0 ? scene : scene / 8.0;
+            m[std::size_t(y) * spec.width + x] =
+                std::uint16_t(std::clamp(black + exposed * span, 0.0, double(spec.whiteLevel)));
+        }
+    return m;
+}
+
+TEST_F(K7QClipDecodeGraphTest, SennavelBlendsTheXFrameIntoTheClippedBandAtEveryDecodeAndItsAmountMovesIt)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.imageTracks = 2;
+    spec.items.setUInt(k7q::tag::HdrMode, 2);
+    spec.items.setFloat(k7q::tag::HdrStopsOver, 3.0f);
+    pellix::test::K7QFixtureOptions options;
+    options.frames = 2;
+    options.mosaic = dualExposureMosaic;
+    pellix::test::TempDir hdrDir;
+    clip = boost::make_shared<TOVA::K7QClip>(
+        QString::fromStdString(pellix::test::makeK7QClip(hdrDir.path(), spec, options)));
+    ASSERT_TRUE(clip->is_loaded());
+    clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+    // Exposure down, as a colourist grades such a clip, so that its highlights come into view.
+    clip->getK7QLookSettings()->getIps()->ExposureAdjust = -4.0f;
+    ASSERT_TRUE(clip->getHdrBlendSettings()) << "a dual-exposure clip has blend settings";
+    request.softwareOnly = true;
+    request.debayerMode = 1;
+
+    auto frameOf = [&](HdrBlendSettings::HdrSetting setting, float amount) {
+        clip->getHdrBlendSettings()->setHdrSetting(setting);
+        clip->getHdrBlendSettings()->setBias(amount);
+        request.outputs.clear();
+        Node root = build();
+        auto const capture = captureAfter(TOVA::K7QClip::findLeafNode(root), &processing);
+        GraphImageProcessor processor(false, nullptr);
+        EXPECT_TRUE(processor.processGraph(root, "dual-exposure frame"));
+        return capture->image ? bytesOf(*capture->image) : std::vector<std::uint8_t>();
+    };
+    auto differing = [](std::vector<std::uint8_t> const& a, std::vector<std::uint8_t> const& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); i += 6) // RGB, 16 bits a sample
+            n += std::memcmp(&a[i], &b[i], 6) != 0;
+        return n;
+    };
+    for (int mode : {1, 4, 8}) {
+        SCOPED_TRACE("decode mode " + std::to_string(mode));
+        request.mode = mode;
+        auto const aFrame = frameOf(HdrBlendSettings::AFrame, 0.0f);
+        ASSERT_FALSE(aFrame.empty());
+        std::size_t const pixels = aFrame.size() / 6;
+        std::vector<std::vector<std::uint8_t>> blended;
+        for (float amount : {-0.5f, 0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE("amount " + std::to_string(amount));
+            blended.push_back(frameOf(HdrBlendSettings::Sennavel, amount));
+            ASSERT_EQ(blended.back().size(), aFrame.size());
+            // The band the A exposure clips (over half the frame) takes the X exposure's detail.
+            EXPECT_GT(differing(blended.back(), aFrame), pixels / 3);
+        }
+        for (std::size_t i = 1; i < blended.size(); ++i)
+            EXPECT_GT(differing(blended[i], blended[i - 1]), pixels / 4) << "the amount does not move the picture";
+    }
 }
 
 } // namespace

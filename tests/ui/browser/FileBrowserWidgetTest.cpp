@@ -8,10 +8,12 @@
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTabWidget.h"
 #include "ui/browser/FileBrowserToolBar.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 #include "ui/tether/CameraController.h"
 #include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
+#include "ui/widgets/ApplicationStyleGuard.h"
 #include "ui/widgets/TovaApplicationStyle.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -88,6 +91,38 @@ TEST_F(FileBrowserWidgetTest, AnEmptyStoreGivesTheIconViewZoomZeroAndTheNineDefa
     EXPECT_EQ(TovaSettings().value("filebrowser/view").toString(), QStringLiteral("list"));
     FileBrowserWidget next(nullptr, nullptr, &m_names, nullptr);
     EXPECT_EQ(next.currentBrowser()->getCurrentViewName(), QStringLiteral("list"));
+}
+
+// At a laptop's side width the toolbar's controls stand side by side without overlapping, and a long status
+// gives way, whole in its tip.
+TEST_F(FileBrowserWidgetTest, TheToolBarFitsANarrowSideAndItsStatusGivesWay)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    FileBrowserWidget panel(nullptr, nullptr, &m_names, nullptr);
+    FileBrowserToolBar* const toolBar = panel.getToolBar();
+    QString const status = QStringLiteral("1 of 2 items selected, 1 folder, 357 bytes");
+    emit panel.currentBrowser()->setStatusText(status);
+    EXPECT_EQ(toolBar->statusLabel()->fullText(), status);
+    // The browser's side on a 1366-pixel screen, less its frame.
+    int const side = 360;
+    toolBar->resize(side, toolBar->sizeHint().height());
+    toolBar->show();
+    QCoreApplication::processEvents();
+    QList<QWidget*> controls;
+    for (QWidget* child : toolBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            controls << child;
+    ASSERT_GT(controls.size(), 5);
+    for (int i = 0; i < controls.size(); ++i) {
+        EXPECT_TRUE(toolBar->rect().contains(controls[i]->geometry())) << controls[i]->metaObject()->className();
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->metaObject()->className() << " over " << controls[j]->metaObject()->className();
+    }
+    EXPECT_NE(toolBar->statusLabel()->text(), status) << "the status did not give way";
+    // The Show list's caption and arrow both on its face.
+    EXPECT_GE(toolBar->showButton()->width(), toolBar->showButton()->sizeHint().width());
 }
 
 TEST_F(FileBrowserWidgetTest, WorkspacesShareTheirFilterByGroup)
@@ -243,8 +278,8 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     panel->setDirectory(dir.path());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return toolBar->statusLabel()->text() == QStringLiteral("3 items"); }, 60000))
-        << toolBar->statusLabel()->text().toStdString();
+        QTest::qWaitFor([&] { return toolBar->statusLabel()->fullText() == QStringLiteral("3 items"); }, 60000))
+        << toolBar->statusLabel()->fullText().toStdString();
     auto* icons = panel->currentBrowser()->findChild<FileBrowserIconView*>();
     ASSERT_TRUE(icons && icons->isVisible());
     ASSERT_EQ(icons->model()->rowCount(icons->rootIndex()), 3);

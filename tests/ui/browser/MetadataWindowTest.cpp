@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -238,6 +241,50 @@ TEST_F(MetadataWindowTest, UncheckAllThenOkLeavesEveryRowHidden)
     for (MetadataRow const& row : dialog.getRows())
         EXPECT_TRUE(row.visible) << row.index;
     qDeleteAll(labels);
+}
+
+} // namespace
+
+namespace {
+
+// A value cut to the window's width shows its whole text as a tip where the user points; a value shown
+// whole gets none.
+TEST_F(MetadataWindowTest, ACutValueShowsItsWholeTextAsATip)
+{
+    QTemporaryDir dir;
+    QString const deep = dir.filePath(QStringLiteral("cards/day 14/unit b/hdr/A003_C001_0102HD.VDF"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(deep.toStdString(), pellix::test::tinySpec(), 2));
+    boost::shared_ptr<TOVA::Clip> const clip = LazyClipPtr(new TOVA::LazyClip(path, 0))->getClip();
+    ASSERT_TRUE(clip);
+    clip->setRating(3);
+    MetadataWindow window(false);
+    window.setClip(clip);
+    window.resize(360, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    BinMetadataTableView* const view = window.view();
+    ASSERT_NE(view, nullptr);
+    auto tipAt = [&](QString const& name) -> QString {
+        int const row = rowNamed(*window.model(), name);
+        EXPECT_GE(row, 0) << name.toStdString();
+        QModelIndex const cell = view->model()->index(row, 1);
+        view->scrollTo(cell);
+        QRect const rect = view->visualRect(cell);
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 60000));
+        QHelpEvent ask(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(view->viewport(), &ask);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    int const pathRow = rowNamed(*window.model(), QStringLiteral("Path"));
+    ASSERT_GE(pathRow, 0);
+    QString const shown = window.model()->index(pathRow, 1).data().toString();
+    ASSERT_GT(view->fontMetrics().horizontalAdvance(shown), view->columnWidth(1)) << "the path fits: no cut";
+    EXPECT_EQ(tipAt(QStringLiteral("Path")), shown);
+    EXPECT_EQ(tipAt(QStringLiteral("Rating")), QString());
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -244,6 +246,23 @@ TEST_F(DynamicEffectsWidgetTest, TheLutEffectsLoadButtonShowsItsTextWhole)
                 load = button;
         ASSERT_TRUE(load);
         EXPECT_TRUE(textFits(load));
+        // Focused from the keyboard, the button marks its focus with its border and draws nothing over its
+        // caption: inside the border it looks as it does unfocused.
+        QImage const unfocused = load->grab().toImage();
+        QApplication::setActiveWindow(&m_window);
+        m_window.setAttribute(Qt::WA_KeyboardFocusChange);
+        load->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(load->hasFocus());
+        EXPECT_TRUE(textFits(load)) << "focused";
+        QImage const focused = load->grab().toImage();
+        ASSERT_EQ(focused.size(), unfocused.size());
+        int changed = 0;
+        for (int y = 2; y < focused.height() - 2; ++y)
+            for (int x = 2; x < focused.width() - 2; ++x)
+                changed += focused.pixel(x, y) != unfocused.pixel(x, y);
+        EXPECT_EQ(changed, 0) << "the focus mark covers the caption";
+        load->clearFocus();
     }
 }
 
@@ -266,17 +285,18 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
     QString const titled = write("Titled.cube", "# Created by a grading tool\nTITLE \"Print film\"\n"
                                                 "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\nLUT_1D_SIZE 2\n"
                                                 "0 0 0\n1 1 1\n");
+    // Refused files as a hand edit or another tool leaves them: each names its one fault.
     QString const wide =
-        write("Wide.cube", "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 4 4 4\nLUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+        write("Wide.cube", "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\nLUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
     QString const unsized = write("Unsized.cube", "0 0 0\n1 1 1\n");
     QString const notes = write("Notes.cube", "these are not numbers\n");
+    QString const worded = write("Worded.cube", "LUT_1D_SIZE 3\n0 0 0\n0.5 half 0.5\n1 1 1\n");
+    QString const nan = write("Nan.cube", "# exported\nLUT_1D_SIZE 3\n0 0 0\n0.5 nan 0.5\n1 1 1\n");
+    QString const shortTable = write("Short.cube", "LUT_1D_SIZE 4\n0 0 0\n1 1 1\n");
+    QString const shortLine = write("Short.lut", "LUT: 1 4\n0\n1\n2\n");
     QString const missing = folder.filePath(QStringLiteral("Gone.cube"));
     QString const why =
         QStringLiteral("The LUT %1 could not be read, so the picture is shown without it. %2");
-    QString const notA1DLut =
-        QStringLiteral("It is not a 1D LUT: a line is neither a keyword of its format nor the numbers of an "
-                       "entry, a number is "
-                       "not finite, its domain is not 0 to 1, or it holds fewer entries than its size says.");
     struct Case
     {
         char const* effect;
@@ -284,16 +304,26 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
         QString reason; // empty: the file is read
     } const cases[] = {
         {"com.zarn.effect.lut3d", cube3d, {}},
-        {"com.zarn.effect.lut3d", missing, QStringLiteral("The file does not exist.")},
-        {"com.zarn.effect.lut3d", notes, QStringLiteral("It is not a 3D LUT file.")},
+        {"com.zarn.effect.lut3d", missing, QStringLiteral("the file does not exist.")},
+        {"com.zarn.effect.lut3d", notes, QStringLiteral("it is not a 3D LUT file: line 1 is not what a 3D LUT file holds there.")},
         {"com.zarn.effect.lut1d", cube1d, {}},
-        {"com.zarn.effect.lut1d", missing, QStringLiteral("The file does not exist.")},
+        {"com.zarn.effect.lut1d", missing, QStringLiteral("the file does not exist.")},
         {"com.zarn.effect.lut1d", titled, {}},
-        {"com.zarn.effect.lut1d", notes, notA1DLut},
-        {"com.zarn.effect.lut1d", wide, notA1DLut},
+        {"com.zarn.effect.lut1d", notes,
+         QStringLiteral("it is not a 1D LUT: line 1 holds the word \"these\" where an entry's three numbers belong.")},
+        {"com.zarn.effect.lut1d", wide,
+         QStringLiteral("it is not a 1D LUT: line 2 gives the domain maximum 2 2 2; this effect reads tables for "
+                        "inputs 0 to 1 only.")},
+        {"com.zarn.effect.lut1d", worded,
+         QStringLiteral("it is not a 1D LUT: line 3 holds the word \"half\" where an entry's three numbers belong.")},
+        {"com.zarn.effect.lut1d", nan,
+         QStringLiteral("it is not a 1D LUT: line 4 holds a NaN where an entry's three numbers belong.")},
+        {"com.zarn.effect.lut1d", shortTable,
+         QStringLiteral("it is not a 1D LUT: it holds 2 entries where its LUT_1D_SIZE gives 4.")},
+        {"com.zarn.effect.lut1d", shortLine,
+         QStringLiteral("it is not a 1D LUT: it holds 3 values where its LUT: line gives 4.")},
         {"com.zarn.effect.lut1d", unsized,
-         QStringLiteral("It gives no table size from 1 to 65536 before its values (in a .cube file, a "
-                        "LUT_1D_SIZE line).")},
+         QStringLiteral("it is not a 1D LUT: line 1 holds an entry before any LUT_1D_SIZE line.")},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.effect + (" " + c.path.toStdString()));
@@ -342,13 +372,33 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
             ASSERT_TRUE(QFile::rename(c.path + QStringLiteral(".moved"), c.path));
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 60000));
-            EXPECT_EQ(path->toolTip(), why.arg(c.path, c.reason));
-            // The panel itself says why, not only the tip.
+            QString sentence = c.reason;
+            sentence[0] = sentence[0].toUpper();
+            EXPECT_EQ(path->toolTip(), why.arg(c.path, sentence));
+            // The panel itself says why, not only the tip, wrapped inside the panel's width.
             QLabel* shownWhy = nullptr;
             for (QLabel* label : editor->findChildren<QLabel*>())
                 if (label->isVisibleTo(editor) && label->text() == QStringLiteral("Not used: ") + c.reason)
                     shownWhy = label;
             EXPECT_TRUE(shownWhy) << "the panel does not say why";
+            if (shownWhy) {
+                m_window.resize(GridLayoutMinWidth::MinimumWidth, 400);
+                m_window.show();
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(shownWhy->wordWrap());
+                QRect const inPanel(shownWhy->mapTo(editor, QPoint(0, 0)), shownWhy->size());
+                EXPECT_TRUE(editor->rect().contains(inPanel))
+                    << inPanel.x() << "," << inPanel.y() << " " << inPanel.width() << "x" << inPanel.height();
+                EXPECT_TRUE(textFits(shownWhy));
+                // The focused Load button keeps its caption readable beside the reason.
+                for (QPushButton* button : editor->findChildren<QPushButton*>())
+                    if (button->text() == QLatin1String("Load")) {
+                        button->setFocus();
+                        QCoreApplication::processEvents();
+                        EXPECT_TRUE(textFits(button));
+                    }
+                m_window.hide();
+            }
         }
         m_window.setCentralWidget(new QWidget);
     }

@@ -13,12 +13,21 @@
 #include "ui/app/StatusPanel.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterWidget.h"
+#include "ui/widgets/FoldingPanel.h"
+#include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/PanelLookCheck.h"
+#include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaElidedLabel.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QSlider>
+#include <QLineEdit>
+#include <QLabel>
+#include <QComboBox>
+#include <QAbstractSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -477,6 +486,99 @@ protected:
     }
 };
 
+// Across the panel's width, each visible control is whole: no parent cuts it, and a scroll area it is in can
+// bring it into view. Heights are not looked at: a folded panel clips its body to nothing on purpose, and
+// every pane scrolls up and down. A label cut short shows its whole text as its tip, and a button its
+// caption whole.
+// Whether a widget keeps some height inside its parents, a scroll area's view counting as the whole pane.
+bool unfoldedHeight(QWidget* widget, QWidget* root)
+{
+    int top = 0, bottom = widget->height();
+    QWidget* child = widget;
+    for (QWidget* parent = widget->parentWidget(); parent && child != root; parent = parent->parentWidget()) {
+        top += child->y();
+        bottom += child->y();
+        auto* const area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+        if (area && area->viewport() == parent) {
+            top = 0;
+            bottom = parent->height();
+        } else {
+            top = std::max(top, 0);
+            bottom = std::min(bottom, parent->height());
+        }
+        if (bottom <= top)
+            return false;
+        child = parent;
+    }
+    return true;
+}
+
+void expectWholeAcross(QWidget* root, std::string const& when)
+{
+    SCOPED_TRACE(when);
+    int checked = 0;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0 ||
+            qobject_cast<QScrollBar*>(widget) || qobject_cast<QScrollBar*>(widget->parentWidget()))
+            continue;
+        bool const control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget) ||
+                             qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+                             qobject_cast<QLineEdit*>(widget) || qobject_cast<QSlider*>(widget);
+        if (!control || qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) ||
+            qobject_cast<QComboBox*>(widget->parentWidget()))
+            continue;
+        // Widgets the user cannot see at all (a folded panel's body) are skipped; those a pane scrolls
+        // into view are not.
+        if (!unfoldedHeight(widget, root))
+            continue;
+        int left = 0, right = widget->width();
+        QWidget* child = widget;
+        bool whole = true;
+        std::string where;
+        for (QWidget* parent = widget->parentWidget(); parent && child != root; parent = parent->parentWidget()) {
+            left += child->x();
+            right += child->x();
+            auto* const area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+            if (area && area->viewport() == parent) {
+                QScrollBar* const bar = area->horizontalScrollBar();
+                bool const canScroll = bar && bar->maximum() > bar->minimum() &&
+                                       area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+                int const reachLeft = canScroll ? -(bar->value() - bar->minimum()) : 0;
+                int const reachRight = parent->width() + (canScroll ? bar->maximum() - bar->value() : 0);
+                if (left < reachLeft || right > reachRight) {
+                    whole = false;
+                    where = "beyond the reach of " + panellook::widgetPath(area, root);
+                    break;
+                }
+                left = 0;
+                right = parent->width();
+            } else if (left < 0 || right > parent->width()) {
+                whole = false;
+                where = "cut by " + panellook::widgetPath(parent, root) + " " + std::to_string(left) + ".." +
+                        std::to_string(right) + " of " + std::to_string(parent->width());
+                break;
+            }
+            child = parent;
+        }
+        EXPECT_TRUE(whole) << panellook::widgetPath(widget, root) << " " << where;
+        ++checked;
+        if (!whole)
+            continue;
+        if (auto* const button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
+            EXPECT_TRUE(textFits(button)) << panellook::widgetPath(widget, root);
+        }
+        if (auto* const label = qobject_cast<QLabel*>(widget);
+            label && !label->text().isEmpty() && !label->text().contains('<') &&
+            label->pixmap(Qt::ReturnByValue).isNull() && !qobject_cast<TovaElidedLabel*>(label) &&
+            !textFits(label)) {
+            EXPECT_TRUE(label->toolTip().contains(label->text().remove('&').trimmed()))
+                << panellook::widgetPath(widget, root) << " cuts \"" << label->text().toStdString()
+                << "\" with no tip";
+        }
+    }
+    EXPECT_GT(checked, 5) << "no control of the panel was looked at";
+}
+
 TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsideTheScreen)
 {
     WiredWindow w;
@@ -550,6 +652,29 @@ TEST_F(MainWindowOnAnyScreenXvfb, WithAClipInTheViewerTheWindowFitsWithEveryRigh
             EXPECT_TRUE(QTest::qWaitFor([&] { return area().contains(w->frameGeometry()); }, 30000))
                 << text(w->frameGeometry()) << " in " << text(area());
             expectReachable(w->rightDock());
+            // Every folded panel of the tab unfolded, as a colourist opens them one after the other.
+            bool unfolded = false;
+            for (FoldingPanel* const folded : w->rightDock()->findChildren<FoldingPanel*>())
+                if (folded->isVisible() && folded->isCollapsed() && folded->titleBar()) {
+                    folded->setCollapsedWithoutAnimation(false);
+                    unfolded = true;
+                }
+            for (GridLayoutRowCollapser* const section : w->rightDock()->findChildren<GridLayoutRowCollapser*>()) {
+                section->collapse(false);
+                unfolded = true;
+            }
+            if (unfolded)
+                QTest::qWait(300);
+            expectWholeAcross(w->rightDock(), when);
+            // On a desk's screen the side is wide enough: nothing scrolls across.
+            if (area().width() >= 1900) {
+                for (QScrollArea* const pane : w->rightDock()->findChildren<QScrollArea*>()) {
+                    if (pane->isVisible()) {
+                        EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
+                            << panellook::widgetPath(pane, w->rightDock());
+                    }
+                }
+            }
             expectReachable(w.viewer);
             for (TovaElidedLabel* const label : {source, transfer}) {
                 SCOPED_TRACE(label->objectName().toStdString());

@@ -3,8 +3,10 @@
 #include "sidecar/PresetFactoryInstaller.h"
 #include "ui/presets/PresetTreeModelExport.h"
 #include "ui/presets/PresetTreeViewExport.h"
+#include "ui/widgets/TextFitCheck.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <QKeyEvent>
 
@@ -127,6 +129,13 @@ TEST_F(PresetModelTest, ExportModelShowsTheExportColumnsAndItsViewDeletesTheSele
     QItemSelectionModel* const selection = view.selectionModel();
     for (int row : {0, 1, 3})
         selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // A format's long name shows whole once the preset names it.
+    model->getNodePtr(model->index(2, 0))->setExportFormat(QStringLiteral("Apple ProRes 422 HQ"));
+    emit model->dataChanged(model->index(2, 3), model->index(2, 3));
+    view.resize(640, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(itemTextFits(&view, model->index(2, 3))) << view.columnWidth(3);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(&view, &press);
     EXPECT_EQ(names(*model), QStringList{QStringLiteral("Export Preset 03")});

@@ -220,6 +220,28 @@ TEST_F(PanelTest, AutoRecordStartsFiveSecondsAfterPolish)
         << panel->stateLabel()->text().toStdString();
 }
 
+// Started to connect to a camera that never connects (one that refuses this program): the automatic
+// start records and previews nothing, and the panel keeps showing the logo and Preview and Record.
+TEST_F(PanelTest, AutoRecordWaitsForACameraThatNeverConnects)
+{
+    pellix::test::CapturedStreamLog log;
+    panel->showDisconnected();
+    report("onPrimaryStorageChanged", 1);
+    panel->setAutoRecord(true);
+    panel->setAutoPreviewEnabled(true);
+    panel->show();
+    ASSERT_TRUE(spin([&] { return log->has(8, "Automatic record waits for a connected camera."); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->isRecording());
+    EXPECT_FALSE(panel->isPreviewing());
+    EXPECT_FALSE(server->isPreviewEnabled());
+    EXPECT_TRUE(preview->isLogoEnabled());
+    EXPECT_EQ(panel->previewButton()->text().toStdString(), "Preview");
+    EXPECT_TRUE(panel->recordButton()->text().startsWith("Record")) << panel->recordButton()->text().toStdString();
+    for (QPushButton* b : {panel->recordButton(), panel->previewButton()})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+}
+
 // Another program holds the stream port: Record is refused and the state line says why, the automatic
 // start waits, and once the port is free the server takes it and the waiting start goes ahead.
 TEST_F(PanelTest, RecordWaitsWhileAnotherProgramHoldsTheStreamPort)

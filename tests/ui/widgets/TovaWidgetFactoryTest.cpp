@@ -29,9 +29,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -307,6 +312,66 @@ TEST_F(WidgetsTest, TheFolderDialogsSideBarShowsItsNamesWhole)
                     .isEmpty());
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(names.contains(QStringLiteral("Footage of the Second Unit"))) << names.join(", ").toStdString();
+}
+
+// Each file dialog opens larger than Qt's small default where the screen has room, and its detail view
+// shows a file's size, type and date whole.
+TEST_F(WidgetsTest, TheFileDialogsOpenWithTheirColumnsWhole)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    QTemporaryDir const folder;
+    QFile clip(folder.filePath(QStringLiteral("A003_C001_0102HD.K7Q")));
+    ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+    clip.write(QByteArray(357, 'k'));
+    clip.close();
+    QSize const room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    struct Case
+    {
+        char const* name;
+        std::function<void()> open;
+    } const cases[] = {
+        {"open", [&] { TovaWidgetFactory::getOpenFileName(nullptr, QStringLiteral("Open Clip"), folder.path()); }},
+        {"save", [&] { TovaWidgetFactory::getSaveFileName(nullptr, QStringLiteral("Save"), folder.path()); }},
+        {"several", [&] { TovaWidgetFactory::getOpenFileNames(nullptr, QStringLiteral("Import"), folder.path()); }},
+        {"folder",
+         [&] { TovaWidgetFactory::getExistingDirectory(nullptr, QStringLiteral("Choose Output Folder"), folder.path()); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::ModalScript script;
+        script.then([&](QWidget* widget) {
+            auto* const dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog)
+                return false;
+            EXPECT_GE(dialog->width(), std::min(800, room.width() * 9 / 10));
+            EXPECT_GE(dialog->height(), std::min(500, room.height() * 8 / 10));
+            EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(QRect(QPoint(0, 0), dialog->frameGeometry().size())));
+            dialog->setViewMode(QFileDialog::Detail);
+            auto* const details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            EXPECT_TRUE(details);
+            if (details) {
+                // The listing is read on the model's own thread.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        QModelIndex const root = details->rootIndex();
+                        return details->model()->rowCount(root) > 0 &&
+                               details->model()->data(details->model()->index(0, 1, root)).toString().size() > 0;
+                    },
+                    60000));
+                QTest::qWait(100);
+                QModelIndex const root = details->rootIndex();
+                for (int column = 1; column < details->header()->count(); ++column) {
+                    QModelIndex const cell = details->model()->index(0, column, root);
+                    EXPECT_TRUE(itemTextFits(details, cell)) << "column " << column;
+                }
+            }
+            dialog->reject();
+            return true;
+        });
+        c.open();
+        EXPECT_TRUE(script.done());
+    }
 }
 
 TEST_F(WidgetsTest, ApplicationServices)

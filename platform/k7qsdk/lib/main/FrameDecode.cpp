@@ -115,8 +115,10 @@ float smoothstep(float e0, float e1, float x)
 }
 
 // The motion blend of a two-track clip on normalised mosaics: the X track (shorter exposure) scaled by
-// 2^hdr_stops_over takes over where the main track nears clipping (the brightest site of each CFA quad);
-// the bias moves the hand-over, 0.25 of full scale per unit.
+// 2^hdr_stops_over takes over where the main track nears clipping (the brightest site of each CFA quad).
+// The blended range, up to 2^stops, is then compressed toward the main track's: v / (1 + v / L) with
+// L = 2^(-stops - 4 bias), so the highlights the X track holds show below the main track's clip point at
+// every decode; the bias is the compression's amount (1 strongest, -1 mildest).
 std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector<uint16_t>& x,
                                const k7q::MosaicGeometry& g, const k7q::MetadataSet& itemsA,
                                const k7q::MetadataSet& itemsX, float stops, float bias)
@@ -124,9 +126,11 @@ std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector
     float blackA, whiteA, blackX, whiteX;
     levelsOf(itemsA, g.bitDepth, blackA, whiteA);
     levelsOf(itemsX, g.bitDepth, blackX, whiteX);
+    const float over = std::clamp(std::isfinite(stops) ? stops : 0.0f, 0.0f, 16.0f);
     const float scaleA = 1.0f / (whiteA - blackA);
-    const float scaleX = std::exp2(stops) / (whiteX - blackX);
-    const float shift = 0.25f * std::clamp(bias, -1.0f, 1.0f);
+    const float scaleX = std::exp2(over) / (whiteX - blackX);
+    const float amount = std::clamp(std::isfinite(bias) ? bias : 0.0f, -1.0f, 1.0f);
+    const float inverseL = std::exp2(over + 4.0f * amount);
     std::vector<float> out(a.size());
     const uint32_t w = g.width;
     for (uint32_t y = 0; y < g.height; ++y)
@@ -137,8 +141,10 @@ std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector
             for (size_t k : {q, q + 1, q + w, q + w + 1})
                 if (k < a.size())
                     m = std::max(m, (float(a[k]) - blackA) * scaleA);
-            const float wx = smoothstep(0.6f - shift, 0.95f - shift, m);
-            out[i] = (1.0f - wx) * (float(a[i]) - blackA) * scaleA + wx * (float(x[i]) - blackX) * scaleX;
+            const float wx = smoothstep(0.6f, 0.95f, m);
+            const float v = std::max(
+                0.0f, (1.0f - wx) * (float(a[i]) - blackA) * scaleA + wx * (float(x[i]) - blackX) * scaleX);
+            out[i] = v / (1.0f + v * inverseL);
         }
     return out;
 }

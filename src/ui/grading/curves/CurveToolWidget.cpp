@@ -7,6 +7,7 @@
 #include "ui/grading/curves/CurveWidget.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <algorithm>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPoint>
@@ -200,8 +201,11 @@ CurveToolWidget::CurveToolWidget(QWidget* parent)
     presetColumn->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < CurvePresetTables::PresetCount; ++i) {
         TovaPushButton* const button = TovaWidgetFactory::newPushButton(tables.preset_text[i]);
-        button->setMinimumWidth(50);
         button->setObjectName(QStringLiteral("tovaPresetButton"));
+        // The caption gets the whole face, and the face never less than it needs ("Medium" read "Mediu").
+        button->setProperty("fixedCaption", true);
+        button->ensurePolished();
+        button->setMinimumWidth(std::max(50, button->sizeHint().width()));
         button->setProperty("fixed", i < CurvePresetTables::FirstUserPreset);
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(i == 0 ? tr("Resets the currently selected curve")

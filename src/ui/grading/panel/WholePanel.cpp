@@ -23,6 +23,8 @@ WholePanel::WholePanel(QList<AccordionSidePanel*>* panels, PanelStateTracker* tr
 
     m_scrollPane = new AccordionScrollPane;
     m_scrollPane->setIndentation(0);
+    // The right side's grading panels are wider than a laptop screen leaves the side: they scroll across.
+    m_scrollPane->setScrollsAcross(side == AccordionSidePanel::Right);
     m_scrollPane->setMinimumWidth(ZarnWorkspace::MainWindow::sideWidth(kSideWidth));
     m_scrollPane->resize(kSideWidth, 1);
     m_scrollPane->fitPanel();

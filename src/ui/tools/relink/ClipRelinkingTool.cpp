@@ -49,12 +49,14 @@ ClipRelinkingTool::ClipRelinkingTool(QWidget* parent)
         tr("Double click on an entry to select a file.\nIf the filenames match, the relinker will "
            "attempt to update all Original paths below the selected \nuntil no further matches are "
            "found."));
+    // At the dialog's least width the long line would run behind the Search... button: it wraps instead.
+    m_help->setWordWrap(true);
     TovaPushButton* search = TovaWidgetFactory::newPushButton(tr("Search..."), this);
     search->setFixedSize(90, 28);
     connect(search, &QPushButton::clicked, this, &ClipRelinkingTool::onSearchClicked);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(m_help);
+    top->addWidget(m_help, 1);
     top->addWidget(search);
     auto* content = new QVBoxLayout;
     content->setContentsMargins(10, 10, 10, 0);

@@ -10,12 +10,15 @@
 #include "ui/tools/relink/ClipRelinkingModel.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/tools/relink/RelinkerSearchDialog.h"
+#include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -314,6 +317,28 @@ TEST_F(ClipRelinkingTest, EveryRowOfAMovedTreeGetsItsOwnFile)
 }
 
 // A row left open shows its whole reason in its cell, wrapped, in a dialog as wide as either screen gives it.
+// At its least size the relinker's help line is whole beside the Search... button.
+TEST_F(ClipRelinkingTest, TheHelpLineIsWholeBesideTheSearchButtonAtTheLeastSize)
+{
+    ClipRelinkingTool tool;
+    tool.resize(tool.minimumSize());
+    tool.show();
+    QCoreApplication::processEvents();
+    QPushButton* search = nullptr;
+    for (QPushButton* button : tool.findChildren<QPushButton*>())
+        if (button->text() == QLatin1String("Search..."))
+            search = button;
+    ASSERT_TRUE(search);
+    QLabel* help = nullptr;
+    for (QLabel* label : tool.findChildren<QLabel*>())
+        if (label->text().startsWith(QLatin1String("Double click on an entry")))
+            help = label;
+    ASSERT_TRUE(help);
+    EXPECT_FALSE(help->geometry().intersects(search->geometry()));
+    EXPECT_TRUE(tool.rect().contains(help->geometry()));
+    EXPECT_TRUE(textFits(help));
+}
+
 TEST_F(ClipRelinkingTest, AnOpenRowShowsItsWholeReason)
 {
     PreferencesFile const prefs(QString::fromStdString(m_dir.path()) + QStringLiteral("/open.ini"));
@@ -552,6 +577,10 @@ TEST_F(ClipRelinkingTest, DoubleClickOnEitherColumnChoosesTheNewPath)
     OnModal<QFileDialog> picker([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select File"));
         dialog->selectFile(chosen);
+        // As a user types it: a focused name field keeps its text through selectFile, and the listing that
+        // would select the file is read on a thread of the dialog's, so accept could find nothing chosen.
+        if (auto* const name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(chosen);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     tool.onTableDoubleClick(tool.model()->index(0, 0));
