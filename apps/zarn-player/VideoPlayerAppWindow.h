@@ -88,7 +88,7 @@ private:
     QShortcut* m_backwardShortcut = nullptr;
     bool m_closed = false;
     QPointer<QMessageBox> m_openFailure;
-    // The dialogs through which a snapshot asks where to go ("Prompt for Filename", a missing folder).
+    // The dialogs through which a snapshot asks where to go ("Prompt For Filename", a missing folder).
     std::unique_ptr<WidgetExportPathDialogs> m_exportPathDialogs;
 };
 

@@ -164,7 +164,7 @@ void VideoPlayerPrefsDialog::createWidgets()
     folderRow->addWidget(changeSnapshot);
     snapshotLayout->addLayout(folderRow);
     connect(changeSnapshot, &QPushButton::clicked, this, &VideoPlayerPrefsDialog::chooseSnapshotFolder);
-    m_prompt = new QCheckBox(tr("Prompt for Filename"), snapshot);
+    m_prompt = new QCheckBox(tr("Prompt For Filename"), snapshot);
     snapshotLayout->addWidget(m_prompt);
     m_format = PreferencesPageControls::newComboBox(SnapshotSettings::formatStrings(), {}, snapshot);
     m_quality = PreferencesPageControls::newComboBox(SnapshotSettings::qualityStrings(), {}, snapshot);

@@ -59,7 +59,7 @@ ShowEntry const showEntries[] = {
     {"Audio Clips", 128, &FileBrowser::showWavFiles},
     {"Projects", 32, &FileBrowser::showProjects},
     {"XML/EDL/ALE", 64, &FileBrowser::showImportSources},
-    {"Show All Files", 2048, &FileBrowser::showAllFiles},
+    {"Show All files", 2048, &FileBrowser::showAllFiles},
 };
 enum ShowIndex
 {

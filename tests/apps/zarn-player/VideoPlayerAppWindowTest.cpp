@@ -356,7 +356,7 @@ TEST_F(VideoPlayerAppWindowTest, TwoSnapshotsInQuickSuccessionBothWriteTheirTiff
     }
 }
 
-// With "Prompt for Filename" the snapshot button asks where the still goes and writes it there; a cancel
+// With "Prompt For Filename" the snapshot button asks where the still goes and writes it there; a cancel
 // writes nothing.
 TEST_F(VideoPlayerAppWindowTest, ASnapshotThatPromptsAsksForTheFileAndWritesIt)
 {

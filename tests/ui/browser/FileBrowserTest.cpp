@@ -196,7 +196,7 @@ TEST_F(FileBrowserTest, TheFilterIsMarkedAppliedOnlyWhenAClipKindIsHidden)
     for (QAction* action : actions)
         texts << qobject_cast<QCheckBox*>(qobject_cast<QWidgetAction*>(action)->defaultWidget())->text();
     EXPECT_EQ(texts, (QStringList{"Folders", "2D Clips", "TIFF/DPX", "3D Clips", "Still Clips", "Audio Clips",
-                                  "Projects", "XML/EDL/ALE", "Show All Files"}));
+                                  "Projects", "XML/EDL/ALE", "Show All files"}));
     QSignalSpy applied(&browser, &FileBrowser::showFilterAppliedSig);
     auto setAll = [&](bool checked) {
         browser.setShowFolders(checked);
