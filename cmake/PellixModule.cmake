@@ -8,7 +8,8 @@
 #                   [LABELS l...] [PCH h...] [PCH_FROM <test target>] [BUILD_OPTIONS...])
 #       A GoogleTest executable, its cases registered with ctest one by one. EXCLUDE leaves files of the
 #       folder out (shared fixtures that a library of their own builds once). LABELS tag every case (ctest
-#       -L/-LE; "opengl-xvfb" marks the OpenGL suites that draw under Xvfb). PCH_FROM takes the
+#       -L/-LE; "opengl-xvfb" marks the OpenGL suites that draw under Xvfb); a suite with a label in
+#       PELLIX_SKIP_TEST_LABELS is not built at all, for a pass that leaves its cases out. PCH_FROM takes the
 #       precompiled header of another test of the same module whose compile flags are the same.
 #   pellix_add_program(<target> [SOURCES f...] [DEPS t...] [OUTPUT_NAME n] [BUILD_OPTIONS...])
 #   pellix_add_bench(<target> [SOURCES f...] [DEPS t...] [BUILD_OPTIONS...])
@@ -29,6 +30,7 @@
 # half of its sources include, directly or through our own headers; it is only made when the target has
 # enough compile units to repay it.
 
+set(PELLIX_SKIP_TEST_LABELS "" CACHE STRING "Test suites with any of these labels are not built")
 option(PELLIX_UNITY_BUILD "Compile the sources of each target in batches (OFF: every source on its own)" ON)
 set(PELLIX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch, unless a target sets its own")
 # The plain build compiles each source as it is written, without a precompiled header either, so that it
@@ -290,6 +292,11 @@ function(pellix_add_test target)
     if(NOT T_SOURCES)
         return()
     endif()
+    foreach(_label IN LISTS T_LABELS)
+        if(_label IN_LIST PELLIX_SKIP_TEST_LABELS)
+            return()
+        endif()
+    endforeach()
     add_executable(${target} ${T_SOURCES})
     target_include_directories(${target} PRIVATE ${PELLIX_INCLUDE_ROOTS} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
