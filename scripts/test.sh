@@ -86,6 +86,16 @@ if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
 fi
 # What a tree holds at the end of its pass, so that a run's disk is known.
 tree_disk() { echo "disk: $1 takes $(du -sh "$1" | cut -f1)"; }
+# Where a tree's time went: its slowest build steps and test suites (the summed seconds of their cases),
+# from ninja's and ctest's own logs. (awk, not head, ends the pipes: pipefail counts a stopped sort.)
+tree_time() {
+  echo "slowest build steps (s):"
+  awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$1/.ninja_log" | sort -rn | awk 'NR <= 12'
+  echo "slowest suites (s, cases):"
+  awk '/^---/ { exit } NF == 3 { split($1, n, "."); t[n[1]] += $3; c[n[1]]++ }
+       END { for (s in t) printf "%8.1f  %s (%d)\n", t[s], s, c[s] }' "$1/Testing/Temporary/CTestCostData.txt" |
+    sort -rn | awk 'NR <= 15'
+}
 if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}"); then
   # The failed cases' output once more at the end of the log, where a reader of its last lines finds it.
   echo "--- the end of each failed case's output:"
@@ -96,6 +106,7 @@ if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}");
   exit 8
 fi
 step_took "the tests of $build"
+tree_time "$build"
 tree_disk "$build"
 if [[ "${PELLIX_REMOVE_TREES:-0}" == 1 ]]; then
   rm -rf "$build"
