@@ -330,20 +330,35 @@ function(pellix_add_test target)
         SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
-    # RESOURCE_LOCK: the names of what the cases share with other suites, such as a fixed port. A list does not
-    # survive the discovery's PROPERTIES, so several locks are set on the discovered cases afterwards.
-    set(_lock)
-    list(LENGTH T_RESOURCE_LOCK _lock_count)
-    if(_lock_count EQUAL 1)
-        set(_lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
-    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-        ${_lock} LABELS "${T_LABELS}")
-    if(_lock_count GREATER 1)
+        LABELS "${T_LABELS}")
+    # RESOURCE_LOCK: the names of what the cases share with other suites, such as a fixed port, set on the
+    # discovered cases afterwards (a list does not survive the discovery's PROPERTIES). A fixed port is
+    # only locked where the system refuses the suite a network of its own: in its own network each case
+    # has the port to itself, and a lock would run every case of every suite on that port one at a time.
+    if(T_RESOURCE_LOCK)
+        set(_locks)
+        set(_port_locks)
+        foreach(_name IN LISTS T_RESOURCE_LOCK)
+            if(_name MATCHES "_port$" AND (_private_network OR "${T_ENVIRONMENT}" MATCHES "PELLIX_TEST_PRIVATE_NETWORK=1"))
+                list(APPEND _port_locks ${_name})
+            else()
+                list(APPEND _locks ${_name})
+            endif()
+        endforeach()
         set(_locks_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_locks.cmake)
-        file(WRITE ${_locks_file} "foreach(_t IN LISTS ${target}_TESTS)\n"
-            "    set_tests_properties(\"\${_t}\" PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
-            "endforeach()\n")
+        file(WRITE ${_locks_file} "set(_pellix_locks \"${_locks}\")\n"
+            "if(NOT \"${_port_locks}\" STREQUAL \"\")\n"
+            "    include(\"${CMAKE_SOURCE_DIR}/cmake/PellixPrivateNetwork.cmake\")\n"
+            "    if(NOT PELLIX_PRIVATE_NETWORK_GRANTED)\n"
+            "        list(APPEND _pellix_locks ${_port_locks})\n"
+            "    endif()\n"
+            "endif()\n"
+            "if(_pellix_locks)\n"
+            "    foreach(_t IN LISTS ${target}_TESTS)\n"
+            "        set_tests_properties(\"\${_t}\" PROPERTIES RESOURCE_LOCK \"\${_pellix_locks}\")\n"
+            "    endforeach()\n"
+            "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_locks_file})
     endif()
 endfunction()
