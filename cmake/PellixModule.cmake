@@ -8,7 +8,8 @@
 #                   [LABELS l...] [PCH h...] [PCH_FROM <test target>] [BUILD_OPTIONS...])
 #       A GoogleTest executable, its cases registered with ctest one by one. EXCLUDE leaves files of the
 #       folder out (shared fixtures that a library of their own builds once). LABELS tag every case (ctest
-#       -L/-LE; "opengl-xvfb" marks the OpenGL suites that draw under Xvfb). PCH_FROM takes the
+#       -L/-LE; "opengl-xvfb" marks the OpenGL suites that draw under Xvfb); a suite with a label in
+#       PELLIX_SKIP_TEST_LABELS is not built at all, for a pass that leaves its cases out. PCH_FROM takes the
 #       precompiled header of another test of the same module whose compile flags are the same.
 #   pellix_add_program(<target> [SOURCES f...] [DEPS t...] [OUTPUT_NAME n] [BUILD_OPTIONS...])
 #   pellix_add_bench(<target> [SOURCES f...] [DEPS t...] [BUILD_OPTIONS...])
@@ -29,6 +30,7 @@
 # half of its sources include, directly or through our own headers; it is only made when the target has
 # enough compile units to repay it.
 
+set(PELLIX_SKIP_TEST_LABELS "" CACHE STRING "Test suites with any of these labels are not built")
 option(PELLIX_UNITY_BUILD "Compile the sources of each target in batches (OFF: every source on its own)" ON)
 set(PELLIX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch, unless a target sets its own")
 # The plain build compiles each source as it is written, without a precompiled header either, so that it
@@ -290,6 +292,11 @@ function(pellix_add_test target)
     if(NOT T_SOURCES)
         return()
     endif()
+    foreach(_label IN LISTS T_LABELS)
+        if(_label IN_LIST PELLIX_SKIP_TEST_LABELS)
+            return()
+        endif()
+    endforeach()
     add_executable(${target} ${T_SOURCES})
     target_include_directories(${target} PRIVATE ${PELLIX_INCLUDE_ROOTS} ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock)
@@ -323,20 +330,35 @@ function(pellix_add_test target)
         SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
     # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
-    # RESOURCE_LOCK: the names of what the cases share with other suites, such as a fixed port. A list does not
-    # survive the discovery's PROPERTIES, so several locks are set on the discovered cases afterwards.
-    set(_lock)
-    list(LENGTH T_RESOURCE_LOCK _lock_count)
-    if(_lock_count EQUAL 1)
-        set(_lock RESOURCE_LOCK ${T_RESOURCE_LOCK})
-    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-        ${_lock} LABELS "${T_LABELS}")
-    if(_lock_count GREATER 1)
+        LABELS "${T_LABELS}")
+    # RESOURCE_LOCK: the names of what the cases share with other suites, such as a fixed port, set on the
+    # discovered cases afterwards (a list does not survive the discovery's PROPERTIES). A fixed port is
+    # only locked where the system refuses the suite a network of its own: in its own network each case
+    # has the port to itself, and a lock would run every case of every suite on that port one at a time.
+    if(T_RESOURCE_LOCK)
+        set(_locks)
+        set(_port_locks)
+        foreach(_name IN LISTS T_RESOURCE_LOCK)
+            if(_name MATCHES "_port$" AND (_private_network OR "${T_ENVIRONMENT}" MATCHES "PELLIX_TEST_PRIVATE_NETWORK=1"))
+                list(APPEND _port_locks ${_name})
+            else()
+                list(APPEND _locks ${_name})
+            endif()
+        endforeach()
         set(_locks_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_locks.cmake)
-        file(WRITE ${_locks_file} "foreach(_t IN LISTS ${target}_TESTS)\n"
-            "    set_tests_properties(\"\${_t}\" PROPERTIES RESOURCE_LOCK \"${T_RESOURCE_LOCK}\")\n"
-            "endforeach()\n")
+        file(WRITE ${_locks_file} "set(_pellix_locks \"${_locks}\")\n"
+            "if(NOT \"${_port_locks}\" STREQUAL \"\")\n"
+            "    include(\"${CMAKE_SOURCE_DIR}/cmake/PellixPrivateNetwork.cmake\")\n"
+            "    if(NOT PELLIX_PRIVATE_NETWORK_GRANTED)\n"
+            "        list(APPEND _pellix_locks ${_port_locks})\n"
+            "    endif()\n"
+            "endif()\n"
+            "if(_pellix_locks)\n"
+            "    foreach(_t IN LISTS ${target}_TESTS)\n"
+            "        set_tests_properties(\"\${_t}\" PROPERTIES RESOURCE_LOCK \"\${_pellix_locks}\")\n"
+            "    endforeach()\n"
+            "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_locks_file})
     endif()
 endfunction()

@@ -14,6 +14,9 @@ if(PELLIX_SANITIZE)
     # vptr is left out: the SDK interfaces cross hidden-visibility libraries, whose type infos differ.
     set(_pellix_sanitize_flags -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer)
     add_compile_options(${_pellix_sanitize_flags})
+    # -O1 with line tables only: the instrumented code compiles in about half the time -O3 takes, at
+    # much the same object size, and a report names the file and line of each frame.
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1> -g1)
     add_link_options(${_pellix_sanitize_flags})
 
     set(_dir ${CMAKE_SOURCE_DIR}/cmake/sanitize)

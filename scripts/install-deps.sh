@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build tools
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache pkg-config git lld
   # Qt 5.15
   qtbase5-dev qtdeclarative5-dev qtmultimedia5-dev libqt5opengl5-dev qttools5-dev-tools
   # libraries

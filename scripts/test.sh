@@ -17,15 +17,27 @@ bash "$root/scripts/install-deps.sh"
 # precompiled header, which it can only check through these sloppiness settings.
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-command -v ccache >/dev/null && ccache --max-size=8G >/dev/null 2>&1 || true
+# The cache must hold the normal, sanitized and fuzz trees' objects at once, or each pass evicts what the
+# next run of the other needs; a larger size set for the machine is left as it is.
+cache_gib=16
+if command -v ccache >/dev/null; then
+  max=$(ccache --get-config max_size 2>/dev/null || echo 0)
+  max_gib=$(awk -v s="$max" 'BEGIN { n = s + 0; u = substr(s, length(s));
+    if (u == "T") n *= 1024; else if (u == "M") n /= 1024; else if (u == "K") n /= 1048576; print int(n) }')
+  # 0 is no limit.
+  if [[ "$max" != 0 ]] && ((max_gib < cache_gib)); then
+    ccache --max-size=${cache_gib}G >/dev/null 2>&1 || true
+  fi
+fi
 
 # --- Checking builds: a warning in our code fails the build; the sanitized tree leaves that to the normal
 # one (the sanitizers make the compiler warn about code it otherwise proves fine). The sanitized tree links
 # its modules as shared libraries: statically, each of its test programs would carry its own instrumented
-# copy of every module it uses, tens of gigabytes in all.
+# copy of every module it uses, tens of gigabytes in all. Nor does it build the suites it does not run.
 if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
   build=${PELLIX_BUILD_DIR:-$root/build-sanitize}
-  check_args=(-DPELLIX_SANITIZE=ON -DPELLIX_WERROR=OFF -DPELLIX_SHARED_MODULES=ON)
+  check_args=(-DPELLIX_SANITIZE=ON -DPELLIX_WERROR=OFF -DPELLIX_SHARED_MODULES=ON
+    -DPELLIX_SKIP_TEST_LABELS=opengl-xvfb)
 else
   build=${PELLIX_BUILD_DIR:-$root/build}
   # The benchmarks are compiled here, not run, so one that names a moved file fails the build.
@@ -34,13 +46,31 @@ fi
 # ---
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${check_args[@]}" ${PELLIX_CMAKE_ARGS:-}
+# step_took <what>: the wall and CPU (user+sys of the step's processes) time since the last call, so that
+# a log shows where a run's time went. (times runs in this shell: in a command substitution's it would
+# count that subshell's children, none.)
+step_times=$(mktemp)
+trap 'rm -f "$step_times"' EXIT
+step_cpu() {
+  times >"$step_times"
+  cpu=$(awk 'NR == 2 { split($1 " " $2, t, /[ms ]+/); printf "%d", t[1] * 60 + t[2] + t[3] * 60 + t[4] }' "$step_times")
+}
+step_cpu
+step_wall=$SECONDS step_cpu_start=$cpu
+step_took() {
+  step_cpu
+  echo "time: $1 took $((SECONDS - step_wall)) s wall, $((cpu - step_cpu_start)) s CPU ($(uptime | sed 's/.*load/load/'))"
+  step_wall=$SECONDS step_cpu_start=$cpu
+}
+
 jobs=${PELLIX_BUILD_JOBS:-$(nproc)}
 cmake --build "$build" -j"$jobs"
+step_took "the build of $build"
 
 # A private runtime folder for Qt, an offscreen platform and silent audio.
 runtime=$(mktemp -d)
 chmod 0700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
+trap 'rm -rf "$runtime" "$step_times"' EXIT
 export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 # PoCL keys its kernel cache by the kernel text, so one in the user's cache folder serves every clone.
 export K7QSDKPATH=$build/bin POCL_CACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/pellix/pocl
@@ -56,6 +86,16 @@ if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
 fi
 # What a tree holds at the end of its pass, so that a run's disk is known.
 tree_disk() { echo "disk: $1 takes $(du -sh "$1" | cut -f1)"; }
+# Where a tree's time went: its slowest build steps and test suites (the summed seconds of their cases),
+# from ninja's and ctest's own logs. (awk, not head, ends the pipes: pipefail counts a stopped sort.)
+tree_time() {
+  echo "slowest build steps (s):"
+  awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$1/.ninja_log" | sort -rn | awk 'NR <= 12'
+  echo "slowest suites (s, cases):"
+  awk '/^---/ { exit } NF == 3 { split($1, n, "."); t[n[1]] += $3; c[n[1]]++ }
+       END { for (s in t) printf "%8.1f  %s (%d)\n", t[s], s, c[s] }' "$1/Testing/Temporary/CTestCostData.txt" |
+    sort -rn | awk 'NR <= 15'
+}
 if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}"); then
   # The failed cases' output once more at the end of the log, where a reader of its last lines finds it.
   echo "--- the end of each failed case's output:"
@@ -65,6 +105,8 @@ if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}");
        {lines[n++]=$0}' "$build/Testing/Temporary/LastTest.log"
   exit 8
 fi
+step_took "the tests of $build"
+tree_time "$build"
 tree_disk "$build"
 if [[ "${PELLIX_REMOVE_TREES:-0}" == 1 ]]; then
   rm -rf "$build"
@@ -97,6 +139,7 @@ elif [[ -n "$fuzz_cxx" ]]; then
   CC=$fuzz_cc CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DPELLIX_BUILD_FUZZ=ON -DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=OFF >/dev/null
   cmake --build "$fuzz_build" -j"$jobs" --target "${fuzz_targets[@]}"
+  step_took "the fuzz build"
   fuzz_work=$(mktemp -d)
   declare -A pids=()
   for corpus in "${!fuzz_targets[@]}"; do
@@ -127,6 +170,7 @@ elif [[ -n "$fuzz_cxx" ]]; then
   done
   ((failed == 0)) || exit 1
   rm -rf "$fuzz_work"
+  step_took "the fuzz runs"
   # A clean run needs nothing of its tree again: the compiler cache rebuilds it at the next run.
   tree_disk "$fuzz_build"
   rm -rf "$fuzz_build"
