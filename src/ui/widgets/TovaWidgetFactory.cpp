@@ -453,11 +453,18 @@ private:
             return;
         QHeaderView* const header = details->header();
         QAbstractItemView* const view = details;
+        int others = 0;
         for (int column = 1; column < header->count(); ++column) {
             int const wanted = std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
             if (header->sectionSize(column) < wanted)
                 header->resizeSection(column, wanted);
+            others += std::max(header->sectionSize(column), wanted);
         }
+        // A layout the dialog stored earlier may give the name so much that the stretched last column is
+        // left a sliver: the name gives back what the others need.
+        int const room = details->viewport()->width() - others;
+        if (header->count() > 1 && header->sectionSize(0) > room)
+            header->resizeSection(0, std::max(header->minimumSectionSize(), room));
     }
 
     QFileDialog* m_dialog;
