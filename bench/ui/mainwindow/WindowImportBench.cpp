@@ -421,10 +421,7 @@ BENCHMARK(ImportTheSameListRepeatedly)->Unit(benchmark::kSecond)->Iterations(1);
 // Turns the window's event loop for a while, its stalls counted by whoever listens.
 void turnFor(int ms)
 {
-    QElapsedTimer wall;
-    wall.start();
-    while (wall.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    turnUntil([] { return false; }, ms);
 }
 
 // Imports the list through the window as ImportThroughWindow does, unless that sequence is shown already.
@@ -436,21 +433,18 @@ bool showList(Fixture& f, int events)
     f.imported.reset();
     DialogAnswer answer(f.editLists[events]);
     f.importAction->trigger();
-    QElapsedTimer wall;
-    wall.start();
-    while (wall.elapsed() < GiveUpMs && answer.unexpected().isEmpty()) {
-        SequencePtr const shown = f.timeline->getTimeLine();
-        bool made = f.imported && shown == f.imported && shown->totalSlugCount() == events;
+    auto const shown = [&f, events] {
+        SequencePtr const sequence = f.timeline->getTimeLine();
+        bool made = f.imported && sequence == f.imported && sequence->totalSlugCount() == events;
         for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
             for (TrackItem const* track : view->getTrackItems())
                 made = made && track->slugItemsMade();
-        if (made) {
-            turnFor(SettleMs);
-            return true;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
+        return made;
+    };
+    if (!turnUntil([&] { return shown() || !answer.unexpected().isEmpty(); }, GiveUpMs) || !shown())
+        return false;
+    turnFor(SettleMs);
+    return true;
 }
 
 void EditInWindow(benchmark::State& state)

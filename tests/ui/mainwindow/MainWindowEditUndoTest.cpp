@@ -15,7 +15,6 @@
 #include "ui/tools/markers/MarkerListModel.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QTest>
 
 #include <boost/make_shared.hpp>
@@ -23,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -34,18 +32,6 @@ using namespace mainwindowtest;
 class MainWindowEditUndoTest : public MainWindowTest
 {
 };
-
-// Waits for a state the event loop makes, up to a minute.
-bool editUndoWaitFor(std::function<bool()> const& done)
-{
-    QDeadlineTimer const deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 using SlugPlace = std::tuple<TOVA::Clip const*, unsigned long, unsigned long, unsigned long>;
 
@@ -111,10 +97,12 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
         if (candidate->getTimeLine() == sequence)
             view = candidate;
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(editUndoWaitFor([view] {
-        return view->getTrackItems().front()->slugItemsMade() &&
-               view->getTrackItems().front()->slugItems().size() == 8;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [view] {
+            return view->getTrackItems().front()->slugItemsMade() &&
+                   view->getTrackItems().front()->slugItems().size() == 8;
+        },
+        60000));
 
     MarkerListModel* const markerList = window.findChild<MarkerListModel*>();
     ASSERT_NE(markerList, nullptr);
@@ -126,19 +114,20 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                       view->mapFromScene(clicked->sceneBoundingRect().center()));
     ASSERT_TRUE(clicked->isSelected());
-    ASSERT_TRUE(
-        editUndoWaitFor([&] { return w.viewer->getFrame().source == sequence && sliderMarkers.size() == 8; }))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w.viewer->getFrame().source == sequence && sliderMarkers.size() == 8; }, 60000))
         << "the viewer shows the sequence: " << (w.viewer->getFrame().source == sequence)
         << ", markers on its slider: " << sliderMarkers.size();
     std::vector<long> const expectedMarkers{3, 15, 27, 39, 51, 63, 75, 87};
     EXPECT_EQ(sliderMarkers, expectedMarkers);
-    ASSERT_TRUE(editUndoWaitFor([markerList] { return markerList->rowCount() == 8; }));
+    ASSERT_TRUE(QTest::qWaitFor([markerList] { return markerList->rowCount() == 8; }, 60000));
     std::vector<SlugPlace> const before = places(sequence);
     unsigned long const frameBefore = w.viewer->getFrame().frame;
 
     QTest::keyClick(view, Qt::Key_Delete);
     ASSERT_EQ(sequence->totalSlugCount(), 7);
-    ASSERT_TRUE(editUndoWaitFor([&] { return sliderMarkers.size() == 7 && markerList->rowCount() == 7; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sliderMarkers.size() == 7 && markerList->rowCount() == 7; }, 60000));
     std::vector<long> withoutFourth = expectedMarkers;
     withoutFourth.erase(withoutFourth.begin() + 3);
     EXPECT_EQ(sliderMarkers, withoutFourth);
@@ -150,7 +139,8 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
     ASSERT_NE(undo, nullptr);
     undo->trigger();
     EXPECT_EQ(places(sequence), before);
-    ASSERT_TRUE(editUndoWaitFor([&] { return sliderMarkers.size() == 8 && markerList->rowCount() == 8; }))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sliderMarkers.size() == 8 && markerList->rowCount() == 8; }, 60000))
         << "markers on the viewer's slider: " << sliderMarkers.size()
         << ", in the list: " << markerList->rowCount();
     // The slug comes back at the end of its track's list, so both are compared by place.
@@ -160,7 +150,8 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
     std::vector<long> listed;
     for (int row = 0; row < markerList->rowCount(); ++row)
         listed.push_back(
-            markerList->data(markerList->index(row, MarkerListModel::getTimelineFrameNumberColumn())).toLongLong());
+            markerList->data(markerList->index(row, MarkerListModel::getTimelineFrameNumberColumn()))
+                .toLongLong());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(listed, expectedMarkers);
     EXPECT_EQ(w.viewer->getFrame().source, sequence);
