@@ -174,9 +174,11 @@ struct ChainManager::Muxer
             stream->codecpar->codec_id = AV_CODEC_ID_DNXHD;
             stream->codecpar->width = track.width;
             stream->codecpar->height = track.height;
-            // The descriptor's sampling and reference levels: RGB 4:4:4 full range, else video-range 4:2:2.
+            // The descriptor's sampling and reference levels: RGB 4:4:4 full range unless its samples were
+            // squeezed, else video-range 4:2:2.
             stream->codecpar->format = track.rgb ? AV_PIX_FMT_GBRP10 : AV_PIX_FMT_YUV422P;
-            stream->codecpar->color_range = track.rgb ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+            stream->codecpar->color_range =
+                track.rgb && !track.videoRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
             stream->codecpar->color_primaries = AVColorPrimaries(track.colorPrimaries);
             stream->codecpar->color_trc = AVColorTransferCharacteristic(track.transfer);
             if (!track.rgb)

@@ -56,7 +56,8 @@ MediaAssetDescription parseMediaAssetDescription(char const* bytes, std::size_t 
         if (name == QLatin1String("PictureTrack") || name == QLatin1String("SoundTrack")) {
             description.tracks.emplace_back();
             track = &description.tracks.back();
-            track->kind = name == QLatin1String("SoundTrack") ? TrackDescription::Sound : TrackDescription::Picture;
+            track->kind =
+                name == QLatin1String("SoundTrack") ? TrackDescription::Sound : TrackDescription::Picture;
             continue;
         }
         if (name == QLatin1String("EditRate") || name == QLatin1String("SampleRate") ||
@@ -95,6 +96,18 @@ MediaAssetDescription parseMediaAssetDescription(char const* bytes, std::size_t 
                        : name == QLatin1String("TransferCharacteristic") ? track->transfer
                                                                          : track->matrix;
             tag = number(text, "a colour tag");
+        } else if ((name == QLatin1String("BlackRefLevel") || name == QLatin1String("WhiteRefLevel")) &&
+                   track) {
+            // 10-bit levels: 64 to 940 for squeezed RGB, 0 to 1023 for full range.
+            bool const black = name == QLatin1String("BlackRefLevel");
+            QString const level = text.trimmed();
+            if (level != QLatin1String(black ? "0" : "1023") && level != QLatin1String(black ? "64" : "940"))
+                refuse(QStringLiteral("Media asset description: unsupported %1 %2")
+                           .arg(black ? QStringLiteral("black reference level")
+                                      : QStringLiteral("white reference level"),
+                                text));
+            if (black)
+                track->videoRange = level == QLatin1String("64");
         } else if (name == QLatin1String("StoredWidth") && track) {
             track->width = number(text, "the width");
         } else if (name == QLatin1String("StoredHeight") && track) {
@@ -117,7 +130,8 @@ MediaAssetDescription parseMediaAssetDescription(char const* bytes, std::size_t 
         refuse(QStringLiteral("Media asset description lacks the picture's encoding, size or edit rate"));
     for (TrackDescription const& sound : description.tracks)
         if (sound.kind == TrackDescription::Sound && (sound.sampleRate == 0 || sound.quantizationBits != 24))
-            refuse(QStringLiteral("Media asset description: sound tracks take 24-bit samples at a sample rate"));
+            refuse(
+                QStringLiteral("Media asset description: sound tracks take 24-bit samples at a sample rate"));
     return description;
 }
 
@@ -171,7 +185,8 @@ PushTrack& SampleBasedPushInput::track(std::size_t index)
     return *m_tracks[index];
 }
 
-std::shared_ptr<SampleBasedPushInput> JobDefinition::setupSampleBasedPushInput(char const* bytes, std::size_t length)
+std::shared_ptr<SampleBasedPushInput> JobDefinition::setupSampleBasedPushInput(char const* bytes,
+                                                                               std::size_t length)
 {
     m_description = parseMediaAssetDescription(bytes, length);
     m_input = std::make_shared<SampleBasedPushInput>(m_description.tracks.size());

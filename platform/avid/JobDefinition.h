@@ -17,7 +17,8 @@ struct TrackDescription
     Kind kind = Picture;
     std::uint32_t compressionID = 0; // picture: the VC-3 ID
     bool uncompressed = false;       // picture: A R G B samples to be coded by the chain
-    bool rgb = false;                // picture: RGB (coded full range) rather than video-range Y'CbCr
+    bool rgb = false;                // picture: RGB rather than video-range Y'CbCr
+    bool videoRange = false;         // picture: RGB samples from 64 to 940 rather than full range
     int width = 0;
     int height = 0;
     // picture: the colour tags' code points (primaries, transfer, Y'CbCr matrix); 2 is unspecified

@@ -32,6 +32,8 @@ struct ExportOutputOptions
     // Both eyes of a stereo clip in one image.
     bool stereoPair = false;
     std::int32_t exportPixelType = 0;
+    // The frames' RGB samples were squeezed into video range (64 to 940 at 10 bits) before the writer.
+    bool videoRange = false;
     std::int32_t marker = 0;
     // The name is the one the user typed for the file.
     bool typedName = false;

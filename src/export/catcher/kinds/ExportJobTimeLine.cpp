@@ -584,6 +584,8 @@ bool ExportJobTimeLine::startJob()
     if (kind == ExportFormat::AvidDNX && !dnxRgb(kind, pixelType))
         preset->restrictColorRange = 1;
     bool const restricted = restrictedRange(kind, pixelType, preset->restrictColorRange != 0);
+    // Before the first frame: a writer whose file states the range reads it from there.
+    options->videoRange = restricted;
     bool const openExr = kind == ExportFormat::OpenEXR || kind == ExportFormat::ExternalOpenEXR;
     bool const shared = kind == ExportFormat::Quicktime || kind == ExportFormat::AVID ||
                         kind == ExportFormat::ExternalQuicktime || kind == ExportFormat::ExternalAVID ||

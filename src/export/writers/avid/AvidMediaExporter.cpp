@@ -58,14 +58,18 @@ namespace {
 // the Y'CbCr matrix), added to the picture track of the media asset description for the media's descriptor.
 // The frames are made Y'CbCr with the Rec.709 weights in every colour space.
 void describeColour(QByteArray& description,
-                    OutputTransformSettings::OutputTransformSettings_t const& transform)
+                    OutputTransformSettings::OutputTransformSettings_t const& transform, bool videoRange)
 {
     QuickTimeSampleDescription::ColorTags const tags =
         QuickTimeSampleDescription::colorTags(transform.colorSpace, transform.gamma);
     QByteArray const colour =
         "<mpmad:ColorPrimaries>" + QByteArray::number(tags.primaries) +
         "</mpmad:ColorPrimaries><mpmad:TransferCharacteristic>" + QByteArray::number(tags.transfer) +
-        "</mpmad:TransferCharacteristic><mpmad:CodingEquations>1</mpmad:CodingEquations>";
+        "</mpmad:TransferCharacteristic><mpmad:CodingEquations>1</mpmad:CodingEquations>" +
+        // Squeezed RGB: the file's reference levels say so, or readers take 64 for a dark grey.
+        (videoRange ? QByteArray("<mpmad:BlackRefLevel>64</mpmad:BlackRefLevel>"
+                                 "<mpmad:WhiteRefLevel>940</mpmad:WhiteRefLevel>")
+                    : QByteArray());
     description.replace("</mpmad:PictureTrack>", colour + "</mpmad:PictureTrack>");
 }
 
@@ -189,8 +193,8 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
     ExportOutputOptions const options =
         frame.settings.outputOptions ? *frame.settings.outputOptions : ExportOutputOptions();
     bool skipped = false;
-    QString base =
-        QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name.toLower(), skipped, -1));
+    QString base = QDir::toNativeSeparators(
+        constructFilename(frame, options.folder, options.name.toLower(), skipped, -1));
     if (!skipped && !base.isEmpty()) {
         // A killed export's working folder goes; when only it held the name, the media keep the name asked.
         QFileInfo const chosen(base);
@@ -241,7 +245,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
     }
     if (!describeJob(width, height, timecode, editRateFor(clipRate), reel, mJobDescription))
         return false;
-    describeColour(mJobDescription, frame.outputTransform);
+    describeColour(mJobDescription, frame.outputTransform, options.videoRange);
     Logger::Instance().log(11, "Avid::firstPassTasks - Compressed Media File: %s",
                            mJobDescription.constData());
     Logger::Instance().log(11, "Avid::firstPassTasks - Output file base name: %s", base.toUtf8().constData());

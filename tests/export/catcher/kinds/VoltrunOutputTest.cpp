@@ -238,7 +238,8 @@ TEST_F(VoltrunOutputTest, YCbCrMoviesAreAtVideoRangeOnceWhateverTheRestrictedBox
     }
 }
 
-// DNx's RGB flavour codes the samples it is given: the box chooses video range (64 to 940) or full range.
+// DNx's RGB flavour codes the samples it is given: the box chooses video range (64 to 940) or full range,
+// and the MXF's descriptor says which, so that another reader draws 64 as black.
 TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
 {
     JobsClipOptions options;
@@ -252,8 +253,9 @@ TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
         int restrict;
         int black;
         int white;
+        char const* range;
     };
-    for (Case const& c : {Case{0, 0, 1023}, Case{1, 64, 940}}) {
+    for (Case const& c : {Case{0, 0, 1023, "pc"}, Case{1, 64, 940, "tv"}}) {
         SCOPED_TRACE(c.restrict ? "with the box" : "without the box");
         QString const name = QStringLiteral("Dnx444-%1").arg(c.restrict);
         addPreset(name, formatOf(ExportFormat::AvidDNX, dnxData(1270, 24)), c.restrict);
@@ -265,6 +267,12 @@ TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
         auto const [black, white] = rgbRange(media.first());
         EXPECT_NEAR(black, c.black, 2);
         EXPECT_NEAR(white, c.white, 2);
+        QString const read = tool(QStringLiteral("ffprobe"),
+                                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                                   QStringLiteral("stream=color_range"), QStringLiteral("-of"),
+                                   QStringLiteral("default=nw=1"), media.first()});
+        EXPECT_EQ(field(read, QStringLiteral("color_range")), QString::fromLatin1(c.range)) << read.toStdString();
     }
 }
 
