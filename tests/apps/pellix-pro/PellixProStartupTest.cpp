@@ -74,6 +74,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimeLine>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -829,8 +830,7 @@ public:
                     int const first = bar->currentIndex();
                     for (int tab = 0; tab < bar->count(); ++tab) {
                         bar->setCurrentIndex(tab);
-                        // The tab's panels unfold with an animation.
-                        QTest::qWait(500);
+                        settleAfterUnfolding();
                         checkWindow(what + " " + side + " tab " + bar->tabText(tab).toStdString());
                     }
                     bar->setCurrentIndex(first);
@@ -871,6 +871,22 @@ private:
         };
         EXPECT_TRUE(QTest::qWaitFor([&covered] { return !covered(); }, 60000))
             << "the mode change's picture stays";
+        repaint();
+    }
+
+    // A tab's panels unfold with an animation, which a loaded machine draws out well past its length: the
+    // look is taken once every fold has ended and the window is drawn anew.
+    void settleAfterUnfolding()
+    {
+        QTest::qWait(500);
+        auto const folding = [this] {
+            for (QTimeLine* fold : findChildren<QTimeLine*>())
+                if (fold->state() == QTimeLine::Running)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&folding] { return !folding(); }, 60000)) << "a panel stays folding";
+        QCoreApplication::processEvents();
         repaint();
     }
 
