@@ -196,14 +196,19 @@ void Track::setTrackIndexOfSlugs()
 
 bool Track::Insert(SlugPtr const& slug)
 {
+    putOn(slug, m_slugs.size());
+    return true;
+}
+
+void Track::putOn(SlugPtr const& slug, int index)
+{
     slug->setIsOnTrack(true);
     slug->setTrackIndex(m_index);
-    m_slugs.append(slug);
+    m_slugs.insert(std::clamp(index, 0, int(m_slugs.size())), slug);
     boost::shared_ptr<BoostConnectionList> connections(new BoostConnectionList);
     connections->add(slug->boundsChanged.connect([this] { onSlugBoundsChanged(); }));
     connections->add(slug->aboutToClose.connect([this] { return onSlugAboutToClose(); }));
     m_slugConnections.insert(slug, connections);
-    return true;
 }
 
 bool Track::Delete(SlugPtr const& slug)
@@ -217,6 +222,24 @@ bool Track::Delete(SlugPtr const& slug)
     m_slugConnections.remove(held);
     m_slugs.erase(it);
     return true;
+}
+
+void Track::takeOff(SlugPtr const& slug, boost::shared_ptr<TrackUndoState> const& undo)
+{
+    int const index = int(
+        std::find_if(m_slugs.cbegin(), m_slugs.cend(), [&](SlugPtr const& s) { return sameSlug(s, slug); }) -
+        m_slugs.cbegin());
+    if (Delete(slug) && undo)
+        undo->rememberListIndex(slug, index);
+}
+
+void Track::PutBack(QList<ListPlace> const& places)
+{
+    if (places.isEmpty())
+        return;
+    TimelineWriteLocker locker(lock());
+    for (ListPlace const& place : places)
+        putOn(place.slug, place.index);
 }
 
 void Track::placeFrom(SlugList const& slugs, unsigned long pos)
@@ -362,7 +385,7 @@ void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long
         if (undo)
             undo->rememberDeleted(removed);
         for (SlugPtr const& slug : removed)
-            Delete(slug);
+            takeOff(slug, undo);
     }
     for (SlugPtr const& slug : cut)
         slug->boundsChanged();
@@ -383,7 +406,7 @@ void Track::Delete(SlugList const& slugs, boost::shared_ptr<TrackUndoState> cons
     {
         TimelineWriteLocker locker(lock());
         for (SlugPtr const& slug : slugs)
-            Delete(slug);
+            takeOff(slug, undo);
     }
     slugsRemoved(slugs);
 }
@@ -412,7 +435,7 @@ void Track::RippleDelete(SlugList const& slugs, unsigned long from, unsigned lon
             s->Shift(-long(length));
         }
         for (SlugPtr const& slug : slugs)
-            Delete(slug);
+            takeOff(slug, undo);
     }
     slugsRemoved(slugs);
 }

@@ -94,6 +94,16 @@ public:
     void DeleteGap(long pos, int length, boost::shared_ptr<TrackUndoState> const& undo);
     void Split(unsigned long frame, SlugPtr& piece, boost::shared_ptr<TrackUndoState> const& undo);
 
+    // A slug and the index it had in the list just before it was taken off.
+    struct ListPlace
+    {
+        SlugPtr slug;
+        int index;
+    };
+    // Puts slugs back at their indices, in the given order (last taken off first), so that the list comes
+    // back as it was; an index past the end appends. Takes the lock, emits nothing: the undo state does.
+    void PutBack(QList<ListPlace> const& places);
+
     void AddPlaceholders(QList<TrackPlaceholderPtr> const& placeholders);
     void RemovePlaceholders(QList<TrackPlaceholderPtr> const& placeholders);
     void ShiftPlaceholders(long dx);
@@ -107,6 +117,9 @@ private:
                       TrackUndoMap* undoMap);
     // Sets each slug's start to a running position from `pos` and puts it on the track (lock held).
     void placeFrom(SlugList const& slugs, unsigned long pos);
+    // Takes a slug off (lock held) and tells the undo state where it stood, so that undo can put it back.
+    void takeOff(SlugPtr const& slug, boost::shared_ptr<TrackUndoState> const& undo);
+    void putOn(SlugPtr const& slug, int index);
     TimelineLock* lock() const { return m_lock.get(); }
 
     SlugList m_slugs;

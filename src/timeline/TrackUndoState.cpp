@@ -3,6 +3,10 @@
 #include "timeline/Slug.h"
 #include "timeline/Track.h"
 
+#include <QSet>
+
+#include <climits>
+
 namespace TIMELINE {
 
 boost::shared_ptr<TrackUndoState> newTrackUndoState()
@@ -31,6 +35,41 @@ void TrackUndoStateClass::rememberInOut(SlugPtr const& slug)
     m_inOuts.append(InOutState{slug, slug->ClipStart(), slug->ClipEnd()});
 }
 
+namespace {
+
+QList<Track::ListPlace> putBackPlaces(SlugList const& taken,
+                                      QList<TrackUndoStateClass::ListIndexState> const& listIndices)
+{
+    QSet<Slug const*> wanted;
+    for (SlugPtr const& slug : taken)
+        wanted.insert(slug.get());
+    QList<Track::ListPlace> places;
+    QSet<Slug const*> placed;
+    // Last taken off first: each index then counts the slugs that were still on the track.
+    for (int i = listIndices.size() - 1; i >= 0; --i) {
+        TrackUndoStateClass::ListIndexState const& state = listIndices.at(i);
+        if (!placed.contains(state.slug.get()) && wanted.contains(state.slug.get())) {
+            placed.insert(state.slug.get());
+            places.append(Track::ListPlace{state.slug, state.index});
+        }
+    }
+    // Slugs recorded without an index go to the end, deleted before ripple-deleted, the latter by start.
+    for (SlugPtr const& slug : taken) {
+        if (!placed.contains(slug.get())) {
+            placed.insert(slug.get());
+            places.append(Track::ListPlace{slug, INT_MAX});
+        }
+    }
+    return places;
+}
+
+} // namespace
+
+void TrackUndoStateClass::rememberListIndex(SlugPtr const& slug, int index)
+{
+    m_listIndices.append(ListIndexState{slug, index});
+}
+
 void TrackUndoStateClass::undo(boost::shared_ptr<Track> const& track)
 {
     if (track)
@@ -45,8 +84,11 @@ void TrackUndoStateClass::undo(boost::shared_ptr<Track> const& track)
         return;
     boost::shared_ptr<TrackUndoState> const none;
     track->Delete(m_inserted, none);
-    track->Add(m_deleted, none);
-    track->Add(m_rippleDeleted, none);
+    track->PutBack(putBackPlaces(m_deleted + m_rippleDeleted, m_listIndices));
+    if (!m_deleted.isEmpty())
+        track->slugsInserted(m_deleted);
+    if (!m_rippleDeleted.isEmpty())
+        track->slugsInserted(m_rippleDeleted);
     track->slugsRemoved(SlugList());
 }
 

@@ -21,6 +21,8 @@ public:
     virtual void rememberRippleDeleted(QList<boost::shared_ptr<Slug>> const& slugs) = 0;
     virtual void rememberPosition(boost::shared_ptr<Slug> const& slug) = 0;
     virtual void rememberInOut(boost::shared_ptr<Slug> const& slug) = 0;
+    // Where a deleted slug stood in its track's list, so that undo puts it back there and not at the end.
+    virtual void rememberListIndex(boost::shared_ptr<Slug> const& slug, int index) = 0;
 };
 
 class TrackUndoStateClass : public TrackUndoState
@@ -37,6 +39,11 @@ public:
         unsigned long in;
         unsigned long out;
     };
+    struct ListIndexState
+    {
+        boost::shared_ptr<Slug> slug;
+        int index;
+    };
 
     void undo(boost::shared_ptr<Track> const& track) override;
     void rememberInserted(QList<boost::shared_ptr<Slug>> const& slugs) override { m_inserted += slugs; }
@@ -44,12 +51,14 @@ public:
     void rememberRippleDeleted(QList<boost::shared_ptr<Slug>> const& slugs) override;
     void rememberPosition(boost::shared_ptr<Slug> const& slug) override;
     void rememberInOut(boost::shared_ptr<Slug> const& slug) override;
+    void rememberListIndex(boost::shared_ptr<Slug> const& slug, int index) override;
 
     QList<boost::shared_ptr<Slug>> const& inserted() const { return m_inserted; }
     QList<boost::shared_ptr<Slug>> const& deleted() const { return m_deleted; }
     QList<boost::shared_ptr<Slug>> const& rippleDeleted() const { return m_rippleDeleted; }
     QList<PositionState> const& positions() const { return m_positions; }
     QList<InOutState> const& inOuts() const { return m_inOuts; }
+    QList<ListIndexState> const& listIndices() const { return m_listIndices; }
 
 private:
     QList<boost::shared_ptr<Slug>> m_inserted;
@@ -57,6 +66,7 @@ private:
     QList<boost::shared_ptr<Slug>> m_rippleDeleted; // by ascending start
     QList<PositionState> m_positions;
     QList<InOutState> m_inOuts;
+    QList<ListIndexState> m_listIndices; // in the order the slugs were taken off
 };
 
 boost::shared_ptr<TrackUndoState> newTrackUndoState();

@@ -358,3 +358,58 @@ TEST_F(TrackFixture, UndoOfNothingOnlyRefreshes)
     ASSERT_EQ(names(), (std::vector<std::string>{"removed"}));
     EXPECT_TRUE(events[0].second.isEmpty());
 }
+
+// Undo puts each taken slug back at its index in the track's list, which views that walk the list in order
+// (marker rows, edit-list export) rely on; the list is deliberately not in start order.
+TEST_F(TrackFixture, UndoPutsTakenSlugsBackAtTheirListIndex)
+{
+    using Run =
+        std::function<void(TrackPtr const&, SlugList const&, boost::shared_ptr<TrackUndoState> const&)>;
+    struct Edit
+    {
+        char const* name;
+        Run run;
+        int left;
+    };
+    std::vector<Edit> const edits{
+        {"delete the first",
+         [](TrackPtr const& t, SlugList const& s, auto const& u) { t->Delete(SlugList() << s[0], u); }, 4},
+        {"delete two apart",
+         [](TrackPtr const& t, SlugList const& s, auto const& u) {
+             t->Delete(SlugList() << s[3] << s[1], u);
+         },
+         3},
+        {"delete all", [](TrackPtr const& t, SlugList const&, auto const& u) { t->DeleteAll(u); }, 0},
+        {"ripple delete two",
+         [](TrackPtr const& t, SlugList const& s, auto const& u) {
+             t->RippleDelete(SlugList() << s[0] << s[3], 10, 20, u);
+         },
+         3},
+        {"overwrite two and cut a third",
+         [](TrackPtr const& t, SlugList const&, auto const& u) {
+             TrackUndoMap map;
+             map.insert(t, u);
+             t->Overlay(SlugList() << makeSlug(0, 0, 24), 10, &map);
+         },
+         4},
+    };
+    // Put on at 20, 0, 40, 10, 30: the list keeps the order they came in.
+    SlugList const slugs{put(20, 0, 9), put(0, 0, 9), put(40, 0, 9), put(10, 0, 9), put(30, 0, 9)};
+    for (Edit const& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ASSERT_EQ(track->getSlugs(), slugs);
+        auto const before = snapshot(*track);
+        boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
+        edit.run(track, slugs, undo);
+        EXPECT_EQ(track->getSlugs().size(), edit.left);
+        undo->undo(track);
+        EXPECT_EQ(track->getSlugs(), slugs);
+        EXPECT_EQ(snapshot(*track), before);
+    }
+    // A slug recorded as deleted by a caller that gave no index still comes back, at the end.
+    boost::shared_ptr<TrackUndoState> const undo = newTrackUndoState();
+    track->Delete(SlugList() << slugs[1], nullptr);
+    undo->rememberDeleted(SlugList() << slugs[1]);
+    undo->undo(track);
+    EXPECT_EQ(track->getSlugs(), (SlugList() << slugs[0] << slugs[2] << slugs[3] << slugs[4] << slugs[1]));
+}

@@ -1,9 +1,10 @@
 #include "ui/mainwindow/RightPanel.h"
 
-#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 #include "ui/grading/panel/ClipSettingsPanel.h"
+#include "ui/grading/panel/WholePanel.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/PixmapCache.h"
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
 #include <QVBoxLayout>
 
@@ -14,6 +15,13 @@ RightPanel::RightPanel(ClipSettingsPanel* clipSettingsPanel, ZarnWorkspace::Dock
         int const width = ZarnWorkspace::MainWindow::sideWidth(390);
         rightDock->setMinimumSize(width, 10);
         rightDock->setMinimumWidth(width);
+        // The side's panes ask for 375 of the dock's 390, one more than its 16-pixel bar leaves them: at
+        // its least width the dock would lay them one pixel over its edge.
+        WholePanel* const side =
+            clipSettingsPanel != nullptr ? clipSettingsPanel->wholePanel(AccordionSidePanel::Right) : nullptr;
+        int const room = width - rightDock->collapseBar()->minimumWidth();
+        if (side != nullptr && side->scrollPane() != nullptr && side->scrollPane()->minimumWidth() > room)
+            side->scrollPane()->setMinimumWidth(room);
     }
     collapseBar = new ZarnWorkspace::SimpleCollapseBar(
         PixmapCache::get(QStringLiteral(":/images/window/collapse-arrow-down"), QString()),

@@ -124,6 +124,7 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
     std::vector<SlugPlace> const before = places(sequence);
     unsigned long const frameBefore = w.viewer->getFrame().frame;
 
+    TIMELINE::SlugList const order = sequence->getTracks().front()->getSlugs();
     QTest::keyClick(view, Qt::Key_Delete);
     ASSERT_EQ(sequence->totalSlugCount(), 7);
     ASSERT_TRUE(
@@ -137,23 +138,41 @@ TEST_F(MainWindowEditUndoTest, DeleteThenUndoRestoresTheSequenceTheViewersFrameA
         if (action->shortcuts().contains(QKeySequence(QKeySequence::Undo)))
             undo = action;
     ASSERT_NE(undo, nullptr);
+    QAction* redo = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->shortcuts().contains(QKeySequence(QKeySequence::Redo)))
+            redo = action;
+    ASSERT_NE(redo, nullptr);
+    auto listed = [markerList] {
+        std::vector<long> frames;
+        for (int row = 0; row < markerList->rowCount(); ++row)
+            frames.push_back(
+                markerList->data(markerList->index(row, MarkerListModel::getTimelineFrameNumberColumn()))
+                    .toLongLong());
+        return frames;
+    };
     undo->trigger();
     EXPECT_EQ(places(sequence), before);
+    // The slug is back at its index in its track's list, so the slider and the list keep their order.
+    EXPECT_EQ(sequence->getTracks().front()->getSlugs(), order);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return sliderMarkers.size() == 8 && markerList->rowCount() == 8; }, 60000))
         << "markers on the viewer's slider: " << sliderMarkers.size()
         << ", in the list: " << markerList->rowCount();
-    // The slug comes back at the end of its track's list, so both are compared by place.
-    std::vector<long> restored = sliderMarkers;
-    std::sort(restored.begin(), restored.end());
-    EXPECT_EQ(restored, expectedMarkers);
-    std::vector<long> listed;
-    for (int row = 0; row < markerList->rowCount(); ++row)
-        listed.push_back(
-            markerList->data(markerList->index(row, MarkerListModel::getTimelineFrameNumberColumn()))
-                .toLongLong());
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, expectedMarkers);
+    EXPECT_EQ(sliderMarkers, expectedMarkers);
+    EXPECT_EQ(listed(), expectedMarkers);
+
+    redo->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sliderMarkers.size() == 7 && markerList->rowCount() == 7; }, 60000));
+    EXPECT_EQ(sliderMarkers, withoutFourth);
+    EXPECT_EQ(listed(), withoutFourth);
+    undo->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sliderMarkers.size() == 8 && markerList->rowCount() == 8; }, 60000));
+    EXPECT_EQ(sequence->getTracks().front()->getSlugs(), order);
+    EXPECT_EQ(sliderMarkers, expectedMarkers);
+    EXPECT_EQ(listed(), expectedMarkers);
     EXPECT_EQ(w.viewer->getFrame().source, sequence);
     EXPECT_EQ(w.viewer->getFrame().frame, frameBefore);
 }

@@ -590,6 +590,22 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     ASSERT_FALSE(w->rightDock()->isCollapsed());
     expectReachable(w->rightDock());
     expectReachable(w.viewer);
+    // With no clip open, the right pane asks for no more than the dock leaves it beside its bar, and its
+    // controls are whole across.
+    QWidget* const pane = w->rightDock()->contentWidget();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_LE(std::max(pane->minimumSizeHint().width(), pane->minimumWidth()), pane->width())
+        << "in a dock of " << w->rightDock()->width();
+    for (QWidget* const inside : pane->findChildren<QWidget*>()) {
+        QWidget* const parent = inside->parentWidget();
+        // What a scroll area's view holds may be wider: it scrolls.
+        auto* const area = parent ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
+        if (inside->isVisible() && parent && parent->isVisible() && !(area && area->viewport() == parent)) {
+            EXPECT_LE(inside->x() + inside->width(), parent->width())
+                << panellook::widgetPath(inside, w->rightDock());
+        }
+    }
+    expectWholeAcross(w->rightDock(), "no clip open");
 
     // One Ctrl+N opens the timeline below and still leaves the viewer room for its picture.
     QApplication::setActiveWindow(w.window.get());

@@ -12,6 +12,7 @@
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackPlaceholderItem.h"
+#include "ui/tools/markers/MarkerListModel.h"
 
 #include "TimelineUiTestSupport.h"
 
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using pellix::test::spans;
 using TIMELINE::TrackAudio;
@@ -562,6 +564,100 @@ TEST_F(TrackItemDropsTest, FilesAreTakenBySuffixFoldersExpandedAndOthersIgnored)
     EXPECT_TRUE(dragAndDrop(&data, middle(0, 0.25)));
     EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 6}, {6, 10}}));
     EXPECT_EQ(stack.count(), 1);
+}
+
+// Each edit a user makes, its undo and its redo leave every track's list in the order it had, so the
+// marker list (built from the sequence's clips in track order, as the viewer hands them) keeps its rows.
+TEST_F(TrackItemDropsTest, UndoAndRedoOfEditsKeepTheTracksOrderAndTheMarkerRows)
+{
+    build({TrackVideo, TrackVideo});
+    TIMELINE::SlugList slugs;
+    for (int i = 0; i < 4; ++i) {
+        QString const name(QChar('A' + i));
+        TIMELINE::SlugPtr const slug = addSlug(tracks.at(0), unsigned(100 * i), 0, 49, name);
+        auto* const held = static_cast<LabelledTestClip*>(slug->getClip().get());
+        held->markers << MarkerFactory::makeMarker(10, 0, QStringLiteral("M") + name, {}, {});
+        slugs << slug;
+    }
+    show();
+    v->setRippleDeleteAction(&ripple);
+    auto order = [this] {
+        std::vector<TIMELINE::SlugList> lists;
+        for (TIMELINE::TrackPtr const& track : tracks)
+            lists.push_back(track->getSlugs());
+        return lists;
+    };
+    auto rows = [this] {
+        MarkerListModel model;
+        model.setClipList(timeline->getAllClips());
+        std::vector<std::string> names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.push_back(model.getMarkerAtRow(row)->getName().toStdString());
+        return names;
+    };
+    auto select = [this](TIMELINE::SlugList const& chosen) {
+        for (TrackItem* track : v->getTrackItems())
+            for (SlugItem* item : track->slugItems())
+                item->setSelected(chosen.contains(item->getSlug()));
+    };
+    // A drag of the slug from five frames into it, dropped on track `to` so that it starts at `start`.
+    auto move = [this, &select](TIMELINE::SlugPtr const& slug, int to, long start) {
+        select({slug});
+        band(0)->slugPressed(itemOf(slug), 10.0);
+        std::unique_ptr<TimelineSlugMimeData> const data(band(0)->makeSlugDragData(itemOf(slug)));
+        EXPECT_TRUE(dragAndDrop(data.get(), middle(to, double(start) + 5.25)));
+    };
+    struct Edit
+    {
+        char const* name;
+        std::function<void()> make;
+        std::vector<std::string> rowsAfter;
+    };
+    std::vector<Edit> const edits{
+        {"delete",
+         [&] {
+             select({slugs[1]});
+             v->setFocus();
+             QTest::keyClick(v->viewport(), Qt::Key_Delete);
+         },
+         {"MA", "MC", "MD"}},
+        {"delete two apart",
+         [&] {
+             select({slugs[0], slugs[2]});
+             v->setFocus();
+             QTest::keyClick(v->viewport(), Qt::Key_Delete);
+         },
+         {"MB", "MD"}},
+        {"ripple delete",
+         [&] {
+             select({slugs[1]});
+             v->rippleDeleteSelected();
+         },
+         {"MA", "MC", "MD"}},
+        {"move to the other track", [&] { move(slugs[1], 1, 100); }, {"MA", "MC", "MD", "MB"}},
+        {"move over a neighbour", [&] { move(slugs[1], 0, 200); }, {"MA", "MD", "MB"}},
+    };
+    std::vector<TIMELINE::SlugList> const before = order();
+    std::vector<std::string> const rowsBefore = rows();
+    ASSERT_EQ(rowsBefore, (std::vector<std::string>{"MA", "MB", "MC", "MD"}));
+    for (Edit const& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.make();
+        ASSERT_EQ(stack.count(), 1);
+        std::vector<TIMELINE::SlugList> const after = order();
+        EXPECT_EQ(rows(), edit.rowsAfter);
+        stack.undo();
+        EXPECT_EQ(order(), before);
+        EXPECT_EQ(rows(), rowsBefore);
+        stack.redo();
+        EXPECT_EQ(order(), after);
+        EXPECT_EQ(rows(), edit.rowsAfter);
+        stack.undo();
+        EXPECT_EQ(order(), before);
+        EXPECT_EQ(band(0)->slugItems().size(), 4);
+        stack.clear();
+        select({});
+    }
 }
 
 } // namespace
