@@ -161,13 +161,14 @@ TEST_F(BinThumbnailsWatchTest, AClipWrittenInTwoStepsComesInWholeAndOnce)
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     ASSERT_EQ(copy.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
     ASSERT_TRUE(copy.flush());
-    QTest::qWait(2500);
+    // Past the polls that find it standing still and cut short, well before it could pass for damaged.
+    ASSERT_TRUE(waitForPolls(5));
     EXPECT_EQ(stack().count(), 0) << "half a clip was imported";
 
     ASSERT_EQ(copy.write(bytes.mid(bytes.size() / 2)), bytes.size() - bytes.size() / 2);
     copy.close();
     ASSERT_TRUE(waitForCommands(1, 60000));
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitForPollsWithAnEmptyClipFolder(3));
     EXPECT_EQ(stack().count(), 1);
     ASSERT_EQ(m_root->toBinClip()->getContentCount(), before + 1);
     boost::shared_ptr<TOVA::Clip> const imported = m_root->toBinClip()->getContentAt(before)->getClip();
