@@ -23,24 +23,31 @@ void PresetTreeViewExport::setModel(QAbstractItemModel* model)
     setColumnWidth(3, 200);
     setColumnHidden(4, false);
     setColumnHidden(5, false);
+    // Only the model shown now fits the columns: a model set before keeps none of its connections.
+    for (QMetaObject::Connection const& connection : m_fitConnections)
+        disconnect(connection);
+    m_fitConnections.clear();
     if (!model)
         return;
-    // A format's name ("Apple ProRes 422 HQ") is longer than the column's starting width: the format,
-    // resolution and frame-rate columns widen to what they show.
-    auto const fit = [this] {
-        for (int column = 3; column <= 5; ++column) {
-            if (isColumnHidden(column))
-                continue;
-            int const wanted = sizeHintForColumn(column);
-            if (columnWidth(column) < wanted)
-                setColumnWidth(column, wanted);
-        }
-    };
-    connect(model, &QAbstractItemModel::rowsInserted, this, fit);
-    connect(model, &QAbstractItemModel::modelReset, this, fit);
-    connect(model, &QAbstractItemModel::dataChanged, this, fit);
-    connect(this, &QTreeView::expanded, this, fit);
-    fit();
+    m_fitConnections = {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &PresetTreeViewExport::fitColumns),
+        connect(model, &QAbstractItemModel::modelReset, this, &PresetTreeViewExport::fitColumns),
+        connect(model, &QAbstractItemModel::dataChanged, this, &PresetTreeViewExport::fitColumns),
+        connect(this, &QTreeView::expanded, this, &PresetTreeViewExport::fitColumns)};
+    fitColumns();
+}
+
+// A format's name ("Apple ProRes 422 HQ") is longer than the column's starting width: the format,
+// resolution and frame-rate columns widen to what they show.
+void PresetTreeViewExport::fitColumns()
+{
+    for (int column = 3; column <= 5; ++column) {
+        if (isColumnHidden(column))
+            continue;
+        int const wanted = sizeHintForColumn(column);
+        if (columnWidth(column) < wanted)
+            setColumnWidth(column, wanted);
+    }
 }
 
 void PresetTreeViewExport::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,8 @@
 
 #include "ui/presets/PresetTreeView.h"
 
+#include <vector>
+
 // The export presets' view: several items can be selected and deleted at once.
 class PresetTreeViewExport : public PresetTreeView
 {
@@ -17,4 +19,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fitColumns();
+
+    std::vector<QMetaObject::Connection> m_fitConnections;
 };

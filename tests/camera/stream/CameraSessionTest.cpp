@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +26,20 @@ using namespace std::chrono;
 namespace {
 
 constexpr int kConnectMs = 15000;
+
+// Runs its action however the scope ends: a failed ASSERT returns early, and a thread left joinable would
+// end the whole program.
+class AtScopeEnd
+{
+public:
+    explicit AtScopeEnd(std::function<void()> action) : m_action(std::move(action)) {}
+    ~AtScopeEnd() { m_action(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+private:
+    std::function<void()> m_action;
+};
 
 std::unique_ptr<Camera> sessionFor(const CameraSimulator& sim, const std::string& address = "127.0.0.2")
 {
@@ -210,6 +225,7 @@ TEST(CameraSession, APeerThatAnswersJunkIsNamedAsNoCamera)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
+    const AtScopeEnd closeListener([listener] { ::close(listener); });
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -235,6 +251,10 @@ TEST(CameraSession, APeerThatAnswersJunkIsNamedAsNoCamera)
         for (int peer : peers)
             ::close(peer);
     });
+    const AtScopeEnd stopServer([&] {
+        stop = true;
+        server.join();
+    });
     {
         Camera camera("Pellix test", "1.0", "127.0.0.1", port);
         std::mutex mutex;
@@ -254,9 +274,6 @@ TEST(CameraSession, APeerThatAnswersJunkIsNamedAsNoCamera)
         lock.unlock();
         camera.disconnect();
     }
-    stop = true;
-    server.join();
-    ::close(listener);
 }
 
 TEST(CameraSession, ControlDisabledOnTheInterfaceGivesTheErrorFormAndDestroysMidProcedure)

@@ -2,6 +2,8 @@
 #include "BinsTestSupport.h"
 
 #include "clip/ClipLabel.h"
+#include "core/Logger.h"
+#include "support/CapturingLogSink.h"
 #include "ui/bins/model/BinTreeColorItemDelegate.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
+#include <boost/make_shared.hpp>
 
 class BinThumbnailsWatchTest : public BinsTest
 {
@@ -34,6 +37,18 @@ protected:
     bool waitForCommands(int count, int ms = 5000)
     {
         return QTest::qWaitFor([&] { return stack().count() >= count; }, ms);
+    }
+    // Until the new clip folders have been looked at `count` more times: what a poll did not import by then
+    // it did not import, however busy the machine.
+    bool waitForPolls(int count)
+    {
+        int const until = m_model.clipFolderPolls() + count;
+        return QTest::qWaitFor([&] { return m_model.clipFolderPolls() >= until; }, 60000);
+    }
+    // The polls stop once nothing waits: a clip folder that stays empty keeps them going.
+    bool waitForPollsWithAnEmptyClipFolder(int count)
+    {
+        return QDir().mkpath(m_watch + QStringLiteral("/EMPTY.VDF")) && waitForPolls(count);
     }
 
     BinTreeModel m_model{nullptr, true};
@@ -146,19 +161,59 @@ TEST_F(BinThumbnailsWatchTest, AClipWrittenInTwoStepsComesInWholeAndOnce)
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     ASSERT_EQ(copy.write(bytes.left(bytes.size() / 2)), bytes.size() / 2);
     ASSERT_TRUE(copy.flush());
-    QTest::qWait(2500);
+    // Past the polls that find it standing still and cut short, well before it could pass for damaged.
+    ASSERT_TRUE(waitForPolls(5));
     EXPECT_EQ(stack().count(), 0) << "half a clip was imported";
 
     ASSERT_EQ(copy.write(bytes.mid(bytes.size() / 2)), bytes.size() - bytes.size() / 2);
     copy.close();
     ASSERT_TRUE(waitForCommands(1, 60000));
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitForPollsWithAnEmptyClipFolder(3));
     EXPECT_EQ(stack().count(), 1);
     ASSERT_EQ(m_root->toBinClip()->getContentCount(), before + 1);
     boost::shared_ptr<TOVA::Clip> const imported = m_root->toBinClip()->getContentAt(before)->getClip();
     ASSERT_TRUE(imported);
     EXPECT_EQ(imported->frame_count(), 6);
     EXPECT_TRUE(imported->getWarningText().isEmpty()) << imported->getWarningText().toStdString();
+}
+
+// A recording the camera cut short for good (power lost, card pulled) opens with the frames left. Once its
+// files have stood still longer than a copy pauses, it comes in once, its warning shown in the bin.
+TEST_F(BinThumbnailsWatchTest, AClipCutShortForGoodComesInOnceWithItsDamageWarning)
+{
+    m_model.setWatchFolder(m_watch);
+    int const before = m_root->toBinClip()->getContentCount();
+    QString const written = rawClip(24)->path();
+    QFile cut(written);
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    {
+        boost::shared_ptr<TOVA::Clip> const opened = ClipFactory::clipWithoutVmk(written, 2);
+        ASSERT_TRUE(opened && opened->is_loaded());
+        ASSERT_FALSE(opened->getWarningText().isEmpty());
+    }
+    auto const sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+    QString const staging = QString::fromStdString(m_dir.path()) + QStringLiteral("/E004.VDF");
+    ASSERT_TRUE(QDir().mkpath(staging));
+    ASSERT_TRUE(QFile::rename(written, staging + '/' + QFileInfo(written).fileName()));
+    ASSERT_TRUE(QDir().rename(staging, m_watch + QStringLiteral("/E004.VDF")));
+
+    // Not when it first stands still: the rest of a copy may still be coming.
+    ASSERT_TRUE(waitForPolls(5));
+    EXPECT_EQ(stack().count(), 0);
+    EXPECT_TRUE(sink->contains("opens cut short")) << "the wait is not in the log";
+    ASSERT_TRUE(waitForCommands(1, 60000));
+    ASSERT_TRUE(waitForPollsWithAnEmptyClipFolder(3));
+    Logger::Instance().removeAllSinks();
+    EXPECT_EQ(stack().count(), 1);
+    ASSERT_EQ(m_root->toBinClip()->getContentCount(), before + 1);
+    boost::shared_ptr<TOVA::Clip> const imported = m_root->toBinClip()->getContentAt(before)->getClip();
+    ASSERT_TRUE(imported);
+    EXPECT_LT(imported->frame_count(), 24);
+    EXPECT_TRUE(sink->contains("comes in as damaged"));
+    QString const tip = m_model.index(before, 0, rootIndex()).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Damaged clip: frames of the recording are lost")))
+        << tip.toStdString();
 }
 
 TEST_F(BinThumbnailsWatchTest, AMissingWatchFolderIsNotWatched)

@@ -142,6 +142,36 @@ TEST_F(PresetModelTest, ExportModelShowsTheExportColumnsAndItsViewDeletesTheSele
     EXPECT_EQ(PresetUiTest::childIds(m_root).size(), 1);
 }
 
+// A view given another model (after the same one twice) fits its columns to the model it shows; the model it
+// showed before no longer widens them.
+TEST_F(PresetModelTest, ExportViewFitsItsColumnsOnlyToTheModelItShowsNow)
+{
+    auto const before = makeModel<PresetTreeModelExport>(QString(), QStringLiteral("Export Preset"));
+    TestPersister persister;
+    ASSERT_TRUE(before->addNewData(&persister, QModelIndex(), QString()).isValid());
+    PresetTreeViewExport view;
+    view.resize(640, 300);
+    view.show();
+    view.setModel(before.get());
+    view.setModel(before.get());
+    auto const now = makeModel<PresetTreeModelExport>(QString(), QStringLiteral("Export Preset"));
+    ASSERT_TRUE(now->addNewData(&persister, QModelIndex(), QString()).isValid());
+    view.setModel(now.get());
+    QCoreApplication::processEvents();
+
+    auto lengthen = [](PresetTreeModelExport& model) {
+        model.getNodePtr(model.index(0, 0))->setExportFormat(QStringLiteral("Apple ProRes 422 HQ 4444 XQ"));
+        emit model.dataChanged(model.index(0, 3), model.index(0, 3));
+        QCoreApplication::processEvents();
+    };
+    view.setColumnWidth(3, 20);
+    int const narrow = view.columnWidth(3);
+    lengthen(*before);
+    EXPECT_EQ(view.columnWidth(3), narrow) << "the model shown before still fits the columns";
+    lengthen(*now);
+    EXPECT_TRUE(itemTextFits(&view, now->index(0, 3))) << view.columnWidth(3);
+}
+
 TEST_F(PresetModelTest, ViewHidesDateAndIdAndTogglesColumnsFromItsMenuActions)
 {
     auto const model = makeModel();

@@ -41,6 +41,9 @@ namespace {
 // A new clip folder is looked at this often, and imported once its files stood still this many times over.
 constexpr int ClipFolderSettleMs = 500;
 constexpr int ClipFolderStableChecks = 2;
+// Still opening cut short once its files stood still this many times over, a clip is a recording cut short
+// for good (power lost, card pulled), not a copy under way: it comes in with its damage warning.
+constexpr int ClipFolderDamagedStableChecks = 10;
 
 BinTreeModel::BinClipPtr binOfNode(TOVA::LazyClip* node)
 {
@@ -667,6 +670,7 @@ QString BinTreeModel::clipFolderSignature(QString const& folder)
 
 void BinTreeModel::checkPendingClipFolders()
 {
+    ++m_clipFolderPolls;
     QString const path = m_watchFolder;
     for (auto it = m_pendingClipFolders.begin(); it != m_pendingClipFolders.end();) {
         QString const folderPath = QDir(path).filePath(it->first);
@@ -682,14 +686,18 @@ void BinTreeModel::checkPendingClipFolders()
             ++it;
             continue;
         }
-        // Unchanged over the interval, and not found cut short as it stands: nothing writes into it now.
-        if (signature.isEmpty() || signature == pending.tried ||
-            ++pending.stableChecks < ClipFolderStableChecks) {
+        if (pending.stableChecks < ClipFolderDamagedStableChecks)
+            ++pending.stableChecks;
+        // Unchanged over the interval: nothing writes into it now. Found cut short as it stands, it is tried
+        // again once more when it has stood still long enough to be taken as damaged.
+        bool const settled = pending.stableChecks >= ClipFolderDamagedStableChecks;
+        if (signature.isEmpty() || pending.stableChecks < ClipFolderStableChecks ||
+            signature == pending.triedSettled || (!settled && signature == pending.tried)) {
             ++it;
             continue;
         }
-        if (!importClipFolder(it->first)) {
-            pending.tried = signature;
+        if (!importClipFolder(it->first, settled)) {
+            (settled ? pending.triedSettled : pending.tried) = signature;
             ++it;
             continue;
         }
@@ -702,7 +710,12 @@ void BinTreeModel::checkPendingClipFolders()
         m_clipFolderTimer.stop();
 }
 
-bool BinTreeModel::importClipFolder(QString const& name)
+int BinTreeModel::clipFolderPolls() const
+{
+    return m_clipFolderPolls;
+}
+
+bool BinTreeModel::importClipFolder(QString const& name, bool takeDamaged)
 {
     QDir const folder(QDir(m_watchFolder).filePath(name));
     QString const canonical = folder.canonicalPath();
@@ -714,13 +727,19 @@ bool BinTreeModel::importClipFolder(QString const& name)
         // A file that never opens is not a clip: it is left out, as before.
         if (!clip || !clip->is_loaded())
             continue;
-        // Opened from what is there so far: the copy is still coming, and a cut clip never comes in.
-        if (!clip->getWarningText().isEmpty()) {
-            Logger::Instance().log(4, "Watch folder: %s is not complete yet (%s); waiting for the rest of it",
-                                   clipPath.toLocal8Bit().constData(),
-                                   clip->getWarningText().toLocal8Bit().constData());
+        // Opened from what is there so far: a copy may still be coming, so it waits until its files have
+        // stood still long enough; then it is a damaged recording, and its warning goes with it into the bin.
+        QString const warning = clip->getWarningText();
+        if (!warning.isEmpty() && !takeDamaged) {
+            Logger::Instance().log(4,
+                                   "Watch folder: %s opens cut short (%s); waiting for the rest of it, or for its "
+                                   "files to stand still",
+                                   clipPath.toLocal8Bit().constData(), warning.toLocal8Bit().constData());
             return false;
         }
+        if (!warning.isEmpty())
+            Logger::Instance().log(4, "Watch folder: %s has stood still cut short; it comes in as damaged (%s)",
+                                   clipPath.toLocal8Bit().constData(), warning.toLocal8Bit().constData());
         clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));
     }
     if (clips.isEmpty())

@@ -73,6 +73,8 @@ public:
     // The watched folder into whose clip folders cameras and copy tools put raw clips.
     void setWatchFolder(QString const& path);
     QString watchFolder() const;
+    // How many times the new clip folders of the watch folder were looked at: tests wait on it.
+    int clipFolderPolls() const;
 
     // Roots. Each install resets the model and adds one more transcode bin, whose index is returned.
     QModelIndex setRoot(BinClipPtr const& root);
@@ -209,8 +211,9 @@ private:
     static QString clipFolderSignature(QString const& folder);
     // Looks at every new clip folder of the watch folder; imports those whose files are complete.
     void checkPendingClipFolders();
-    // Imports the folder's clips when each raw file opens whole; false while one is still cut short.
-    bool importClipFolder(QString const& name);
+    // Imports the folder's clips when each raw file opens whole, or with those cut short when `takeDamaged`;
+    // false while one is still cut short, or when none opens.
+    bool importClipFolder(QString const& name, bool takeDamaged);
     void announceThumbnails(ThumbnailArrivals::Items const& items);
 
     boost::shared_ptr<BinTableColumns> m_columns;
@@ -245,9 +248,13 @@ private:
     {
         QString signature;
         int stableChecks = 0;
-        // The signature last tried and found cut short: tried again only once the files change.
+        // The signature last tried and found cut short: tried again only once the files change, or once they
+        // have stood still long enough to come in damaged.
         QString tried;
+        // The signature last tried that way without a clip coming in: tried again only once the files change.
+        QString triedSettled;
     };
     std::map<QString, PendingClipFolder> m_pendingClipFolders;
     QTimer m_clipFolderTimer;
+    int m_clipFolderPolls = 0;
 };
