@@ -181,6 +181,8 @@ TEST_F(BinThumbnailsWatchTest, AClipWrittenInTwoStepsComesInWholeAndOnce)
 // files have stood still longer than a copy pauses, it comes in once, its warning shown in the bin.
 TEST_F(BinThumbnailsWatchTest, AClipCutShortForGoodComesInOnceWithItsDamageWarning)
 {
+    // Five seconds of stillness rather than the half minute a user's copy gets.
+    m_model.setClipFolderDamagedPolls(10);
     m_model.setWatchFolder(m_watch);
     int const before = m_root->toBinClip()->getContentCount();
     QString const written = rawClip(24)->path();

@@ -41,9 +41,10 @@ namespace {
 // A new clip folder is looked at this often, and imported once its files stood still this many times over.
 constexpr int ClipFolderSettleMs = 500;
 constexpr int ClipFolderStableChecks = 2;
-// Still opening cut short once its files stood still this many times over, a clip is a recording cut short
-// for good (power lost, card pulled), not a copy under way: it comes in with its damage warning.
-constexpr int ClipFolderDamagedStableChecks = 10;
+// Still opening cut short once its files stood still this many times over (half a minute, past what a copy
+// over a slow link pauses), a clip is a recording cut short for good (power lost, card pulled), not a copy
+// under way: it comes in with its damage warning.
+constexpr int ClipFolderDamagedStableChecks = 60;
 
 BinTreeModel::BinClipPtr binOfNode(TOVA::LazyClip* node)
 {
@@ -58,7 +59,7 @@ BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObje
       m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem),
       m_thumbnailHandlers([this](LazyClipPtr const& item) { releaseDroppedClip(item); }),
       m_arrivals([this](ThumbnailArrivals::Items const& items) { announceThumbnails(items); }),
-      m_factsPool(new QThreadPool(this))
+      m_factsPool(new QThreadPool(this)), m_clipFolderDamagedChecks(ClipFolderDamagedStableChecks)
 {
     m_factsPool->setMaxThreadCount(2);
     m_columns = m_nonRestrictedColumns;
@@ -686,11 +687,11 @@ void BinTreeModel::checkPendingClipFolders()
             ++it;
             continue;
         }
-        if (pending.stableChecks < ClipFolderDamagedStableChecks)
+        if (pending.stableChecks < m_clipFolderDamagedChecks)
             ++pending.stableChecks;
         // Unchanged over the interval: nothing writes into it now. Found cut short as it stands, it is tried
         // again once more when it has stood still long enough to be taken as damaged.
-        bool const settled = pending.stableChecks >= ClipFolderDamagedStableChecks;
+        bool const settled = pending.stableChecks >= m_clipFolderDamagedChecks;
         if (signature.isEmpty() || pending.stableChecks < ClipFolderStableChecks ||
             signature == pending.triedSettled || (!settled && signature == pending.tried)) {
             ++it;
@@ -713,6 +714,11 @@ void BinTreeModel::checkPendingClipFolders()
 int BinTreeModel::clipFolderPolls() const
 {
     return m_clipFolderPolls;
+}
+
+void BinTreeModel::setClipFolderDamagedPolls(int polls)
+{
+    m_clipFolderDamagedChecks = std::max(ClipFolderStableChecks, polls);
 }
 
 bool BinTreeModel::importClipFolder(QString const& name, bool takeDamaged)

@@ -75,6 +75,9 @@ public:
     QString watchFolder() const;
     // How many times the new clip folders of the watch folder were looked at: tests wait on it.
     int clipFolderPolls() const;
+    // How many still polls a clip folder that opens cut short waits before it comes in as damaged; tests
+    // shorten it.
+    void setClipFolderDamagedPolls(int polls);
 
     // Roots. Each install resets the model and adds one more transcode bin, whose index is returned.
     QModelIndex setRoot(BinClipPtr const& root);
@@ -257,4 +260,5 @@ private:
     std::map<QString, PendingClipFolder> m_pendingClipFolders;
     QTimer m_clipFolderTimer;
     int m_clipFolderPolls = 0;
+    int m_clipFolderDamagedChecks;
 };
