@@ -28,11 +28,11 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/bind/bind.hpp>
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -681,7 +681,8 @@ TEST_F(K7QClipDecodeGraphTest, SennavelBlendsTheXFrameIntoTheClippedBandAtEveryD
             EXPECT_GT(differing(blended.back(), aFrame), pixels / 6);
         }
         for (std::size_t i = 1; i < blended.size(); ++i)
-            EXPECT_GT(differing(blended[i], blended[i - 1]), pixels / 6) << "the amount does not move the picture";
+            EXPECT_GT(differing(blended[i], blended[i - 1]), pixels / 6)
+                << "the amount does not move the picture";
     }
 }
 
@@ -710,7 +711,8 @@ TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTh
             double const black = s.blackLevel, span = double(s.whiteLevel) - s.blackLevel;
             for (std::uint32_t x = 0; x < s.width; ++x) {
                 double const exposed = rampScene(x, s.width, stops) / (track == 0 ? 1.0 : std::exp2(stops));
-                auto const sample = std::uint16_t(std::clamp(black + exposed * span, 0.0, double(s.whiteLevel)));
+                auto const sample =
+                    std::uint16_t(std::clamp(black + exposed * span, 0.0, double(s.whiteLevel)));
                 for (std::uint32_t y = 0; y < s.height; ++y)
                     m[std::size_t(y) * s.width + x] = sample;
             }
@@ -764,8 +766,9 @@ TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTh
                 return rampScene(std::min(site, siteCount - 1), siteCount, stops);
             };
             double const handOver = 0.6, xWhite = std::exp2(stops);
+            std::array<float, 3> const amounts = {-1.0f, 0.0f, 1.0f};
             std::vector<std::vector<std::array<double, 3>>> rows;
-            for (float amount : {-1.0f, 0.0f, 1.0f}) {
+            for (float amount : amounts) {
                 SCOPED_TRACE("amount " + std::to_string(amount));
                 auto const row = rowOf(HdrBlendSettings::Sennavel, amount);
                 ASSERT_EQ(row.size(), columns);
@@ -775,25 +778,29 @@ TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTh
                     for (int c = 0; c < 3; ++c) {
                         SCOPED_TRACE("column " + std::to_string(x) + " channel " + std::to_string(c));
                         if (sceneTo(x) < handOver) {
-                            EXPECT_NEAR(row[x][c], aFrame[x][c], 16.0) << "mid-tones and shadows are the A frame's";
+                            EXPECT_NEAR(row[x][c], aFrame[x][c], 16.0)
+                                << "mid-tones and shadows are the A frame's";
                             matched += c == 0;
                         }
                         if (sceneFrom(x) >= 1.0 && sceneTo(x) < xWhite) {
-                            EXPECT_LT(row[x][c], white[c] + 16.0) << "a highlight A clipped stays below its white";
+                            EXPECT_LT(row[x][c], white[c] + 16.0)
+                                << "a highlight A clipped stays below its white";
                             if (c == 1) {
                                 gradation.insert(row[x][c]);
                                 ++clippedInA;
                             }
                         }
-                        // Less than the demosaic's ringing where the ramp clips, which the A frame shows too.
+                        // No dip deeper than the demosaic's ringing where the ramp clips, which A shows too.
                         if (x > 0) {
                             EXPECT_GE(row[x][c], row[x - 1][c] - 64.0) << "the ramp stays a ramp";
                         }
                     }
                 EXPECT_GT(matched, columns / 3);
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(row.back()[c], white[c], 0.02 * white[c]) << "the X track's white develops as A's";
-                EXPECT_GE(gradation.size(), clippedInA / 2) << "the highlights A clipped keep their gradation";
+                    EXPECT_NEAR(row.back()[c], white[c], 0.02 * white[c])
+                        << "the X track's white develops as A's";
+                EXPECT_GE(gradation.size(), clippedInA / 2)
+                    << "the highlights A clipped keep their gradation";
                 if (stops >= 3) {
                     EXPECT_GE(clippedInA, columns / 8) << "the ramp passes through the X track's highlights";
                 }
@@ -811,7 +818,8 @@ TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTh
             }
             ASSERT_GT(highlights, 0u);
             for (std::size_t i = 1; i < rows.size(); ++i)
-                EXPECT_GE(moved[i], (highlights + 1) / 2) << "amounts " << i - 1 << " and " << i << " look alike";
+                EXPECT_GE(moved[i], (highlights + 1) / 2)
+                    << "amounts " << amounts[i - 1] << " and " << amounts[i] << " look alike";
         }
     }
 }
