@@ -28,12 +28,15 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/bind/bind.hpp>
 #include <algorithm>
+#include <array>
+#include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -673,11 +676,151 @@ TEST_F(K7QClipDecodeGraphTest, SennavelBlendsTheXFrameIntoTheClippedBandAtEveryD
             SCOPED_TRACE("amount " + std::to_string(amount));
             blended.push_back(frameOf(HdrBlendSettings::Sennavel, amount));
             ASSERT_EQ(blended.back().size(), aFrame.size());
-            // The band the A exposure clips (over half the frame) takes the X exposure's detail.
-            EXPECT_GT(differing(blended.back(), aFrame), pixels / 3);
+            // The band where the A exposure nears its clip point (0.6 of its full scale and up, the right
+            // fifth of the frame) takes the X exposure's detail; left of it the blend is the A frame.
+            EXPECT_GT(differing(blended.back(), aFrame), pixels / 6);
         }
         for (std::size_t i = 1; i < blended.size(); ++i)
-            EXPECT_GT(differing(blended[i], blended[i - 1]), pixels / 4) << "the amount does not move the picture";
+            EXPECT_GT(differing(blended[i], blended[i - 1]), pixels / 6)
+                << "the amount does not move the picture";
+    }
+}
+
+// A grey ramp along each row, the same on every row: scene light in units of the A exposure's full scale,
+// from 2^-8 up to half a stop past the X exposure's white (2^stops), which is `stops` darker.
+double rampScene(std::uint32_t x, std::uint32_t width, double stops)
+{
+    return std::exp2(-8.0 + (stops + 8.5) * double(x) / (width - 1));
+}
+
+TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTheXHighlightsUpToItsWhite)
+{
+    std::uint32_t const siteCount = 128;
+    for (int stops : {0, 3, 6}) {
+        SCOPED_TRACE("stops over " + std::to_string(stops));
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.width = siteCount;
+        spec.height = 8;
+        spec.imageTracks = 2;
+        spec.items.setUInt(k7q::tag::HdrMode, 2);
+        spec.items.setFloat(k7q::tag::HdrStopsOver, float(stops));
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 1;
+        options.mosaic = [stops](k7q::ClipSpec const& s, unsigned track, std::uint64_t) {
+            std::vector<std::uint16_t> m(std::size_t(s.width) * s.height);
+            double const black = s.blackLevel, span = double(s.whiteLevel) - s.blackLevel;
+            for (std::uint32_t x = 0; x < s.width; ++x) {
+                double const exposed = rampScene(x, s.width, stops) / (track == 0 ? 1.0 : std::exp2(stops));
+                auto const sample =
+                    std::uint16_t(std::clamp(black + exposed * span, 0.0, double(s.whiteLevel)));
+                for (std::uint32_t y = 0; y < s.height; ++y)
+                    m[std::size_t(y) * s.width + x] = sample;
+            }
+            return m;
+        };
+        pellix::test::TempDir hdrDir;
+        clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(hdrDir.path(), spec, options)));
+        ASSERT_TRUE(clip->is_loaded());
+        clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        clip->getK7QLookSettings()->getIps()->ExposureAdjust = -4.0f;
+        request.softwareOnly = true;
+        request.debayerMode = 1;
+
+        // The middle row's pixels, each as its three 16-bit samples.
+        auto rowOf = [&](HdrBlendSettings::HdrSetting setting, float amount) {
+            clip->getHdrBlendSettings()->setHdrSetting(setting);
+            clip->getHdrBlendSettings()->setBias(amount);
+            request.outputs.clear();
+            Node root = build();
+            auto const capture = captureAfter(TOVA::K7QClip::findLeafNode(root), &processing);
+            GraphImageProcessor processor(false, nullptr);
+            EXPECT_TRUE(processor.processGraph(root, "ramp frame"));
+            std::vector<std::array<double, 3>> row;
+            if (!capture->image)
+                return row;
+            HostImageParameter const& image = *capture->image;
+            auto const* line = reinterpret_cast<std::uint16_t const*>(
+                static_cast<std::uint8_t const*>(image.buffer.get()) + image.height / 2 * image.stride);
+            for (std::uint64_t x = 0; x < image.width; ++x)
+                row.push_back({double(line[3 * x]), double(line[3 * x + 1]), double(line[3 * x + 2])});
+            return row;
+        };
+        for (int mode : {1, 4}) {
+            SCOPED_TRACE("decode mode " + std::to_string(mode));
+            request.mode = mode;
+            auto const aFrame = rowOf(HdrBlendSettings::AFrame, 0.0f);
+            ASSERT_FALSE(aFrame.empty());
+            std::size_t const columns = aFrame.size();
+            std::uint32_t const sitesPerPixel = siteCount / std::uint32_t(columns);
+            auto const white = aFrame.back(); // A clips well before the right edge
+            // The scene light at the first and the last site a pixel's development reads, with the
+            // demosaic's reach of a few sites either side.
+            std::uint32_t const reach = 3;
+            auto sceneFrom = [&](std::size_t column) {
+                std::uint32_t const site = std::uint32_t(column) * sitesPerPixel;
+                return rampScene(site > reach ? site - reach : 0, siteCount, stops);
+            };
+            auto sceneTo = [&](std::size_t column) {
+                std::uint32_t const site = std::uint32_t(column + 1) * sitesPerPixel - 1 + reach;
+                return rampScene(std::min(site, siteCount - 1), siteCount, stops);
+            };
+            double const handOver = 0.6, xWhite = std::exp2(stops);
+            std::array<float, 3> const amounts = {-1.0f, 0.0f, 1.0f};
+            std::vector<std::vector<std::array<double, 3>>> rows;
+            for (float amount : amounts) {
+                SCOPED_TRACE("amount " + std::to_string(amount));
+                auto const row = rowOf(HdrBlendSettings::Sennavel, amount);
+                ASSERT_EQ(row.size(), columns);
+                std::size_t matched = 0, clippedInA = 0;
+                std::set<double> gradation;
+                for (std::size_t x = 0; x < columns; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        SCOPED_TRACE("column " + std::to_string(x) + " channel " + std::to_string(c));
+                        if (sceneTo(x) < handOver) {
+                            EXPECT_NEAR(row[x][c], aFrame[x][c], 16.0)
+                                << "mid-tones and shadows are the A frame's";
+                            matched += c == 0;
+                        }
+                        if (sceneFrom(x) >= 1.0 && sceneTo(x) < xWhite) {
+                            EXPECT_LT(row[x][c], white[c] + 16.0)
+                                << "a highlight A clipped stays below its white";
+                            if (c == 1) {
+                                gradation.insert(row[x][c]);
+                                ++clippedInA;
+                            }
+                        }
+                        // No dip deeper than the demosaic's ringing where the ramp clips, which A shows too.
+                        if (x > 0) {
+                            EXPECT_GE(row[x][c], row[x - 1][c] - 64.0) << "the ramp stays a ramp";
+                        }
+                    }
+                EXPECT_GT(matched, columns / 3);
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(row.back()[c], white[c], 0.02 * white[c])
+                        << "the X track's white develops as A's";
+                EXPECT_GE(gradation.size(), clippedInA / 2)
+                    << "the highlights A clipped keep their gradation";
+                if (stops >= 3) {
+                    EXPECT_GE(clippedInA, columns / 8) << "the ramp passes through the X track's highlights";
+                }
+                rows.push_back(row);
+            }
+            // Each amount shapes the highlights its own way.
+            std::size_t highlights = 0;
+            std::vector<std::size_t> moved(rows.size(), 0);
+            for (std::size_t x = 0; x < columns; ++x) {
+                if (sceneFrom(x) < handOver || sceneTo(x) >= xWhite)
+                    continue;
+                ++highlights;
+                for (std::size_t i = 1; i < rows.size(); ++i)
+                    moved[i] += std::abs(rows[i][x][1] - rows[i - 1][x][1]) > 4.0;
+            }
+            ASSERT_GT(highlights, 0u);
+            for (std::size_t i = 1; i < rows.size(); ++i)
+                EXPECT_GE(moved[i], (highlights + 1) / 2)
+                    << "amounts " << amounts[i - 1] << " and " << amounts[i] << " look alike";
+        }
     }
 }
 

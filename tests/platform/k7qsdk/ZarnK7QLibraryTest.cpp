@@ -3,6 +3,7 @@
 #include "ReferenceDevelopment.h"
 #include "SdkLibraryFixture.h"
 #include "decode/sdk/k7qsdk_abi.h"
+#include "k7q/schema.h"
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
@@ -19,6 +20,7 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -614,6 +616,74 @@ TEST_F(ZarnK7QLibraryTest, MotionBlendUsesTheSecondTrackOnlyWhenAskedAndPresent)
     EXPECT_EQ(decodeWith(one, &motion), decodeWith(one, nullptr));
     lib.AAA(two);
     lib.AAA(one);
+}
+
+// What a file or a caller may hand the motion blend outside its range: stops past 0..16 and amounts past
+// -1..1 develop as the nearest in range, and what is not a number as none (0).
+TEST_F(ZarnK7QLibraryTest, MotionBlendTakesStopsAndAmountsOutOfRangeAsTheNearestInRange)
+{
+    pellix::test::TempDir dir;
+    unsigned clipNumber = 10;
+    auto clipWithStops = [&](float stops) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.imageTracks = 2;
+        spec.clip = clipNumber++;
+        spec.items.setFloat(k7q::tag::HdrStopsOver, stops);
+        pellix::test::K7QFixtureOptions options;
+        options.frames = 1;
+        return openClip(pellix::test::makeK7QClip(dir.path(), spec, options));
+    };
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    const uint64_t rowBytes = spec.width * 6;
+    // Exposure down, so the blended highlights develop below white.
+    ImageProcessingSettings graded;
+    graded.ExposureAdjust = -4.0f;
+    auto blended = [&](void* clip, float amount) {
+        std::vector<uint8_t> out(rowBytes * spec.height);
+        HdrProcessingSettings motion;
+        motion.BlendAlgorithm = HdrMotionBlend;
+        motion.Bias = amount;
+        VideoDecodeJob job;
+        job.mode = ModeDFRP;
+        job.pixelType = PixelRB6I;
+        job.outputBuffer = out.data();
+        job.outputBufferSize = out.size();
+        job.bytesPerRow = rowBytes;
+        job.hdrProcessingSettings = &motion;
+        job.imageProcessingSettings = &graded;
+        EXPECT_EQ(lib.AAM(clip, 0, 0, &job), 0);
+        return out;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    void* const three = clipWithStops(3.0f);
+    const struct
+    {
+        float amount, inRange;
+    } amounts[] = {{5.0f, 1.0f}, {-5.0f, -1.0f}, {nan, 0.0f}, {inf, 0.0f}, {-inf, 0.0f}};
+    for (const auto& a : amounts) {
+        SCOPED_TRACE("amount " + std::to_string(a.amount));
+        EXPECT_EQ(blended(three, a.amount), blended(three, a.inRange));
+    }
+    EXPECT_NE(blended(three, 1.0f), blended(three, -1.0f)) << "the fixture's highlights take the amount";
+    void* const none = clipWithStops(0.0f);
+    void* const most = clipWithStops(16.0f);
+    EXPECT_NE(blended(none, 0.5f), blended(most, 0.5f)) << "the fixture's highlights take the stops";
+    lib.AAA(none);
+    lib.AAA(most);
+    const struct
+    {
+        float stops, inRange;
+    } stops[] = {{-3.0f, 0.0f}, {40.0f, 16.0f}, {nan, 0.0f}, {inf, 0.0f}};
+    for (const auto& s : stops) {
+        SCOPED_TRACE("stops " + std::to_string(s.stops));
+        void* const outside = clipWithStops(s.stops);
+        void* const inside = clipWithStops(s.inRange);
+        for (float amount : {-1.0f, 0.5f})
+            EXPECT_EQ(blended(outside, amount), blended(inside, amount));
+        lib.AAA(outside);
+        lib.AAA(inside);
+    }
+    lib.AAA(three);
 }
 
 TEST_F(ZarnK7QLibraryTest, PixelMasksReplaceTheMaskedSitesByTheirSameColourNeighbours)

@@ -114,15 +114,45 @@ float smoothstep(float e0, float e1, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 
+// The Sennavel highlight curve: the identity up to the hand-over `knee`, then the blended range from the knee
+// up to 2^stops (the X track's white) compressed into what is left below the main track's white, so the
+// X track's brightest highlight develops as the main track's white. The amount sets the curve's slope just
+// above the knee, 2^(2 amount): 0 joins the identity without a kink, 1 spends most of the room on the first
+// highlights and squeezes the top hardest, -1 the mildest. Past 2^stops the last slope carries on, so
+// samples above the X track's white level still rise.
+class HighlightCurve
+{
+public:
+    HighlightCurve(float knee, float stops, float amount)
+        : knee_(knee), range_(std::exp2(stops) - knee),
+          c_((range_ / (1.0f - knee)) * std::exp2(2.0f * amount) - 1.0f)
+    {
+    }
+
+    float operator()(float v) const
+    {
+        if (v <= knee_)
+            return v;
+        const float t = (v - knee_) / range_;
+        const float g = t <= 1.0f ? t * (1.0f + c_) / (1.0f + c_ * t) : 1.0f + (t - 1.0f) / (1.0f + c_);
+        return knee_ + (1.0f - knee_) * g;
+    }
+
+private:
+    float knee_;
+    float range_; // from the knee to the X track's white, over 0.4 as the stops are 0 or more
+    float c_;     // over -1, so the curve rises everywhere
+};
+
 // The motion blend of a two-track clip on normalised mosaics: the X track (shorter exposure) scaled by
-// 2^hdr_stops_over takes over where the main track nears clipping (the brightest site of each CFA quad).
-// The blended range, up to 2^stops, is then compressed toward the main track's: v / (1 + v / L) with
-// L = 2^(-stops - 4 bias), so the highlights the X track holds show below the main track's clip point at
-// every decode; the bias is the compression's amount (1 strongest, -1 mildest).
+// 2^hdr_stops_over takes over where the main track nears clipping (the brightest site of each CFA quad),
+// then the highlight curve brings the blended range back below the main track's white; below the hand-over
+// the main track's values pass unchanged, so mid-tones and shadows develop as the A frame's.
 std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector<uint16_t>& x,
                                const k7q::MosaicGeometry& g, const k7q::MetadataSet& itemsA,
                                const k7q::MetadataSet& itemsX, float stops, float bias)
 {
+    constexpr float handOver = 0.6f, takenOver = 0.95f;
     float blackA, whiteA, blackX, whiteX;
     levelsOf(itemsA, g.bitDepth, blackA, whiteA);
     levelsOf(itemsX, g.bitDepth, blackX, whiteX);
@@ -130,7 +160,7 @@ std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector
     const float scaleA = 1.0f / (whiteA - blackA);
     const float scaleX = std::exp2(over) / (whiteX - blackX);
     const float amount = std::clamp(std::isfinite(bias) ? bias : 0.0f, -1.0f, 1.0f);
-    const float inverseL = std::exp2(over + 4.0f * amount);
+    const HighlightCurve curve(handOver, over, amount);
     std::vector<float> out(a.size());
     const uint32_t w = g.width;
     for (uint32_t y = 0; y < g.height; ++y)
@@ -141,10 +171,10 @@ std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector
             for (size_t k : {q, q + 1, q + w, q + w + 1})
                 if (k < a.size())
                     m = std::max(m, (float(a[k]) - blackA) * scaleA);
-            const float wx = smoothstep(0.6f, 0.95f, m);
+            const float wx = smoothstep(handOver, takenOver, m);
             const float v = std::max(
                 0.0f, (1.0f - wx) * (float(a[i]) - blackA) * scaleA + wx * (float(x[i]) - blackX) * scaleX);
-            out[i] = v / (1.0f + v * inverseL);
+            out[i] = curve(v);
         }
     return out;
 }

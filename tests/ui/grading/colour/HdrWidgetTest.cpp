@@ -24,8 +24,10 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -96,12 +98,11 @@ public:
     }
     ~Developer() { m_decoding.shutdown(); }
 
-    // The mean 16-bit code of the frame's samples, from the given share of its rows down; negative when it
-    // did not develop.
-    double mean(TOVA::K7QClip& clip, std::uint64_t frame, double fromRows = 0.0)
+    // The frame's 16-bit samples, row by row; empty when it did not develop.
+    std::vector<std::uint16_t> samples(TOVA::K7QClip& clip, std::uint64_t frame)
     {
         if (!m_ready)
-            return -1.0;
+            return {};
         TOVA::FrameContext request;
         request.mode = 1;
         request.pixelType = int(K7QSDK::PixelRB6I);
@@ -110,22 +111,30 @@ public:
         unsigned long width = 0, height = 0;
         auto const root = clip.createDecodeGraph(&m_context, request, key, width, height);
         if (!root)
-            return -1.0;
+            return {};
         auto capture = boost::make_shared<pellix::test::CaptureSourceImage>(&m_processing);
         auto child = boost::make_shared<ZarnImageProcessing::GraphNode>();
         child->addComponent(capture);
         TOVA::K7QClip::findLeafNode(root)->addChild(child);
         ZarnImageProcessing::GraphImageProcessor processor(false, nullptr);
         if (!processor.processGraph(root, "hdr test") || !capture->image)
-            return -1.0;
+            return {};
         auto const bytes = pellix::test::pixelBytes(*capture->image);
-        auto const* samples = reinterpret_cast<std::uint16_t const*>(bytes.data());
-        std::size_t const count = bytes.size() / 2;
-        std::size_t const first = std::size_t(double(count) * fromRows);
+        std::vector<std::uint16_t> out(bytes.size() / 2);
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
+
+    // The mean 16-bit code of the frame's samples, from the given share of its rows down; negative when it
+    // did not develop.
+    double mean(TOVA::K7QClip& clip, std::uint64_t frame, double fromRows = 0.0)
+    {
+        auto const all = samples(clip, frame);
+        std::size_t const first = std::size_t(double(all.size()) * fromRows);
         double sum = 0.0;
-        for (std::size_t i = first; i < count; ++i)
-            sum += samples[i];
-        return count > first ? sum / double(count - first) : -1.0;
+        for (std::size_t i = first; i < all.size(); ++i)
+            sum += all[i];
+        return all.size() > first ? sum / double(all.size() - first) : -1.0;
     }
 
 private:
@@ -195,27 +204,42 @@ TEST_F(HdrWidgetTest, AGeneratedHdrClipOffersTheBlendsAndDevelopsEach)
     EXPECT_LT(towardX, even);
     EXPECT_FLOAT_EQ(settings->getBias(), -0.5f);
 
-    // Sennavel takes the highlights A clipped from X, more or less as its amount says; exposure down, as a
-    // colourist grades such a clip, so that the highlights come into view.
+    // Sennavel takes the highlights A clipped from X, more or less as its amount says, and leaves the rest of
+    // the picture as A has it; exposure down, as a colourist grades such a clip, so that the highlights come
+    // into view. The sample's highlights are its top quarter.
     clip->getK7QLookSettings()->getIps()->ExposureCompensation = -4.0f;
     choose(0);
-    double const aDown = developer.mean(*clip, 0);
+    auto const aDown = developer.samples(*clip, 0);
+    ASSERT_FALSE(aDown.empty());
+    std::size_t const band = aDown.size() / 4;
+    // Two rows down from the band, clear of the demosaic's reach into it (the sample is 64 rows high).
+    std::size_t const belowBand = band + 2 * aDown.size() / 64;
+    // The mean difference of two developed frames' samples over [first, last).
+    auto apart = [](std::vector<std::uint16_t> const& p, std::vector<std::uint16_t> const& q,
+                    std::size_t first, std::size_t last) {
+        double sum = 0.0;
+        for (std::size_t i = first; i < last; ++i)
+            sum += std::abs(double(p[i]) - double(q[i]));
+        return sum / double(last - first);
+    };
     auto sennavelWith = [&](double amount) {
         m_widget->highlightCompressionSpinBox()->setValue(amount);
         emit m_widget->highlightCompressionSpinBox()->editingFinished();
-        return developer.mean(*clip, 0);
+        return developer.samples(*clip, 0);
     };
     choose(3);
     EXPECT_EQ(settings->getHdrSetting(), HdrBlendSettings::Sennavel);
-    double const least = sennavelWith(-1.0);
-    double const middle = sennavelWith(0.0);
-    double const most = sennavelWith(1.0);
+    auto const least = sennavelWith(-1.0);
+    auto const middle = sennavelWith(0.0);
+    auto const most = sennavelWith(1.0);
     EXPECT_FLOAT_EQ(settings->getBias(), 1.0f);
-    for (double const sennavel : {least, middle, most}) {
-        EXPECT_GT(std::abs(sennavel - aDown), 20.0) << "Sennavel " << sennavel << " is the A frame " << aDown;
-        EXPECT_GT(sennavel, 0.0);
+    for (auto const* sennavel : {&least, &middle, &most}) {
+        ASSERT_EQ(sennavel->size(), aDown.size());
+        EXPECT_GT(apart(*sennavel, aDown, 0, band), 20.0) << "Sennavel's highlights are the A frame's";
+        EXPECT_LT(apart(*sennavel, aDown, belowBand, aDown.size()), 1.0)
+            << "Sennavel moved the picture below them";
     }
-    EXPECT_GT(std::abs(most - least), 20.0) << "the amount changed nothing: " << least << " " << most;
+    EXPECT_GT(apart(most, least, 0, band), 20.0) << "the amount changed nothing";
     clip->getK7QLookSettings()->getIps()->ExposureCompensation = 0.0f;
     choose(2);
     blendWithBias(-0.5);
