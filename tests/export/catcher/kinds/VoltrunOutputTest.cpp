@@ -149,12 +149,13 @@ protected:
     }
 
     // Saves the preset, named, where the renderer reads preset documents.
-    void addPreset(QString const& name, ExportFormatPtr const& format, int restrict = 0)
+    void addPreset(QString const& name, ExportFormatPtr const& format, int restrict = 0, int creation = 0)
     {
         QDir().mkpath(QFileInfo(presetFile(name)).absolutePath());
         auto preset = boost::make_shared<ExportPreset>();
         preset->name = name;
         preset->restrictColorRange = restrict;
+        preset->fileCreationMode = creation;
         preset->formats.append(format);
         ExportPresetWriter writer(presetFile(name));
         writer.addPresets({preset});
@@ -312,6 +313,46 @@ TEST_F(VoltrunOutputTest, TwoRendersOfOneClipIntoOneFolderAtOnceEachKeepTheirWho
                   QStringLiteral("default=nw=1"), movie});
         EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << movie.toStdString();
     }
+}
+
+// "Skip existing" on a farm: two renders of one name at once leave one whole movie, and the other render
+// says it skipped the name and ends as a render whose output is there.
+TEST_F(VoltrunOutputTest, TwoSkipExistingRendersOfOneNameAtOnceLeaveOneWholeMovie)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Skip"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, 2);
+    QString const out = folder(QStringLiteral("skip"));
+    QStringList const args = arguments(QStringLiteral("Skip"), clip->path(), out, 0, 23);
+    QProcess first, second;
+    first.start(renderer(), args);
+    second.start(renderer(), args);
+    Ran const one = finish(first);
+    Ran const two = finish(second);
+    std::string const said =
+        one.err.right(1500).toStdString() + "\n----\n" + two.err.right(1500).toStdString();
+    EXPECT_EQ(one.code, 0) << said;
+    EXPECT_EQ(two.code, 0) << said;
+    EXPECT_NE(one.err.contains("Skipping File"), two.err.contains("Skipping File")) << said;
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1) << said;
+    QString const read =
+        tool(QStringLiteral("ffprobe"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+              QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+              QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("default=nw=1"),
+              movies.first()});
+    EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << said;
+    // Neither run leaves its part or its claim behind.
+    QDirIterator hidden(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList left;
+    while (hidden.hasNext())
+        if (QFileInfo(hidden.next()).fileName().startsWith(QLatin1Char('.')))
+            left << hidden.filePath();
+    EXPECT_EQ(left, QStringList()) << said;
 }
 
 TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
