@@ -229,6 +229,8 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
         bool const full = mWriter->diskFull();
         mWriter.reset();
         if (taken && options.fileCreationMode == 0 && tries < kNameTries) {
+            // Whoever holds the name writes it without a claim: its file is not there yet.
+            passOverName(written);
             written =
                 QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name, skipped, -1));
             if (!written.isEmpty()) {

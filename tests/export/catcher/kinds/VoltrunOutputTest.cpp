@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace renderertest;
 
@@ -353,6 +356,45 @@ TEST_F(VoltrunOutputTest, TwoSkipExistingRendersOfOneNameAtOnceLeaveOneWholeMovi
         if (QFileInfo(hidden.next()).fileName().startsWith(QLatin1Char('.')))
             left << hidden.filePath();
     EXPECT_EQ(left, QStringList()) << said;
+}
+
+// A writer without a claim on the name (one whose claim could not be made) holds the movie's part: a
+// unique-name render moves on to the next name, a skip-existing render skips, and neither writes into the
+// part it holds.
+TEST_F(VoltrunOutputTest, AMoviePartAnotherWriterHoldsIsNeverWrittenOver)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    for (int creation : {0, 2}) {
+        SCOPED_TRACE(creation);
+        QString const preset = QStringLiteral("Held%1").arg(creation);
+        addPreset(preset, formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, creation);
+        QString const out = folder(preset);
+        ASSERT_TRUE(QDir().mkpath(out));
+        QString const part = out + QStringLiteral("/.") + clip->base_name() + QStringLiteral(".mov.part");
+        int const held = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(::write(held, "theirs", 6), 6);
+        Ran const ran = render(arguments(preset, clip->path(), out, 0, 1));
+        std::string const said = ran.err.right(2000).toStdString();
+        EXPECT_EQ(ran.code, 0) << said;
+        QFile left(part);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        EXPECT_EQ(left.readAll(), QByteArray("theirs"));
+        ::close(held);
+        QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+        if (creation == 0) {
+            EXPECT_EQ(movies, QStringList{out + QLatin1Char('/') + clip->base_name() + QStringLiteral("_S000.mov")})
+                << said;
+        } else {
+            EXPECT_EQ(movies, QStringList()) << said;
+            EXPECT_TRUE(ran.err.contains("Skipping File")) << said;
+        }
+    }
 }
 
 TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
