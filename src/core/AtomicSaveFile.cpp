@@ -1,11 +1,15 @@
 #include "core/AtomicSaveFile.h"
 
+#include "core/MediaHelpers.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 AtomicSaveFile::AtomicSaveFile(QString const& path) : m_file(path) {}
@@ -39,8 +43,60 @@ QFileDevice const& AtomicSaveFile::target() const
 
 QString AtomicSaveFile::partPath() const
 {
-    QFileInfo const info(m_file.fileName());
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+    return MediaHelpers::hiddenPathBeside(m_file.fileName(), QStringLiteral(".part"));
+}
+
+bool AtomicSaveFile::openPart(OpenMode mode)
+{
+    QString const path = partPath();
+    QByteArray const name = QFile::encodeName(path);
+    // The part is locked while written, and removed or renamed before it is let go: one that locks after
+    // that is no longer the part, and the open starts again. A part no process holds was left by a killed
+    // run and is written over.
+    for (int tries = 0; tries < 16; ++tries) {
+        int const descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            int const error = errno;
+            ::close(descriptor);
+            m_nameTaken = error == EWOULDBLOCK;
+            setErrorString(m_nameTaken ? QStringLiteral("%1 is being written by another run").arg(fileName())
+                                       : QString::fromLocal8Bit(std::strerror(error)));
+            return false;
+        }
+        struct stat opened = {};
+        struct stat named = {};
+        if (::fstat(descriptor, &opened) != 0 || ::stat(name.constData(), &named) != 0 ||
+            opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+            ::close(descriptor);
+            continue;
+        }
+        if (::ftruncate(descriptor, 0) != 0) {
+            setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            ::unlink(name.constData());
+            ::close(descriptor);
+            return false;
+        }
+        m_partPath = path;
+        if (!m_part.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+            setErrorString(m_part.errorString());
+            ::unlink(name.constData());
+            return false;
+        }
+        return true;
+    }
+    setErrorString(QStringLiteral("%1 could not be opened").arg(path));
+    return false;
+}
+
+void AtomicSaveFile::dropPart()
+{
+    // Removed while still locked, so that no other run takes it over in between.
+    ::unlink(QFile::encodeName(m_partPath).constData());
+    m_part.close();
 }
 
 bool AtomicSaveFile::open(OpenMode mode)
@@ -55,10 +111,9 @@ bool AtomicSaveFile::open(OpenMode mode)
     }
     // Buffered, a short write is lost in commit's flush and the truncated file is renamed into place.
     OpenMode const fileMode = (mode & Text) | WriteOnly | Unbuffered;
-    if (m_newName)
-        m_part.setFileName(partPath());
-    if (!(m_newName ? m_part.open(fileMode | Truncate) : m_file.open(fileMode))) {
-        setErrorString(target().errorString());
+    if (m_newName ? !openPart(fileMode) : !m_file.open(fileMode)) {
+        if (!m_newName)
+            setErrorString(m_file.errorString());
         return false;
     }
     return QIODevice::open(fileMode);
@@ -66,9 +121,14 @@ bool AtomicSaveFile::open(OpenMode mode)
 
 bool AtomicSaveFile::commitNewName()
 {
-    m_part.close();
-    QByteArray const from = QFile::encodeName(m_part.fileName());
+    QByteArray const from = QFile::encodeName(m_partPath);
     QByteArray const to = QFile::encodeName(m_file.fileName());
+    // On the disk before it has the name, so that a crash never leaves the name on an empty file.
+    if (::fsync(m_part.handle()) != 0) {
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+        dropPart();
+        return false;
+    }
     // Into place only where no file has the name by now; a file system without the no-replace rename
     // links the name, which fails just the same when it is there.
     int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
@@ -77,20 +137,38 @@ bool AtomicSaveFile::commitNewName()
         if (result == 0)
             ::unlink(from.constData());
     }
-    if (result == 0)
+    if (result == 0) {
+        // The part keeps its lock until it has the name.
+        m_part.close();
+        syncFolder(to);
         return true;
+    }
     int const error = errno;
     m_nameTaken = error == EEXIST;
     setErrorString(m_nameTaken ? QStringLiteral("%1 is there already").arg(m_file.fileName())
                                : QString::fromLocal8Bit(std::strerror(error)));
-    QFile::remove(m_part.fileName());
+    // A name taken meanwhile leaves the whole file for the caller to name anew or drop.
+    if (!m_nameTaken)
+        dropPart();
     return false;
+}
+
+void AtomicSaveFile::syncFolder(QByteArray const& path)
+{
+    // Best effort: the rename is done, and a folder that cannot be synced does not undo it.
+    QByteArray const folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    int const descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
 }
 
 bool AtomicSaveFile::commit()
 {
     if (!target().isOpen())
         return false;
+    m_nameTaken = false;
     if (m_failed) {
         cancelWriting();
         return false;
@@ -109,8 +187,7 @@ void AtomicSaveFile::cancelWriting()
 {
     if (m_newName) {
         if (m_part.isOpen())
-            m_part.close();
-        QFile::remove(m_part.fileName());
+            dropPart();
     } else if (m_file.isOpen()) {
         m_file.cancelWriting();
         // Committing a cancelled save closes the file and removes the temporary one.

@@ -17,18 +17,20 @@ public:
     void setFileName(QString const& path);
     QString fileName() const;
 
-    // Always write-only and unbuffered, whatever else `mode` asks. NewOnly is for a caller that holds the
-    // name (a NameClaim): nothing appears under the name until the file is whole. The bytes go to a hidden
-    // ".<name>.part" beside it, which the claim's next holder writes over after a killed run, and the commit
-    // never replaces a file that has the name by then: the open and the commit fail, nameTaken() true,
-    // when one is there.
+    // Always write-only and unbuffered, whatever else `mode` asks. NewOnly: nothing appears under the name
+    // until the file is whole. The bytes go to a hidden ".<name>.part" beside it, locked while written: the
+    // open fails, nameTaken() true, when another run writes that part or a file has the name. A part no
+    // process holds (a killed run's) is written over. The commit never replaces a file that has the name
+    // by then.
     bool open(OpenMode mode = WriteOnly) override;
-    // Renames the written file into place; false, with the old file kept, after any failed write.
+    // Renames the written file into place; false, with the old file kept, after any failed write. A NewOnly
+    // commit that finds the name taken keeps the whole file open, nameTaken() true: setFileName and commit
+    // again give it another name, cancelWriting drops it.
     bool commit();
     void cancelWriting();
     // True once a write fell short or failed.
     bool failed() const { return m_failed; }
-    // True when a NewOnly open found the name taken.
+    // True when a NewOnly open or commit found the name taken.
     bool nameTaken() const { return m_nameTaken; }
     // The file's own error, for callers that report its kind.
     QFileDevice::FileError error() const { return target().error(); }
@@ -49,9 +51,14 @@ private:
     QFileDevice const& target() const;
     bool commitNewName();
     QString partPath() const;
+    bool openPart(OpenMode mode);
+    void dropPart();
+    static void syncFolder(QByteArray const& path);
 
     QSaveFile m_file;
     QFile m_part;
+    // The part's path: a file opened from its descriptor has none of its own.
+    QString m_partPath;
     bool m_newName = false;
     bool m_failed = false;
     bool m_nameTaken = false;

@@ -150,17 +150,18 @@ int nameBytes(QString const& name)
 // "." + the target's name + the infix, the start of every name made beside it. Where that and the random
 // characters would not fit the file system's longest name, the target's name is cut (at a whole
 // character) and marked with "~" and a hash of the whole name, so that each target keeps a stem of its own.
-QString stemBeside(QString const& fileName, QString const& infix, int max)
+QString stemBeside(QString const& fileName, QString const& infix, int max,
+                   int random = FileBesideRandomLength)
 {
     QString const whole = QLatin1Char('.') + fileName + infix;
-    if (nameBytes(whole) + FileBesideRandomLength <= max)
+    if (nameBytes(whole) + random <= max)
         return whole;
     QString const mark =
         QLatin1Char('~') +
         QString::fromLatin1(
             QCryptographicHash::hash(fileName.toUtf8(), QCryptographicHash::Sha1).toHex().left(8)) +
         infix;
-    int const room = max - FileBesideRandomLength - 1 - nameBytes(mark);
+    int const room = max - random - 1 - nameBytes(mark);
     QString kept;
     for (QChar const* c = fileName.constBegin(); c != fileName.constEnd(); ++c) {
         int const width = c->isHighSurrogate() && c + 1 != fileName.constEnd() ? 2 : 1;
@@ -174,6 +175,13 @@ QString stemBeside(QString const& fileName, QString const& infix, int max)
 }
 
 } // namespace
+
+QString hiddenPathBeside(QString const& target, QString const& suffix)
+{
+    QFileInfo const info(target);
+    return info.absolutePath() + QLatin1Char('/') +
+           stemBeside(info.fileName(), suffix, nameMax(info.absolutePath()), 0);
+}
 
 int createFileBeside(QString const& target, QString const& infix, QString& path)
 {

@@ -24,6 +24,9 @@ constexpr int FileBesideRandomLength = 8;
 // Returns the open descriptor (the caller closes it) and sets the path, or -1 with errno set. The file is
 // locked (flock) until the descriptor closes, which tells it from one a killed process left.
 int createFileBeside(QString const& target, QString const& infix, QString& path);
+// The path of a hidden file beside the target, "." + its file name + the suffix, cut and marked with a hash
+// as createFileBeside's names are where it would be longer than the file system takes.
+QString hiddenPathBeside(QString const& target, QString const& suffix);
 // Removes, in the folder, the files createFileBeside made with the infix for a target whose name `own`
 // accepts, which no process holds any more. Returns how many it removed.
 int removeStaleFilesBeside(QString const& folder, QString const& infix,

@@ -1,7 +1,8 @@
 #include "core/NameClaim.h"
 
+#include "core/MediaHelpers.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,8 +12,7 @@
 
 QString NameClaim::claimFile(QString const& path)
 {
-    QFileInfo const info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".claim");
+    return MediaHelpers::hiddenPathBeside(path, QStringLiteral(".claim"));
 }
 
 std::unique_ptr<NameClaim> NameClaim::take(QString const& path, Outcome& outcome)

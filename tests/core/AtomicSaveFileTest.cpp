@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -235,4 +236,80 @@ TEST(AtomicSaveFileTest, ANewNameAppearsOnlyWholeAndNeverReplacesAFileThatCameMe
     }
     EXPECT_EQ(readAll(other), "new");
     EXPECT_EQ(files(), (QStringList{"movie.mov", "other.mov", "raced.mov"}));
+}
+
+// Two writers of one new name at once: the later one is refused while the first writes, and never touches
+// its bytes. A name taken by the commit keeps the whole file for another name or for dropping.
+TEST(AtomicSaveFileTest, ASecondWriterOfANewNameNeverSharesTheFirstOnesFile)
+{
+    pellix::test::TempDir dir;
+    QString const path = QString::fromStdString(dir.file("A001.mov"));
+    auto files = [&] {
+        return QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden);
+    };
+    {
+        AtomicSaveFile first(path);
+        ASSERT_TRUE(first.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        ASSERT_EQ(first.write("first, "), 7);
+        AtomicSaveFile second(path);
+        EXPECT_FALSE(second.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        EXPECT_TRUE(second.nameTaken());
+        EXPECT_TRUE(second.errorString().contains(path)) << second.errorString().toStdString();
+        ASSERT_EQ(first.write("whole"), 5);
+        ASSERT_TRUE(first.commit());
+    }
+    EXPECT_EQ(readAll(path), "first, whole");
+    EXPECT_EQ(files(), QStringList{"A001.mov"});
+
+    QString const raced = QString::fromStdString(dir.file("A002.mov"));
+    QString const next = QString::fromStdString(dir.file("A002_1.mov"));
+    {
+        AtomicSaveFile save(raced);
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        save.write("mine");
+        ASSERT_TRUE(AtomicSaveFile::save(raced, "theirs"));
+        ASSERT_FALSE(save.commit());
+        EXPECT_TRUE(save.nameTaken());
+        save.setFileName(next);
+        ASSERT_TRUE(save.commit()) << save.errorString().toStdString();
+        EXPECT_FALSE(save.nameTaken());
+    }
+    EXPECT_EQ(readAll(raced), "theirs");
+    EXPECT_EQ(readAll(next), "mine");
+    {
+        AtomicSaveFile save(QString::fromStdString(dir.file("A003.mov")));
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        save.write("mine");
+        ASSERT_TRUE(AtomicSaveFile::save(save.fileName(), "theirs"));
+        ASSERT_FALSE(save.commit());
+        save.cancelWriting();
+    }
+    EXPECT_EQ(files(), (QStringList{"A001.mov", "A002.mov", "A002_1.mov", "A003.mov"}));
+}
+
+// The hidden names beside a long name stay within the longest name the file system takes: a new name saves
+// whenever the name itself fits, and two long names that differ only at the end keep parts of their own.
+TEST(AtomicSaveFileTest, ANewNameSavesAtEveryLengthTheFileSystemTakes)
+{
+    pellix::test::TempDir dir;
+    QString const folder = QString::fromStdString(dir.path());
+    int const max = int(::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX));
+    ASSERT_GT(max, 20);
+    for (int shorter : {0, 5, 20}) {
+        SCOPED_TRACE(shorter);
+        QString const stem = QString(max - shorter - 4, QLatin1Char('n'));
+        QString const path = folder + QLatin1Char('/') + stem + QStringLiteral(".mov");
+        QString const twin = folder + QLatin1Char('/') + stem.left(stem.size() - 1) + QStringLiteral("m.mov");
+        AtomicSaveFile save(path);
+        AtomicSaveFile other(twin);
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << save.errorString().toStdString();
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::NewOnly)) << other.errorString().toStdString();
+        save.write("one");
+        other.write("two");
+        ASSERT_TRUE(save.commit()) << save.errorString().toStdString();
+        ASSERT_TRUE(other.commit()) << other.errorString().toStdString();
+        EXPECT_EQ(readAll(path), "one");
+        EXPECT_EQ(readAll(twin), "two");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 6);
 }

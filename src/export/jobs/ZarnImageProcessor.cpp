@@ -118,6 +118,7 @@ bool ZarnImageProcessor::preProcessing(SettingsGroup&)
     mUniqueNames.clear();
     mClaims.clear();
     mTakenOver.clear();
+    mPassedNames.clear();
     mRunNameFrames.reset();
     return true;
 }
@@ -125,6 +126,11 @@ bool ZarnImageProcessor::preProcessing(SettingsGroup&)
 bool ZarnImageProcessor::process(MediaFrame const&)
 {
     return true;
+}
+
+void ZarnImageProcessor::passOverName(QString const& path)
+{
+    mPassedNames.insert(QDir::fromNativeSeparators(path));
 }
 
 void ZarnImageProcessor::releaseNameClaims()
@@ -257,9 +263,12 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
     if (takenOver)
         mTakenOver.insert(key);
     QString candidate = constructRawFilename(group, folder, keptName, frame, noFrameNumber);
+    auto const inUse = [this](QString const& path) {
+        return mPassedNames.contains(path) || QFileInfo::exists(path);
+    };
     // Only a file made while the run goes on is in the way here; what an ended run left under a name this
     // run took over is its to write again.
-    if (!mTakenOver.contains(key) && QFileInfo::exists(candidate)) {
+    if (mPassedNames.contains(candidate) || (!mTakenOver.contains(key) && QFileInfo::exists(candidate))) {
         int k = 0;
         if (keptName != name)
             k = keptName.mid(name.size() + 2).toInt() + 1;
@@ -270,7 +279,7 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
             if (!first)
                 logPath(11, "Unique name? %s", candidate);
             first = false;
-        } while (QFileInfo::exists(candidate));
+        } while (inUse(candidate));
         logPath(11, "Constructed unique filename: %s", candidate);
     }
     mUniqueNames.insert(key, keptName);

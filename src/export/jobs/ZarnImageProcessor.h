@@ -85,6 +85,9 @@ public:
                                       std::int64_t clipFrame);
     virtual QString constructRawFilename(SettingsGroup const& group, QString const& folder, QString name,
                                          std::int64_t frame, bool noFrameNumber);
+    // Another writer is making the file without a claim on its name: the unique mode's next name for the
+    // run passes it over as if it were there.
+    void passOverName(QString const& path);
     virtual QString getOutputFileSuffix() { return QString(); }
     virtual QString getArbitraryFilename() const { return mArbitraryFilename; }
     virtual QString getLogFile() const { return QString(); }
@@ -142,6 +145,7 @@ private:
     // The names this run claims, and those of them it took over from ended runs.
     std::vector<std::shared_ptr<NameClaim>> mClaims;
     QSet<QString> mTakenOver;
+    QSet<QString> mPassedNames;
     // The numbers of the run's first and last frames in file names, once a frame has been named.
     std::optional<std::pair<std::int64_t, std::int64_t>> mRunNameFrames;
     // The largest of the run's last name frame and its clip's last frame.

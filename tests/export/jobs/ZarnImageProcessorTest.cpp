@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 // An exporter of ".jpg" files that uses the base's naming unchanged.
@@ -126,6 +128,33 @@ TEST_F(ZarnImageProcessorTest, UniqueModeChoosesTheSuffixAtTheFirstFrameAndKeeps
     touch(root() + "clip_S001.0002.jpg");
     EXPECT_EQ(processor.constructFilename(group, root(), "clip", "", skipped, 2, false),
               root() + "clip_S002.0002.jpg");
+}
+
+// A sequence name as long as the file system takes still gets its run's claim: a second run of the same
+// frames at once moves on to another name instead of writing the same files.
+TEST_F(ZarnImageProcessorTest, TwoRunsOfALongSequenceNameAtOnceChooseNamesOfTheirOwn)
+{
+    int const max = int(::pathconf(QFile::encodeName(root()).constData(), _PC_NAME_MAX));
+    ASSERT_GT(max, 20);
+    SettingsGroup const group = groupWith([](ExportOutputOptions& o) { o.frameNumberWidth = 4; });
+    MediaFrame const frame = make_mediaframe(exporterClip("/media/A001_C001.K7Q"), group, {}, 0, 3, {});
+    for (int shorter : {0, 5, 20}) {
+        SCOPED_TRACE(shorter);
+        // The name with ".0003.jpg" after it is `shorter` bytes below the longest name.
+        QString const name = QString(max - shorter - 9, QLatin1Char('s'));
+        NamingProcessor first, second;
+        for (NamingProcessor* run : {&first, &second}) {
+            SettingsGroup copy = group;
+            ASSERT_TRUE(run->preProcessing(copy));
+            run->setInAndOut(0, 23);
+        }
+        bool skipped = false;
+        QString const one = first.constructFilename(frame, root(), name, skipped, 3);
+        EXPECT_EQ(one, root() + name + ".0003.jpg");
+        QString const two = second.constructFilename(frame, root(), name, skipped, 3);
+        EXPECT_EQ(two, root() + name + "_S000.0003.jpg");
+    }
+    EXPECT_EQ(QDir(root()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(ZarnImageProcessorTest, SkipAndOverwriteModesAndRefusedPaths)

@@ -314,6 +314,13 @@ void ExportJobTimeLine::processingComplete(int frame, bool ok)
 bool ExportJobTimeLine::endOnWriterFailure(ZarnImageProcessorList& chain)
 {
     ZarnImageProcessor::ProcessingError const error = chain.getLastError();
+    // A file that took the name while the run wrote is the one "skip existing" keeps.
+    if (error == ZarnImageProcessor::SkippingFile) {
+        Logger::Instance().log(1, "%s", chain.getLastErrorText().toLocal8Bit().constData());
+        abortJob();
+        setProgress(1.0f);
+        return finishRun(Finished, ZarnImageProcessor::getErrorString(error), true);
+    }
     auto* const pool = cpuPool();
     // A writer that failed without a reason of its own after the pool refused memory found none either.
     bool const noMemory = pool && pool->refusals() != mRefusedAtStart.load();
@@ -432,6 +439,7 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
     processingComplete(int(i), error == ZarnImageProcessor::SkippingFile);
     abortJob();
     if (error == ZarnImageProcessor::SkippingFile) {
+        Logger::Instance().log(1, "%s", chain.getLastErrorText().toLocal8Bit().constData());
         setProgress(1.0f);
         result = finishRun(Finished, ZarnImageProcessor::getErrorString(error), true);
         return false;

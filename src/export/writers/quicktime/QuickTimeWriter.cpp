@@ -128,6 +128,22 @@ int QuickTimeWriter::initialize(proxy_rec_info_t const& info)
     return writeBytes(head.data(), head.size()) ? 0 : -1;
 }
 
+int QuickTimeWriter::commitAs(std::string const& path)
+{
+    if (!m_file || !m_nameTaken)
+        return -1;
+    m_info.outputPath = path;
+    m_file->setFileName(QString::fromLocal8Bit(path.c_str()));
+    bool const ok = m_file->commit();
+    m_nameTaken = !ok && m_file->nameTaken();
+    if (ok || !m_nameTaken) {
+        if (!ok)
+            m_file->cancelWriting();
+        m_file.reset();
+    }
+    return ok ? 0 : -1;
+}
+
 QuickTimeTrack* QuickTimeWriter::startTrack(qt_media_type_t type, std::uint32_t timeScale,
                                             char const* subType, char const* handlerName)
 {
@@ -288,6 +304,12 @@ int QuickTimeWriter::close()
     bool ok = !m_failed && m_file->seek(qint64(m_fileTypeSize) + 8) &&
               m_file->write(reinterpret_cast<char const*>(size), 8) == 8 &&
               m_file->seek(qint64(m_filePosition)) && m_file->commit();
+    // A whole movie whose name another writer took meanwhile waits for commitAs or the writer's end.
+    m_nameTaken = !ok && m_file->nameTaken();
+    if (m_nameTaken) {
+        Logger::Instance().log(3, "The name was taken meanwhile: %s", m_info.outputPath.c_str());
+        return -1;
+    }
     if (!ok) {
         noteFullDisk();
         Logger::Instance().log(3, "Unable to write output file: %s", m_info.outputPath.c_str());

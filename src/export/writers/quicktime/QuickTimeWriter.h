@@ -52,9 +52,12 @@ public:
     int addAudioSamples(void const* bytes, std::uint32_t byteCount, std::uint32_t sampleCount);
     // 0 only when the whole movie was written and renamed into place.
     int close();
+    // After a close or commitAs that found the name taken: the whole movie under another name, 0 once it
+    // has it.
+    int commitAs(std::string const& path);
     // Whether a failed write or close ran out of disk space.
     bool diskFull() const { return m_diskFull; }
-    // Whether initialize found the claimed name taken.
+    // Whether initialize, close or commitAs found the claimed name taken.
     bool nameTaken() const { return m_nameTaken; }
 
     qt_format_descriptor_t const* getFormatDescriptor() const;

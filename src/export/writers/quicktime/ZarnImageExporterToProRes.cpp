@@ -144,6 +144,8 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
     ExportOutputOptions const options =
         frame.settings.outputOptions ? *frame.settings.outputOptions : ExportOutputOptions();
     bool skipped = false;
+    mNamingFrame = frame;
+    mNamingFrame.image.reset();
     QString const path =
         QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name, skipped, -1));
     if (skipped) {
@@ -227,6 +229,8 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
         bool const full = mWriter->diskFull();
         mWriter.reset();
         if (taken && options.fileCreationMode == 0 && tries < kNameTries) {
+            // Whoever holds the name writes it without a claim: its file is not there yet.
+            passOverName(written);
             written =
                 QDir::toNativeSeparators(constructFilename(frame, options.folder, options.name, skipped, -1));
             if (!written.isEmpty()) {
@@ -336,14 +340,31 @@ bool ZarnImageExporterToProRes::postProcessing(SettingsGroup& group)
         releaseNameClaims();
         return false;
     }
-    int const closed = mWriter->close();
+    int closed = mWriter->close();
+    ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
+    // A name another writer took while the movie was made: a unique name moves on to the next free one, a
+    // skipped name drops the movie.
+    for (int tries = 0;
+         closed != 0 && mWriter->nameTaken() && options.fileCreationMode == 0 && tries < kNameTries;
+         ++tries) {
+        bool skipped = false;
+        QString const next = QDir::toNativeSeparators(
+            constructFilename(mNamingFrame, options.folder, options.name, skipped, -1));
+        if (next.isEmpty())
+            break;
+        setArbitraryFilename(next);
+        closed = mWriter->commitAs(next.toLocal8Bit().toStdString());
+    }
     bool const diskFull = mWriter->diskFull();
+    bool const taken = mWriter->nameTaken();
     mWriter.reset();
     // The movie is in place or gone: its name is let go.
     releaseNameClaims();
     if (closed != 0) {
         setLastErrorPath(getArbitraryFilename());
-        setLastError(diskFull ? DiskFull : UnableToSave);
+        setLastError(diskFull                                 ? DiskFull
+                     : taken && options.fileCreationMode == 2 ? SkippingFile
+                                                              : UnableToSave);
         return false;
     }
     Logger::Instance().log(

@@ -3,6 +3,7 @@
 // selected, 32-bit big-endian PCM written in chunks of about half a second of frames.
 #pragma once
 
+#include "export/jobs/MediaFrame.h"
 #include "export/jobs/ZarnImageProcessor.h"
 
 #include <QByteArray>
@@ -64,6 +65,8 @@ private:
     void addAudioSamplesToMoov();
 
     bool mFirstFramePending = false;
+    // The first frame without its picture: the name the movie moves on to when its own was taken.
+    MediaFrame mNamingFrame;
     std::uint32_t mCodec = 0;
     std::unique_ptr<QuickTimeWriter> mWriter;
     QByteArray mQtData;

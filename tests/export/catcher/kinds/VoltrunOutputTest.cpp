@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace renderertest;
 
@@ -149,12 +152,13 @@ protected:
     }
 
     // Saves the preset, named, where the renderer reads preset documents.
-    void addPreset(QString const& name, ExportFormatPtr const& format, int restrict = 0)
+    void addPreset(QString const& name, ExportFormatPtr const& format, int restrict = 0, int creation = 0)
     {
         QDir().mkpath(QFileInfo(presetFile(name)).absolutePath());
         auto preset = boost::make_shared<ExportPreset>();
         preset->name = name;
         preset->restrictColorRange = restrict;
+        preset->fileCreationMode = creation;
         preset->formats.append(format);
         ExportPresetWriter writer(presetFile(name));
         writer.addPresets({preset});
@@ -311,6 +315,85 @@ TEST_F(VoltrunOutputTest, TwoRendersOfOneClipIntoOneFolderAtOnceEachKeepTheirWho
                   QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"),
                   QStringLiteral("default=nw=1"), movie});
         EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << movie.toStdString();
+    }
+}
+
+// "Skip existing" on a farm: two renders of one name at once leave one whole movie, and the other render
+// says it skipped the name and ends as a render whose output is there.
+TEST_F(VoltrunOutputTest, TwoSkipExistingRendersOfOneNameAtOnceLeaveOneWholeMovie)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Skip"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, 2);
+    QString const out = folder(QStringLiteral("skip"));
+    QStringList const args = arguments(QStringLiteral("Skip"), clip->path(), out, 0, 23);
+    QProcess first, second;
+    first.start(renderer(), args);
+    second.start(renderer(), args);
+    Ran const one = finish(first);
+    Ran const two = finish(second);
+    std::string const said =
+        one.err.right(1500).toStdString() + "\n----\n" + two.err.right(1500).toStdString();
+    EXPECT_EQ(one.code, 0) << said;
+    EXPECT_EQ(two.code, 0) << said;
+    EXPECT_NE(one.err.contains("Skipping File"), two.err.contains("Skipping File")) << said;
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1) << said;
+    QString const read =
+        tool(QStringLiteral("ffprobe"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+              QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+              QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("default=nw=1"),
+              movies.first()});
+    EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << said;
+    // Neither run leaves its part or its claim behind.
+    QDirIterator hidden(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList left;
+    while (hidden.hasNext())
+        if (QFileInfo(hidden.next()).fileName().startsWith(QLatin1Char('.')))
+            left << hidden.filePath();
+    EXPECT_EQ(left, QStringList()) << said;
+}
+
+// A writer without a claim on the name (one whose claim could not be made) holds the movie's part: a
+// unique-name render moves on to the next name, a skip-existing render skips, and neither writes into the
+// part it holds.
+TEST_F(VoltrunOutputTest, AMoviePartAnotherWriterHoldsIsNeverWrittenOver)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    for (int creation : {0, 2}) {
+        SCOPED_TRACE(creation);
+        QString const preset = QStringLiteral("Held%1").arg(creation);
+        addPreset(preset, formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, creation);
+        QString const out = folder(preset);
+        ASSERT_TRUE(QDir().mkpath(out));
+        QString const part = out + QStringLiteral("/.") + clip->base_name() + QStringLiteral(".mov.part");
+        int const held = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        ASSERT_EQ(::write(held, "theirs", 6), 6);
+        Ran const ran = render(arguments(preset, clip->path(), out, 0, 1));
+        std::string const said = ran.err.right(2000).toStdString();
+        EXPECT_EQ(ran.code, 0) << said;
+        QFile left(part);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        EXPECT_EQ(left.readAll(), QByteArray("theirs"));
+        ::close(held);
+        QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+        if (creation == 0) {
+            EXPECT_EQ(movies, QStringList{out + QLatin1Char('/') + clip->base_name() + QStringLiteral("_S000.mov")})
+                << said;
+        } else {
+            EXPECT_EQ(movies, QStringList()) << said;
+            EXPECT_TRUE(ran.err.contains("Skipping File")) << said;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/PipeOpenWait.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,6 +132,21 @@ pid_t startRenderer(QStringList const& args, QString const& log, qlonglong limit
 }
 
 constexpr int kPastItsDeadline = -3;
+
+// Reads the renderer's standard error into `error` until it holds `mark` or the renderer ends: false when a
+// minute passes first, as when a renderer stalls before the frame.
+bool readErrorUntil(QProcess& run, QByteArray const& mark, QByteArray& error)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!error.contains(mark) && run.state() == QProcess::Running) {
+        if (waited.elapsed() > 60000)
+            return false;
+        run.waitForReadyRead(100);
+        error += run.readAllStandardError();
+    }
+    return true;
+}
 
 // Waits for the renderer up to `deadline`, calling `meanwhile` as it runs: its exit code, -1 when a signal
 // ended it, kPastItsDeadline when it still ran then (it is killed).
@@ -307,10 +323,8 @@ TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWi
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
         // Once the first frame is handed to the writers, more are on their way to them.
-        while (!error.contains("Export Job frame complete. 1 ") && run.state() == QProcess::Running) {
-            run.waitForReadyRead(100);
-            error += run.readAllStandardError();
-        }
+        ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 1 ", error))
+            << "no such frame within a minute\n" << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         ::kill(pid_t(run.processId()), SIGTERM);
         ASSERT_TRUE(run.waitForFinished(120000));
@@ -345,10 +359,8 @@ TEST_F(VoltrunRenderEndTest, AStopNamesTheProcessThatSentItNeverTheRenderer)
         }
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
-        while (!error.contains("Export Job frame complete. 1 ") && run.state() == QProcess::Running) {
-            run.waitForReadyRead(100);
-            error += run.readAllStandardError();
-        }
+        ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 1 ", error))
+            << "no such frame within a minute\n" << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         QByteArray expected;
         if (throughTimeout) {
@@ -422,9 +434,11 @@ bool signalAfterFrame(QStringList const& args, int frame, int signal, QByteArray
     if (!run.waitForStarted())
         return false;
     QByteArray const mark = "Export Job frame complete. " + QByteArray::number(frame) + ' ';
-    while (!error.contains(mark) && run.state() == QProcess::Running) {
-        run.waitForReadyRead(100);
-        error += run.readAllStandardError();
+    if (!readErrorUntil(run, mark, error)) {
+        error += "\n(no such frame within a minute)";
+        ::kill(pid_t(run.processId()), SIGKILL);
+        run.waitForFinished(60000);
+        return false;
     }
     bool const running = run.state() == QProcess::Running;
     ::kill(pid_t(run.processId()), signal);
@@ -956,10 +970,8 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
         run.start(renderer(), arguments(name, clip->path(), out, 0, 47));
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
-        while (!error.contains("Export Job frame complete. 2 ") && run.state() == QProcess::Running) {
-            run.waitForReadyRead(100);
-            error += run.readAllStandardError();
-        }
+        ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 2 ", error))
+            << "no such frame within a minute\n" << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         ASSERT_TRUE(QDir(out).removeRecursively());
         ASSERT_TRUE(run.waitForFinished(120000));
