@@ -23,7 +23,9 @@
 #include "ui/widgets/TovaMenu.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSettings>
 #include <QStackedWidget>
@@ -307,6 +309,44 @@ void BinBrowserWidget::selectPrevClipInActiveBin()
 {
     if (m_activeBrowser)
         m_activeBrowser->selectPrevClip();
+}
+
+namespace {
+
+QString absoluteClipPath(QString const& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+BinBrowserWidget::LazyClipPtr entryBelow(boost::shared_ptr<TOVA::BinClip> const& bin, QString const& wanted)
+{
+    if (!bin)
+        return {};
+    for (BinBrowserWidget::LazyClipPtr const& entry : bin->getContents()) {
+        if (!entry || entry->isSequenceClip() || entry->isTranscodeBinClip())
+            continue;
+        if (entry->isBinClip()) {
+            if (BinBrowserWidget::LazyClipPtr const found = entryBelow(entry->toBinClip(), wanted))
+                return found;
+            continue;
+        }
+        if (absoluteClipPath(entry->getPath()) == wanted)
+            return entry;
+    }
+    return {};
+}
+
+} // namespace
+
+BinBrowserWidget::LazyClipPtr BinBrowserWidget::projectEntryOf(QString const& path) const
+{
+    if (path.isEmpty() || !m_activeBrowser || !m_activeBrowser->getModel())
+        return {};
+    QString const wanted = absoluteClipPath(path);
+    BinTreeModel const* const model = m_activeBrowser->getModel();
+    if (LazyClipPtr const found = entryBelow(model->getBinItem(m_activeBrowser->getRootIndex()), wanted))
+        return found;
+    return entryBelow(model->getRoot(), wanted);
 }
 
 BinBrowserWidget::LazyClipList BinBrowserWidget::wrapPaths(QStringList const& paths, int colorVersion) const
