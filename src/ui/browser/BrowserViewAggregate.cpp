@@ -82,6 +82,7 @@ BrowserViewAggregate::BrowserViewAggregate(boost::shared_ptr<ZarnTovaProject> co
     connect(bins, &BinBrowserWidget::copyToTimelineRequested, this, &BrowserViewAggregate::copyToTimelineRequested);
     connect(bins, &BinBrowserWidget::attachAudioOnSelectedClip, this,
             &BrowserViewAggregate::attachAudioOnSelectedClip);
+    connect(bins, &BinBrowserWidget::newProjectOpened, this, &BrowserViewAggregate::onProjectShown);
     connect(bins, &BinBrowserWidget::newProjectOpened, this, &BrowserViewAggregate::newProjectOpened);
 
     m_fileBrowserFilmstripView = new FileBrowserFilmstripView;
@@ -353,6 +354,20 @@ void BrowserViewAggregate::rememberViewed(ClipList const& clips)
         m_viewedClips.insert(absoluteClipPath(clip->path()), clip);
         if (m_fileBrowserWidget)
             m_fileBrowserWidget->shareClip(clip);
+    }
+}
+
+void BrowserViewAggregate::onProjectShown()
+{
+    for (auto it = m_viewedClips.begin(); it != m_viewedClips.end();) {
+        ClipPtr const clip = it.value().lock();
+        if (clip && standsAlone(clip)) {
+            ++it;
+            continue;
+        }
+        if (clip && m_fileBrowserWidget)
+            m_fileBrowserWidget->unshareClip(clip);
+        it = m_viewedClips.erase(it);
     }
 }
 

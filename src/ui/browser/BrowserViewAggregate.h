@@ -140,6 +140,8 @@ private:
     // that file draw it, so its thumbnail follows a grade made in the viewer or through a bin.
     QHash<QString, boost::weak_ptr<TOVA::Clip>> m_viewedClips;
     void rememberViewed(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    // Another project is shown: the browser's rows let the clips of the one that went go.
+    void onProjectShown();
     // The one clip of a file for the viewer: the shown project's (loaded now), else one the viewer had
     // from outside a project; none when the file has no clip yet.
     boost::shared_ptr<TOVA::Clip> oneClipToOpen(QString const& path) const;

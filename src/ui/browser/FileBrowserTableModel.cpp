@@ -213,14 +213,29 @@ void FileBrowserTableModel::shareClip(boost::shared_ptr<TOVA::Clip> const& clip)
             continue;
         if (isSharedRow(old.get()) && old->isClipLoaded() && old->getClip() == clip)
             continue;
-        LazyClipPtr const shared = sharedRow(clip);
-        unlistRow(old.get());
-        m_handlers.remove(old.get());
-        m_sharedRows.remove(old.get());
-        m_rows[row] = shared;
-        listRow(shared);
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        replaceRow(row, sharedRow(clip));
     }
+}
+
+void FileBrowserTableModel::unshareClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    for (int row = 0; clip && row < m_rows.size(); ++row) {
+        LazyClipPtr const old = m_rows.at(row);
+        if (old && isSharedRow(old.get()) && old->isClipLoaded() && old->getClip() == clip)
+            replaceRow(
+                row, boost::make_shared<TOVA::LazyClip>(old->getPath(), m_colorVersion, __FILE__, __LINE__));
+    }
+}
+
+void FileBrowserTableModel::replaceRow(int row, LazyClipPtr const& replacement)
+{
+    LazyClipPtr const old = m_rows.at(row);
+    unlistRow(old.get());
+    m_handlers.remove(old.get());
+    m_sharedRows.remove(old.get());
+    m_rows[row] = replacement;
+    listRow(replacement);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void FileBrowserTableModel::addLoadedRows(

@@ -75,6 +75,8 @@ public:
     void setOneClipLookup(OneClipLookup lookup) { m_oneClipLookup = std::move(lookup); }
     // The rows of the clip's file hold that very clip from now on, so their thumbnails follow its look.
     void shareClip(boost::shared_ptr<TOVA::Clip> const& clip);
+    // The rows holding the clip read their file again: the project that graded it has gone.
+    void unshareClip(boost::shared_ptr<TOVA::Clip> const& clip);
     bool isSharedRow(TOVA::LazyClip const* row) const { return m_sharedRows.contains(row); }
 
     QList<LazyClipPtr> getClips() const { return m_rows; }
@@ -153,6 +155,7 @@ private:
     // A row whose handler was let go lets its clip go too, unless it shares one held elsewhere.
     void releaseDroppedClip(LazyClipPtr const& row) const;
     LazyClipPtr sharedRow(boost::shared_ptr<TOVA::Clip> const& clip);
+    void replaceRow(int row, LazyClipPtr const& replacement);
 
     QList<LazyClipPtr> m_rows;
     // The rows' listed paths with how many rows hold each (an expanded still group shares one).

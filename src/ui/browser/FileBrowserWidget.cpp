@@ -215,3 +215,10 @@ void FileBrowserWidget::shareClip(boost::shared_ptr<TOVA::Clip> const& clip)
         if (FileBrowserTableModel* const model = browser ? browser->getModel() : nullptr)
             model->shareClip(clip);
 }
+
+void FileBrowserWidget::unshareClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    for (FileBrowser* browser : m_browsers)
+        if (FileBrowserTableModel* const model = browser ? browser->getModel() : nullptr)
+            model->unshareClip(clip);
+}

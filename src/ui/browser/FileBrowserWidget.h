@@ -58,6 +58,7 @@ public:
     using OneClipLookup = std::function<boost::shared_ptr<TOVA::Clip>(QString const& path)>;
     void setOneClipLookup(OneClipLookup const& lookup);
     void shareClip(boost::shared_ptr<TOVA::Clip> const& clip);
+    void unshareClip(boost::shared_ptr<TOVA::Clip> const& clip);
 
 signals:
     void openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);

@@ -222,6 +222,16 @@ protected:
         Clipptr_t const reread = saved->getClip();
         ASSERT_TRUE(reread && reread->getLookSettings());
         EXPECT_FLOAT_EQ(float(reread->getLookSettings()->ExposureAdjust().get()), -2.5f);
+
+        // Another project shown: the browser lets the graded clip go and draws the file's own look again.
+        w.menu()->newProjectAction->trigger();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.getBrowserView()->getBinBrowserWidget()->getActiveProject() != project; },
+            60000));
+        boost::shared_ptr<TOVA::LazyClip> const own = shownRow(w, folderOfA, a, again.get());
+        ASSERT_TRUE(own);
+        EXPECT_NE(own->getClip(), viewed) << "the browser still draws the clip of a project that went";
+        EXPECT_GT(brightnessOf(w, own), before - margin);
     }
 };
 
