@@ -353,18 +353,22 @@ BinBrowserWidget::LazyClipList BinBrowserWidget::wrapPaths(QStringList const& pa
 {
     LazyClipList clips;
     for (QString const& path : paths) {
-        boost::shared_ptr<TOVA::Clip> const open = m_openClipLookup ? m_openClipLookup(path) : nullptr;
-        if (!open) {
-            clips << LazyClipPtr(new TOVA::LazyClip(path, colorVersion));
-            continue;
-        }
-        // From now on a project clip: the project's colour version, and no longer a browser clip's.
-        if (colorVersion != 0)
-            open->setColorVersion(colorVersion);
-        open->setStandAloneClip(false);
-        clips << LazyClipPtr(new TOVA::LazyClip(open, colorVersion));
+        LazyClipPtr const open = takeOpenClip(path, colorVersion);
+        clips << (open ? open : LazyClipPtr(new TOVA::LazyClip(path, colorVersion)));
     }
     return clips;
+}
+
+BinBrowserWidget::LazyClipPtr BinBrowserWidget::takeOpenClip(QString const& path, int colorVersion) const
+{
+    boost::shared_ptr<TOVA::Clip> const open = m_openClipLookup ? m_openClipLookup(path) : nullptr;
+    if (!open)
+        return {};
+    // From now on a project clip: the project's colour version, and no longer a browser clip's.
+    if (colorVersion != 0)
+        open->setColorVersion(colorVersion);
+    open->setStandAloneClip(false);
+    return LazyClipPtr(new TOVA::LazyClip(open, colorVersion));
 }
 
 void BinBrowserWidget::addClipsToActiveBin(QStringList const& paths)
@@ -375,8 +379,17 @@ void BinBrowserWidget::addClipsToActiveBin(QStringList const& paths)
 
 void BinBrowserWidget::addClipsToActiveBin(LazyClipList const& clips)
 {
-    if (m_activeBrowser)
-        m_activeBrowser->addClipsAndNotify(clips);
+    if (!m_activeBrowser)
+        return;
+    // A file the viewer has open outside the project joins as that clip, as one added by its path does.
+    int const version = getBinsColorVersion(m_activeBrowser);
+    LazyClipList items;
+    for (LazyClipPtr const& clip : clips) {
+        bool const file = clip && !clip->isBinClip() && !clip->isSequenceClip() && !clip->isFolderClip();
+        LazyClipPtr const open = file ? takeOpenClip(clip->getPath(), version) : nullptr;
+        items << (open ? open : clip);
+    }
+    m_activeBrowser->addClipsAndNotify(items);
 }
 
 void BinBrowserWidget::addClipsToActiveBin(ClipList const& clips)

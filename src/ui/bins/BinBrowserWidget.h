@@ -154,6 +154,8 @@ signals:
 
 private:
     LazyClipList wrapPaths(QStringList const& paths, int colorVersion) const;
+    // The clip the lookup hands over for the file, as a project clip's node; none when it has none.
+    LazyClipPtr takeOpenClip(QString const& path, int colorVersion) const;
     static QString layoutFilePath();
 
     TovaMainWindow* m_mainWindow;

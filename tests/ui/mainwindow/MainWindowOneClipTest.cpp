@@ -12,6 +12,7 @@
 #include "ui/app/PlxApplication.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/model/BinTreeModel.h"
+#include "ui/browser/FileBrowserContextMenu.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 #include "ui/mainwindow/MainMenu.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,11 +34,10 @@ using pellix::test::ModalScript;
 class MainWindowOneClipTest : public MainWindowClipsTest
 {
 protected:
-    // The clip of `folder`'s bin entry whose file is `path`; empty when the bin has none.
-    static boost::shared_ptr<TOVA::LazyClip> entryFor(boost::shared_ptr<TOVA::LazyClip> const& folder,
+    // The bin's entry whose file is `path`; empty when the bin has none.
+    static boost::shared_ptr<TOVA::LazyClip> entryFor(boost::shared_ptr<TOVA::BinClip> const& bin,
                                                       QString const& path)
     {
-        boost::shared_ptr<TOVA::BinClip> const bin = folder ? folder->toBinClip() : nullptr;
         for (int i = 0; bin && i < bin->getContentCount(); ++i)
             if (boost::shared_ptr<TOVA::LazyClip> const entry = bin->getContentAt(i))
                 if (QFileInfo(entry->getPath()) == QFileInfo(path))
@@ -57,6 +58,7 @@ protected:
         CommandLineThenFolder,
         BrowserThenFolder,
         FolderThenBrowser,
+        BrowserThenAddToCurrentBin,
     };
     static char const* nameOf(Order order)
     {
@@ -67,8 +69,35 @@ protected:
             return "opened from the file browser, then its folder opened";
         case Order::FolderThenBrowser:
             return "its folder opened, then the clip opened from the file browser";
+        case Order::BrowserThenAddToCurrentBin:
+            return "opened from the file browser, then added to the current bin from there";
         }
         return "";
+    }
+    // The browser's "Add to Current Bin" on the row of `path`, clicked first, as its context menu gives it.
+    static void addToCurrentBin(WiredWindow& w, QString const& path)
+    {
+        FileBrowser* const browser = w->getBrowserView()->getFileBrowserWidget()->currentBrowser();
+        auto* const table = browser->findChild<FileBrowserTableView*>();
+        ASSERT_NE(table, nullptr);
+        FileBrowserSortTableModel* const sort = browser->getSortModel();
+        QModelIndex name;
+        for (int row = 0; row < sort->rowCount() && !name.isValid(); ++row)
+            if (QFileInfo(sort->index(row, FileBrowserTableColumns::PathIndex).data().toString()) ==
+                QFileInfo(path))
+                name = sort->index(row, FileBrowserTableColumns::FilenameIndex);
+        ASSERT_TRUE(name.isValid());
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(name).center());
+        ASSERT_EQ(browser->getSelectedLazyClips().size(), 1);
+        QMenu menu;
+        browser->getContextMenu()->populateMenu(&menu, true, nullptr);
+        for (QAction* const action : menu.actions())
+            if (action->text() == QLatin1String("Add to Current Bin") && action->isEnabled()) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no Add to Current Bin";
     }
     void openTheFolder(WiredWindow& w, QString const& clips)
     {
@@ -163,15 +192,24 @@ protected:
             60000))
             << "the clip handed over is not in the viewer";
         Clipptr_t const viewed = w.viewer->getCurrentClip();
-        if (order != Order::FolderThenBrowser)
+        bool const added = order == Order::BrowserThenAddToCurrentBin;
+        if (added) {
+            addToCurrentBin(w, a);
+            if (HasFatalFailure())
+                return;
+        } else if (order != Order::FolderThenBrowser)
             openTheFolder(w, clips);
 
         ZarnTovaProjectPtr const project = window.getBrowserView()->getBinBrowserWidget()->getActiveProject();
         ASSERT_TRUE(project);
-        boost::shared_ptr<TOVA::LazyClip> const bin = binNamed(project->getModel()->getRoot(), "clips");
-        ASSERT_TRUE(bin);
-        boost::shared_ptr<TOVA::LazyClip> const entryA = entryFor(bin, a);
-        ASSERT_TRUE(entryA && entryFor(bin, b));
+        // Added to the current bin: the project's top, which shows first.
+        boost::shared_ptr<TOVA::BinClip> const root = project->getModel()->getRoot();
+        boost::shared_ptr<TOVA::LazyClip> const bin = added ? nullptr : binNamed(root, "clips");
+        boost::shared_ptr<TOVA::BinClip> const holder = added ? root : bin ? bin->toBinClip() : nullptr;
+        ASSERT_TRUE(holder);
+        boost::shared_ptr<TOVA::LazyClip> const entryA = entryFor(holder, a);
+        ASSERT_TRUE(entryA);
+        EXPECT_EQ(bool(entryFor(holder, b)), !added);
         EXPECT_EQ(entryA->getClip(), viewed) << "the bin and the viewer hold two clips for one file";
 
         boost::shared_ptr<TOVA::LazyClip> const row = shownRow(w, folderOfA, a);
@@ -216,8 +254,13 @@ protected:
         ZarnProject::ProjectLoader loader;
         loader.loadZip(file);
         ASSERT_FALSE(loader.foundError()) << loader.getErrorMessages().join('\n').toStdString();
-        boost::shared_ptr<TOVA::LazyClip> const saved = entryFor(
-            binNamed(loader.getProjectRoot() ? loader.getProjectRoot()->toBinClip() : nullptr, "clips"), a);
+        boost::shared_ptr<TOVA::BinClip> const savedRoot =
+            loader.getProjectRoot() ? loader.getProjectRoot()->toBinClip() : nullptr;
+        boost::shared_ptr<TOVA::LazyClip> const savedBin = added ? nullptr : binNamed(savedRoot, "clips");
+        boost::shared_ptr<TOVA::LazyClip> const saved = entryFor(added      ? savedRoot
+                                                                 : savedBin ? savedBin->toBinClip()
+                                                                            : nullptr,
+                                                                 a);
         ASSERT_TRUE(saved);
         Clipptr_t const reread = saved->getClip();
         ASSERT_TRUE(reread && reread->getLookSettings());
@@ -242,8 +285,8 @@ protected:
 TEST_F(MainWindowOneClipTest, AGradeMadeInTheViewerIsTheBinsAndTheBrowsersWhicheverCameFirst)
 {
     int day = 0;
-    for (Order const order :
-         {Order::CommandLineThenFolder, Order::BrowserThenFolder, Order::FolderThenBrowser}) {
+    for (Order const order : {Order::CommandLineThenFolder, Order::BrowserThenFolder,
+                              Order::FolderThenBrowser, Order::BrowserThenAddToCurrentBin}) {
         SCOPED_TRACE(nameOf(order));
         gradeOneClipInTheViewerBinAndBrowser(order, QStringLiteral("day%1").arg(++day));
         if (HasFatalFailure())
