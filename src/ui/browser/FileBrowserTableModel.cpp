@@ -206,10 +206,14 @@ void FileBrowserTableModel::shareClip(boost::shared_ptr<TOVA::Clip> const& clip)
     if (!clip || clip->path().isEmpty())
         return;
     QString const wanted = absolutePathOf(clip->path());
+    // The name first: a clip opened in a large folder compares the whole path of one row only.
+    QString const name = QFileInfo(wanted).fileName();
     for (int row = 0; row < m_rows.size(); ++row) {
         LazyClipPtr const old = m_rows.at(row);
-        if (!old || old->isStillClip_Camera() || old->isExpandedStill() ||
-            absolutePathOf(old->getPath()) != wanted)
+        if (!old || old->isStillClip_Camera() || old->isExpandedStill())
+            continue;
+        QString const path = old->getPath();
+        if (!path.endsWith(name) || absolutePathOf(path) != wanted)
             continue;
         if (isSharedRow(old.get()) && old->isClipLoaded() && old->getClip() == clip)
             continue;
