@@ -23,7 +23,9 @@
 #include "ui/widgets/TovaMenu.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSettings>
 #include <QStackedWidget>
@@ -309,22 +311,64 @@ void BinBrowserWidget::selectPrevClipInActiveBin()
         m_activeBrowser->selectPrevClip();
 }
 
+namespace {
+
+QString absoluteClipPath(QString const& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+BinBrowserWidget::LazyClipPtr entryBelow(boost::shared_ptr<TOVA::BinClip> const& bin, QString const& wanted)
+{
+    if (!bin)
+        return {};
+    for (BinBrowserWidget::LazyClipPtr const& entry : bin->getContents()) {
+        if (!entry || entry->isSequenceClip() || entry->isTranscodeBinClip())
+            continue;
+        if (entry->isBinClip()) {
+            if (BinBrowserWidget::LazyClipPtr const found = entryBelow(entry->toBinClip(), wanted))
+                return found;
+            continue;
+        }
+        if (absoluteClipPath(entry->getPath()) == wanted)
+            return entry;
+    }
+    return {};
+}
+
+} // namespace
+
+BinBrowserWidget::LazyClipPtr BinBrowserWidget::projectEntryOf(QString const& path) const
+{
+    if (path.isEmpty() || !m_activeBrowser || !m_activeBrowser->getModel())
+        return {};
+    QString const wanted = absoluteClipPath(path);
+    BinTreeModel const* const model = m_activeBrowser->getModel();
+    if (LazyClipPtr const found = entryBelow(model->getBinItem(m_activeBrowser->getRootIndex()), wanted))
+        return found;
+    return entryBelow(model->getRoot(), wanted);
+}
+
 BinBrowserWidget::LazyClipList BinBrowserWidget::wrapPaths(QStringList const& paths, int colorVersion) const
 {
     LazyClipList clips;
     for (QString const& path : paths) {
-        boost::shared_ptr<TOVA::Clip> const open = m_openClipLookup ? m_openClipLookup(path) : nullptr;
-        if (!open) {
-            clips << LazyClipPtr(new TOVA::LazyClip(path, colorVersion));
-            continue;
-        }
-        // From now on a project clip: the project's colour version, and no longer a browser clip's.
-        if (colorVersion != 0)
-            open->setColorVersion(colorVersion);
-        open->setStandAloneClip(false);
-        clips << LazyClipPtr(new TOVA::LazyClip(open, colorVersion));
+        LazyClipPtr const open = takeOpenClip(path, colorVersion);
+        clips << (open ? open : LazyClipPtr(new TOVA::LazyClip(path, colorVersion)));
     }
     return clips;
+}
+
+BinBrowserWidget::LazyClipPtr BinBrowserWidget::takeOpenClip(QString const& path, int colorVersion) const
+{
+    boost::shared_ptr<TOVA::Clip> const open = m_openClipLookup ? m_openClipLookup(path) : nullptr;
+    if (!open)
+        return {};
+    // From now on a project clip: the project's colour version, and no longer a browser clip's.
+    if (colorVersion != 0)
+        open->setColorVersion(colorVersion);
+    open->setStandAloneClip(false);
+    return LazyClipPtr(new TOVA::LazyClip(open, colorVersion));
 }
 
 void BinBrowserWidget::addClipsToActiveBin(QStringList const& paths)
@@ -335,8 +379,17 @@ void BinBrowserWidget::addClipsToActiveBin(QStringList const& paths)
 
 void BinBrowserWidget::addClipsToActiveBin(LazyClipList const& clips)
 {
-    if (m_activeBrowser)
-        m_activeBrowser->addClipsAndNotify(clips);
+    if (!m_activeBrowser)
+        return;
+    // A file the viewer has open outside the project joins as that clip, as one added by its path does.
+    int const version = getBinsColorVersion(m_activeBrowser);
+    LazyClipList items;
+    for (LazyClipPtr const& clip : clips) {
+        bool const file = clip && !clip->isBinClip() && !clip->isSequenceClip() && !clip->isFolderClip();
+        LazyClipPtr const open = file ? takeOpenClip(clip->getPath(), version) : nullptr;
+        items << (open ? open : clip);
+    }
+    m_activeBrowser->addClipsAndNotify(items);
 }
 
 void BinBrowserWidget::addClipsToActiveBin(ClipList const& clips)

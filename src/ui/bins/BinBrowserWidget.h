@@ -98,6 +98,9 @@ public:
     // second copy read from disk that the project would save instead of the one graded.
     using OpenClipLookup = std::function<boost::shared_ptr<TOVA::Clip>(QString const& path)>;
     void setOpenClipLookup(OpenClipLookup lookup) { m_openClipLookup = std::move(lookup); }
+    // The shown project's entry for the file at `path`: the current bin's first (its sub-bins included),
+    // else the first in the project; sequences and transcode bins are not searched. Never loads a clip.
+    LazyClipPtr projectEntryOf(QString const& path) const;
 
     // The older bin list from the settings store, when no bin file replaced it; nothing takes it over.
     boost::shared_ptr<BinListPersistedData> loadBinsV1() const;
@@ -151,6 +154,8 @@ signals:
 
 private:
     LazyClipList wrapPaths(QStringList const& paths, int colorVersion) const;
+    // The clip the lookup hands over for the file, as a project clip's node; none when it has none.
+    LazyClipPtr takeOpenClip(QString const& path, int colorVersion) const;
     static QString layoutFilePath();
 
     TovaMainWindow* m_mainWindow;

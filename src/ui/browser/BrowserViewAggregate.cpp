@@ -1,11 +1,12 @@
 #include "ui/browser/BrowserViewAggregate.h"
 
 #include "clip/Clip.h"
-#include "core/MetaTypeNames.h"
 #include "clip/ClipFactory.h"
+#include "clip/kinds/K7QClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
+#include "core/MetaTypeNames.h"
 #include "export/catcher/ExportJobCatcher.h"
-#include "ui/project/ZarnTovaProject.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinContextMenu.h"
@@ -17,12 +18,32 @@
 #include "ui/browser/FileBrowserFilmstripView.h"
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/browser/FileBrowserWidget.h"
+#include "ui/project/ZarnTovaProject.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+QString absoluteClipPath(QString const& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// Whether a clip is outside every project: only a raw clip keeps the flag of its own.
+bool standsAlone(BrowserViewAggregate::ClipPtr const& clip)
+{
+    auto const* const raw = dynamic_cast<TOVA::K7QClip const*>(clip.get());
+    return !raw || raw->getStandAloneClip();
+}
+
+} // namespace
 
 BrowserViewAggregate::BrowserViewAggregate(boost::shared_ptr<ZarnTovaProject> const& project,
                                            ZarnTovaProjectFactory* factory, QObject*,
@@ -56,9 +77,12 @@ BrowserViewAggregate::BrowserViewAggregate(boost::shared_ptr<ZarnTovaProject> co
                 qOverload<LazyClipList const&>(&BinBrowserWidget::addClipsToActiveBin));
     }
     bins->setOpenClipLookup([this](QString const& path) { return takeOpenOutsideProject(path); });
+    if (files)
+        files->setOneClipLookup([this](QString const& path) { return oneClipShown(path); });
     connect(bins, &BinBrowserWidget::copyToTimelineRequested, this, &BrowserViewAggregate::copyToTimelineRequested);
     connect(bins, &BinBrowserWidget::attachAudioOnSelectedClip, this,
             &BrowserViewAggregate::attachAudioOnSelectedClip);
+    connect(bins, &BinBrowserWidget::newProjectOpened, this, &BrowserViewAggregate::onProjectShown);
     connect(bins, &BinBrowserWidget::newProjectOpened, this, &BrowserViewAggregate::newProjectOpened);
 
     m_fileBrowserFilmstripView = new FileBrowserFilmstripView;
@@ -286,15 +310,88 @@ void BrowserViewAggregate::onClipFromSystemShell(ClipPtr clip)
 
 void BrowserViewAggregate::onClipListFromBrowser(ClipList const& clips)
 {
-    rememberOpenOutsideProject(clips);
-    emit openBrowserClipsInViewerRequested(clips);
+    // A file a bin already holds opens as the bin's clip, so the grade made in the viewer is the bin's.
+    ClipList opened;
+    ClipList outside;
+    for (ClipPtr const& clip : clips) {
+        ClipPtr const one = clip ? oneClipToOpen(clip->path()) : nullptr;
+        opened << (one ? one : clip);
+        if (!one)
+            outside << clip;
+    }
+    rememberOpenOutsideProject(outside);
+    rememberViewed(opened);
+    emit openBrowserClipsInViewerRequested(opened);
+}
+
+void BrowserViewAggregate::onClipListFromBin(ClipList const& clips)
+{
+    rememberViewed(clips);
+    emit openBinClipsInViewerRequested(clips);
 }
 
 void BrowserViewAggregate::rememberOpenOutsideProject(ClipList const& clips)
 {
-    for (ClipPtr const& clip : clips)
-        if (clip && !clip->path().isEmpty())
+    for (ClipPtr const& clip : clips) {
+        if (!clip || clip->path().isEmpty())
+            continue;
+        // Once only: a bin takes it once, and a second bin gets a clip of its own.
+        bool const known =
+            std::any_of(m_openOutsideProject.cbegin(), m_openOutsideProject.cend(),
+                        [&clip](boost::weak_ptr<TOVA::Clip> const& held) { return held.lock() == clip; });
+        if (!known)
             m_openOutsideProject << boost::weak_ptr<TOVA::Clip>(clip);
+    }
+}
+
+void BrowserViewAggregate::rememberViewed(ClipList const& clips)
+{
+    for (auto it = m_viewedClips.begin(); it != m_viewedClips.end();)
+        it = it.value().expired() ? m_viewedClips.erase(it) : std::next(it);
+    for (ClipPtr const& clip : clips) {
+        if (!clip || clip->path().isEmpty())
+            continue;
+        m_viewedClips.insert(absoluteClipPath(clip->path()), clip);
+        if (m_fileBrowserWidget)
+            m_fileBrowserWidget->shareClip(clip);
+    }
+}
+
+void BrowserViewAggregate::onProjectShown()
+{
+    for (auto it = m_viewedClips.begin(); it != m_viewedClips.end();) {
+        ClipPtr const clip = it.value().lock();
+        if (clip && standsAlone(clip)) {
+            ++it;
+            continue;
+        }
+        if (clip && m_fileBrowserWidget)
+            m_fileBrowserWidget->unshareClip(clip);
+        it = m_viewedClips.erase(it);
+    }
+}
+
+BrowserViewAggregate::ClipPtr BrowserViewAggregate::oneClipToOpen(QString const& path) const
+{
+    if (path.isEmpty())
+        return {};
+    if (boost::shared_ptr<TOVA::LazyClip> const entry = m_binBrowserWidget->projectEntryOf(path))
+        if (ClipPtr const clip = entry->getClip())
+            return clip;
+    ClipPtr const viewed = m_viewedClips.value(absoluteClipPath(path)).lock();
+    return viewed && standsAlone(viewed) ? viewed : nullptr;
+}
+
+BrowserViewAggregate::ClipPtr BrowserViewAggregate::oneClipShown(QString const& path) const
+{
+    if (m_viewedClips.isEmpty() || path.isEmpty())
+        return {};
+    ClipPtr const viewed = m_viewedClips.value(absoluteClipPath(path)).lock();
+    if (!viewed || standsAlone(viewed))
+        return viewed;
+    // A bin's clip: the one the project holds now, if it holds it still and has it loaded.
+    boost::shared_ptr<TOVA::LazyClip> const entry = m_binBrowserWidget->projectEntryOf(path);
+    return entry && entry->isClipLoaded() ? entry->getClip() : nullptr;
 }
 
 BrowserViewAggregate::ClipPtr BrowserViewAggregate::takeOpenOutsideProject(QString const& path)

@@ -3,6 +3,7 @@
 #include "camera/stream/CameraBrowser.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 
+#include <QHash>
 #include <QList>
 #include <QModelIndex>
 #include <QObject>
@@ -115,10 +116,7 @@ public slots:
     void onBinSelectedInSidebar(QString const&, QModelIndex const&) { emit binFocusRequested(); }
     void onClipFromSystemShell(boost::shared_ptr<TOVA::Clip> clip);
     void onClipListFromBrowser(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
-    void onClipListFromBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
-    {
-        emit openBinClipsInViewerRequested(clips);
-    }
+    void onClipListFromBin(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     void onOpenSequence(QModelIndex const& index, boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence);
 
 private:
@@ -138,4 +136,15 @@ private:
     QList<boost::weak_ptr<TOVA::Clip>> m_openOutsideProject;
     void rememberOpenOutsideProject(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     boost::shared_ptr<TOVA::Clip> takeOpenOutsideProject(QString const& path);
+    // Every clip the viewer was given, by its file, while anything holds it: the file browser's rows of
+    // that file draw it, so its thumbnail follows a grade made in the viewer or through a bin.
+    QHash<QString, boost::weak_ptr<TOVA::Clip>> m_viewedClips;
+    void rememberViewed(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
+    // Another project is shown: the browser's rows let the clips of the one that went go.
+    void onProjectShown();
+    // The one clip of a file for the viewer: the shown project's (loaded now), else one the viewer had
+    // from outside a project; none when the file has no clip yet.
+    boost::shared_ptr<TOVA::Clip> oneClipToOpen(QString const& path) const;
+    // The same without loading, for a browser row: only a file the viewer had.
+    boost::shared_ptr<TOVA::Clip> oneClipShown(QString const& path) const;
 };

@@ -1,5 +1,6 @@
 #include "ui/browser/FileBrowserTableModel.h"
 
+#include "clip/Clip.h"
 #include "clip/ClipMimeData.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/GenericFileClip.h"
@@ -11,6 +12,8 @@
 
 #include <QAbstractProxyModel>
 #include <QBrush>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QSet>
 #include <QTimer>
@@ -53,6 +56,11 @@ unsigned inFrameOf(LazyClipPtr const& clip)
     return TOVA::ClipPath::getStillPathStartFrame(clip->getPath()).toUInt();
 }
 
+QString absolutePathOf(QString const& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 QStringList withoutDuplicates(QStringList const& paths)
 {
     QStringList unique;
@@ -69,9 +77,10 @@ QStringList withoutDuplicates(QStringList const& paths)
 } // namespace
 
 FileBrowserTableModel::FileBrowserTableModel(ThumbnailRenderQueue* queue, QObject* parent)
-    : QAbstractTableModel(parent), m_handlers(&FileBrowserTableModel::releaseDroppedClip),
+    : QAbstractTableModel(parent), m_handlers([this](LazyClipPtr const& row) { releaseDroppedClip(row); }),
       m_columns(boost::make_shared<FileBrowserTableColumns>()), m_queue(queue), m_pool(new QThreadPool(this)),
-      m_arrivals([this](ThumbnailArrivals::Items const& items) { announceThumbnails(items); }), m_placeholder(256, 128)
+      m_arrivals([this](ThumbnailArrivals::Items const& items) { announceThumbnails(items); }),
+      m_placeholder(256, 128)
 {
     static QSet<QString> const shown{QStringLiteral("Filename"), QStringLiteral("Frames"),
                                      QStringLiteral("Path"),     QStringLiteral("Resolution"),
@@ -170,9 +179,12 @@ void FileBrowserTableModel::addClips(QStringList const& paths)
     for (LazyClipPtr const& clip : newClips(remaining, m_colorVersion, __FILE__, __LINE__)) {
         QString const path = clip->getPath();
         QString const still = cameraStillForm(path);
+        boost::shared_ptr<TOVA::Clip> const one =
+            still.isEmpty() && m_oneClipLookup ? m_oneClipLookup(path) : nullptr;
         LazyClipPtr const row =
-            still.isEmpty() ? clip
-                            : boost::make_shared<TOVA::LazyClip>(still, m_colorVersion, __FILE__, __LINE__);
+            one               ? sharedRow(one)
+            : still.isEmpty() ? clip
+                              : boost::make_shared<TOVA::LazyClip>(still, m_colorVersion, __FILE__, __LINE__);
         rows.append(row);
         if (BrowserIconMetadata::getExpandedCameraStill(path))
             toExpand.append(row);
@@ -180,6 +192,54 @@ void FileBrowserTableModel::addClips(QStringList const& paths)
     appendRows(rows);
     for (LazyClipPtr const& row : toExpand)
         emit expandCameraStillsRequested(row);
+}
+
+FileBrowserTableModel::LazyClipPtr FileBrowserTableModel::sharedRow(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    LazyClipPtr const row = boost::make_shared<TOVA::LazyClip>(clip, m_colorVersion, __FILE__, __LINE__);
+    m_sharedRows.insert(row.get());
+    return row;
+}
+
+void FileBrowserTableModel::shareClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    if (!clip || clip->path().isEmpty())
+        return;
+    QString const wanted = absolutePathOf(clip->path());
+    // The name first: a clip opened in a large folder compares the whole path of one row only.
+    QString const name = QFileInfo(wanted).fileName();
+    for (int row = 0; row < m_rows.size(); ++row) {
+        LazyClipPtr const old = m_rows.at(row);
+        if (!old || old->isStillClip_Camera() || old->isExpandedStill())
+            continue;
+        QString const path = old->getPath();
+        if (!path.endsWith(name) || absolutePathOf(path) != wanted)
+            continue;
+        if (isSharedRow(old.get()) && old->isClipLoaded() && old->getClip() == clip)
+            continue;
+        replaceRow(row, sharedRow(clip));
+    }
+}
+
+void FileBrowserTableModel::unshareClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    for (int row = 0; clip && row < m_rows.size(); ++row) {
+        LazyClipPtr const old = m_rows.at(row);
+        if (old && isSharedRow(old.get()) && old->isClipLoaded() && old->getClip() == clip)
+            replaceRow(
+                row, boost::make_shared<TOVA::LazyClip>(old->getPath(), m_colorVersion, __FILE__, __LINE__));
+    }
+}
+
+void FileBrowserTableModel::replaceRow(int row, LazyClipPtr const& replacement)
+{
+    LazyClipPtr const old = m_rows.at(row);
+    unlistRow(old.get());
+    m_handlers.remove(old.get());
+    m_sharedRows.remove(old.get());
+    m_rows[row] = replacement;
+    listRow(replacement);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 void FileBrowserTableModel::addLoadedRows(
@@ -274,6 +334,7 @@ void FileBrowserTableModel::removeAllClips()
     m_arrivals.clear();
     releaseGroups(m_rows);
     m_rows.clear();
+    m_sharedRows.clear();
     m_listedPaths.clear();
     m_listedPathOfRow.clear();
     endResetModel();
@@ -288,6 +349,7 @@ void FileBrowserTableModel::removeClip(LazyClipPtr const& clip)
     m_rows.removeAt(row);
     unlistRow(clip.get());
     m_handlers.remove(clip.get());
+    m_sharedRows.remove(clip.get());
     endRemoveRows();
     releaseGroups({clip});
 }
@@ -388,8 +450,11 @@ void FileBrowserTableModel::refreshClip(QModelIndex const& index)
     LazyClipPtr const clip = getClip(index);
     if (!clip)
         return;
-    clip->setVmkFile(QByteArray());
-    clip->releaseClip();
+    // A shared clip holds the look made in a bin or the viewer: it is drawn again, never read again.
+    if (!isSharedRow(clip.get())) {
+        clip->setVmkFile(QByteArray());
+        clip->releaseClip();
+    }
     clip->pathChanged();
 }
 
@@ -573,8 +638,10 @@ QMimeData* FileBrowserTableModel::mimeData(QModelIndexList const& indexes) const
     return data;
 }
 
-void FileBrowserTableModel::releaseDroppedClip(LazyClipPtr const& row)
+void FileBrowserTableModel::releaseDroppedClip(LazyClipPtr const& row) const
 {
+    if (isSharedRow(row.get()))
+        return;
     // The clip goes too unless the columns asked for it (they load a row's clip once); a holder elsewhere
     // keeps its own.
     if (!row->loadRequested() && row->isClipLoaded() && !row->isFolderClip() && !row->isGenericFileClip())

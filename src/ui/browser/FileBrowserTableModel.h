@@ -69,6 +69,16 @@ public:
     void removeAllClips();
     void removeClip(LazyClipPtr const& clip);
 
+    // Answers the clip a bin or the viewer holds for a file, without loading it, or none: a row made for
+    // that file draws that clip's look instead of reading a second copy from disk.
+    using OneClipLookup = std::function<boost::shared_ptr<TOVA::Clip>(QString const& path)>;
+    void setOneClipLookup(OneClipLookup lookup) { m_oneClipLookup = std::move(lookup); }
+    // The rows of the clip's file hold that very clip from now on, so their thumbnails follow its look.
+    void shareClip(boost::shared_ptr<TOVA::Clip> const& clip);
+    // The rows holding the clip read their file again: the project that graded it has gone.
+    void unshareClip(boost::shared_ptr<TOVA::Clip> const& clip);
+    bool isSharedRow(TOVA::LazyClip const* row) const { return m_sharedRows.contains(row); }
+
     QList<LazyClipPtr> getClips() const { return m_rows; }
     // The rows of the clip at `path` are painted again: what is known of it changed (a damaged frame
     // found while it plays), and the row's mark and tip follow at once.
@@ -142,14 +152,19 @@ private:
     // Rows that hold their clip from the start: one made by the path alone would not say why it is unreadable.
     void addLoadedRows(QStringList const& paths, QString const& suffix,
                        std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);
-    // A row whose handler was let go lets its clip go too.
-    static void releaseDroppedClip(LazyClipPtr const& row);
+    // A row whose handler was let go lets its clip go too, unless it shares one held elsewhere.
+    void releaseDroppedClip(LazyClipPtr const& row) const;
+    LazyClipPtr sharedRow(boost::shared_ptr<TOVA::Clip> const& clip);
+    void replaceRow(int row, LazyClipPtr const& replacement);
 
     QList<LazyClipPtr> m_rows;
     // The rows' listed paths with how many rows hold each (an expanded still group shares one).
     QHash<QString, int> m_listedPaths;
     QHash<TOVA::LazyClip const*, QString> m_listedPathOfRow;
     mutable ThumbnailHandlerCache m_handlers;
+    OneClipLookup m_oneClipLookup;
+    // Rows over a clip a bin or the viewer holds: never let go, since a reload would be a second copy.
+    QSet<TOVA::LazyClip const*> m_sharedRows;
     boost::shared_ptr<FileBrowserTableColumns> m_columns;
     ThumbnailRenderQueue* m_queue;
     QThreadPool* m_pool;

@@ -47,6 +47,8 @@ QWidget* FileBrowserWidget::createBrowser(std::shared_ptr<PluginManager> pluginM
     browser->setVisibleTableColumns(m_tableColumns);
     if (m_cameraFiles)
         browser->addFileRequestConnection(m_cameraFiles);
+    if (m_oneClipLookup)
+        browser->getModel()->setOneClipLookup(m_oneClipLookup);
     m_browsers.append(browser);
 
     auto* container = new QWidget;
@@ -197,4 +199,26 @@ void FileBrowserWidget::clipStateChanged(QString const& path)
     for (FileBrowser* browser : m_browsers)
         if (FileBrowserTableModel* const model = browser ? browser->getModel() : nullptr)
             model->clipStateChanged(path);
+}
+
+void FileBrowserWidget::setOneClipLookup(OneClipLookup const& lookup)
+{
+    m_oneClipLookup = lookup;
+    for (FileBrowser* browser : m_browsers)
+        if (FileBrowserTableModel* const model = browser ? browser->getModel() : nullptr)
+            model->setOneClipLookup(lookup);
+}
+
+void FileBrowserWidget::shareClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    for (FileBrowser* browser : m_browsers)
+        if (FileBrowserTableModel* const model = browser ? browser->getModel() : nullptr)
+            model->shareClip(clip);
+}
+
+void FileBrowserWidget::unshareClip(boost::shared_ptr<TOVA::Clip> const& clip)
+{
+    for (FileBrowser* browser : m_browsers)
+        if (FileBrowserTableModel* const model = browser ? browser->getModel() : nullptr)
+            model->unshareClip(clip);
 }

@@ -11,6 +11,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
 #include <memory>
 
 class CameraController;
@@ -53,6 +54,11 @@ public:
     QString directory() const;
     QString viewType() const { return m_viewType; }
     QStringList tableColumns() const { return m_tableColumns; }
+    // Every browser's rows take the clip a bin or the viewer holds for their file (see the model's).
+    using OneClipLookup = std::function<boost::shared_ptr<TOVA::Clip>(QString const& path)>;
+    void setOneClipLookup(OneClipLookup const& lookup);
+    void shareClip(boost::shared_ptr<TOVA::Clip> const& clip);
+    void unshareClip(boost::shared_ptr<TOVA::Clip> const& clip);
 
 signals:
     void openClipsInViewerRequested(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
@@ -95,5 +101,6 @@ private:
     QPointer<FileBrowserToolBar> m_toolBar;
     QList<QString>* m_workspaceNames;
     QPointer<QObject> m_cameraFiles;
+    OneClipLookup m_oneClipLookup;
     CameraController* m_cameraController;
 };

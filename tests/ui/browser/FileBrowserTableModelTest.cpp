@@ -5,6 +5,8 @@
 #include "support/K7QFixture.h"
 #include "timeline/SharedTimelineContext.h"
 
+#include "clip/Clip.h"
+#include "clip/ClipFactory.h"
 #include "clip/ClipMimeData.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/FolderClip.h"
@@ -18,6 +20,7 @@
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QSignalSpy>
 #include <QTest>
@@ -289,6 +292,48 @@ TEST_F(FileBrowserTableModelTest, LookupsMakeNoHandlerAndOnlyADecorationRequestD
     LazyClipPtr const clip = model.getLazyClip(1);
     model.removeClip(clip);
     EXPECT_EQ(model.findHandler(clip.get()), nullptr);
+}
+
+// A row over a clip the viewer or a bin holds keeps that very clip: a reload would be a second copy whose
+// picture shows the file's look instead of the grade.
+TEST_F(FileBrowserTableModelTest, ARowOverAClipHeldElsewhereKeepsItUntilItIsLetGo)
+{
+    QString const a = rawClip(QStringLiteral("a"));
+    QString const b = rawClip(QStringLiteral("b"));
+    boost::shared_ptr<TOVA::Clip> const held = ClipFactory::clip(a, 0);
+    ASSERT_TRUE(held);
+    model.setOneClipLookup(
+        [&](QString const& path) { return QFileInfo(path) == QFileInfo(a) ? held : nullptr; });
+    model.addClips({a, b});
+    ASSERT_EQ(model.rowCount(), 2);
+    LazyClipPtr const row = model.getLazyClip(0);
+    ASSERT_TRUE(model.isSharedRow(row.get()));
+    EXPECT_EQ(row->getClip(), held);
+    EXPECT_FALSE(model.isSharedRow(model.getLazyClip(1).get()));
+
+    // Shown longest ago, its handler goes; a refresh draws it again. The clip stays.
+    model.setKeptThumbnails(1);
+    (void)model.index(0, 0).data(Qt::DecorationRole);
+    (void)model.index(1, 0).data(Qt::DecorationRole);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.findHandler(row.get()) == nullptr; }, 60000));
+    EXPECT_EQ(row->getClip(), held) << "the row let the clip go when its handler went";
+    model.refreshClip(model.index(0, 0));
+    EXPECT_EQ(row->getClip(), held) << "a refresh read the file again";
+
+    // A clip shared later replaces the file's row; let go, the row reads its file again.
+    boost::shared_ptr<TOVA::Clip> const later = ClipFactory::clip(b, 0);
+    ASSERT_TRUE(later);
+    model.shareClip(later);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.getLazyClip(1)->getClip(), later);
+    EXPECT_EQ(model.rowOf(model.getLazyClip(1).get()), 1);
+    model.unshareClip(later);
+    LazyClipPtr const own = model.getLazyClip(1);
+    EXPECT_FALSE(model.isSharedRow(own.get()));
+    EXPECT_EQ(own->getPath(), b);
+    EXPECT_NE(own->getClip(), later);
+    model.addClips({a, b});
+    EXPECT_EQ(model.rowCount(), 2) << "a replaced row is still listed by its path";
 }
 
 TEST_F(FileBrowserTableModelTest, BadRowsGiveEmptyResults)

@@ -2,6 +2,7 @@
 
 #include "clip/ClipPath.h"
 #include "clip/kinds/ImportSourceClip.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillSequenceClip.h"
 #include "core/BoostConnectionList.h"
@@ -194,9 +195,9 @@ void BrowserClipThumbnailHandler::connectToClip()
     if (!clip || !clip->is_loaded())
         return;
     m_clipConnections->removeAll();
-    if (m_project)
-        m_clipConnections->add(clip->colorCorrectionChanged.connect(
-            deferred([](BrowserClipThumbnailHandler* self) { self->scheduleRender(LookChangeDelayMs); })));
+    // A browser row may draw a clip that is graded in the viewer or a bin: every item follows its look.
+    m_clipConnections->add(clip->colorCorrectionChanged.connect(
+        deferred([](BrowserClipThumbnailHandler* self) { self->scheduleRender(LookChangeDelayMs); })));
     auto const closing = deferred([](BrowserClipThumbnailHandler* self) { self->onClipClosed(); });
     m_clipConnections->add(clip->aboutToClose.connect([closing] {
         closing();
@@ -223,9 +224,20 @@ void BrowserClipThumbnailHandler::onClipClosed()
     setThumbnail(StockThumbnailFactory::createBadClipImage());
 }
 
+bool BrowserClipThumbnailHandler::drawsProjectLook() const
+{
+    if (m_project)
+        return true;
+    // A browser row over a clip a bin holds: its look is the project's, not the one its sidecar keeps.
+    boost::shared_ptr<TOVA::Clip> const clip =
+        m_lazyClip && m_lazyClip->isClipLoaded() ? m_lazyClip->getClip() : nullptr;
+    auto const* const raw = dynamic_cast<TOVA::K7QClip const*>(clip.get());
+    return raw && !raw->getStandAloneClip();
+}
+
 QString BrowserClipThumbnailHandler::getProjectPath() const
 {
-    return m_project ? projectPath() : QString();
+    return drawsProjectLook() ? projectPath() : QString();
 }
 
 QPixmap BrowserClipThumbnailHandler::getShownThumbnail()
@@ -269,7 +281,8 @@ QPixmap BrowserClipThumbnailHandler::getThumbnail()
             setThumbnail(StockThumbnailFactory::createProjectImage());
         else if (TOVA::ImportSourceClip::isImportSourceClipPath(path))
             setThumbnail(StockThumbnailFactory::createFileExtensionImage(path.right(3)));
-        else if (!m_diskCache)
+        // The file's cached picture shows its sidecar's look; an unsaved project has no cache of its own.
+        else if (!m_diskCache || (!m_project && drawsProjectLook() && projectPath().isEmpty()))
             startRenderJob();
         else
             lookUpOrRender();
@@ -374,7 +387,8 @@ void BrowserClipThumbnailHandler::setThumbnail(QImage const& image)
     QImage const working = m_lazyClip->isStillSequenceClip()
                                ? image.scaled(320, 160, Qt::KeepAspectRatio, Qt::FastTransformation)
                                : image.copy();
-    if (m_renderJob && m_diskCache && !(m_project && projectPath().isEmpty()) && !disablesCaching(working)) {
+    if (m_renderJob && m_diskCache && !(drawsProjectLook() && projectPath().isEmpty()) &&
+        !disablesCaching(working)) {
         Logger::Instance().log(11, "Adding thumbnail for %s to the cache", path.toLocal8Bit().constData());
         m_diskCache->addThumbnail(path, working, getProjectPath());
         m_renderJob.reset();

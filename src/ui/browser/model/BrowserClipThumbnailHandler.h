@@ -87,6 +87,8 @@ signals:
 
 private:
     static QString metadataTextOf(boost::shared_ptr<TOVA::Clip> const& clip);
+    // A bin item's, or a browser row's over a clip a bin holds.
+    bool drawsProjectLook() const;
     void refresh();
     void onClipClosed();
     void scheduleRender(int milliseconds);
