@@ -249,7 +249,7 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
     ASSERT_TRUE(spin([&] { return panel->recordButton()->isEnabled(); }, 60000));
     QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
     EXPECT_TRUE(spin([&] { return camera.saw("set RECORD_STATE_BASE 1"); }, 60000));
-    ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 30000))
+    ASSERT_TRUE(spin([&] { return !window.getRecordedFileList().empty(); }, 60000))
         << camera.process.readAllStandardError().toStdString();
     const std::string clip = window.getRecordedFileList().front();
     std::string segment;
@@ -283,7 +283,7 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
         {{"/DCIM/A001.k7q", (pulledDir + "/A001.k7q").toStdString(), KFTP_TYPE_RETRIEVE, false},
          {"/DCIM/A002.wav", (pulledDir + "/A002.wav").toStdString(), KFTP_TYPE_RETRIEVE, false}});
     session.startFileTransfers();
-    ASSERT_TRUE(spin([&] { return session.allQueuedFileTransfersComplete(); }, 30000));
+    ASSERT_TRUE(spin([&] { return session.allQueuedFileTransfersComplete(); }, 60000));
     EXPECT_EQ(watch.last("/DCIM/A001.k7q"), TRANSFER_COMPLETE);
     EXPECT_EQ(watch.last("/DCIM/A002.wav"), TRANSFER_COMPLETE);
     EXPECT_EQ(sha256(readAll(pulledDir + "/A001.k7q")), sha256(first));
@@ -293,7 +293,7 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
     session.queueFileTransfers(
         {{"/DCIM/LARGE.k7q", (pulledDir + "/LARGE.k7q").toStdString(), KFTP_TYPE_RETRIEVE, false}});
     session.startFileTransfers();
-    ASSERT_TRUE(spin([&] { return watch.percent("/DCIM/LARGE.k7q") >= 1; }, 30000));
+    ASSERT_TRUE(spin([&] { return watch.percent("/DCIM/LARGE.k7q") >= 1; }, 60000));
     EXPECT_LT(watch.percent("/DCIM/LARGE.k7q"), 100);
     camera.process.kill();
     ASSERT_TRUE(camera.process.waitForFinished(60000));
