@@ -222,15 +222,20 @@ TEST_F(BinThumbnailsTest, OnlyTheItemsPaintedAskAndTheItemsAScrollShowsRenderFir
     ASSERT_GE(end.size(), std::size_t(ThumbnailRenderQueue::MaxActiveJobs + 2));
     // Laying out every item asks for no picture: only the items painted have a handler.
     EXPECT_EQ(itemsWithHandlers(), int(top.size() + end.size()));
-    // The cache lookups end and the renders wait on the queue.
+    // The cache lookups end and every shown clip's render waits on the queue: one added after the start
+    // would let the screen scrolled away start first.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             m_model.thumbnailCache()->waitForDone();
             QCoreApplication::processEvents();
-            return !m_queue.noJobs();
+            for (auto const& shown : {top, end})
+                for (auto const& item : shown)
+                    if (BrowserClipThumbnailHandler const* handler = m_model.findHandler(item.get());
+                        item->isK7qClip() && !handler->rendering() && !handler->hasPicture())
+                        return false;
+            return true;
         },
-        10000));
-    QTest::qWait(50);
+        60000));
 
     std::vector<TOVA::LazyClip const*> arrivals;
     for (auto const& shown : {top, end}) {

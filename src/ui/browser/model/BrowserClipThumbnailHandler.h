@@ -49,6 +49,8 @@ public:
     static QSize shownThumbnailSize() { return QSize(256, 128); }
     // Whether a picture has arrived: a stock one, a cached one or a rendered one.
     bool hasPicture() const { return m_hasPicture; }
+    // Whether its picture is being rendered: a job of it waits on the queue or runs.
+    bool rendering() const { return m_renderJob != nullptr; }
     LazyClipPtr lazyClip() const { return m_lazyClip; }
     // The item's index in the model that made this handler; invalid once the item has gone.
     QModelIndex modelIndex() const { return m_index; }
