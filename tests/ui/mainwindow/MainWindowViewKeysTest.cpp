@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QSet>
+#include <QSplashScreen>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
@@ -160,7 +161,17 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
     for (int mode = 0; mode < 6; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         w->doModeTabChange(mode);
-        QCoreApplication::processEvents();
+        // The mode change covers the window with a picture of the mode it left for a moment, longer on a
+        // loaded machine: the windows shown are counted once it has gone of itself.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (qobject_cast<QSplashScreen*>(widget) && widget->isVisible())
+                        return false;
+                return true;
+            },
+            60000))
+            << "the mode change's picture stays";
         for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>())
             if (view->isVisible() && view->focusPolicy() != Qt::NoFocus)
                 typeInto(view);
