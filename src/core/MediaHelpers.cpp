@@ -467,7 +467,12 @@ bool isBootVolume(QString const& mountPath)
 QByteArray getVolumeIcon(QString const& path)
 {
     Logger::Instance().log(11, "MediaHelpers::getVolumeIcon(%s)", local8(path).constData());
-    QIcon icon = QIcon::fromTheme(isEjectable(path) ? "drive-removable-media" : "drive-harddisk");
+    return volumeIconData(isEjectable(path));
+}
+
+QByteArray volumeIconData(bool ejectable)
+{
+    QIcon icon = QIcon::fromTheme(ejectable ? "drive-removable-media" : "drive-harddisk");
     if (icon.isNull()) {
         Logger::Instance().log(4, "MediaHelpers::getVolumeIcon() - null image from the icon theme");
         icon = QIcon::fromTheme("computer");

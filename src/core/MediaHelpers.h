@@ -61,7 +61,10 @@ struct EjectOptions
 bool eject(QString const& path, EjectOptions const& options = {});
 bool isEjectable(QString const& path);
 bool isBootVolume(QString const& mountPath);
+// The encoded picture of a volume's icon. On the GUI thread only: the icon theme and its cache are not
+// thread-safe, so a pool thread looks up isEjectable() and hands its answer to volumeIconData().
 QByteArray getVolumeIcon(QString const& path);
+QByteArray volumeIconData(bool ejectable);
 bool setSystemIconForPath(QString const& path, QPixmap const& picture);
 
 } // namespace MediaHelpers

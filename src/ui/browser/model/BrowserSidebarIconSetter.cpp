@@ -7,14 +7,15 @@
 
 void BrowserSidebarIconSetter::setIcon(int row, QString const& path, QObject* receiver, char const* slot)
 {
-    QFuture<QByteArray> const future =
-        QtConcurrent::run([path] { return MediaHelpers::getVolumeIcon(path); });
+    // Only the mount lookup, which may wait on a slow volume, runs on the pool: the icon theme is drawn on
+    // this thread.
+    QFuture<bool> const future = QtConcurrent::run([path] { return MediaHelpers::isEjectable(path); });
     auto* setter = new BrowserSidebarIconSetter(row, future);
     connect(setter, SIGNAL(iconChanged(QIcon, int)), receiver, slot);
     setter->setObjectName(path);
 }
 
-BrowserSidebarIconSetter::BrowserSidebarIconSetter(int row, QFuture<QByteArray> const& future)
+BrowserSidebarIconSetter::BrowserSidebarIconSetter(int row, QFuture<bool> const& future)
     : m_row(row), m_future(future)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &BrowserSidebarIconSetter::onFinished);
@@ -24,7 +25,7 @@ BrowserSidebarIconSetter::BrowserSidebarIconSetter(int row, QFuture<QByteArray> 
 void BrowserSidebarIconSetter::onFinished()
 {
     QPixmap pixmap;
-    if (pixmap.loadFromData(m_watcher.result()))
+    if (pixmap.loadFromData(MediaHelpers::volumeIconData(m_watcher.result())))
         emit iconChanged(QIcon(pixmap), m_row);
     deleteLater();
 }

@@ -6,8 +6,8 @@
 #include <QIcon>
 #include <QObject>
 
-// Fetches a volume's system icon on a pool thread and hands it, with the row it was asked for, to a
-// widget slot taking (QIcon, int). Deletes itself once the fetch has ended; a receiver that went first
+// Finds whether a volume is removable on a pool thread, then draws its system icon on this thread and hands
+// it, with the row it was asked for, to a widget slot taking (QIcon, int). Deletes itself once the fetch has ended; a receiver that went first
 // takes its connection with it.
 class BrowserSidebarIconSetter : public QObject
 {
@@ -15,7 +15,7 @@ class BrowserSidebarIconSetter : public QObject
 public:
     static void setIcon(int row, QString const& path, QObject* receiver, char const* slot);
 
-    BrowserSidebarIconSetter(int row, QFuture<QByteArray> const& future);
+    BrowserSidebarIconSetter(int row, QFuture<bool> const& future);
 
 signals:
     void iconChanged(QIcon const& icon, int row);
@@ -25,6 +25,6 @@ private slots:
 
 private:
     int m_row;
-    QFuture<QByteArray> m_future;
-    QFutureWatcher<QByteArray> m_watcher;
+    QFuture<bool> m_future;
+    QFutureWatcher<bool> m_watcher;
 };
