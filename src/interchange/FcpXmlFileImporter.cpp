@@ -1244,8 +1244,9 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
         copy.lane = ctx.lane;
         audio = true;
     }
+    // Its own start counts from its asset's (0 without one): a movie without time code starts at 0s too.
     std::int64_t in = copy.offset;
-    if (assetStart > 0) {
+    if (assetStart > 0 || (hasAttribute("start") && ctx.format) || (hasAttribute("tcStart") && copy.format)) {
         in = std::int64_t(copy.start) - assetStart;
         copy.offset = low32(in);
     }
