@@ -546,6 +546,9 @@ void FcpXmlFileImporter::Private::rebuildTracks(EditEntrySequence& sequence)
         sequence.tracks.append(lane.second);
     for (auto it = sequence.audioLanes.rbegin(); it != sequence.audioLanes.rend(); ++it)
         sequence.tracks.append(it->second);
+    // The primary storyline is the main edit, whatever lanes stand below it.
+    auto const primary = sequence.videoLanes.find(0);
+    sequence.mainTrack = primary != sequence.videoLanes.end() ? primary->second : nullptr;
 }
 
 void FcpXmlFileImporter::Private::readResources()
