@@ -6,6 +6,7 @@
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
+#include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "support/ModalScript.h"
 #include "tests/interchange/ExportTestSupport.h"
@@ -470,6 +471,48 @@ TEST_P(WrittenListRateTest, OurEdlAndXmemlReadBackAsTheSameCuts)
         if (!slug.clip.isEmpty())
             back.push_back(slug);
     EXPECT_EQ(back, cuts);
+
+    // Each clip's recorded time code holds at every rate a camera writes: the xmeml's file time codes and
+    // the fcpxml's asset starts name its frame.
+    int files = 0;
+    for (QDomElement const& file : pellix::test::elementsNamed(doc, QStringLiteral("file"))) {
+        QDomElement const timecode = file.firstChildElement(QStringLiteral("timecode"));
+        if (timecode.isNull())
+            continue;
+        ++files;
+        EXPECT_EQ(pellix::test::textOf(timecode, QStringLiteral("string")), QStringLiteral("10:00:00:00"));
+    }
+    EXPECT_EQ(files, 3);
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    QString const fcpxmlPath = f.tree.path(QStringLiteral("rates.fcpxml"));
+    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
+    QList<QDomElement> const assets =
+        pellix::test::elementsNamed(pellix::test::parseDocumentFile(fcpxmlPath), QStringLiteral("asset"));
+    EXPECT_EQ(assets.size(), 3);
+    for (QDomElement const& asset : assets) {
+        QStringList const time = asset.attribute(QStringLiteral("start")).chopped(1).split(QLatin1Char('/'));
+        ASSERT_FALSE(time.isEmpty());
+        qlonglong const denominator = time.value(1, QStringLiteral("1")).toLongLong();
+        ASSERT_GT(denominator, 0);
+        // Frame 10:00:00:00 of the clip's count, in seconds of its rate.
+        qlonglong const frames = 36000LL * rounded;
+        EXPECT_EQ(time[0].toLongLong() * rate.numerator, frames * rate.denominator * denominator)
+            << asset.attribute(QStringLiteral("start")).toStdString();
+    }
+    // Our reader takes the fcpxml back to the same cuts.
+    f.manager->importFrom(fcpxmlPath);
+    ASSERT_EQ(f.receiver.clipLists.size(), 2);
+    boost::shared_ptr<TOVA::Clip> item = f.receiver.clipLists[1].value(0)->getClip();
+    if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+        item = bin->getContents().value(0) ? bin->getContents().value(0)->getClip() : nullptr;
+    auto const fromFcpxml = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+    ASSERT_TRUE(fromFcpxml);
+    back.clear();
+    for (SlugView const& slug : slugsOf(*fromFcpxml->getSequence()->mainTrack()))
+        if (!slug.clip.isEmpty())
+            back.push_back(slug);
+    EXPECT_EQ(back, cuts) << pellix::test::readFileBytes(fcpxmlPath).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTimelineRate, WrittenListRateTest,
