@@ -11,6 +11,7 @@
 #include "timeline/Track.h"
 
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -27,6 +28,7 @@ EDLFileExporter::EDLFileExporter(boost::shared_ptr<TIMELINE::TimeLine_Core> sequ
 bool EDLFileExporter::save(QString const& path)
 {
     m_refusal.clear();
+    m_leftOut.clear();
     if (!m_sequence)
         return false;
     // Labels above 98 frames per second, or at an odd rate above 30, are no time code any reader counts.
@@ -39,6 +41,7 @@ bool EDLFileExporter::save(QString const& path)
                 .arg(m_sequence->getName(), rateText(double(rate())));
         return false;
     }
+    TIMELINE::TrackPtr const track = m_sequence->mainTrack();
     AtomicSaveFile file(path);
     if (!file.open())
         return false;
@@ -52,7 +55,7 @@ bool EDLFileExporter::save(QString const& path)
         if (rounded > 30)
             out << "* FRAME COUNT: SINGLE FRAMES\n";
         out << '\n';
-        if (TIMELINE::TrackPtr const track = m_sequence->getTrack(0)) {
+        if (track) {
             // Empty space becomes black events, so that a reader laying events end to end keeps every cut.
             std::uint64_t event = 1;
             std::int64_t end = 0;
@@ -73,7 +76,29 @@ bool EDLFileExporter::save(QString const& path)
             return false;
         }
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    noteTracksLeftOut(track);
+    return true;
+}
+
+void EDLFileExporter::noteTracksLeftOut(TIMELINE::TrackPtr const& main)
+{
+    QMap<int, int> clipsByNumber;
+    for (TIMELINE::TrackPtr const& track : m_sequence->getTracks()) {
+        if (!track || track == main || track->trackType() != TIMELINE::TrackVideo)
+            continue;
+        TIMELINE::SlugList const slugs = track->getSlugs();
+        int const clips = int(std::count_if(slugs.cbegin(), slugs.cend(),
+                                            [](TIMELINE::SlugPtr const& slug) { return !slug->isEmpty(); }));
+        if (clips > 0)
+            clipsByNumber.insert(m_sequence->videoTrackNumber(track), clips);
+    }
+    for (auto it = clipsByNumber.cbegin(); it != clipsByNumber.cend(); ++it)
+        m_leftOut << QStringLiteral("V%1 (%2 clip%3) is not in the EDL: an EDL holds one picture track")
+                         .arg(it.key())
+                         .arg(it.value())
+                         .arg(it.value() == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString EDLFileExporter::reelOf(QString const& baseName) const

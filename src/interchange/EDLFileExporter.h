@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interchange/FileExporter.h"
+#include "timeline/Track.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -33,7 +34,8 @@ enum class ExportReelName : std::int32_t
     SixteenChar = 1,
 };
 
-// One sequence's first track as a CMX 3600 style edit decision list.
+// One sequence's main edit as a CMX 3600 style edit decision list; its other picture tracks are named as
+// left out.
 class EDLFileExporter : public FileExporter
 {
 public:
@@ -49,6 +51,7 @@ public:
     // Written whole or not at all, as UTF-8; false when the file could not be written.
     bool save(QString const& path) override;
     QString refusal() const override { return m_refusal; }
+    QStringList leftOut() const override { return m_leftOut; }
     // `frames` is the length the event holds on the record side; a trimmed outgoing clip holds fewer
     // frames than its slug.
     void createEditLine(QTextStream& out, std::uint64_t eventNumber,
@@ -56,6 +59,8 @@ public:
 
 private:
     QString reelOf(QString const& baseName) const;
+    // Each picture track beside the main edit that holds clips, named by its header's label.
+    void noteTracksLeftOut(TIMELINE::TrackPtr const& main);
     // A black event for the empty frames from `start` up to `end` of the track.
     void createBlackLine(QTextStream& out, std::uint64_t eventNumber, std::int64_t start,
                          std::int64_t end) const;
@@ -69,6 +74,7 @@ private:
     ExportTimeCodeInterpretation m_interpretation = ExportTimeCodeInterpretation::Inclusive;
     ExportReelName m_reelNameType = ExportReelName::SixteenChar;
     QString m_refusal;
+    QStringList m_leftOut;
 };
 
 } // namespace fileexport

@@ -17,6 +17,16 @@ EditEntrySequence::~EditEntrySequence()
         delete group;
 }
 
+boost::shared_ptr<EditEntrySequenceTrack> EditEntrySequence::mainEdit() const
+{
+    if (mainTrack && tracks.contains(mainTrack))
+        return mainTrack;
+    for (auto const& track : tracks)
+        if (track && track->isVideo)
+            return track;
+    return tracks.value(0);
+}
+
 EditEntryProject makeFlatListProject(QString const& sequenceName, EditEntryList const& entries)
 {
     auto track = boost::make_shared<EditEntrySequenceTrack>();

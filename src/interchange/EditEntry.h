@@ -121,6 +121,11 @@ public:
     std::map<QString, SlugGroup*> linkGroups;
     std::map<int, boost::shared_ptr<EditEntrySequenceTrack>> videoLanes;
     std::map<int, boost::shared_ptr<EditEntrySequenceTrack>> audioLanes;
+    // The main edit, where the list names one (its primary storyline).
+    boost::shared_ptr<EditEntrySequenceTrack> mainTrack;
+
+    // `mainTrack` when it is one of `tracks`, else the first picture track (V1), else the first track.
+    boost::shared_ptr<EditEntrySequenceTrack> mainEdit() const;
 };
 
 struct EditEntryProject

@@ -83,13 +83,16 @@ void FcpXmlFileExporter::Private::writeTimeline(TimelinePtr const& timeline, QSt
     writer.writeAttribute(QStringLiteral("offset"), QStringLiteral("0s"));
     writer.writeAttribute(QStringLiteral("duration"), durationText);
     const int videoCount = std::min(timeline->audioTrackIdx(), int(tracks.size()));
+    // The main edit is lane 0; picture tracks below it, and then the sound tracks, take the lanes below.
+    const int mainIndex = tracks.indexOf(timeline->mainTrack());
+    const int lane0 = mainIndex >= 0 && mainIndex < videoCount ? mainIndex : videoCount - 1;
     for (int k = videoCount - 1; k >= 0; --k) {
         writer.writeStartElement(QStringLiteral("spine"));
-        writer.writeAttribute(QStringLiteral("lane"), QString::number(videoCount - 1 - k));
+        writer.writeAttribute(QStringLiteral("lane"), QString::number(lane0 - k));
         writeTrack(tracks.at(k), timeline);
         writer.writeEndElement();
     }
-    int lane = -1;
+    int lane = std::min(-1, lane0 - videoCount);
     for (int i = videoCount; i < tracks.size(); ++i, --lane) {
         writer.writeStartElement(QStringLiteral("spine"));
         writer.writeAttribute(QStringLiteral("lane"), QString::number(lane));

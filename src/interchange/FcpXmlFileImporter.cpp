@@ -546,6 +546,9 @@ void FcpXmlFileImporter::Private::rebuildTracks(EditEntrySequence& sequence)
         sequence.tracks.append(lane.second);
     for (auto it = sequence.audioLanes.rbegin(); it != sequence.audioLanes.rend(); ++it)
         sequence.tracks.append(it->second);
+    // The primary storyline is the main edit, whatever lanes stand below it.
+    auto const primary = sequence.videoLanes.find(0);
+    sequence.mainTrack = primary != sequence.videoLanes.end() ? primary->second : nullptr;
 }
 
 void FcpXmlFileImporter::Private::readResources()
@@ -1244,8 +1247,9 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
         copy.lane = ctx.lane;
         audio = true;
     }
+    // Its own start counts from its asset's (0 without one): a movie without time code starts at 0s too.
     std::int64_t in = copy.offset;
-    if (assetStart > 0) {
+    if (assetStart > 0 || (hasAttribute("start") && ctx.format) || (hasAttribute("tcStart") && copy.format)) {
         in = std::int64_t(copy.start) - assetStart;
         copy.offset = low32(in);
     }

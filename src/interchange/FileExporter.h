@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace fileexport {
 
@@ -14,6 +15,9 @@ public:
     // Why the last save wrote nothing when the document cannot hold what it was given (a frame rate the
     // format has no words for); empty when it was written or could not be opened.
     virtual QString refusal() const { return QString(); }
+    // What the last written document leaves out of what it was given, a sentence each, for the closing
+    // message; empty when it holds all of it.
+    virtual QStringList leftOut() const { return QStringList(); }
 };
 
 } // namespace fileexport

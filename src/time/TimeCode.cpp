@@ -31,7 +31,8 @@ bool TimeCode::parse(float rate, QString const& text, bool swapSeparators)
     const int32_t r = roundedRate(rate);
     doubleRate = false;
     field = 0;
-    if (r == 0 || r > 98 || (r > 30 && r % 2 != 0))
+    // Above 30 frames per second labels count frame pairs: up to 120 (and 119.88), as cameras record.
+    if (r == 0 || r > 120 || (r > 30 && r % 2 != 0))
         return false;
     if (r > 30)
         doubleRate = true;

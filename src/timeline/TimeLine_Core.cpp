@@ -282,6 +282,10 @@ boost::shared_ptr<TimeLine_Core> TimeLine_Core::copy(bool newIds, bool selectedO
         track->setVisible(source->isVisible());
         track->setLocked(source->isLocked());
     }
+    // The copy's tracks stand in the same order: its main edit is the track at the same place.
+    if (TrackPtr const chosen = m_mainTrack.lock())
+        if (int const at = m_tracks.indexOf(chosen); at >= 0)
+            result->setMainTrack(result->getTrack(static_cast<unsigned long>(at)));
     result->m_viewerTimeline = m_viewerTimeline;
     return result;
 }

@@ -14,6 +14,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <memory>
 #include <mutex>
@@ -113,6 +114,13 @@ public:
     QList<TrackPtr> getVisibleTracks() const;
     TrackPtr getTrack(unsigned long index) const;
     int indexOfTrack(TrackPtr const& track) const;
+    // The main edit, which an edit list of one picture track holds: the track set as such (an imported
+    // list's primary storyline), else V1, the lowest picture track; none without a picture track.
+    TrackPtr mainTrack() const;
+    // A track that is not a picture track of this timeline is not taken; V1 stands for it then.
+    void setMainTrack(TrackPtr const& track);
+    // The picture track's number as the track headers show it (V1 the lowest); 0 for any other track.
+    int videoTrackNumber(TrackPtr const& track) const;
     ClipPtr getFirstClip() const;
     unsigned long getSampleRate() const;
     ClipList getAllClips() const;
@@ -209,6 +217,8 @@ private:
     boost::shared_ptr<TimelineLock> m_trackLock;
     std::unique_ptr<SlugGroupManager> m_slugGroupManager;
     QList<TrackPtr> m_tracks;
+    // Not owned: a deleted track gives way to V1.
+    boost::weak_ptr<Track> m_mainTrack;
     QMap<TrackPtr, boost::shared_ptr<BoostConnectionList>> m_trackConnections;
     mutable QString m_id;
     QString m_name;

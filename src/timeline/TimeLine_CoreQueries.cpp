@@ -134,6 +134,41 @@ int TimeLine_Core::indexOfTrack(TrackPtr const& track) const
     return m_tracks.indexOf(track);
 }
 
+TrackPtr TimeLine_Core::mainTrack() const
+{
+    TimelineReadLocker locker(lock());
+    TrackPtr const chosen = m_mainTrack.lock();
+    if (chosen && m_tracks.contains(chosen))
+        return chosen;
+    // Picture tracks stand above the sound tracks, each new one on top: V1 is the last of them.
+    for (auto it = m_tracks.crbegin(); it != m_tracks.crend(); ++it)
+        if ((*it)->trackType() == TrackVideo)
+            return *it;
+    return TrackPtr();
+}
+
+void TimeLine_Core::setMainTrack(TrackPtr const& track)
+{
+    TimelineWriteLocker locker(lock());
+    bool const picture = track && track->trackType() == TrackVideo && m_tracks.contains(track);
+    m_mainTrack = picture ? track : TrackPtr();
+}
+
+int TimeLine_Core::videoTrackNumber(TrackPtr const& track) const
+{
+    TimelineReadLocker locker(lock());
+    if (!track || track->trackType() != TrackVideo || !m_tracks.contains(track))
+        return 0;
+    int number = 0;
+    for (auto it = m_tracks.crbegin(); it != m_tracks.crend(); ++it) {
+        if ((*it)->trackType() == TrackVideo)
+            ++number;
+        if (*it == track)
+            break;
+    }
+    return number;
+}
+
 TimeLine_Core::ClipPtr TimeLine_Core::getFirstClip() const
 {
     TimelineReadLocker locker(lock());

@@ -51,10 +51,11 @@ QStringList linesOf(EDLFileExporter& exporter, FileTree const& tree)
 TEST(EDLFileExporterTest, ThreeClipsAreTheHeaderAndThreeLinesPerEventByteForByte)
 {
     FileTree tree;
+    // V1, the main edit, is the lower of the two picture tracks.
     auto timeline = exportTimeline(QStringLiteral("Day 1"), 2, 0);
-    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C001_0101AB_001.K7Q"), 100, 10, 33, 86400), 0);
-    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C002_0101AB_001.K7Q"), 100, 0, 47), 24);
-    place(*timeline, 0, edgeClip(QStringLiteral("/m/A001_C003_0101AB_001.K7Q"), 100, 50, 59), 72);
+    place(*timeline, 1, edgeClip(QStringLiteral("/m/A001_C001_0101AB_001.K7Q"), 100, 10, 33, 86400), 0);
+    place(*timeline, 1, edgeClip(QStringLiteral("/m/A001_C002_0101AB_001.K7Q"), 100, 0, 47), 24);
+    place(*timeline, 1, edgeClip(QStringLiteral("/m/A001_C003_0101AB_001.K7Q"), 100, 50, 59), 72);
 
     EDLFileExporter exporter(timeline);
     const QString path = tree.path(QStringLiteral("cut.edl"));
@@ -80,14 +81,51 @@ TEST(EDLFileExporterTest, ThreeClipsAreTheHeaderAndThreeLinesPerEventByteForByte
               "001 A001_C001_0101AB_001 V\tC\t02:00:00:10 02:00:01:09 00:00:00:00 00:00:01:00");
 }
 
-TEST(EDLFileExporterTest, OnlyTheFirstTrackIsWritten)
+// The list holds the main edit, V1 unless the timeline names another, whatever tracks stand above it; each
+// other picture track holding clips is named as left out, in its header's words.
+TEST(EDLFileExporterTest, TheMainEditIsWrittenAndEveryOtherPictureTrackNamed)
 {
     FileTree tree;
-    auto timeline = exportTimeline(QStringLiteral("Second track only"), 2, 0);
-    place(*timeline, 1, edgeClip(QStringLiteral("/m/B.K7Q"), 10, 0, 9), 0);
+    // Index 0 is the top track: V3, V2, then V1, the main edit.
+    auto timeline = exportTimeline(QStringLiteral("Connected"), 3, 1);
+    for (unsigned long i = 0; i < 6; ++i)
+        place(*timeline, 2, edgeClip(QStringLiteral("/m/A001_C00%1_0101AB_001.K7Q").arg(i + 1), 100, 0, 9),
+              10 * i);
+    place(*timeline, 1, edgeClip(QStringLiteral("/m/B001_C001_0101AB_001.K7Q"), 100, 0, 4), 5);
+    place(*timeline, 1, edgeClip(QStringLiteral("/m/B001_C002_0101AB_001.K7Q"), 100, 0, 4), 30);
+    // Black alone leaves no clip out.
+    placeGap(*timeline, 0, 0, 12);
+    place(*timeline, 3, edgeClip(QStringLiteral("/m/A001_C001_0101AB_001.K7Q"), 100, 0, 59), 0);
+    EXPECT_EQ(timeline->mainTrack(), timeline->getTrack(2));
+
     EDLFileExporter exporter(timeline);
-    EXPECT_EQ(linesOf(exporter, tree),
-              (QStringList{"TITLE: Second track only", "FCM: NON-DROP FRAME", "", ""}));
+    QStringList lines = linesOf(exporter, tree);
+    QStringList reels;
+    for (QString const& line : lines)
+        if (line.startsWith(QLatin1Char('0')))
+            reels << line.section(QLatin1Char(' '), 1, 1);
+    EXPECT_EQ(reels, (QStringList{"A001_C001_0101AB_001", "A001_C002_0101AB_001", "A001_C003_0101AB_001",
+                                  "A001_C004_0101AB_001", "A001_C005_0101AB_001", "A001_C006_0101AB_001"}));
+    EXPECT_EQ(exporter.leftOut(),
+              QStringList{QStringLiteral("V2 (2 clips) is not in the EDL: an EDL holds one picture track")});
+
+    // A timeline whose main edit is V2 writes V2 and names V1; the copy keeps which track it is.
+    timeline->setMainTrack(timeline->getTrack(1));
+    EDLFileExporter second(timeline->copy(false, false));
+    lines = linesOf(second, tree);
+    EXPECT_EQ(lines.value(3).section(QLatin1Char(' '), 1, 1), QStringLiteral("BL"));
+    EXPECT_EQ(lines.value(5).section(QLatin1Char(' '), 1, 1), QStringLiteral("B001_C001_0101AB_001"));
+    EXPECT_EQ(second.leftOut(),
+              QStringList{QStringLiteral("V1 (6 clips) is not in the EDL: an EDL holds one picture track")});
+
+    // A sound track is never the main edit; a deleted main edit gives way to V1.
+    timeline->setMainTrack(timeline->getTrack(3));
+    EXPECT_EQ(timeline->mainTrack(), timeline->getTrack(2));
+    timeline->setMainTrack(timeline->getTrack(0));
+    timeline->DeleteTrack(timeline->getTrack(0));
+    EXPECT_EQ(timeline->mainTrack(), timeline->getTrack(1));
+    EXPECT_EQ(timeline->videoTrackNumber(timeline->getTrack(0)), 2);
+    EXPECT_EQ(timeline->videoTrackNumber(timeline->getTrack(2)), 0);
 }
 
 TEST(EDLFileExporterTest, BlackSlugsAndTheSourceOutInterpretation)

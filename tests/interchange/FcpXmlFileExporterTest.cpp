@@ -305,6 +305,15 @@ TEST_F(FcpXmlFileExporterTest, LanesGapsAndTheCompoundDuration)
     EXPECT_EQ(gap.nextSiblingElement("gap").attribute("duration"), "5005/24000s");
     EXPECT_EQ(v1.firstChildElement("clip").attribute("duration"), "5005/24000s");
 
+    // The main edit is lane 0: named the upper track, the track below it and the sound take the lanes below.
+    timeline->setMainTrack(timeline->getTrack(0));
+    QStringList mainLanes;
+    const QDomElement main = compoundClip(writeSequence(timeline));
+    for (QDomElement spine = main.firstChildElement("spine"); !spine.isNull();
+         spine = spine.nextSiblingElement("spine"))
+        mainLanes.append(spine.attribute("lane"));
+    EXPECT_EQ(mainLanes, QStringList({"-1", "0", "-2"}));
+
     // Without slugs there is neither a rate nor a size: the sequence is left out, and no format of nothing
     // is written for it.
     const QDomDocument empty = writeSequence(exportTimeline("Empty", 1, 1));

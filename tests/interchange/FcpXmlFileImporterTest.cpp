@@ -354,6 +354,28 @@ TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
     EXPECT_EQ(role.sequence()->videoLanes.count(1), 0u);
 }
 
+// An asset clip's own start less its asset's (0 where the asset says 0s or nothing, as a movie without time
+// code does) is its source in, in every version.
+TEST(FcpXmlFileImporterTest, AssetClipsOfAnAssetStartingAtZeroComeInFromTheirOwnStart)
+{
+    for (QByteArray const& assetStart : {QByteArray("0s"), QByteArray()})
+        for (char const* version : {"1.3", "1.4", "1.6", "1.7"}) {
+            SCOPED_TRACE(std::string(version) + " asset start \"" + assetStart.toStdString() + "\"");
+            const Loaded loaded = load(document(
+                "<asset-clip ref=\"r1\" offset=\"0s\" start=\"1001/200s\" duration=\"1001/500s\"/>"
+                "<asset-clip ref=\"r1\" offset=\"1001/500s\" start=\"1001/24s\" duration=\"1001/1000s\"/>",
+                version, resources("1001/24000s", assetStart)));
+            ASSERT_EQ(loaded.error, QString());
+            ASSERT_EQ(loaded.entries.size(), 2);
+            expectRange(loaded.entries[0], {0, 120, 167});
+            expectRange(loaded.entries[1], {48, 1000, 1023});
+        }
+    // Without a start of its own it begins at its media's first frame.
+    EXPECT_EQ(firstSourceIn(load(document("<asset-clip ref=\"r1\" offset=\"0s\" duration=\"1s\"/>", "1.6",
+                                          resources("1/24s", "0s")))),
+              0);
+}
+
 TEST(FcpXmlFileImporterTest, ErrorTexts)
 {
     const struct

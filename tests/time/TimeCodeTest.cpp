@@ -88,6 +88,16 @@ TEST(TimeCode, ParseRejectsRatesItCannotCount)
     EXPECT_FALSE(code.doubleRate);
     EXPECT_TRUE(code.parse(98.0f, "00:00:00:00"));
     EXPECT_TRUE(code.doubleRate);
+    // A camera's fastest rates count frame pairs too: its recorded time code holds.
+    for (float const rate : {100.0f, 119.88f, 120.0f}) {
+        ASSERT_TRUE(code.parse(rate, "10:00:00.00")) << rate;
+        EXPECT_TRUE(code.doubleRate);
+        EXPECT_EQ(code.getFrameNum(rate), 10 * 3600 * TimeCode::roundedRate(rate)) << rate;
+        code.setFromFrameNum(rate, code.getFrameNum(rate) + 10);
+        EXPECT_EQ(code.toString(), QStringLiteral("10.00.00.05")) << rate;
+    }
+    for (float const rate : {121.0f, 122.0f, 240.0f})
+        EXPECT_FALSE(code.parse(rate, "00:00:00:00")) << rate;
 }
 
 TEST(TimeCode, DoubleRateCountsFramePairsAndField)

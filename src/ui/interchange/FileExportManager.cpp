@@ -213,6 +213,12 @@ bool FileExportManager::exportFile(QString const& path, QString const& kind)
         }
         if (auto const fcpx = boost::dynamic_pointer_cast<fileexport::FcpXmlFileExporter>(exporter))
             showWrittenFiles(path, fcpx->sideFiles(), fcpx->failedSideFiles());
+        // What the document could not hold is said once it is written, never passed over.
+        if (QStringList const leftOut = exporter->leftOut(); !leftOut.isEmpty()) {
+            TovaMessageBox box(leftOut.join(QLatin1Char('\n')),
+                               QStringLiteral("%1 Export").arg(kind.toUpper()), nullptr);
+            box.exec();
+        }
         return true;
     } catch (fileexport::FileExporterException const& error) {
         showError(error);

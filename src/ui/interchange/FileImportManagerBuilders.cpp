@@ -172,6 +172,8 @@ void FileImportManager::sendClipsToDestination(import::EditEntryProject const& p
     auto sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(item);
     if (!sequence || sequence->tracks.isEmpty())
         return;
+    // The clips sent to the bin or to export are those of the main edit.
+    auto const main = sequence->mainEdit();
 
     switch (settings().destination) {
     case 1: {
@@ -185,16 +187,14 @@ void FileImportManager::sendClipsToDestination(import::EditEntryProject const& p
     }
     case 0: {
         LazyClipList clips;
-        for (auto const& clip :
-             getClipListFromEditEntryMap(sequence->tracks.first()->entries, progress, useTimecodes))
+        for (auto const& clip : getClipListFromEditEntryMap(main->entries, progress, useTimecodes))
             clips.append(lazyOf(clip, __LINE__));
         if (!progress.checkCanceled())
             emit toActiveBin(clips);
         break;
     }
     case 2: {
-        auto description = getExportJobDescriptionFromEditEntryMap(sequence->tracks.first()->entries,
-                                                                   progress, useTimecodes);
+        auto description = getExportJobDescriptionFromEditEntryMap(main->entries, progress, useTimecodes);
         if (!progress.checkCanceled())
             emit toExport(description);
         break;
@@ -274,6 +274,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
                      recordOrder(entry->recordInTimecode) < recordOrder(m_recordOrigin->recordInTimecode)))
                     m_recordOrigin = entry;
     }
+    auto const main = sequence.mainEdit();
     bool sound = false;
     for (bool const video : {true, false}) {
         bool any = false;
@@ -291,6 +292,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             ++audioIndex;
             loadSequenceTrack(*target, *track, progress, useTimecodes, numerator, denominator,
                               sequence.linkGroups);
+            if (track == main)
+                timeline->setMainTrack(target);
         }
         if (video) {
             videoTracks = int(timeline->getTracks().size());

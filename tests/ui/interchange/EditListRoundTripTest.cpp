@@ -6,6 +6,7 @@
 #include "export/formats/AleWriter.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "interchange/EDLFileExporter.h"
+#include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "support/ModalScript.h"
 #include "tests/interchange/ExportTestSupport.h"
@@ -80,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(RatesAndInterpretations, EditListRoundTripTest,
                                          RoundTripCase{25, ExportTimeCodeInterpretation::Inclusive},
                                          RoundTripCase{25, ExportTimeCodeInterpretation::Exclusive}));
 
-// Another editor's list, imported, written by us and imported again, keeps every cut: an fcpxml spine of
-// asset clips with a gap, and an EDL of drop-frame labels at 29.97.
+// Another editor's list, imported, written by us and imported again, keeps every cut of its main edit: an
+// fcpxml spine of asset clips with a gap, one with clips connected above its storyline, one over movies
+// without time code, and an EDL of drop-frame labels at 29.97.
 struct OutsideListCase
 {
     char const* fixture;
@@ -90,6 +92,11 @@ struct OutsideListCase
     std::int64_t clipStart;
     int tcSourceOut;
     std::vector<SlugView> expected;
+    std::uint64_t clipFrames = 60;
+    // The picture tracks our EDL names as left out.
+    QStringList leftOut = {};
+    // A line of the first import's closing message; none when it has nothing to say.
+    char const* importNote = nullptr;
 };
 
 void PrintTo(OutsideListCase const& c, std::ostream* os)
@@ -106,12 +113,20 @@ TEST_P(OutsideListRoundTripTest, ImportedThenWrittenAsAnEdlImportsAsTheSameTimel
     OutsideListCase const c = GetParam();
     ImportFixture f;
     for (unsigned clip = 1; clip <= 3; ++clip)
-        f.makeClip(clip, c.clipStart, c.fps, 60, c.fpsDenominator);
+        f.makeClip(clip, c.clipStart, c.fps, c.clipFrames, c.fpsDenominator);
     f.settings().fps = 0;
     f.settings().tcSourceOut = c.tcSourceOut;
+    pellix::test::ModalScript script;
+    if (c.importNote)
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
     f.manager->importFrom(f.write(QString::fromLatin1(c.fixture),
                                   pellix::test::interchangeFixture(QString::fromLatin1(c.fixture))));
     ASSERT_EQ(f.receiver.received(), 1);
+    if (c.importNote) {
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(script.seen()[0].text.contains(QString::fromLatin1(c.importNote)))
+            << script.seen()[0].text.toStdString();
+    }
     SequencePtr imported;
     if (!f.receiver.sequences.isEmpty()) {
         imported = f.receiver.sequences[0];
@@ -124,17 +139,19 @@ TEST_P(OutsideListRoundTripTest, ImportedThenWrittenAsAnEdlImportsAsTheSameTimel
         ASSERT_TRUE(clip);
         imported = clip->getSequence();
     }
-    const std::vector<SlugView> first = slugsOf(*imported->getTrack(0));
+    ASSERT_TRUE(imported->mainTrack());
+    const std::vector<SlugView> first = slugsOf(*imported->mainTrack());
     ASSERT_EQ(first, c.expected);
 
     fileexport::EDLFileExporter exporter(imported);
     const QString path = f.tree.path(QStringLiteral("ours.edl"));
     ASSERT_TRUE(exporter.save(path));
+    EXPECT_EQ(exporter.leftOut(), c.leftOut);
     f.settings().destination = 1;
     f.settings().tcSourceOut = 0;
     f.manager->importFrom(path);
     ASSERT_EQ(f.receiver.sequences.size(), imported == f.receiver.sequences.value(0) ? 2 : 1);
-    std::vector<SlugView> again = slugsOf(*f.receiver.sequences.last()->getTrack(0));
+    std::vector<SlugView> again = slugsOf(*f.receiver.sequences.last()->mainTrack());
     // Empty space comes back as an empty slug; the clips keep their places and points.
     std::vector<SlugView> clips;
     for (SlugView const& slug : again)
@@ -153,6 +170,28 @@ INSTANTIATE_TEST_SUITE_P(
                                     {{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
                                      {72, 36, QStringLiteral("A001_C002_0101AB"), 24, 59},
                                      {108, 24, QStringLiteral("A001_C003_0101AB"), 12, 35}}},
+                    OutsideListCase{
+                        "connected-items-1.7.fcpxml",
+                        24,
+                        1,
+                        10 * 3600 * 24,
+                        0,
+                        {{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+                         {48, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}},
+                        60,
+                        {QStringLiteral("V2 (1 clip) is not in the EDL: an EDL holds one picture track"),
+                         QStringLiteral("V3 (1 clip) is not in the EDL: an EDL holds one picture track")},
+                        "Title \"Name - Basic Title\" is not imported"},
+                    // An asset starting at 0s, and one without a start, as a movie without time code gives.
+                    OutsideListCase{"asset-start-zero-23976-1.6.fcpxml",
+                                    24000,
+                                    1001,
+                                    0,
+                                    0,
+                                    {{0, 48, QStringLiteral("A001_C001_0101AB"), 120, 167},
+                                     {48, 24, QStringLiteral("A001_C001_0101AB"), 1000, 1023},
+                                     {72, 24, QStringLiteral("A001_C002_0101AB"), 120, 143}},
+                                    1100},
                     OutsideListCase{"drop-frame.edl",
                                     30000,
                                     1001,
@@ -432,6 +471,48 @@ TEST_P(WrittenListRateTest, OurEdlAndXmemlReadBackAsTheSameCuts)
         if (!slug.clip.isEmpty())
             back.push_back(slug);
     EXPECT_EQ(back, cuts);
+
+    // Each clip's recorded time code holds at every rate a camera writes: the xmeml's file time codes and
+    // the fcpxml's asset starts name its frame.
+    int files = 0;
+    for (QDomElement const& file : pellix::test::elementsNamed(doc, QStringLiteral("file"))) {
+        QDomElement const timecode = file.firstChildElement(QStringLiteral("timecode"));
+        if (timecode.isNull())
+            continue;
+        ++files;
+        EXPECT_EQ(pellix::test::textOf(timecode, QStringLiteral("string")), QStringLiteral("10:00:00:00"));
+    }
+    EXPECT_EQ(files, 3);
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    QString const fcpxmlPath = f.tree.path(QStringLiteral("rates.fcpxml"));
+    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
+    QList<QDomElement> const assets =
+        pellix::test::elementsNamed(pellix::test::parseDocumentFile(fcpxmlPath), QStringLiteral("asset"));
+    EXPECT_EQ(assets.size(), 3);
+    for (QDomElement const& asset : assets) {
+        QStringList const time = asset.attribute(QStringLiteral("start")).chopped(1).split(QLatin1Char('/'));
+        ASSERT_FALSE(time.isEmpty());
+        qlonglong const denominator = time.value(1, QStringLiteral("1")).toLongLong();
+        ASSERT_GT(denominator, 0);
+        // Frame 10:00:00:00 of the clip's count, in seconds of its rate.
+        qlonglong const frames = 36000LL * rounded;
+        EXPECT_EQ(time[0].toLongLong() * rate.numerator, frames * rate.denominator * denominator)
+            << asset.attribute(QStringLiteral("start")).toStdString();
+    }
+    // Our reader takes the fcpxml back to the same cuts.
+    f.manager->importFrom(fcpxmlPath);
+    ASSERT_EQ(f.receiver.clipLists.size(), 2);
+    boost::shared_ptr<TOVA::Clip> item = f.receiver.clipLists[1].value(0)->getClip();
+    if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+        item = bin->getContents().value(0) ? bin->getContents().value(0)->getClip() : nullptr;
+    auto const fromFcpxml = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+    ASSERT_TRUE(fromFcpxml);
+    back.clear();
+    for (SlugView const& slug : slugsOf(*fromFcpxml->getSequence()->mainTrack()))
+        if (!slug.clip.isEmpty())
+            back.push_back(slug);
+    EXPECT_EQ(back, cuts) << pellix::test::readFileBytes(fcpxmlPath).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTimelineRate, WrittenListRateTest,

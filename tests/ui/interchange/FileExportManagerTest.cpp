@@ -169,6 +169,36 @@ TEST(FileExportManagerTest, ATimelineOfOnlyBlackIsWrittenAsABlackEvent)
               QStringLiteral("001 BL               V\tC\t00:00:00:00 00:00:01:23 00:00:00:00 00:00:02:00"));
 }
 
+// The EDL command writes the main edit, V1, beneath the clips connected above it, and its closing message
+// names the track it left out.
+TEST(FileExportManagerTest, TheEdlHoldsTheMainEditAndNamesEachPictureTrackLeftOut)
+{
+    ExportFixture f;
+    f.sequences.timeline = pellix::test::exportTimeline(QStringLiteral("Connected"), 2, 0);
+    for (unsigned long i = 0; i < 6; ++i) {
+        auto clip = pellix::test::exportClip(QStringLiteral("/m/A001_C00%1_0101AB_001.K7Q").arg(i + 1), 100);
+        clip->out = 23;
+        pellix::test::place(*f.sequences.timeline, 1, clip, 24 * i);
+    }
+    for (unsigned long i = 0; i < 2; ++i) {
+        auto clip = pellix::test::exportClip(QStringLiteral("/m/B001_C00%1_0101AB_001.K7Q").arg(i + 1), 100);
+        clip->out = 11;
+        pellix::test::place(*f.sequences.timeline, 0, clip, 30 + 48 * i);
+    }
+    const QString path = f.tree.path(QStringLiteral("connected.edl"));
+    f.save(path);
+    f.script.answer(QStringLiteral("EDL Export"), QStringLiteral("OK"));
+    f.manager->exportEDL();
+    EXPECT_TRUE(f.script.done());
+    ASSERT_EQ(f.script.seen().size(), 1u);
+    EXPECT_EQ(f.script.seen()[0].text,
+              QStringLiteral("V2 (2 clips) is not in the EDL: an EDL holds one picture track"));
+    const QString text = QString::fromUtf8(pellix::test::readFileBytes(path));
+    EXPECT_EQ(text.count(QStringLiteral("* FROM CLIP NAME: A001_")), 6) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("B001_"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(" BL "))) << text.toStdString();
+}
+
 TEST(FileExportManagerTest, AFailedWriteIsShownAndNothingIsHandedToTheEditor)
 {
     ExportFixture f;
