@@ -101,6 +101,7 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
     const QStringList lines = readListFileLines(path);
     for (int i = 0; i < lines.size(); ++i)
         processLine(lines[i], i + 1);
+    nameLoneTransitions();
     markFrameLabels();
     joinSoundToPicture();
     relinkFiles();
@@ -234,6 +235,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
         throw FileImporterParseException(QStringLiteral("Invalid edit number"), lineNumber);
     const int previousEdit = currentEdit;
     currentEdit = number;
+    loneTransition = false;
 
     // Read from the line's end: the four time codes, a transition's length, the kind, the channel; what
     // stands before them is the reel, which may hold spaces.
@@ -321,6 +323,8 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
             edits.erase(outgoing);
         currentRole = Incoming;
         edits[Key(number, Incoming)] = entry;
+        // On a number of its own no cut goes before it: the comments after it name its own clip.
+        loneTransition = number != previousEdit;
         const QString what =
             kind == QLatin1String("D") ? QStringLiteral("dissolve") : QStringLiteral("wipe %1").arg(kind);
         notes.append(QStringLiteral("%1: the %2 of %3 frames became a cut at its start, %4.")
@@ -338,6 +342,10 @@ void EDLFileImporter::processSupplementaryEditLine(QString const& line)
 {
     // A transition's "FROM" names its outgoing clip and its "TO" the incoming one.
     const bool to = startsWith(line, QLatin1String("* TO CLIP NAME:"));
+    if (!to && currentRole == Incoming && loneTransition) {
+        noteLoneTransitionName(line);
+        return;
+    }
     const int role = to ? int(Incoming) : currentRole == Incoming ? int(Cut) : currentRole;
     auto stored = edits.find(Key(currentEdit, role));
     if (stored == edits.end())
@@ -359,6 +367,32 @@ void EDLFileImporter::processSupplementaryEditLine(QString const& line)
         setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEdit, role);
     } else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:"))) {
         setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEdit, role);
+    }
+}
+
+void EDLFileImporter::noteLoneTransitionName(QString const& line)
+{
+    // A transition without its cut: the outgoing clip it names went before under another number, so a
+    // "FROM" or a source file names the incoming clip only where no "TO" does (a "FROM" of black names
+    // the outgoing black). It is taken once the list is read.
+    QString name;
+    if (startsWith(line, QLatin1String("* FROM CLIP NAME:")))
+        name = valueAfter(line, QStringLiteral("* FROM CLIP NAME:"));
+    else if (startsWith(line, QLatin1String("* SOURCE FILE:")))
+        name = valueAfter(line, QStringLiteral("* SOURCE FILE:"));
+    else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:")))
+        name = valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:"));
+    if (name.isEmpty() || name == QLatin1String("SLUG") || name == QLatin1String("Black Video"))
+        return;
+    loneTransitionNames.emplace(currentEdit, name);
+}
+
+void EDLFileImporter::nameLoneTransitions()
+{
+    for (auto const& [edit, name] : loneTransitionNames) {
+        auto const stored = edits.find(Key(edit, Incoming));
+        if (stored != edits.end() && stored->second->name.isEmpty() && !stored->second->isSlug)
+            setBaseName(name, edit, Incoming);
     }
 }
 

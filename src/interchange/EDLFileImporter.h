@@ -29,6 +29,8 @@ private:
     void processSpeedLine(QString const& line);
     bool processMainEditLine(QString const& line, int lineNumber);
     void processSupplementaryEditLine(QString const& line);
+    void noteLoneTransitionName(QString const& line);
+    void nameLoneTransitions();
     void setBaseName(QString const& name, int edit, int role);
     void markFrameLabels();
     void joinSoundToPicture();
@@ -56,6 +58,10 @@ private:
     bool framePairsStated = false;
     int currentEdit = 0;
     int currentRole = Cut;
+    // The open event is a transition on a number of its own, without the cut it would end.
+    bool loneTransition = false;
+    // The clip a lone transition's comments name, by edit number, where neither its reel nor a "TO" does.
+    std::map<int, QString> loneTransitionNames;
     std::map<Key, boost::shared_ptr<EditEntry>> edits;
     // The channels of each event that names sound only.
     std::map<Key, std::vector<int>> soundChannels;

@@ -206,7 +206,7 @@ QByteArray const edlHeader = "TITLE: LIST\nFCM: NON-DROP FRAME\n\n";
 
 // Lists as editors write them, over clips made at their rate (three clips of 200 frames from 10:00:00:00):
 // each comes in as these cuts, and the closing message holds these lines in this order and none of the
-// lines it must not say.
+// lines it must not say (a list without lines to say shows none).
 TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
 {
     QString const a = QStringLiteral("A001_C001_0101AB");
@@ -267,6 +267,49 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
           "second",
           "Event 004 (A001C003): a key without its background"},
          {"placed", "59.94006", "59.9401"}},
+        // A dissolve on a number of its own after a cut: its clip is the one its reel or its comment names,
+        // a "TO" before a "FROM" (which then names the outgoing clip).
+        {"lone-dissolve.edl",
+         24,
+         1,
+         edlHeader + "001  A001C001 V     C        10:00:00:00 10:00:02:00 01:00:00:00 01:00:02:00\n"
+                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                     "002  A001C002 V     C        10:00:01:00 10:00:03:00 01:00:02:00 01:00:04:00\n"
+                     "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"
+                     "003  A001C003 V     D    024 10:00:02:12 10:00:05:00 01:00:04:00 01:00:06:12\n"
+                     "* FROM CLIP NAME:  A001_C003_0101AB_001.K7Q\n"
+                     "004  A001C001 V     D    012 10:00:00:00 10:00:01:00 01:00:06:12 01:00:07:12\n"
+                     "* FROM CLIP NAME:  A001_C003_0101AB_001.K7Q\n"
+                     "* TO CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                     "005  A001_C002_0101AB V     W001 010 10:00:00:00 10:00:00:12 01:00:07:12 01:00:08:00\n"
+                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n",
+         {{0, 48, a, 0, 47},
+          {48, 48, b, 24, 71},
+          {96, 60, c, 60, 119},
+          {156, 24, a, 0, 23},
+          {180, 12, b, 0, 11}},
+         {"Event 003 (A001C003): the dissolve of 24 frames became a cut at its start, 01:00:04:00.",
+          "Event 004 (A001C001): the dissolve of 12 frames became a cut at its start, 01:00:06:12.",
+          "Event 005 (A001_C002_0101AB): the wipe W001 of 10 frames became a cut"},
+         {"placed"}},
+        // At 59.94 the first events count drop-frame and a mode line half way counts the rest non-drop:
+        // each record is read in its own count, and the events follow one another without a gap.
+        {"mode-change-5994.edl",
+         60000,
+         1001,
+         "TITLE: LIST\nFCM: DROP FRAME\n\n"
+         "001  A001C001 V     C        10:00:00:30 10:00:01:30 01:00:00;00 01:00:01;00\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+         "002  A001C002 V     C        10:00:00:30 10:00:01:30 01:00:01;00 01:00:02;00\n"
+         "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"
+         "FCM: NON-DROP FRAME\n"
+         "003  A001C003 V     C        10:00:00:30 10:00:01:30 00:59:58:24 00:59:59:24\n"
+         "* FROM CLIP NAME:  A001_C003_0101AB_001.K7Q\n"
+         "004  A001C001 V     C        10:00:01:00 10:00:01:30 00:59:59:24 00:59:59:54\n"
+         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n",
+         {{0, 60, a, 30, 89}, {60, 60, b, 30, 89}, {120, 60, c, 30, 89}, {180, 30, a, 60, 89}},
+         {},
+         {"overlaps", "placed"}},
         // A centred dissolve becomes a cut at its middle: the outgoing clip ends there, the incoming one
         // starts there with its source moved on as far.
         {"centred.xml",
@@ -337,8 +380,9 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
             if (!slug.clip.isEmpty())
                 cuts.push_back(slug);
         EXPECT_EQ(cuts, k.cuts);
-        ASSERT_EQ(boxes.size(), 1);
-        QString const& box = boxes[0];
+        // A list the import changes nothing of ends without a message.
+        ASSERT_EQ(boxes.size(), k.said.empty() ? 0 : 1);
+        QString const box = boxes.value(0);
         int at = 0;
         for (char const* line : k.said) {
             int const found = box.indexOf(QLatin1String(line), at);
