@@ -102,6 +102,7 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
     for (int i = 0; i < lines.size(); ++i)
         processLine(lines[i], i + 1);
     nameLoneTransitions();
+    noteUnreadNames();
     markFrameLabels();
     joinSoundToPicture();
     relinkFiles();
@@ -179,7 +180,7 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
             inEdit = false;
     } else if (startsWith(line, QLatin1String("*")) || startsWith(line, QLatin1String("FINAL CUT PRO"))) {
         if (inEdit)
-            processSupplementaryEditLine(line);
+            processSupplementaryEditLine(line, lineNumber);
     } else if (line.isEmpty() || line.at(0).isSpace()) {
         inEdit = false;
     } else if (inEdit && line.size() > 2 && startsWith(line, QLatin1String("M2")) && line.at(2).isSpace()) {
@@ -338,15 +339,25 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     return true;
 }
 
-void EDLFileImporter::processSupplementaryEditLine(QString const& line)
+void EDLFileImporter::processSupplementaryEditLine(QString const& line, int lineNumber)
 {
     // A transition's "FROM" names its outgoing clip and its "TO" the incoming one.
     const bool to = startsWith(line, QLatin1String("* TO CLIP NAME:"));
-    if (!to && currentRole == Incoming && loneTransition) {
+    const bool lone = !to && currentRole == Incoming && loneTransition;
+    const int role = to || lone ? int(Incoming) : currentRole == Incoming ? int(Cut) : currentRole;
+    const bool naming = to || startsWith(line, QLatin1String("* FROM CLIP NAME:")) ||
+                        startsWith(line, QLatin1String("* SOURCE FILE:")) ||
+                        startsWith(line, QLatin1String("FINAL CUT PRO REEL:"));
+    if (naming && line.size() > MaximumNameLineLength) {
+        // No clip or path has such a name: it is not searched for, and the message says so.
+        if (edits.count(Key(currentEdit, role)))
+            unreadNames.push_back({lineNumber, int(line.size()), currentEdit, role});
+        return;
+    }
+    if (lone) {
         noteLoneTransitionName(line);
         return;
     }
-    const int role = to ? int(Incoming) : currentRole == Incoming ? int(Cut) : currentRole;
     auto stored = edits.find(Key(currentEdit, role));
     if (stored == edits.end())
         return;
@@ -393,6 +404,30 @@ void EDLFileImporter::nameLoneTransitions()
         auto const stored = edits.find(Key(edit, Incoming));
         if (stored != edits.end() && stored->second->name.isEmpty() && !stored->second->isSlug)
             setBaseName(name, edit, Incoming);
+    }
+}
+
+void EDLFileImporter::noteUnreadNames()
+{
+    for (UnreadName const& unread : unreadNames) {
+        auto const stored = edits.find(Key(unread.edit, unread.role));
+        if (stored == edits.end())
+            continue;
+        const double megabytes = unread.length / (1024.0 * 1024.0);
+        const QString size = megabytes >= 1.0 ? QStringLiteral("%1 MB").arg(std::lround(megabytes))
+                                              : QStringLiteral("%1 KB").arg((unread.length + 1023) / 1024);
+        const QString event = QStringLiteral("%1").arg(unread.edit, 3, 10, QLatin1Char('0'));
+        EditEntry const& entry = *stored->second;
+        notes.append(
+            entry.name.isEmpty() && !entry.isSlug
+                ? QStringLiteral("line %1: a clip name of %2 is not read; event %3 came in without its clip.")
+                      .arg(unread.line)
+                      .arg(size, event)
+                : QStringLiteral(
+                      "line %1: a clip name of %2 is not read; event %3 is found by its other name "
+                      "%4.")
+                      .arg(unread.line)
+                      .arg(size, event, entry.isSlug ? QStringLiteral("BL") : entry.name));
     }
 }
 
