@@ -281,17 +281,7 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
         {"lone-dissolve.edl",
          24,
          1,
-         edlHeader + "001  A001C001 V     C        10:00:00:00 10:00:02:00 01:00:00:00 01:00:02:00\n"
-                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
-                     "002  A001C002 V     C        10:00:01:00 10:00:03:00 01:00:02:00 01:00:04:00\n"
-                     "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"
-                     "003  A001C003 V     D    024 10:00:02:12 10:00:05:00 01:00:04:00 01:00:06:12\n"
-                     "* FROM CLIP NAME:  A001_C003_0101AB_001.K7Q\n"
-                     "004  A001C001 V     D    012 10:00:00:00 10:00:01:00 01:00:06:12 01:00:07:12\n"
-                     "* FROM CLIP NAME:  A001_C003_0101AB_001.K7Q\n"
-                     "* TO CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
-                     "005  A001_C002_0101AB V     W001 010 10:00:00:00 10:00:00:12 01:00:07:12 01:00:08:00\n"
-                     "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n",
+         pellix::test::interchangeFixture(QStringLiteral("lone-dissolve.edl")),
          {{0, 48, a, 0, 47},
           {48, 48, b, 24, 71},
           {96, 60, c, 60, 119},
@@ -303,19 +293,10 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
          {"placed"}},
         // At 59.94 the first events count drop-frame and a mode line half way counts the rest non-drop:
         // each record is read in its own count, and the events follow one another without a gap.
-        {"mode-change-5994.edl",
+        {"fcm-change-5994.edl",
          60000,
          1001,
-         "TITLE: LIST\nFCM: DROP FRAME\n\n"
-         "001  A001C001 V     C        10:00:00:30 10:00:01:30 01:00:00;00 01:00:01;00\n"
-         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
-         "002  A001C002 V     C        10:00:00:30 10:00:01:30 01:00:01;00 01:00:02;00\n"
-         "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"
-         "FCM: NON-DROP FRAME\n"
-         "003  A001C003 V     C        10:00:00:30 10:00:01:30 00:59:58:24 00:59:59:24\n"
-         "* FROM CLIP NAME:  A001_C003_0101AB_001.K7Q\n"
-         "004  A001C001 V     C        10:00:01:00 10:00:01:30 00:59:59:24 00:59:59:54\n"
-         "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n",
+         pellix::test::interchangeFixture(QStringLiteral("fcm-change-5994.edl")),
          {{0, 60, a, 30, 89}, {60, 60, b, 30, 89}, {120, 60, c, 30, 89}, {180, 30, a, 60, 89}},
          {},
          {"overlaps", "placed"}},
