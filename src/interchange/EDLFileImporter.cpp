@@ -101,6 +101,8 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
     const QStringList lines = readListFileLines(path);
     for (int i = 0; i < lines.size(); ++i)
         processLine(lines[i], i + 1);
+    nameLoneTransitions();
+    noteUnreadNames();
     markFrameLabels();
     joinSoundToPicture();
     relinkFiles();
@@ -178,7 +180,7 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
             inEdit = false;
     } else if (startsWith(line, QLatin1String("*")) || startsWith(line, QLatin1String("FINAL CUT PRO"))) {
         if (inEdit)
-            processSupplementaryEditLine(line);
+            processSupplementaryEditLine(line, lineNumber);
     } else if (line.isEmpty() || line.at(0).isSpace()) {
         inEdit = false;
     } else if (inEdit && line.size() > 2 && startsWith(line, QLatin1String("M2")) && line.at(2).isSpace()) {
@@ -234,6 +236,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
         throw FileImporterParseException(QStringLiteral("Invalid edit number"), lineNumber);
     const int previousEdit = currentEdit;
     currentEdit = number;
+    loneTransition = false;
 
     // Read from the line's end: the four time codes, a transition's length, the kind, the channel; what
     // stands before them is the reel, which may hold spaces.
@@ -321,6 +324,8 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
             edits.erase(outgoing);
         currentRole = Incoming;
         edits[Key(number, Incoming)] = entry;
+        // On a number of its own no cut goes before it: the comments after it name its own clip.
+        loneTransition = number != previousEdit;
         const QString what =
             kind == QLatin1String("D") ? QStringLiteral("dissolve") : QStringLiteral("wipe %1").arg(kind);
         notes.append(QStringLiteral("%1: the %2 of %3 frames became a cut at its start, %4.")
@@ -334,11 +339,25 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     return true;
 }
 
-void EDLFileImporter::processSupplementaryEditLine(QString const& line)
+void EDLFileImporter::processSupplementaryEditLine(QString const& line, int lineNumber)
 {
     // A transition's "FROM" names its outgoing clip and its "TO" the incoming one.
     const bool to = startsWith(line, QLatin1String("* TO CLIP NAME:"));
-    const int role = to ? int(Incoming) : currentRole == Incoming ? int(Cut) : currentRole;
+    const bool lone = !to && currentRole == Incoming && loneTransition;
+    const int role = to || lone ? int(Incoming) : currentRole == Incoming ? int(Cut) : currentRole;
+    const bool naming = to || startsWith(line, QLatin1String("* FROM CLIP NAME:")) ||
+                        startsWith(line, QLatin1String("* SOURCE FILE:")) ||
+                        startsWith(line, QLatin1String("FINAL CUT PRO REEL:"));
+    if (naming && line.size() > MaximumNameLineLength) {
+        // No clip or path has such a name: it is not searched for, and the message says so.
+        if (edits.count(Key(currentEdit, role)))
+            unreadNames.push_back({lineNumber, int(line.size()), currentEdit, role});
+        return;
+    }
+    if (lone) {
+        noteLoneTransitionName(line);
+        return;
+    }
     auto stored = edits.find(Key(currentEdit, role));
     if (stored == edits.end())
         return;
@@ -359,6 +378,56 @@ void EDLFileImporter::processSupplementaryEditLine(QString const& line)
         setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEdit, role);
     } else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:"))) {
         setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEdit, role);
+    }
+}
+
+void EDLFileImporter::noteLoneTransitionName(QString const& line)
+{
+    // A transition without its cut: the outgoing clip it names went before under another number, so a
+    // "FROM" or a source file names the incoming clip only where no "TO" does (a "FROM" of black names
+    // the outgoing black). It is taken once the list is read.
+    QString name;
+    if (startsWith(line, QLatin1String("* FROM CLIP NAME:")))
+        name = valueAfter(line, QStringLiteral("* FROM CLIP NAME:"));
+    else if (startsWith(line, QLatin1String("* SOURCE FILE:")))
+        name = valueAfter(line, QStringLiteral("* SOURCE FILE:"));
+    else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:")))
+        name = valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:"));
+    if (name.isEmpty() || name == QLatin1String("SLUG") || name == QLatin1String("Black Video"))
+        return;
+    loneTransitionNames.emplace(currentEdit, name);
+}
+
+void EDLFileImporter::nameLoneTransitions()
+{
+    for (auto const& [edit, name] : loneTransitionNames) {
+        auto const stored = edits.find(Key(edit, Incoming));
+        if (stored != edits.end() && stored->second->name.isEmpty() && !stored->second->isSlug)
+            setBaseName(name, edit, Incoming);
+    }
+}
+
+void EDLFileImporter::noteUnreadNames()
+{
+    for (UnreadName const& unread : unreadNames) {
+        auto const stored = edits.find(Key(unread.edit, unread.role));
+        if (stored == edits.end())
+            continue;
+        const double megabytes = unread.length / (1024.0 * 1024.0);
+        const QString size = megabytes >= 1.0 ? QStringLiteral("%1 MB").arg(std::lround(megabytes))
+                                              : QStringLiteral("%1 KB").arg((unread.length + 1023) / 1024);
+        const QString event = QStringLiteral("%1").arg(unread.edit, 3, 10, QLatin1Char('0'));
+        EditEntry const& entry = *stored->second;
+        notes.append(
+            entry.name.isEmpty() && !entry.isSlug
+                ? QStringLiteral("line %1: a clip name of %2 is not read; event %3 came in without its clip.")
+                      .arg(unread.line)
+                      .arg(size, event)
+                : QStringLiteral(
+                      "line %1: a clip name of %2 is not read; event %3 is found by its other name "
+                      "%4.")
+                      .arg(unread.line)
+                      .arg(size, event, entry.isSlug ? QStringLiteral("BL") : entry.name));
     }
 }
 

@@ -28,7 +28,10 @@ private:
     void processFrameCountMode(QString const& line);
     void processSpeedLine(QString const& line);
     bool processMainEditLine(QString const& line, int lineNumber);
-    void processSupplementaryEditLine(QString const& line);
+    void processSupplementaryEditLine(QString const& line, int lineNumber);
+    void noteLoneTransitionName(QString const& line);
+    void nameLoneTransitions();
+    void noteUnreadNames();
     void setBaseName(QString const& name, int edit, int role);
     void markFrameLabels();
     void joinSoundToPicture();
@@ -43,6 +46,16 @@ private:
         SoundOnly = 2
     };
     typedef std::pair<int, int> Key;
+    // A comment line longer than any path is no clip's name.
+    static constexpr int MaximumNameLineLength = 4096;
+    // A naming comment too long to be read: its line, its length and the edit it would have named.
+    struct UnreadName
+    {
+        int line;
+        int length;
+        int edit;
+        int role;
+    };
 
     QStringList searchPaths;
     QString title;
@@ -56,6 +69,11 @@ private:
     bool framePairsStated = false;
     int currentEdit = 0;
     int currentRole = Cut;
+    // The open event is a transition on a number of its own, without the cut it would end.
+    bool loneTransition = false;
+    // The clip a lone transition's comments name, by edit number, where neither its reel nor a "TO" does.
+    std::map<int, QString> loneTransitionNames;
+    std::vector<UnreadName> unreadNames;
     std::map<Key, boost::shared_ptr<EditEntry>> edits;
     // The channels of each event that names sound only.
     std::map<Key, std::vector<int>> soundChannels;

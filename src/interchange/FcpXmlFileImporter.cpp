@@ -2,6 +2,7 @@
 
 #include "clip/K7QMarker.h"
 #include "core/Logger.h"
+#include "core/XmlNesting.h"
 #include "interchange/FcpXmlRelinker.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/QuicktimeParser.h"
@@ -24,6 +25,16 @@
 namespace import {
 
 namespace {
+
+// The stream reader would expand the entities a document type declares (a few lines can grow to
+// gigabytes); such a document is refused, as the other XML readers refuse it.
+void refuseEntityDeclarations(QFile& file)
+{
+    const bool declares = XmlNesting::declaresEntities(file.readAll());
+    file.seek(0);
+    if (declares)
+        throw FileImporterParseException(QStringLiteral("entity declarations are not read"), 0);
+}
 
 constexpr int Trace = Logger::LevelVerbose;
 // The readers recurse per element; deeper documents are refused rather than overflowing the stack.
@@ -441,6 +452,8 @@ private:
     // A clip this reader does not import (a multicam or compound reference, a connected audio or video
     // element on a spine): named among the warnings, so that no media goes missing unannounced.
     void skipUnimportedMedia(QString const& parent);
+    // The words the messages name the current element by ("Asset clip", "Title").
+    QString elementWords() const;
     // Names the item at the reader's place, left out, in the import's message.
     void noteLeftOut();
     void passOver(Context& ctx, std::function<void()> const& skip);
@@ -457,6 +470,7 @@ void FcpXmlFileImporter::Private::load(QString const& path, QString const& name)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw FileImporterOpenException(path);
+    refuseEntityDeclarations(file);
     reader.setDevice(&file);
     while (!reader.atEnd()) {
         reader.readNext();
@@ -483,6 +497,7 @@ QStringList FcpXmlFileImporter::Private::GetProjectNames(QString const& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         throw FileImporterOpenException(path);
+    refuseEntityDeclarations(file);
     reader.setDevice(&file);
     QStringList names;
     while (!reader.atEnd()) {
@@ -952,6 +967,9 @@ void FcpXmlFileImporter::Private::readAudition(EditEntryBin& bin, EntryContainer
             return;
         }
         if (picked) {
+            // Only the chosen pick (the first) is in the edit; the others are named.
+            notes.append(QStringLiteral("%1 \"%2\" is an audition's pick not chosen; it is not imported.")
+                             .arg(elementWords(), attribute("name")));
             reader.skipCurrentElement();
             return;
         }
@@ -1493,19 +1511,23 @@ void FcpXmlFileImporter::Private::skipUnimportedMedia(QString const& parent)
     reader.skipCurrentElement();
 }
 
-void FcpXmlFileImporter::Private::noteLeftOut()
+QString FcpXmlFileImporter::Private::elementWords() const
 {
     static const std::pair<char const*, char const*> kinds[] = {
         {"title", "Title"},           {"ref-clip", "Compound clip"},
         {"mc-clip", "Multicam clip"}, {"sync-clip", "Synchronized clip"},
         {"audio", "Audio item"},      {"video", "Video item"},
-        {"asset-clip", "Asset clip"}};
-    QString kind = reader.name().toString();
+        {"asset-clip", "Asset clip"}, {"clip", "Clip"}};
     for (auto const& [element, words] : kinds)
         if (reader.name() == QLatin1String(element))
-            kind = QLatin1String(words);
-    notes.append(
-        QStringLiteral("%1 \"%2\" is not imported; its place stays empty.").arg(kind, attribute("name")));
+            return QLatin1String(words);
+    return reader.name().toString();
+}
+
+void FcpXmlFileImporter::Private::noteLeftOut()
+{
+    notes.append(QStringLiteral("%1 \"%2\" is not imported; its place stays empty.")
+                     .arg(elementWords(), attribute("name")));
 }
 
 void FcpXmlFileImporter::Private::printWarnings(QString const& heading)

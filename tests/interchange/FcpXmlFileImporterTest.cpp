@@ -425,9 +425,8 @@ TEST(FcpXmlFileImporterTest, HostileDocumentsEndInAParseError)
                       QByteArray("<clip>").repeated(100000) +
                       "</spine></sequence></project></event></library></fcpxml>";
     EXPECT_EQ(load(deep).error, QStringLiteral("elements nest deeper than 256 levels"));
-    // The stream reader's own entity limit ends the expansion.
-    EXPECT_TRUE(load(entityBomb("fcpxml")).error.contains(QStringLiteral("entity expansion limit")))
-        << load(entityBomb("fcpxml")).error.toStdString();
+    // Declared entities are refused before any is expanded, as the other XML readers refuse them.
+    EXPECT_EQ(load(entityBomb("fcpxml")).error, QStringLiteral("entity declarations are not read"));
 }
 
 TEST(FcpXmlFileImporterTest, WarningsAreLoggedUnderTheFileHeading)
@@ -747,7 +746,7 @@ TEST(FcpXmlFileImporterTest, ConnectedItemsComeInWithinTheirParent)
          "</audition>"
          "<asset-clip name=\"D\" ref=\"r2\" start=\"36050s\" duration=\"1s\"/>",
          {"V0 A001_C001_0101AB@0:5000-5099 A001_C002_0101AB@100:2000-2149 A001_C001_0101AB@250:2500-2549"},
-         {}},
+         {"Asset clip \"Take 1\" is an audition's pick not chosen; it is not imported."}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.form);

@@ -68,6 +68,9 @@ constexpr int SettleMs = 5000;
 // The small list imported again and again, and how often.
 constexpr int SmallList = 24;
 constexpr int Repeats = 25;
+// The list with dissolves imported with this many sequences open.
+constexpr int DissolveList = 999;
+constexpr int OpenSequences = 13;
 
 struct Fixture
 {
@@ -107,6 +110,7 @@ struct Fixture
         }
         for (int events : {SmallList, 1000, 10000})
             edls[events] = writeList(events, reels);
+        dissolves = writeList(DissolveList, reels, QStringLiteral("dissolves"), 3);
         // The edits' lists cut clips that carry a marker each, as camera clips often do: the viewer's
         // slider and the marker list follow every marker of the sequence.
         QString const marked = QString::fromStdString(files.path()) + QStringLiteral("/marked");
@@ -149,7 +153,9 @@ struct Fixture
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    QString writeList(int events, QStringList const& reels, QString const& name = QStringLiteral("cut"))
+    // Every `dissolveEvery`th event (none at 0) a dissolve into its clip on an edit number of its own.
+    QString writeList(int events, QStringList const& reels, QString const& name = QStringLiteral("cut"),
+                      int dissolveEvery = 0)
     {
         QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
         // Each event the whole of a 48-frame clip, one after the other from 00:00:00:00 at 24 fps.
@@ -163,8 +169,9 @@ struct Fixture
         };
         for (int i = 0; i < events; ++i) {
             QByteArray const reel = reels[i % reels.size()].toLatin1();
-            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel +
-                    "_001 V\tC\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
+            QByteArray const kind = dissolveEvery > 0 && i % dissolveEvery == 1 ? "D\t012" : "C\t";
+            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel + "_001 V\t" + kind +
+                    "\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
                     "\n* FROM CLIP NAME: " + reel + "_001.K7Q\n\n";
         }
         QString const path =
@@ -184,6 +191,7 @@ struct Fixture
     QAction* importAction = nullptr;
     std::map<int, QString> edls;
     std::map<int, QString> editLists;
+    QString dissolves;
     SequencePtr imported;
 };
 
@@ -227,10 +235,24 @@ public:
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { look(); });
         m_timer.start();
+        qApp->installEventFilter(this);
     }
+    ~DialogAnswer() override { qApp->removeEventFilter(this); }
     bool answered() const { return m_answered.isValid(); }
     QElapsedTimer const& answeredAt() const { return m_answered; }
+    // Seconds from the file dialog's answer until the closing message was shown; 0 until it is.
+    double messageSeconds() const { return m_message; }
     QString const& unexpected() const { return m_unexpected; }
+
+protected:
+    // The closing message's moment is taken as it is shown, not at the next look.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && m_message == 0 && answered())
+            if (auto* const dialog = qobject_cast<QDialog*>(watched); dialog && closingMessage(*dialog))
+                m_message = m_answered.nsecsElapsed() * 1e-9;
+        return false;
+    }
 
 private:
     void look()
@@ -269,6 +291,7 @@ private:
     QString m_path;
     QTimer m_timer;
     QElapsedTimer m_answered;
+    double m_message = 0;
     QString m_unexpected;
 };
 
@@ -513,6 +536,65 @@ void EditInWindow(benchmark::State& state)
 }
 
 BENCHMARK(EditInWindow)->Arg(600)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A 999-event list with dissolves through File > Import… while the timeline window holds 13 sequences in its
+// tabs, as a day's work leaves it: the window thread's longest stall from the command until the timeline
+// shows every event and the closing message has been answered, and the seconds until that message shows.
+void ImportWithSequencesOpen(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    auto* const tabs = f.timeline ? f.timeline->findChild<TimelineTabWidget*>() : nullptr;
+    if (!tabs || !f.manager || !f.importAction) {
+        state.SkipWithError("the window lacks its timeline tabs, its import or File > Import…");
+        return;
+    }
+    while (tabs->count() < OpenSequences) {
+        int const open = tabs->count();
+        DialogAnswer answer(f.edls[SmallList]);
+        f.importAction->trigger();
+        if (!turnUntil([&] { return tabs->count() > open || !answer.unexpected().isEmpty(); }, GiveUpMs) ||
+            !answer.unexpected().isEmpty()) {
+            state.SkipWithError("a small list does not open a timeline of its own");
+            return;
+        }
+    }
+    turnFor(SettleMs);
+    double longest = 0, shown = 0, message = 0;
+    for (auto _ : state) {
+        f.imported.reset();
+        DialogAnswer answer(f.dissolves);
+        StallMeter meter;
+        f.importAction->trigger();
+        auto const done = [&] {
+            SequencePtr const current = f.timeline->getTimeLine();
+            if (!f.imported || current != f.imported || current->totalSlugCount() != DissolveList ||
+                answer.messageSeconds() == 0)
+                return false;
+            for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
+                for (TrackItem const* track : view->getTrackItems())
+                    if (!track->slugItemsMade())
+                        return false;
+            return true;
+        };
+        if (!turnUntil([&] { return done() || !answer.unexpected().isEmpty(); }, GiveUpMs) || !done()) {
+            state.SkipWithError(answer.unexpected().isEmpty()
+                                    ? "the timeline window does not show the sequence with every event"
+                                    : qPrintable(QStringLiteral("a dialog asked: ") + answer.unexpected()));
+            return;
+        }
+        shown = answer.answeredAt().nsecsElapsed() * 1e-9;
+        message = answer.messageSeconds();
+        longest = meter.longestMs();
+        state.SetIterationTime(shown);
+    }
+    state.counters["events"] = DissolveList;
+    state.counters["open_sequences"] = tabs->count() - 1;
+    state.counters["shown_s"] = shown;
+    state.counters["message_s"] = message;
+    state.counters["window_longest_ms"] = longest;
+}
+
+BENCHMARK(ImportWithSequencesOpen)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

@@ -141,8 +141,8 @@ private:
     QStringList m_recentImports;
     // The picture slugs of the sequence being built whose edits bring their clip's sound.
     std::vector<boost::shared_ptr<TIMELINE::Slug>> m_slugsWithSound;
-    // The edit of the list's first record time, which every track of the sequence counts from.
-    boost::shared_ptr<import::EditEntry> m_recordOrigin;
+    // The edits of the sequence being built that carry a record time: every track counts from the first.
+    import::EditEntryList m_recordEntries;
     // The rate of the sequence's picture clips, for sound tracks built from time codes.
     float m_pictureRate = 0.0f;
     // What the import did otherwise than the list says, one line an event, shown when it ends.

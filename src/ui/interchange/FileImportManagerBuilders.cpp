@@ -87,15 +87,6 @@ bool sourceDropsFrames(import::EditEntry const& entry, QString const& label, flo
     return entry.dropFrame;
 }
 
-// A record label's hours, minutes, seconds and frames as one number that orders labels; -1 for no label.
-std::int64_t recordOrder(QString const& label)
-{
-    TimeCode code;
-    if (!code.parse(60.0f, label, false))
-        return -1;
-    return ((std::int64_t(code.hours) * 60 + code.minutes) * 60 + code.seconds) * 1000 + code.frames;
-}
-
 // The length of an edit list's record, out less in; false without usable record labels.
 bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& length)
 {
@@ -263,16 +254,14 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
     int videoTracks = 0;
     m_slugsWithSound.clear();
-    m_recordOrigin.reset();
+    m_recordEntries.clear();
     m_pictureRate = 0.0f;
     if (useTimecodes) {
         // Every track counts its record times from the list's first one.
         for (auto const& track : sequence.tracks)
             for (auto const& entry : track->entries)
-                if (recordOrder(entry->recordInTimecode) >= 0 &&
-                    (!m_recordOrigin ||
-                     recordOrder(entry->recordInTimecode) < recordOrder(m_recordOrigin->recordInTimecode)))
-                    m_recordOrigin = entry;
+                if (!entry->recordInTimecode.isEmpty())
+                    m_recordEntries.append(entry);
     }
     auto const main = sequence.mainEdit();
     bool sound = false;
@@ -304,6 +293,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             timeline->AppendNewTrack(TIMELINE::TrackAudio, false);
         }
     }
+    m_recordEntries.clear();
 
     // Groups that took slugs now belong to the timeline; the sequence frees the others.
     std::set<SlugGroup*> used;
@@ -369,25 +359,33 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             QStringLiteral("The list is counted in frame pairs: no label has a \".\" and no frame "
                            "number is above 29; a list counted in single frames comes in at twice its "
                            "length."));
-    std::int64_t firstRecord = -1;
+    // Each record label is counted as the mode line above its event says: a list whose count changes half
+    // way orders and places its events by their frames, not by their labels.
     auto recordOf = [&](import::EditEntry const& entry, std::int64_t& frame) {
         return useTimecodes && !entry.recordInTimecode.isEmpty() &&
                labelFrame(entry.recordInTimecode, recordRate, entry.recordDropFrame, entry.frameLabels,
                           frame);
     };
-    if (m_recordOrigin && !recordOf(*m_recordOrigin, firstRecord))
-        firstRecord = -1;
-    for (auto const& entry : entries.entries) {
+    std::int64_t firstRecord = -1;
+    for (auto const& entry : m_recordEntries) {
         std::int64_t frame = 0;
-        if (firstRecord < 0 && recordOf(*entry, frame)) {
+        if (recordOf(*entry, frame) && (firstRecord < 0 || frame < firstRecord))
             firstRecord = frame;
-            break;
-        }
     }
+    std::vector<int> order(size_t(entries.entries.size()));
+    std::vector<std::int64_t> records(order.size(), 0);
+    bool everyRecord = useTimecodes;
+    for (int i = 0; i < entries.entries.size(); ++i) {
+        order[size_t(i)] = i;
+        everyRecord = everyRecord && recordOf(*entries.entries[i], records[size_t(i)]);
+    }
+    if (everyRecord)
+        std::stable_sort(order.begin(), order.end(),
+                         [&records](int a, int b) { return records[size_t(a)] < records[size_t(b)]; });
 
     QList<boost::shared_ptr<TIMELINE::Slug>> slugs;
     long position = 0;
-    for (int i = 0; i < entries.entries.size(); ++i) {
+    for (int const i : order) {
         import::EditEntry const& entry = *entries.entries[i];
         if (audio)
             progress.valueInc();

@@ -5,9 +5,10 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
-#include <QScrollArea>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -21,11 +22,40 @@ TovaMessageBox::TovaMessageBox(QString const& text, QString const& title, QWidge
     TovaWidgetFactory::setFixedSizeFittingText(ok, QSize(90, 28));
     addButton(ok, QMessageBox::AcceptRole);
     m_ok = ok;
-    adjustSize();
-    fitTheScreen();
+    // A text of more lines than the screen holds is never laid out in the label: measuring a few hundred
+    // lines there holds the window's thread for a tenth of a second, each time the box is sized.
+    if (!scrollManyLines(text)) {
+        adjustSize();
+        fitTheScreen();
+    }
     QSize const natural = size();
     setMinimumSize(natural);
     setMaximumSize(natural);
+}
+
+bool TovaMessageBox::scrollManyLines(QString const& text)
+{
+    auto* const label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QRect const area = ScreenFit::availableArea(this);
+    if (!label || area.isEmpty())
+        return false;
+    QFontMetrics const metrics(label->font());
+    int const lines = int(text.count(QLatin1Char('\n'))) + 1;
+    if (lines * metrics.lineSpacing() <= area.height() * 3 / 4)
+        return false;
+    // The widest of the first lines gives the width; the others wrap.
+    int widest = 0;
+    int from = 0;
+    for (int line = 0; line < 200 && from <= text.size(); ++line) {
+        int end = int(text.indexOf(QLatin1Char('\n'), from));
+        if (end < 0)
+            end = int(text.size());
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(from, end - from)));
+        from = end + 1;
+    }
+    showScrolling(*label, widest, area);
+    adjustSize();
+    return true;
 }
 
 void TovaMessageBox::fitTheScreen()
@@ -41,26 +71,39 @@ void TovaMessageBox::fitTheScreen()
         (wantedHeight <= area.height() * 3 / 4 && sizeHint().width() <= area.width() * 3 / 4))
         return;
     auto* const label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    showScrolling(*label, label->sizeHint().width(), area);
+    adjustSize();
+}
+
+void TovaMessageBox::showScrolling(QLabel& label, int textWidth, QRect const& area)
+{
     auto* const grid = qobject_cast<QGridLayout*>(layout());
-    int const index = grid && label ? grid->indexOf(label) : -1;
+    int const index = grid ? grid->indexOf(&label) : -1;
     if (index < 0)
         return;
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(index, &row, &column, &rows, &columns);
-    grid->removeWidget(label);
-    label->setWordWrap(true);
-    auto* const scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("messageScrollArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(label);
-    int const bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    int const width = std::min(std::max(label->sizeHint().width(), 400) + bar, area.width() / 2);
+    grid->removeWidget(&label);
+    // The label keeps the text the box answers with, out of sight; the view lays out only what it shows.
+    label.hide();
+    auto* const view = new QPlainTextEdit(this);
+    view->setObjectName(QStringLiteral("messageScrollArea"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->viewport()->setAutoFillBackground(false);
+    view->setFont(label.font());
+    view->setPlainText(label.text());
+    int const bar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int const margin = 2 * int(view->document()->documentMargin()) + 2;
+    int const width = std::min(std::max(textWidth, 400) + bar + margin, area.width() / 2);
     // The toolkit sizes the box from its parts' minimum sizes each time it is shown.
-    scroll->setMinimumSize(width, area.height() / 2);
-    grid->addWidget(scroll, row, column, rows, columns);
-    adjustSize();
+    view->setMinimumSize(width, area.height() / 2);
+    grid->addWidget(view, row, column, rows, columns);
 }
 
 int TovaMessageBox::exec()

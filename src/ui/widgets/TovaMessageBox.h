@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+class QLabel;
+
 // An information box with one OK button; built, not shown.
 class TovaMessageBox : public QMessageBox
 {
@@ -14,8 +16,13 @@ public:
     int exec() override;
 
 private:
+    // Puts a text of more lines than the screen holds into a scrolling part at once, without laying it out
+    // in the label; false when it is not so long.
+    bool scrollManyLines(QString const& text);
     // Puts a text too long for the screen into a scrolling part that fits it.
     void fitTheScreen();
+    // Shows the label's text in a scrolling view in the label's place, `textWidth` wide where it fits.
+    void showScrolling(QLabel& label, int textWidth, QRect const& area);
 
     QAbstractButton* m_ok = nullptr;
 };

@@ -3,6 +3,7 @@
 // message, and files that hold nothing to import.
 #include "InterchangeUiTestSupport.h"
 
+#include "clip/kinds/BinClip.h"
 #include "support/ModalScript.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
@@ -18,16 +19,24 @@ namespace {
 
 QString const eventListClip = QStringLiteral("A001_C001_0101AB");
 
-// The texts of the boxes the import shows, each answered with OK.
+// The texts of the boxes the import shows (its closing message or its refusal, of either title), each
+// answered with OK.
 QStringList eventListBoxesOf(ImportFixture& f, QString const& path)
 {
     ModalScript script;
-    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
-    script.answer(QStringLiteral("File Importer Parse Error"), QStringLiteral("OK"));
-    f.manager->importFrom(path);
     QStringList texts;
-    for (auto const& seen : script.seen())
-        texts << seen.text;
+    for (int box = 0; box < 2; ++box)
+        script.then([&texts](QWidget* dialog) {
+            QString const title = dialog->windowTitle();
+            QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
+            if ((title != QLatin1String("Import") && title != QLatin1String("File Importer Parse Error")) ||
+                !ok)
+                return false;
+            texts << pellix::test::dialogText(dialog);
+            ok->click();
+            return true;
+        });
+    f.manager->importFrom(path);
     return texts;
 }
 
@@ -206,7 +215,7 @@ QByteArray const edlHeader = "TITLE: LIST\nFCM: NON-DROP FRAME\n\n";
 
 // Lists as editors write them, over clips made at their rate (three clips of 200 frames from 10:00:00:00):
 // each comes in as these cuts, and the closing message holds these lines in this order and none of the
-// lines it must not say.
+// lines it must not say (a list without lines to say shows none).
 TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
 {
     QString const a = QStringLiteral("A001_C001_0101AB");
@@ -267,6 +276,56 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
           "second",
           "Event 004 (A001C003): a key without its background"},
          {"placed", "59.94006", "59.9401"}},
+        // A dissolve on a number of its own after a cut: its clip is the one its reel or its comment names,
+        // a "TO" before a "FROM" (which then names the outgoing clip).
+        {"lone-dissolve.edl",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("lone-dissolve.edl")),
+         {{0, 48, a, 0, 47},
+          {48, 48, b, 24, 71},
+          {96, 60, c, 60, 119},
+          {156, 24, a, 0, 23},
+          {180, 12, b, 0, 11}},
+         {"Event 003 (A001C003): the dissolve of 24 frames became a cut at its start, 01:00:04:00.",
+          "Event 004 (A001C001): the dissolve of 12 frames became a cut at its start, 01:00:06:12.",
+          "Event 005 (A001_C002_0101AB): the wipe W001 of 10 frames became a cut"},
+         {"placed"}},
+        // At 59.94 the first events count drop-frame and a mode line half way counts the rest non-drop:
+        // each record is read in its own count, and the events follow one another without a gap.
+        {"fcm-change-5994.edl",
+         60000,
+         1001,
+         pellix::test::interchangeFixture(QStringLiteral("fcm-change-5994.edl")),
+         {{0, 60, a, 30, 89}, {60, 60, b, 30, 89}, {120, 60, c, 30, 89}, {180, 30, a, 60, 89}},
+         {},
+         {"overlaps", "placed"}},
+        // A naming comment longer than any path is not read, and said: event 001 has no other name, event
+        // 002 is found by its reel.
+        {"long-name.edl",
+         24,
+         1,
+         edlHeader +
+             "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+             "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q" +
+             QByteArray(10 * 1024 * 1024, 'A') +
+             "\n"
+             "002  A001_C002_0101AB V     C        10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n"
+             "* SOURCE FILE: " +
+             QByteArray(65 * 1024 - 15, 'x') + "\n",
+         {{24, 24, b, 0, 23}},
+         {"line 5: a clip name of 10 MB is not read; event 001 came in without its clip.",
+          "line 7: a clip name of 65 KB is not read; event 002 is found by its other name A001_C002_0101AB."},
+         {}},
+        // Of an audition only its chosen pick, the first, comes in; the others are named.
+        {"audition-1.7.fcpxml",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("audition-1.7.fcpxml")),
+         {{0, 48, a, 0, 47}, {48, 24, b, 24, 47}, {72, 12, a, 48, 59}},
+         {"Asset clip \"Take 1\" is an audition's pick not chosen; it is not imported.",
+          "Asset clip \"Take 3\" is an audition's pick not chosen; it is not imported."},
+         {"Take 2"}},
         // A centred dissolve becomes a cut at its middle: the outgoing clip ends there, the incoming one
         // starts there with its source moved on as far.
         {"centred.xml",
@@ -327,8 +386,14 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
         if (!f.receiver.sequences.isEmpty()) {
             timeline = f.receiver.sequences[0];
         } else {
-            auto const clip =
-                boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
+            ASSERT_FALSE(f.receiver.clipLists[0].isEmpty());
+            auto item = f.receiver.clipLists[0][0]->getClip();
+            // A final cut X document comes in as its event's bin, holding the project's sequence.
+            if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item)) {
+                ASSERT_FALSE(bin->getContents().isEmpty());
+                item = bin->getContents()[0]->getClip();
+            }
+            auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
             ASSERT_TRUE(clip);
             timeline = clip->getSequence();
         }
@@ -337,8 +402,9 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
             if (!slug.clip.isEmpty())
                 cuts.push_back(slug);
         EXPECT_EQ(cuts, k.cuts);
-        ASSERT_EQ(boxes.size(), 1);
-        QString const& box = boxes[0];
+        // A list the import changes nothing of ends without a message.
+        ASSERT_EQ(boxes.size(), k.said.empty() ? 0 : 1);
+        QString const box = boxes.value(0);
         int at = 0;
         for (char const* line : k.said) {
             int const found = box.indexOf(QLatin1String(line), at);
@@ -374,6 +440,17 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         "  <resources><format id=\"r1\" frameDuration=\"1/24s\" width=\"1920\" "
         "height=\"1080\"/></resources>\n"
         "  <library><event name=\"Day 1\"/></library>\n</fcpxml>\n";
+    // Entities a document type declares are never expanded, in either XML dialect.
+    QByteArray const entities = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<!DOCTYPE fcpxml [\n  <!ENTITY a \"aaaaaaaaaaaaaaaa\">\n"
+                                "  <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n]>\n";
+    QByteArray const entityDocument =
+        entities +
+        "<fcpxml version=\"1.7\">\n  <resources><format id=\"r1\" frameDuration=\"1/24s\"/></resources>\n"
+        "  <library><event name=\"&b;\"><project name=\"Cut\"><sequence format=\"r1\"><spine/></sequence>"
+        "</project></event></library>\n</fcpxml>\n";
+    QByteArray xmemlEntities = noRate;
+    xmemlEntities.replace("<!DOCTYPE xmeml>", "<!DOCTYPE xmeml [\n  <!ENTITY a \"aaaaaaaaaaaaaaaa\">\n]>");
     struct Case
     {
         char const* file;
@@ -381,6 +458,8 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         char const* reason;
     };
     Case const cases[] = {
+        {"entities.fcpxml", entityDocument, "entity declarations are not read"},
+        {"entities.xml", xmemlEntities, "entity declarations are not read"},
         {"noise.edl", noise, nullptr},
         {"notes.edl", "TITLE: Notes\nFCM: NON-DROP FRAME\n\nNothing was cut today.\n", "holds no edit event"},
         {"rateless.xml", noRate, "its sequence \"Rateless\" has no frame rate"},

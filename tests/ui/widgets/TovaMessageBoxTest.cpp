@@ -8,9 +8,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -100,8 +100,9 @@ TEST_F(TovaMessageBoxTest, ALongListFitsTheScreenAndScrolls)
     QString const text = lines.join('\n');
     TovaMessageBox box(text, "Warning Loading Project");
     EXPECT_EQ(box.text(), text);
-    auto* const scroll = box.findChild<QScrollArea*>();
+    auto* const scroll = box.findChild<QPlainTextEdit*>(QStringLiteral("messageScrollArea"));
     ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->toPlainText(), text);
     bool checked = false;
     whenActiveModal(&box, [&](QWidget* shown) {
         QRect const area = shown->screen()->availableGeometry();
@@ -114,9 +115,17 @@ TEST_F(TovaMessageBoxTest, ALongListFitsTheScreenAndScrolls)
     });
     EXPECT_EQ(box.exec(), 1);
     EXPECT_TRUE(checked);
-    // A short text stays as it was, without a scrolling part.
+    // Return answers OK, wherever the focus is.
+    TovaMessageBox again(text, "Warning Loading Project");
+    EXPECT_EQ(execWithKeys(again, {Qt::Key_Return}), 1);
+    // A short text stays as it was, without a scrolling part; so do a few lines that fit.
     TovaMessageBox brief("One clip was loaded without its settings.", "Warning Loading Project");
-    EXPECT_FALSE(brief.findChild<QScrollArea*>());
+    EXPECT_FALSE(brief.findChild<QAbstractScrollArea*>());
+    TovaMessageBox few(lines.mid(0, 8).join('\n'), "Warning Loading Project");
+    EXPECT_FALSE(few.findChild<QAbstractScrollArea*>());
+    // One line too long for the screen wraps in the scrolling part.
+    TovaMessageBox wide(QStringLiteral("word ").repeated(8000), "Warning Loading Project");
+    EXPECT_TRUE(wide.findChild<QPlainTextEdit*>(QStringLiteral("messageScrollArea")));
 }
 
 TEST(TovaMessageBoxScreenTest, ALongListFitsALaptopsScreen)
