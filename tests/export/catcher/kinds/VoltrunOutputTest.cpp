@@ -7,9 +7,11 @@
 #include "export/formats/ExportPresetWriter.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -99,8 +101,9 @@ std::pair<int, int> rgbRange(QString const& movie)
     QProcess decode;
     decode.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
-                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("gbrp10le"), QStringLiteral("-")});
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("gbrp10le"),
+                  QStringLiteral("-")});
     if (!decode.waitForFinished(120000) || decode.exitCode() != 0)
         return {-1, -1};
     QByteArray const bytes = decode.readAllStandardOutput();
@@ -272,11 +275,12 @@ TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
         EXPECT_NEAR(black, c.black, 2);
         EXPECT_NEAR(white, c.white, 2);
         QString const read = tool(QStringLiteral("ffprobe"),
-                                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                   QStringLiteral("stream=color_range"), QStringLiteral("-of"),
-                                   QStringLiteral("default=nw=1"), media.first()});
-        EXPECT_EQ(field(read, QStringLiteral("color_range")), QString::fromLatin1(c.range)) << read.toStdString();
+                                  {QStringLiteral("-v"), QStringLiteral("error"),
+                                   QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                   QStringLiteral("-show_entries"), QStringLiteral("stream=color_range"),
+                                   QStringLiteral("-of"), QStringLiteral("default=nw=1"), media.first()});
+        EXPECT_EQ(field(read, QStringLiteral("color_range")), QString::fromLatin1(c.range))
+            << read.toStdString();
     }
 }
 
@@ -342,12 +346,11 @@ TEST_F(VoltrunOutputTest, TwoSkipExistingRendersOfOneNameAtOnceLeaveOneWholeMovi
     EXPECT_NE(one.err.contains("Skipping File"), two.err.contains("Skipping File")) << said;
     QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
     ASSERT_EQ(movies.size(), 1) << said;
-    QString const read =
-        tool(QStringLiteral("ffprobe"),
-             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-              QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-              QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("default=nw=1"),
-              movies.first()});
+    QString const read = tool(QStringLiteral("ffprobe"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                               QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                               QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                               QStringLiteral("-of"), QStringLiteral("default=nw=1"), movies.first()});
     EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << said;
     // Neither run leaves its part or its claim behind.
     QDirIterator hidden(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -359,8 +362,7 @@ TEST_F(VoltrunOutputTest, TwoSkipExistingRendersOfOneNameAtOnceLeaveOneWholeMovi
 }
 
 // A writer without a claim on the name (one whose claim could not be made) holds the movie's part: a
-// unique-name render moves on to the next name, a skip-existing render skips, and neither writes into the
-// part it holds.
+// unique-name render moves on to the next name and never writes into the part it holds.
 TEST_F(VoltrunOutputTest, AMoviePartAnotherWriterHoldsIsNeverWrittenOver)
 {
     JobsClipOptions options;
@@ -368,32 +370,117 @@ TEST_F(VoltrunOutputTest, AMoviePartAnotherWriterHoldsIsNeverWrittenOver)
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
-    for (int creation : {0, 2}) {
-        SCOPED_TRACE(creation);
-        QString const preset = QStringLiteral("Held%1").arg(creation);
-        addPreset(preset, formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, creation);
-        QString const out = folder(preset);
+    addPreset(QStringLiteral("Held"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, 0);
+    QString const out = folder(QStringLiteral("Held"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QString const part = out + QStringLiteral("/.") + clip->base_name() + QStringLiteral(".mov.part");
+    int const held = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::write(held, "theirs", 6), 6);
+    Ran const ran = render(arguments(QStringLiteral("Held"), clip->path(), out, 0, 1));
+    std::string const said = ran.err.right(2000).toStdString();
+    EXPECT_EQ(ran.code, 0) << said;
+    QFile left(part);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), QByteArray("theirs"));
+    ::close(held);
+    EXPECT_EQ(filesBelow(out, QStringLiteral("*.mov")),
+              QStringList{out + QLatin1Char('/') + clip->base_name() + QStringLiteral("_S000.mov")})
+        << said;
+}
+
+// "Skip existing" beside a live writer of the name: the render waits for it, then skips the name only when
+// that writer's movie is there and renders it when the writer ended without one; a stop while it waits ends
+// it aborted. It never says it skipped a movie that is not there, and never writes into the held part.
+TEST_F(VoltrunOutputTest, ASkipExistingRenderWaitsForTheLiveWriterOfItsName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Skip"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, 2);
+    enum class Holder
+    {
+        EndsWithoutMovie,
+        PlacesItsMovie,
+        RenderStopped
+    };
+    for (Holder const holder : {Holder::EndsWithoutMovie, Holder::PlacesItsMovie, Holder::RenderStopped}) {
+        SCOPED_TRACE(int(holder));
+        QString const out = folder(QStringLiteral("skip%1").arg(int(holder)));
         ASSERT_TRUE(QDir().mkpath(out));
+        QString const movie = out + QLatin1Char('/') + clip->base_name() + QStringLiteral(".mov");
         QString const part = out + QStringLiteral("/.") + clip->base_name() + QStringLiteral(".mov.part");
+        // The other run's part, held as it is written.
         int const held = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
         ASSERT_EQ(::write(held, "theirs", 6), 6);
-        Ran const ran = render(arguments(preset, clip->path(), out, 0, 1));
-        std::string const said = ran.err.right(2000).toStdString();
-        EXPECT_EQ(ran.code, 0) << said;
-        QFile left(part);
-        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
-        EXPECT_EQ(left.readAll(), QByteArray("theirs"));
-        ::close(held);
-        QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
-        if (creation == 0) {
-            EXPECT_EQ(movies, QStringList{out + QLatin1Char('/') + clip->base_name() + QStringLiteral("_S000.mov")})
-                << said;
-        } else {
-            EXPECT_EQ(movies, QStringList()) << said;
-            EXPECT_TRUE(ran.err.contains("Skipping File")) << said;
+        QProcess run;
+        run.start(renderer(), arguments(QStringLiteral("Skip"), clip->path(), out, 0, 1));
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        QElapsedTimer waited;
+        waited.start();
+        while (!error.contains("Waiting for the run writing") && run.state() == QProcess::Running &&
+               waited.elapsed() < 120000) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
         }
+        ASSERT_TRUE(error.contains("Waiting for the run writing " + movie.toLocal8Bit()))
+            << error.right(2000).toStdString();
+        ASSERT_EQ(run.state(), QProcess::Running) << error.right(2000).toStdString();
+        if (holder == Holder::RenderStopped) {
+            ::kill(pid_t(run.processId()), SIGTERM);
+        } else {
+            // The holder lets go as a writer does: its part named the movie, or removed, before the unlock.
+            if (holder == Holder::PlacesItsMovie)
+                ASSERT_EQ(::rename(QFile::encodeName(part).constData(), QFile::encodeName(movie).constData()),
+                          0);
+            else
+                ASSERT_EQ(::unlink(QFile::encodeName(part).constData()), 0);
+        }
+        ::close(held);
+        Ran ran = finish(run);
+        ran.err.prepend(error);
+        std::string const said = ran.err.right(2000).toStdString();
+        switch (holder) {
+        case Holder::EndsWithoutMovie: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QString const read =
+                tool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                      QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                      QStringLiteral("-of"), QStringLiteral("default=nw=1"), movie});
+            EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("2")) << said;
+            break;
+        }
+        case Holder::PlacesItsMovie: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_TRUE(ran.err.contains("Skipping File: " + movie.toLocal8Bit())) << said;
+            QFile kept(movie);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+            break;
+        }
+        case Holder::RenderStopped: {
+            EXPECT_EQ(ran.code, 1) << said;
+            EXPECT_TRUE(ran.err.contains("VOLTrun: the render ended Aborted")) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QFile kept(part);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+            ASSERT_TRUE(kept.remove());
+            break;
+        }
+        }
+        EXPECT_EQ(filesBelow(out, QStringLiteral("*.mov")),
+                  holder == Holder::RenderStopped ? QStringList() : QStringList{movie})
+            << said;
     }
 }
 
