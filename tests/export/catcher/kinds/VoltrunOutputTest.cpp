@@ -687,6 +687,89 @@ TEST_F(VoltrunOutputTest, APresetWhoseFormatWritesNothingFailsSayingSoAndMakesNo
     }
 }
 
+// A preset the renderer cannot use is named with its file and its fault, a size no frame can have is refused
+// and one the preset leaves to the clip is said; a run refused at any of these, or at its format, leaves no
+// folder of the chain it would have made.
+TEST_F(VoltrunOutputTest, APresetItCannotUseIsNamedWithItsFileAndFault)
+{
+    auto const clip = generatedClip();
+    struct Case
+    {
+        char const* name;
+        int format;
+        // The text of the saved document replaced, and what it becomes; the cut keeps the first 1500 bytes.
+        char const* from;
+        char const* to;
+        bool cut;
+        int code;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"Wordy", ExportFormat::DPX, "<Width Value=\"0\"/>", "<Width Value=\"abc\"/>", false, 4,
+         "the export preset \"Wordy\" cannot be used: %1 (its <Width Value=\"abc\"> does not convert)"},
+        {"Huge", ExportFormat::DPX, "<Height Value=\"0\"/>", "<Height Value=\"1e308\"/>", false, 4,
+         "the export preset \"Huge\" cannot be used: %1 (its <Height Value=\"1e308\"> does not convert)"},
+        {"Cut", ExportFormat::DPX, nullptr, nullptr, true, 4,
+         "the export preset \"Cut\" cannot be used: %1 (it is not well-formed XML (line "},
+        {"Negative", ExportFormat::DPX, "<Width Value=\"0\"/>", "<Width Value=\"-1920\"/>", false, 4,
+         "the export preset \"Negative\" gives the size -1920x0, which no frame can have"},
+        {"Refused10", ExportFormat::Quicktime, nullptr, nullptr, false, 1,
+         "the render ended Finished with Error: QuickTime export is not available on this system"},
+        {"Refused11", ExportFormat::QuicktimeWrapper, nullptr, nullptr, false, 1,
+         "the render ended Error: the renderer does not write the format QT Wrappers"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const name = QString::fromLatin1(c.name);
+        addPreset(name, formatOf(c.format));
+        QFile file(presetFile(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        if (c.from) {
+            ASSERT_TRUE(text.contains(c.from));
+            text.replace(c.from, c.to);
+        }
+        if (c.cut)
+            text.truncate(1500);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        QString const top = QString::fromStdString(home.path()) + QStringLiteral("/never-") + name;
+        Ran const ran = render(arguments(name, clip->path(), top + QStringLiteral("/day/reel"), 0, 1));
+        std::string const said = ran.err.right(2000).toStdString();
+        EXPECT_EQ(ran.code, c.code) << said;
+        EXPECT_TRUE(ran.err.contains(
+            (QStringLiteral("VOLTrun: ") + QString::fromLatin1(c.said).arg(presetFile(name))).toLocal8Bit()))
+            << said;
+        EXPECT_FALSE(ran.err.contains("no export preset is named")) << said;
+        EXPECT_FALSE(QFileInfo::exists(top)) << said;
+    }
+
+    // A size of 0 leaves the size to the clip, which the run says; its frames have that size.
+    addPreset(QStringLiteral("NoSize"), formatOf(ExportFormat::DPX));
+    QString const out = folder(QStringLiteral("nosize"));
+    Ran const ran = render(arguments(QStringLiteral("NoSize"), clip->path(), out, 0, 0));
+    std::string const said = ran.err.right(2000).toStdString();
+    ASSERT_EQ(ran.code, 0) << said;
+    QSize const size = clip->source_size();
+    EXPECT_TRUE(
+        ran.err.contains(QStringLiteral("VOLTrun: the export preset \"NoSize\" gives no size of its own "
+                                        "(Width 0, Height 0): the frames take the clip's size, %1x%2")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toLocal8Bit()))
+        << said;
+    QStringList const frames = filesBelow(out, QStringLiteral("*.dpx"));
+    ASSERT_EQ(frames.size(), 1) << said;
+    QString const read = tool(QStringLiteral("ffprobe"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                               QStringLiteral("stream=width,height"), QStringLiteral("-of"),
+                               QStringLiteral("default=nw=1"), frames.first()});
+    EXPECT_EQ(field(read, QStringLiteral("width")), QString::number(size.width())) << read.toStdString();
+    EXPECT_EQ(field(read, QStringLiteral("height")), QString::number(size.height())) << read.toStdString();
+}
+
 TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheClipsIsSaidNotIgnored)
 {
     JobsClipOptions options;
