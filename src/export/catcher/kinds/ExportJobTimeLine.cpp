@@ -24,6 +24,7 @@
 #include "imaging/cpu/blit/Watermark_Settings.h"
 #include "look/ClipLookSettings.h"
 #include "project/XmlUtilities.h"
+#include "timeline/ExportContext.h"
 #include "timeline/FrameListBuilder.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -371,12 +372,19 @@ void ExportJobTimeLine::abortJob()
     }
     // Outside the frame-list lock: a pausing job holds the pause lock and waits for the frame-list lock.
     ExportJob::abortJob();
+    QMutexLocker lock(&mEncoderMutex);
+    if (mEncoderContext)
+        mEncoderContext->stop();
 }
 
 void ExportJobTimeLine::exportClipFinished()
 {
     setPausable(false);
     ExportJob::exportClipFinished();
+    {
+        QMutexLocker lock(&mEncoderMutex);
+        mEncoderContext.reset();
+    }
     mDescription.reset();
     mTimeline.reset();
 }
@@ -594,6 +602,13 @@ bool ExportJobTimeLine::startJob()
         createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
     if (encoderFailed)
         return finishRun(FinishedWithError, QString(), false, false);
+    {
+        QMutexLocker lock(&mEncoderMutex);
+        mEncoderContext = encoder;
+    }
+    // A stop that came before the context was known reaches it too.
+    if (encoder && shouldAbort())
+        encoder->stop();
     // The Y'CbCr flavours are video range by their matrix; RGB keeps what the box says.
     if (kind == ExportFormat::AvidDNX && !dnxRgb(kind, pixelType))
         preset->restrictColorRange = 1;
