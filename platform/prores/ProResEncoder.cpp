@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -26,9 +27,9 @@ struct Profile
 };
 
 constexpr Profile kProfiles[] = {
-    {PRFourCC('a', 'p', 'c', 'o'), "proxy", false}, {PRFourCC('a', 'p', 'c', 's'), "lt", false},
+    {PRFourCC('a', 'p', 'c', 'o'), "proxy", false},    {PRFourCC('a', 'p', 'c', 's'), "lt", false},
     {PRFourCC('a', 'p', 'c', 'n'), "standard", false}, {PRFourCC('a', 'p', 'c', 'h'), "hq", false},
-    {PRFourCC('a', 'p', '4', 'h'), "4444", true},     {PRFourCC('a', 'p', '4', 'x'), "4444xq", true},
+    {PRFourCC('a', 'p', '4', 'h'), "4444", true},      {PRFourCC('a', 'p', '4', 'x'), "4444xq", true},
 };
 
 Profile const* profileOf(PRCodecType codec)
@@ -82,7 +83,10 @@ struct RgbToYuv
         cb = (B - Y) / (2 * (1 - kb));
         cr = (R - Y) / (2 * (1 - kr));
     }
-    static std::uint16_t chroma(double c) { return std::uint16_t(std::clamp(512 + 896 * c + 0.5, 4.0, 1019.0)); }
+    static std::uint16_t chroma(double c)
+    {
+        return std::uint16_t(std::clamp(512 + 896 * c + 0.5, 4.0, 1019.0));
+    }
 };
 
 // The helpers that convert bands of a frame's rows with the calling thread. They start once, with the
@@ -196,7 +200,8 @@ struct PREncoder
         open = Settings{};
     }
     int prepare(Settings const& s);
-    void fill(PRSourceFrame const& source, bool is444);
+    // False when the check stopped it before every band was converted.
+    bool fill(PRSourceFrame const& source, bool is444, PRCancelCheck cancelled, void const* data);
     void fillRows(PRSourceFrame const& source, bool is444, int first, int last);
 };
 
@@ -217,8 +222,8 @@ int PREncoder::prepare(Settings const& s)
     context->width = s.width;
     context->height = s.height;
     context->time_base = AVRational{1, 24};
-    context->pix_fmt = profile->is444 ? (s.alpha ? AV_PIX_FMT_YUVA444P10 : AV_PIX_FMT_YUV444P10)
-                                      : AV_PIX_FMT_YUV422P10;
+    context->pix_fmt =
+        profile->is444 ? (s.alpha ? AV_PIX_FMT_YUVA444P10 : AV_PIX_FMT_YUV444P10) : AV_PIX_FMT_YUV422P10;
     context->color_primaries = AVColorPrimaries(s.primaries);
     context->color_trc = AVColorTransferCharacteristic(s.transfer);
     context->colorspace = AVColorSpace(s.matrix);
@@ -237,14 +242,21 @@ int PREncoder::prepare(Settings const& s)
     return kPRNoErr;
 }
 
-// The conversion runs over bands of rows on the encoder's threads.
-void PREncoder::fill(PRSourceFrame const& source, bool is444)
+// The conversion runs over bands of rows on the encoder's threads; a stop is looked for before each band,
+// so there are several bands even for one thread.
+bool PREncoder::fill(PRSourceFrame const& source, bool is444, PRCancelCheck cancelled, void const* data)
 {
     workers.start(threads - 1);
-    int const bands = std::max(1, std::min(threads, source.height / 16));
-    workers.run(bands, [this, &source, is444, bands](int b) {
+    int const bands = std::max(1, std::min(std::max(threads, 8), source.height / 16));
+    std::atomic<bool> stopped{false};
+    workers.run(bands, [&](int b) {
+        if (stopped.load() || (cancelled && cancelled(data))) {
+            stopped.store(true);
+            return;
+        }
         fillRows(source, is444, source.height * b / bands, source.height * (b + 1) / bands);
     });
+    return !stopped.load();
 }
 
 void PREncoder::fillRows(PRSourceFrame const& source, bool is444, int first, int last)
@@ -257,9 +269,10 @@ void PREncoder::fillRows(PRSourceFrame const& source, bool is444, int first, int
         auto* y = reinterpret_cast<std::uint16_t*>(frame->data[0] + std::size_t(row) * frame->linesize[0]);
         auto* u = reinterpret_cast<std::uint16_t*>(frame->data[1] + std::size_t(row) * frame->linesize[1]);
         auto* v = reinterpret_cast<std::uint16_t*>(frame->data[2] + std::size_t(row) * frame->linesize[2]);
-        auto* a = frame->data[3]
-                      ? reinterpret_cast<std::uint16_t*>(frame->data[3] + std::size_t(row) * frame->linesize[3])
-                      : nullptr;
+        auto* a =
+            frame->data[3]
+                ? reinterpret_cast<std::uint16_t*>(frame->data[3] + std::size_t(row) * frame->linesize[3])
+                : nullptr;
         if (source.format == kPRFormat_v210) {
             // Six pixels in every four little-endian words: Cb Y Cr | Y Cb Y | Cr Y Cb | Y Cr Y.
             std::uint16_t ys[6], cbs[3], crs[3];
@@ -357,7 +370,8 @@ int PRGetCompressedFrameSize(PRCodecType codec, int alpha, int width, int height
     // Rounded up to whole macroblocks, with the bound the encoder keeps its frames under.
     std::int64_t const blocks = std::int64_t((width + 15) / 16) * ((height + 15) / 16);
     std::int64_t const perBlock = profile->is444 ? 9000 : 6000;
-    std::int64_t const bound = std::min<std::int64_t>(blocks * perBlock + 4096, std::int64_t(width) * height * 4 - 4);
+    std::int64_t const bound =
+        std::min<std::int64_t>(blocks * perBlock + 4096, std::int64_t(width) * height * 4 - 4);
     std::int64_t const alphaBound =
         std::min<std::int64_t>(bound + blocks * 1024, std::int64_t(width) * height * 4 - 4);
     if (withAlpha)
@@ -366,40 +380,55 @@ int PRGetCompressedFrameSize(PRCodecType codec, int alpha, int width, int height
 }
 
 int PREncodeFrame(PREncoderRef encoder, PRCodecHeader const* header, PRSourceFrame const* source,
-                  void* destination, int destinationSize, int* written, bool /*progressive*/)
+                  void* destination, int destinationSize, int* written, bool progressive)
+{
+    return PREncodeFrameCancellable(encoder, header, source, destination, destinationSize, written,
+                                    progressive, nullptr, nullptr);
+}
+
+int PREncodeFrameCancellable(PREncoderRef encoder, PRCodecHeader const* header, PRSourceFrame const* source,
+                             void* destination, int destinationSize, int* written, bool /*progressive*/,
+                             PRCancelCheck cancelled, void const* data)
 {
     if (written)
         *written = 0;
-    if (!encoder || !header || !source || !source->baseAddr || !destination || !written || source->width <= 0
-        || source->height <= 0)
+    if (!encoder || !header || !source || !source->baseAddr || !destination || !written ||
+        source->width <= 0 || source->height <= 0)
         return kPRParamErr;
     Profile const* profile = profileOf(header->codec);
     if (!profile)
         return kPRUnknownCodecErr;
-    if (source->format != kPRFormat_b64a && source->format != kPRFormat_r210 && source->format != kPRFormat_v210)
+    if (source->format != kPRFormat_b64a && source->format != kPRFormat_r210 &&
+        source->format != kPRFormat_v210)
         return kPRUnsupportedFormatErr;
-    std::int64_t const minRow = source->format == kPRFormat_b64a   ? std::int64_t(source->width) * 8
-                                : source->format == kPRFormat_r210 ? std::int64_t(source->width) * 4
-                                                                   : (std::int64_t(source->width) + 5) / 6 * 16;
+    std::int64_t const minRow = source->format == kPRFormat_b64a ? std::int64_t(source->width) * 8
+                                : source->format == kPRFormat_r210
+                                    ? std::int64_t(source->width) * 4
+                                    : (std::int64_t(source->width) + 5) / 6 * 16;
     if (source->rowBytes < minRow)
         return kPRParamErr;
 
     std::lock_guard<std::mutex> lock(encoder->mutex);
-    Settings const s{header->codec,      source->width,     source->height, header->alpha != 0 && profile->is444,
-                     encoder->primaries, encoder->transfer, encoder->matrix};
+    if (cancelled && cancelled(data))
+        return kPRCancelledErr;
+    Settings const s{
+        header->codec,      source->width,     source->height, header->alpha != 0 && profile->is444,
+        encoder->primaries, encoder->transfer, encoder->matrix};
     if (int const rc = encoder->prepare(s); rc != kPRNoErr) {
         encoder->reset();
         return rc;
     }
     if (av_frame_make_writable(encoder->frame) < 0)
         return kPREncodeErr;
-    encoder->fill(*source, profile->is444);
+    // The compression itself runs whole once started: the last look is before it.
+    if (!encoder->fill(*source, profile->is444, cancelled, data) || (cancelled && cancelled(data)))
+        return kPRCancelledErr;
     // The frame header takes its colour tags from the frame, not from the codec context.
     encoder->frame->color_primaries = AVColorPrimaries(s.primaries);
     encoder->frame->color_trc = AVColorTransferCharacteristic(s.transfer);
     encoder->frame->colorspace = AVColorSpace(s.matrix);
-    if (avcodec_send_frame(encoder->context, encoder->frame) < 0
-        || avcodec_receive_packet(encoder->context, encoder->packet) < 0) {
+    if (avcodec_send_frame(encoder->context, encoder->frame) < 0 ||
+        avcodec_receive_packet(encoder->context, encoder->packet) < 0) {
         encoder->reset();
         return kPREncodeErr;
     }

@@ -12,8 +12,8 @@ using PRThreadStartupCallback = void (*)(void* userData);
 
 constexpr std::uint32_t PRFourCC(char a, char b, char c, char d)
 {
-    return std::uint32_t(std::uint8_t(a)) << 24 | std::uint32_t(std::uint8_t(b)) << 16
-           | std::uint32_t(std::uint8_t(c)) << 8 | std::uint32_t(std::uint8_t(d));
+    return std::uint32_t(std::uint8_t(a)) << 24 | std::uint32_t(std::uint8_t(b)) << 16 |
+           std::uint32_t(std::uint8_t(c)) << 8 | std::uint32_t(std::uint8_t(d));
 }
 
 constexpr PRPixelFormat kPRFormat_b64a = PRFourCC('b', '6', '4', 'a');
@@ -32,8 +32,13 @@ enum PRResult : int
     kPRUnknownCodecErr = -2,
     kPRUnsupportedFormatErr = -3,
     kPRBufferTooSmallErr = -4,
-    kPREncodeErr = -5
+    kPREncodeErr = -5,
+    // The caller's check said to stop before the frame was done: nothing is written.
+    kPRCancelledErr = -6
 };
+
+// Asked between the steps of a frame (each band of rows converted, the compression): true stops it.
+using PRCancelCheck = bool (*)(void const* data);
 
 struct PRCodecHeader
 {
@@ -58,3 +63,7 @@ int PRSetEncoderProperty(PREncoderRef encoder, std::uint32_t property, std::uint
 int PRGetCompressedFrameSize(PRCodecType codec, int alpha, int width, int height, int* withAlpha);
 int PREncodeFrame(PREncoderRef encoder, PRCodecHeader const* header, PRSourceFrame const* source,
                   void* destination, int destinationSize, int* written, bool progressive);
+// PREncodeFrame that gives up with kPRCancelledErr once `cancelled(data)` says so.
+int PREncodeFrameCancellable(PREncoderRef encoder, PRCodecHeader const* header, PRSourceFrame const* source,
+                             void* destination, int destinationSize, int* written, bool progressive,
+                             PRCancelCheck cancelled, void const* data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // What a frame request tells the timeline about the export it serves: the encoder kind picks the node that
@@ -16,5 +17,13 @@ public:
 
     virtual ~ExportContext() = default;
 
+    // The export was stopped: an encoder gives up the frames it has not finished, so that the stop does not
+    // wait for every frame already on its way.
+    void stop() { mStopped.store(true); }
+    bool isStopped() const { return mStopped.load(); }
+
     EncoderKind encoderKind = NoEncoder;
+
+private:
+    std::atomic<bool> mStopped{false};
 };

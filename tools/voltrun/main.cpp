@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSize>
 #include <QStandardPaths>
 
 #include <boost/make_shared.hpp>
@@ -142,7 +143,8 @@ public:
         int const made = ::pthread_create(&mThread, &attributes, &StopListener::body, this);
         pthread_attr_destroy(&attributes);
         if (made != 0)
-            throw std::system_error(made, std::generic_category(), "the signal listener's thread could not start");
+            throw std::system_error(made, std::generic_category(),
+                                    "the signal listener's thread could not start");
     }
     ~StopListener()
     {
@@ -198,7 +200,8 @@ private:
 // its exports name their preset, which it saved there.
 QString pellixSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zarn/Pellix");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zarn/Pellix");
 }
 
 // What keeps the preset's first format from writing files: a Format of None (the speed test, as a preset
@@ -232,6 +235,83 @@ QString unhonouredRate(ExportPreset const& preset, TOVA::Clip const& clip)
                           "take the clip's %3")
         .arg(preset.name, QString::number(asked), QString::number(own));
 }
+
+// A size the preset gives that no frame can have: refused. A size of 0 is a format that leaves the size to
+// the clip, which `clipSizeNote` says.
+QString sizeProblem(ExportPreset const& preset)
+{
+    ExportFormat const& format = *preset.formats.front();
+    if (format.useClipResolution || format.useHalfClipResolution || format.useQuarterClipResolution ||
+        format.useCropResolution || (format.width >= 0 && format.height >= 0))
+        return {};
+    return QStringLiteral("the export preset \"%1\" gives the size %2x%3, which no frame can have")
+        .arg(preset.name)
+        .arg(format.width)
+        .arg(format.height);
+}
+
+QString clipSizeNote(ExportPreset const& preset, TOVA::Clip const& clip)
+{
+    ExportFormat const& format = *preset.formats.front();
+    if (format.useClipResolution || format.useHalfClipResolution || format.useQuarterClipResolution ||
+        format.useCropResolution || (format.width > 0 && format.height > 0))
+        return {};
+    QSize const size = clip.source_size();
+    return QStringLiteral(
+               "the export preset \"%1\" gives no size of its own (Width %2, Height %3): the frames "
+               "take the clip's size, %4x%5")
+        .arg(preset.name)
+        .arg(format.width)
+        .arg(format.height)
+        .arg(size.width())
+        .arg(size.height());
+}
+
+// The output folder and the folders above it that the run makes: a run that ends without a file removes
+// those it made and left empty, and nothing that was there before it.
+class OutputFolder
+{
+public:
+    explicit OutputFolder(QString path) : mPath(QDir::cleanPath(std::move(path)))
+    {
+        QString missing;
+        for (QString at = mPath; !at.isEmpty() && !QFileInfo::exists(at);) {
+            missing = at;
+            QString const up = QFileInfo(at).absolutePath();
+            if (up == at)
+                break;
+            at = up;
+        }
+        mFirstMade = missing;
+    }
+
+    bool make() const { return QDir().mkpath(mPath); }
+
+    void removeIfEmpty() const
+    {
+        if (mFirstMade.isEmpty())
+            return;
+        removeEmptyBelow(mPath);
+        for (QString at = mPath;; at = QFileInfo(at).absolutePath()) {
+            if (!QDir().rmdir(at) || at == mFirstMade)
+                break;
+        }
+    }
+
+private:
+    static void removeEmptyBelow(QString const& folder)
+    {
+        for (QFileInfo const& entry : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot |
+                                                                 QDir::Hidden | QDir::NoSymLinks)) {
+            removeEmptyBelow(entry.absoluteFilePath());
+            QDir().rmdir(entry.absoluteFilePath());
+        }
+    }
+
+    QString mPath;
+    // The highest folder of the path that was not there; empty when the whole path was.
+    QString mFirstMade;
+};
 
 char const* const kUsage =
     "usage: VOLTrun --exportPreset NAME (--i CLIP | --i3d LEFT RIGHT) --outDir DIR -s FIRST "
@@ -402,20 +482,23 @@ int run(int argc, char** argv, StopListener const& listener)
     clip->setInAndOut(first, last);
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     QString missing;
-    boost::shared_ptr<ExportPreset> const preset =
-        ExportPresetLookup::find({ZarnApplication::appSettingsPath(), pellixSettingsPath()}, presetName, &missing);
+    boost::shared_ptr<ExportPreset> const preset = ExportPresetLookup::find(
+        {ZarnApplication::appSettingsPath(), pellixSettingsPath()}, presetName, &missing);
     if (preset)
         missing = formatProblem(*preset);
+    if (preset && missing.isEmpty())
+        missing = sizeProblem(*preset);
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "VOLTrun: %s\n", missing.toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
     }
-    QString const rate = unhonouredRate(*preset, *clip);
-    if (!rate.isEmpty())
-        std::fprintf(stderr, "VOLTrun: %s\n", rate.toLocal8Bit().constData());
+    for (QString const& note : {unhonouredRate(*preset, *clip), clipSizeNote(*preset, *clip)})
+        if (!note.isEmpty())
+            std::fprintf(stderr, "VOLTrun: %s\n", note.toLocal8Bit().constData());
     // Only once the preset is known to write: a run that fails before leaves no folder of its own.
-    if (!QDir().mkpath(outDir)) {
+    OutputFolder const output(outDir);
+    if (!output.make()) {
         std::fprintf(stderr, "VOLTrun: cannot make the output folder %s\n", outDir.toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
@@ -432,8 +515,11 @@ int run(int argc, char** argv, StopListener const& listener)
     HeadlessExport::finish();
     Logger::Instance().removeAllSinks();
     if (status != BatchJob::Finished) {
+        // A format refused, or a render stopped before its first file, leaves no folder behind.
+        output.removeIfEmpty();
         QString const said = render.description();
-        QString const why = status == BatchJob::Aborted && said.isEmpty() ? stopReason(listener.sender()) : said;
+        QString const why =
+            status == BatchJob::Aborted && said.isEmpty() ? stopReason(listener.sender()) : said;
         std::fprintf(stderr, "VOLTrun: the render ended %s%s%s\n",
                      BatchJob::statusText(status).toLocal8Bit().constData(), why.isEmpty() ? "" : ": ",
                      why.toLocal8Bit().constData());

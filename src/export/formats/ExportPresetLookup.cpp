@@ -12,23 +12,50 @@ namespace {
 struct Search
 {
     QString const& name;
-    // The files that hold a preset of that name but cannot be used, for the reason.
+    // The files that hold a preset of that name but cannot be used, each with the reason.
     QStringList unusable;
 };
 
-ExportPresetPtr presetOfFile(QString const& path, Search& search)
+// Whether a document that does not parse holds the name: its text has the name's attribute.
+bool mentions(QString const& path, QString const& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString escaped = name.toHtmlEscaped();
+    return file.readAll().contains(("name=\"" + escaped + '"').toUtf8());
+}
+
+// The presets of a document; a document that cannot be read and holds the name, or that dropped a preset of
+// the name for a value that does not convert, is noted as unusable with its fault.
+QList<ExportPresetPtr> presetsOfFile(QString const& path, Search& search, bool named)
 {
     ExportPresetsParser parser;
-    if (parser.load(path)) {
-        QList<ExportPresetPtr> const presets = parser.getExportPresets();
-        if (!presets.isEmpty() && presets.first() && !presets.first()->formats.isEmpty()) {
-            ExportPresetPtr preset = presets.first();
-            // The page's name is the one the user knows it by.
-            preset->name = search.name;
-            return preset;
-        }
+    if (!parser.load(path)) {
+        if (named || mentions(path, search.name))
+            search.unusable << QStringLiteral("%1 (%2)").arg(path, parser.errorString());
+        return {};
     }
-    search.unusable << path;
+    for (auto const& [name, fault] : parser.droppedPresets())
+        if (named || name == search.name)
+            search.unusable << QStringLiteral("%1 (%2)").arg(path, fault);
+    return parser.getExportPresets();
+}
+
+ExportPresetPtr presetOfFile(QString const& path, Search& search)
+{
+    std::size_t const before = std::size_t(search.unusable.size());
+    QList<ExportPresetPtr> const presets = presetsOfFile(path, search, true);
+    if (!presets.isEmpty() && presets.first() && !presets.first()->formats.isEmpty()) {
+        ExportPresetPtr preset = presets.first();
+        // The page's name is the one the user knows it by.
+        preset->name = search.name;
+        return preset;
+    }
+    if (std::size_t(search.unusable.size()) == before)
+        search.unusable << QStringLiteral("%1 (%2)").arg(path, presets.isEmpty()
+                                                                   ? QStringLiteral("it holds no preset")
+                                                                   : QStringLiteral("it has no format"));
     return ExportPresetPtr();
 }
 
@@ -53,12 +80,14 @@ ExportPresetPtr findInDocuments(QString const& folder, Search& search)
 {
     QDirIterator it(folder, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        QFile file(it.next());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (auto const& preset : ExportPresetsParser::loadPresetsFromXml(file.readAll()))
-            if (preset && preset->name == search.name && !preset->formats.isEmpty())
+        QString const path = it.next();
+        for (auto const& preset : presetsOfFile(path, search, false)) {
+            if (!preset || preset->name != search.name)
+                continue;
+            if (!preset->formats.isEmpty())
                 return preset;
+            search.unusable << QStringLiteral("%1 (it has no format)").arg(path);
+        }
     }
     return ExportPresetPtr();
 }
@@ -88,8 +117,8 @@ ExportPresetPtr find(QStringList const& settingsFolders, QString const& name, QS
     }
     if (why) {
         if (!search.unusable.isEmpty())
-            *why = QStringLiteral("the export preset \"%1\" cannot be read, or has no format: %2")
-                       .arg(name, search.unusable.join(QStringLiteral(", ")));
+            *why = QStringLiteral("the export preset \"%1\" cannot be used: %2")
+                       .arg(name, search.unusable.join(QStringLiteral("; ")));
         else
             *why = QStringLiteral("no export preset is named \"%1\" in %2")
                        .arg(name, searched.isEmpty() ? QStringLiteral("any preset folder")

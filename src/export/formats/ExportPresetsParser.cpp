@@ -134,23 +134,48 @@ QString ExportPresetsParser::convertOldBurnInToString(int code)
 
 bool ExportPresetsParser::parseDocument(QByteArray const& xml, QDomDocument& document)
 {
+    QString error;
+    return parseDocument(xml, document, error);
+}
+
+bool ExportPresetsParser::parseDocument(QByteArray const& xml, QDomDocument& document, QString& error)
+{
     if (!XmlNesting::nestsWithin(xml)) {
         Logger::Instance().log(4, "Export Presets Parser - the document nests deeper than %d elements.",
                                XmlNesting::MaxNestingDepth);
+        error = QStringLiteral("the document nests deeper than %1 elements").arg(XmlNesting::MaxNestingDepth);
         return false;
     }
-    return document.setContent(xml, false);
+    QString message;
+    int line = 0, column = 0;
+    if (document.setContent(xml, false, &message, &line, &column))
+        return true;
+    error = QStringLiteral("it is not well-formed XML (line %1, column %2: %3)")
+                .arg(line)
+                .arg(column)
+                .arg(message);
+    return false;
+}
+
+void ExportPresetsParser::noteFault(QDomElement const& element, QString const& attribute)
+{
+    if (m_fault.isEmpty())
+        m_fault = QStringLiteral("its <%1 %2=\"%3\"> does not convert")
+                      .arg(element.tagName(), attribute, element.attribute(attribute));
 }
 
 bool ExportPresetsParser::load(QString const& path)
 {
+    m_error.clear();
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        m_error = file.exists() ? file.errorString() : QStringLiteral("it does not exist");
         return false;
+    }
     QByteArray const bytes = file.readAll();
     file.close();
     QDomDocument document;
-    if (!parseDocument(bytes, document))
+    if (!parseDocument(bytes, document, m_error))
         return false;
     parseExportPresets(document);
 
@@ -182,8 +207,13 @@ bool ExportPresetsParser::parseExportPresets(QDomDocument const& document)
     QDomNodeList const presets = document.elementsByTagName(QStringLiteral("ExportPreset"));
     for (int i = 0; i < presets.count(); ++i)
         m_reservedIds.insert(presets.at(i).toElement().attribute(QStringLiteral("id")));
-    for (int i = 0; i < presets.count(); ++i)
-        parseExportPreset(presets.at(i));
+    for (int i = 0; i < presets.count(); ++i) {
+        m_fault.clear();
+        if (!parseExportPreset(presets.at(i)))
+            m_dropped.append(
+                {presets.at(i).toElement().attribute(QStringLiteral("name")),
+                 m_fault.isEmpty() ? QStringLiteral("a value in it does not convert") : m_fault});
+    }
     return true;
 }
 
@@ -246,6 +276,7 @@ bool ExportPresetsParser::parseExportPreset(QDomNode const& node)
                                             [&](BoolField const& f) { return tag == QLatin1String(f.name); });
         if (intField != std::end(ints)) {
             if (!toInt(child, Value, p.*(intField->field))) {
+                noteFault(child, Value);
                 warn("Export Presets Parser - parseExportPreset: Failed to convert data.");
                 return false;
             }
@@ -283,6 +314,7 @@ bool ExportPresetsParser::parseDebayerSettings(QDomNode const& node)
             if (child.tagName() != QLatin1String(g_sResolutionNames[size]))
                 continue;
             if (!toInt(child, Value, m_preset->debayerSettings[size])) {
+                noteFault(child, Value);
                 warn("Export Presets Parser - parseDebayerSettings: Failed to convert data.");
                 return false;
             }
@@ -359,7 +391,8 @@ bool ExportPresetsParser::parseExportFormat(QDomNode const& node)
         {"extaudiomask", &ExportFormat::extAudioMask},
     };
 
-    auto failed = [] {
+    auto failed = [this](QDomElement const& child, QString const& attribute = Value) {
+        noteFault(child, attribute);
         warn(ParseFormatFailed);
         return false;
     };
@@ -373,16 +406,16 @@ bool ExportPresetsParser::parseExportFormat(QDomNode const& node)
                                             [&](MaskField const& e) { return tag == QLatin1String(e.name); });
         if (intField != std::end(ints)) {
             if (!toInt(child, Value, f.*(intField->field)))
-                return failed();
+                return failed(child);
         } else if (boolField != std::end(bools)) {
             f.*(boolField->field) = parseBool(child.attribute(QString::fromLatin1(boolField->attribute)));
         } else if (maskField != std::end(masks)) {
             if (!toU64(child, Value, f.*(maskField->field)))
-                return failed();
+                return failed(child);
         } else if (tag == QLatin1String("export3dmode")) {
             int mode = 0;
             if (!toInt(child, Value, mode))
-                return failed();
+                return failed(child);
             f.export3dMode = Export3dMode(mode);
         } else if (tag == QLatin1String("format")) {
             f.formatType = formatTypeOf(child.attribute(Value));
@@ -403,12 +436,12 @@ bool ExportPresetsParser::parseExportFormat(QDomNode const& node)
             // Written unsigned, read signed: the codes in use fit.
             int code = 0;
             if (!toInt(child, Value, code))
-                return failed();
+                return failed(child);
             (tag == QLatin1String("qtcodec") ? f.qtCodec : f.proResCodecType) = std::uint32_t(code);
         } else if (tag == QLatin1String("qtdata")) {
             int size = 0;
             if (!toInt(child, QStringLiteral("size"), size))
-                return failed();
+                return failed(child, QStringLiteral("size"));
             f.qtDataSize = std::uint64_t(std::int64_t(size));
             if (!parseQtData(child))
                 return false;
@@ -457,7 +490,8 @@ bool ExportPresetsParser::parseBurnIn(QDomNode const& node)
         {"lowerleft", &ExportFormat::lowerLeft, &ExportFormat::lowerLeftPattern},
         {"lowerright", &ExportFormat::lowerRight, &ExportFormat::lowerRightPattern},
     };
-    auto failed = [] {
+    auto failed = [this](QDomElement const& child) {
+        noteFault(child, child.hasAttribute(Value) ? Value : QStringLiteral("a"));
         warn(HexFailed);
         return false;
     };
@@ -488,7 +522,7 @@ bool ExportPresetsParser::parseBurnIn(QDomNode const& node)
             }
         }
         if (!ok)
-            return failed();
+            return failed(child);
     }
     return true;
 }
@@ -514,6 +548,7 @@ bool ExportPresetsParser::parseWatermark(QDomNode const& node)
             f.watermarkText = child.attribute(Value);
         }
         if (!ok) {
+            noteFault(child, child.hasAttribute(Value) ? Value : QStringLiteral("a"));
             warn(HexFailed);
             return false;
         }
@@ -553,6 +588,7 @@ bool ExportPresetsParser::parseCrop(QDomNode const& node)
             ok = !present || toFloat(child, Value, f.cropSourceAspect);
         }
         if (!ok) {
+            noteFault(child, Value);
             warn("Export Presets Parser - parseCrop: Failed to convert data.");
             return false;
         }

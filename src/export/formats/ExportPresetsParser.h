@@ -10,6 +10,7 @@
 #include <QDomNode>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -29,6 +30,11 @@ public:
     bool load(QString const& path);
     // The presets of an XML text, ordered by id; empty for text that does not parse.
     static QList<ExportPresetPtr> loadPresetsFromXml(QByteArray const& xml);
+
+    // Why the last load returned false: the file unreadable, or not well-formed XML (with the line).
+    QString errorString() const { return m_error; }
+    // The presets dropped because a value did not convert: each one's name and what did not convert.
+    QList<QPair<QString, QString>> droppedPresets() const { return m_dropped; }
 
     QList<ExportPresetPtr> getExportPresets() const { return m_presets.values(); }
     QMap<QString, ExportPresetPtr> getExportPresetMap() const { return m_presets; }
@@ -58,6 +64,9 @@ public:
 private:
     // Parses the bytes after the nesting check; false when either refuses them.
     static bool parseDocument(QByteArray const& xml, QDomDocument& document);
+    static bool parseDocument(QByteArray const& xml, QDomDocument& document, QString& error);
+    // Notes the first value of the preset being read that did not convert.
+    void noteFault(QDomElement const& element, QString const& attribute);
 
     ExportPresetPtr m_preset;
     ExportFormatPtr m_format;
@@ -67,4 +76,7 @@ private:
     QSet<QString> m_reservedIds;
     int m_counter = 0;
     int m_version = 0;
+    QString m_error;
+    QString m_fault;
+    QList<QPair<QString, QString>> m_dropped;
 };

@@ -62,6 +62,9 @@ public:
     // From another thread than the job's own: wakes a paused job and returns once its thread has ended.
     virtual void abortJobAndWait();
     virtual bool shouldAbort() const;
+    // How long an aborted job may take to end of itself, at most, before a forced cancel ends its thread;
+    // 0 for a job that ends at once.
+    virtual int stopDeadlineMs() const { return 0; }
     virtual bool shouldPause() const;
     virtual void onPause() {}
     virtual QString getName() const;

@@ -28,14 +28,22 @@ bool isFinal(BatchJob::JobStatus status)
 QString statusWord(BatchJob::JobStatus status)
 {
     switch (status) {
-    case BatchJob::NotQueued: return QStringLiteral("NOT QUEUED");
-    case BatchJob::Queued: return QStringLiteral("QUEUED");
-    case BatchJob::Running: return QStringLiteral("RUNNING");
-    case BatchJob::Paused: return QStringLiteral("PAUSED");
-    case BatchJob::Aborted: return QStringLiteral("ABORTED");
-    case BatchJob::Error: return QStringLiteral("ERROR");
-    case BatchJob::FinishedWithError: return QStringLiteral("ERROR FINISHED");
-    case BatchJob::Finished: return QStringLiteral("FINISHED");
+    case BatchJob::NotQueued:
+        return QStringLiteral("NOT QUEUED");
+    case BatchJob::Queued:
+        return QStringLiteral("QUEUED");
+    case BatchJob::Running:
+        return QStringLiteral("RUNNING");
+    case BatchJob::Paused:
+        return QStringLiteral("PAUSED");
+    case BatchJob::Aborted:
+        return QStringLiteral("ABORTED");
+    case BatchJob::Error:
+        return QStringLiteral("ERROR");
+    case BatchJob::FinishedWithError:
+        return QStringLiteral("ERROR FINISHED");
+    case BatchJob::Finished:
+        return QStringLiteral("FINISHED");
     }
     return QString();
 }
@@ -64,7 +72,8 @@ BatchListModel::~BatchListModel()
 
 bool BatchListModel::isDone(BatchJob::JobStatus status)
 {
-    return status == BatchJob::Aborted || status == BatchJob::FinishedWithError || status == BatchJob::Finished;
+    return status == BatchJob::Aborted || status == BatchJob::FinishedWithError ||
+           status == BatchJob::Finished;
 }
 
 int BatchListModel::rowCount(QModelIndex const& parent) const
@@ -94,8 +103,9 @@ QString BatchListModel::etaText(float progress, qint64 elapsedMs, float startPro
     if (!(done > 0.0) || !(took > 0.0))
         return QString();
     double const remainingMs = (1.0 - double(progress)) * took / done;
-    std::uint32_t const remaining =
-        std::isfinite(remainingMs) && remainingMs > 0 ? std::uint32_t(std::min(remainingMs, 4294967295.0)) : 0u;
+    std::uint32_t const remaining = std::isfinite(remainingMs) && remainingMs > 0
+                                        ? std::uint32_t(std::min(remainingMs, 4294967295.0))
+                                        : 0u;
     std::uint32_t const seconds = remaining / 1000;
     std::uint32_t const hours = seconds / 3600;
     if (hours >= 24)
@@ -106,12 +116,18 @@ QString BatchListModel::etaText(float progress, qint64 elapsedMs, float startPro
 QVariant BatchListModel::createModelData(BatchJob const& job, int column) const
 {
     switch (column) {
-    case 0: return job.getJobId();
-    case 1: return job.getName();
-    case 2: return job.getStarttime();
-    case 3: return job.getPresetName();
-    case 4: return job.getLookPresetName();
-    case 5: return QStringLiteral("%1 %").arg(int(job.getProgress() * 100.0f));
+    case 0:
+        return job.getJobId();
+    case 1:
+        return job.getName();
+    case 2:
+        return job.getStarttime();
+    case 3:
+        return job.getPresetName();
+    case 4:
+        return job.getLookPresetName();
+    case 5:
+        return QStringLiteral("%1 %").arg(int(job.getProgress() * 100.0f));
     case 6: {
         if (job.getStatus() != BatchJob::Running)
             return QStringLiteral("-");
@@ -120,21 +136,28 @@ QVariant BatchListModel::createModelData(BatchJob const& job, int column) const
             return QString();
         return etaText(job.getProgress(), job.getElapsedTime(), start->progress, start->elapsedMs);
     }
-    case 7: return batchJobStatusToString(job.getStatus());
-    case 8: return job.getDescription();
-    default: return QVariant();
+    case 7:
+        return batchJobStatusToString(job.getStatus());
+    case 8:
+        return job.getDescription();
+    default:
+        return QVariant();
     }
 }
 
 QVariant BatchListModel::createBackgroundColorData(BatchJob::JobStatus status)
 {
     switch (status) {
-    case BatchJob::Running: return QColor(128, 128, 0, 50);
+    case BatchJob::Running:
+        return QColor(128, 128, 0, 50);
     case BatchJob::Aborted:
     case BatchJob::Error:
-    case BatchJob::FinishedWithError: return QColor(128, 0, 0, 50);
-    case BatchJob::Finished: return QColor(0, 128, 0, 50);
-    default: return QVariant();
+    case BatchJob::FinishedWithError:
+        return QColor(128, 0, 0, 50);
+    case BatchJob::Finished:
+        return QColor(0, 128, 0, 50);
+    default:
+        return QVariant();
     }
 }
 
@@ -146,18 +169,21 @@ QVariant BatchListModel::data(QModelIndex const& index, int role) const
     if (!job)
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole: return createModelData(*job, index.column());
-    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    case Qt::DisplayRole:
+        return createModelData(*job, index.column());
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
         return index.column() == StatusColumn ? createBackgroundColorData(job->getStatus()) : QVariant();
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 
 QVariant BatchListModel::createHeaderData(int section)
 {
-    static char const* const Headers[ColumnCount] = {"#",        "Name", "Start Time", "Preset", "Look Preset",
-                                                      "Progress", "ETA",  "Status",     "Details"};
+    static char const* const Headers[ColumnCount] = {
+        "#", "Name", "Start Time", "Preset", "Look Preset", "Progress", "ETA", "Status", "Details"};
     if (section < 0 || section >= ColumnCount)
         return QVariant();
     return QString::fromLatin1(Headers[section]);
@@ -396,9 +422,10 @@ void BatchListModel::cancelAllBatchJobs(bool force)
         job->abortJob();
         if (!force) {
             job->wait();
-        } else if (!job->wait(ForcedCancelWaitMs)) {
+        } else if (int const deadline = std::max(ForcedCancelWaitMs, job->stopDeadlineMs());
+                   !job->wait(static_cast<unsigned long>(deadline))) {
             Logger::Instance().log(1, "Batch job %d did not stop within %d ms and was terminated",
-                                   job->getJobId(), ForcedCancelWaitMs);
+                                   job->getJobId(), deadline);
             job->terminate();
             job->wait();
         }

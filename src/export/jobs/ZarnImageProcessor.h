@@ -125,7 +125,7 @@ protected:
     bool mRangeSet = false;
     std::int32_t mFramesHandedOver = 0;
     std::int32_t mFramesFinished = 0;
-    bool mCancelled = false;
+    std::atomic<bool> mCancelled{false};
     QByteArray mSessionData;
     QString mArbitraryFilename;
     ExportFilenameProvider mFilenameProvider;

@@ -24,6 +24,7 @@
 #include "imaging/cpu/blit/Watermark_Settings.h"
 #include "look/ClipLookSettings.h"
 #include "project/XmlUtilities.h"
+#include "timeline/ExportContext.h"
 #include "timeline/FrameListBuilder.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -38,9 +39,9 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
-#include <sys/stat.h>
 
 namespace {
 
@@ -106,11 +107,10 @@ void resetForOpenExr(ClipLookSettings& look)
 // How the line that ends a run names a frame's pixels.
 QString pixelTypeName(ZarnImage::PixelType type)
 {
-    static char const* const names[] = {"RGB16",        "planar RGB16", "BGRA8",         "RGB10",
-                                        "r210",         "ARGB16",       "ARGB16",        "half-float RGB",
-                                        "half-float RGB", "BGR8",       "v210",          "Y'CbCr 4:2:2",
-                                        "Y'CbCr 4:2:0", "ProRes",       "DNx",           "BGR8",
-                                        "RGBV"};
+    static char const* const names[] = {"RGB16",  "planar RGB16", "BGRA8",          "RGB10",          "r210",
+                                        "ARGB16", "ARGB16",       "half-float RGB", "half-float RGB", "BGR8",
+                                        "v210",   "Y'CbCr 4:2:2", "Y'CbCr 4:2:0",   "ProRes",         "DNx",
+                                        "BGR8",   "RGBV"};
     int const index = int(type);
     return index >= 0 && index < int(std::size(names)) ? QString::fromLatin1(names[index])
                                                        : QStringLiteral("type %1").arg(index);
@@ -372,12 +372,19 @@ void ExportJobTimeLine::abortJob()
     }
     // Outside the frame-list lock: a pausing job holds the pause lock and waits for the frame-list lock.
     ExportJob::abortJob();
+    QMutexLocker lock(&mEncoderMutex);
+    if (mEncoderContext)
+        mEncoderContext->stop();
 }
 
 void ExportJobTimeLine::exportClipFinished()
 {
     setPausable(false);
     ExportJob::exportClipFinished();
+    {
+        QMutexLocker lock(&mEncoderMutex);
+        mEncoderContext.reset();
+    }
     mDescription.reset();
     mTimeline.reset();
 }
@@ -436,8 +443,15 @@ bool ExportJobTimeLine::handOverFrame(ZarnImageProcessorList& chain, MediaFrame 
         return true;
     }
     std::int32_t const error = chain.getLastError();
+    // A writer that gave up on the frame because the export was stopped (one waiting for another run's
+    // name) failed nothing: the export ends as stopped.
+    bool const stopped = error == ZarnImageProcessor::NoError && shouldAbort();
     processingComplete(int(i), error == ZarnImageProcessor::SkippingFile);
     abortJob();
+    if (stopped) {
+        result = finishRun(Aborted, QString(), true);
+        return false;
+    }
     if (error == ZarnImageProcessor::SkippingFile) {
         Logger::Instance().log(1, "%s", chain.getLastErrorText().toLocal8Bit().constData());
         setProgress(1.0f);
@@ -588,6 +602,13 @@ bool ExportJobTimeLine::startJob()
         createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
     if (encoderFailed)
         return finishRun(FinishedWithError, QString(), false, false);
+    {
+        QMutexLocker lock(&mEncoderMutex);
+        mEncoderContext = encoder;
+    }
+    // A stop that came before the context was known reaches it too.
+    if (encoder && shouldAbort())
+        encoder->stop();
     // The Y'CbCr flavours are video range by their matrix; RGB keeps what the box says.
     if (kind == ExportFormat::AvidDNX && !dnxRgb(kind, pixelType))
         preset->restrictColorRange = 1;

@@ -117,6 +117,9 @@ private:
     class ClipAdjustments;
 
     QMutex mFrameListMutex;
+    // The running export's encoder context, which a stop reaches at once.
+    QMutex mEncoderMutex;
+    boost::shared_ptr<ExportContext> mEncoderContext;
     std::uint64_t mFramesAhead;
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     boost::shared_ptr<ExportTimelineJobDescription> mDescription;

@@ -159,6 +159,17 @@ void ExportJobVoltrun::stop(JobStatus status)
     mStopped = true;
 }
 
+void ExportJobVoltrun::stopRenderer(QProcess& process)
+{
+    process.terminate();
+    if (process.waitForFinished(mStopDeadlineMs) || process.state() == QProcess::NotRunning)
+        return;
+    Logger::Instance().log(1, "VOLTRun did not stop within %d ms of the request: it is killed",
+                           mStopDeadlineMs);
+    process.kill();
+    process.waitForFinished(kWaitMs);
+}
+
 void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool follow)
 {
     TemporaryVmkFile sidecar;
@@ -193,7 +204,8 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
     }
     RendererReason reason;
     for (;;) {
-        if (process->waitForReadyRead(kWaitMs)) {
+        // In short slices, so that a stop is passed on at once rather than at the renderer's next line.
+        if (process->waitForReadyRead(kStopPollMs)) {
             QByteArray const chunk = process->readAllStandardError();
             reason.add(chunk);
             double const progress = progressOf(chunk);
@@ -204,9 +216,8 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
                 mElapsed = int(mClock.elapsed());
             }
             if (shouldAbort()) {
+                stopRenderer(*process);
                 stop(Aborted);
-                process->kill();
-                process->waitForFinished(kWaitMs);
                 return;
             }
             continue;
@@ -221,9 +232,8 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
             return;
         }
         if (shouldAbort()) {
+            stopRenderer(*process);
             stop(Aborted);
-            process->kill();
-            process->waitForFinished(kWaitMs);
             return;
         }
         if (process->state() == QProcess::NotRunning) {

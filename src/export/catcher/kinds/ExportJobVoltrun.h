@@ -8,6 +8,7 @@
 #include <atomic>
 
 class ExportPreset;
+class QProcess;
 namespace TOVA {
 class Clip;
 }
@@ -46,13 +47,23 @@ public:
 
     // How long the job waits for the renderer to start, to print and to finish, at most.
     static constexpr int kWaitMs = 30000;
+    // How long a stopped renderer has to end of itself: its own stop ends within 10 s of the signal.
+    static constexpr int kStopDeadlineMs = 15000;
+    static constexpr int kStopPollMs = 100;
+    void setStopDeadline(int milliseconds) { mStopDeadlineMs = milliseconds; }
+    // The renderer's deadline and the kill after it, with room to spare.
+    int stopDeadlineMs() const override { return mStopDeadlineMs + 5000; }
 
 private:
     void stop(JobStatus status);
+    // Asks the renderer to stop as a user's SIGTERM does, so that it removes what it had not finished and
+    // lets go of its names; only one still running past the deadline is killed.
+    void stopRenderer(QProcess& process);
 
     boost::shared_ptr<TOVA::Clip> mClip;
     boost::shared_ptr<ExportPreset> mPreset;
     QElapsedTimer mClock;
     bool mStopped = false;
     QString mTemporaryFolder;
+    int mStopDeadlineMs = kStopDeadlineMs;
 };

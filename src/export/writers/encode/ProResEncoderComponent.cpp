@@ -31,8 +31,8 @@ namespace {
 
 void prThreadStartupCallback(void*) {}
 
-boost::shared_ptr<ImageProcessingComponent> makeProResEncoder(Context* processing,
-                                                             boost::shared_ptr<ExportContext> const& exportContext)
+boost::shared_ptr<ImageProcessingComponent>
+makeProResEncoder(Context* processing, boost::shared_ptr<ExportContext> const& exportContext)
 {
     return boost::make_shared<ProResEncoderComponent>(processing, exportContext);
 }
@@ -101,9 +101,13 @@ ProResExportContext::ProResExportContext(std::uint32_t codecType, std::uint32_t&
     case fourCC("apch"):
     case fourCC("apcn"):
     case fourCC("apco"):
-    case fourCC("apcs"): pixelType = PixelType_r210; break;
+    case fourCC("apcs"):
+        pixelType = PixelType_r210;
+        break;
     case fourCC("ap4h"):
-    case fourCC("ap4x"): pixelType = PixelType_ARGB; break;
+    case fourCC("ap4x"):
+        pixelType = PixelType_ARGB;
+        break;
     default:
         Logger::Instance().log(3, "ProResExportContext: unknown codec %.8lx",
                                static_cast<unsigned long>(codec));
@@ -124,9 +128,10 @@ ProResEncoderComponent::ProResEncoderComponent(Context* processingContext,
 
 ProResEncoderComponent::~ProResEncoderComponent() = default;
 
-boost::shared_ptr<ExportContext> ProResEncoderComponent::createContext(unsigned long codec, std::uint32_t& pixelType,
-                                                                       OutputTransformSettings::OtsColorSpace space,
-                                                                       OutputTransformSettings::OtsGamma gamma)
+boost::shared_ptr<ExportContext>
+ProResEncoderComponent::createContext(unsigned long codec, std::uint32_t& pixelType,
+                                      OutputTransformSettings::OtsColorSpace space,
+                                      OutputTransformSettings::OtsGamma gamma)
 {
     return boost::make_shared<ProResExportContext>(std::uint32_t(codec), pixelType, space, gamma);
 }
@@ -171,6 +176,9 @@ bool ProResEncoderComponent::process()
     {
         ZarnPerformanceMonitoring::ContextTimedStat const stat(300);
         std::unique_lock<std::mutex> lock;
+        // A stopped export's frames give up here: those queued for the shared encoder never take it.
+        if (prores->isStopped())
+            return false;
         PREncoder* const encoder = takeEncoder(lock);
         if (!encoder)
             return false;
@@ -180,7 +188,10 @@ bool ProResEncoderComponent::process()
                                           {kPRPropertyColorMatrix, prores->matrix}};
         for (auto const& tag : tags)
             PRSetEncoderProperty(encoder, tag[0], 4, &tag[1]);
-        result = PREncodeFrame(encoder, &header, &source, destination + 4, maxSize, &written, true);
+        result = PREncodeFrameCancellable(
+            encoder, &header, &source, destination + 4, maxSize, &written, true,
+            [](void const* context) { return static_cast<ProResExportContext const*>(context)->isStopped(); },
+            prores);
     }
     if (result != 0 || written <= 0)
         return false;

@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportOutputOptions.h"
+#include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/TimelineTrackAudio.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
@@ -18,7 +19,10 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +225,7 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
     // name another export took meanwhile moves on to the next free one.
     info.claimName = options.fileCreationMode != 1;
     QString written = path;
+    bool waited = false;
     for (int tries = 0;; ++tries) {
         mWriter = std::make_unique<QuickTimeWriter>();
         if (mWriter->initialize(info) == 0)
@@ -228,6 +233,20 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
         bool const taken = mWriter->nameTaken();
         bool const full = mWriter->diskFull();
         mWriter.reset();
+        // Skipping is for a movie that is there: a name another run is still writing is waited for, and
+        // then skipped if its movie came, or written if that run ended without one.
+        if (taken && options.fileCreationMode == 2 && !QFileInfo::exists(written)) {
+            if (!waited)
+                Logger::Instance().log(
+                    Logger::LevelSevere,
+                    "Waiting for the run writing %s: the name is skipped once its movie is "
+                    "there, and written if that run ends without it",
+                    QDir::toNativeSeparators(written).toLocal8Bit().constData());
+            waited = true;
+            if (!waitForOtherWriter())
+                return false;
+            continue;
+        }
         if (taken && options.fileCreationMode == 0 && tries < kNameTries) {
             // Whoever holds the name writes it without a claim: its file is not there yet.
             passOverName(written);
@@ -244,6 +263,17 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
         return false;
     }
     return true;
+}
+
+bool ZarnImageExporterToProRes::waitForOtherWriter()
+{
+    QDeadlineTimer const slice(200);
+    while (!slice.hasExpired()) {
+        if (isCancelled() || (exportJob() && exportJob()->shouldAbort()))
+            return false;
+        QThread::msleep(20);
+    }
+    return !isCancelled() && !(exportJob() && exportJob()->shouldAbort());
 }
 
 bool ZarnImageExporterToProRes::process(MediaFrame const& frame)

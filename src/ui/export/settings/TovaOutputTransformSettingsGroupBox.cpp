@@ -51,18 +51,18 @@ private:
 } // namespace
 
 int const TovaOutputTransformSettingsGroupBox::defaultColorSpaceMenuItems[] = {1,    106,  5,    1003, 1002,
-                                                                             1004, 1001, 1005, -15,  -1};
+                                                                               1004, 1001, 1005, -15,  -1};
 int const TovaOutputTransformSettingsGroupBox::defaultGammaMenuItems[] = {1005, 1004, 1007, 108, 0,
-                                                                        1008, 1001, 1002, -1};
+                                                                          1008, 1001, 1002, -1};
 
 TovaOutputTransformSettingsGroupBox::TovaOutputTransformSettingsGroupBox(
     bool hdrPeakControl, bool midGreyControl, bool checkable, bool checked, bool labelLeftOfMenus,
-    bool labelBeforeSliders, bool formLayout, QSize iconSize, int maxHeight, int minWidth, QString const& title,
-    QString const& savedSettingsLabel, QWidget* parent)
-    : QGroupBox(title, parent), m_savedLabelText(savedSettingsLabel), m_iconSize(iconSize), m_maxHeight(maxHeight),
-      m_minWidth(minWidth), m_hdrPeakControl(hdrPeakControl), m_midGreyControl(midGreyControl),
-      m_checkable(checkable && formLayout), m_checked(checked), m_labelLeftOfMenus(labelLeftOfMenus),
-      m_labelBeforeSliders(labelBeforeSliders), m_formLayout(formLayout)
+    bool labelBeforeSliders, bool formLayout, QSize iconSize, int maxHeight, int minWidth,
+    QString const& title, QString const& savedSettingsLabel, QWidget* parent)
+    : QGroupBox(title, parent), m_savedLabelText(savedSettingsLabel), m_iconSize(iconSize),
+      m_maxHeight(maxHeight), m_minWidth(minWidth), m_hdrPeakControl(hdrPeakControl),
+      m_midGreyControl(midGreyControl), m_checkable(checkable && formLayout), m_checked(checked),
+      m_labelLeftOfMenus(labelLeftOfMenus), m_labelBeforeSliders(labelBeforeSliders), m_formLayout(formLayout)
 {
     if (title.isEmpty())
         hide();
@@ -130,7 +130,7 @@ TovaDropDown* TovaOutputTransformSettingsGroupBox::newDropDown()
 }
 
 TovaCorrectionControl* TovaOutputTransformSettingsGroupBox::newSliderControl(int sliderMin, int sliderMax,
-                                                                           double valueMin, double valueMax)
+                                                                             double valueMin, double valueMax)
 {
     auto* control = new TovaCorrectionControl(SliderTypes::Flat, false, this);
     control->setRanges(sliderMin, sliderMax, valueMin, valueMax, 1.0, 1.0, 0);
@@ -175,7 +175,8 @@ void TovaOutputTransformSettingsGroupBox::layOut()
 {
     setCheckable(m_checkable);
     if (m_checkable)
-        connect(this, &QGroupBox::clicked, this, &TovaOutputTransformSettingsGroupBox::onOutputTransformEnabled);
+        connect(this, &QGroupBox::clicked, this,
+                &TovaOutputTransformSettingsGroupBox::onOutputTransformEnabled);
     auto* form = new QFormLayout(this);
     form->setHorizontalSpacing(10);
     form->setLabelAlignment(Qt::AlignLeft);
@@ -291,7 +292,8 @@ bool TovaOutputTransformSettingsGroupBox::validGammaSetting(int gamma) const
 
 bool TovaOutputTransformSettingsGroupBox::validSettings(OutputTransformSettings const* settings) const
 {
-    return settings && validColorSpaceSetting(settings->getColorSpace()) && validGammaSetting(settings->getGamma());
+    return settings && validColorSpaceSetting(settings->getColorSpace()) &&
+           validGammaSetting(settings->getGamma());
 }
 
 bool TovaOutputTransformSettingsGroupBox::SetSettings(OutputTransformSettings const* settings)
@@ -334,8 +336,10 @@ void TovaOutputTransformSettingsGroupBox::readGamma()
 
 void TovaOutputTransformSettingsGroupBox::readSliders()
 {
-    int const midGrey = m_midGrey ? static_cast<int>(m_midGrey->value()) : 18;
-    int const peak = m_hdrPeak ? static_cast<int>(m_hdrPeak->value()) : 10000;
+    // A box without a control keeps the value it was given (a new transform's 18 % and 10000 nits): a preset
+    // edited on a page without the slider keeps the peak its file holds.
+    int const midGrey = m_midGrey ? static_cast<int>(m_midGrey->value()) : m_settings.getMidGreyNitsPercent();
+    int const peak = m_hdrPeak ? static_cast<int>(m_hdrPeak->value()) : m_settings.getHdrPeakNits();
     if (m_midGrey && midGrey != m_settings.getMidGreyNitsPercent())
         m_changed = true;
     if (m_hdrPeak && peak != m_settings.getHdrPeakNits())
@@ -430,13 +434,14 @@ void TovaOutputTransformSettingsGroupBox::setVisibleWidget(QWidget* widget, bool
 
 void TovaOutputTransformSettingsGroupBox::setVisibleWidgets(bool visible)
 {
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_colorSpace, m_colorSpaceLabel, m_gamma, m_gammaLabel,
-                                                          m_midGrey, m_midGreyLabel, m_hdrPeak, m_hdrPeakLabel,
-                                                          m_savedContainer, m_savedLabel, m_savedCombo})
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             m_colorSpace, m_colorSpaceLabel, m_gamma, m_gammaLabel, m_midGrey, m_midGreyLabel, m_hdrPeak,
+             m_hdrPeakLabel, m_savedContainer, m_savedLabel, m_savedCombo})
         setVisibleWidget(widget, visible);
 }
 
-void TovaOutputTransformSettingsGroupBox::SetSavedSettings(QMap<QString, OutputTransformSettings*> const& saved)
+void TovaOutputTransformSettingsGroupBox::SetSavedSettings(
+    QMap<QString, OutputTransformSettings*> const& saved)
 {
     Updating const updating(m_updating);
     m_saved.clear();
@@ -497,7 +502,8 @@ void TovaOutputTransformSettingsGroupBox::onSavedSettingsAddButtonClicked()
     QString name = m_savedCombo->currentText();
     while (true) {
         bool ok = false;
-        name = QInputDialog::getText(this, tr("Add Saved Setting"), tr("Name:"), QLineEdit::Normal, name, &ok);
+        name =
+            QInputDialog::getText(this, tr("Add Saved Setting"), tr("Name:"), QLineEdit::Normal, name, &ok);
         if (!ok || name.isEmpty())
             return;
         if (!allowed.match(name).hasMatch()) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <thread>
 
 using namespace renderertest;
@@ -144,20 +145,33 @@ TEST_F(ExportJobVoltrunTest, ARendererThatFailsEndsFinishedWithError)
     EXPECT_EQ(levelOf("VOLTRun exited with code 3"), 1);
 }
 
-TEST_F(ExportJobVoltrunTest, AnAbortKillsTheRenderer)
+// A stop reaches the renderer as a user's SIGTERM does, so that it ends its own way (removing what it had not
+// finished); only a renderer still running past the deadline is killed. Either way the job ends Aborted once
+// the renderer has gone.
+TEST_F(ExportJobVoltrunTest, AnAbortStopsTheRendererWithSigtermAndKillsOnlyPastTheDeadline)
 {
-    qputenv("VOLTRUN_TEST_MODE", "forever");
-    auto j = job(boost::make_shared<pellix::test::TimelineTestClip>(4), rendererPreset());
-    j->setStatus(BatchJob::Queued);
-    j->setStatus(BatchJob::Running);
-    j->start();
-    ASSERT_TRUE(processUntil([&] { return !runs().empty() && j->getProgress() == 0.5f; }));
-    j->abortJob();
-    ASSERT_TRUE(j->wait(30000));
-    EXPECT_EQ(j->getStatus(), BatchJob::Aborted);
-    qint64 const pid = runs().at(0).pid;
-    ASSERT_GT(pid, 0);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(pid)));
+    for (char const* mode : {"forever", "deaf"}) {
+        SCOPED_TRACE(mode);
+        QDir(record).removeRecursively();
+        QDir().mkpath(record);
+        qputenv("VOLTRUN_TEST_MODE", mode);
+        auto j = job(boost::make_shared<pellix::test::TimelineTestClip>(4), rendererPreset());
+        bool const deaf = std::strcmp(mode, "deaf") == 0;
+        if (deaf)
+            j->setStopDeadline(300);
+        j->setStatus(BatchJob::Queued);
+        j->setStatus(BatchJob::Running);
+        j->start();
+        ASSERT_TRUE(processUntil([&] { return !runs().empty() && j->getProgress() == 0.5f; }));
+        j->abortJob();
+        ASSERT_TRUE(j->wait(60000));
+        EXPECT_EQ(j->getStatus(), BatchJob::Aborted);
+        RendererRun const run = runs().at(0);
+        ASSERT_GT(run.pid, 0);
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(run.pid)));
+        EXPECT_EQ(run.terminated, !deaf);
+        EXPECT_EQ(levelOf("VOLTRun did not stop within 300 ms of the request: it is killed"), deaf ? 1 : 0);
+    }
 }
 
 TEST_F(ExportJobVoltrunTest, AMissingRendererIsAnErrorAndNoFurtherFrameIsTried)

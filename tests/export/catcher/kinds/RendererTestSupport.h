@@ -20,6 +20,8 @@ struct RendererRun
     QStringList args;
     std::vector<std::pair<QString, bool>> sidecars;
     qint64 pid = 0;
+    // Whether it ended on a SIGTERM, as the renderer's own stop.
+    bool terminated = false;
 };
 
 class RendererTest : public JobsTest
@@ -54,7 +56,9 @@ protected:
             RendererRun run;
             run.pid = name.section(QLatin1Char('-'), 2).toLongLong();
             for (QByteArray const& part : parts) {
-                if (part.startsWith("EXISTS ")) {
+                if (part == "TERM") {
+                    run.terminated = true;
+                } else if (part.startsWith("EXISTS ")) {
                     QString const text = QString::fromLocal8Bit(part.mid(7));
                     run.sidecars.emplace_back(text.left(text.size() - 2), text.endsWith(QLatin1Char('1')));
                 } else {
@@ -77,9 +81,9 @@ protected:
         ExportPresetWriter writer(tree + QLatin1Char('/') + id);
         writer.addPresets({preset});
         ASSERT_TRUE(writer.save());
-        PresetIndexFile::insertChild(tree, -1, id,
-                                     {{QStringLiteral("type"), QStringLiteral("preset")},
-                                      {QStringLiteral("name"), preset->name}});
+        PresetIndexFile::insertChild(
+            tree, -1, id,
+            {{QStringLiteral("type"), QStringLiteral("preset")}, {QStringLiteral("name"), preset->name}});
     }
 
     QString record;

@@ -7,9 +7,11 @@
 #include "export/formats/ExportPresetWriter.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -99,8 +101,9 @@ std::pair<int, int> rgbRange(QString const& movie)
     QProcess decode;
     decode.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
-                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("gbrp10le"), QStringLiteral("-")});
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("gbrp10le"),
+                  QStringLiteral("-")});
     if (!decode.waitForFinished(120000) || decode.exitCode() != 0)
         return {-1, -1};
     QByteArray const bytes = decode.readAllStandardOutput();
@@ -272,11 +275,12 @@ TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
         EXPECT_NEAR(black, c.black, 2);
         EXPECT_NEAR(white, c.white, 2);
         QString const read = tool(QStringLiteral("ffprobe"),
-                                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                   QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                                   QStringLiteral("stream=color_range"), QStringLiteral("-of"),
-                                   QStringLiteral("default=nw=1"), media.first()});
-        EXPECT_EQ(field(read, QStringLiteral("color_range")), QString::fromLatin1(c.range)) << read.toStdString();
+                                  {QStringLiteral("-v"), QStringLiteral("error"),
+                                   QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                                   QStringLiteral("-show_entries"), QStringLiteral("stream=color_range"),
+                                   QStringLiteral("-of"), QStringLiteral("default=nw=1"), media.first()});
+        EXPECT_EQ(field(read, QStringLiteral("color_range")), QString::fromLatin1(c.range))
+            << read.toStdString();
     }
 }
 
@@ -342,12 +346,11 @@ TEST_F(VoltrunOutputTest, TwoSkipExistingRendersOfOneNameAtOnceLeaveOneWholeMovi
     EXPECT_NE(one.err.contains("Skipping File"), two.err.contains("Skipping File")) << said;
     QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
     ASSERT_EQ(movies.size(), 1) << said;
-    QString const read =
-        tool(QStringLiteral("ffprobe"),
-             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-              QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-              QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("default=nw=1"),
-              movies.first()});
+    QString const read = tool(QStringLiteral("ffprobe"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                               QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                               QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                               QStringLiteral("-of"), QStringLiteral("default=nw=1"), movies.first()});
     EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << said;
     // Neither run leaves its part or its claim behind.
     QDirIterator hidden(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -359,8 +362,7 @@ TEST_F(VoltrunOutputTest, TwoSkipExistingRendersOfOneNameAtOnceLeaveOneWholeMovi
 }
 
 // A writer without a claim on the name (one whose claim could not be made) holds the movie's part: a
-// unique-name render moves on to the next name, a skip-existing render skips, and neither writes into the
-// part it holds.
+// unique-name render moves on to the next name and never writes into the part it holds.
 TEST_F(VoltrunOutputTest, AMoviePartAnotherWriterHoldsIsNeverWrittenOver)
 {
     JobsClipOptions options;
@@ -368,32 +370,117 @@ TEST_F(VoltrunOutputTest, AMoviePartAnotherWriterHoldsIsNeverWrittenOver)
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
-    for (int creation : {0, 2}) {
-        SCOPED_TRACE(creation);
-        QString const preset = QStringLiteral("Held%1").arg(creation);
-        addPreset(preset, formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, creation);
-        QString const out = folder(preset);
+    addPreset(QStringLiteral("Held"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, 0);
+    QString const out = folder(QStringLiteral("Held"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QString const part = out + QStringLiteral("/.") + clip->base_name() + QStringLiteral(".mov.part");
+    int const held = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::write(held, "theirs", 6), 6);
+    Ran const ran = render(arguments(QStringLiteral("Held"), clip->path(), out, 0, 1));
+    std::string const said = ran.err.right(2000).toStdString();
+    EXPECT_EQ(ran.code, 0) << said;
+    QFile left(part);
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    EXPECT_EQ(left.readAll(), QByteArray("theirs"));
+    ::close(held);
+    EXPECT_EQ(filesBelow(out, QStringLiteral("*.mov")),
+              QStringList{out + QLatin1Char('/') + clip->base_name() + QStringLiteral("_S000.mov")})
+        << said;
+}
+
+// "Skip existing" beside a live writer of the name: the render waits for it, then skips the name only when
+// that writer's movie is there and renders it when the writer ended without one; a stop while it waits ends
+// it aborted. It never says it skipped a movie that is not there, and never writes into the held part.
+TEST_F(VoltrunOutputTest, ASkipExistingRenderWaitsForTheLiveWriterOfItsName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Skip"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0, 2);
+    enum class Holder
+    {
+        EndsWithoutMovie,
+        PlacesItsMovie,
+        RenderStopped
+    };
+    for (Holder const holder : {Holder::EndsWithoutMovie, Holder::PlacesItsMovie, Holder::RenderStopped}) {
+        SCOPED_TRACE(int(holder));
+        QString const out = folder(QStringLiteral("skip%1").arg(int(holder)));
         ASSERT_TRUE(QDir().mkpath(out));
+        QString const movie = out + QLatin1Char('/') + clip->base_name() + QStringLiteral(".mov");
         QString const part = out + QStringLiteral("/.") + clip->base_name() + QStringLiteral(".mov.part");
+        // The other run's part, held as it is written.
         int const held = ::open(QFile::encodeName(part).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(held, 0);
         ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
         ASSERT_EQ(::write(held, "theirs", 6), 6);
-        Ran const ran = render(arguments(preset, clip->path(), out, 0, 1));
-        std::string const said = ran.err.right(2000).toStdString();
-        EXPECT_EQ(ran.code, 0) << said;
-        QFile left(part);
-        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
-        EXPECT_EQ(left.readAll(), QByteArray("theirs"));
-        ::close(held);
-        QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
-        if (creation == 0) {
-            EXPECT_EQ(movies, QStringList{out + QLatin1Char('/') + clip->base_name() + QStringLiteral("_S000.mov")})
-                << said;
-        } else {
-            EXPECT_EQ(movies, QStringList()) << said;
-            EXPECT_TRUE(ran.err.contains("Skipping File")) << said;
+        QProcess run;
+        run.start(renderer(), arguments(QStringLiteral("Skip"), clip->path(), out, 0, 1));
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        QElapsedTimer waited;
+        waited.start();
+        while (!error.contains("Waiting for the run writing") && run.state() == QProcess::Running &&
+               waited.elapsed() < 120000) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
         }
+        ASSERT_TRUE(error.contains("Waiting for the run writing " + movie.toLocal8Bit()))
+            << error.right(2000).toStdString();
+        ASSERT_EQ(run.state(), QProcess::Running) << error.right(2000).toStdString();
+        if (holder == Holder::RenderStopped) {
+            ::kill(pid_t(run.processId()), SIGTERM);
+        } else {
+            // The holder lets go as a writer does: its part named the movie, or removed, before the unlock.
+            if (holder == Holder::PlacesItsMovie)
+                ASSERT_EQ(::rename(QFile::encodeName(part).constData(), QFile::encodeName(movie).constData()),
+                          0);
+            else
+                ASSERT_EQ(::unlink(QFile::encodeName(part).constData()), 0);
+        }
+        ::close(held);
+        Ran ran = finish(run);
+        ran.err.prepend(error);
+        std::string const said = ran.err.right(2000).toStdString();
+        switch (holder) {
+        case Holder::EndsWithoutMovie: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QString const read =
+                tool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                      QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                      QStringLiteral("-of"), QStringLiteral("default=nw=1"), movie});
+            EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("2")) << said;
+            break;
+        }
+        case Holder::PlacesItsMovie: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_TRUE(ran.err.contains("Skipping File: " + movie.toLocal8Bit())) << said;
+            QFile kept(movie);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+            break;
+        }
+        case Holder::RenderStopped: {
+            EXPECT_EQ(ran.code, 1) << said;
+            EXPECT_TRUE(ran.err.contains("VOLTrun: the render ended Aborted")) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QFile kept(part);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+            ASSERT_TRUE(kept.remove());
+            break;
+        }
+        }
+        EXPECT_EQ(filesBelow(out, QStringLiteral("*.mov")),
+                  holder == Holder::RenderStopped ? QStringList() : QStringList{movie})
+            << said;
     }
 }
 
@@ -598,6 +685,89 @@ TEST_F(VoltrunOutputTest, APresetWhoseFormatWritesNothingFailsSayingSoAndMakesNo
         EXPECT_TRUE(ran.err.contains(QByteArray("VOLTrun: ") + c.said)) << ran.err.right(2000).toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
     }
+}
+
+// A preset the renderer cannot use is named with its file and its fault, a size no frame can have is refused
+// and one the preset leaves to the clip is said; a run refused at any of these, or at its format, leaves no
+// folder of the chain it would have made.
+TEST_F(VoltrunOutputTest, APresetItCannotUseIsNamedWithItsFileAndFault)
+{
+    auto const clip = generatedClip();
+    struct Case
+    {
+        char const* name;
+        int format;
+        // The text of the saved document replaced, and what it becomes; the cut keeps the first 1500 bytes.
+        char const* from;
+        char const* to;
+        bool cut;
+        int code;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"Wordy", ExportFormat::DPX, "<Width Value=\"0\"/>", "<Width Value=\"abc\"/>", false, 4,
+         "the export preset \"Wordy\" cannot be used: %1 (its <Width Value=\"abc\"> does not convert)"},
+        {"Huge", ExportFormat::DPX, "<Height Value=\"0\"/>", "<Height Value=\"1e308\"/>", false, 4,
+         "the export preset \"Huge\" cannot be used: %1 (its <Height Value=\"1e308\"> does not convert)"},
+        {"Cut", ExportFormat::DPX, nullptr, nullptr, true, 4,
+         "the export preset \"Cut\" cannot be used: %1 (it is not well-formed XML (line "},
+        {"Negative", ExportFormat::DPX, "<Width Value=\"0\"/>", "<Width Value=\"-1920\"/>", false, 4,
+         "the export preset \"Negative\" gives the size -1920x0, which no frame can have"},
+        {"Refused10", ExportFormat::Quicktime, nullptr, nullptr, false, 1,
+         "the render ended Finished with Error: QuickTime export is not available on this system"},
+        {"Refused11", ExportFormat::QuicktimeWrapper, nullptr, nullptr, false, 1,
+         "the render ended Error: the renderer does not write the format QT Wrappers"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const name = QString::fromLatin1(c.name);
+        addPreset(name, formatOf(c.format));
+        QFile file(presetFile(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        if (c.from) {
+            ASSERT_TRUE(text.contains(c.from));
+            text.replace(c.from, c.to);
+        }
+        if (c.cut)
+            text.truncate(1500);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        QString const top = QString::fromStdString(home.path()) + QStringLiteral("/never-") + name;
+        Ran const ran = render(arguments(name, clip->path(), top + QStringLiteral("/day/reel"), 0, 1));
+        std::string const said = ran.err.right(2000).toStdString();
+        EXPECT_EQ(ran.code, c.code) << said;
+        EXPECT_TRUE(ran.err.contains(
+            (QStringLiteral("VOLTrun: ") + QString::fromLatin1(c.said).arg(presetFile(name))).toLocal8Bit()))
+            << said;
+        EXPECT_FALSE(ran.err.contains("no export preset is named")) << said;
+        EXPECT_FALSE(QFileInfo::exists(top)) << said;
+    }
+
+    // A size of 0 leaves the size to the clip, which the run says; its frames have that size.
+    addPreset(QStringLiteral("NoSize"), formatOf(ExportFormat::DPX));
+    QString const out = folder(QStringLiteral("nosize"));
+    Ran const ran = render(arguments(QStringLiteral("NoSize"), clip->path(), out, 0, 0));
+    std::string const said = ran.err.right(2000).toStdString();
+    ASSERT_EQ(ran.code, 0) << said;
+    QSize const size = clip->source_size();
+    EXPECT_TRUE(
+        ran.err.contains(QStringLiteral("VOLTrun: the export preset \"NoSize\" gives no size of its own "
+                                        "(Width 0, Height 0): the frames take the clip's size, %1x%2")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toLocal8Bit()))
+        << said;
+    QStringList const frames = filesBelow(out, QStringLiteral("*.dpx"));
+    ASSERT_EQ(frames.size(), 1) << said;
+    QString const read = tool(QStringLiteral("ffprobe"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                               QStringLiteral("stream=width,height"), QStringLiteral("-of"),
+                               QStringLiteral("default=nw=1"), frames.first()});
+    EXPECT_EQ(field(read, QStringLiteral("width")), QString::number(size.width())) << read.toStdString();
+    EXPECT_EQ(field(read, QStringLiteral("height")), QString::number(size.height())) << read.toStdString();
 }
 
 TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheClipsIsSaidNotIgnored)

@@ -11,9 +11,9 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -324,7 +324,8 @@ TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWi
         QByteArray error;
         // Once the first frame is handed to the writers, more are on their way to them.
         ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 1 ", error))
-            << "no such frame within a minute\n" << error.toStdString();
+            << "no such frame within a minute\n"
+            << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         ::kill(pid_t(run.processId()), SIGTERM);
         ASSERT_TRUE(run.waitForFinished(120000));
@@ -353,19 +354,22 @@ TEST_F(VoltrunRenderEndTest, AStopNamesTheProcessThatSentItNeverTheRenderer)
         QStringList args = arguments(QStringLiteral("Sent"), clip->path(), out, 0, 31);
         if (throughTimeout) {
             run.start(QStringLiteral("timeout"), QStringList{QStringLiteral("-s"), QStringLiteral("TERM"),
-                                                              QStringLiteral("600"), renderer()} + args);
+                                                             QStringLiteral("600"), renderer()} +
+                                                     args);
         } else {
             run.start(renderer(), args);
         }
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
         ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 1 ", error))
-            << "no such frame within a minute\n" << error.toStdString();
+            << "no such frame within a minute\n"
+            << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         QByteArray expected;
         if (throughTimeout) {
             ::kill(pid_t(run.processId()), SIGTERM);
-            expected = "stopped by SIGTERM from process " + QByteArray::number(run.processId()) + " (timeout)";
+            expected =
+                "stopped by SIGTERM from process " + QByteArray::number(run.processId()) + " (timeout)";
         } else {
             QProcess kill;
             kill.start(QStringLiteral("/bin/kill"),
@@ -415,7 +419,8 @@ TEST_F(VoltrunRenderEndTest, EachProgressLineOfAStillRenderIsTheShareWrittenAndO
             ASSERT_EQ(int(shares.size()), last + 1) << said.toStdString();
             EXPECT_EQ(int(frames.size()), last + 1) << said.toStdString();
             for (std::size_t k = 0; k < shares.size(); ++k)
-                EXPECT_NEAR(shares[k], double(k + 1) / double(last + 1), 1e-6) << k << "\n" << said.toStdString();
+                EXPECT_NEAR(shares[k], double(k + 1) / double(last + 1), 1e-6) << k << "\n"
+                                                                               << said.toStdString();
         }
     }
 }
@@ -491,12 +496,14 @@ TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesIt
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
-    std::vector<int> const every{int(ExportFormat::OpenEXR), int(ExportFormat::TIFF),       int(ExportFormat::DPX),
-                                 int(ExportFormat::JPEG),    int(ExportFormat::PSD),        int(ExportFormat::SGI),
+    std::vector<int> const every{int(ExportFormat::OpenEXR),     int(ExportFormat::TIFF),
+                                 int(ExportFormat::DPX),         int(ExportFormat::JPEG),
+                                 int(ExportFormat::PSD),         int(ExportFormat::SGI),
                                  int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)};
     // A stop reaches every writer through one cancel: a writer of each kind of queue is enough.
-    std::vector<int> const stopped{int(ExportFormat::OpenEXR), int(ExportFormat::DPX), int(ExportFormat::JPEG),
-                                   int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)};
+    std::vector<int> const stopped{int(ExportFormat::OpenEXR), int(ExportFormat::DPX),
+                                   int(ExportFormat::JPEG), int(ExportFormat::AppleProRes),
+                                   int(ExportFormat::AvidDNX)};
     for (int signal : {SIGKILL, SIGTERM}) {
         for (int type : signal == SIGKILL ? every : stopped) {
             SCOPED_TRACE(QStringLiteral("format %1, signal %2").arg(type).arg(signal).toStdString());
@@ -646,12 +653,11 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
                               "said done that is not on disk, 120: killed, 101 + exit otherwise\n"
                            << error.right(2000).toStdString();
         // The line names the file that did not fit, without --verbose.
-        EXPECT_TRUE(error.contains(("VOLTrun: the render ended Finished with Error: Disk Full: " + out + '/')
-                                       .toLocal8Bit()))
+        EXPECT_TRUE(error.contains(
+            ("VOLTrun: the render ended Finished with Error: Disk Full: " + out + '/').toLocal8Bit()))
             << error.right(2000).toStdString();
     }
 }
-
 
 // The CPUs a render is given: which of its threads finds no room first moves with their number.
 class VoltrunHeldRenderTest : public VoltrunRenderEndTest, public ::testing::WithParamInterface<int>
@@ -705,8 +711,9 @@ TEST_P(VoltrunHeldRenderTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNev
             QString const log =
                 folder(QStringLiteral("logs")) + QStringLiteral("/held%1-%2.txt").arg(c.width).arg(limit);
             // A render that hangs fails here, named by its limit, rather than at the test's own limit.
-            int const code = waitForRenderer(
-                startRenderer(arguments(name, clip->path(), out, 0, 7), log, limit, cpus), std::chrono::seconds(120));
+            int const code =
+                waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 7), log, limit, cpus),
+                                std::chrono::seconds(120));
             QByteArray const error = readAll(log);
             std::string const tail = error.right(2000).toStdString();
             ASSERT_NE(code, kPastItsDeadline) << "the render under " << limit << " KiB on CPUs "
@@ -752,9 +759,10 @@ std::vector<uint16_t> bandOfFrame(k7q::ClipSpec const& spec, unsigned, uint64_t 
 QStringList pictureHashes(QString const& path)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                            path, QStringLiteral("-map"), QStringLiteral("0:v:0"),
-                                            QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-f"),
+                  QStringLiteral("framemd5"), QStringLiteral("-")});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
         return {};
     QStringList hashes;
@@ -812,8 +820,9 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
             QString const out = folder(QStringLiteral("truth%1-%2").arg(type).arg(limit));
             QString const log =
                 folder(QStringLiteral("logs")) + QStringLiteral("/truth%1-%2.txt").arg(type).arg(limit);
-            int const code = waitForRenderer(
-                startRenderer(arguments(name, clip->path(), out, 0, 5), log, limit, cpus), std::chrono::seconds(120));
+            int const code =
+                waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log, limit, cpus),
+                                std::chrono::seconds(120));
             QByteArray const error = readAll(log);
             std::string const tail = error.right(2000).toStdString();
             ASSERT_NE(code, kPastItsDeadline) << tail;
@@ -894,7 +903,8 @@ TEST_F(VoltrunRenderEndTest, ASigtermThatTheRenderCannotTakeEndsTheProcessWithin
     addPreset(QStringLiteral("Stuck"), formatOf(ExportFormat::DPX));
     QString const look = folder(QStringLiteral("look")) + QStringLiteral("/stuck.VMK");
     ASSERT_EQ(::mkfifo(QFile::encodeName(look).constData(), 0600), 0);
-    QStringList args = arguments(QStringLiteral("Stuck"), clip->path(), folder(QStringLiteral("stuck")), 0, 3);
+    QStringList args =
+        arguments(QStringLiteral("Stuck"), clip->path(), folder(QStringLiteral("stuck")), 0, 3);
     args << QStringLiteral("--loadVMK") << look;
     QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/stuck.txt");
     pid_t const pid = startRenderer(args, log);
@@ -919,6 +929,42 @@ TEST_F(VoltrunRenderEndTest, ASigtermThatTheRenderCannotTakeEndsTheProcessWithin
     EXPECT_GE(took, std::chrono::seconds(9));
 }
 
+// On one CPU a 4K ProRes 4444 render keeps several frames on their way to the one encoder when a SIGTERM
+// comes: the stop reaches the encoder, so the frames not yet encoded give up and the render ends Aborted of
+// itself, naming the sender, well within its deadline; it leaves no movie and no part.
+TEST_F(VoltrunRenderEndTest, ASigtermToA4kProRes4444RenderOnOneCpuEndsItWithinItsDeadline)
+{
+    QByteArray const cpu = firstCpus(1);
+    JobsClipOptions options;
+    options.frames = 8;
+    options.width = 4096;
+    options.height = 2160;
+    auto const clip = generatedClip(options);
+    auto format = formatOf(ExportFormat::AppleProRes);
+    format->proResCodecType = 0x61703468u; // ap4h
+    addPreset(QStringLiteral("Wide"), format);
+    QString const out = folder(QStringLiteral("wide"));
+    QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/wide.txt");
+    pid_t const pid = startRenderer(arguments(QStringLiteral("Wide"), clip->path(), out, 0, 7), log, 0, cpu);
+    ASSERT_GT(pid, 0);
+    bool signalled = false;
+    int const code = waitForRenderer(pid, std::chrono::seconds(300), [&] {
+        if (!signalled && readAll(log).contains("Export Job frame complete. 1 ")) {
+            signalled = true;
+            ::kill(pid, SIGTERM);
+        }
+    });
+    QByteArray const error = readAll(log);
+    std::string const said = error.right(2000).toStdString();
+    ASSERT_TRUE(signalled) << said;
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_FALSE(error.contains("did not stop within")) << said;
+    EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted: stopped by SIGTERM from process " +
+                               QByteArray::number(qint64(::getpid()))))
+        << said;
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList()) << said;
+}
+
 // Pinned to two CPUs, every pool of the render (decoders, graph, encoder, the OpenCL driver's) takes its
 // size from them: with the threads of a fixed count (the main and job threads, the signal watcher, the
 // decoders' queues) it holds 17. Sized from a machine of 8 cores or more the driver alone would hold 8.
@@ -932,9 +978,9 @@ TEST_F(VoltrunRenderEndTest, PinnedToTwoCpusTheRenderHoldsNoPoolSizedFromTheMach
     auto const clip = generatedClip(options);
     addPreset(QStringLiteral("Pinned"), formatOf(ExportFormat::AppleProRes));
     QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/pinned.txt");
-    pid_t const pid =
-        startRenderer(arguments(QStringLiteral("Pinned"), clip->path(), folder(QStringLiteral("pinned")), 0, 11),
-                      log, 0, cpus);
+    pid_t const pid = startRenderer(
+        arguments(QStringLiteral("Pinned"), clip->path(), folder(QStringLiteral("pinned")), 0, 11), log, 0,
+        cpus);
     ASSERT_GT(pid, 0);
     QString const tasks = QStringLiteral("/proc/%1/task").arg(pid);
     int most = 0;
@@ -946,7 +992,8 @@ TEST_F(VoltrunRenderEndTest, PinnedToTwoCpusTheRenderHoldsNoPoolSizedFromTheMach
         most = int(now.size());
         names.clear();
         for (QString const& task : now)
-            names << QString::fromLatin1(readAll(tasks + QLatin1Char('/') + task + QStringLiteral("/comm")).trimmed());
+            names << QString::fromLatin1(
+                readAll(tasks + QLatin1Char('/') + task + QStringLiteral("/comm")).trimmed());
     });
     ASSERT_EQ(code, 0) << readAll(log).right(2000).toStdString();
     EXPECT_GT(most, 8) << "the render's threads were not seen";
@@ -971,7 +1018,8 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
         ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 2 ", error))
-            << "no such frame within a minute\n" << error.toStdString();
+            << "no such frame within a minute\n"
+            << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         ASSERT_TRUE(QDir(out).removeRecursively());
         ASSERT_TRUE(run.waitForFinished(120000));

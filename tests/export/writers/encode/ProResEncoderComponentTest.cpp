@@ -49,7 +49,8 @@ boost::shared_ptr<HostImageParameter> solidFrame(std::uint32_t type, int w, int 
                                         std::uint8_t(px)};
             std::memcpy(data + i * 4, be, 4);
         } else {
-            std::uint16_t const c[4] = {0xFFFF, std::uint16_t(r << 6), std::uint16_t(g << 6), std::uint16_t(b << 6)};
+            std::uint16_t const c[4] = {0xFFFF, std::uint16_t(r << 6), std::uint16_t(g << 6),
+                                        std::uint16_t(b << 6)};
             for (int k = 0; k < 4; ++k) {
                 data[i * 8 + 2 * k] = std::uint8_t(c[k] >> 8);
                 data[i * 8 + 2 * k + 1] = std::uint8_t(c[k]);
@@ -59,7 +60,8 @@ boost::shared_ptr<HostImageParameter> solidFrame(std::uint32_t type, int w, int 
     return image;
 }
 
-boost::shared_ptr<HostImageParameter> encode(Context& processing, boost::shared_ptr<ExportContext> const& context,
+boost::shared_ptr<HostImageParameter> encode(Context& processing,
+                                             boost::shared_ptr<ExportContext> const& context,
                                              boost::shared_ptr<HostImageParameter> const& image)
 {
     ProResEncoderComponent component(&processing, context);
@@ -91,8 +93,8 @@ TEST(ProResEncoderComponent, EverySixFlavourEncodesToItsProfileAndDecodesClean)
                           Case{"apcn", 5, "Standard", PixelType_r210}, Case{"apch", 4, "HQ", PixelType_r210},
                           Case{"ap4h", 2, "4444", PixelType_ARGB}, Case{"ap4x", 3, "XQ", PixelType_ARGB}}) {
         std::uint32_t pixelType = 0;
-        auto const context = ProResEncoderComponent::createContext(fourCC(*reinterpret_cast<char const(*)[5]>(c.codec)),
-                                                                    pixelType, 1, 1005);
+        auto const context = ProResEncoderComponent::createContext(
+            fourCC(*reinterpret_cast<char const(*)[5]>(c.codec)), pixelType, 1, 1005);
         EXPECT_EQ(pixelType, c.inputType) << c.codec;
         int const w = 64, h = 36;
         auto const out = encode(processing, context, solidFrame(pixelType, w, h, 800, 400, 200));
@@ -117,8 +119,8 @@ TEST(ProResEncoderComponent, EverySixFlavourEncodesToItsProfileAndDecodesClean)
 
         QString const file = QString::fromStdString(path);
         QJsonArray const streams =
-            QJsonDocument::fromJson(runTool("ffprobe", {"-v", "quiet", "-select_streams", "v", "-show_streams",
-                                                         "-of", "json", file}))
+            QJsonDocument::fromJson(runTool("ffprobe", {"-v", "quiet", "-select_streams", "v",
+                                                        "-show_streams", "-of", "json", file}))
                 .object()["streams"]
                 .toArray();
         ASSERT_EQ(streams.size(), 1) << c.codec;
@@ -127,16 +129,19 @@ TEST(ProResEncoderComponent, EverySixFlavourEncodesToItsProfileAndDecodesClean)
         EXPECT_EQ(v["profile"].toString(), c.profile) << c.codec;
         EXPECT_EQ(v["codec_tag_string"].toString(), c.codec);
         int exitCode = -1;
-        QByteArray const messages = runTool("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"}, &exitCode);
+        QByteArray const messages =
+            runTool("ffmpeg", {"-v", "error", "-i", file, "-f", "null", "-"}, &exitCode);
         EXPECT_EQ(exitCode, 0);
         EXPECT_TRUE(messages.isEmpty()) << c.codec << ": " << messages.toStdString();
 
         // The colour comes back: 10-bit RGB through Y'CbCr and ffmpeg's decoder.
-        QByteArray const rgb = runTool("ffmpeg", {"-v", "quiet", "-i", file, "-frames:v", "1", "-vf",
-                                                  "scale=in_color_matrix=bt709", "-f", "rawvideo", "-pix_fmt",
-                                                  "rgb48le", "-"});
+        QByteArray const rgb =
+            runTool("ffmpeg", {"-v", "quiet", "-i", file, "-frames:v", "1", "-vf",
+                               "scale=in_color_matrix=bt709", "-f", "rawvideo", "-pix_fmt", "rgb48le", "-"});
         ASSERT_EQ(rgb.size(), w * h * 6) << c.codec;
-        auto channel = [&](int k) { return (std::uint8_t(rgb[k * 2]) | std::uint8_t(rgb[k * 2 + 1]) << 8) >> 6; };
+        auto channel = [&](int k) {
+            return (std::uint8_t(rgb[k * 2]) | std::uint8_t(rgb[k * 2 + 1]) << 8) >> 6;
+        };
         EXPECT_NEAR(channel(0), 800, 12) << c.codec;
         EXPECT_NEAR(channel(1), 400, 12) << c.codec;
         EXPECT_NEAR(channel(2), 200, 12) << c.codec;
@@ -263,8 +268,9 @@ TEST(ProResEncoderComponent, V210InputKeepsItsLumaAndChroma)
     auto* data = new std::uint8_t[image->bufferSize];
     image->buffer = boost::shared_ptr<void>(data, [](void* p) { delete[] static_cast<std::uint8_t*>(p); });
     // Every group of four little-endian words: Cb Y Cr | Y Cb Y | Cr Y Cb | Y Cr Y.
-    std::uint32_t const words[4] = {std::uint32_t(cb | y << 10 | cr << 20), std::uint32_t(y | cb << 10 | y << 20),
-                                    std::uint32_t(cr | y << 10 | cb << 20), std::uint32_t(y | cr << 10 | y << 20)};
+    std::uint32_t const words[4] = {
+        std::uint32_t(cb | y << 10 | cr << 20), std::uint32_t(y | cb << 10 | y << 20),
+        std::uint32_t(cr | y << 10 | cb << 20), std::uint32_t(y | cr << 10 | y << 20)};
     for (std::size_t g = 0; g < image->bufferSize / 16; ++g)
         for (int k = 0; k < 4; ++k)
             for (int b = 0; b < 4; ++b)
@@ -285,10 +291,12 @@ TEST(ProResEncoderComponent, V210InputKeepsItsLumaAndChroma)
     ASSERT_EQ(writer.addVideoFrame(keep(out), std::uint32_t(out->bufferSize)), 0);
     ASSERT_EQ(writer.close(), 0);
 
-    QByteArray const planes = runTool("ffmpeg", {"-v", "quiet", "-i", QString::fromStdString(info.outputPath), "-f",
-                                                 "rawvideo", "-pix_fmt", "yuv422p10le", "-"});
+    QByteArray const planes = runTool("ffmpeg", {"-v", "quiet", "-i", QString::fromStdString(info.outputPath),
+                                                 "-f", "rawvideo", "-pix_fmt", "yuv422p10le", "-"});
     ASSERT_EQ(planes.size(), w * h * 2 * 2);
-    auto sample = [&](int index) { return std::uint8_t(planes[index * 2]) | std::uint8_t(planes[index * 2 + 1]) << 8; };
+    auto sample = [&](int index) {
+        return std::uint8_t(planes[index * 2]) | std::uint8_t(planes[index * 2 + 1]) << 8;
+    };
     EXPECT_NEAR(sample(0), y, 2);
     EXPECT_NEAR(sample(w * h), cb, 2);
     EXPECT_NEAR(sample(w * h + w * h / 2), cr, 2);
@@ -307,10 +315,12 @@ TEST(ProResEncoderComponent, TakesTheCpusOfItsAffinityMask)
             std::uint32_t pixelType = 0;
             auto const context = ProResEncoderComponent::createContext(fourCC("apch"), pixelType, 1, 1005);
             int const before = pellix::test::processThreadCount();
-            bool const encoded = encode(processing, context, solidFrame(PixelType_r210, 256, 144, 500, 500, 500)) != nullptr;
+            bool const encoded =
+                encode(processing, context, solidFrame(PixelType_r210, 256, 144, 500, 500, 500)) != nullptr;
             int const started = pellix::test::processThreadCount() - before;
             // One encoder slot; its codec's threads and the conversion's helper for two CPUs.
-            std::_Exit(encoded && ProResEncoderComponent::encoderSlots() == 1 && started <= 4 ? 0 : 10 + started);
+            std::_Exit(encoded && ProResEncoderComponent::encoderSlots() == 1 && started <= 4 ? 0
+                                                                                              : 10 + started);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -357,4 +367,52 @@ TEST(ProResEncoder, FramesEncodeOnceNoFurtherThreadCanStart)
     EXPECT_EQ(code, 0)
         << "2: first frame failed, 3: later frame failed, 4: bytes differ, 5: threads still start, "
            "-1: the process died";
+}
+
+// A stop between the steps of a frame: before the frame, or after some of its bands of rows, gives up the
+// frame with nothing written, and the encoder's next frame is the bytes it has without a stop; a stopped
+// export's component hands on no frame.
+TEST(ProResEncoder, AStopGivesUpTheFrameBetweenItsStepsAndTheNextFrameIsWhole)
+{
+    PREncoderRef const encoder = PROpenEncoder(1, nullptr);
+    auto const frame = solidFrame(PixelType_r210, 320, 192, 700, 400, 100);
+    PRSourceFrame const source{frame->buffer.get(), std::int32_t(frame->stride), kPRFormat_r210, 320, 192};
+    PRCodecHeader const header{PRFourCC('a', 'p', '4', 'h'), 0, 0};
+    int const bound = PRGetCompressedFrameSize(header.codec, 0, 320, 192, nullptr);
+    std::vector<std::uint8_t> plain(static_cast<std::size_t>(bound)), after(static_cast<std::size_t>(bound));
+    int plainSize = 0;
+    ASSERT_EQ(PREncodeFrame(encoder, &header, &source, plain.data(), bound, &plainSize, true), kPRNoErr);
+    ASSERT_GT(plainSize, 0);
+    // The check is asked once before the frame and once before each band: stop at the first, the third.
+    for (int stopAt : {1, 3}) {
+        SCOPED_TRACE(stopAt);
+        struct Count
+        {
+            int asked = 0;
+            int stopAt = 0;
+        } count{0, stopAt};
+        auto const check = [](void const* data) {
+            auto* c = const_cast<Count*>(static_cast<Count const*>(data));
+            return ++c->asked >= c->stopAt;
+        };
+        int written = -1;
+        EXPECT_EQ(PREncodeFrameCancellable(encoder, &header, &source, after.data(), bound, &written, true,
+                                           check, &count),
+                  kPRCancelledErr);
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(count.asked, stopAt) << "nothing is asked once it stopped";
+        int size = 0;
+        ASSERT_EQ(PREncodeFrame(encoder, &header, &source, after.data(), bound, &size, true), kPRNoErr);
+        ASSERT_EQ(size, plainSize);
+        EXPECT_EQ(std::memcmp(plain.data(), after.data(), std::size_t(size)), 0);
+    }
+    PRCloseEncoder(encoder);
+
+    Context processing(2);
+    std::uint32_t pixelType = 0;
+    auto const context = ProResEncoderComponent::createContext(fourCC("ap4h"), pixelType, 1, 1005);
+    auto const argb = solidFrame(PixelType_ARGB, 64, 32, 700, 400, 100);
+    EXPECT_TRUE(encode(processing, context, argb));
+    context->stop();
+    EXPECT_FALSE(encode(processing, context, argb));
 }

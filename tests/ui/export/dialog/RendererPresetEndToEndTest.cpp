@@ -10,6 +10,9 @@
 #include "ui/export/dialog/SelectExporterOptionsPage.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
 #include "ui/export/settings/ProResExportSettingsDialog.h"
+#include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
+#include "ui/widgets/TovaCorrectionControl.h"
+#include "ui/widgets/TovaDropDown.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +20,9 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
+
+#include <algorithm>
+#include <map>
 
 using pellix::test::ModalScript;
 
@@ -128,9 +134,10 @@ TEST_F(RendererPresetEndToEndTest, APresetSavedOnTheExportPageIsRenderedByNameBy
     // A script line names the preset as the page shows it.
     QString const scripted = folder("scripted");
     QProcess run;
-    run.start(renderer(), {QStringLiteral("--exportPreset"), QStringLiteral("House HQ"), QStringLiteral("--i"),
-                           clip->path(), QStringLiteral("--outDir"), scripted, QStringLiteral("-s"),
-                           QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("2")});
+    run.start(renderer(),
+              {QStringLiteral("--exportPreset"), QStringLiteral("House HQ"), QStringLiteral("--i"),
+               clip->path(), QStringLiteral("--outDir"), scripted, QStringLiteral("-s"), QStringLiteral("0"),
+               QStringLiteral("-e"), QStringLiteral("2")});
     ASSERT_TRUE(run.waitForFinished(120000));
     QByteArray const said = run.readAllStandardError();
     EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
@@ -152,4 +159,120 @@ TEST_F(RendererPresetEndToEndTest, APresetSavedOnTheExportPageIsRenderedByNameBy
     EXPECT_EQ(unknown.getStatus(), BatchJob::FinishedWithError);
     EXPECT_TRUE(unknown.getDescription().contains(QStringLiteral("no export preset is named \"House H\"")))
         << unknown.getDescription().toStdString();
+}
+
+// The peak of an HDR-2084 preset reaches the rendered frames: saved on the page (which has no peak control
+// and gives 10000 nits) its frames go past the code of 1000 nits; with its file's peak set to 1000 they top
+// at PQ(1000 nits), 0.7518, also once the preset is edited and saved on the page again. ffmpeg reads them.
+TEST_F(RendererPresetEndToEndTest, ThePeakOfAnHdrPresetTopsTheRenderedFramesAndAnEditOnThePageKeepsIt)
+{
+    ASSERT_TRUE(sdkReady());
+    JobsClipOptions options;
+    options.frames = 1;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    QString const name = QStringLiteral("Pq Delivery");
+    auto tool = makeTool();
+    auto const saveOnPage = [&](bool choose2084) {
+        ModalScript script;
+        script.then([&](QWidget* widget) {
+            auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+            if (!dialog)
+                return false;
+            if (choose2084) {
+                dialog->nameEdit()->setText(name);
+                SelectExporterFormatPage* page = dialog->formatPage();
+                choose(page->formatBox(), QStringLiteral("TIFF"));
+                choose(page->transformBox()->getGammaCurveWidget(), QStringLiteral("HDR-2084"));
+            }
+            QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
+            EXPECT_NE(save, nullptr);
+            if (save)
+                save->click();
+            return true;
+        });
+        if (choose2084)
+            tool->addPreset();
+        else
+            tool->editPreset();
+        EXPECT_TRUE(script.done());
+    };
+    // The brightest 16-bit value of the frame the renderer writes for the preset.
+    auto const brightest = [&](QString const& tag) {
+        QString const out = folder(tag);
+        QProcess run;
+        run.start(renderer(), {QStringLiteral("--exportPreset"), name, QStringLiteral("--i"), clip->path(),
+                               QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
+                               QStringLiteral("-e"), QStringLiteral("0")});
+        EXPECT_TRUE(run.waitForFinished(120000));
+        QByteArray const said = run.readAllStandardError();
+        EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
+        QDirIterator it(out, {QStringLiteral("*.tif")}, QDir::Files, QDirIterator::Subdirectories);
+        if (!it.hasNext())
+            return -1;
+        QProcess read;
+        read.start(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), it.next(),
+                    QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                    QStringLiteral("rgb48le"), QStringLiteral("-")});
+        EXPECT_TRUE(read.waitForFinished(60000));
+        QByteArray const pixels = read.readAllStandardOutput();
+        EXPECT_EQ(pixels.size(), 256 * 128 * 6);
+        int top = 0;
+        for (int i = 0; i + 1 < pixels.size(); i += 2)
+            top = std::max(top, int(std::uint8_t(pixels[i])) | int(std::uint8_t(pixels[i + 1])) << 8);
+        return top;
+    };
+    // The page's file of the preset.
+    auto const presetFile = [&] {
+        QString const tree =
+            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/zarn/Pellix/Presets/ExportPresets");
+        for (QDirIterator it(tree, QDir::Files); it.hasNext();) {
+            QString const path = it.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains("Gamma=\"1004\""))
+                return path;
+        }
+        return QString();
+    };
+    int const pq1000 = int(0.7518 * 65535) + 2;
+
+    saveOnPage(true);
+    QString const file = presetFile();
+    ASSERT_FALSE(file.isEmpty());
+    int const atPageDefault = brightest(QStringLiteral("page"));
+    EXPECT_GT(atPageDefault, pq1000 + 1000) << "the clip's highlights go past 1000 nits";
+
+    // The peak set in the file, as a preset made elsewhere holds it.
+    QFile edit(file);
+    ASSERT_TRUE(edit.open(QIODevice::ReadOnly));
+    QByteArray text = edit.readAll();
+    edit.close();
+    ASSERT_TRUE(text.contains("PeakNits=\"10000\""));
+    text.replace("PeakNits=\"10000\"", "PeakNits=\"1000\"");
+    ASSERT_TRUE(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edit.write(text);
+    edit.close();
+    int const at1000 = brightest(QStringLiteral("file1000"));
+    EXPECT_LE(at1000, pq1000);
+    EXPECT_GT(at1000, int(0.70 * 65535)) << "the highlights reach the peak";
+
+    // Edited and saved on the page again, the preset keeps its peak.
+    tool.reset();
+    tool = makeTool();
+    QAbstractItemModel* const model = tool->getModel();
+    ASSERT_TRUE(model);
+    QModelIndexList const listed = model->match(model->index(0, 0), Qt::DisplayRole, name, 1,
+                                                Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(listed.size(), 1);
+    tool->setCurrentPreset(listed.first());
+    ExportPresetPtr const loaded = tool->selectedPreset();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->name, name);
+    saveOnPage(false);
+    QFile again(presetFile());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(again.readAll().contains("PeakNits=\"10000\""));
+    EXPECT_EQ(brightest(QStringLiteral("resaved")), at1000);
 }

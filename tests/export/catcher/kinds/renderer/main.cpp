@@ -1,8 +1,11 @@
 // A stand-in renderer for the renderer job suites. It writes its arguments, NUL-separated, to a new file in
 // $VOLTRUN_TEST_RECORD (with, for each eye file named by --loadVMK, whether it existed), prints a progress
 // line per frame on standard error and exits with $VOLTRUN_TEST_EXIT. $VOLTRUN_TEST_MODE "hold" prints one
-// line at 0.25 and waits for the file $VOLTRUN_TEST_RELEASE; "forever" prints until it is killed.
+// line at 0.25 and waits for the file $VOLTRUN_TEST_RELEASE; "forever" prints until a SIGTERM, which it
+// notes as "TERM" in its record and ends on with 1, as the renderer's own stop; "deaf" prints on and
+// ignores SIGTERM, until it is killed.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +22,13 @@ std::string env(char const* name)
 {
     char const* v = std::getenv(name);
     return v ? v : "";
+}
+
+volatile std::sig_atomic_t gTerm = 0;
+
+void onTerm(int)
+{
+    gTerm = 1;
 }
 
 bool exists(std::string const& path)
@@ -41,12 +51,16 @@ int main(int argc, char** argv)
         if (args[i] == "--loadVMK")
             sidecar = args[i + 1];
     }
+    std::string const mode = env("VOLTRUN_TEST_MODE");
+    std::signal(SIGTERM, mode == "deaf" ? SIG_IGN : onTerm);
     std::string const record = env("VOLTRUN_TEST_RECORD");
+    std::string recordFile;
     if (!record.empty()) {
         auto const stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         char name[64];
         std::snprintf(name, sizeof name, "/run-%020lld-%d", static_cast<long long>(stamp), int(::getpid()));
-        std::ofstream out(record + name, std::ios::binary);
+        recordFile = record + name;
+        std::ofstream out(recordFile, std::ios::binary);
         for (auto const& a : args)
             out << a << '\0';
         // The eye files of a stereo sidecar path "left|right|offset|.clip3d", or the one file.
@@ -60,7 +74,6 @@ int main(int argc, char** argv)
             rest = rest.substr(bar + 1);
         }
     }
-    std::string const mode = env("VOLTRUN_TEST_MODE");
     int const exitCode = std::atoi(env("VOLTRUN_TEST_EXIT").c_str());
     if (mode == "hold") {
         std::fprintf(stderr, "Export Job frame complete. %lu %f\n", first, 0.25);
@@ -69,11 +82,14 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return exitCode;
     }
-    if (mode == "forever") {
-        for (unsigned long f = 0;; ++f) {
+    if (mode == "forever" || mode == "deaf") {
+        for (unsigned long f = 0; !gTerm; ++f) {
             std::fprintf(stderr, "Export Job frame complete. %lu %f\n", f, 0.5);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        if (!recordFile.empty())
+            std::ofstream(recordFile, std::ios::binary | std::ios::app) << "TERM" << '\0';
+        return 1;
     }
     unsigned long const n = last >= first ? last - first + 1 : 1;
     for (unsigned long f = first; f <= last; ++f) {
