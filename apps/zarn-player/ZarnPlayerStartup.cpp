@@ -17,6 +17,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/update/UpdateInstaller.h"
+#include "sidecar/VmkLookPresetSidecar.h"
 #include "ui/widgets/StartupFolders.h"
 
 #include <QDir>
@@ -66,7 +67,8 @@ void startUsageStatistics()
     native.endGroup();
     native.sync();
     QString const language = QLocale::languageToString(QLocale().language());
-    QRect const screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    QRect const screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
     Logger& logger = Logger::Instance();
     logger.setupAnalytics(kPropertyId, clientId.toStdString(), userAgent, language.toStdString(),
                           screen.right() - screen.left() + 1, screen.bottom() - screen.top() + 1);
@@ -146,12 +148,18 @@ rlim_t playerOpenFileLimit(rlim_t current, rlim_t hardLimit)
     return hardLimit != RLIM_INFINITY && hardLimit < kOpenFileLimit ? hardLimit : kOpenFileLimit;
 }
 
+void installPlayerHooks()
+{
+    VmkLookPresetSidecar::install();
+}
+
 int zarnPlayerMain(int argc, char** argv)
 {
     raiseOpenFileLimit();
     K7qSdkLoader const loader;
     if (loader.status() != 0)
         return loader.reportFailure();
+    installPlayerHooks();
     ZarnResourcesInit();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
 

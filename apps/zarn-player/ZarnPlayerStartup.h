@@ -2,6 +2,10 @@
 
 #include <sys/resource.h>
 
+// What the start installs before any window: the look-preset sidecar, without which holding the viewer's
+// reset button cannot keep the clip's look to bring it back.
+void installPlayerHooks();
+
 // Start-up, event loop and shut-down of ZarnPlayer; answers the exit status.
 int zarnPlayerMain(int argc, char** argv);
 

@@ -79,6 +79,17 @@ ZarnImageEffectStack::EffectList ZarnImageEffectStack::getEffects() const
     return m_effects;
 }
 
+ZarnImageEffectStack::EffectList ZarnImageEffectStack::getEffectsForColorVersion(int colorVersion) const
+{
+    EffectList effects = getEffects();
+    if (colorVersion == 3)
+        effects.erase(
+            std::remove_if(effects.begin(), effects.end(),
+                           [](auto const& effect) { return effect && !effect->isAvailableInQlm2(); }),
+            effects.end());
+    return effects;
+}
+
 boost::shared_ptr<ZarnImageEffect> ZarnImageEffectStack::getEffectAt(int index) const
 {
     QReadLocker locker(&m_lock);

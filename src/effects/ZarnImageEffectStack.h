@@ -31,6 +31,9 @@ public:
     void clearEffects();
 
     EffectList getEffects() const;
+    // The effects a look of the colour version applies: a QLM2 look (3) leaves out those it does not
+    // offer, which stay in the stack as they are, so that nothing the user set is lost.
+    EffectList getEffectsForColorVersion(int colorVersion) const;
     boost::shared_ptr<ZarnImageEffect> getEffectAt(int index) const;
     int indexOf(boost::shared_ptr<ZarnImageEffect> const& effect) const;
     int size() const;

@@ -34,18 +34,26 @@ enum class Triple
     Read,
     Malformed,
     NotFinite,
+    OutOfRange,
 };
 
-// A whole token that reads as a number beyond what a float holds: "nan", "inf", "1e309", "1e60".
-bool isNonFiniteNumber(std::string_view token)
+// What a whole token that reads as a number says beyond what a float holds: not finite ("nan", "inf") or a
+// written number too large for it ("1e60", "1e308", "1e309"); Read for anything else.
+Triple beyondFloat(std::string_view token)
 {
     const std::string text(token);
     if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
-        return false;
+        return Triple::Read;
     char* stop = nullptr;
     const double number = std::strtod(text.c_str(), &stop);
-    return stop == text.c_str() + text.size() &&
-           (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max());
+    if (stop != text.c_str() + text.size())
+        return Triple::Read;
+    // A written number beyond a double reads as infinity too; the digits tell it from the word.
+    const bool written = std::any_of(text.begin(), text.end(),
+                                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    if (std::isnan(number) || (std::isinf(number) && !written))
+        return Triple::NotFinite;
+    return std::fabs(number) > std::numeric_limits<float>::max() ? Triple::OutOfRange : Triple::Read;
 }
 
 // Three numbers split at single spaces, R G B. An absent element or one without text leaves the values as
@@ -58,21 +66,22 @@ Triple parseSOPNode(const XMLElement* element, float values[3])
         return Triple::Read;
     std::string_view rest(text);
     float parsed[3];
-    bool notFinite = false;
+    Triple beyond = Triple::Read;
     for (int i = 0; i < 3; ++i) {
         const std::size_t space = rest.find(' ');
         if ((space == std::string_view::npos) != (i == 2))
             return Triple::Malformed;
         const std::string_view token = rest.substr(0, space);
-        if (isNonFiniteNumber(token))
-            notFinite = true;
-        else if (!support::parseFullNumber(token, parsed[i]))
+        if (const Triple kind = beyondFloat(token); kind != Triple::Read) {
+            if (beyond == Triple::Read)
+                beyond = kind;
+        } else if (!support::parseFullNumber(token, parsed[i]))
             return Triple::Malformed;
         if (space != std::string_view::npos)
             rest.remove_prefix(space + 1);
     }
-    if (notFinite)
-        return Triple::NotFinite;
+    if (beyond != Triple::Read)
+        return beyond;
     std::copy(parsed, parsed + 3, values);
     return Triple::Read;
 }
@@ -100,6 +109,8 @@ bool readTriple(const XMLElement* sop, const char* field, float values[3], const
         refusal = refusalOf(field, text, "three numbers separated by spaces are needed");
     else if (read == Triple::NotFinite)
         refusal = refusalOf(field, text, "the numbers must be finite");
+    else if (read == Triple::OutOfRange)
+        refusal = refusalOf(field, text, "the numbers are out of range");
     else if (rangeRule && !inRange(values, zeroAllowed))
         refusal = refusalOf(field, text, rangeRule);
     return refusal.empty();
@@ -128,8 +139,11 @@ CDLColorCorrection LoadColorCorrection(const XMLElement* element, std::string& r
         const XMLElement* saturation = sat->FirstChildElement("Saturation");
         float value = 1.0f;
         const char* text = saturation ? saturation->GetText() : nullptr;
-        if (text && isNonFiniteNumber(text))
+        const Triple beyond = text ? beyondFloat(text) : Triple::Read;
+        if (beyond == Triple::NotFinite)
             refusal = refusalOf("Saturation", text, "the number must be finite");
+        else if (beyond == Triple::OutOfRange)
+            refusal = refusalOf("Saturation", text, "the number is out of range");
         else if (text && !support::parseFullNumber(text, value))
             refusal = refusalOf("Saturation", text, "a number is needed");
         else if (text && value < 0.0f)

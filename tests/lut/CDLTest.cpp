@@ -241,14 +241,19 @@ TEST_F(CDLTest, ValuesNotFiniteOrOutOfRangeRefuseTheFile)
         {"nan 1 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers must be finite"},
         {"1 inf 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers must be finite"},
         {"1 1 -0.5", "0 0 0", "1 1 1", "1", "Slope", "the numbers must not be below 0"},
-        {"1 1 1", "0 1e309 0", "1 1 1", "1", "Offset", "the numbers must be finite"},
+        {"1 1 1", "0 1e309 0", "1 1 1", "1", "Offset", "the numbers are out of range"},
+        {"1 1 1", "0 -1E400 0", "1 1 1", "1", "Offset", "the numbers are out of range"},
         {"1 1 1", "-INF 0 0", "1 1 1", "1", "Offset", "the numbers must be finite"},
         {"1 1 1", "0 0 0", "1 0 1", "1", "Power", "the numbers must be above 0"},
         {"1 1 1", "0 0 0", "-1 1 1", "1", "Power", "the numbers must be above 0"},
         {"1 1 1", "0 0 0", "1 1 nan", "1", "Power", "the numbers must be finite"},
         {"1 1 1", "0 0 0", "1 1 1", "inf", "Saturation", "the number must be finite"},
         {"1 1 1", "0 0 0", "1 1 1", "-0.1", "Saturation", "the number must not be below 0"},
-        {"1e60 1 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers must be finite"},
+        {"1e60 1 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers are out of range"},
+        {"1e308 1 1", "0 0 0", "1 1 1", "1", "Slope", "the numbers are out of range"},
+        {"1 1 1", "0 0 0", "1 1 1", "1e39", "Saturation", "the number is out of range"},
+        {"1 1 1", "0 0 0", "1 1 1", "-nan", "Saturation", "the number must be finite"},
+        {"1 1 1", "0 0 0", "1 1 1", "Infinity", "Saturation", "the number must be finite"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slope + " / " + c.offset + " / " + c.power + " / " + c.saturation);
@@ -507,10 +512,9 @@ TEST(CDLSaverOnFailingDisk, EverySizeOfDocumentFailsAndKeepsTheOldFile)
             cdl.description = std::string(description, 'd');
             pellix::test::TempDir dir;
             int const code = pellix::test::runOnFailingDisk(kind, dir.path(), [&] {
-                return pellix::test::failedSaveKeepsOld(kind, dir.path(), "old contents",
-                                                        [&](QString const& path) {
-                                                            return CDLSaver().saveCDL(cdl, path);
-                                                        });
+                return pellix::test::failedSaveKeepsOld(
+                    kind, dir.path(), "old contents",
+                    [&](QString const& path) { return CDLSaver().saveCDL(cdl, path); });
             });
             if (code == 77)
                 continue; // no rights to mount a private tmpfs

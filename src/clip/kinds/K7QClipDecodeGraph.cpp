@@ -499,7 +499,7 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         data.frame = std::int32_t(frame);
         EffectList effects;
         if (auto const stack = look->getEffectStack())
-            effects = stack->getEffects();
+            effects = stack->getEffectsForColorVersion(int(look->ColorVersion().get()));
         bool const fullRender = request.requestKind != 7;
         NodePtr last;
         if (stages == RawGraphBackend::Metal)

@@ -278,7 +278,7 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     data.frame = std::int32_t(request.frame);
     EffectList effects;
     if (auto const stack = look->getEffectStack())
-        effects = stack->getEffects();
+        effects = stack->getEffectsForColorVersion(int(look->ColorVersion().get()));
     bool const fullRender = request.requestKind != 7;
     if (!openCL || request.softwareOnly)
         createSoftwareEffectsGraph(context, tail, data, pixelType, effects, fullRender);

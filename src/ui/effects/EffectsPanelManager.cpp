@@ -97,7 +97,8 @@ void EffectsPanelManager::bindEffectWidgets(boost::shared_ptr<ClipLookSettings> 
             if (!panel->isActive())
                 panel->setActive(true);
         } else {
-            effect->setEnabled(false);
+            // Shown as not available and left as it is: the render leaves it out of such a look, and an
+            // edit elsewhere never changes it.
             panel->setPanelAvailable(false);
         }
     }

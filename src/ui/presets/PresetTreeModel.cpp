@@ -88,6 +88,7 @@ PresetTreeModel::~PresetTreeModel() = default;
 void PresetTreeModel::setRootFolder(QString const& path)
 {
     m_rootFolder = path;
+    m_nameDecorator = nullptr;
     setupFactoryPresets();
     startLoad(path, nullptr);
 }
@@ -95,6 +96,7 @@ void PresetTreeModel::setRootFolder(QString const& path)
 void PresetTreeModel::setRootFolderNameDecorator(PresetFileNameDecorator* decorator, QString const& path)
 {
     m_rootFolder = path;
+    m_nameDecorator = decorator;
     setupFactoryPresets();
     startLoad(path, decorator);
 }
@@ -545,7 +547,8 @@ void PresetTreeModel::removeData(QModelIndex const& index)
             Logger::Instance().log(1, "Error removing preset folder %s",
                                    localText(node->getDirectory()).constData());
     } else if (!QFile::remove(node->getDataFile())) {
-        Logger::Instance().log(1, "Error removing preset file %s", localText(node->getDataFile()).constData());
+        Logger::Instance().log(1, "Error removing preset file %s",
+                               localText(node->getDataFile()).constData());
     }
     PresetIndexFile::removeChild(parent->getDirectory(), node->getId());
 }
@@ -619,7 +622,9 @@ bool PresetTreeModel::importBundle(QString const& path)
         return false;
     }
     setData(folderIndex, QFileInfo(path).completeBaseName(), Qt::EditRole);
-    setRootFolder(m_rootFolder);
+    // The reload shows the names as the tree showed them, decorated when it was.
+    setupFactoryPresets();
+    startLoad(m_rootFolder, m_nameDecorator);
     return true;
 }
 

@@ -73,7 +73,8 @@ public:
     void addToNameDecorationPrefixes(QString const& prefix) { m_namePrefixes.append(prefix); }
     QString getUndecoratedName(QString const& name, bool prefixIgnoresCase) const;
     // The same over a copy of the prefixes, for the load jobs' worker threads.
-    static QString getUndecoratedName(QStringList const& prefixes, QString const& name, bool prefixIgnoresCase);
+    static QString getUndecoratedName(QStringList const& prefixes, QString const& name,
+                                      bool prefixIgnoresCase);
     bool nameExists(QModelIndex const& parent, QString const& name, bool ignoreCase,
                     bool compareAsStored) const;
     QString getNextName(int* counter, QString const& base);
@@ -147,6 +148,7 @@ private:
     CreateMimeDataFunction m_createMimeData;
     HandleCustomDropFunction m_customDrop;
     QStringList m_namePrefixes;
+    PresetFileNameDecorator* m_nameDecorator = nullptr; // the one the tree was loaded with, if any
     quint64 m_loadGeneration = 0;
     qint64 m_maxBundleSize = DefaultMaxBundleSize;
 };

@@ -1,6 +1,7 @@
+#include "apps/zarn-player/VideoPlayerAppWindow.h"
 #include "apps/zarn-player/RecentFilesHandler.h"
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
-#include "apps/zarn-player/VideoPlayerAppWindow.h"
+#include "apps/zarn-player/ZarnPlayerStartup.h"
 #include "clip/Clip.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "prefs/SnapshotSettings.h"
@@ -8,13 +9,22 @@
 #include "ui/browser/MetadataWindowTableModel.h"
 
 #include "PlayerTestSupport.h"
+#include "core/Logger.h"
+#include "core/ScopedLoggerState.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "grading/ColorCorrection.h"
 #include "frames/TimelineContext.h"
+#include "look/ClipLookSettings.h"
+#include "look/LookPresetSidecar.h"
 #include "platform/os/FileHandover.h"
+#include "support/CapturingLogSink.h"
 #include "support/FileOpenSink.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/ScreenRun.h"
 #include "ui/viewer/VideoWindow.h"
+#include "ui/widgets/TovaPushButton.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +103,8 @@ protected:
     {
         QString const folder = QString::fromStdString(playertest::home().file(name.toStdString()));
         QDir().mkpath(folder);
-        return QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), pellix::test::tinySpec(), frames));
+        return QString::fromStdString(
+            pellix::test::makeK7QClip(folder.toStdString(), pellix::test::tinySpec(), frames));
     }
 
     static QString lastDir()
@@ -334,14 +345,17 @@ TEST_F(VideoPlayerAppWindowTest, TwoSnapshotsInQuickSuccessionBothWriteTheirTiff
     ASSERT_TRUE(playertest::processUntil([&] { return viewer->getCurrentClip() != nullptr; }));
     std::vector<BatchJob::JobStatus> finished;
     QObject::connect(window.jobCatcher(), &ExportJobCatcher::addBatchJob, [&](BatchJobPtr job) {
-        QObject::connect(job.get(), &BatchJob::statusChanged, &window, [&](int, BatchJob::JobStatus, BatchJob::JobStatus now) {
-            if (now >= BatchJob::Aborted)
-                finished.push_back(now);
-        });
+        QObject::connect(job.get(), &BatchJob::statusChanged, &window,
+                         [&](int, BatchJob::JobStatus, BatchJob::JobStatus now) {
+                             if (now >= BatchJob::Aborted)
+                                 finished.push_back(now);
+                         });
     });
     viewer->saveSnapshot(viewer->getCurrentClip(), 1);
     viewer->saveSnapshot(viewer->getCurrentClip(), 5);
-    auto tiffs = [&] { return QDir(folder).entryList({QStringLiteral("*.tif"), QStringLiteral("*.tiff")}, QDir::Files); };
+    auto tiffs = [&] {
+        return QDir(folder).entryList({QStringLiteral("*.tif"), QStringLiteral("*.tiff")}, QDir::Files);
+    };
     ASSERT_TRUE(playertest::processUntil([&] { return finished.size() == 2; }, 60000)) << finished.size();
     EXPECT_EQ(finished, (std::vector<BatchJob::JobStatus>{BatchJob::Finished, BatchJob::Finished}));
     QStringList const files = tiffs();
@@ -432,8 +446,10 @@ TEST_F(VideoPlayerAppWindowTest, TheMetadataWindowFollowsTheViewersClip)
     window.loadFile(clip);
     ASSERT_TRUE(playertest::processUntil([&] { return window.viewer()->getCurrentClip() != nullptr; }));
     MetadataWindow* const metadata = window.metadataWindow();
-    ASSERT_TRUE(playertest::processUntil(
-        [&] { return metadata->clipChooser()->count() == 1 && metadata->clipChooser()->itemText(0) == QFileInfo(clip).baseName(); }));
+    ASSERT_TRUE(playertest::processUntil([&] {
+        return metadata->clipChooser()->count() == 1 &&
+               metadata->clipChooser()->itemText(0) == QFileInfo(clip).baseName();
+    }));
     window.metadataAction()->trigger();
     EXPECT_TRUE(metadata->isVisible());
     EXPECT_GT(metadata->model()->rowCount(), 0);
@@ -460,18 +476,19 @@ TEST_F(VideoPlayerAppWindowTest, TheMetadataWindowOpensClearOfThePlayersMenus)
     QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     MetadataWindow* const metadata = window.metadataWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(metadata));
-    static_cast<void>(QTest::qWaitFor([&] { return metadata->frameGeometry() != metadata->geometry(); }, 5000));
+    static_cast<void>(
+        QTest::qWaitFor([&] { return metadata->frameGeometry() != metadata->geometry(); }, 5000));
     QTest::qWait(300);
     QMenuBar const* const menus = window.findChild<QMenuBar*>();
     ASSERT_TRUE(menus);
     QRect const menuArea(menus->mapToGlobal(QPoint(0, 0)), menus->size());
     QRect const frame = metadata->frameGeometry();
-    EXPECT_FALSE(frame.intersects(menuArea)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                             << frame.height() << " over the menus at " << menuArea.x() << ","
-                                             << menuArea.y() << " " << menuArea.width() << "x" << menuArea.height();
+    EXPECT_FALSE(frame.intersects(menuArea))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+        << " over the menus at " << menuArea.x() << "," << menuArea.y() << " " << menuArea.width() << "x"
+        << menuArea.height();
     EXPECT_TRUE(window.screen()->availableGeometry().contains(frame))
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
-
 }
 
 TEST(VideoPlayerAppWindowScreenTest, TheMetadataWindowOpensClearOfTheMenusOnALaptopAndADesk)
@@ -481,9 +498,57 @@ TEST(VideoPlayerAppWindowScreenTest, TheMetadataWindowOpensClearOfTheMenusOnALap
         GTEST_SKIP() << "already on the private display";
     for (char const* screen : {"1366x768x24", "1920x1080x24"}) {
         SCOPED_TRACE(screen);
-        pellix::test::runCasesOnScreen(screen, "PELLIX_PLAYER_SCREEN_CHILD",
-                                       QStringLiteral("VideoPlayerAppWindowTest.TheMetadataWindowOpensClearOfThePlayersMenus"));
+        pellix::test::runCasesOnScreen(
+            screen, "PELLIX_PLAYER_SCREEN_CHILD",
+            QStringLiteral("VideoPlayerAppWindowTest.TheMetadataWindowOpensClearOfThePlayersMenus"));
     }
 }
 
 } // namespace
+
+// Holding the viewer's reset button shows the clip without its grade; letting go brings the whole look
+// back, its effects too, which the look-preset sidecar the player's start installs keeps meanwhile.
+TEST_F(VideoPlayerAppWindowTest, HoldingTheResetButtonAndLettingGoKeepsTheClipsEffects)
+{
+    LookPresetSidecar::registerSidecar({});
+    installPlayerHooks();
+    ScopedLoggerState const loggerState;
+    auto const sink = boost::make_shared<pellix::test::CapturingSink>();
+    Logger::Instance().addSink(sink);
+
+    VideoPlayerAppWindow window;
+    window.show();
+    window.loadFile(makeClip("reset", 4));
+    VideoWindow* const viewer = window.viewer();
+    auto* const grading = window.findChild<ColorCorrection*>();
+    ASSERT_NE(grading, nullptr);
+    // The grade follows the clip the viewer shows.
+    ASSERT_TRUE(playertest::processUntil(
+        [&] { return viewer->getCurrentClip() && grading->getCurrentClip() == viewer->getCurrentClip(); }));
+    boost::shared_ptr<ClipLookSettings> const look = viewer->getCurrentClip()->getLookSettings();
+    ASSERT_TRUE(look);
+    look->getEffectStack()->addEffect(
+        ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.levels.v1")));
+    look->getEffectStack()->addEffect(
+        ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.filmlook.v1")));
+    auto const classes = [&] {
+        QList<int> kinds;
+        for (auto const& effect : look->getEffectStack()->getEffects())
+            kinds << int(effect->getEffectId());
+        return kinds;
+    };
+    QList<int> const graded = classes();
+    ASSERT_GE(graded.size(), 2);
+
+    for (char const* name : {"resetToDefaultButton", "resetToMetaButton"}) {
+        SCOPED_TRACE(name);
+        auto* const button = viewer->findChild<TovaPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton);
+        EXPECT_TRUE(classes().isEmpty()) << "held, the reset shows the clip without its effects";
+        QTest::mouseRelease(button, Qt::LeftButton);
+        EXPECT_EQ(classes(), graded) << "let go, the effects are lost";
+    }
+    for (char const* said : {"Unable to save look preset", "Trying to apply an empty look preset"})
+        EXPECT_FALSE(sink->contains(said)) << said;
+}

@@ -11,6 +11,9 @@
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnImageSaturationEffect.h"
 #include "frames/Context.h"
 #include "frames/FrameContext.h"
 #include "imaging/core/Context.h"
@@ -325,6 +328,31 @@ TEST_F(K7QClipDecodeGraphTest, ALaterClipObjectsFramesAreTheFilesUntilItsOwnLook
     EXPECT_EQ(untouchedKey, before);
 }
 
+// A look keeps an effect its colour version does not offer as it was set (saturation, switched on): a QLM2
+// look's picture leaves it out, a look of the older colour science applies it.
+TEST_F(K7QClipDecodeGraphTest, AQlm2LookLeavesOutTheEffectsItDoesNotOfferAndKeepsThem)
+{
+    auto const saturation = boost::dynamic_pointer_cast<ZarnImageSaturationEffect>(
+        ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.saturation")));
+    ASSERT_TRUE(saturation);
+    saturation->setValue(1.5f);
+    saturation->setEnabled(true);
+    clip->getK7QLookSettings()->getEffectStack()->addEffect(saturation);
+    request.softwareOnly = true;
+    TOVA::OutputRequest shown = output(64, 32);
+    shown.overrideOutput = true;
+    for (int version : {2, 3}) {
+        SCOPED_TRACE("colour version " + std::to_string(version));
+        clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(version);
+        request.outputs = {shown};
+        Node const root = build();
+        ASSERT_TRUE(root);
+        EXPECT_EQ(hasStage(root, "Saturation (CPU)"), version != 3);
+        EXPECT_TRUE(saturation->isEnabled());
+        EXPECT_FLOAT_EQ(saturation->value(), 1.5f);
+    }
+}
+
 TEST_F(K7QClipDecodeGraphTest, EmptyOutputListMeansNoOverride)
 {
     clip->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(3);
@@ -621,7 +649,8 @@ std::vector<std::uint16_t> dualExposureMosaic(k7q::ClipSpec const& spec, unsigne
     for (std::uint32_t y = 0; y < spec.height; ++y)
         for (std::uint32_t x = 0; x < spec.width; ++x) {
             // Scene light in units of the A exposure's full scale: up to 4 at the right edge.
-            double const scene = std::exp2(-12.0 + 14.0 * double(x) / (spec.width - 1)) * (1.0 + 0.02 * (y % 4));
+            double const scene =
+                std::exp2(-12.0 + 14.0 * double(x) / (spec.width - 1)) * (1.0 + 0.02 * (y % 4));
             double const exposed = track == 0 ? scene : scene / 8.0;
             m[std::size_t(y) * spec.width + x] =
                 std::uint16_t(std::clamp(black + exposed * span, 0.0, double(spec.whiteLevel)));
@@ -683,6 +712,36 @@ TEST_F(K7QClipDecodeGraphTest, SennavelBlendsTheXFrameIntoTheClippedBandAtEveryD
         for (std::size_t i = 1; i < blended.size(); ++i)
             EXPECT_GT(differing(blended[i], blended[i - 1]), pixels / 6)
                 << "the amount does not move the picture";
+    }
+
+    // At the clip's own grade the A frame develops as white well below its sensor's clip point: where it
+    // does and the X frame does not, each amount shows the highlights below white, at every decode.
+    clip->getK7QLookSettings()->getIps()->ExposureAdjust = 0.0f;
+    auto const whiteAt = [](std::vector<std::uint8_t> const& image, std::size_t pixel) {
+        std::uint16_t rgb[3];
+        std::memcpy(rgb, &image[pixel * 6], 6);
+        return rgb[0] >= 65535 - 64 && rgb[1] >= 65535 - 64 && rgb[2] >= 65535 - 64;
+    };
+    for (int mode : {1, 4, 8}) {
+        SCOPED_TRACE("decode mode " + std::to_string(mode) + " at the clip's grade");
+        request.mode = mode;
+        auto const aFrame = frameOf(HdrBlendSettings::AFrame, 0.0f);
+        auto const xFrame = frameOf(HdrBlendSettings::XFrame, 0.0f);
+        ASSERT_EQ(aFrame.size(), xFrame.size());
+        std::vector<std::size_t> band;
+        for (std::size_t i = 0; i < aFrame.size() / 6; ++i)
+            if (whiteAt(aFrame, i) && !whiteAt(xFrame, i))
+                band.push_back(i);
+        ASSERT_GT(band.size(), aFrame.size() / 6 / 8) << "A clips little of the frame that X holds";
+        for (float amount : {-1.0f, 0.0f, 1.0f}) {
+            SCOPED_TRACE("amount " + std::to_string(amount));
+            auto const blend = frameOf(HdrBlendSettings::Sennavel, amount);
+            ASSERT_EQ(blend.size(), aFrame.size());
+            std::size_t below = 0;
+            for (std::size_t i : band)
+                below += !whiteAt(blend, i);
+            EXPECT_GT(below, band.size() * 9 / 10) << "of " << band.size() << " pixels A clips";
+        }
     }
 }
 
@@ -777,7 +836,9 @@ TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTh
                 for (std::size_t x = 0; x < columns; ++x)
                     for (int c = 0; c < 3; ++c) {
                         SCOPED_TRACE("column " + std::to_string(x) + " channel " + std::to_string(c));
-                        if (sceneTo(x) < handOver) {
+                        // At this grade a channel may develop as white short of the sensor's clip point,
+                        // which brings its knee down with it: a quarter of the hand-over is below it.
+                        if (sceneTo(x) < handOver / 4) {
                             EXPECT_NEAR(row[x][c], aFrame[x][c], 16.0)
                                 << "mid-tones and shadows are the A frame's";
                             matched += c == 0;
@@ -790,14 +851,17 @@ TEST_F(K7QClipDecodeGraphTest, SennavelKeepsTheAFrameBelowTheHandOverAndBringsTh
                                 ++clippedInA;
                             }
                         }
-                        // No dip deeper than the demosaic's ringing where the ramp clips, which A shows too.
+                        // No dip deeper than the demosaic's ringing where the ramp clips, which A shows too,
+                        // here squeezed into the top of the development's roll-off.
                         if (x > 0) {
-                            EXPECT_GE(row[x][c], row[x - 1][c] - 64.0) << "the ramp stays a ramp";
+                            EXPECT_GE(row[x][c], row[x - 1][c] - 0.015 * 65535.0) << "the ramp stays a ramp";
                         }
                     }
-                EXPECT_GT(matched, columns / 3);
+                EXPECT_GT(matched, columns / 4);
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(row.back()[c], white[c], 0.02 * white[c])
+                    // Where A develops as white, the X track's white lands just below it, short of the
+                    // roll-off's last codes, which hold no gradation.
+                    EXPECT_NEAR(row.back()[c], std::min(white[c], 0.95 * 65535.0), 0.02 * white[c])
                         << "the X track's white develops as A's";
                 EXPECT_GE(gradation.size(), clippedInA / 2)
                     << "the highlights A clipped keep their gradation";

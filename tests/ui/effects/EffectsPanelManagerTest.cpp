@@ -89,8 +89,8 @@ TEST_F(EffectsPanelManagerTest, ALookOfTheNewColourScienceMarksCdlAndSaturationN
             auto* titleBar = panel->findChild<AccordionTitleBar*>();
             ASSERT_TRUE(titleBar);
             EXPECT_EQ(titleBar->titleText().endsWith(QLatin1String(" -- Not Available")), !c.available) << id;
-            EXPECT_EQ(look->getEffectStack()->getEffectWithClassId(QString::fromLatin1(id))->isEnabled(),
-                      c.available);
+            EXPECT_TRUE(look->getEffectStack()->getEffectWithClassId(QString::fromLatin1(id))->isEnabled())
+                << "binding the look switched its effect off";
         }
         EXPECT_TRUE(m_manager->panelOf(QStringLiteral("com.zarn.effect.levels.v1"))->isAvailable());
         EXPECT_EQ(m_manager->getEffect(ShortString("com.zarn.effect.levels.v1"))->getEffect(),

@@ -197,6 +197,29 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
         EXPECT_LT(mean(even), mean(a) - 2);
         EXPECT_LT(mean(mostlyX), mean(even) - 1);
         EXPECT_GT(mean(mostlyX), mean(towardX));
+
+        // At the clip's own grade A develops as white well short of its sensor's clip point: Sennavel
+        // shows what A clips and X holds below white, at every amount (the bias is still -1 from above).
+        auto const white = [](QImage const& image, QPoint const& at) {
+            QColor const c = image.pixelColor(at);
+            return c.red() >= 254 && c.green() >= 254 && c.blue() >= 254;
+        };
+        std::vector<QPoint> band;
+        for (int row = 0; row < a.height(); ++row)
+            for (int column = 0; column < a.width(); ++column)
+                if (white(a, {column, row}) && !white(x, {column, row}))
+                    band.emplace_back(column, row);
+        ASSERT_GT(band.size(), std::size_t(a.width() * a.height() / 20)) << "A clips little that X holds";
+        QImage const least = choose(3);
+        ASSERT_EQ(settings->getHdrSetting(), HdrBlendSettings::Sennavel);
+        QImage const most = type(panel->highlightCompressionSpinBox(), 1.0);
+        QImage const none = type(panel->highlightCompressionSpinBox(), 0.0);
+        for (QImage const* shown : {&least, &none, &most}) {
+            std::size_t below = 0;
+            for (QPoint const& at : band)
+                below += !white(*shown, at);
+            EXPECT_GT(below, band.size() * 9 / 10) << "of " << band.size() << " pixels A clips";
+        }
     }
     {
         SCOPED_TRACE("Sennavel");

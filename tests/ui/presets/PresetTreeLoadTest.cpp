@@ -72,6 +72,18 @@ TEST_F(PresetModelTest, DecoratedNamesAreShownWhileTheStoredNameStays)
     EXPECT_EQ(PresetUiTest::indexValue(m_root, id + QStringLiteral("/name")).toString(),
               QStringLiteral("Film"));
     EXPECT_TRUE(model.nameExists(QModelIndex(), QStringLiteral("Film"), false, false));
+
+    // A bundle of the tree imported into it reloads the tree with its decorated names, old and new.
+    QString const bundle = QString::fromStdString(m_dir.file("Grades.zip"));
+    ASSERT_TRUE(model.exportBundle(bundle));
+    ASSERT_TRUE(model.importBundle(bundle));
+    ASSERT_TRUE(reset.wait(60000));
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("QLM2: Film"));
+    QModelIndex const imported = model.index(1, 0);
+    EXPECT_EQ(imported.data().toString(), QStringLiteral("Grades"));
+    ASSERT_EQ(model.rowCount(imported), 1);
+    EXPECT_EQ(model.index(0, 0, imported).data().toString(), QStringLiteral("QLM2: Film"));
 }
 
 TEST_F(PresetModelTest, AnOlderSingleFileTreeIsConvertedWhenTheRootHasNoIndexYet)

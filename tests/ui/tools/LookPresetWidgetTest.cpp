@@ -348,20 +348,26 @@ TEST_F(LookPresetWidgetTest, ImportsPresetFilesLegacyFilesAndBundles)
                rowNamed(panel->model(), QStringLiteral("Meta")).isValid();
     }));
     PresetTreeModel* const model = panel->model();
+    // The reload names every row by its colour version, as the panel did before: the two copies of the
+    // QLM2 look, the legacy folder's converted look and the bundle's look alike.
     QStringList names = rowNames(model);
-    EXPECT_EQ(names.count(QStringLiteral("Show")), 3) << names.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("QLM2: Show")), 2) << names.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("Show")), 1) << names.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Looks")));
-    QModelIndex legacyFolder;
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QModelIndex const index = model->index(row, 0);
-        if (model->getName(index) == QStringLiteral("Show") && model->canHaveChildren(index))
-            legacyFolder = index;
-    }
-    ASSERT_TRUE(legacyFolder.isValid());
-    EXPECT_EQ(rowNames(model, legacyFolder), QStringList{"Legacy: Day"});
+    QModelIndex const legacyFolder = rowNamed(model, QStringLiteral("Show"));
+    ASSERT_TRUE(legacyFolder.isValid() && model->canHaveChildren(legacyFolder));
+    EXPECT_EQ(rowNames(model, legacyFolder), QStringList{"QLM2: Day"});
     QModelIndex const bundle = rowNamed(model, QStringLiteral("Looks"));
-    EXPECT_TRUE(rowNamed(model, QStringLiteral("QLM2: Look 01"), bundle).isValid())
-        << rowNames(model, bundle).join(QLatin1Char(0x2c)).toStdString();
+    // The whole tree went into the bundle, its factory folder too.
+    EXPECT_EQ(rowNames(model, bundle), (QStringList{"Defaults", "QLM2: Look 01"}));
+
+    // The panel of the next start shows the same names.
+    auto const next = makePanel();
+    PresetTreeModel* const reopened = next->model();
+    EXPECT_EQ(rowNames(reopened), names);
+    EXPECT_EQ(rowNames(reopened, rowNamed(reopened, QStringLiteral("Show"))), QStringList{"QLM2: Day"});
+    EXPECT_EQ(rowNames(reopened, rowNamed(reopened, QStringLiteral("Looks"))),
+              (QStringList{"Defaults", "QLM2: Look 01"}));
 }
 
 TEST_F(LookPresetWidgetTest, LookDroppedFromElsewhereBecomesAPresetOfItsFolder)

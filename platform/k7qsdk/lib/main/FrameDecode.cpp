@@ -2,12 +2,16 @@
 
 #include "LibraryState.h"
 #include "MetadataHandle.h"
+#include "k7q/ColourPipeline.h"
+#include "k7q/Demosaic.h"
 #include "k7q/FrameDeveloper.h"
 #include "k7q/ImageBlockDecoder.h"
+#include "k7q/PixelPacker.h"
 #include "k7q/RawHandoff.h"
 #include "k7q/WorkerPool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -115,17 +119,17 @@ float smoothstep(float e0, float e1, float x)
 }
 
 // The Sennavel highlight curve: the identity up to the hand-over `knee`, then the blended range from the knee
-// up to 2^stops (the X track's white) compressed into what is left below the main track's white, so the
-// X track's brightest highlight develops as the main track's white. The amount sets the curve's slope just
-// above the knee, 2^(2 amount): 0 joins the identity without a kink, 1 spends most of the room on the first
-// highlights and squeezes the top hardest, -1 the mildest. Past 2^stops the last slope carries on, so
-// samples above the X track's white level still rise.
+// up to 2^stops (the X track's white) compressed into what is left below `white`, the level the picture
+// develops as white, so the X track's brightest highlight develops as white. The amount sets the curve's
+// slope just above the knee, 2^(2 amount): 0 joins the identity without a kink, 1 spends most of the room on
+// the first highlights and squeezes the top hardest, -1 the mildest. Past 2^stops the last slope carries on,
+// so samples above the X track's white level still rise.
 class HighlightCurve
 {
 public:
-    HighlightCurve(float knee, float stops, float amount)
-        : knee_(knee), range_(std::exp2(stops) - knee),
-          c_((range_ / (1.0f - knee)) * std::exp2(2.0f * amount) - 1.0f)
+    HighlightCurve(float knee, float white, float stops, float amount)
+        : knee_(knee), white_(white), range_(std::exp2(stops) - knee),
+          c_((range_ / (white - knee)) * std::exp2(2.0f * amount) - 1.0f)
     {
     }
 
@@ -135,22 +139,65 @@ public:
             return v;
         const float t = (v - knee_) / range_;
         const float g = t <= 1.0f ? t * (1.0f + c_) / (1.0f + c_ * t) : 1.0f + (t - 1.0f) / (1.0f + c_);
-        return knee_ + (1.0f - knee_) * g;
+        return knee_ + (white_ - knee_) * g;
     }
 
 private:
     float knee_;
-    float range_; // from the knee to the X track's white, over 0.4 as the stops are 0 or more
+    float white_;
+    float range_; // from the knee to the X track's white, at least the room below white as the stops are 0 or
+                  // more
     float c_;     // over -1, so the curve rises everywhere
 };
 
+// Where the development of a grey reaches this share of its output white, the picture counts as white: its
+// roll-off only nears white, so the last codes hold no gradation.
+constexpr float kDevelopedWhite = 0.95f;
+
+// The normalised level of each channel at which a grey develops as white under these settings, at most the
+// sensor's white (1): the grade's exposure may put white well below the sensor's clip point, and the blended
+// highlights must land below that or they show as white as the A frame's. An output without a white (linear
+// ACES) or one that never reaches it keeps the sensor's white.
+k7q::Vec3 developedWhite(const k7q::DevelopSettings& s, const k7q::SensorModel& sensor,
+                         const k7q::Vec3& match, uint32_t pixelType)
+{
+    const k7q::OutputEncoding enc = k7q::PixelPacker::encodingOf(pixelType);
+    k7q::Vec3 white{1.0f, 1.0f, 1.0f};
+    if (enc == k7q::OutputEncoding::LinearAp0)
+        return white;
+    const k7q::Mat3 gains = k7q::ColourPipeline::inputMatrix(s, sensor, match);
+    const auto developed = [&](double scene) {
+        const float u = k7q::colour::logM4P(float(scene));
+        const k7q::Vec3 out = k7q::ColourPipeline::developLog(s, enc, {u, u, u});
+        return std::max({out[0], out[1], out[2]});
+    };
+    // The scene light (ZWG grey) of each channel's sensor white; the highest is the last a grey can reach.
+    double top = 0.0;
+    for (int c = 0; c < 3; ++c)
+        top = std::max(top, gains.m[size_t(c) * 4]);
+    if (!(top > 0.0) || !std::isfinite(top) || !(developed(top) >= kDevelopedWhite))
+        return white;
+    double lo = top * std::exp2(-24.0), hi = top;
+    for (int i = 0; i < 48; ++i) {
+        const double mid = std::sqrt(lo * hi);
+        (developed(mid) >= kDevelopedWhite ? hi : lo) = mid;
+    }
+    for (int c = 0; c < 3; ++c) {
+        const double g = gains.m[size_t(c) * 4];
+        white[c] = g > 0.0 ? float(std::clamp(hi / g, 1e-4, 1.0)) : 1.0f;
+    }
+    return white;
+}
+
 // The motion blend of a two-track clip on normalised mosaics: the X track (shorter exposure) scaled by
 // 2^hdr_stops_over takes over where the main track nears clipping (the brightest site of each CFA quad),
-// then the highlight curve brings the blended range back below the main track's white; below the hand-over
-// the main track's values pass unchanged, so mid-tones and shadows develop as the A frame's.
+// then the highlight curve of each site's channel brings the blended range back below the level that
+// develops as white (`white`, a channel each); below its hand-over the main track's values pass unchanged,
+// so mid-tones and shadows develop as the A frame's.
 std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector<uint16_t>& x,
                                const k7q::MosaicGeometry& g, const k7q::MetadataSet& itemsA,
-                               const k7q::MetadataSet& itemsX, float stops, float bias)
+                               const k7q::MetadataSet& itemsX, float stops, float bias,
+                               const k7q::Vec3& white)
 {
     constexpr float handOver = 0.6f, takenOver = 0.95f;
     float blackA, whiteA, blackX, whiteX;
@@ -160,7 +207,12 @@ std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector
     const float scaleA = 1.0f / (whiteA - blackA);
     const float scaleX = std::exp2(over) / (whiteX - blackX);
     const float amount = std::clamp(std::isfinite(bias) ? bias : 0.0f, -1.0f, 1.0f);
-    const HighlightCurve curve(handOver, over, amount);
+    const std::array<HighlightCurve, 3> curves = {
+        HighlightCurve(handOver * white[0], white[0], over, amount),
+        HighlightCurve(handOver * white[1], white[1], over, amount),
+        HighlightCurve(handOver * white[2], white[2], over, amount)};
+    const k7q::Cfa cfa = k7q::Cfa(g.cfa);
+    const bool mono = cfa == k7q::Cfa::Mono;
     std::vector<float> out(a.size());
     const uint32_t w = g.width;
     for (uint32_t y = 0; y < g.height; ++y)
@@ -172,9 +224,10 @@ std::vector<float> blendTracks(const std::vector<uint16_t>& a, const std::vector
                 if (k < a.size())
                     m = std::max(m, (float(a[k]) - blackA) * scaleA);
             const float wx = smoothstep(handOver, takenOver, m);
-            const float v = std::max(
-                0.0f, (1.0f - wx) * (float(a[i]) - blackA) * scaleA + wx * (float(x[i]) - blackX) * scaleX);
-            out[i] = curve(v);
+            const float v = std::max(0.0f, (1.0f - wx) * (float(a[i]) - blackA) * scaleA +
+                                               wx * (float(x[i]) - blackX) * scaleX);
+            // A mono sensor's sites all develop as grey, whose white the green channel holds.
+            out[i] = curves[mono ? 1 : size_t(k7q::cfaColourAt(cfa, int(c), int(y)))](v);
         }
     return out;
 }
@@ -287,8 +340,16 @@ int decodeBlended(const k7q::ClipReader& reader, unsigned long frame, std::vecto
         k7q::applyPixelMasks(extra.data(), int(g.width), int(g.height), g.width, sites);
     }
     const float stops = floatItem(reader.clipMetadata(), "hdr_stops_over", 0.0f);
+    K7QSDK::ImageProcessingSettings asShot;
+    const K7QSDK::ImageProcessingSettings* ips = job.imageProcessingSettings;
+    if (!ips) {
+        asShotSettings(items, clip.folder(), asShot);
+        ips = &asShot;
+    }
+    const k7q::Vec3 white =
+        developedWhite(developSettingsOf(*ips), sensorOf(items), clip.matchGains(), job.pixelType);
     const std::vector<float> blended =
-        blendTracks(mosaic, extra, g, items, itemsX, stops, job.hdrProcessingSettings->Bias);
+        blendTracks(mosaic, extra, g, items, itemsX, stops, job.hdrProcessingSettings->Bias, white);
     return developInto(mosaic, g, items, nullptr, clip.matchGains(), clip.folder(), job, &blended);
 }
 
