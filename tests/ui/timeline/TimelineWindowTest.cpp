@@ -413,6 +413,44 @@ TEST_F(TimelineWindowTest, AClickedHandleTakesTheKeysAfterAZoomChangeAndATabSwit
     }
 }
 
+// A zoom step of the window's actions keeps the play-head where it is in the view, zooming out as zooming in,
+// also when the play-head was just moved and its timer, which keeps it in sight, runs during the step.
+TEST_F(TimelineWindowTest, AZoomStepOfTheWindowKeepsThePlayHeadsPlaceInTheView)
+{
+    SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
+    sequence->setName(QStringLiteral("Long"));
+    for (unsigned long i = 0; i < 600; ++i)
+        addSlug(sequence->getTracks().at(0), i * 24, 10, 33, QStringLiteral("V"), 100);
+    window->openSequence(binItem("long"), sequence, 2);
+    window->resize(1000, 300);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TimelineView* const view = window->currentView()->getView();
+    view->doUpdateZoomSlider();
+    view->zoom(30);
+    view->doZoomX();
+    view->setFrame(sequence, 7000);
+    // The zoom's rescale places the play-head before its own timer has run.
+    QSignalSpy scrolled(view->horizontalScrollBar(), &QScrollBar::valueChanged);
+    ASSERT_TRUE(scrolled.wait(5000));
+    int const middle = view->viewport()->width() / 2;
+    view->horizontalScrollBar()->setValue(int(view->scrubber()->scenePos().x()) - middle);
+    QCoreApplication::processEvents();
+    int const before = view->mapFromScene(view->scrubber()->scenePos()).x();
+    ASSERT_NEAR(before, middle, 1);
+    for (int action : {4, 4, 3, 3}) {
+        SCOPED_TRACE(action == 3 ? "zoom in" : "zoom out");
+        float const was = view->zoomTable().value(view->zoomLevel());
+        window->editActions().at(action)->trigger();
+        double const scale = view->zoomTable().value(view->zoomLevel());
+        ASSERT_NE(scale, was);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(view->scrubber()->scenePos().x() - 7000 * scale) < 1.0; }, 5000));
+        QTest::qWait(150);
+        EXPECT_NEAR(view->mapFromScene(view->scrubber()->scenePos()).x(), before, 1);
+    }
+}
+
 } // namespace
 
 namespace {
