@@ -9,6 +9,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "core/ZarnUnzipFile.h"
 #include "frames/TovaZarnImage.h"
 #include "grading/ColorCorrection.h"
 #include "prefs/TimelineGuiSettings.h"
@@ -48,11 +49,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -320,6 +323,72 @@ TEST_F(MainWindowTiesTest, TheOpenTimelinesAreSavedWithTheProjectAndReopenAsTabs
         EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
         EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);
     }
+}
+
+// A project folder whose root lists 3000 sequences that are gone from it, opened in the window: the box
+// names each of them once, by its id, and the project opens with what is there.
+TEST_F(MainWindowTiesTest, AProjectMissingThousandsOfSequencesOpensWithWhatIsThere)
+{
+    WiredWindow w;
+    w.start();
+    timeline_win* const timeline = Access::timelineWindow(*w.window);
+    QString const file = QString::fromStdString(dir.file("whole.plx"));
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w.menu()->saveProjectAsAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    QStringList const kept = idsOf(timeline->getSequences());
+    ASSERT_EQ(kept.size(), 1);
+    // The saved archive laid out as a project folder, its root's index listing the missing entries.
+    QString const unpacked = QString::fromStdString(dir.file("unpacked"));
+    ASSERT_TRUE(ZarnUnzipFile(file).UnzipTo(unpacked));
+    QStringList const roots = QDir(unpacked).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(roots.size(), 1);
+    QString const folder = QString::fromStdString(dir.file("Damaged.plx"));
+    ASSERT_TRUE(QDir().rename(unpacked + "/" + roots.first(), folder));
+    QByteArray gone;
+    for (int i = 0; i < 3000; ++i)
+        gone += "<child id=\"gone" + QByteArray::number(i) + "\" type=\"sequence\"/>";
+    int edited = 0;
+    for (char const* name : {"/index.xml", "/index2.xml"}) {
+        QFile index(folder + name);
+        if (!index.exists() || !index.open(QIODevice::ReadWrite))
+            continue;
+        QByteArray bytes = index.readAll();
+        int const end = bytes.lastIndexOf("</children>");
+        ASSERT_GT(end, 0);
+        bytes.insert(end, gone);
+        index.resize(0);
+        index.write(bytes);
+        ++edited;
+    }
+    ASSERT_GT(edited, 0);
+
+    QString said;
+    ModalScript script;
+    script.then([&](QWidget* dialog) {
+        if (dialog->windowTitle() != QStringLiteral("Warning Loading Project"))
+            return false;
+        said = pellix::test::dialogText(dialog);
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    plxApplication()->openFile(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+    QCoreApplication::processEvents();
+    for (int i : {0, 1234, 2999}) {
+        QString const line =
+            QStringLiteral("The sequence gone%1 was left out: its index file is missing.").arg(i);
+        EXPECT_EQ(said.count(line), 1) << line.toStdString();
+    }
+    EXPECT_EQ(said.count(QStringLiteral("was left out")), 3000);
+    EXPECT_FALSE(said.contains(QStringLiteral("appears to be corrupted")));
+    ZarnTovaProjectPtr const project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->getPath(), folder);
+    EXPECT_EQ(idsOf(timeline->getSequences()), kept);
 }
 
 // With a tethering camera connected from the sidebar, the centre panel shows the tether page; a clip opened
