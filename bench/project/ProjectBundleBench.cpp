@@ -1,8 +1,10 @@
 // A project of 5,000 clips with 8 KB sidecars and a sequence with two tracks of 500 linked slugs, saved as a
-// project file, loaded back, and its entries looked up by name.
+// project file, loaded back, and its entries looked up by name; and a small project folder whose root lists
+// hundreds to thousands of sequences that are gone, loaded with each named and left out.
 #include "project/ProjectTestTree.h"
 
 #include "core/ZarnUnzipFile.h"
+#include "project/ProjectBundleFactory.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
 
@@ -87,6 +89,34 @@ void BM_LoadProject(benchmark::State& state)
     reportPeakMemory(state);
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+
+// The example project saved as a folder, its root listing `state.range(0)` sequences without a folder.
+void BM_LoadProjectMissingSequences(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QString const folder = dir.filePath("Damaged");
+    {
+        ExampleTree tree;
+        ProjectSaver saver;
+        saver.save(ProjectBundleFactory::makeDirectoryBundle(), folder, tree.root);
+    }
+    QByteArray gone;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        gone += "<child id=\"gone" + QByteArray::number(qlonglong(i)) + "\" type=\"sequence\"/>";
+    for (char const* name : {"/index.xml", "/index2.xml"}) {
+        QByteArray index = readFile(folder + name);
+        int const end = index.lastIndexOf("</children>");
+        if (end >= 0)
+            writeFile(folder + name, index.insert(end, gone));
+    }
+    for (auto _ : state) {
+        ProjectLoader loader;
+        loader.loadDirectory(folder);
+        if (!loader.getProjectRoot() || loader.getWarningMessages().size() != state.range(0))
+            state.SkipWithError("the missing sequences were not each left out with a warning");
+    }
+}
+BENCHMARK(BM_LoadProjectMissingSequences)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_LookupEntry(benchmark::State& state)
 {

@@ -133,14 +133,13 @@ bool copyFile(QString const& source, QString const& destination, QString& error)
     return true;
 }
 
-namespace {
-
-// The longest file name the folder's file system takes, in bytes.
-int nameMax(QString const& folder)
+int fileNameMax(QString const& folder)
 {
     long const max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
     return max > 0 ? int(max) : 255;
 }
+
+namespace {
 
 int nameBytes(QString const& name)
 {
@@ -180,13 +179,13 @@ QString hiddenPathBeside(QString const& target, QString const& suffix)
 {
     QFileInfo const info(target);
     return info.absolutePath() + QLatin1Char('/') +
-           stemBeside(info.fileName(), suffix, nameMax(info.absolutePath()), 0);
+           stemBeside(info.fileName(), suffix, fileNameMax(info.absolutePath()), 0);
 }
 
 int createFileBeside(QString const& target, QString const& infix, QString& path)
 {
     QFileInfo const info(target);
-    int const max = nameMax(info.absolutePath());
+    int const max = fileNameMax(info.absolutePath());
     // A target the file system cannot name could never take the file's place.
     if (nameBytes(info.fileName()) > max) {
         errno = ENAMETOOLONG;
@@ -307,7 +306,7 @@ QStringList unheldFilesBeside(QString const& target, QString const& infix)
 {
     QFileInfo const info(target);
     QDir const dir(info.absolutePath());
-    QString const stem = stemBeside(info.fileName(), infix, nameMax(info.absolutePath()));
+    QString const stem = stemBeside(info.fileName(), infix, fileNameMax(info.absolutePath()));
     QStringList found;
     for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (name.size() != stem.size() + FileBesideRandomLength || !name.startsWith(stem))

@@ -33,6 +33,8 @@ int removeStaleFilesBeside(QString const& folder, QString const& infix,
                            std::function<bool(QString const& target)> const& own);
 // The files createFileBeside made with the infix for exactly this target that no process holds any more.
 QStringList unheldFilesBeside(QString const& target, QString const& infix);
+// The longest file name, in bytes, that the folder's file system takes (255 when it cannot be asked).
+int fileNameMax(QString const& folder);
 // The bytes the user may still write on the folder's file system, or -1 when it cannot be asked.
 qint64 freeBytes(QString const& folder);
 // Why a disk cannot take something, for the user: "there is not enough space on the disk of F: WHAT needs

@@ -1,6 +1,8 @@
 #include "core/StatusPanelModel.h"
 
+#include <iterator>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class StatusPanelModel::Private
@@ -13,6 +15,8 @@ public:
     };
     mutable std::mutex mutex;
     std::vector<Item> items;
+    std::vector<Item> queued;
+    bool storePosted = false;
 };
 
 StatusPanelModel* StatusPanelModel::instance()
@@ -25,33 +29,43 @@ StatusPanelModel* StatusPanelModel::instance()
 StatusPanelModel::StatusPanelModel() : d(std::make_unique<Private>())
 {
     qRegisterMetaType<StatusPanelModel::Type>("StatusPanelModel::Type");
-    connect(this, &StatusPanelModel::onLog, this, &StatusPanelModel::onLogReceived, Qt::QueuedConnection);
 }
 
 StatusPanelModel::~StatusPanelModel() = default;
 
 void StatusPanelModel::log(int level, char const* line, char const* prefix)
 {
+    (void)prefix;
     // Only errors and warnings are kept; other levels need not cross threads at all.
     if (level != 1 && level != 2 && level != 3)
         return;
-    emit onLog(level, QString::fromUtf8(line ? line : ""), QString::fromUtf8(prefix ? prefix : ""));
-}
-
-void StatusPanelModel::onLogReceived(int level, QString const& message, QString const&)
-{
-    Type type;
-    if (level == 1 || level == 3)
-        type = Error;
-    else if (level == 2)
-        type = Warning;
-    else
-        return;
+    Type const type = level == 2 ? Warning : Error;
+    bool post = false;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->items.push_back({message, type});
+        d->queued.push_back({QString::fromUtf8(line ? line : ""), type});
+        post = !std::exchange(d->storePosted, true);
     }
-    logAdded(message);
+    if (post)
+        QMetaObject::invokeMethod(
+            this, [this] { storeQueued(); }, Qt::QueuedConnection);
+}
+
+void StatusPanelModel::storeQueued()
+{
+    int first = 0;
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->storePosted = false;
+        first = int(d->items.size());
+        count = int(d->queued.size());
+        d->items.insert(d->items.end(), std::make_move_iterator(d->queued.begin()),
+                        std::make_move_iterator(d->queued.end()));
+        d->queued.clear();
+    }
+    if (count > 0)
+        linesAdded(first, count);
 }
 
 void StatusPanelModel::clear()

@@ -9,7 +9,8 @@
 #include <memory>
 
 // Keeps every error (levels 1 and 3) and warning (level 2) of the log for the status panel. Logging
-// threads only post the message; storing happens on the thread the model belongs to (the GUI thread).
+// threads only queue the message; the thread the model belongs to (the GUI thread) stores what is queued
+// in one batch per turn of its event loop, so a burst of lines reaches the panel at once.
 class StatusPanelModel : public QObject, public LogSink
 {
     Q_OBJECT
@@ -33,14 +34,11 @@ public:
     QString textAt(int index) const;
     Type typeAt(int index) const;
 
-    // Fired on the GUI thread after an item was stored.
-    boost::signals2::signal<void(QString const&)> logAdded;
+    // Fired on the GUI thread after a batch was stored: the first new line and the number of lines.
+    boost::signals2::signal<void(int first, int count)> linesAdded;
 
-signals:
-    void onLog(int level, QString const& message, QString const& prefix);
-
-private slots:
-    void onLogReceived(int level, QString const& message, QString const& prefix);
+private:
+    void storeQueued();
 
 private:
     class Private;

@@ -262,8 +262,9 @@ bool ProjectLoader::canceled(QString const& path)
 
 bool ProjectLoader::childId(QString const& path, QString const& id)
 {
-    // Ids name folders and files of the bundle: anything but one plain name could reach outside the node.
-    if (isPlainName(id))
+    // Ids name folders and files of the bundle: anything but one plain name could reach outside the node,
+    // and one longer than a file name can be holds no entry.
+    if (isPlainName(id) && id.toUtf8().size() <= MaxIdBytes)
         return true;
     Logger::Instance().log(4, "Bad child id in %s", loaderLocal(path).constData());
     reportError(path, Corrupted);
@@ -328,6 +329,12 @@ bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2
     return true;
 }
 
+bool ProjectLoader::indexPresent(QString const& path) const
+{
+    return m_bundle->DirectoryExists(path) &&
+           (m_bundle->HasFile(path + "/index2.xml") || m_bundle->HasFile(path + "/index.xml"));
+}
+
 void ProjectLoader::countProject(QString const& path)
 {
     countBin(path, 0);
@@ -337,8 +344,12 @@ void ProjectLoader::countProject(QString const& path)
 
 template <typename F> void ProjectLoader::countChildren(QString const& path, F visit)
 {
+    // The count only sizes the progress bar: an entry it cannot read is reported once, by the load.
     IndexXml index;
-    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
+    QByteArray bytes;
+    if (!m_bundle->GetFile(bytes, path + "/index2.xml") && !m_bundle->GetFile(bytes, path + "/index.xml"))
+        return;
+    if (!index.loadString(bytes))
         return;
     for (ChildXmlPtr const& child : index.getChildren()) {
         if (canceled(path) || !visit(child))
@@ -453,6 +464,12 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             if (!childId(path, id))
                 return LazyClipPtr();
         }
+        if ((type == "bin" || type == "sequence") && !indexPresent(path + "/" + id)) {
+            // One entry gone from the bundle leaves the rest of the project whole.
+            reportWarning(path,
+                          QStringLiteral("The %1 %2 was left out: its index file is missing.").arg(type, id));
+            continue;
+        }
         if (type == "bin") {
             entry = loadBin(path + "/" + id, depth + 1);
             ++m_binCount;
@@ -481,6 +498,9 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             clipsAdded();
         }
     }
+    // An error in the last entry ends the loop without the check at its head.
+    if (m_foundError)
+        return LazyClipPtr();
     if (ProjectSettingsPtr const settings = bin->getProjectSettings()) {
         settings->sequenceCounter = m_sequenceCount;
         settings->binCounter = m_binCount;

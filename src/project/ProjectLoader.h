@@ -64,6 +64,8 @@ private:
     bool readIndex(IndexXml& index, QString const& path, bool* index2, char const* message);
     bool childId(QString const& path, QString const& id);
     bool canceled(QString const& path);
+    // Whether the bundle holds the folder of a child entry and an index file in it.
+    bool indexPresent(QString const& path) const;
     ClipPtr openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate, bool& canceled);
     // The sidecar of a clip entry into the bytes; a missing one is logged, an unreadable one is a warning
     // naming the clip and the entry. The bytes are empty when it could not be read.

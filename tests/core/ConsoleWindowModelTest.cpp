@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(ConsoleWindowModelTest, StoresOnlyWhileEnabledAndKeepsTheNewest500)
@@ -32,8 +34,8 @@ TEST(StatusPanelModelTest, KeepsLevelsOneAndThreeAsErrorsAndTwoAsWarnings)
 {
     ASSERT_NE(widgetApplication(), nullptr);
     StatusPanelModel model;
-    QStringList fired;
-    model.logAdded.connect([&](QString const& text) { fired << text; });
+    QList<QPair<int, int>> fired;
+    model.linesAdded.connect([&](int first, int count) { fired << qMakePair(first, count); });
     for (int level : {0, 1, 2, 3, 4, 5, 8, 11})
         model.log(level, QString("level %1").arg(level).toUtf8().constData(), "[p]");
     // Storing waits for the GUI thread's event loop.
@@ -44,7 +46,14 @@ TEST(StatusPanelModelTest, KeepsLevelsOneAndThreeAsErrorsAndTwoAsWarnings)
     EXPECT_EQ(model.typeAt(0), StatusPanelModel::Error);
     EXPECT_EQ(model.typeAt(1), StatusPanelModel::Warning);
     EXPECT_EQ(model.typeAt(2), StatusPanelModel::Error);
-    EXPECT_EQ(fired, (QStringList{"level 1", "level 2", "level 3"}));
+    // One batch for the lines of a turn, and the next turn's lines after them.
+    EXPECT_EQ(fired, (QList<QPair<int, int>>{{0, 3}}));
+    std::thread([&] { model.log(2, "from another thread", ""); }).join();
+    model.log(1, "and this one", "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, (QList<QPair<int, int>>{{0, 3}, {3, 2}}));
+    EXPECT_EQ(model.textAt(3), "from another thread");
+    EXPECT_EQ(model.typeAt(3), StatusPanelModel::Warning);
     model.clear();
     EXPECT_EQ(model.lineCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include "core/CapturedLog.h"
 #include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
+#include "project/ProjectBundleFactory.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectMemoryBundle.h"
 #include "project/ProjectSaver.h"
@@ -266,7 +267,6 @@ TEST(ProjectLoader, CorruptInputTable)
         withChild("<child id=\"a\\b\" type=\"sequence\"/>"),
         withChild("<child id=\"../../e\" type=\"bin\"/>"),
         withChild("<child id=\"" + QByteArray(5000, 'n') + "\" type=\"bin\"/>"),
-        withChild("<child id=\"x\" type=\"bin\"/>"),
         {{"R/index.xml", "<index><children><child"}},
         {{"R/index.xml", QByteArray("\0<index/>", 9)}},
         deepFiles,
@@ -278,6 +278,59 @@ TEST(ProjectLoader, CorruptInputTable)
         EXPECT_EQ(load.loader.getErrorMessages().first(), QString(Corrupted))
             << files.first().left(80).constData();
     }
+}
+
+// A project on disk whose root lists thousands of sequences, and a bin, that are gone from its folder: each
+// is named once, by its id, and left out; the rest of the project loads.
+TEST(ProjectLoader, EntriesWithoutAnIndexFileAreNamedOnceAndLeftOut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString const project = folder.filePath("Damaged");
+    {
+        ExampleTree tree;
+        ProjectSaver saver;
+        saver.save(ProjectBundleFactory::makeDirectoryBundle(), project, tree.root);
+        ASSERT_FALSE(saver.foundError());
+    }
+    QByteArray gone;
+    QStringList expected;
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray const id = "gone" + QByteArray::number(i);
+        gone += "<child id=\"" + id + "\" type=\"sequence\"/>";
+        expected
+            << QStringLiteral("The sequence %1 was left out: its index file is missing.").arg(QString(id));
+    }
+    // A sequence folder without its index, and a bin that is not there at all.
+    ASSERT_TRUE(QDir(project).mkdir("emptied"));
+    gone += "<child id=\"emptied\" type=\"sequence\"/><child id=\"lost\" type=\"bin\"/>";
+    expected << "The sequence emptied was left out: its index file is missing."
+             << "The bin lost was left out: its index file is missing.";
+    int edited = 0;
+    for (char const* name : {"/index.xml", "/index2.xml"}) {
+        QByteArray index = readFile(project + name);
+        int const end = index.lastIndexOf("</children>");
+        if (end < 0)
+            continue;
+        index.insert(end, gone);
+        ASSERT_TRUE(writeFile(project + name, index));
+        ++edited;
+    }
+    ASSERT_GT(edited, 0);
+
+    CapturedLog const log;
+    ProjectLoader loader;
+    loader.loadDirectory(project);
+    EXPECT_FALSE(loader.foundError()) << loader.getErrorMessages().mid(0, 3).join('\n').toStdString();
+    EXPECT_EQ(loader.getWarningMessages(), expected);
+    EXPECT_EQ(log.count(QString(Corrupted).toStdString()), 0);
+    boost::shared_ptr<TOVA::BinClip> const root =
+        loader.getProjectRoot() ? loader.getProjectRoot()->toBinClip() : nullptr;
+    ASSERT_TRUE(root);
+    QStringList ids;
+    for (LazyClipPtr const& entry : root->getContents())
+        ids << entry->getId();
+    EXPECT_EQ(ids, (QStringList{"clipA", "sub", "seq"}));
 }
 
 // The example project saved as a zip; its bytes.

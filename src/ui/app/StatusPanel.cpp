@@ -9,8 +9,7 @@ StatusPanel::StatusPanel(QWidget* parent)
 {
     setWordWrap(true);
     setTextElideMode(Qt::ElideNone);
-    connect(this, &StatusPanel::addLogGuiSig, this, &StatusPanel::addLogToGui);
-    m_connections.add(m_model->logAdded.connect([this](QString const& text) { emit addLogGuiSig(text); }));
+    m_connections.add(m_model->linesAdded.connect([this](int first, int count) { addLines(first, count); }));
 }
 
 StatusPanel::~StatusPanel()
@@ -33,13 +32,22 @@ void StatusPanel::clear()
     QListWidget::clear();
 }
 
-void StatusPanel::addLogToGui(QString text)
+void StatusPanel::addLines(int first, int count)
 {
-    int const count = m_model->lineCount();
-    StatusPanelModel::Type const type = count > 0 ? m_model->typeAt(count - 1) : StatusPanelModel::Error;
-    auto* item = new QListWidgetItem(text.simplified());
-    item->setData(Qt::TextAlignmentRole, int(Qt::AlignVCenter));
-    item->setIcon(type == StatusPanelModel::Error ? m_errorIcon : m_warningIcon);
-    addItem(item);
-    emit newStatusAdded(type);
+    if (count <= 0)
+        return;
+    setUpdatesEnabled(false);
+    // The batch's kind: an error among its lines outweighs warnings after it.
+    StatusPanelModel::Type batch = StatusPanelModel::Warning;
+    for (int line = first; line < first + count; ++line) {
+        StatusPanelModel::Type const type = m_model->typeAt(line);
+        if (type == StatusPanelModel::Error)
+            batch = StatusPanelModel::Error;
+        auto* item = new QListWidgetItem(m_model->textAt(line).simplified());
+        item->setData(Qt::TextAlignmentRole, int(Qt::AlignVCenter));
+        item->setIcon(type == StatusPanelModel::Error ? m_errorIcon : m_warningIcon);
+        addItem(item);
+    }
+    setUpdatesEnabled(true);
+    emit newStatusAdded(batch);
 }

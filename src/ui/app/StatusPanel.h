@@ -8,7 +8,7 @@
 
 class StatusPanelToolbar;
 
-// Lists the log's errors and warnings with their icons.
+// Lists the log's errors and warnings with their icons; a burst of lines is added, and laid out, at once.
 class StatusPanel : public QListWidget
 {
     Q_OBJECT
@@ -20,16 +20,15 @@ public:
     StatusPanelToolbar* createToolbar();
 
 signals:
-    void addLogGuiSig(QString text);
+    // Once per batch of lines: Error when one of them is an error, else Warning.
     void newStatusAdded(StatusPanelModel::Type type);
 
 public slots:
     void clear();
 
-private slots:
-    void addLogToGui(QString text);
-
 private:
+    void addLines(int first, int count);
+
     StatusPanelModel* m_model;
     QIcon m_errorIcon;
     QIcon m_warningIcon;

@@ -147,12 +147,12 @@ void SizerItemHotspot::keyPressEvent(QKeyEvent* event)
         long const in =
             std::min(std::max(0L, long(m_slugItem->ClipStart()) + step), long(m_slugItem->ClipEnd()));
         m_slugItem->beginTrimGroupWrapper(true);
-        m_slugItem->trimLeft(in);
+        m_slugItem->getParent()->nudgeEdge(in, m_slugItem, true);
     } else {
         long out = std::max(long(m_slugItem->ClipEnd()) + step, long(m_slugItem->ClipStart()));
         out = std::min(out, m_slugItem->clipLength() - 1);
         m_slugItem->beginTrimGroupWrapper(false);
-        m_slugItem->trimRight(out);
+        m_slugItem->getParent()->nudgeEdge(out, m_slugItem, false);
     }
     m_slugItem->updateSizer();
     m_slugItem->endTrimGroupWrapper();

@@ -21,6 +21,9 @@ public:
     virtual double height() const = 0;
     virtual void trimLeft(long frame, SlugItem* item, bool handle) = 0;
     virtual void trimRight(long frame, SlugItem* item, bool handle) = 0;
+    // A nudge key's trim of one edge: as a handle's, but never pulled onto a nearby edge, which would take
+    // back a one-frame step at any zoom where a frame is narrower than the pull.
+    virtual void nudgeEdge(long frame, SlugItem* item, bool left) = 0;
     virtual unsigned long minSlugTrimLeftValue(SlugItem* item, SlugItem** limiting, bool flag) = 0;
     virtual unsigned long maxSlugTrimLeftValue(SlugItem* item) = 0;
     virtual unsigned long minSlugTrimRightValue(SlugItem* item) = 0;

@@ -31,6 +31,8 @@
 #include <QUndoCommand>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <cmath>
 #include <cstdlib>
@@ -331,6 +333,20 @@ void TimelineView::startTimer(QTimer* timer)
         timer->start();
 }
 
+void TimelineView::holdScrubberPlace()
+{
+    // Taken before the scale changes: until the rescale runs, the items stand at the old scale, and a
+    // play-head placed meanwhile by the new one would be judged out of sight.
+    if (!m_zoomAnchor && m_scrubber != nullptr)
+        m_zoomAnchor = scrubberViewX();
+}
+
+int TimelineView::scrubberViewX() const
+{
+    // Cut to whole pixels as the rescale cuts the new place, so that steps do not creep by one pixel.
+    return mapFromScene(QPointF(int(m_scrubber->scenePos().x()), 0)).x();
+}
+
 bool TimelineView::applyZoom(int level)
 {
     // Before the first refit, or beyond its levels, there is no scale to take.
@@ -338,6 +354,7 @@ bool TimelineView::applyZoom(int level)
     if (found == m_zoomTable.constEnd())
         return false;
     Logger::Instance().log(11, "Zoom %d : %f", level, double(*found));
+    holdScrubberPlace();
     m_zoomLevel = level;
     m_scale.setScale(*found);
     startTimer(m_zoomTimer);
@@ -382,6 +399,7 @@ void TimelineView::fitTimelineInWindow()
 
 void TimelineView::scaleTrackWidth(double pixelsPerFrame)
 {
+    holdScrubberPlace();
     m_scale.setScale(pixelsPerFrame);
     startTimer(m_zoomTimer);
 }
@@ -449,9 +467,11 @@ void TimelineView::doUpdateZoomSlider()
 
 void TimelineView::doZoomX()
 {
+    m_zoomTimer->stop();
+    std::optional<int> const anchor = std::exchange(m_zoomAnchor, std::nullopt);
     if (m_scrubber == nullptr || m_ruler == nullptr)
         return;
-    int const x0 = mapFromScene(m_scrubber->scenePos()).x();
+    int const x0 = anchor ? *anchor : scrubberViewX();
     for (TrackItem* item : m_trackItems)
         item->scaleX();
     m_ruler->scaleX();
@@ -465,6 +485,8 @@ void TimelineView::doZoomX()
     else if (s + width < px)
         s = px - width + 10;
     horizontalScrollBar()->setValue(s);
+    if (std::exchange(m_scrubberDeferred, false))
+        onScrubberTimer();
 }
 
 void TimelineView::setFrame(TIMELINE::frame_t const& frame)
@@ -486,6 +508,11 @@ void TimelineView::onScrubberTimer()
 {
     if (m_scrubber == nullptr)
         return;
+    // While a rescale waits, the play-head is placed and brought into sight after it.
+    if (m_zoomAnchor) {
+        m_scrubberDeferred = true;
+        return;
+    }
     m_scrubber->updatePosToFrame();
     ensureVisibleX(m_scrubber, 50);
 }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 class QMimeData;
 class BoostConnectionList;
@@ -185,6 +186,8 @@ private:
     void visibilityChanged();
     // False, with nothing changed, for a level the table does not hold.
     bool applyZoom(int level);
+    void holdScrubberPlace();
+    int scrubberViewX() const;
     bool zoomToolCurrent() const;
     void startTimer(QTimer* timer);
     void deleteTrackItems();
@@ -208,6 +211,9 @@ private:
     bool m_selectingAll = false;
     QMap<int, float> m_zoomTable;
     int m_zoomLevel = 0;
+    // The play-head's viewport x when the scale changed, until the rescale keeps it there.
+    std::optional<int> m_zoomAnchor;
+    bool m_scrubberDeferred = false;
     int m_heightLevel = 2;
     QSlider* m_zoomSlider;
     QSlider* m_heightSlider;

@@ -71,6 +71,8 @@ public:
         QList<boost::shared_ptr<TIMELINE::Slug>> rippleSlugs;
         boost::shared_ptr<TIMELINE::Slug> rollSlug;
         bool rippleArmed = false;
+        // False for a nudge: the edge stays where the key put it.
+        bool snap = true;
     };
 
     boost::signals2::signal<bool(boost::shared_ptr<ClipLookPreset> const&),
@@ -154,6 +156,7 @@ public:
     // Trims: the edge limits of each tool, the edits of one gesture and its undo step.
     void trimLeft(long frame, SlugItem* item, bool handle) override;
     void trimRight(long frame, SlugItem* item, bool handle) override;
+    void nudgeEdge(long frame, SlugItem* item, bool left) override;
     unsigned long minSlugTrimLeftValue(SlugItem* item, SlugItem** limiting, bool flag) override;
     unsigned long maxSlugTrimLeftValue(SlugItem* item) override;
     unsigned long minSlugTrimRightValue(SlugItem* item) override;

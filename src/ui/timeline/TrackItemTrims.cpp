@@ -47,7 +47,38 @@ void keepEnd(SlugPtr const& slug, long start, long delta)
         slug->Shift(delta);
 }
 
+// Whether a gesture changed any slug it recorded: a click on a handle, or a nudge against a limit, is
+// no undo step.
+bool changedSince(boost::shared_ptr<TIMELINE::TrackUndoState> const& before,
+                  boost::shared_ptr<TIMELINE::TrackUndoState> const& after)
+{
+    auto const* const was = dynamic_cast<TIMELINE::TrackUndoStateClass const*>(before.get());
+    auto const* const now = dynamic_cast<TIMELINE::TrackUndoStateClass const*>(after.get());
+    if (was == nullptr || now == nullptr)
+        return true;
+    for (TIMELINE::TrackUndoStateClass::PositionState const& state : now->positions()) {
+        auto const found = std::find_if(was->positions().begin(), was->positions().end(),
+                                        [&](auto const& old) { return old.slug == state.slug; });
+        if (found == was->positions().end() || found->start != state.start)
+            return true;
+    }
+    for (TIMELINE::TrackUndoStateClass::InOutState const& state : now->inOuts()) {
+        auto const found = std::find_if(was->inOuts().begin(), was->inOuts().end(),
+                                        [&](auto const& old) { return old.slug == state.slug; });
+        if (found == was->inOuts().end() || found->in != state.in || found->out != state.out)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void TrackItem::nudgeEdge(long frame, SlugItem* item, bool left)
+{
+    if (m_trimContext)
+        m_trimContext->snap = false;
+    left ? trimLeft(frame, item, true) : trimRight(frame, item, true);
+}
 
 void TrackItem::trimLeft(long frame, SlugItem*, bool handle)
 {
@@ -102,7 +133,7 @@ void TrackItem::trimLeft(long frame, SlugItem*, bool handle)
     if (tool == TimelineTool::Ripple) {
         for (SlugPtr const& moved : context->rippleSlugs)
             moved->Shift(delta);
-        if (handle)
+        if (handle && context->snap)
             snapTrimToNearestSlug(slug, minLeft, maxLeft, true);
     } else if (tool == TimelineTool::Roll && roll) {
         emit drawSnapLineSig(0);
@@ -116,7 +147,7 @@ void TrackItem::trimLeft(long frame, SlugItem*, bool handle)
             rollSlug->boundsChanged();
         }
     } else if (tool == TimelineTool::Roll || tool == TimelineTool::Select) {
-        if (handle)
+        if (handle && context->snap)
             snapTrimToNearestSlug(slug, minLeft, maxLeft, true);
     }
 }
@@ -179,7 +210,7 @@ void TrackItem::trimRight(long frame, SlugItem*, bool handle)
     if (tool == TimelineTool::Ripple) {
         for (SlugPtr const& moved : context->rippleSlugs)
             moved->Shift(delta);
-        if (handle)
+        if (handle && context->snap)
             snapTrimToNearestSlug(slug, minRight, maxRight, false);
     } else if (tool == TimelineTool::Roll && roll) {
         emit drawSnapLineSig(0);
@@ -191,7 +222,7 @@ void TrackItem::trimRight(long frame, SlugItem*, bool handle)
         rollSlug->Shift(d);
         rollSlug->boundsChanged();
     } else if (tool == TimelineTool::Roll || tool == TimelineTool::Select) {
-        if (handle)
+        if (handle && context->snap)
             snapTrimToNearestSlug(slug, minRight, maxRight, false);
     }
 }
@@ -368,16 +399,22 @@ void TrackItem::endTrimGroup(QUndoCommand* parent)
     context->redoRecord = TIMELINE::newTrackUndoState();
     remember(context->redoRecord, context->slug);
     int const tool = m_settings->editTool;
+    if (tool == TimelineTool::Roll)
+        remember(context->redoRecord, context->rollSlug);
+    else if (tool == TimelineTool::Ripple)
+        for (SlugPtr const& moved : context->rippleSlugs)
+            remember(context->redoRecord, moved);
+    if (!changedSince(context->undoRecord, context->redoRecord)) {
+        m_trimContext.reset();
+        return;
+    }
     if (tool == TimelineTool::Select) {
         TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
                                                   QStringLiteral("Trim Sequence Clip"), parent);
     } else if (tool == TimelineTool::Roll) {
-        remember(context->redoRecord, context->rollSlug);
         TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
                                                   QStringLiteral("Roll Sequence Clip"), parent);
     } else if (tool == TimelineTool::Ripple) {
-        for (SlugPtr const& moved : context->rippleSlugs)
-            remember(context->redoRecord, moved);
         TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
                                                   QStringLiteral("Ripple Sequence Clip"), parent);
     }
@@ -498,8 +535,9 @@ void TrackItem::endRollTrim(QUndoCommand* parent)
     boost::shared_ptr<TrimContext> const context = m_trimContext;
     context->redoRecord = TIMELINE::newTrackUndoState();
     remember(context->redoRecord, context->rollSlug);
-    TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
-                                              QStringLiteral("Roll Sequence Clip"), parent);
+    if (changedSince(context->undoRecord, context->redoRecord))
+        TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
+                                                  QStringLiteral("Roll Sequence Clip"), parent);
     m_trimContext.reset();
 }
 
@@ -609,13 +647,18 @@ void TrackItem::endRippleTrim(QUndoCommand* parent)
     context->redoRecord = TIMELINE::newTrackUndoState();
     for (SlugPtr const& moved : context->rippleSlugs)
         remember(context->redoRecord, moved);
-    TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
-                                              QStringLiteral("Ripple Sequence Clip"), parent);
+    if (changedSince(context->undoRecord, context->redoRecord))
+        TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
+                                                  QStringLiteral("Ripple Sequence Clip"), parent);
     m_trimContext.reset();
 }
 
 void TrackItem::executeGenericTrackGroupCommand(QUndoCommand* command)
 {
+    if (command->childCount() == 0) {
+        delete command; // the gesture changed nothing
+        return;
+    }
     int const tool = m_settings->editTool;
     if (tool == TimelineTool::Select)
         command->setText(QStringLiteral("Trim Sequence Clip"));

@@ -1,5 +1,6 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include "core/MediaHelpers.h"
 #include "core/TovaSettings.h"
 #include "ui/widgets/TovaContextMenuButton.h"
 #include "ui/widgets/TovaDropDown.h"
@@ -15,11 +16,14 @@
 #include <QComboBox>
 #include <QDesktopWidget>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QScreen>
@@ -27,8 +31,8 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyleOptionButton>
-#include <QTreeView>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -470,6 +474,45 @@ private:
     QFileDialog* m_dialog;
 };
 
+// Qt's own save dialog greys Save for a name longer than the folder's file system takes, without a word:
+// a line under the name says why. The limit is in bytes, so a shorter name of wider letters is told too.
+// A platform's dialog has no name field of ours and is left alone.
+class FileNameLimit : public QObject
+{
+public:
+    static QString text() { return QStringLiteral("File name too long"); }
+
+    explicit FileNameLimit(QFileDialog* dialog)
+        : QObject(dialog), m_dialog(dialog),
+          m_edit(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    {
+        auto* const grid = qobject_cast<QGridLayout*>(dialog->layout());
+        if (m_edit == nullptr || grid == nullptr)
+            return;
+        m_label = new QLabel(text(), dialog);
+        m_label->setObjectName(QStringLiteral("fileNameTooLong"));
+        m_label->setVisible(false);
+        grid->addWidget(m_label, grid->rowCount(), 0, 1, grid->columnCount());
+        connect(m_edit, &QLineEdit::textChanged, this, &FileNameLimit::check);
+        connect(dialog, &QFileDialog::directoryEntered, this, &FileNameLimit::check);
+    }
+
+private:
+    void check()
+    {
+        QString const typed = m_edit->text();
+        QFileInfo const target(m_dialog->directory(), typed);
+        bool const tooLong = !typed.isEmpty() && QFile::encodeName(target.fileName()).size() >
+                                                     MediaHelpers::fileNameMax(target.absolutePath());
+        m_label->setVisible(tooLong);
+        m_edit->setToolTip(tooLong ? text() : QString());
+    }
+
+    QFileDialog* m_dialog;
+    QLineEdit* m_edit;
+    QLabel* m_label = nullptr;
+};
+
 QString firstChosen(QFileDialog& dialog, QString* selectedFilter)
 {
     if (selectedFilter && !selectedFilter->isEmpty())
@@ -533,6 +576,7 @@ QString TovaWidgetFactory::getSaveFileName(QWidget* parent, QString const& capti
     dialog.setOptions(options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    new FileNameLimit(&dialog);
     return firstChosen(dialog, selectedFilter);
 }
 

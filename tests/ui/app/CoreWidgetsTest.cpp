@@ -96,8 +96,21 @@ TEST_F(CoreWidgetsTest, StatusPanelListsErrorsAndWarningsAndClears)
     ASSERT_EQ(panel.count(), 3);
     EXPECT_EQ(panel.item(0)->text(), "careful");
     EXPECT_EQ(panel.item(1)->text(), "Error: a");
-    EXPECT_EQ(kinds, (QList<StatusPanelModel::Type>{StatusPanelModel::Warning, StatusPanelModel::Error,
-                                                    StatusPanelModel::Error}));
+    // The three lines came as one batch, whose kind is its worst line's.
+    EXPECT_EQ(kinds, (QList<StatusPanelModel::Type>{StatusPanelModel::Error}));
+    Logger::Instance().log(2, "careful again");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(kinds.last(), StatusPanelModel::Warning);
+
+    // A burst of lines, as a damaged project logs them, is one batch: one layout of the list, not one a line.
+    kinds.clear();
+    for (int i = 0; i < 3000; ++i)
+        Logger::Instance().log(1, "missing entry %d", i);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel.count(), 3004);
+    EXPECT_EQ(panel.item(3003)->text(), "missing entry 2999");
+    EXPECT_EQ(kinds.size(), 1);
+    panel.clear();
 
     std::unique_ptr<StatusPanelToolbar> toolbar(panel.createToolbar());
     EXPECT_EQ(toolbar->clearButton()->text(), "Clear");

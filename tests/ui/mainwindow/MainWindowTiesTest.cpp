@@ -9,6 +9,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "core/ZarnUnzipFile.h"
 #include "frames/TovaZarnImage.h"
 #include "grading/ColorCorrection.h"
 #include "prefs/TimelineGuiSettings.h"
@@ -19,6 +20,7 @@
 #include "support/ModalScript.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 #include "tools/camera-sim/CameraSimulator.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
@@ -47,10 +49,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -232,59 +237,158 @@ TEST_F(MainWindowTiesTest, EveryTieIsMadeByTheStartAndTheTimelineProviderIsRegis
     EXPECT_EQ(settings->timelineView.activeSequenceId, open.first());
 }
 
-// Two timelines open, the first of them current, saved with File > Save As; the project closed and opened
-// again with File > Open Project: the same two tabs come back, the first one current.
+// Timelines open, one of them current, saved with File > Save As; the project opened again with File >
+// Open Project, in the same window after Close Project and in a window started afresh: every one comes
+// back in its own tab, in its order, from the opened project's bin, and the same one is current.
 TEST_F(MainWindowTiesTest, TheOpenTimelinesAreSavedWithTheProjectAndReopenAsTabs)
+{
+    struct Case
+    {
+        int timelines;
+        int current;
+        bool freshWindow;
+    };
+    for (Case const c : {Case{2, 0, false}, Case{5, 3, false}, Case{5, 4, true}}) {
+        SCOPED_TRACE(std::to_string(c.timelines) + (c.freshWindow ? " in a fresh window" : " in the same"));
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        timeline_win* timeline = Access::timelineWindow(*w->window);
+        // A press lists the fresh project's own sequence when no tab shows it yet; each other makes another.
+        for (int i = 0; i < c.timelines && timeline->getSequences().size() < c.timelines; ++i) {
+            w->menu()->newSequenceAction->trigger();
+            QCoreApplication::processEvents();
+        }
+        QStringList const saved = idsOf(timeline->getSequences());
+        ASSERT_EQ(saved.size(), c.timelines);
+        // In a fresh window each timeline holds a raw clip, which the load opens on the pool.
+        if (c.freshWindow) {
+            QString const clip = rawClip(QStringLiteral("reel"));
+            for (int i = 0; i < c.timelines; ++i) {
+                timeline->tabWidget()->setCurrentIndex(i);
+                timeline->appendClipsAndNotify(
+                    {boost::make_shared<TOVA::LazyClip>(ClipFactory::clip(clip, 2), 2)});
+                ASSERT_EQ(timeline->getTimeLine()->getTracks().front()->getSlugs().size(), 1);
+            }
+        }
+        ASSERT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), c.timelines);
+        timeline->tabWidget()->setCurrentIndex(c.current);
+        ASSERT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
+
+        QString const file = QString::fromStdString(dir.file(std::to_string(c.timelines) + " timelines " +
+                                                             (c.freshWindow ? "fresh" : "same") + ".plx"));
+        {
+            ModalScript script;
+            script.chooseFile(file);
+            w->menu()->saveProjectAsAction->trigger();
+            EXPECT_TRUE(script.done());
+        }
+        ASSERT_TRUE(QFileInfo::exists(file));
+
+        if (c.freshWindow) {
+            w.reset();
+            w = std::make_unique<WiredWindow>();
+            w->start();
+            timeline = Access::timelineWindow(*w->window);
+        } else {
+            w->menu()->closeProjectAction->trigger();
+            QCoreApplication::processEvents();
+        }
+        {
+            ModalScript script;
+            script.chooseFile(file);
+            w->menu()->openProjectAction->trigger();
+            EXPECT_TRUE(script.done());
+        }
+        QCoreApplication::processEvents();
+        ZarnTovaProjectPtr const project =
+            w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        ASSERT_EQ(project->getPath(), file);
+
+        QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> const reopened = timeline->getSequences();
+        EXPECT_EQ(idsOf(reopened), saved);
+        EXPECT_EQ(timeline->tabWidget()->count(), c.timelines);
+        EXPECT_EQ(timeline->tabWidget()->tabButtons().size(), c.timelines);
+        for (QAbstractButton* const tab : timeline->tabWidget()->tabButtons())
+            EXPECT_TRUE(tab->isVisibleTo(timeline)) << tab->text().toStdString();
+        BinTreeModel* const model = project->getModel();
+        for (QString const& id : saved) {
+            QModelIndex const index = model->getIndexById(id);
+            ASSERT_TRUE(index.isValid()) << id.toStdString();
+            auto const sequence = model->getSequenceItem(index);
+            ASSERT_TRUE(sequence);
+            EXPECT_TRUE(reopened.contains(sequence->getSequence())) << id.toStdString();
+        }
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);
+    }
+}
+
+// A project folder whose root lists 3000 sequences that are gone from it, opened in the window: the box
+// names each of them once, by its id, and the project opens with what is there.
+TEST_F(MainWindowTiesTest, AProjectMissingThousandsOfSequencesOpensWithWhatIsThere)
 {
     WiredWindow w;
     w.start();
-    TovaMainWindow& window = *w.window;
-    timeline_win* const timeline = Access::timelineWindow(window);
-    // The first press lists the fresh project's own sequence; the second makes another.
-    w.menu()->newSequenceAction->trigger();
-    w.menu()->newSequenceAction->trigger();
-    QCoreApplication::processEvents();
-    QStringList const saved = idsOf(timeline->getSequences());
-    ASSERT_EQ(saved.size(), 2);
-    ASSERT_NE(saved.at(0), saved.at(1));
-    timeline->tabWidget()->setCurrentIndex(0);
-    ASSERT_EQ(timeline->getTimeLine()->getId(), saved.at(0));
-
-    QString const file = QString::fromStdString(dir.file("two timelines.plx"));
+    timeline_win* const timeline = Access::timelineWindow(*w.window);
+    QString const file = QString::fromStdString(dir.file("whole.plx"));
     {
         ModalScript script;
         script.chooseFile(file);
         w.menu()->saveProjectAsAction->trigger();
-        EXPECT_TRUE(script.done());
+        ASSERT_TRUE(script.done());
     }
-    ASSERT_TRUE(QFileInfo::exists(file));
+    QStringList const kept = idsOf(timeline->getSequences());
+    ASSERT_EQ(kept.size(), 1);
+    // The saved archive laid out as a project folder, its root's index listing the missing entries.
+    QString const unpacked = QString::fromStdString(dir.file("unpacked"));
+    ASSERT_TRUE(ZarnUnzipFile(file).UnzipTo(unpacked));
+    QStringList const roots = QDir(unpacked).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(roots.size(), 1);
+    QString const folder = QString::fromStdString(dir.file("Damaged.plx"));
+    ASSERT_TRUE(QDir().rename(unpacked + "/" + roots.first(), folder));
+    QByteArray gone;
+    for (int i = 0; i < 3000; ++i)
+        gone += "<child id=\"gone" + QByteArray::number(i) + "\" type=\"sequence\"/>";
+    int edited = 0;
+    for (char const* name : {"/index.xml", "/index2.xml"}) {
+        QFile index(folder + name);
+        if (!index.exists() || !index.open(QIODevice::ReadWrite))
+            continue;
+        QByteArray bytes = index.readAll();
+        int const end = bytes.lastIndexOf("</children>");
+        ASSERT_GT(end, 0);
+        bytes.insert(end, gone);
+        index.resize(0);
+        index.write(bytes);
+        ++edited;
+    }
+    ASSERT_GT(edited, 0);
 
-    w.menu()->closeProjectAction->trigger();
+    QString said;
+    ModalScript script;
+    script.then([&](QWidget* dialog) {
+        if (dialog->windowTitle() != QStringLiteral("Warning Loading Project"))
+            return false;
+        said = pellix::test::dialogText(dialog);
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    plxApplication()->openFile(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
     QCoreApplication::processEvents();
-    {
-        ModalScript script;
-        script.chooseFile(file);
-        w.menu()->openProjectAction->trigger();
-        EXPECT_TRUE(script.done());
+    for (int i : {0, 1234, 2999}) {
+        QString const line =
+            QStringLiteral("The sequence gone%1 was left out: its index file is missing.").arg(i);
+        EXPECT_EQ(said.count(line), 1) << line.toStdString();
     }
-    ZarnTovaProjectPtr const project = window.getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    EXPECT_EQ(said.count(QStringLiteral("was left out")), 3000);
+    EXPECT_FALSE(said.contains(QStringLiteral("appears to be corrupted")));
+    ZarnTovaProjectPtr const project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
     ASSERT_TRUE(project);
-    ASSERT_EQ(project->getPath(), file);
-
-    // Both reopened, in their order, each from the opened project's bin, and the first is current.
-    QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> const reopened = timeline->getSequences();
-    QStringList const ids = idsOf(reopened);
-    EXPECT_EQ(ids, saved);
-    BinTreeModel* const model = project->getModel();
-    for (QString const& id : saved) {
-        QModelIndex const index = model->getIndexById(id);
-        ASSERT_TRUE(index.isValid()) << id.toStdString();
-        auto const sequence = model->getSequenceItem(index);
-        ASSERT_TRUE(sequence);
-        EXPECT_TRUE(reopened.contains(sequence->getSequence())) << id.toStdString();
-    }
-    ASSERT_TRUE(timeline->getTimeLine());
-    EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(0));
+    EXPECT_EQ(project->getPath(), folder);
+    EXPECT_EQ(idsOf(timeline->getSequences()), kept);
 }
 
 // With a tethering camera connected from the sidebar, the centre panel shows the tether page; a clip opened

@@ -15,6 +15,10 @@ public:
     double height() const override { return trackHeight; }
     void trimLeft(long frame, SlugItem*, bool handle) override { leftTrims.push_back({frame, handle}); }
     void trimRight(long frame, SlugItem*, bool handle) override { rightTrims.push_back({frame, handle}); }
+    void nudgeEdge(long frame, SlugItem* item, bool left) override
+    {
+        left ? trimLeft(frame, item, true) : trimRight(frame, item, true);
+    }
     unsigned long minSlugTrimLeftValue(SlugItem*, SlugItem**, bool) override { return 0; }
     unsigned long maxSlugTrimLeftValue(SlugItem*) override { return 0; }
     unsigned long minSlugTrimRightValue(SlugItem*) override { return 0; }

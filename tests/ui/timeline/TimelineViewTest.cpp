@@ -160,7 +160,9 @@ TEST_F(TimelineViewTest, AZoomStepKeepsThePlayHeadInSight)
         int expectedX;
     };
     int const width = v->viewport()->width();
-    for (Case const& c : {Case{0, 300, 2.0, -1}, Case{2000, 100, 1.5, 0}, Case{0, 1200, 2.0, width - 10}}) {
+    // Zooming out keeps the play-head's place as zooming in does, unless it leaves the view.
+    for (Case const& c : {Case{0, 300, 2.0, -1}, Case{2000, 100, 1.5, 0}, Case{0, 1200, 2.0, width - 10},
+                          Case{2000, 2500, 0.5, -1}, Case{2000, 2900, 0.8, -1}, Case{3000, 3100, 0.9, -1}}) {
         v->scaleTrackWidth(1.0);
         v->doZoomX();
         v->scrubber()->setFrame(c.frame);

@@ -270,9 +270,9 @@ TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcut
         {true, '[', 10, 88, 0},
         {true, ']', 10, 89, 0},
         {true, '>', 10, 90, 0},
-        // At frame 0 the left edge cannot grow: the press still is a step.
         {false, ']', 11, 90, 1},
         {false, '<', 10, 90, 0},
+        // At frame 0 the left edge cannot grow: the press changes nothing and is no step.
         {false, '[', 10, 90, 0},
     };
     bool clickedRight = false, clickedLeft = false;
@@ -288,8 +288,9 @@ TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcut
             clickedLeft = !c.rightEdge;
         }
         int const steps = stack.count();
+        bool const changes = slug->ClipStart() != c.clipStart || slug->ClipEnd() != c.clipEnd;
         QTest::keyClick(QApplication::focusWidget(), c.key);
-        EXPECT_EQ(stack.count(), steps + 1);
+        EXPECT_EQ(stack.count(), steps + (changes ? 1 : 0));
         EXPECT_EQ(slug->ClipStart(), c.clipStart);
         EXPECT_EQ(slug->ClipEnd(), c.clipEnd);
         EXPECT_EQ(slug->Start(), c.start);
@@ -297,7 +298,6 @@ TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcut
     }
     EXPECT_EQ(previous.count(), 0);
     EXPECT_EQ(next.count(), 0);
-    stack.undo();
     stack.undo();
     EXPECT_EQ(slug->ClipStart(), 11u);
     EXPECT_EQ(slug->Start(), 1u);
@@ -321,6 +321,134 @@ TEST_F(TimelineWindowTest, AClickedEdgeHandleTrimsByKeysBeforeTheWindowsShortcut
     EXPECT_EQ(next.count(), 1);
     window->removeAction(&previousMarker);
     window->removeAction(&nextMarker);
+}
+
+// An imported sequence, 600 events edge to edge over a video and an audio track, zoomed in from its fit
+// and shown again after another tab: a click on an edge handle gives it the nudge keys, each press one
+// frame and one undo step, and a click that moves nothing leaves no step.
+TEST_F(TimelineWindowTest, AClickedHandleTakesTheKeysAfterAZoomChangeAndATabSwitch)
+{
+    SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
+    sequence->setName(QStringLiteral("Imported"));
+    QList<TIMELINE::SlugPtr> events;
+    for (unsigned long i = 0; i < 600; ++i) {
+        events << addSlug(sequence->getTracks().at(0), i * 24, 10, 33, QStringLiteral("V"), 100);
+        addSlug(sequence->getTracks().at(1), i * 24, 10, 33, QStringLiteral("A"), 100);
+    }
+    window->openSequence(binItem("imported"), sequence, 2);
+    window->openSequence(binItem("other"), named(QStringLiteral("Other")), 2);
+    window->resize(1000, 300);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QList<QAbstractButton*> const tabs = window->tabWidget()->tabButtons();
+    ASSERT_EQ(tabs.size(), 2);
+    QTest::mouseClick(tabs.at(0), Qt::LeftButton);
+    ASSERT_EQ(window->getTimeLine(), sequence);
+    TimelineView* const view = window->currentView()->getView();
+    view->doUpdateZoomSlider();
+
+    TIMELINE::SlugPtr const slug = events.at(3);
+    auto const itemOfSlug = [&]() -> SlugItem* {
+        for (TrackItem* track : view->getTrackItems())
+            for (SlugItem* candidate : track->slugItems())
+                if (candidate->getSlug() == slug)
+                    return candidate;
+        return nullptr;
+    };
+    auto const clickHandle = [&](bool right) {
+        SlugItem* const item = itemOfSlug();
+        ASSERT_NE(item, nullptr);
+        QGraphicsItem* const hotspot = (right ? item->rightSizer() : item->leftSizer())->hotspot();
+        QPoint const at = view->mapFromScene(hotspot->sceneBoundingRect().center());
+        ASSERT_TRUE(view->viewport()->rect().contains(at));
+        int const steps = stack.count();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(hotspot->hasFocus());
+        EXPECT_EQ(stack.count(), steps) << "a click that moves nothing is no step";
+    };
+    struct Press
+    {
+        char key;
+        unsigned long clipStart, clipEnd, start;
+    };
+    auto const press = [&](Press const& p) {
+        SCOPED_TRACE(std::string("key ") + p.key);
+        int const steps = stack.count();
+        QTest::keyClick(QApplication::focusWidget(), p.key);
+        EXPECT_EQ(stack.count(), steps + 1);
+        EXPECT_EQ(slug->ClipStart(), p.clipStart);
+        EXPECT_EQ(slug->ClipEnd(), p.clipEnd);
+        EXPECT_EQ(slug->Start(), p.start);
+    };
+    auto const trimBothEdges = [&] {
+        clickHandle(true);
+        press({'[', 10, 32, 72});
+        press({']', 10, 33, 72});
+        clickHandle(false);
+        press({']', 11, 33, 73});
+        press({'<', 10, 33, 72});
+        // Against the neighbour the edge cannot grow: nothing changed, no step.
+        int const steps = stack.count();
+        QTest::keyClick(QApplication::focusWidget(), '<');
+        EXPECT_EQ(stack.count(), steps);
+        EXPECT_EQ(slug->Start(), 72u);
+    };
+
+    // Zoomed in from the fit with the window's action, as far as a slug is some 80 pixels wide.
+    QAction* const zoomIn = window->editActions().at(3);
+    for (int i = 0; i < 49 && view->zoomTable().value(view->zoomLevel()) < 3.3f; ++i)
+        zoomIn->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemOfSlug()->boundingRect().width() > 70.0; }, 5000));
+    {
+        SCOPED_TRACE("after a zoom change");
+        trimBothEdges();
+    }
+    QTest::mouseClick(tabs.at(1), Qt::LeftButton);
+    QTest::mouseClick(tabs.at(0), Qt::LeftButton);
+    ASSERT_EQ(window->currentView()->getView(), view);
+    {
+        SCOPED_TRACE("after a tab switch");
+        trimBothEdges();
+    }
+}
+
+// A zoom step of the window's actions keeps the play-head where it is in the view, zooming out as zooming in,
+// also when the play-head was just moved and its timer, which keeps it in sight, runs during the step.
+TEST_F(TimelineWindowTest, AZoomStepOfTheWindowKeepsThePlayHeadsPlaceInTheView)
+{
+    SequencePtr const sequence = sequence_({TrackVideo, TrackAudio});
+    sequence->setName(QStringLiteral("Long"));
+    for (unsigned long i = 0; i < 600; ++i)
+        addSlug(sequence->getTracks().at(0), i * 24, 10, 33, QStringLiteral("V"), 100);
+    window->openSequence(binItem("long"), sequence, 2);
+    window->resize(1000, 300);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TimelineView* const view = window->currentView()->getView();
+    view->doUpdateZoomSlider();
+    view->zoom(30);
+    view->doZoomX();
+    view->setFrame(sequence, 7000);
+    // The zoom's rescale places the play-head before its own timer has run.
+    QSignalSpy scrolled(view->horizontalScrollBar(), &QScrollBar::valueChanged);
+    ASSERT_TRUE(scrolled.wait(5000));
+    int const middle = view->viewport()->width() / 2;
+    view->horizontalScrollBar()->setValue(int(view->scrubber()->scenePos().x()) - middle);
+    QCoreApplication::processEvents();
+    int const before = view->mapFromScene(view->scrubber()->scenePos()).x();
+    ASSERT_NEAR(before, middle, 1);
+    for (int action : {4, 4, 3, 3}) {
+        SCOPED_TRACE(action == 3 ? "zoom in" : "zoom out");
+        float const was = view->zoomTable().value(view->zoomLevel());
+        window->editActions().at(action)->trigger();
+        double const scale = view->zoomTable().value(view->zoomLevel());
+        ASSERT_NE(scale, was);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::abs(view->scrubber()->scenePos().x() - 7000 * scale) < 1.0; }, 5000));
+        QTest::qWait(150);
+        EXPECT_NEAR(view->mapFromScene(view->scrubber()->scenePos()).x(), before, 1);
+    }
 }
 
 } // namespace

@@ -140,9 +140,14 @@ TEST_F(TrackItemTrimsTest, EachToolMovesTheEdgeWithinItsLimitsAsOneUndoStep)
         settings->editTool = c.tool;
         trim(c.left ? b : a, c.left, c.frame);
         EXPECT_EQ(spans(*tracks.at(0)), c.after);
+        EXPECT_EQ(band(0)->trimContext(), nullptr);
+        // A trim held at its limit changed nothing: no step.
+        if (c.after == before) {
+            EXPECT_EQ(stack.count(), 0);
+            continue;
+        }
         ASSERT_EQ(stack.count(), 1);
         EXPECT_EQ(stack.text(0), QString::fromLatin1(c.text));
-        EXPECT_EQ(band(0)->trimContext(), nullptr);
         expectUndoRedo(0, before, c.after);
     }
 }
@@ -291,17 +296,22 @@ TEST_F(TrackItemTrimsTest, HandleKeysAndMouseGesturesAreOneUndoStepEach)
     QGraphicsItem* const right = item->rightSizer()->hotspot();
     QGraphicsItem* const left = item->leftSizer()->hotspot();
 
-    // "]" at the last source frame changes nothing, and still is a step.
+    // "]" at the last source frame, and "<" at frame 0, change nothing: no step.
     QKeyEvent more(QEvent::KeyPress, Qt::Key_BracketRight, Qt::NoModifier, QStringLiteral("]"));
     v->scene()->sendEvent(right, &more);
     EXPECT_EQ(a->ClipEnd(), 99u);
-    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.count(), 0);
     QKeyEvent less(QEvent::KeyPress, Qt::Key_Less, Qt::NoModifier, QStringLiteral("<"));
     v->scene()->sendEvent(left, &less);
     EXPECT_EQ(a->ClipStart(), 10u); // a slug at frame 0 cannot grow at its left edge
     EXPECT_EQ(a->Start(), 0u);
     EXPECT_EQ(a->End(), 90u);
-    EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.count(), 0);
+    // "]" on the left edge takes a frame off: a step.
+    v->scene()->sendEvent(left, &more);
+    EXPECT_EQ(a->ClipStart(), 11u);
+    EXPECT_EQ(a->Start(), 1u);
+    EXPECT_EQ(stack.count(), 1);
 
     auto const mouse = [&](QGraphicsItem* target, QEvent::Type type, double sceneX,
                            Qt::KeyboardModifiers mods) {
@@ -312,23 +322,26 @@ TEST_F(TrackItemTrimsTest, HandleKeysAndMouseGesturesAreOneUndoStepEach)
         event.setModifiers(mods);
         v->scene()->sendEvent(target, &event);
     };
+    // A press and release in place is a click: no step.
+    mouse(right, QEvent::GraphicsSceneMousePress, 180, Qt::NoModifier);
+    mouse(right, QEvent::GraphicsSceneMouseRelease, 180, Qt::NoModifier);
+    EXPECT_EQ(stack.count(), 1);
     // A drag of the right handle 40 view units left: 20 frames.
     mouse(right, QEvent::GraphicsSceneMousePress, 180, Qt::NoModifier);
     mouse(right, QEvent::GraphicsSceneMouseMove, 150, Qt::NoModifier);
     mouse(right, QEvent::GraphicsSceneMouseMove, 140, Qt::NoModifier);
     mouse(right, QEvent::GraphicsSceneMouseRelease, 140, Qt::NoModifier);
     EXPECT_EQ(a->ClipEnd(), 79u);
-    ASSERT_EQ(stack.count(), 3);
-    EXPECT_EQ(stack.text(2), QStringLiteral("Trim Sequence Clip"));
+    ASSERT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.text(1), QStringLiteral("Trim Sequence Clip"));
 
-    // With Alt the press starts no gesture, and the release still closes one.
+    // With Alt the press starts no gesture, and the release closes none.
     mouse(right, QEvent::GraphicsSceneMousePress, 140, Qt::AltModifier);
     EXPECT_EQ(band(0)->trimContext(), nullptr);
     mouse(right, QEvent::GraphicsSceneMouseRelease, 140, Qt::AltModifier);
     EXPECT_EQ(a->ClipEnd(), 79u);
-    EXPECT_EQ(stack.count(), 4);
+    EXPECT_EQ(stack.count(), 2);
 
-    stack.undo();
     stack.undo();
     EXPECT_EQ(a->ClipEnd(), 99u);
     stack.undo();

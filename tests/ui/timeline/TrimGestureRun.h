@@ -252,21 +252,24 @@ private:
         return std::string();
     }
 
-    // A step that made one undo entry: the history now ends in the new state.
-    std::string recordStep(int indexBefore, bool mustPush)
+    // A step that changed the sequence made one undo entry, and the history now ends in the new state; a
+    // step that changed nothing made none. A handle gesture's step always changed something.
+    std::string recordStep(int indexBefore, bool gesture)
     {
         settle();
         if (std::string const broken = checkState(); !broken.empty())
             return broken;
         // A push after an undo drops the steps that could be redone.
         int const pushed = m_stack.index() - indexBefore;
-        if (pushed == 0 && !mustPush) {
+        if (pushed == 0) {
             if (state() != m_states.at(std::size_t(m_stack.index())))
                 return "the state changed without an undo step";
             return std::string();
         }
         if (pushed != 1 || m_stack.index() != m_stack.count() || m_stack.count() > indexBefore + 1)
             return "the gesture made " + std::to_string(pushed) + " undo steps instead of one";
+        if (gesture && state() == m_states.at(std::size_t(indexBefore)))
+            return "the gesture made an undo step that changed nothing";
         m_states.resize(std::size_t(m_stack.index()));
         m_states.push_back(state());
         return std::string();
@@ -438,7 +441,7 @@ private:
         return std::string();
     }
 
-    // A nudge key on a handle that has the focus: one gesture, one undo step.
+    // A nudge key on a handle that has the focus: one gesture, one undo step when it moved the edge.
     std::string nudgeHandle()
     {
         int track = 0;

@@ -2,6 +2,7 @@
 
 #include "ApplicationStyleGuard.h"
 #include "TextFitCheck.h"
+#include "core/MediaHelpers.h"
 #include "core/ScopedEnvironment.h"
 #include "core/TovaSettings.h"
 #include "support/ModalScript.h"
@@ -18,9 +19,14 @@
 #include <QAction>
 #include <QDesktopWidget>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
-#include <QListView>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -28,10 +34,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QHeaderView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -312,6 +314,50 @@ TEST_F(WidgetsTest, TheFolderDialogsSideBarShowsItsNamesWhole)
                     .isEmpty());
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(names.contains(QStringLiteral("Footage of the Second Unit"))) << names.join(", ").toStdString();
+}
+
+// A name longer than the folder's file system takes greys the save dialog's Save, and the dialog says why:
+// by bytes, so a name of two-byte letters under the character count is told as well.
+TEST_F(WidgetsTest, TheSaveDialogSaysWhenANameIsTooLong)
+{
+    QTemporaryDir const folder;
+    int const limit = MediaHelpers::fileNameMax(folder.path());
+    struct Case
+    {
+        QString name;
+        bool tooLong;
+    };
+    Case const cases[] = {
+        {QString(limit, 'p'), false},
+        {QString(limit + 1, 'p'), true},
+        {QString(limit / 2 + 1, QChar(0xe9)), true},
+        {QStringLiteral("Project.plx"), false},
+    };
+    int checked = 0;
+    pellix::test::ModalScript script;
+    script.then([&](QWidget* widget) {
+        auto* const dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog)
+            return false;
+        auto* const edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* const said = dialog->findChild<QLabel*>(QStringLiteral("fileNameTooLong"));
+        EXPECT_TRUE(edit && said);
+        for (Case const& c : cases) {
+            if (!edit || !said)
+                break;
+            edit->setText(c.name);
+            EXPECT_EQ(said->isVisibleTo(dialog), c.tooLong) << c.name.size();
+            EXPECT_EQ(said->text(), QStringLiteral("File name too long"));
+            EXPECT_EQ(edit->toolTip().isEmpty(), !c.tooLong);
+            ++checked;
+        }
+        dialog->reject();
+        return true;
+    });
+    EXPECT_TRUE(TovaWidgetFactory::getSaveFileName(nullptr, QStringLiteral("Save Project As"), folder.path())
+                    .isEmpty());
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(checked, 4);
 }
 
 // Each file dialog opens larger than Qt's small default where the screen has room, and its detail view

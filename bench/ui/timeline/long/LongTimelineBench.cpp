@@ -416,6 +416,34 @@ void FitInWindow(benchmark::State& state)
 }
 BENCHMARK(FitInWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One step of the window's Zoom In and Zoom Out (Ctrl+= and Ctrl+-), from the middle of the zoom range
+// with the scrubber in the middle of the sequence.
+void zoomStep(benchmark::State& state, int action)
+{
+    sideBySide(
+        state,
+        [](Timeline& t) {
+            t.view()->scene()->clearSelection();
+            t.view()->setFrame(t.sequence, t.sequence->Total() / 2);
+            t.view()->zoom(25);
+            t.view()->doZoomX();
+            Timeline::settle(300);
+        },
+        [action](Timeline& t) { t.window->editActions().at(action)->trigger(); }, 800);
+}
+
+void ZoomInStep(benchmark::State& state)
+{
+    zoomStep(state, 3);
+}
+BENCHMARK(ZoomInStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ZoomOutStep(benchmark::State& state)
+{
+    zoomStep(state, 4);
+}
+BENCHMARK(ZoomOutStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void EndKey(benchmark::State& state)
 {
     sideBySide(

@@ -37,7 +37,9 @@ public:
     // Always a reset, also for the same list.
     void setClipList(ClipptrList const& clips);
     ClipptrList getClipList() const { return m_clips; }
+    // Emits nothing: the owner sets the offsets before the list, or re-sorts its views after.
     void setClipTimelineOffsetMap(QMap<Clipptr_t, int> const& offsets) { m_offsets = offsets; }
+    QMap<Clipptr_t, int> const& getClipTimelineOffsetMap() const { return m_offsets; }
     Clipptr_t getMarkerClip(MarkerPtr const& marker) const;
     void setThumbnailRenderQueue(ThumbnailRenderQueue* queue) { m_queue = queue; }
 

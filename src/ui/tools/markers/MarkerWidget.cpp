@@ -245,19 +245,7 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
     m_model->setViewerClip(viewerClip);
     m_listProxy->setViewerClip(viewerClip);
 
-    ClipptrList const current = m_model->getClipList();
-    bool replace = clips.size() != current.size();
-    if (!replace) {
-        QSet<TOVA::Clip const*> held;
-        held.reserve(current.size());
-        for (Clipptr_t const& clip : current)
-            held.insert(clip.get());
-        for (int i = 0; !replace && i < clips.size(); ++i)
-            replace = !held.contains(clips.at(i).get());
-    }
-    if (replace)
-        m_model->setClipList(clips);
-
+    // The offsets come before the list: its reset sorts the views by timeline frame, which reads them.
     QMap<Clipptr_t, int> offsets;
     if (m_source) {
         ClipptrList present;
@@ -268,7 +256,30 @@ void MarkerWidget::setClipList(Clipptr_t const& shown, ClipptrList const& all)
         for (int i = 0; i < present.size() && i < found.size(); ++i)
             offsets.insert(present.at(i), int(found.at(i)));
     }
+    bool const moved = offsets != m_model->getClipTimelineOffsetMap();
     m_model->setClipTimelineOffsetMap(offsets);
+
+    ClipptrList const current = m_model->getClipList();
+    bool replace = clips.size() != current.size();
+    if (!replace) {
+        QSet<TOVA::Clip const*> held;
+        held.reserve(current.size());
+        for (Clipptr_t const& clip : current)
+            held.insert(clip.get());
+        for (int i = 0; !replace && i < clips.size(); ++i)
+            replace = !held.contains(clips.at(i).get());
+    }
+    if (replace) {
+        m_model->setClipList(clips);
+    } else if (moved) {
+        // Same clips, moved on the timeline: their timeline frames changed without a signal of the model.
+        m_view->disconnectListSelection();
+        m_listProxy->invalidate();
+        m_view->connectListSelection();
+        m_view->disconnectThumbnailSelection();
+        m_thumbnailProxy->invalidate();
+        m_view->connectThumbnailSelection();
+    }
 
     if (viewerClip != previous)
         refilterList();

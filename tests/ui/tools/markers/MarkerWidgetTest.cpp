@@ -410,6 +410,30 @@ TEST_F(MarkerWidgetTest, SortByReordersTheGrid)
     EXPECT_EQ(thumbnailFrames(), (QList<int>{20, 30, 10}));
 }
 
+TEST_F(MarkerWidgetTest, TheGridIsInTimelineOrderAndFollowsAClipMovedOnTheTimeline)
+{
+    // The later clip's marker has the smallest clip frame: clip-frame order would put it first.
+    Clipptr_t const early = markedClip(80), late = markedClip(40);
+    hold(early, {marker(12), marker(68)});
+    hold(late, {marker(6)});
+    source.offsets[late] = 100;
+    auto timelineFrames = [this] {
+        QList<qlonglong> frames;
+        for (int row = 0; row < tool->thumbnailProxy()->rowCount(); ++row)
+            frames << tool->thumbnailProxy()->index(row, 1).data().toLongLong();
+        return frames;
+    };
+    ASSERT_EQ(tool->getMarkerThumbnailSortOrder().first, MarkerListModel::getTimelineFrameNumberColumn());
+    tool->setClipList(early, {early, late});
+    EXPECT_EQ(timelineFrames(), (QList<qlonglong>{12, 68, 106}));
+
+    // The same clips again, the late one moved before the other: no new list, a new order.
+    source.offsets[late] = 0;
+    source.offsets[early] = 50;
+    tool->setClipList(early, {early, late});
+    EXPECT_EQ(timelineFrames(), (QList<qlonglong>{6, 62, 118}));
+}
+
 TEST_F(MarkerWidgetTest, SelectionIsMirroredWithoutEcho)
 {
     Clipptr_t const a = markedClip(40);
