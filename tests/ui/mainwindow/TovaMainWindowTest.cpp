@@ -298,8 +298,9 @@ TEST_F(TovaMainWindowTest, ResizesWithinHalfASecondWriteTheLayoutOnce)
     for (int width : {base, base + 50, base + 100, base + 150}) {
         if (lastResize >= 0)
             longestGap = std::max(longestGap, clock.elapsed() - lastResize);
-        window.resize(width, 900);
+        // Taken before the resize: the save's timer starts inside it, which a loaded machine can make last.
         lastResize = clock.elapsed();
+        window.resize(width, 900);
         QTest::qWait(100);
     }
     // A busy machine that held this thread for the half second between two resizes let the earlier one
