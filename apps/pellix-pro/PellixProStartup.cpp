@@ -21,6 +21,7 @@
 #include "frames/TimelineContext.h"
 #include "platform/avid/MediaProcessor.h"
 #include "platform/os/FileHandover.h"
+#include "platform/os/UsageRequest.h"
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "prefs/update/UpdateInstaller.h"
@@ -147,6 +148,14 @@ void runLeaks()
 
 int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 {
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::fputs("usage: PellixPro [--q] [FILE]\n"
+                   "  FILE   a K7Q clip (.K7Q) or a project (.plx) to open\n"
+                   "  --q    log every repeated message, not only its first\n"
+                   "  --help this text\n",
+                   stdout);
+        return 0;
+    }
     K7qSdkLoader const loader;
     if (loader.status() != 0)
         return loader.reportFailure();
@@ -179,11 +188,14 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 
         QString const logFolder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + "/Logs/");
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
-        if (!StartupFolders::makeOrReport({logFolder, ZarnApplication::appOpenCLSrcDir()},
-                                          QStringLiteral("PELLIX Pro"),
-                                          QStringLiteral("Error Starting PELLIX Pro")))
+        if (!StartupFolders::makeOrReport(
+                {logFolder, ZarnApplication::appPreferencesDir(), ZarnApplication::appOpenCLSrcDir()},
+                QStringLiteral("PELLIX Pro"), QStringLiteral("Error Starting PELLIX Pro")))
             exitCode = 1;
         if (exitCode == 0) {
+            // Said here, where standard error is still the terminal's; the log says it again.
+            StartupFolders::reportUnusableSettings(TovaSettings::App_Preferences_Path,
+                                                   QStringLiteral("PELLIX Pro"));
             // The log cleanup counts only "PLX-" files; this one is replaced on every start.
             VOS::freopen(logFolder + "stderr.txt", QString("w"), stderr);
 

@@ -6,6 +6,7 @@
 #include "core/ZarnResources.h"
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
+#include "platform/os/UsageRequest.h"
 #include "ui/tether/TetherWindow.h"
 #include "ui/widgets/StartupFolders.h"
 
@@ -16,9 +17,18 @@
 #include <QStandardPaths>
 
 #include <cstdint>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Before the application object, which needs a display.
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::fputs("usage: ZarnTether [-c ADDRESS]\n"
+                   "  -c ADDRESS  connect to the camera at that address and record automatically\n"
+                   "  --help      this text\n",
+                   stdout);
+        return 0;
+    }
     qRegisterMetaType<QMap<int, K7QStreamServer::ListEntry>>("ValueMap");
     qRegisterMetaType<uint64_t>("size_t");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);

@@ -269,11 +269,12 @@ void TovaMainWindow::tellIfPreferencesWereNotSaved()
     // The store keeps the old file whole on a failed write, so the session's changes are what is lost.
     if (settings.status() != QSettings::AccessError)
         return;
-    QFileInfo const file(settings.fileName());
+    QFileInfo const file(settings.path());
     qint64 const needed = std::max<qint64>(file.size(), 1);
-    QString const reason = file.isDir() ? tr("%1 is a folder, not a file").arg(file.absoluteFilePath())
-                                        : MediaHelpers::writeFailureReason(file.absolutePath(), 0, needed,
-                                                                           tr("the preferences file"));
+    QString const reason =
+        !settings.refusal().isEmpty()
+            ? settings.refusal()
+            : MediaHelpers::writeFailureReason(file.absolutePath(), 0, needed, tr("the preferences file"));
     QString const text =
         tr("The preferences could not be saved in %1: %2. The changes made to them in this "
            "session are lost.")
