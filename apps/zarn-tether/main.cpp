@@ -6,6 +6,7 @@
 #include "core/ZarnResources.h"
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
+#include "platform/os/AddressSpace.h"
 #include "platform/os/UsageRequest.h"
 #include "ui/tether/TetherWindow.h"
 #include "ui/widgets/StartupFolders.h"
@@ -21,6 +22,7 @@
 
 int main(int argc, char** argv)
 {
+    zarn::os::fitMallocArenasToAddressSpace();
     // Before the application object, which needs a display.
     if (zarn::os::asksForUsage(argc, argv)) {
         std::fputs("usage: ZarnTether [-c ADDRESS]\n"

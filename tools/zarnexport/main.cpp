@@ -12,6 +12,7 @@
 #include "export/writers/helper/ExportMsg.h"
 #include "export/writers/helper/SockEnvironment.h"
 #include "interchange/ExportDocumentFile.h"
+#include "platform/os/AddressSpace.h"
 #include "platform/os/UsableCpuCount.h"
 #include "platform/os/UsageRequest.h"
 #include "project/XmlUtilities.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
         std::printf("usage: zarnexport NAME FOLDER LOG PORT EXTRA LEVEL\n");
         return 0;
     }
+    zarn::os::fitMallocArenasToAddressSpace();
     zarn::os::sizeOpenClCpuDriverToUsableCpus();
     QCoreApplication application(argc, argv);
     if (argc < 7)
