@@ -132,6 +132,10 @@ bool VmkLoader::Private::loadTlq(QString const& path, VmkClipPtr const& clip)
         errorMessage = QStringLiteral("VMK does not exist");
         return false;
     }
+    if (QString const why = RegularFile::refusal(path); !why.isEmpty()) {
+        errorMessage = why;
+        return false;
+    }
     unsigned long in = static_cast<unsigned long>(clip->getIn());
     unsigned long out = static_cast<unsigned long>(clip->getOut());
     K7QSDK::ImageProcessingSettings settings;
