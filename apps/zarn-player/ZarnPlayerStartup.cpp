@@ -16,6 +16,7 @@
 #include "frames/TimelineContext.h"
 #include "platform/os/FileHandover.h"
 #include "platform/os/UsageRequest.h"
+#include "platform/os/UserSettingsPath.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/update/UpdateInstaller.h"
@@ -59,9 +60,7 @@ void startUsageStatistics()
 {
     std::string const userAgent = AnalyticsUtils::getUserAgent("ZARN PLAYER");
     // The store Qt keeps per organisation and program, through the same check as every settings file.
-    SettingsFile native(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                        QStringLiteral("/%1/%2.conf")
-                            .arg(QCoreApplication::organizationName(), QCoreApplication::applicationName()));
+    SettingsFile native(zarn::os::userSettingsPath(QSettings::NativeFormat));
     native.beginGroup(QStringLiteral("analytics"));
     QString const clientId = native
                                  .value(QStringLiteral("analytics_client_id"),

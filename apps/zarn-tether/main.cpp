@@ -25,9 +25,9 @@ int main(int argc, char** argv)
     zarn::os::fitMallocArenasToAddressSpace();
     // Before the application object, which needs a display.
     if (zarn::os::asksForUsage(argc, argv)) {
-        std::fputs("usage: ZarnTether [-c ADDRESS]\n"
-                   "  -c ADDRESS  connect to the camera at that address and record automatically\n"
-                   "  --help      this text\n",
+        std::fputs("usage: ZarnTether [-c <ip>]\n"
+                   "  -c <ip>  Automatically connect to the camera at IP and record\n"
+                   "  --help   this text\n",
                    stdout);
         return 0;
     }

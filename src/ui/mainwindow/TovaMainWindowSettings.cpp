@@ -1,5 +1,7 @@
 // The window's life after construction: start-up, layout saving, close and quit, the consent answers,
 // updates and the one-time copy of the older preferences store.
+#include "core/SettingsFile.h"
+#include "platform/os/UserSettingsPath.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/ScreenFit.h"
 
@@ -61,8 +63,10 @@ void TovaMainWindow::migratePreferences()
     if (QFileInfo::exists(path))
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings oldStore(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                       QCoreApplication::applicationName());
+    SettingsFile oldStore(zarn::os::userSettingsPath(QSettings::NativeFormat));
+    if (!oldStore.refusal().isEmpty())
+        Logger::Instance().log(Logger::LevelWarning, "The older preferences are not taken over: %s",
+                               oldStore.refusal().toUtf8().constData());
     if (oldStore.allKeys().isEmpty())
         return;
     {
@@ -76,7 +80,7 @@ void TovaMainWindow::migratePreferences()
         }
     }
     // Only the older store goes; should both name one file, nothing is cleared.
-    if (QFileInfo(oldStore.fileName()).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
+    if (QFileInfo(oldStore.path()).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
         oldStore.clear();
         oldStore.sync();
     }

@@ -414,6 +414,24 @@ TEST(PellixProStartupTest, APreferencesFileThatIsAFifoHoldsNoStartAndIsLeftAsItW
     }
 }
 
+// The per-user store of the toolkit (the older preferences, the tether's and the display's settings) that is
+// a FIFO: the start takes nothing over from it, says so, and neither it nor the quit waits on it.
+TEST(PellixProStartupTest, AUserSettingsStoreThatIsAFifoHoldsNoStart)
+{
+    TemporaryHome home;
+    QString const store = home.path() + "/XDG_CONFIG_HOME/zarn/Pellix.conf";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0644), 0);
+    ProgramRun program;
+    ASSERT_TRUE(
+        program.startUntilLogged(home.dataFolder(), "The older preferences are not taken over: " + store +
+                                                        " is a named pipe (FIFO), not a regular file"))
+        << program.errors().toStdString() << readLog(home.dataFolder()).toStdString();
+    program.waitForFinished(2000 * SlowFactor);
+    EXPECT_EQ(program.terminate(), 0) << program.errors().toStdString();
+    EXPECT_EQ(fileType(store), mode_t(S_IFIFO));
+}
+
 // A file where the Preferences folder goes ends the start at once, naming it, rather than a wrong reason at
 // quit.
 TEST(PellixProStartupTest, APreferencesFolderThatIsAFileEndsTheStartAndSaysWhy)

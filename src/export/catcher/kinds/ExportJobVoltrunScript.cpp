@@ -87,8 +87,8 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
     // Written aside and renamed at the end, so a failed run never leaves half a script under the name.
     AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        Logger::Instance().log(1, "Unable to open %s for writing: %s", path.toUtf8().constData(),
-                               file.errorString().toUtf8().constData());
+        Logger::Instance().log(1, "Unable to open file for writing. Error %d. %s: %s", int(file.error()),
+                               path.toUtf8().constData(), file.errorString().toUtf8().constData());
         setStatus(FinishedWithError);
         exportClipFinished();
         return false;
@@ -107,8 +107,8 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
     }
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
-        Logger::Instance().log(1, "Unable to write %s: %s", path.toUtf8().constData(),
-                               file.errorString().toUtf8().constData());
+        Logger::Instance().log(1, "Unable to write file. Error %d. %s: %s", int(file.error()),
+                               path.toUtf8().constData(), file.errorString().toUtf8().constData());
         setStatus(FinishedWithError);
         exportClipFinished();
         return false;
