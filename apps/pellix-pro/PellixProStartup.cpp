@@ -114,7 +114,7 @@ QString fatalCause(std::exception const& e)
 
 // Said where the user sees it: standard error as the program found it (the terminal's, before the log
 // folder took it over) and, where a user sees the screen, a box. Best effort: memory may be short.
-void tellFatal(int terminal, QString const& text)
+void tellFatal(int terminal, QString const& text, bool started)
 {
     QByteArray const line = text.toLocal8Bit() + '\n';
     if (terminal >= 0)
@@ -123,7 +123,9 @@ void tellFatal(int terminal, QString const& text)
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return;
     try {
-        TovaMessageBox box(text, QStringLiteral("Error Starting PELLIX Pro"), nullptr);
+        TovaMessageBox box(
+            text, started ? QStringLiteral("PELLIX Pro") : QStringLiteral("Error Starting PELLIX Pro"),
+            nullptr);
         box.exec();
     } catch (...) {
     }
@@ -279,14 +281,18 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                 exitCode = terminationSignals.exec();
             } catch (std::exception const& e) {
                 reportFatal(e.what());
-                tellFatal(terminal, (started ? QStringLiteral("PELLIX Pro has to close: %1")
-                                             : QStringLiteral("PELLIX Pro could not start: %1"))
-                                        .arg(fatalCause(e)));
+                tellFatal(terminal,
+                          (started ? QStringLiteral("PELLIX Pro has to close: %1")
+                                   : QStringLiteral("PELLIX Pro could not start: %1"))
+                              .arg(fatalCause(e)),
+                          started);
                 exitCode = 1;
             } catch (...) {
                 reportFatal("Fatal Exception: Closing 1");
-                tellFatal(terminal, started ? QStringLiteral("PELLIX Pro has to close after an unknown fault")
-                                            : QStringLiteral("PELLIX Pro could not start: an unknown fault"));
+                tellFatal(terminal,
+                          started ? QStringLiteral("PELLIX Pro has to close after an unknown fault")
+                                  : QStringLiteral("PELLIX Pro could not start: an unknown fault"),
+                          started);
                 exitCode = 1;
             }
             if (terminal >= 0)
