@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <syslog.h>
 
 int main(int argc, char** argv)
@@ -24,6 +26,17 @@ int main(int argc, char** argv)
     int status = 0;
     // The first file already ends the launcher, as when the desktop hands several over at once.
     QStringList const files = parser.positionalArguments();
+    if (files.size() > 1) {
+        QByteArray const line =
+            QStringLiteral("K7QLauncher opens one clip at a time: %1 is opened; %2 more %3 not: %4")
+                .arg(files.first())
+                .arg(files.size() - 1)
+                .arg(files.size() == 2 ? QStringLiteral("is") : QStringLiteral("are"))
+                .arg(files.mid(1).join(QStringLiteral(", ")))
+                .toLocal8Bit();
+        std::fprintf(stderr, "%s\n", line.constData());
+        syslog(LOG_WARNING, "%s", line.constData());
+    }
     if (!files.isEmpty())
         QTimer::singleShot(0, &delegate, [&delegate, &status, file = files.first()] {
             if (!delegate.openFile(file))

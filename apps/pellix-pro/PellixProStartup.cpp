@@ -21,6 +21,7 @@
 #include "frames/TimelineContext.h"
 #include "platform/avid/MediaProcessor.h"
 #include "platform/os/FileHandover.h"
+#include "platform/os/UsageRequest.h"
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "prefs/update/UpdateInstaller.h"
@@ -43,13 +44,17 @@
 #include <QThreadPool>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/thread/exceptions.hpp>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <new>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <unistd.h>
 
 extern char** environ;
@@ -93,6 +98,37 @@ void reportFatal(char const* text)
 {
     Logger::Instance().sendException(text, false);
     Logger::Instance().log(3, "%s", text);
+}
+
+// What ended the program, in the user's words: a failed allocation and a thread that could not start say so.
+QString fatalCause(std::exception const& e)
+{
+    if (dynamic_cast<std::bad_alloc const*>(&e))
+        return QStringLiteral("there is not enough memory (%1)").arg(QString::fromLocal8Bit(e.what()));
+    auto const* system = dynamic_cast<std::system_error const*>(&e);
+    if (dynamic_cast<boost::thread_resource_error const*>(&e) ||
+        (system && system->code() == std::errc::resource_unavailable_try_again))
+        return QStringLiteral("a thread could not start (%1)").arg(QString::fromLocal8Bit(e.what()));
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Said where the user sees it: standard error as the program found it (the terminal's, before the log
+// folder took it over) and, where a user sees the screen, a box. Best effort: memory may be short.
+void tellFatal(int terminal, QString const& text, bool started)
+{
+    QByteArray const line = text.toLocal8Bit() + '\n';
+    if (terminal >= 0)
+        (void)!::write(terminal, line.constData(), std::size_t(line.size()));
+    QString const platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    try {
+        TovaMessageBox box(
+            text, started ? QStringLiteral("PELLIX Pro") : QStringLiteral("Error Starting PELLIX Pro"),
+            nullptr);
+        box.exec();
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -147,6 +183,14 @@ void runLeaks()
 
 int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 {
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::fputs("usage: PellixPro [--q] [FILE]\n"
+                   "  FILE   a K7Q clip (.K7Q) or a project (.plx) to open\n"
+                   "  --q    log every repeated message, not only its first\n"
+                   "  --help this text\n",
+                   stdout);
+        return 0;
+    }
     K7qSdkLoader const loader;
     if (loader.status() != 0)
         return loader.reportFailure();
@@ -179,12 +223,17 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
 
         QString const logFolder = QDir::toNativeSeparators(ZarnApplication::appSettingsPath() + "/Logs/");
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
-        if (!StartupFolders::makeOrReport({logFolder, ZarnApplication::appOpenCLSrcDir()},
-                                          QStringLiteral("PELLIX Pro"),
-                                          QStringLiteral("Error Starting PELLIX Pro")))
+        if (!StartupFolders::makeOrReport(
+                {logFolder, ZarnApplication::appPreferencesDir(), ZarnApplication::appOpenCLSrcDir()},
+                QStringLiteral("PELLIX Pro"), QStringLiteral("Error Starting PELLIX Pro")))
             exitCode = 1;
         if (exitCode == 0) {
-            // The log cleanup counts only "PLX-" files; this one is replaced on every start.
+            // Said here, where standard error is still the terminal's; the log says it again.
+            StartupFolders::reportUnusableSettings(TovaSettings::App_Preferences_Path,
+                                                   QStringLiteral("PELLIX Pro"));
+            // The log cleanup counts only "PLX-" files; this one is replaced on every start. The terminal's
+            // standard error is kept for a start that cannot go on.
+            int const terminal = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
             VOS::freopen(logFolder + "stderr.txt", QString("w"), stderr);
 
             initLoggingDefaults(logFolder.toStdString(), "PLX-", 8);
@@ -210,6 +259,8 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                 logger.log(4, "WARNING: no hand-over listener: %s", handover.errorString().toLocal8Bit().constData());
 
             std::unique_ptr<TovaMainWindow> window;
+            bool started = false;
+            app.setStarting(true);
             try {
                 StockThumbnailFactory::initMusicImage();
                 window.reset(hooks.createMainWindow ? hooks.createMainWindow() : new TovaMainWindow);
@@ -225,14 +276,27 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                     fileToOpen.clear();
                 if (!fileToOpen.isEmpty())
                     app.openFile(fileToOpen);
+                started = true;
+                app.setStarting(false);
                 exitCode = terminationSignals.exec();
             } catch (std::exception const& e) {
                 reportFatal(e.what());
+                tellFatal(terminal,
+                          (started ? QStringLiteral("PELLIX Pro has to close: %1")
+                                   : QStringLiteral("PELLIX Pro could not start: %1"))
+                              .arg(fatalCause(e)),
+                          started);
                 exitCode = 1;
             } catch (...) {
                 reportFatal("Fatal Exception: Closing 1");
+                tellFatal(terminal,
+                          started ? QStringLiteral("PELLIX Pro has to close after an unknown fault")
+                                  : QStringLiteral("PELLIX Pro could not start: an unknown fault"),
+                          started);
                 exitCode = 1;
             }
+            if (terminal >= 0)
+                ::close(terminal);
             ShutDownStep::run("the main window", [&] { window.reset(); });
             // Loads the window started on the global pool finish, and its idle threads go with them.
             ShutDownStep::run("the shared thread pool", [] { QThreadPool::globalInstance()->waitForDone(); });

@@ -1,5 +1,6 @@
 #include "PellixProStartup.h"
 
+#include "platform/os/AddressSpace.h"
 #include "platform/os/UsableCpuCount.h"
 
 #include <cstdlib>
@@ -12,6 +13,7 @@ int const leakCheckRegistered = std::atexit(runLeaks);
 int main(int argc, char** argv)
 {
     (void)leakCheckRegistered;
+    zarn::os::fitMallocArenasToAddressSpace();
     zarn::os::sizeOpenClCpuDriverToUsableCpus();
     return pellixProMain(argc, argv);
 }

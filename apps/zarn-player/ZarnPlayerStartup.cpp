@@ -5,6 +5,7 @@
 #include "apps/zarn-player/ZarnTovaStyle.h"
 #include "core/AnalyticsUtils.h"
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
 #include "core/TerminationSignals.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
@@ -14,6 +15,8 @@
 #include "decode/sdk/Sdk.h"
 #include "frames/TimelineContext.h"
 #include "platform/os/FileHandover.h"
+#include "platform/os/UsageRequest.h"
+#include "platform/os/UserSettingsPath.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/update/UpdateInstaller.h"
@@ -24,7 +27,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
-#include <QSettings>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <cstdio>
@@ -57,7 +60,8 @@ void raiseOpenFileLimit()
 void startUsageStatistics()
 {
     std::string const userAgent = AnalyticsUtils::getUserAgent("ZARN PLAYER");
-    QSettings native;
+    // The store Qt keeps per organisation and program, through the same check as every settings file.
+    SettingsFile native(zarn::os::userSettingsPath(QSettings::NativeFormat));
     native.beginGroup(QStringLiteral("analytics"));
     QString const clientId = native
                                  .value(QStringLiteral("analytics_client_id"),
@@ -111,9 +115,25 @@ int runPlayer(SAApplication& app, TerminationSignals const& terminationSignals, 
     QApplication::setStyle(new ZarnTovaStyle);
     QStringList const arguments = QCoreApplication::arguments();
     QString const fileToOpen = arguments.size() >= 2 ? arguments.at(1) : QString();
+    if (arguments.size() > 2) {
+        // The window plays one clip: the others are named, not dropped without a word.
+        QStringList const rest = arguments.mid(2);
+        QString const text =
+            QStringLiteral("ZARN PLAYER plays one clip at a time: %1 is opened; %2 more %3 not: %4")
+                .arg(fileToOpen)
+                .arg(rest.size())
+                .arg(rest.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"),
+                     rest.join(QStringLiteral(", ")));
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        Logger::Instance().log(Logger::LevelWarning, "%s", text.toLocal8Bit().constData());
+    }
     app.setStyleSheet(ZarnResourcesLoadStylesheet());
     ZarnLocale::InitWithCLocale();
     TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+    QString const unusable = StartupFolders::reportUnusableSettings(TovaSettings::App_Preferences_Path,
+                                                                    QStringLiteral("ZARN PLAYER"));
+    if (!unusable.isEmpty())
+        Logger::Instance().log(Logger::LevelSevere, "%s", unusable.toLocal8Bit().constData());
     // The window's first writes (recent clips, modes) rewrite the file whole: a damaged one is kept
     // first.
     ZarnTovaPreferences::keepCopyIfDamaged(TovaSettings::App_Preferences_Path);
@@ -155,6 +175,13 @@ void installPlayerHooks()
 
 int zarnPlayerMain(int argc, char** argv)
 {
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::fputs("usage: ZarnPlayer [CLIP]\n"
+                   "  CLIP   a clip to play (one at a time)\n"
+                   "  --help this text\n",
+                   stdout);
+        return 0;
+    }
     raiseOpenFileLimit();
     K7qSdkLoader const loader;
     if (loader.status() != 0)

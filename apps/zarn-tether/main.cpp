@@ -6,6 +6,8 @@
 #include "core/ZarnResources.h"
 #include "decode/sdk/K7qSdkLoader.h"
 #include "decode/sdk/Sdk.h"
+#include "platform/os/AddressSpace.h"
+#include "platform/os/UsageRequest.h"
 #include "ui/tether/TetherWindow.h"
 #include "ui/widgets/StartupFolders.h"
 
@@ -16,9 +18,19 @@
 #include <QStandardPaths>
 
 #include <cstdint>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    zarn::os::fitMallocArenasToAddressSpace();
+    // Before the application object, which needs a display.
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::fputs("usage: ZarnTether [-c <ip>]\n"
+                   "  -c <ip>  Automatically connect to the camera at IP and record\n"
+                   "  --help   this text\n",
+                   stdout);
+        return 0;
+    }
     qRegisterMetaType<QMap<int, K7QStreamServer::ListEntry>>("ValueMap");
     qRegisterMetaType<uint64_t>("size_t");
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);

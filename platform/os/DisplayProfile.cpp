@@ -1,4 +1,5 @@
 #include "platform/os/DisplayProfile.h"
+#include "platform/os/UserSettingsPath.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -7,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QList>
 #include <QSettings>
 
@@ -66,7 +68,14 @@ QString defaultProfilePath()
     QString const path = colorManagerProfilePath();
     if (!path.isEmpty())
         return path;
-    return QSettings().value(QStringLiteral("display/profile_path")).toString();
+    // A store that is no regular file (a FIFO would hold the read) holds no setting.
+    QString const store = zarn::os::userSettingsPath();
+    QFileInfo const info(store);
+    if (info.exists() && !info.isFile())
+        return QString();
+    return QSettings(store, QSettings::defaultFormat())
+        .value(QStringLiteral("display/profile_path"))
+        .toString();
 }
 
 } // namespace DisplayProfile

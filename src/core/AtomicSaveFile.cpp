@@ -1,6 +1,7 @@
 #include "core/AtomicSaveFile.h"
 
 #include "core/MediaHelpers.h"
+#include "core/RegularFile.h"
 
 #include <QFileInfo>
 
@@ -109,6 +110,14 @@ bool AtomicSaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("%1 is there already").arg(m_file.fileName()));
         return false;
     }
+    // The save follows a link to what it names, and the rename would put a regular file in place of a
+    // device, a FIFO or a socket there: only a regular file, or nothing yet, is written.
+    if (!m_newName) {
+        if (QString const why = RegularFile::refusal(m_file.fileName()); !why.isEmpty()) {
+            setErrorString(why);
+            return false;
+        }
+    }
     // Buffered, a short write is lost in commit's flush and the truncated file is renamed into place.
     OpenMode const fileMode = (mode & Text) | WriteOnly | Unbuffered;
     if (m_newName ? !openPart(fileMode) : !m_file.open(fileMode)) {
@@ -176,6 +185,13 @@ bool AtomicSaveFile::commit()
     QIODevice::close();
     if (m_newName)
         return commitNewName();
+    // What the name leads to may have changed since the open.
+    if (QString const why = RegularFile::refusal(m_file.fileName()); !why.isEmpty()) {
+        m_file.cancelWriting();
+        m_file.commit();
+        setErrorString(why);
+        return false;
+    }
     if (!m_file.commit()) {
         setErrorString(m_file.errorString());
         return false;

@@ -21,7 +21,8 @@ public:
     // until the file is whole. The bytes go to a hidden ".<name>.part" beside it, locked while written: the
     // open fails, nameTaken() true, when another run writes that part or a file has the name. A part no
     // process holds (a killed run's) is written over. The commit never replaces a file that has the name
-    // by then.
+    // by then. A name that is, or leads to, a folder, a device, a FIFO or a socket is refused, with
+    // RegularFile::refusal's text as the error string.
     bool open(OpenMode mode = WriteOnly) override;
     // Renames the written file into place; false, with the old file kept, after any failed write. A NewOnly
     // commit that finds the name taken keeps the whole file open, nameTaken() true: setFileName and commit

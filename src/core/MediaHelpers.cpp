@@ -1,6 +1,7 @@
 #include "core/MediaHelpers.h"
 
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "platform/os/FSErrorMessage.h"
 #include "platform/os/MountTable.h"
 #include "platform/os/VOSFile.h"
@@ -189,6 +190,13 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
     // A target the file system cannot name could never take the file's place.
     if (nameBytes(info.fileName()) > max) {
         errno = ENAMETOOLONG;
+        return -1;
+    }
+    // The file is renamed over the target: a folder, a FIFO, a device or a socket there (or where a link
+    // there leads) is refused, not replaced.
+    if (QString const why = RegularFile::refusal(target); !why.isEmpty()) {
+        Logger::Instance().log(Logger::LevelWarning, "Not written: %s", why.toUtf8().constData());
+        errno = QFileInfo(target).isDir() ? EISDIR : EINVAL;
         return -1;
     }
     QString const stem = info.absolutePath() + QLatin1Char('/') + stemBeside(info.fileName(), infix, max);

@@ -20,7 +20,9 @@ constexpr int FileBesideRandomLength = 8;
 // Makes a new, empty file beside the target, named "." + its file name + the infix + random characters,
 // with the mode any new file gets; a file that is later renamed over the target stays on its file system.
 // Where that name would be longer than the file system takes, the target's name in it is cut and marked
-// with a hash of the whole name; a target whose own name is too long fails with ENAMETOOLONG.
+// with a hash of the whole name; a target whose own name is too long fails with ENAMETOOLONG, one that is
+// or leads to a folder with EISDIR, and one that is or leads to a FIFO, a device or a socket with EINVAL
+// (RegularFile::refusal's text goes to the log).
 // Returns the open descriptor (the caller closes it) and sets the path, or -1 with errno set. The file is
 // locked (flock) until the descriptor closes, which tells it from one a killed process left.
 int createFileBeside(QString const& target, QString const& infix, QString& path);

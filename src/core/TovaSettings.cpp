@@ -2,6 +2,6 @@
 
 QString TovaSettings::App_Preferences_Path;
 
-TovaSettings::TovaSettings(QObject* parent) : QSettings(App_Preferences_Path, QSettings::IniFormat, parent) {}
+TovaSettings::TovaSettings(QObject* parent) : SettingsFile(App_Preferences_Path, parent) {}
 
 TovaSettings::~TovaSettings() = default;

@@ -1,5 +1,6 @@
 #include "prefs/TimelineGuiSettings.h"
 
+#include "core/SettingsFile.h"
 #include "core/ZarnApplication.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
 #include "prefs/reader/PreferenceReader.h"
@@ -38,12 +39,12 @@ void TimelineGuiSettings::saveSettings(QSettings& settings)
 
 void TimelineGuiSettings::loadQuickSettings()
 {
-    QSettings layout(layoutFile(), QSettings::IniFormat);
+    SettingsFile layout(layoutFile());
     snappingEnabled = PreferenceReader(layout).readBool(ZarnPreferences::snappingEnabled, snappingEnabled);
 }
 
 void TimelineGuiSettings::saveQuickSettings()
 {
-    QSettings layout(layoutFile(), QSettings::IniFormat);
+    SettingsFile layout(layoutFile());
     layout.setValue(ZarnPreferences::snappingEnabled, snappingEnabled);
 }

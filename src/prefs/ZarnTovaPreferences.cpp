@@ -1,6 +1,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 
 #include "audio/AudioMatchSettings.h"
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "effects/EffectsSettings.h"
@@ -28,7 +29,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -91,7 +91,7 @@ void keepDamagedCopy(QString const& file)
     QFile existing(copy);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
         return;
-    QSaveFile out(copy);
+    AtomicSaveFile out(copy);
     bool const kept = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
     Logger& logger = Logger::Instance();
     if (kept) {
@@ -141,12 +141,13 @@ void ZarnTovaPreferences::keepCopyIfDamaged(QString const& file)
 void ZarnTovaPreferences::loadSettings()
 {
     TovaSettings store;
-    if (QFileInfo(store.fileName()).isDir())
-        Logger::Instance().log(Logger::LevelSevere,
-                               "The preferences file %s is a folder, not a file: the preferences take their "
-                               "defaults, and changes to them cannot be saved",
-                               store.fileName().toUtf8().constData());
-    keepCopyIfDamaged(store.fileName());
+    if (!store.refusal().isEmpty())
+        Logger::Instance().log(
+            Logger::LevelSevere,
+            "The preferences file %s: the preferences take their defaults, and changes to them "
+            "cannot be saved",
+            store.refusal().toUtf8().constData());
+    keepCopyIfDamaged(store.path());
     char const* const load = "loading";
     logStep(load, "general");
     mGeneralSettings->loadSettings(store);
@@ -188,7 +189,7 @@ void ZarnTovaPreferences::loadSettings()
 void ZarnTovaPreferences::saveSettings()
 {
     TovaSettings store;
-    keepCopyIfDamaged(store.fileName());
+    keepCopyIfDamaged(store.path());
 
     // The groups write into a scratch store that starts as the file was loaded; what they change there, and
     // only that, goes into the file, which the store has just read afresh.
@@ -230,11 +231,12 @@ void ZarnTovaPreferences::saveSettings()
     // the write went through; the file tells which.
     store.sync();
     QSettings::Status const status = store.status();
-    bool const failed = status == QSettings::AccessError
-        || (status == QSettings::FormatError && changed && isDamaged(store.fileName()));
+    bool const failed = status == QSettings::AccessError ||
+                        (status == QSettings::FormatError && changed && isDamaged(store.path()));
     if (failed) {
-        Logger::Instance().log(Logger::LevelSevere, "Could not write the preferences file %s",
-                               store.fileName().toUtf8().constData());
+        QString const why = store.refusal().isEmpty() ? QString() : QStringLiteral(": ") + store.refusal();
+        Logger::Instance().log(Logger::LevelSevere, "Could not write the preferences file %s%s",
+                               store.path().toUtf8().constData(), why.toUtf8().constData());
         return;
     }
     // What did not reach the file is written again by the next save.

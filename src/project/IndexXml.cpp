@@ -1,5 +1,6 @@
 #include "project/IndexXml.h"
 
+#include "core/AtomicSaveFile.h"
 #include "effects/ZarnXML.h"
 
 #include <QFile>
@@ -109,10 +110,7 @@ QByteArray IndexXml::toPackedString() const
 
 bool IndexXml::saveFile(QString const& path) const
 {
-    QFile file(path);
-    QByteArray const text = toString();
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
-           file.flush();
+    return AtomicSaveFile::save(path, toString());
 }
 
 XMLElement* IndexXml::index()

@@ -2,6 +2,7 @@
 
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
 #include "sidecar/PresetIndexFile.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ void install(QString const& rootFolder, QString const& factoryPath)
     int factoryVersion = 0;
     QStringList factoryChildren;
     {
-        QSettings factory(PresetIndexFile::pathIn(factoryPath), QSettings::IniFormat);
+        SettingsFile factory(PresetIndexFile::pathIn(factoryPath));
         id = factory.value(QStringLiteral("id")).toString();
         factoryVersion = factory.value(QStringLiteral("version"), 0).toInt();
         factoryChildren = factory.value(QStringLiteral("child_ids")).toStringList();
@@ -77,7 +78,7 @@ void install(QString const& rootFolder, QString const& factoryPath)
         return;
     }
     {
-        QSettings root(PresetIndexFile::pathIn(rootFolder), QSettings::IniFormat);
+        SettingsFile root(PresetIndexFile::pathIn(rootFolder));
         QStringList ids = root.value(QStringLiteral("child_ids")).toStringList();
         if (!ids.contains(id, Qt::CaseSensitive)) {
             ids.append(id);
@@ -93,7 +94,7 @@ void install(QString const& rootFolder, QString const& factoryPath)
     QString const target = QDir(rootFolder).filePath(id);
     int installedVersion = 0;
     {
-        QSettings installed(PresetIndexFile::pathIn(target), QSettings::IniFormat);
+        SettingsFile installed(PresetIndexFile::pathIn(target));
         installedVersion = installed.value(QStringLiteral("version"), 0).toInt();
     }
     Logger::Instance().log(11, "User's version is %d, current version is %d", installedVersion,

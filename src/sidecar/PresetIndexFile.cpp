@@ -1,4 +1,5 @@
 #include "sidecar/PresetIndexFile.h"
+#include "core/SettingsFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,7 +26,7 @@ bool isPlainId(QString const& id)
 
 void insertChild(QString const& directory, int position, QString const& id, Keys const& section)
 {
-    QSettings index(pathIn(directory), QSettings::IniFormat);
+    SettingsFile index(pathIn(directory));
     QStringList ids = index.value(QStringLiteral("child_ids")).toStringList();
     if (position < 0 || position > ids.size())
         position = ids.size();
@@ -39,7 +40,7 @@ void insertChild(QString const& directory, int position, QString const& id, Keys
 
 void removeChild(QString const& directory, QString const& id)
 {
-    QSettings index(pathIn(directory), QSettings::IniFormat);
+    SettingsFile index(pathIn(directory));
     QStringList ids = index.value(QStringLiteral("child_ids")).toStringList();
     ids.removeOne(id);
     index.setValue(QStringLiteral("child_ids"), ids);
@@ -48,14 +49,14 @@ void removeChild(QString const& directory, QString const& id)
 
 void writeKeys(QString const& directory, Keys const& keys)
 {
-    QSettings index(pathIn(directory), QSettings::IniFormat);
+    SettingsFile index(pathIn(directory));
     for (auto const& key : keys)
         index.setValue(key.first, key.second);
 }
 
 void writeChildKey(QString const& directory, QString const& id, QString const& key, QVariant const& value)
 {
-    QSettings index(pathIn(directory), QSettings::IniFormat);
+    SettingsFile index(pathIn(directory));
     index.beginGroup(id);
     index.setValue(key, value);
     index.endGroup();

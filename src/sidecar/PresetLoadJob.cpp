@@ -1,6 +1,7 @@
 #include "sidecar/PresetLoadJob.h"
 
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
 #include "core/ThreadName.h"
 #include "sidecar/PresetFileNameDecorator.h"
 #include "sidecar/PresetIndexFile.h"
@@ -51,7 +52,7 @@ PresetTreeNodePtr PresetLoadJob::loadFolder(QString const& path, PresetFileNameD
     }
     visited.insert(canonical);
 
-    QSettings index(PresetIndexFile::pathIn(path), QSettings::IniFormat);
+    SettingsFile index(PresetIndexFile::pathIn(path));
     PresetTreeNodePtr const folder = PresetTreeNodeFactory::makeFolderNode();
     folder->setId(info.fileName());
     folder->setName(index.value(QStringLiteral("name")).toString());

@@ -1,6 +1,7 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 #include "look/K7QClipLookConversions.h"
 #include "sidecar/VmkXml.h"
 
@@ -100,6 +101,12 @@ bool VmkLoader::Private::loadVmk(QString const& path, VmkClipPtr const& clip)
         return loadTlq(info.dir().filePath(name + QStringLiteral(".TLQ")), clip);
     }
     Logger::Instance().log(11, "Loading VMK file %s", path.toLocal8Bit().constData());
+    // A FIFO would hold the open until something writes to it, a device would never end.
+    if (QString const why = RegularFile::refusal(path); !why.isEmpty()) {
+        errorMessage = why;
+        logVmkLoadError("Error loading VMK file %s: %s", path, errorMessage);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         errorMessage = file.errorString();
@@ -123,6 +130,10 @@ bool VmkLoader::Private::loadTlq(QString const& path, VmkClipPtr const& clip)
     }
     if (!QFileInfo::exists(path)) {
         errorMessage = QStringLiteral("VMK does not exist");
+        return false;
+    }
+    if (QString const why = RegularFile::refusal(path); !why.isEmpty()) {
+        errorMessage = why;
         return false;
     }
     unsigned long in = static_cast<unsigned long>(clip->getIn());

@@ -1,9 +1,9 @@
+#include "core/AtomicSaveFile.h"
 #include "sidecar/VmkSaver.h"
 #include "sidecar/VmkSaverPrivate.h"
 #include "sidecar/VmkXml.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <tinyxml2.h>
 
@@ -34,7 +34,7 @@ bool VmkSaver::removeStill(QString const& path, QString const& stillId)
     stills->DeleteChild(found);
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
-    QSaveFile file(path);
+    AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(printer.CStr(), printer.CStrSize() - 1) != printer.CStrSize() - 1 || !file.commit()) {
         d->errorMessage = QStringLiteral("Unable to write the sidecar %1: %2").arg(path, file.errorString());

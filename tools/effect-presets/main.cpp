@@ -2,6 +2,7 @@
 // with its grain set. The store is written beside the target and renamed into place, so a build that
 // stops half-way leaves no half-written store behind.
 #include "effects/ZarnImageFilmGrainEffect.h"
+#include "platform/os/UsageRequest.h"
 #include "ui/effects/EffectPresetDb.h"
 
 #include <QDir>
@@ -35,6 +36,10 @@ FilmLook const Looks[] = {
 
 int main(int argc, char** argv)
 {
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::printf("usage: %s STORE\n  writes the built-in effect preset store to STORE\n", argv[0]);
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s STORE\n", argv[0]);
         return 2;

@@ -41,14 +41,14 @@ struct Options
     std::string name = "A001_C001_0101AB";
 };
 
-void usage()
+// On standard output when asked for, on standard error beside a fault.
+void usage(std::FILE* to = stderr)
 {
     std::fprintf(
-        stderr,
-        "usage: k7q-samplegen [--out DIR] [--if-missing] [--scene chart|gradients|moving] [--size WxH]\n"
-        "                     [--fps NUM/DEN] [--frames N] [--bits 12..16] [--codec r1|raw]\n"
-        "                     [--audio tone|none] [--tc HH:MM:SS:FF] [--edge-tc HH:MM:SS:FF]\n"
-        "                     [--markers F,F,...] [--hdr] [--noise SD] [--rotate BYTES] [--name BASE]\n");
+        to, "usage: k7q-samplegen [--out DIR] [--if-missing] [--scene chart|gradients|moving] [--size WxH]\n"
+            "                     [--fps NUM/DEN] [--frames N] [--bits 12..16] [--codec r1|raw]\n"
+            "                     [--audio tone|none] [--tc HH:MM:SS:FF] [--edge-tc HH:MM:SS:FF]\n"
+            "                     [--markers F,F,...] [--hdr] [--noise SD] [--rotate BYTES] [--name BASE]\n");
 }
 
 bool parseUnsigned(const char* s, uint64_t& v)
@@ -87,7 +87,7 @@ bool parseArgs(int argc, char** argv, Options& o, std::string& error)
         } else if (a == "--hdr") {
             o.hdr = true;
         } else if (a == "--help" || a == "-h") {
-            usage();
+            usage(stdout);
             std::exit(0);
         } else {
             const char* v = value();

@@ -1,4 +1,6 @@
 // relaunch <program> <pid>: waits until the process with the id has ended, then starts the program.
+#include "platform/os/UsageRequest.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -53,6 +55,10 @@ void removeOwnCopy()
 
 int main(int argc, char** argv)
 {
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::printf("usage: relaunch <program> <pid>\n  starts the program once the process has ended\n");
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: relaunch <program> <pid>\n");
         return 2;

@@ -15,6 +15,7 @@
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetLookup.h"
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
+#include "platform/os/AddressSpace.h"
 #include "platform/os/UsableCpuCount.h"
 #include "timeline/TimeLine_Core.h"
 
@@ -532,6 +533,7 @@ int run(int argc, char** argv, StopListener const& listener)
 
 int main(int argc, char** argv)
 {
+    zarn::os::fitMallocArenasToAddressSpace();
     zarn::os::sizeOpenClCpuDriverToUsableCpus();
     // From the start: a signal during start-up ends the render as one during the frames does.
     std::signal(SIGALRM, onStopDeadline);

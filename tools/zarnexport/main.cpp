@@ -12,7 +12,9 @@
 #include "export/writers/helper/ExportMsg.h"
 #include "export/writers/helper/SockEnvironment.h"
 #include "interchange/ExportDocumentFile.h"
+#include "platform/os/AddressSpace.h"
 #include "platform/os/UsableCpuCount.h"
+#include "platform/os/UsageRequest.h"
 #include "project/XmlUtilities.h"
 #include "timeline/TimeLine_Core.h"
 
@@ -123,6 +125,11 @@ int fail(Connection& connection, std::uint32_t code, char const* why)
 
 int main(int argc, char** argv)
 {
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::printf("usage: zarnexport NAME FOLDER LOG PORT EXTRA LEVEL\n");
+        return 0;
+    }
+    zarn::os::fitMallocArenasToAddressSpace();
     zarn::os::sizeOpenClCpuDriverToUsableCpus();
     QCoreApplication application(argc, argv);
     if (argc < 7)

@@ -5,6 +5,7 @@
 // ZARNQTSETUP_ANSWER answers without asking: "keep" leaves the segment as it came, "none" writes a count of
 // 0, "bytes:HEX" writes those bytes. ZARNQTSETUP_RECORD names a file that gets "<kind> <count>" per run.
 #include "decode/SharedMemory.h"
+#include "platform/os/UsageRequest.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -56,6 +57,10 @@ QByteArray askUser(bool video, QByteArray const& current)
 
 int main(int argc, char** argv)
 {
+    if (zarn::os::asksForUsage(argc, argv)) {
+        std::printf("usage: zarnqtsetup video|audio\n");
+        return 0;
+    }
     if (argc != 2 || (std::strcmp(argv[1], "video") != 0 && std::strcmp(argv[1], "audio") != 0)) {
         std::fprintf(stderr, "usage: zarnqtsetup video|audio\n");
         return 2;

@@ -76,13 +76,24 @@ bool Camera::qlm2DoConnect()
     d.m_peerAnswered = false;
     d.m_protocolHeard = false;
     d.run();
+    // A peer that answered in something else is named as the window names it, not as a camera that is slow.
+    auto const notACamera = [&] {
+        return d.m_peerAnswered && !d.m_protocolHeard
+                   ? "What answered at " + std::string(cameraIP()) + " (port " + std::to_string(d.m_port) +
+                         ") is not a camera this program speaks to."
+                   : std::string();
+    };
     if (!d.waitFor([&] { return d.m_protocolState == MVN_STATE_CONNECTED; })) {
         d.postClose();
-        Logger::Instance().log(1 | kFlush, d.m_connectError
-                                               ? "Error initializing while connecting to camera.  Ensure "
-                                                 "\"Enable External Control\" is set on the camera."
-                                               : "Timeout while initially connecting to camera.  Ensure "
-                                                 "\"Enable External Control\" is set on the camera.");
+        std::string const other = notACamera();
+        if (!other.empty())
+            Logger::Instance().log(1 | kFlush, "%s", other.c_str());
+        else
+            Logger::Instance().log(1 | kFlush, d.m_connectError
+                                                   ? "Error initializing while connecting to camera.  Ensure "
+                                                     "\"Enable External Control\" is set on the camera."
+                                                   : "Timeout while initially connecting to camera.  Ensure "
+                                                     "\"Enable External Control\" is set on the camera.");
     }
     setIntValue("MVN_PARAM_PRIMARY_STORAGE", 1);
     setIntValue("MVN_PARAM_TETHERED_SERVER_STATE", 0);
@@ -94,11 +105,15 @@ bool Camera::qlm2DoConnect()
         getValue(name);
     if (!d.waitFor([&] { return tetheredQueriesAnswered(); })) {
         d.postClose();
-        Logger::Instance().log(1 | kFlush, d.m_connectError
-                                               ? "Error while connecting to camera.  Ensure \"Enable "
-                                                 "External Control\" is set on the camera."
-                                               : "Timeout while connecting to camera.  Ensure \"Enable "
-                                                 "External Control\" is set on the camera.");
+        std::string const other = notACamera();
+        if (!other.empty())
+            Logger::Instance().log(1 | kFlush, "%s", other.c_str());
+        else
+            Logger::Instance().log(1 | kFlush, d.m_connectError
+                                                   ? "Error while connecting to camera.  Ensure \"Enable "
+                                                     "External Control\" is set on the camera."
+                                                   : "Timeout while connecting to camera.  Ensure \"Enable "
+                                                     "External Control\" is set on the camera.");
     }
     // The destructor has turned reconnection off for good.
     if (!d.m_closing)

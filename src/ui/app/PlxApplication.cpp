@@ -19,6 +19,7 @@ public:
     QUndoGroup* undoGroup = nullptr;
     boost::shared_ptr<MacMediaMountManager> mountManager;
     BoostConnectionList connections;
+    bool starting = false;
 };
 
 PlxApplication::PlxApplication(int& argc, char** argv)
@@ -79,12 +80,19 @@ bool PlxApplication::event(QEvent* event)
     return QApplication::event(event);
 }
 
+void PlxApplication::setStarting(bool starting)
+{
+    d->starting = starting;
+}
+
 bool PlxApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (std::exception const& e) {
         Logger::Instance().log(3, "Fatal std::exception from Slot caught by notify. %s", e.what());
+        if (d->starting)
+            throw;
     } catch (...) {
         Logger::Instance().log(3, "Fatal exception from Slot caught by notify");
     }

@@ -6,7 +6,8 @@
 #include <memory>
 
 // The main application's application object: the undo group, file-open requests from the command line
-// and the desktop, the unmount notices, and guarded event delivery.
+// and the desktop, the unmount notices, and guarded event delivery. Made by the program's start, on the
+// GUI thread.
 class PlxApplication : public QApplication, public Application
 {
     Q_OBJECT
@@ -21,7 +22,11 @@ public:
     QString lastFileOpened() const;
 
     bool event(QEvent* event) override;
+    // A fault in a handler is logged and the session goes on; while the program starts (until its event
+    // loop runs) it ends the start instead: a half-made window, short of memory or of a thread, is no
+    // window to go on with.
     bool notify(QObject* receiver, QEvent* event) override;
+    void setStarting(bool starting);
 
 signals:
     void openFileRequested(QString const& path);

@@ -7,12 +7,10 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
 #include "project/ProjectSettings.h"
-#include "ui/project/ZarnTovaProject.h"
-#include "ui/project/ProjectUiLog.h"
-#include "ui/project/ZarnTovaProjectFactory.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserToolBar.h"
@@ -20,6 +18,9 @@
 #include "ui/bins/model/BinPersistedData.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/project/ProjectUiLog.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/widgets/TovaMenu.h"
 
 #include <QCoreApplication>
@@ -550,7 +551,7 @@ void BinBrowserWidget::loadSettings(boost::shared_ptr<TOVA::BinClip> const& bin)
 {
     if (!bin)
         return;
-    QSettings layout(layoutFilePath(), QSettings::IniFormat);
+    SettingsFile layout(layoutFilePath());
     TOVA::BinClip::BinViewSettings& view = bin->viewSettings();
     view.viewType = layout.value(QStringLiteral("view_type"), QStringLiteral("icon")).toString();
     view.tableColumns = layout.value(QStringLiteral("visible_table_columns")).toStringList();
@@ -561,7 +562,7 @@ void BinBrowserWidget::saveSettings()
 {
     if (!m_activeBrowser)
         return;
-    QSettings layout(layoutFilePath(), QSettings::IniFormat);
+    SettingsFile layout(layoutFilePath());
     layout.setValue(QStringLiteral("view_type"), m_activeBrowser->getCurrentViewTypeName());
     layout.setValue(QStringLiteral("visible_table_columns"), m_activeBrowser->getVisibleColumns(false));
     layout.setValue(QStringLiteral("visible_table_columns_restricted"), m_activeBrowser->getVisibleColumns(true));

@@ -1,8 +1,9 @@
 #include "ui/bins/BinBrowserWidgetFilterMenu.h"
 
+#include "core/SettingsFile.h"
 #include "core/ZarnApplication.h"
-#include "ui/widgets/BitFlagSettings.h"
 #include "ui/viewer/ModeSettings.h"
+#include "ui/widgets/BitFlagSettings.h"
 
 #include <QCheckBox>
 #include <QSettings>
@@ -120,7 +121,7 @@ void BinBrowserWidgetFilterMenu::loadSettings()
 {
     if (!m_workspaceNames || m_workspace >= m_workspaceNames->size())
         return;
-    QSettings settings(layoutFile(), QSettings::IniFormat);
+    SettingsFile settings(layoutFile());
     settings.beginGroup(m_workspaceNames->at(m_workspace));
     settings.beginGroup(QStringLiteral("visibility"));
     settings.beginGroup(QStringLiteral("binbrowser"));
@@ -162,7 +163,7 @@ void BinBrowserWidgetFilterMenu::saveSettings(int bits)
     m_flags->updateFlags(bits);
     if (!m_workspaceNames || m_workspace >= m_workspaceNames->size())
         return;
-    QSettings settings(layoutFile(), QSettings::IniFormat);
+    SettingsFile settings(layoutFile());
     for (int workspace : sharingWorkspaces(m_workspace))
         if (workspace < m_workspaceNames->size())
             internalSaveSettings(settings, m_workspaceNames->at(workspace));
@@ -205,7 +206,7 @@ BinBrowserWidgetFilterMetaMenu::~BinBrowserWidgetFilterMetaMenu() = default;
 void BinBrowserWidgetFilterMetaMenu::loadSettings()
 {
     {
-        QSettings settings(layoutFile(), QSettings::IniFormat);
+        SettingsFile settings(layoutFile());
         settings.beginGroup(QStringLiteral("filterMeta"));
         m_flags->loadSettings(settings);
         settings.endGroup();
@@ -228,7 +229,7 @@ void BinBrowserWidgetFilterMetaMenu::notifyFlagsChanged()
 void BinBrowserWidgetFilterMetaMenu::saveSettings(int bits)
 {
     m_flags->updateFlags(bits);
-    QSettings settings(layoutFile(), QSettings::IniFormat);
+    SettingsFile settings(layoutFile());
     settings.beginGroup(QStringLiteral("filterMeta"));
     m_flags->saveSettings(settings);
     settings.endGroup();

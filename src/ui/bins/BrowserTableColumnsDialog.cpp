@@ -1,5 +1,6 @@
 #include "ui/bins/BrowserTableColumnsDialog.h"
 
+#include "core/SettingsFile.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
 #include "ui/bins/BrowserTableColumnsManageFieldsDialog.h"
@@ -148,7 +149,7 @@ void BrowserTableColumnsDialog::onItemToggled(bool checked)
 void BrowserTableColumnsDialog::onAboutToShowLoadMenu()
 {
     m_loadMenu->clear();
-    QSettings sets(fieldSetsPath(), QSettings::IniFormat);
+    SettingsFile sets(fieldSetsPath());
     for (QString const& group : sets.childGroups()) {
         sets.beginGroup(group);
         QAction* action = m_loadMenu->addAction(sets.value(QStringLiteral("name")).toString());
@@ -209,7 +210,7 @@ void BrowserTableColumnsDialog::onSaveClicked()
     for (QCheckBox const* box : m_boxes)
         if (box->isChecked())
             fields << box->text();
-    QSettings sets(fieldSetsPath(), QSettings::IniFormat);
+    SettingsFile sets(fieldSetsPath());
     sets.beginGroup(ZarnUuid::generateUuid());
     sets.setValue(QStringLiteral("name"), name);
     sets.setValue(QStringLiteral("fields"), fields);

@@ -1,5 +1,6 @@
 #include "ui/bins/BrowserTableColumnsManageFieldsDialog.h"
 
+#include "core/SettingsFile.h"
 #include "ui/bins/BrowserTableColumnsDialog.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -18,7 +19,7 @@ BrowserTableColumnsManageFieldsDialog::BrowserTableColumnsManageFieldsDialog(QWi
     setWindowTitle(tr("Manage Saved Fields"));
     m_list->setUniformItemSizes(true);
     m_list->installEventFilter(this);
-    QSettings sets(BrowserTableColumnsDialog::fieldSetsPath(), QSettings::IniFormat);
+    SettingsFile sets(BrowserTableColumnsDialog::fieldSetsPath());
     for (QString const& group : sets.childGroups()) {
         auto* item = new QListWidgetItem(sets.value(group + QStringLiteral("/name")).toString(), m_list);
         item->setData(Qt::UserRole, group);
@@ -38,7 +39,7 @@ BrowserTableColumnsManageFieldsDialog::BrowserTableColumnsManageFieldsDialog(QWi
 
 void BrowserTableColumnsManageFieldsDialog::accept()
 {
-    QSettings sets(BrowserTableColumnsDialog::fieldSetsPath(), QSettings::IniFormat);
+    SettingsFile sets(BrowserTableColumnsDialog::fieldSetsPath());
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem const* item = m_list->item(i);
         sets.setValue(item->data(Qt::UserRole).toString() + QStringLiteral("/name"), item->text());

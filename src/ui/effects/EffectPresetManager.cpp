@@ -1,5 +1,6 @@
 #include "ui/effects/EffectPresetManager.h"
 
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 #include "ui/effects/EffectPresetDb.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVariantMap>
 
 #include <boost/make_shared.hpp>
@@ -192,9 +192,12 @@ void EffectPresetManager::exportPreset()
     QString const path = TovaWidgetFactory::getSaveFileName(tr("Export Preset"), QString(), QStringLiteral("*.xml"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    AtomicSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Logger::Instance().log(8, "Couldn't write effect preset %s: %s", path.toUtf8().constData(),
+                               file.errorString().toUtf8().constData());
         return;
+    }
     QByteArray const data = m_effect->getSessionData();
     if (file.write(data) != data.size() || !file.commit())
         Logger::Instance().log(8, "Couldn't write effect preset %s", path.toUtf8().constData());

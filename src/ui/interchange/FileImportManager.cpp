@@ -1,5 +1,6 @@
 #include "ui/interchange/FileImportManager.h"
 
+#include "core/SettingsFile.h"
 #include "core/TovaSettings.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "interchange/ALEFileImporter.h"
@@ -126,7 +127,7 @@ QThreadPool& settingsWriter()
 
 void writeRecentImports(QString const& file, QStringList const& recent)
 {
-    QSettings store(file, QSettings::IniFormat);
+    SettingsFile store(file);
     store.beginGroup(QStringLiteral("import_io"));
     store.setValue(QStringLiteral("recent_imports"), recent);
     store.endGroup();

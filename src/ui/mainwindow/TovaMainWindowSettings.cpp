@@ -1,5 +1,7 @@
 // The window's life after construction: start-up, layout saving, close and quit, the consent answers,
 // updates and the one-time copy of the older preferences store.
+#include "core/SettingsFile.h"
+#include "platform/os/UserSettingsPath.h"
 #include "ui/mainwindow/TovaMainWindow.h"
 #include "ui/widgets/ScreenFit.h"
 
@@ -61,8 +63,10 @@ void TovaMainWindow::migratePreferences()
     if (QFileInfo::exists(path))
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings oldStore(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                       QCoreApplication::applicationName());
+    SettingsFile oldStore(zarn::os::userSettingsPath(QSettings::NativeFormat));
+    if (!oldStore.refusal().isEmpty())
+        Logger::Instance().log(Logger::LevelWarning, "The older preferences are not taken over: %s",
+                               oldStore.refusal().toUtf8().constData());
     if (oldStore.allKeys().isEmpty())
         return;
     {
@@ -76,7 +80,7 @@ void TovaMainWindow::migratePreferences()
         }
     }
     // Only the older store goes; should both name one file, nothing is cleared.
-    if (QFileInfo(oldStore.fileName()).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
+    if (QFileInfo(oldStore.path()).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
         oldStore.clear();
         oldStore.sync();
     }
@@ -269,11 +273,12 @@ void TovaMainWindow::tellIfPreferencesWereNotSaved()
     // The store keeps the old file whole on a failed write, so the session's changes are what is lost.
     if (settings.status() != QSettings::AccessError)
         return;
-    QFileInfo const file(settings.fileName());
+    QFileInfo const file(settings.path());
     qint64 const needed = std::max<qint64>(file.size(), 1);
-    QString const reason = file.isDir() ? tr("%1 is a folder, not a file").arg(file.absoluteFilePath())
-                                        : MediaHelpers::writeFailureReason(file.absolutePath(), 0, needed,
-                                                                           tr("the preferences file"));
+    QString const reason =
+        !settings.refusal().isEmpty()
+            ? settings.refusal()
+            : MediaHelpers::writeFailureReason(file.absolutePath(), 0, needed, tr("the preferences file"));
     QString const text =
         tr("The preferences could not be saved in %1: %2. The changes made to them in this "
            "session are lost.")

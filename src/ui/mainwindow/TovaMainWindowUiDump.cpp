@@ -3,6 +3,7 @@
 // as JSON, so a run driven from outside (xdotool on a private display) can check what the user sees.
 #include "ui/mainwindow/TovaMainWindow.h"
 
+#include "core/AtomicSaveFile.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/widgets/DockPanel.h"
 
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QSaveFile>
 
 namespace {
 
@@ -64,7 +64,7 @@ void TovaMainWindow::startUiDump()
         QByteArray const text = QJsonDocument(dump).toJson();
         if (text == m_uiDumpText)
             return;
-        QSaveFile file(path);
+        AtomicSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
             m_uiDumpText = text;
     });

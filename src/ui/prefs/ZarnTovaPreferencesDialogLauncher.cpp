@@ -1,5 +1,6 @@
 #include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
 
+#include "core/SettingsFile.h"
 #include "core/ZarnApplication.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "ui/prefs/ZarnTovaPreferencesDialog.h"
@@ -19,8 +20,7 @@ class DialogSettings
 public:
     explicit DialogSettings(ZarnTovaPreferencesDialog* dialog)
         : mDialog(dialog),
-          mSettings(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"),
-                    QSettings::IniFormat)
+          mSettings(ZarnApplication::appPreferencesDir() + QStringLiteral("/Layout/PreferencesDialog.ini"))
     {
         mSettings.beginGroup(kGroup);
         QSize const size = mSettings.value(kSize, QSize(-1, -1)).toSize();
@@ -44,7 +44,7 @@ public:
 
 private:
     QPointer<ZarnTovaPreferencesDialog> mDialog;
-    QSettings mSettings;
+    SettingsFile mSettings;
 };
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
+#include "platform/os/UserSettingsPath.h"
 #include "ui/tether/CameraControl.h"
 #include "ui/tether/CameraController.h"
 #include "ui/tether/ComboBoxControl.h"
@@ -132,7 +134,7 @@ CameraControlWidget::~CameraControlWidget()
 
 void CameraControlWidget::setupWidgets()
 {
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup(kTetherSettingsGroup);
     const auto list = [this](const char* name, const QString& label, ComboBoxControl::ControlType type) {
         return new ComboBoxControl(name, label, controller, type, nullptr, Qt::WindowFlags());
@@ -778,7 +780,7 @@ void CameraControlWidget::onClipPerBurstEnabled(bool enabled)
 
 void CameraControlWidget::onChooseDirectoryClicked()
 {
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup(kTetherSettingsGroup);
     const QString start = settings.value("output_dir", QDir::homePath()).toString();
     const QString folder =

@@ -1,4 +1,6 @@
 #include "ui/tether/ConfigPageFrameTrigger.h"
+#include "core/SettingsFile.h"
+#include "platform/os/UserSettingsPath.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,7 +11,7 @@ ConfigPageFrameTrigger::ConfigPageFrameTrigger(CameraController* controller, QWi
     : RecordCountPage(controller, parent, flags),
       m_clipPerBurst(new QCheckBox(QStringLiteral("New Clip Every Trigger")))
 {
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup("k7qtether");
     m_clipPerBurst->setChecked(settings.value("clipPerBurst", false).toBool());
     settings.endGroup();
@@ -20,7 +22,7 @@ ConfigPageFrameTrigger::ConfigPageFrameTrigger(CameraController* controller, QWi
 void ConfigPageFrameTrigger::onCheckStateChanged(int state)
 {
     bool const enabled = state == Qt::Checked;
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup("k7qtether");
     settings.setValue("clipPerBurst", enabled);
     settings.endGroup();

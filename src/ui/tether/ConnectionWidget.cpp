@@ -2,6 +2,8 @@
 
 #include "camera/stream/Camera.h"
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
+#include "platform/os/UserSettingsPath.h"
 #include "ui/tether/CameraController.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -89,7 +91,7 @@ void ConnectionWidget::onCameraIPChanged(const QString& addr)
         m_connect->setEnabled(false);
         return;
     }
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup("k7qtether");
     settings.setValue("last_ip_addr", addr);
     settings.endGroup();

@@ -3,7 +3,9 @@
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamServer.h"
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "platform/os/UserSettingsPath.h"
 #include "ui/tether/CameraBrowserView.h"
 #include "ui/tether/CameraControl.h"
 #include "ui/tether/CameraControlWidget.h"
@@ -52,7 +54,7 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
                              QCoreApplication::applicationVersion().toUtf8().toStdString());
     registerMetaTypes();
 
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup(kTetherSettingsGroup);
     const bool verbose = settings.value("verbose_logging_enabled", false).toBool();
     const bool communication = settings.value("com_logging_enabled", false).toBool();
@@ -60,7 +62,10 @@ TetherWindow::TetherWindow(ZarnImageProcessing::CpuMemoryPool* pool, QWidget* pa
     settings.endGroup();
     Logger::Instance().setLogLevel(verbose ? 11 : 8);
     Logger::Instance().setLogSectionFlags(communication ? kCommunicationSection : 0);
-    Logger::Instance().log(0x40000008, "Settings = %s", settings.fileName().toUtf8().constData());
+    Logger::Instance().log(0x40000008, "Settings = %s", settings.path().toUtf8().constData());
+    if (!settings.refusal().isEmpty())
+        Logger::Instance().log(Logger::LevelWarning, "The settings take their defaults and are not saved: %s",
+                               settings.refusal().toUtf8().constData());
 
     auto* menuBar = new QMenuBar(this);
     QMenu* help = menuBar->addMenu(tr("Help"));
@@ -163,7 +168,7 @@ std::list<std::string> TetherWindow::getRecordedFileList() const
 
 void TetherWindow::saveSettings()
 {
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup(kTetherSettingsGroup);
     settings.setValue("preview_enabled", m_autoPreview->isChecked());
     settings.setValue("verbose_logging_enabled", m_verboseLogging->isChecked());

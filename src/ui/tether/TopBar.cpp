@@ -1,5 +1,7 @@
 #include "ui/tether/TopBar.h"
 
+#include "core/SettingsFile.h"
+#include "platform/os/UserSettingsPath.h"
 #include "ui/tether/CameraControlWidget.h"
 #include "ui/tether/PreviewWidget.h"
 #include "ui/tether/TetherSettings.h"
@@ -16,7 +18,7 @@ const char* const kLocationKey = "metadata_display_loc";
 
 int storedLocation()
 {
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup(kTetherSettingsGroup);
     return settings.value(kLocationKey, 0).toInt();
 }
@@ -58,7 +60,7 @@ void TopBar::onMetadataViewSelected(QAction* action)
 {
     const int location = action->data().toInt();
     emit onMetadataViewChanged(location);
-    QSettings settings;
+    SettingsFile settings(zarn::os::userSettingsPath());
     settings.beginGroup(kTetherSettingsGroup);
     settings.setValue(kLocationKey, location);
     settings.endGroup();

@@ -32,7 +32,21 @@
 
 #include <boost/make_shared.hpp>
 
+#include <system_error>
+#include <thread>
+
 namespace {
+
+// Whether a thread of the default stack size can start now.
+bool threadCanStart()
+{
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (std::system_error const&) {
+        return false;
+    }
+}
 
 constexpr int TransportButtonWidth = 30;
 constexpr int TransportButtonHeight = 26;
@@ -130,7 +144,13 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     setFocusPolicy(Qt::ClickFocus);
     setAcceptDrops(true);
 
-    mShutterSound = new QSound(ZarnApplication::appResourcesPath() + "/sounds/camera_shutter.wav", this);
+    // Qt's sound loader starts a thread of its own and, when that thread cannot start, waits on it for ever:
+    // short of room for a thread, the viewer goes without its shutter sound and says so.
+    if (threadCanStart())
+        mShutterSound = new QSound(ZarnApplication::appResourcesPath() + "/sounds/camera_shutter.wav", this);
+    else
+        Logger::Instance().log(Logger::LevelWarning,
+                               "The shutter sound is off: no thread could be started to load it");
 
     setupConnections();
     K7Qsetup(6);

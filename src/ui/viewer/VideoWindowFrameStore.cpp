@@ -191,14 +191,16 @@ void VideoWindow::onStillModeChanged(bool still)
 
 void VideoWindow::_on_camera_clicked()
 {
-    mShutterSound->play();
+    if (mShutterSound)
+        mShutterSound->play();
     saveSnapshot(int(SnapshotStill));
 }
 
 void VideoWindow::_on_k7q_snapshot_clicked()
 {
     Logger::Instance().submitEvent(AnalyticsEventCategory::UI, "K7Q Snapshot", "Clicked", 0);
-    mShutterSound->play();
+    if (mShutterSound)
+        mShutterSound->play();
     saveSnapshot(int(SnapshotK7Q));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/PanelStateTracker.h"
 
+#include "core/SettingsFile.h"
 #include "prefs/reader/PreferenceReader.h"
 #include "ui/widgets/FoldingPanelState.h"
 
@@ -159,13 +160,13 @@ void PanelStateTracker::loadSettings(QSettings& settings)
 
 void PanelStateTracker::saveSettings()
 {
-    QSettings settings(m_path, QSettings::IniFormat);
+    SettingsFile settings(m_path);
     saveSettings(settings);
 }
 
 void PanelStateTracker::loadSettings()
 {
-    QSettings settings(m_path, QSettings::IniFormat);
+    SettingsFile settings(m_path);
     loadSettings(settings);
 }
 

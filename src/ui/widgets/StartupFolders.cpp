@@ -1,5 +1,6 @@
 #include "ui/widgets/StartupFolders.h"
 
+#include "core/RegularFile.h"
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QDir>
@@ -77,6 +78,19 @@ bool makeOrReport(QStringList const& folders, QString const& program, QString co
         box.exec();
     }
     return false;
+}
+
+QString reportUnusableSettings(QString const& settingsFile, QString const& program)
+{
+    QString const why = RegularFile::refusal(settingsFile);
+    if (why.isEmpty())
+        return why;
+    QString const text = QStringLiteral("%1 cannot use its preferences file: %2. It starts on the default "
+                                        "preferences, and changes to them are not saved.")
+                             .arg(program, why);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return text;
 }
 
 } // namespace StartupFolders

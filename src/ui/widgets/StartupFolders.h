@@ -16,4 +16,10 @@ QString make(QStringList const& folders);
 // standard error and in a box titled `title` (none without a display). True when all folders exist.
 bool makeOrReport(QStringList const& folders, QString const& program, QString const& title);
 
+// When the settings file cannot be used (RegularFile::refusal: a FIFO, a device, a folder in its place), the
+// line "PROGRAM cannot use its preferences file: REASON. It starts on the default preferences, and changes to
+// them are not saved." on standard error, and that line; else empty. The program goes on: the store never
+// opens such a file.
+QString reportUnusableSettings(QString const& settingsFile, QString const& program);
+
 } // namespace StartupFolders

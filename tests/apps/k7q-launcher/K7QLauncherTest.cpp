@@ -300,6 +300,22 @@ TEST_F(K7QLauncherTest, ArgumentsStartingWithADashAreOptions)
     EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), folder + "/" + dashed);
 }
 
+// Several clips at once: the first is handed over, and the launcher names the ones it does not open.
+TEST_F(K7QLauncherTest, SeveralClipsOpenTheFirstAndNameTheRest)
+{
+    installProgram(QStringLiteral("ZarnPlayer"));
+    QString const second = QString::fromStdString(home.file("Reel 1/A001_C003.k7q"));
+    QString const third = QString::fromStdString(home.file("Reel 1/A001_C004.k7q"));
+    LauncherRun const run = runLauncher({clip, second, third});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+    ASSERT_TRUE(processUntil([&] { return QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))); }));
+    EXPECT_EQ(startedWith(QStringLiteral("ZarnPlayer")), clip);
+    EXPECT_TRUE(run.log.contains("K7QLauncher opens one clip at a time: " + clip +
+                                 " is opened; 2 more are not: " + second + ", " + third))
+        << run.log.toStdString();
+}
+
 // Run from the clip's folder with the bare name, as a user types it: the receiving program runs elsewhere,
 // so the running program gets, and a started one is started with, the whole path.
 TEST_F(K7QLauncherTest, ANameRelativeToTheLaunchersFolderIsHandedOverWhole)

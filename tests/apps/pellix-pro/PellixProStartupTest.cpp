@@ -84,6 +84,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,6 +314,179 @@ TEST(PellixProStartupTest, ADataFolderThatIsAFileEndsTheStartAndSaysWhy)
     }
     EXPECT_TRUE(g_startupBoxes->unexpected().empty());
     g_startupBoxes.reset();
+}
+
+// The real program in the temporary home, its standard error apart, optionally under a limit on its
+// address space (as ulimit -v sets it).
+class ProgramRun : public QProcess
+{
+public:
+    explicit ProgramRun(rlim_t addressSpace = RLIM_INFINITY) : m_addressSpace(addressSpace)
+    {
+        setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    }
+    // Started, then run until the log holds `text` or the program ended; true when it runs on.
+    bool startUntilLogged(QString const& dataFolder, QString const& text)
+    {
+        start(pellixProBinary(), QStringList());
+        if (!waitForStarted())
+            return false;
+        QElapsedTimer started;
+        started.start();
+        while (!readLog(dataFolder).contains(text) && started.elapsed() < 120000 * SlowFactor)
+            if (waitForFinished(50) || state() != QProcess::Running)
+                return false;
+        return state() == QProcess::Running;
+    }
+    // SIGTERM unless it ended, and the exit code; -1 for a crash or when it did not end within a minute.
+    int terminate()
+    {
+        // A pid of 0 would signal this whole process group.
+        if (state() == QProcess::Running && processId() > 0)
+            ::kill(pid_t(processId()), SIGTERM);
+        if (state() != QProcess::NotRunning && !waitForFinished(60000 * SlowFactor)) {
+            kill();
+            waitForFinished();
+            return -1;
+        }
+        return exitStatus() == QProcess::NormalExit ? exitCode() : -1;
+    }
+    QString errors() { return m_errors += QString::fromLocal8Bit(readAllStandardError()); }
+
+protected:
+    void setupChildProcess() override
+    {
+        if (m_addressSpace != RLIM_INFINITY) {
+            rlimit const limit{m_addressSpace, m_addressSpace};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+    }
+
+private:
+    rlim_t m_addressSpace;
+    QString m_errors;
+};
+
+mode_t fileType(QString const& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// A preferences file that is a FIFO, or a link to one in another folder: the program starts on its defaults
+// without waiting on it, says why on standard error and in the log, ends on SIGTERM, and leaves the FIFO a
+// FIFO (a save through the link would put a regular file in its place).
+TEST(PellixProStartupTest, APreferencesFileThatIsAFifoHoldsNoStartAndIsLeftAsItWas)
+{
+    for (bool const throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "a link to a FIFO" : "a FIFO");
+        TemporaryHome home;
+        QString const preferences = home.dataFolder() + "/Preferences/Preferences.ini";
+        QString const fifo = throughLink ? home.path() + "/pipes/fifo" : preferences;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(preferences).absolutePath()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).absolutePath()));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        if (throughLink) {
+            ASSERT_TRUE(QFile::link(fifo, preferences));
+        }
+        QString const refusal = throughLink ? preferences + " leads to " + fifo +
+                                                  ", which is a named pipe (FIFO), not a regular file"
+                                            : preferences + " is a named pipe (FIFO), not a regular file";
+        ProgramRun program;
+        bool const running = program.startUntilLogged(home.dataFolder(), "The preferences file " + refusal);
+        ASSERT_TRUE(running) << program.errors().toStdString() << readLog(home.dataFolder()).toStdString();
+        // The window is made after the preferences are read: it is up once the clip list is drawn.
+        program.waitForFinished(2000 * SlowFactor);
+        EXPECT_EQ(program.terminate(), 0) << program.errors().toStdString();
+        EXPECT_TRUE(program.errors().contains("PELLIX Pro cannot use its preferences file: " + refusal +
+                                              ". It starts on the default preferences, and changes to them "
+                                              "are not saved."))
+            << program.errors().toStdString();
+        EXPECT_EQ(fileType(fifo), mode_t(S_IFIFO));
+        EXPECT_EQ(fileType(preferences), throughLink ? mode_t(S_IFLNK) : mode_t(S_IFIFO));
+        QStringList const beside =
+            throughLink ? QStringList{"fifo"} : QStringList{"Layout", "Preferences.ini"};
+        EXPECT_EQ(QDir(QFileInfo(fifo).absolutePath())
+                      .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  beside);
+    }
+}
+
+// The per-user store of the toolkit (the older preferences, the tether's and the display's settings) that is
+// a FIFO: the start takes nothing over from it, says so, and neither it nor the quit waits on it.
+TEST(PellixProStartupTest, AUserSettingsStoreThatIsAFifoHoldsNoStart)
+{
+    TemporaryHome home;
+    QString const store = home.path() + "/XDG_CONFIG_HOME/zarn/Pellix.conf";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0644), 0);
+    ProgramRun program;
+    ASSERT_TRUE(
+        program.startUntilLogged(home.dataFolder(), "The older preferences are not taken over: " + store +
+                                                        " is a named pipe (FIFO), not a regular file"))
+        << program.errors().toStdString() << readLog(home.dataFolder()).toStdString();
+    program.waitForFinished(2000 * SlowFactor);
+    EXPECT_EQ(program.terminate(), 0) << program.errors().toStdString();
+    EXPECT_EQ(fileType(store), mode_t(S_IFIFO));
+}
+
+// A file where the Preferences folder goes ends the start at once, naming it, rather than a wrong reason at
+// quit.
+TEST(PellixProStartupTest, APreferencesFolderThatIsAFileEndsTheStartAndSaysWhy)
+{
+    TemporaryHome home;
+    ASSERT_TRUE(QDir().mkpath(home.dataFolder()));
+    QString const folder = home.dataFolder() + "/Preferences";
+    {
+        QFile file(folder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    ProgramRun program;
+    EXPECT_FALSE(program.startUntilLogged(home.dataFolder(), "Using Qt version"));
+    EXPECT_EQ(program.terminate(), 1);
+    EXPECT_TRUE(program.errors().contains("PELLIX Pro could not create its folders, so it cannot start:\n" +
+                                          folder + ": " + folder + " is a file, not a folder"))
+        << program.errors().toStdString();
+}
+
+// Under a limit on its address space the program starts and ends normally where the limit leaves room (the
+// allocator's arenas are fitted to it), and where it does not, ends with 1 saying what could not start,
+// never with a crash or a silent status. A machine with fewer CPUs starts fewer threads and may start under
+// the small limit too: then it must end normally as well.
+TEST(PellixProStartupTest, ShortOfAddressSpaceTheStartGoesOnOrEndsSayingWhy)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator cannot run in a limited address space";
+#endif
+    struct Case
+    {
+        rlim_t limit;
+        bool mustStart;
+    };
+    for (Case const c : {Case{rlim_t(3) << 30, true}, Case{rlim_t(800) << 20, false}}) {
+        SCOPED_TRACE(std::to_string(c.limit >> 20) + " MB");
+        TemporaryHome home;
+        ProgramRun program(c.limit);
+        // Up once its window, whose threads start with it, has stood for a few seconds.
+        if (program.startUntilLogged(home.dataFolder(), "Using Qt version"))
+            program.waitForFinished(3000 * SlowFactor);
+        bool const running = program.state() == QProcess::Running;
+        if (running || c.mustStart) {
+            ASSERT_TRUE(running) << program.errors().toStdString()
+                                 << readLog(home.dataFolder()).toStdString();
+            EXPECT_EQ(program.terminate(), 0) << program.errors().toStdString();
+            continue;
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.errors().toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << program.errors().toStdString();
+        QString const said = program.errors();
+        EXPECT_TRUE(said.contains("PELLIX Pro could not start: a thread could not start") ||
+                    said.contains("PELLIX Pro could not start: there is not enough memory"))
+            << said.toStdString();
+    }
 }
 
 // A home on a read-only disk: the program ends with 1 and names the folder and the reason in words.

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -201,6 +202,10 @@ TEST_F(ZarnPlayerProgramTest, OpensTheFirstArgumentLogsAndTakesHandedOverClips)
     EXPECT_EQ(stop(process), 0);
     QString const log = logText();
     EXPECT_TRUE(QRegularExpression("ZARN PLAYER \\S.* Linux 64bit Public Release").match(log).hasMatch()) << log.toStdString();
+    // The second file given is named, not dropped without a word.
+    EXPECT_TRUE(log.contains("ZARN PLAYER plays one clip at a time: " + first +
+                             " is opened; 1 more is not: " + second))
+        << log.toStdString();
     QString const id = clientId();
     EXPECT_FALSE(id.isEmpty());
 
@@ -351,6 +356,38 @@ TEST_F(ZarnPlayerProgramTest, ADamagedPreferencesFileIsKeptBeforeTheFirstWrite)
     EXPECT_TRUE(logText().contains("The preferences file " + file + " is damaged; it is kept as " + file +
                                    ".damaged"))
         << logText().toStdString();
+}
+
+// A preferences file that is a link to a FIFO in another folder: the player opens its window and the clip on
+// its defaults without waiting on the FIFO, says why, ends on SIGTERM and leaves the FIFO a FIFO.
+TEST_F(ZarnPlayerProgramTest, APreferencesFileThatLeadsToAFifoHoldsNoStart)
+{
+    QString const folder =
+        QString::fromStdString(home.file("home/.local/share/zarn/ZARN PLAYER/Preferences"));
+    QString const fifo = QString::fromStdString(home.file("pipes/fifo"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QString const file = folder + "/Preferences.ini";
+    ASSERT_TRUE(QFile::link(fifo, file));
+    QString const clip = makeClip("piped");
+    QProcess& process = startPlayer({clip});
+    ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clip).baseName()).isEmpty());
+    EXPECT_EQ(stop(process), 0);
+    EXPECT_TRUE(
+        logText().contains("ZARN PLAYER cannot use its preferences file: " + file + " leads to " + fifo +
+                           ", which is a named pipe (FIFO), not a regular file. It starts on the default "
+                           "preferences, and changes to them are not saved."))
+        << logText().toStdString();
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QDir(QFileInfo(fifo).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"fifo"});
 }
 
 TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysOn)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
@@ -17,6 +18,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -147,6 +149,41 @@ TEST(ZarnTetherProgram, WithoutArgumentsTheWindowRunsAndLogsIntoTheDataFolder)
     const QByteArray text = log.readAll();
     EXPECT_TRUE(text.contains("Settings = " + (program.config() + "/zarn/ZarnTether.conf").toUtf8()))
         << text.toStdString();
+}
+
+// A settings store that is a FIFO: the window runs on its defaults without waiting on it, the log says why,
+// and the quit leaves the FIFO a FIFO.
+TEST(ZarnTetherProgram, ASettingsStoreThatIsAFifoHoldsNoStart)
+{
+    if (const std::string held = pellix::test::heldPortSkipReason(1113); !held.empty())
+        GTEST_SKIP() << held;
+    TetherProgram program;
+    const QString store = program.config() + "/zarn/ZarnTether.conf";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0644), 0);
+    program.start({});
+    const QString folder = program.data() + "/zarn/ZarnTether";
+    const QByteArray said = "The settings take their defaults and are not saved: " + store.toUtf8() +
+                            " is a named pipe (FIFO), not a regular file";
+    QByteArray text;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const QString& name : QDir(folder).entryList({"K7QTether-*"}, QDir::Files)) {
+                QFile log(folder + "/" + name);
+                if (log.open(QIODevice::ReadOnly))
+                    text = log.readAll();
+            }
+            return text.contains(said);
+        },
+        30000))
+        << text.toStdString();
+    EXPECT_EQ(program.process.state(), QProcess::Running);
+    EXPECT_EQ(program.finish(), 0) << program.process.readAll().toStdString();
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(store).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // A camera on the fixed control port, ready for tethering and idle, that records when told to.

@@ -220,7 +220,7 @@ TEST(CameraSession, CameraThatNeverAnswersTheTetherQueriesTimesOutEachAttempt)
 }
 
 // A server on the camera's address that answers in something else than the camera protocol: the try's
-// reason says that what answered is no camera, not that nothing answered.
+// reason, and the log with it, say that what answered is no camera, not that nothing answered.
 TEST(CameraSession, APeerThatAnswersJunkIsNamedAsNoCamera)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -256,6 +256,7 @@ TEST(CameraSession, APeerThatAnswersJunkIsNamedAsNoCamera)
         server.join();
     });
     {
+        CapturedLog log;
         Camera camera("Pellix test", "1.0", "127.0.0.1", port);
         std::mutex mutex;
         std::condition_variable changed;
@@ -272,6 +273,10 @@ TEST(CameraSession, APeerThatAnswersJunkIsNamedAsNoCamera)
         EXPECT_EQ(reasons.front(), "what answered at 127.0.0.1 (port " + std::to_string(port) +
                                        ") is not a camera this program speaks to");
         lock.unlock();
+        EXPECT_TRUE(log.contains("What answered at 127.0.0.1 (port " + std::to_string(port) +
+                                 ") is not a camera this program speaks to."));
+        EXPECT_FALSE(log.contains("Timeout while initially connecting to camera"));
+        EXPECT_FALSE(log.contains("Timeout while connecting to camera"));
         camera.disconnect();
     }
 }

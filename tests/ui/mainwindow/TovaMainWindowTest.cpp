@@ -55,6 +55,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <mutex>
 
 #include <sched.h>
@@ -396,30 +398,77 @@ TEST_F(TovaMainWindowTest, ADamagedPreferencesFileIsReportedOnceAtStart)
     EXPECT_TRUE(QFileInfo(preferences + ".damaged").isFile());
 }
 
-// A preferences file that is a folder: the start says so in the log, and the quit's box gives the reason.
-TEST_F(TovaMainWindowTest, APreferencesFileThatIsAFolderIsNamedAtStartAndAtQuit)
+// A preferences file that is a folder, a FIFO or a link to a FIFO: the start says so in the log without
+// waiting on it, the quit's box gives the reason, and the thing is left as it was.
+TEST_F(TovaMainWindowTest, APreferencesFileThatIsNoRegularFileIsNamedAtStartAndAtQuit)
 {
-    QString const preferences = m_home.filePath("folder/Preferences.ini");
-    ASSERT_TRUE(QDir().mkpath(preferences));
-    TovaSettings::App_Preferences_Path = preferences;
-    CountingWindow window;
-    window.init();
-    EXPECT_EQ(
-        m_sink->count(1, "The preferences file " + preferences.toStdString() +
-                             " is a folder, not a file: the preferences take their defaults, and changes "
-                             "to them cannot be saved"),
-        1);
-    window.resize(window.width() + 40, window.height() + 30);
-    pellix::test::ModalScript script;
-    script.answer(QStringLiteral("Preferences Not Saved"), QStringLiteral("OK"));
-    EXPECT_TRUE(window.close());
-    ASSERT_TRUE(script.done());
-    EXPECT_EQ(
-        script.seen()[0].text,
-        QStringLiteral("The preferences could not be saved in %1: %1 is a folder, not a file. The changes "
-                       "made to them in this session are lost.")
-            .arg(preferences));
-    EXPECT_TRUE(QFileInfo(preferences).isDir());
+    enum class Made
+    {
+        Folder,
+        Fifo,
+        LinkToFifo
+    };
+    struct Case
+    {
+        Made made;
+        QString reason; // after the path
+    };
+    for (Case const& c :
+         {Case{Made::Folder, " is a folder, not a file"},
+          Case{Made::Fifo, " is a named pipe (FIFO), not a regular file"},
+          Case{Made::LinkToFifo, " leads to %1, which is a named pipe (FIFO), not a regular file"}}) {
+        QString const preferences =
+            m_home.filePath(QStringLiteral("case%1/Preferences.ini").arg(int(c.made)));
+        QString const fifo = m_home.filePath(QStringLiteral("pipes%1/fifo").arg(int(c.made)));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(preferences).absolutePath()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fifo).absolutePath()));
+        if (c.made == Made::Folder) {
+            ASSERT_TRUE(QDir().mkpath(preferences));
+        } else {
+            QString const pipe = c.made == Made::Fifo ? preferences : fifo;
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+            if (c.made == Made::LinkToFifo) {
+                ASSERT_TRUE(QFile::link(fifo, preferences));
+            }
+        }
+        SCOPED_TRACE(preferences.toStdString());
+        QString const refusal = preferences + c.reason.arg(fifo);
+        m_sink->lines.clear();
+        TovaSettings::App_Preferences_Path = preferences;
+        {
+            CountingWindow window;
+            window.init();
+            EXPECT_EQ(
+                m_sink->count(1, "The preferences file " + refusal.toStdString() +
+                                     ": the preferences take their defaults, and changes to them cannot be "
+                                     "saved"),
+                1);
+            window.resize(window.width() + 40, window.height() + 30);
+            pellix::test::ModalScript script;
+            script.answer(QStringLiteral("Preferences Not Saved"), QStringLiteral("OK"));
+            EXPECT_TRUE(window.close());
+            ASSERT_TRUE(script.done());
+            EXPECT_EQ(
+                script.seen()[0].text,
+                QStringLiteral("The preferences could not be saved in %1: %2. The changes made to them in "
+                               "this session are lost.")
+                    .arg(preferences, refusal));
+        }
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(preferences).constData(), &st), 0);
+        EXPECT_TRUE(c.made == Made::Folder ? S_ISDIR(st.st_mode)
+                    : c.made == Made::Fifo ? S_ISFIFO(st.st_mode)
+                                           : S_ISLNK(st.st_mode));
+        if (c.made == Made::LinkToFifo) {
+            ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            EXPECT_EQ(QDir(QFileInfo(fifo).absolutePath())
+                          .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"fifo"});
+        }
+    }
 }
 
 // Answers the save question of a modified project with the named button.

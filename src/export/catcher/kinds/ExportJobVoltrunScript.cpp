@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
+#include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
 #include "export/catcher/kinds/ExportJobVoltrun.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 ExportJobVoltrunScript::ExportJobVoltrunScript(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
@@ -85,9 +85,10 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
     if (path.isEmpty())
         return false;
     // Written aside and renamed at the end, so a failed run never leaves half a script under the name.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        Logger::Instance().log(1, "Unable to open file for writing. Error %d.", int(file.error()));
+    AtomicSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        Logger::Instance().log(1, "Unable to open file for writing. Error %d. %s: %s", int(file.error()),
+                               path.toUtf8().constData(), file.errorString().toUtf8().constData());
         setStatus(FinishedWithError);
         exportClipFinished();
         return false;
@@ -106,7 +107,8 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
     }
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
-        Logger::Instance().log(1, "Unable to write file. Error %d.", int(file.error()));
+        Logger::Instance().log(1, "Unable to write file. Error %d. %s: %s", int(file.error()),
+                               path.toUtf8().constData(), file.errorString().toUtf8().constData());
         setStatus(FinishedWithError);
         exportClipFinished();
         return false;

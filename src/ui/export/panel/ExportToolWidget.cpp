@@ -1,21 +1,22 @@
 #include "ui/export/panel/ExportToolWidget.h"
 
 #include "core/Logger.h"
+#include "core/SettingsFile.h"
 #include "core/TovaSettings.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "export/formats/ExportPresetsParser.h"
 #include "export/formats/PresetValidation.h"
-#include "ui/presets/PresetTreeModelExport.h"
-#include "ui/presets/PresetTreeViewExport.h"
 #include "ui/bins/model/QtModelPath.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/panel/ExportPresetFiles.h"
+#include "ui/presets/PresetTreeModelExport.h"
+#include "ui/presets/PresetTreeViewExport.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/ModeSettings.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -714,7 +715,7 @@ void ExportToolWidget::saveStillsExportPresetToFile(QString const& presetName, E
         return;
     QDir().mkpath(ExportPresetFiles::stillsPresetFolder());
     {
-        QSettings index(stillsFile(QStringLiteral("index.ini")), QSettings::IniFormat);
+        SettingsFile index(stillsFile(QStringLiteral("index.ini")));
         index.setValue(presetName, 0);
     }
     ExportPresetPtr copy = boost::make_shared<ExportPreset>(preset);
@@ -734,7 +735,7 @@ void ExportToolWidget::getStillsExportPresetFromFile(QString const& presetName)
 
 void ExportToolWidget::getStillsExportPresetList()
 {
-    QSettings index(stillsFile(QStringLiteral("index.ini")), QSettings::IniFormat);
+    SettingsFile index(stillsFile(QStringLiteral("index.ini")));
     emit updateStillsExportPresetList(index.allKeys());
 }
 
@@ -743,7 +744,7 @@ void ExportToolWidget::deleteStillsExportPresetFromFile(QString const& presetNam
     if (!ExportPresetFiles::isSafeStillsName(presetName))
         return;
     {
-        QSettings index(stillsFile(QStringLiteral("index.ini")), QSettings::IniFormat);
+        SettingsFile index(stillsFile(QStringLiteral("index.ini")));
         index.remove(presetName);
     }
     QString const file = stillsFile(presetName);

@@ -3,6 +3,7 @@
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
+#include "core/SettingsFile.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
 #include "ui/widgets/FoldingPanelState.h"
@@ -152,14 +153,14 @@ void SettingsPanelPresetWidget::loadSettings()
 
     bool seed = false;
     {
-        QSettings index(getLayoutIniPath(), QSettings::IniFormat);
+        SettingsFile index(getLayoutIniPath());
         seed = index.value(FactoryVersionKey, 0).toInt() < FactoryPresetsVersion;
     }
     if (seed) {
         preloadDefaults(modeSettings);
     }
     {
-        QSettings index(getLayoutIniPath(), QSettings::IniFormat);
+        SettingsFile index(getLayoutIniPath());
         for (QString const& id : readList(index, GroupsKey)) {
             if (QFileInfo::exists(getLayoutFilename(id))) {
                 presets.append({id, index.value(nameKey(id)).toString()});
@@ -207,10 +208,10 @@ void SettingsPanelPresetWidget::preloadDefaults(ModeSettings const& mode)
     }
     QString const resourceFolder =
         QStringLiteral(":/presets/PanelLayoutPresets/") + getPresetName(mode) + layoutName;
-    QSettings const resourceIndex(resourceFolder + QStringLiteral("/index"), QSettings::IniFormat);
+    SettingsFile const resourceIndex(resourceFolder + QStringLiteral("/index"));
     QStringList const factoryIds = readList(resourceIndex, GroupsKey);
 
-    QSettings index(getLayoutIniPath(mode), QSettings::IniFormat);
+    SettingsFile index(getLayoutIniPath(mode));
     int const version = index.value(FactoryVersionKey, 0).toInt();
     QStringList groups = readList(index, GroupsKey);
     QStringList const oldFactory = version == 0 ? groups : readList(index, FactoryPresetsKey);
@@ -301,7 +302,7 @@ void SettingsPanelPresetWidget::onPresetSelected(QAction* action)
     QString const id = action->data().toString();
     applyPreset(id);
     {
-        QSettings index(getLayoutIniPath(), QSettings::IniFormat);
+        SettingsFile index(getLayoutIniPath());
         index.setValue(CheckedIdKey, id);
     }
     loadNonTabRelatedSettings();
@@ -309,7 +310,7 @@ void SettingsPanelPresetWidget::onPresetSelected(QAction* action)
 
 void SettingsPanelPresetWidget::applyPreset(QString const& id)
 {
-    QSettings layout(getLayoutFilename(id), QSettings::IniFormat);
+    SettingsFile layout(getLayoutFilename(id));
     tracker->loadPanelSettings(layout, panelSide, FoldingPanelState::Visible);
     emit panelSettingsLoaded();
 }
@@ -320,7 +321,7 @@ void SettingsPanelPresetWidget::loadNonTabRelatedSettings()
     if (id.isEmpty()) {
         return;
     }
-    QSettings layout(getLayoutFilename(id), QSettings::IniFormat);
+    SettingsFile layout(getLayoutFilename(id));
     tracker->loadPanelSettings(layout, panelSide, FoldingPanelState::Collapsed | FoldingPanelState::Size);
 }
 
@@ -330,7 +331,7 @@ void SettingsPanelPresetWidget::saveIntoCheckedTab(int flags)
     if (id.isEmpty()) {
         return;
     }
-    QSettings layout(getLayoutFilename(id), QSettings::IniFormat);
+    SettingsFile layout(getLayoutFilename(id));
     tracker->savePanelSettings(layout, flags);
 }
 
@@ -421,10 +422,10 @@ void SettingsPanelPresetWidget::addPreset(QString const& name)
     QDir().mkpath(getBaseLayoutPath());
     QString const id = ZarnUuid::generateUuid();
     {
-        QSettings layout(getLayoutFilename(id), QSettings::IniFormat);
+        SettingsFile layout(getLayoutFilename(id));
         layout.setValue(QStringLiteral("version"), FactoryPresetsVersion);
     }
-    QSettings index(getLayoutIniPath(), QSettings::IniFormat);
+    SettingsFile index(getLayoutIniPath());
     index.setValue(nameKey(id), name);
     index.setValue(GroupsKey, readList(index, GroupsKey) << id);
 }
@@ -463,7 +464,7 @@ void SettingsPanelPresetWidget::promptAndRename(int index)
     if (index < tabBar->count()) {
         tabBar->setTabText(index, name);
     }
-    QSettings settings(getLayoutIniPath(), QSettings::IniFormat);
+    SettingsFile settings(getLayoutIniPath());
     settings.setValue(nameKey(presets[index].id), name);
 }
 
@@ -505,7 +506,7 @@ void SettingsPanelPresetWidget::deleteTab(int index)
     }
     QString const id = presets[index].id;
     {
-        QSettings settings(getLayoutIniPath(), QSettings::IniFormat);
+        SettingsFile settings(getLayoutIniPath());
         settings.remove(id);
         QFile::remove(getLayoutFilename(id));
         QStringList groups = readList(settings, GroupsKey);
@@ -530,7 +531,7 @@ void SettingsPanelPresetWidget::onTabMoved(int from, int to)
     // Ids without a layout file stay in the list without a tab, so the moved id goes before the id of the
     // tab that now follows it rather than to the same list position.
     QString const id = presets[target].id;
-    QSettings settings(getLayoutIniPath(), QSettings::IniFormat);
+    SettingsFile settings(getLayoutIniPath());
     QStringList groups = readList(settings, GroupsKey);
     if (!groups.contains(id)) {
         return;
@@ -562,7 +563,7 @@ void SettingsPanelPresetWidget::importTab()
     }
     QFileInfo const chosen(path);
     {
-        QSettings settings(getLayoutIniPath(), QSettings::IniFormat);
+        SettingsFile settings(getLayoutIniPath());
         settings.setValue(nameKey(id), chosen.completeBaseName());
         settings.setValue(GroupsKey, readList(settings, GroupsKey) << id);
     }

@@ -7,7 +7,6 @@
 #include "export/formats/ExportPresetWriter.h"
 #include "support/FailingDisk.h"
 #include "support/PinnedCpus.h"
-#include "support/PipeOpenWait.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -895,38 +894,50 @@ TEST_F(VoltrunRenderEndTest, AContextWhoseThreadsCannotStartEndsTheRunWithTheFai
     EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.toStdString();
 }
 
-// A render stuck where nothing takes the stop (here a look that is a pipe nobody writes to) ends within
-// seconds of SIGTERM, with the failure status and a line that says so.
-TEST_F(VoltrunRenderEndTest, ASigtermThatTheRenderCannotTakeEndsTheProcessWithinSeconds)
+// A look that is a pipe nobody writes to (or a link to one, or a legacy look of that kind) once held the
+// render in its open until the signal's deadline: it is refused at once, as a pipe given as the clip is,
+// naming it, and nothing is rendered.
+TEST_F(VoltrunRenderEndTest, ALookThatIsAPipeIsRefusedAtOnceWithItsReason)
 {
     auto const clip = generatedClip();
-    addPreset(QStringLiteral("Stuck"), formatOf(ExportFormat::DPX));
-    QString const look = folder(QStringLiteral("look")) + QStringLiteral("/stuck.VMK");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(look).constData(), 0600), 0);
-    QStringList args =
-        arguments(QStringLiteral("Stuck"), clip->path(), folder(QStringLiteral("stuck")), 0, 3);
-    args << QStringLiteral("--loadVMK") << look;
-    QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/stuck.txt");
-    pid_t const pid = startRenderer(args, log);
-    ASSERT_GT(pid, 0);
-    // Blocked in its open of the pipe, the render is stuck.
-    auto const blocked = [&] { return pellix::test::aThreadWaitsToOpenAPipe(pid); };
-    auto const waitedFor = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!blocked() && std::chrono::steady_clock::now() < waitedFor)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(blocked()) << readAll(log).toStdString();
-    ::kill(pid, SIGTERM);
-    auto const signalled = std::chrono::steady_clock::now();
-    int const code = waitForRenderer(pid, std::chrono::seconds(60));
-    auto const took = std::chrono::steady_clock::now() - signalled;
-    QByteArray const error = readAll(log);
-    ASSERT_NE(code, kPastItsDeadline) << "the render did not end within 60 s of SIGTERM\n"
-                                      << error.toStdString();
-    EXPECT_EQ(code, 1) << error.toStdString();
-    EXPECT_TRUE(error.contains("VOLTrun: the render did not stop within 10 s of the signal"))
-        << error.toStdString();
-    // It waited for the render to take the stop first.
-    EXPECT_GE(took, std::chrono::seconds(9));
+    addPreset(QStringLiteral("Piped"), formatOf(ExportFormat::DPX));
+    QString const pipes = folder(QStringLiteral("look"));
+    QString const fifo = pipes + QStringLiteral("/piped.VMK");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString const legacy = pipes + QStringLiteral("/piped.TLQ");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(legacy).constData(), 0600), 0);
+    QString const link = folder(QStringLiteral("links")) + QStringLiteral("/linked.VMK");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    struct Case
+    {
+        QString look;
+        QString reason;
+    };
+    for (Case const& c :
+         {Case{fifo, fifo + QStringLiteral(" is a named pipe (FIFO), not a regular file")},
+          Case{legacy, legacy + QStringLiteral(" is a named pipe (FIFO), not a regular file")},
+          Case{link, link + QStringLiteral(" leads to ") + fifo +
+                         QStringLiteral(", which is a named pipe (FIFO), not a regular file")}}) {
+        SCOPED_TRACE(c.look.toStdString());
+        QString const out = folder(QStringLiteral("piped-out"));
+        QStringList args = arguments(QStringLiteral("Piped"), clip->path(), out, 0, 3);
+        args << QStringLiteral("--loadVMK") << c.look;
+        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/piped.txt");
+        int const code = waitForRenderer(startRenderer(args, log), std::chrono::seconds(60));
+        QByteArray const error = readAll(log);
+        ASSERT_NE(code, kPastItsDeadline) << "the render did not end within 60 s\n" << error.toStdString();
+        EXPECT_EQ(code, 4) << error.toStdString();
+        EXPECT_TRUE(QString::fromLocal8Bit(error).contains(QStringLiteral("VOLTrun: cannot read the look ") +
+                                                           c.look + QStringLiteral(": ") + c.reason))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.toStdString();
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+    }
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // On one CPU a 4K ProRes 4444 render keeps several frames on their way to the one encoder when a SIGTERM

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The one check every save and settings store makes before it touches a path: a save writes a regular file
+// or nothing, and a read never opens what could hold it (a FIFO waits for a writer, a device never ends).
+// Links are followed, as a save follows them. Stateless.
+namespace RegularFile {
+
+// Empty when `path` names a regular file or nothing yet (a link that leads nowhere included); else why it
+// cannot be written or read as a file: "PATH is a named pipe (FIFO), not a regular file" ("PATH is a
+// folder, not a file"), and for a link
+// "PATH leads to TARGET, which is …".
+QString refusal(QString const& path);
+
+// Where a settings store looks in place of a refused path: the path itself for a folder (which the store
+// never reads or writes), else a name below the refused file, where no file can be read, made or locked.
+// The store then holds its defaults for the session and saves nothing.
+QString standInPath(QString const& refused);
+
+} // namespace RegularFile

@@ -1,0 +1,73 @@
+// "--help" prints the usage on standard output and ends with 0, and the program makes, opens and writes
+// nothing: not in the folder it runs in, not in the user's home.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+QStringList everythingBelow(QString const& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    return found;
+}
+
+TEST(ProgramUsageTest, HelpPrintsTheUsageAndWritesNothing)
+{
+    QString const programs = qEnvironmentVariable("PELLIX_PROGRAM_FOLDER");
+    ASSERT_FALSE(programs.isEmpty());
+    for (char const* name :
+         {"PellixPro", "ZarnPlayer", "ZarnTether", "K7QLauncher", "VOLTrun", "effect-presets", "relaunch",
+          "zarnqtsetup", "zarnexport", "camera-sim", "tangent-hub-sim", "k7q-samplegen"}) {
+        // The settings helper lies in a bundle-shaped folder of its own.
+        QString const program =
+            programs +
+            (std::strcmp(name, "zarnqtsetup") == 0 ? "/SharedSupport/zarnqtsetup.app/Contents/MacOS/" : "/") +
+            name;
+        if (!QFileInfo(program).isExecutable()) {
+            ADD_FAILURE() << name << " is not built";
+            continue;
+        }
+        SCOPED_TRACE(name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        QString const work = root.filePath("work");
+        ASSERT_TRUE(QDir().mkpath(work));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The home and its folders are named but not there: a program that made one would show.
+        for (char const* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"})
+            environment.insert(variable, root.filePath(QString::fromLatin1(variable)));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.remove("DISPLAY");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(work);
+        process.start(program, {"--help"});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        if (!process.waitForFinished(30000)) {
+            ADD_FAILURE() << name << " --help did not end within 30 s";
+            process.kill();
+            process.waitForFinished();
+            continue;
+        }
+        QString const output = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QString const errors = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << errors.toStdString();
+        EXPECT_TRUE(output.contains("usage", Qt::CaseInsensitive))
+            << output.toStdString() << errors.toStdString();
+        EXPECT_EQ(everythingBelow(root.path()), QStringList{"work"});
+    }
+}
+
+} // namespace
