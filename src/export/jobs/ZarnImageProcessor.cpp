@@ -6,14 +6,17 @@
 #include "core/Logger.h"
 #include "core/NameClaim.h"
 #include "export/formats/ExportOutputOptions.h"
+#include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "time/TimeCode.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 
@@ -247,7 +250,7 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
         return QString();
     }
     if (options.fileCreationMode == 2) {
-        if (QFileInfo::exists(file)) {
+        if (outputPresent(file)) {
             skipped = true;
             return QString();
         }
@@ -312,7 +315,8 @@ QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString co
     for (int k = -1;; ++k) {
         QString const candidate = k < 0 ? name : uniqueCandidate(name, k);
         if (k >= 0)
-            logPath(11, "Unique name? %s", constructRawFilename(group, folder, candidate, frame, noFrameNumber));
+            logPath(11, "Unique name? %s",
+                    constructRawFilename(group, folder, candidate, frame, noFrameNumber));
         // One claim for the whole run: the name without a frame number, and a sequence's range of frames,
         // so that chunks of one sequence rendered at once on a farm share its name.
         QString target = constructRawFilename(group, folder, candidate, -1, true);
@@ -334,6 +338,28 @@ QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString co
                     constructRawFilename(group, folder, candidate, frame, noFrameNumber));
         return candidate;
     }
+}
+
+bool ZarnImageProcessor::waitForOtherWriter()
+{
+    QDeadlineTimer const slice(200);
+    while (!slice.hasExpired()) {
+        if (isCancelled() || (exportJob() && exportJob()->shouldAbort()))
+            return false;
+        QThread::msleep(20);
+    }
+    return !isCancelled() && !(exportJob() && exportJob()->shouldAbort());
+}
+
+bool ZarnImageProcessor::holdName(QString const& path)
+{
+    NameClaim::Outcome outcome = NameClaim::Outcome::Failed;
+    std::unique_ptr<NameClaim> claim = NameClaim::take(path, outcome);
+    if (outcome == NameClaim::Outcome::Held)
+        return false;
+    if (claim)
+        mClaims.push_back(std::move(claim));
+    return true;
 }
 
 QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString folder, QString name,

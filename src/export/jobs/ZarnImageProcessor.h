@@ -3,6 +3,7 @@
 #include "export/formats/ExportFilenameProvider.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -116,6 +117,13 @@ public:
 
 protected:
     void setArbitraryFilename(QString const& path) { mArbitraryFilename = path; }
+    // Whether the skip-existing mode finds the run's output under `file` (the name the run would write).
+    virtual bool outputPresent(QString const& file) { return QFileInfo::exists(file); }
+    // A moment's wait for the run that writes a name this run wants; false once the export is stopped.
+    bool waitForOtherWriter();
+    // Claims `path`'s name for this run, as the unique mode does; false while a running run holds it. A
+    // folder no claim can be made in leaves the name to the run without one.
+    bool holdName(QString const& path);
 
     ExportJob* mExportJob = nullptr;
     std::atomic<std::int32_t> mLastError{NoError};

@@ -484,6 +484,196 @@ TEST_F(VoltrunOutputTest, ASkipExistingRenderWaitsForTheLiveWriterOfItsName)
     }
 }
 
+// The same for DNx media, whose live writer holds its locked working folder of the name and whose output is
+// the asset's file in the MXF folder: the render waits for the writer, then skips the name only when that
+// writer's media are there and renders it when the writer ended without them; a stop while it waits ends it
+// aborted and leaves the writer's folder as it is.
+TEST_F(VoltrunOutputTest, ASkipExistingDnxRenderWaitsForTheLiveWriterOfItsName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("SkipMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 2);
+    enum class Holder
+    {
+        EndsWithoutMedia,
+        PlacesItsMedia,
+        RenderStopped
+    };
+    for (Holder const holder : {Holder::EndsWithoutMedia, Holder::PlacesItsMedia, Holder::RenderStopped}) {
+        SCOPED_TRACE(int(holder));
+        QString const out = folder(QStringLiteral("skip-mxf%1").arg(int(holder)));
+        QString const name = clip->base_name().toLower();
+        QString const working = out + QLatin1Char('/') + name;
+        QString const lock = working + QStringLiteral("/.media-folder-lock");
+        QString const media = out + QStringLiteral("/MXF/") + name + QStringLiteral("_V01.mxf");
+        // The other run's working folder, locked as its media are written.
+        ASSERT_TRUE(QDir().mkpath(working));
+        int const held = ::open(QFile::encodeName(lock).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        QProcess run;
+        run.start(renderer(), arguments(QStringLiteral("SkipMxf"), clip->path(), out, 0, 1));
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        QElapsedTimer waited;
+        waited.start();
+        while (!error.contains("Waiting for the run writing") && run.state() == QProcess::Running &&
+               waited.elapsed() < 120000) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
+        }
+        ASSERT_TRUE(error.contains("Waiting for the run writing " + working.toLocal8Bit()))
+            << error.right(2000).toStdString();
+        ASSERT_EQ(run.state(), QProcess::Running) << error.right(2000).toStdString();
+        if (holder == Holder::RenderStopped) {
+            ::kill(pid_t(run.processId()), SIGTERM);
+        } else {
+            // The holder lets go as the writer does: its media moved into place, or none, and its folder
+            // removed before the unlock.
+            if (holder == Holder::PlacesItsMedia) {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(media).absolutePath()));
+                QFile theirs(media);
+                ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+                ASSERT_EQ(theirs.write("theirs"), 6);
+            }
+            ASSERT_TRUE(QDir(working).removeRecursively());
+        }
+        ::close(held);
+        Ran ran = finish(run);
+        ran.err.prepend(error);
+        std::string const said = ran.err.right(2000).toStdString();
+        switch (holder) {
+        case Holder::EndsWithoutMedia: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QString const read =
+                tool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                      QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,nb_read_frames"),
+                      QStringLiteral("-of"), QStringLiteral("default=nw=1"), media});
+            EXPECT_EQ(field(read, QStringLiteral("codec_name")), QStringLiteral("dnxhd")) << said;
+            EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("2")) << said;
+            EXPECT_FALSE(QFileInfo::exists(working)) << said;
+            break;
+        }
+        case Holder::PlacesItsMedia: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_TRUE(ran.err.contains("Skipping File: " + media.toLocal8Bit())) << said;
+            QFile kept(media);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+            break;
+        }
+        case Holder::RenderStopped: {
+            EXPECT_EQ(ran.code, 1) << said;
+            EXPECT_TRUE(ran.err.contains("VOLTrun: the render ended Aborted")) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            // The writer's folder is its own: nothing in it is touched.
+            EXPECT_EQ(QDir(working).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral(".media-folder-lock")})
+                << said;
+            break;
+        }
+        }
+        EXPECT_EQ(filesBelow(out, QStringLiteral("*.mxf")),
+                  holder == Holder::RenderStopped ? QStringList() : QStringList{media})
+            << said;
+    }
+}
+
+// "Skip existing" looks at DNx media where a finished run leaves them: an earlier run's media in the MXF
+// folder are skipped and kept, and the working folder a killed run left is no output, so the name is
+// rendered.
+TEST_F(VoltrunOutputTest, ASkipExistingDnxRenderSkipsTheMediaThereNotAKilledRunsFolder)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("SkipMxfLeft"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 2);
+    for (bool const earlierMedia : {true, false}) {
+        SCOPED_TRACE(earlierMedia);
+        QString const out = folder(QStringLiteral("skip-mxf-left%1").arg(int(earlierMedia)));
+        QString const name = clip->base_name().toLower();
+        QString const media = out + QStringLiteral("/MXF/") + name + QStringLiteral("_V01.mxf");
+        QString const left = earlierMedia ? media
+                                          : out + QLatin1Char('/') + name + QStringLiteral("/") + name +
+                                                QStringLiteral("_V01.mxf");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(left).absolutePath()));
+        QFile before(left);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        ASSERT_EQ(before.write("before"), 6);
+        before.close();
+        if (!earlierMedia) {
+            // The killed run's lock file stays, held by no one.
+            QFile lock(out + QLatin1Char('/') + name + QStringLiteral("/.media-folder-lock"));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        Ran const ran = render(arguments(QStringLiteral("SkipMxfLeft"), clip->path(), out, 0, 1));
+        std::string const said = ran.err.right(2000).toStdString();
+        EXPECT_EQ(ran.code, 0) << said;
+        EXPECT_FALSE(ran.err.contains("Waiting for the run writing")) << said;
+        EXPECT_EQ(filesBelow(out, QStringLiteral("*.mxf")), QStringList{media}) << said;
+        if (earlierMedia) {
+            EXPECT_TRUE(ran.err.contains("Skipping File: " + media.toLocal8Bit())) << said;
+            QFile kept(media);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("before"));
+        } else {
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QString const read =
+                tool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                      QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                      QStringLiteral("-of"), QStringLiteral("default=nw=1"), media});
+            EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("2")) << said;
+        }
+    }
+}
+
+// Two skip-existing DNx renders of one name at once: one writes the media, the other waits for it and skips
+// them once they are there; neither leaves its working folder or its claim.
+TEST_F(VoltrunOutputTest, TwoSkipExistingDnxRendersOfOneNameAtOnceLeaveOneWholeMedia)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    options.width = 512;
+    options.height = 256;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("SkipMxfTwice"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 2);
+    QString const out = folder(QStringLiteral("skip-mxf-twice"));
+    QStringList const args = arguments(QStringLiteral("SkipMxfTwice"), clip->path(), out, 0, 23);
+    QProcess first, second;
+    first.start(renderer(), args);
+    second.start(renderer(), args);
+    Ran const one = finish(first);
+    Ran const two = finish(second);
+    std::string const said =
+        one.err.right(1500).toStdString() + "\n----\n" + two.err.right(1500).toStdString();
+    EXPECT_EQ(one.code, 0) << said;
+    EXPECT_EQ(two.code, 0) << said;
+    EXPECT_NE(one.err.contains("Skipping File"), two.err.contains("Skipping File")) << said;
+    QStringList const media = filesBelow(out, QStringLiteral("*.mxf"));
+    ASSERT_EQ(media, QStringList{out + QStringLiteral("/MXF/") + clip->base_name().toLower() +
+                                 QStringLiteral("_V01.mxf")})
+        << said;
+    QString const read = tool(QStringLiteral("ffprobe"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                               QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                               QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                               QStringLiteral("-of"), QStringLiteral("default=nw=1"), media.first()});
+    EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << said;
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("AvidExport.ale"), QStringLiteral("MXF")}))
+        << said;
+}
+
 TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
 {
     JobsClipOptions options;
