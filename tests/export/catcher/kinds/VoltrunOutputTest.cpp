@@ -674,6 +674,128 @@ TEST_F(VoltrunOutputTest, TwoSkipExistingDnxRendersOfOneNameAtOnceLeaveOneWholeM
         << said;
 }
 
+// A still sequence beside a live writer of its name, whose stop removes the frames it wrote: a skip-existing
+// render waits for it, then skips the frames it left and renders those it did not; a stop while waiting ends
+// it aborted. It never skips a frame that the other run then takes away.
+TEST_F(VoltrunOutputTest, ASkipExistingSequenceWaitsForTheLiveWriterOfItsName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    for (auto const& [type, suffix] : {std::pair{ExportFormat::DPX, "dpx"}, {ExportFormat::OpenEXR, "exr"}}) {
+        SCOPED_TRACE(suffix);
+        QString const ext = QString::fromLatin1(suffix);
+        addPreset(QStringLiteral("SeqFirst") + ext, formatOf(type));
+        addPreset(QStringLiteral("SkipSeq") + ext, formatOf(type), 0, 2);
+        // The frames' names, as a render into an empty folder gives them.
+        QString const scratch = folder(QStringLiteral("skip-seq-names-") + ext);
+        Ran const first = render(arguments(QStringLiteral("SeqFirst") + ext, clip->path(), scratch, 0, 1));
+        ASSERT_EQ(first.code, 0) << first.err.right(2000).toStdString();
+        QStringList names;
+        for (QString const& frame : filesBelow(scratch, QStringLiteral("*.") + ext))
+            names << QFileInfo(frame).fileName();
+        ASSERT_EQ(names.size(), 2);
+        QRegularExpressionMatch const parts =
+            QRegularExpression(QStringLiteral("^(.+)\\.(\\d+)\\.%1$").arg(ext)).match(names.first());
+        ASSERT_TRUE(parts.hasMatch()) << names.first().toStdString();
+        // The run's claim on the name: the name without a frame number and the range of the frames.
+        QString const claim = QStringLiteral("/.%1.%2.%3-%4.claim")
+                                  .arg(parts.captured(1), ext)
+                                  .arg(parts.captured(2).toLongLong())
+                                  .arg(parts.captured(2).toLongLong() + 1);
+        enum class Holder
+        {
+            EndsWithoutFrames,
+            PlacesItsFrames,
+            RenderStopped
+        };
+        for (Holder const holder :
+             {Holder::EndsWithoutFrames, Holder::PlacesItsFrames, Holder::RenderStopped}) {
+            SCOPED_TRACE(int(holder));
+            QString const out = folder(QStringLiteral("skip-seq-%1%2").arg(ext).arg(int(holder)));
+            ASSERT_TRUE(QDir().mkpath(out));
+            QString const frames[2] = {out + QLatin1Char('/') + names[0], out + QLatin1Char('/') + names[1]};
+            auto place = [](QString const& path, QByteArray const& bytes) {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+            };
+            // The other run holds the name and has written its first frame.
+            int const held =
+                ::open(QFile::encodeName(out + claim).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+            ASSERT_EQ(::write(held, "1\n", 2), 2);
+            ASSERT_TRUE(place(frames[0], "theirs0"));
+            QProcess run;
+            run.start(renderer(), arguments(QStringLiteral("SkipSeq") + ext, clip->path(), out, 0, 1));
+            ASSERT_TRUE(run.waitForStarted());
+            QByteArray error;
+            QElapsedTimer waited;
+            waited.start();
+            while (!error.contains("Waiting for the run writing") && run.state() == QProcess::Running &&
+                   waited.elapsed() < 120000) {
+                run.waitForReadyRead(100);
+                error += run.readAllStandardError();
+            }
+            ASSERT_TRUE(error.contains("Waiting for the run writing " + frames[0].toLocal8Bit()))
+                << error.right(2000).toStdString();
+            ASSERT_EQ(run.state(), QProcess::Running) << error.right(2000).toStdString();
+            if (holder == Holder::RenderStopped) {
+                ::kill(pid_t(run.processId()), SIGTERM);
+            } else {
+                // The holder ends as a run does: stopped, its frames removed; or finished, all of them there.
+                // Its claim goes before the unlock.
+                if (holder == Holder::EndsWithoutFrames)
+                    ASSERT_TRUE(QFile::remove(frames[0]));
+                else
+                    ASSERT_TRUE(place(frames[1], "theirs1"));
+                ASSERT_EQ(::unlink(QFile::encodeName(out + claim).constData()), 0);
+            }
+            ::close(held);
+            Ran ran = finish(run);
+            ran.err.prepend(error);
+            std::string const said = ran.err.right(2000).toStdString();
+            auto bytes = [](QString const& path) {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            switch (holder) {
+            case Holder::EndsWithoutFrames:
+                EXPECT_EQ(ran.code, 0) << said;
+                for (QString const& frame : frames) {
+                    QString const read =
+                        tool(QStringLiteral("ffprobe"),
+                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                              QStringLiteral("stream=codec_name,width"), QStringLiteral("-of"),
+                              QStringLiteral("default=nw=1"), frame});
+                    EXPECT_EQ(field(read, QStringLiteral("codec_name")), ext) << said;
+                    EXPECT_EQ(field(read, QStringLiteral("width")), QStringLiteral("256")) << said;
+                }
+                break;
+            case Holder::PlacesItsFrames:
+                EXPECT_EQ(ran.code, 0) << said;
+                EXPECT_EQ(bytes(frames[0]), QByteArray("theirs0")) << said;
+                EXPECT_EQ(bytes(frames[1]), QByteArray("theirs1")) << said;
+                break;
+            case Holder::RenderStopped:
+                EXPECT_EQ(ran.code, 1) << said;
+                EXPECT_TRUE(ran.err.contains("VOLTrun: the render ended Aborted")) << said;
+                EXPECT_EQ(bytes(frames[0]), QByteArray("theirs0")) << said;
+                EXPECT_FALSE(QFileInfo::exists(frames[1])) << said;
+                EXPECT_TRUE(QFileInfo::exists(out + claim)) << said;
+                break;
+            }
+            // The render leaves no claim or part of its own.
+            QStringList hidden = QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            hidden = hidden.filter(QRegularExpression(QStringLiteral("^\\.")));
+            EXPECT_EQ(hidden, holder == Holder::RenderStopped ? QStringList{claim.mid(1)} : QStringList())
+                << said;
+        }
+    }
+}
+
 TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
 {
     JobsClipOptions options;
