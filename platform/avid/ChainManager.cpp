@@ -129,6 +129,31 @@ int removeStaleMediaFolders(std::string const& folder, std::string const& asset)
     return removed;
 }
 
+bool mediaFolderHeld(std::string const& folder, std::string const& asset)
+{
+    std::error_code error;
+    for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string const name = entry.path().filename().string();
+        if (name.compare(0, asset.size(), asset) != 0 || !entry.is_directory(error) ||
+            entry.is_symlink(error))
+            continue;
+        // The names makeOwnFolder gives: the asset's, or the asset's with "_" and a number.
+        std::string const rest = name.substr(asset.size());
+        if (!rest.empty() && (rest.size() < 2 || rest[0] != '_' ||
+                              rest.find_first_not_of("0123456789", 1) != std::string::npos))
+            continue;
+        std::string const lock = (entry.path() / FolderLockName).string();
+        int const fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        bool const held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        if (held)
+            return true;
+    }
+    return false;
+}
+
 namespace ChainProcessing {
 
 struct ChainManager::Muxer

@@ -24,6 +24,9 @@ private:
 // holds any more: what killed exports left. A folder without a chain's lock file is not ours and stays.
 // Returns how many it removed.
 int removeStaleMediaFolders(std::string const& folder, std::string const& asset);
+// Whether a running chain writes the asset in `folder`: a folder of the asset's name, or of its name with a
+// number, whose lock another holder keeps.
+bool mediaFolderHeld(std::string const& folder, std::string const& asset);
 
 namespace ChainProcessing {
 

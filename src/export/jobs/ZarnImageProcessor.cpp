@@ -6,14 +6,17 @@
 #include "core/Logger.h"
 #include "core/NameClaim.h"
 #include "export/formats/ExportOutputOptions.h"
+#include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "time/TimeCode.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 
@@ -117,6 +120,7 @@ bool ZarnImageProcessor::preProcessing(SettingsGroup&)
 {
     mUniqueNames.clear();
     mClaims.clear();
+    mSkipClaimed.clear();
     mTakenOver.clear();
     mPassedNames.clear();
     mRunNameFrames.reset();
@@ -136,6 +140,7 @@ void ZarnImageProcessor::passOverName(QString const& path)
 void ZarnImageProcessor::releaseNameClaims()
 {
     mClaims.clear();
+    mSkipClaimed.clear();
 }
 
 bool ZarnImageProcessor::postProcessing(SettingsGroup&)
@@ -226,6 +231,7 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
                                               bool noFrameNumber)
 {
     skipped = false;
+    mHeldName.clear();
     ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
     if (options.outputFolderSelMode == 1 && options.subFolderCreationMode != 0)
         folder = folder + "/" + subFolder + "/";
@@ -247,7 +253,19 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
         return QString();
     }
     if (options.fileCreationMode == 2) {
-        if (QFileInfo::exists(file)) {
+        // A run still writing the name may yet remove what it wrote: its files are not skipped before it
+        // ends.
+        if (mSkipWaitsForHolder) {
+            QString const key = folder + QChar(0) + name;
+            if (!mSkipClaimed.contains(key)) {
+                if (!holdName(runNameTarget(group, folder, name, frame, noFrameNumber))) {
+                    mHeldName = file;
+                    return QString();
+                }
+                mSkipClaimed.insert(key);
+            }
+        }
+        if (outputPresent(file)) {
             skipped = true;
             return QString();
         }
@@ -304,6 +322,17 @@ bool ZarnImageProcessor::framesPresent(SettingsGroup const& group, QString const
     return false;
 }
 
+QString ZarnImageProcessor::runNameTarget(SettingsGroup const& group, QString const& folder,
+                                          QString const& name, std::int64_t frame, bool noFrameNumber)
+{
+    // One claim for the whole run: the name without a frame number, and a sequence's range of frames,
+    // so that chunks of one sequence rendered at once on a farm share its name.
+    QString target = constructRawFilename(group, folder, name, -1, true);
+    if (mRunNameFrames && !noFrameNumber && frame >= 0)
+        target += QStringLiteral(".%1-%2").arg(mRunNameFrames->first).arg(mRunNameFrames->second);
+    return target;
+}
+
 QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString const& folder,
                                           QString const& name, std::int64_t frame, bool noFrameNumber,
                                           bool& takenOver)
@@ -312,14 +341,11 @@ QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString co
     for (int k = -1;; ++k) {
         QString const candidate = k < 0 ? name : uniqueCandidate(name, k);
         if (k >= 0)
-            logPath(11, "Unique name? %s", constructRawFilename(group, folder, candidate, frame, noFrameNumber));
-        // One claim for the whole run: the name without a frame number, and a sequence's range of frames,
-        // so that chunks of one sequence rendered at once on a farm share its name.
-        QString target = constructRawFilename(group, folder, candidate, -1, true);
-        if (mRunNameFrames && !noFrameNumber && frame >= 0)
-            target += QStringLiteral(".%1-%2").arg(mRunNameFrames->first).arg(mRunNameFrames->second);
+            logPath(11, "Unique name? %s",
+                    constructRawFilename(group, folder, candidate, frame, noFrameNumber));
         NameClaim::Outcome outcome = NameClaim::Outcome::Failed;
-        std::unique_ptr<NameClaim> claim = NameClaim::take(target, outcome);
+        std::unique_ptr<NameClaim> claim =
+            NameClaim::take(runNameTarget(group, folder, candidate, frame, noFrameNumber), outcome);
         if (outcome == NameClaim::Outcome::Held)
             continue;
         if (outcome == NameClaim::Outcome::TakenOver) {
@@ -334,6 +360,28 @@ QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString co
                     constructRawFilename(group, folder, candidate, frame, noFrameNumber));
         return candidate;
     }
+}
+
+bool ZarnImageProcessor::waitForOtherWriter()
+{
+    QDeadlineTimer const slice(200);
+    while (!slice.hasExpired()) {
+        if (isCancelled() || (exportJob() && exportJob()->shouldAbort()))
+            return false;
+        QThread::msleep(20);
+    }
+    return !isCancelled() && !(exportJob() && exportJob()->shouldAbort());
+}
+
+bool ZarnImageProcessor::holdName(QString const& path)
+{
+    NameClaim::Outcome outcome = NameClaim::Outcome::Failed;
+    std::unique_ptr<NameClaim> claim = NameClaim::take(path, outcome);
+    if (outcome == NameClaim::Outcome::Held)
+        return false;
+    if (claim)
+        mClaims.push_back(std::move(claim));
+    return true;
 }
 
 QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString folder, QString name,

@@ -3,6 +3,7 @@
 #include "export/formats/ExportFilenameProvider.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -116,6 +117,16 @@ public:
 
 protected:
     void setArbitraryFilename(QString const& path) { mArbitraryFilename = path; }
+    // Whether the skip-existing mode finds the run's output under `file` (the name the run would write).
+    virtual bool outputPresent(QString const& file) { return QFileInfo::exists(file); }
+    // A moment's wait for the run that writes a name this run wants; false once the export is stopped.
+    bool waitForOtherWriter();
+    // Claims `path`'s name for this run, as the unique mode does; false while a running run holds it. A
+    // folder no claim can be made in leaves the name to the run without one.
+    bool holdName(QString const& path);
+    // The file the last constructFilename would have named in the skip-existing mode had a running run not
+    // held the name (set only when mSkipWaitsForHolder); empty otherwise.
+    QString heldName() const { return mHeldName; }
 
     ExportJob* mExportJob = nullptr;
     std::atomic<std::int32_t> mLastError{NoError};
@@ -129,8 +140,14 @@ protected:
     QByteArray mSessionData;
     QString mArbitraryFilename;
     ExportFilenameProvider mFilenameProvider;
+    // The skip-existing mode claims the run's name, as the unique mode does, and names no file while a
+    // running run holds it (heldName): for writers whose stopped runs remove what they wrote.
+    bool mSkipWaitsForHolder = false;
 
 private:
+    // The name a run's claim is made under.
+    QString runNameTarget(SettingsGroup const& group, QString const& folder, QString const& name,
+                          std::int64_t frame, bool noFrameNumber);
     // The name, or the first "_S" name, that no running run claims and under which no file of the run's
     // frames exists unless an ended run left it; the name is claimed for this run until the processor goes
     // or its next run starts. Without a claim (a folder no claim can be made in) the first free name.
@@ -145,6 +162,9 @@ private:
     // The names this run claims, and those of them it took over from ended runs.
     std::vector<std::shared_ptr<NameClaim>> mClaims;
     QSet<QString> mTakenOver;
+    // The folders and names the skip-existing mode claimed for the run.
+    QSet<QString> mSkipClaimed;
+    QString mHeldName;
     QSet<QString> mPassedNames;
     // The numbers of the run's first and last frames in file names, once a frame has been named.
     std::optional<std::pair<std::int64_t, std::int64_t>> mRunNameFrames;

@@ -24,6 +24,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -159,6 +160,25 @@ bool AvidMediaExporter::removeOutputFiles(QString const& folder, QString const& 
     return true;
 }
 
+bool AvidMediaExporter::outputPresent(QString const& base)
+{
+    // The media a finished run leaves: the asset's files in the MXF folder beside it. The working folder
+    // of the asset's name is no output, whether a running export's or a killed one's.
+    QFileInfo const asset(base);
+    QRegularExpression const own(
+        QStringLiteral("^%1_(V01|A\\d{2,})\\.mxf$").arg(QRegularExpression::escape(asset.fileName())));
+    QDir const mxf(QDir(asset.absolutePath()).filePath(QStringLiteral("MXF")));
+    QStringList const found = mxf.entryList(QDir::Files, QDir::Name).filter(own);
+    mPresentMedia.clear();
+    if (found.isEmpty())
+        return false;
+    // The picture names the media when there is one.
+    auto const picture = std::find_if(found.begin(), found.end(),
+                                      [](QString const& f) { return f.endsWith(QLatin1String("_V01.mxf")); });
+    mPresentMedia = mxf.filePath(picture != found.end() ? *picture : found.first());
+    return true;
+}
+
 QString AvidMediaExporter::mediaFolder() const
 {
     return mChain ? QString::fromStdString(mChain->mediaFolder()) : QString();
@@ -193,8 +213,32 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
     ExportOutputOptions const options =
         frame.settings.outputOptions ? *frame.settings.outputOptions : ExportOutputOptions();
     bool skipped = false;
-    QString base = QDir::toNativeSeparators(
-        constructFilename(frame, options.folder, options.name.toLower(), skipped, -1));
+    QString base;
+    bool waited = false;
+    for (;;) {
+        base = QDir::toNativeSeparators(
+            constructFilename(frame, options.folder, options.name.toLower(), skipped, -1));
+        if (options.fileCreationMode != 2 || skipped || base.isEmpty())
+            break;
+        // Skipping is for media that are there: a name another run is still writing is waited for, and
+        // then skipped if its media came, or written if that run ended without them.
+        QFileInfo const asset(base);
+        if (!MediaProcessor::mediaFolderHeld(QFile::encodeName(asset.absolutePath()).toStdString(),
+                                             QFile::encodeName(asset.fileName()).toStdString()) &&
+            holdName(base)) {
+            // The other run may have moved its media into place and let go between the look and the claim.
+            skipped = outputPresent(base);
+            break;
+        }
+        if (!waited)
+            logPath(Logger::LevelSevere,
+                    "Waiting for the run writing %s: the name is skipped once its media are there, and "
+                    "written if that run ends without them",
+                    base);
+        waited = true;
+        if (!waitForOtherWriter())
+            return false;
+    }
     if (!skipped && !base.isEmpty()) {
         // A killed export's working folder goes; when only it held the name, the media keep the name asked.
         QFileInfo const chosen(base);
@@ -206,6 +250,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
             base = plain;
     }
     if (skipped) {
+        setLastErrorPath(mPresentMedia);
         setLastError(SkippingFile);
         return false;
     }

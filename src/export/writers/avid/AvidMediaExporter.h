@@ -113,6 +113,9 @@ protected:
     // Pushes the sound tracks and ends them; called before the picture track ends.
     virtual void exportAudio() {}
 
+    // Skip-existing finds the asset's media in the MXF folder, not its working folder.
+    bool outputPresent(QString const& base) override;
+
     // Sets the error unless one is set already.
     void keepFirstError(ProcessingError error);
     // Pushes one sample of `bytes` to a track; throws what the library throws.
@@ -169,5 +172,6 @@ private:
     std::thread mWriter;
     std::thread mChainThread;
     QString mOutputBase;
+    // The media outputPresent found last: the file a skip names.
+    QString mPresentMedia;
 };
-

@@ -6,7 +6,6 @@
 #include "core/Logger.h"
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportOutputOptions.h"
-#include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
 #include "export/writers/TimelineTrackAudio.h"
 #include "export/writers/quicktime/QuickTimeWriter.h"
@@ -19,10 +18,8 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -263,17 +260,6 @@ bool ZarnImageExporterToProRes::firstPassTasks(MediaFrame const& frame, std::int
         return false;
     }
     return true;
-}
-
-bool ZarnImageExporterToProRes::waitForOtherWriter()
-{
-    QDeadlineTimer const slice(200);
-    while (!slice.hasExpired()) {
-        if (isCancelled() || (exportJob() && exportJob()->shouldAbort()))
-            return false;
-        QThread::msleep(20);
-    }
-    return !isCancelled() && !(exportJob() && exportJob()->shouldAbort());
 }
 
 bool ZarnImageExporterToProRes::process(MediaFrame const& frame)

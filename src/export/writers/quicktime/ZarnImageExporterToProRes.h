@@ -62,8 +62,6 @@ public:
 
 private:
     bool firstPassTasks(MediaFrame const& frame, std::int64_t sourceFrame);
-    // A moment's wait for the run that writes the movie's name; false once the export is stopped.
-    bool waitForOtherWriter();
     void addAudioSamplesToMoov();
 
     bool mFirstFramePending = false;

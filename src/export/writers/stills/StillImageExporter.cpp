@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
-StillImageExporter::StillImageExporter(char const* logName) : mLogName(logName) {}
+StillImageExporter::StillImageExporter(char const* logName) : mLogName(logName)
+{
+    // A stopped run removes its frames: a frame is skipped only once the run writing it has ended.
+    mSkipWaitsForHolder = true;
+}
 
 bool StillImageExporter::preProcessing(SettingsGroup& group)
 {
@@ -55,7 +59,22 @@ StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& fr
     if (anyFrameFailed())
         return FramePath::Fail;
     bool skipped = false;
-    path = QDir::toNativeSeparators(constructFilename(frame, mOutputFolder, mOutputName, skipped, nameFrame));
+    bool waited = false;
+    for (;;) {
+        path = QDir::toNativeSeparators(
+            constructFilename(frame, mOutputFolder, mOutputName, skipped, nameFrame));
+        if (heldName().isEmpty())
+            break;
+        // Its frames are there to skip once it ended with them; a stop while waiting ends the export.
+        if (!waited)
+            Logger::Instance().log(Logger::LevelSevere,
+                                   "Waiting for the run writing %s: its frames are skipped once they are "
+                                   "there, and written where that run ends without them",
+                                   QDir::toNativeSeparators(heldName()).toLocal8Bit().constData());
+        waited = true;
+        if (!waitForOtherWriter())
+            return FramePath::Fail;
+    }
     if (skipped)
         return FramePath::Skip;
     if (path.isEmpty()) {

@@ -484,6 +484,318 @@ TEST_F(VoltrunOutputTest, ASkipExistingRenderWaitsForTheLiveWriterOfItsName)
     }
 }
 
+// The same for DNx media, whose live writer holds its locked working folder of the name and whose output is
+// the asset's file in the MXF folder: the render waits for the writer, then skips the name only when that
+// writer's media are there and renders it when the writer ended without them; a stop while it waits ends it
+// aborted and leaves the writer's folder as it is.
+TEST_F(VoltrunOutputTest, ASkipExistingDnxRenderWaitsForTheLiveWriterOfItsName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("SkipMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 2);
+    enum class Holder
+    {
+        EndsWithoutMedia,
+        PlacesItsMedia,
+        RenderStopped
+    };
+    for (Holder const holder : {Holder::EndsWithoutMedia, Holder::PlacesItsMedia, Holder::RenderStopped}) {
+        SCOPED_TRACE(int(holder));
+        QString const out = folder(QStringLiteral("skip-mxf%1").arg(int(holder)));
+        QString const name = clip->base_name().toLower();
+        QString const working = out + QLatin1Char('/') + name;
+        QString const lock = working + QStringLiteral("/.media-folder-lock");
+        QString const media = out + QStringLiteral("/MXF/") + name + QStringLiteral("_V01.mxf");
+        // The other run's working folder, locked as its media are written.
+        ASSERT_TRUE(QDir().mkpath(working));
+        int const held = ::open(QFile::encodeName(lock).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        QProcess run;
+        run.start(renderer(), arguments(QStringLiteral("SkipMxf"), clip->path(), out, 0, 1));
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray error;
+        QElapsedTimer waited;
+        waited.start();
+        while (!error.contains("Waiting for the run writing") && run.state() == QProcess::Running &&
+               waited.elapsed() < 120000) {
+            run.waitForReadyRead(100);
+            error += run.readAllStandardError();
+        }
+        ASSERT_TRUE(error.contains("Waiting for the run writing " + working.toLocal8Bit()))
+            << error.right(2000).toStdString();
+        ASSERT_EQ(run.state(), QProcess::Running) << error.right(2000).toStdString();
+        if (holder == Holder::RenderStopped) {
+            ::kill(pid_t(run.processId()), SIGTERM);
+        } else {
+            // The holder lets go as the writer does: its media moved into place, or none, and its folder
+            // removed before the unlock.
+            if (holder == Holder::PlacesItsMedia) {
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(media).absolutePath()));
+                QFile theirs(media);
+                ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+                ASSERT_EQ(theirs.write("theirs"), 6);
+            }
+            ASSERT_TRUE(QDir(working).removeRecursively());
+        }
+        ::close(held);
+        Ran ran = finish(run);
+        ran.err.prepend(error);
+        std::string const said = ran.err.right(2000).toStdString();
+        switch (holder) {
+        case Holder::EndsWithoutMedia: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QString const read =
+                tool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                      QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name,nb_read_frames"),
+                      QStringLiteral("-of"), QStringLiteral("default=nw=1"), media});
+            EXPECT_EQ(field(read, QStringLiteral("codec_name")), QStringLiteral("dnxhd")) << said;
+            EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("2")) << said;
+            EXPECT_FALSE(QFileInfo::exists(working)) << said;
+            break;
+        }
+        case Holder::PlacesItsMedia: {
+            EXPECT_EQ(ran.code, 0) << said;
+            EXPECT_TRUE(ran.err.contains("Skipping File: " + media.toLocal8Bit())) << said;
+            QFile kept(media);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+            break;
+        }
+        case Holder::RenderStopped: {
+            EXPECT_EQ(ran.code, 1) << said;
+            EXPECT_TRUE(ran.err.contains("VOLTrun: the render ended Aborted")) << said;
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            // The writer's folder is its own: nothing in it is touched.
+            EXPECT_EQ(QDir(working).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral(".media-folder-lock")})
+                << said;
+            break;
+        }
+        }
+        EXPECT_EQ(filesBelow(out, QStringLiteral("*.mxf")),
+                  holder == Holder::RenderStopped ? QStringList() : QStringList{media})
+            << said;
+    }
+}
+
+// "Skip existing" looks at DNx media where a finished run leaves them: an earlier run's media in the MXF
+// folder are skipped and kept, and the working folder a killed run left is no output, so the name is
+// rendered.
+TEST_F(VoltrunOutputTest, ASkipExistingDnxRenderSkipsTheMediaThereNotAKilledRunsFolder)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("SkipMxfLeft"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 2);
+    for (bool const earlierMedia : {true, false}) {
+        SCOPED_TRACE(earlierMedia);
+        QString const out = folder(QStringLiteral("skip-mxf-left%1").arg(int(earlierMedia)));
+        QString const name = clip->base_name().toLower();
+        QString const media = out + QStringLiteral("/MXF/") + name + QStringLiteral("_V01.mxf");
+        QString const left = earlierMedia ? media
+                                          : out + QLatin1Char('/') + name + QStringLiteral("/") + name +
+                                                QStringLiteral("_V01.mxf");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(left).absolutePath()));
+        QFile before(left);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        ASSERT_EQ(before.write("before"), 6);
+        before.close();
+        if (!earlierMedia) {
+            // The killed run's lock file stays, held by no one.
+            QFile lock(out + QLatin1Char('/') + name + QStringLiteral("/.media-folder-lock"));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        Ran const ran = render(arguments(QStringLiteral("SkipMxfLeft"), clip->path(), out, 0, 1));
+        std::string const said = ran.err.right(2000).toStdString();
+        EXPECT_EQ(ran.code, 0) << said;
+        EXPECT_FALSE(ran.err.contains("Waiting for the run writing")) << said;
+        EXPECT_EQ(filesBelow(out, QStringLiteral("*.mxf")), QStringList{media}) << said;
+        if (earlierMedia) {
+            EXPECT_TRUE(ran.err.contains("Skipping File: " + media.toLocal8Bit())) << said;
+            QFile kept(media);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), QByteArray("before"));
+        } else {
+            EXPECT_FALSE(ran.err.contains("Skipping File")) << said;
+            QString const read =
+                tool(QStringLiteral("ffprobe"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                      QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                      QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                      QStringLiteral("-of"), QStringLiteral("default=nw=1"), media});
+            EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("2")) << said;
+        }
+    }
+}
+
+// Two skip-existing DNx renders of one name at once: one writes the media, the other waits for it and skips
+// them once they are there; neither leaves its working folder or its claim.
+TEST_F(VoltrunOutputTest, TwoSkipExistingDnxRendersOfOneNameAtOnceLeaveOneWholeMedia)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    options.width = 512;
+    options.height = 256;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("SkipMxfTwice"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 2);
+    QString const out = folder(QStringLiteral("skip-mxf-twice"));
+    QStringList const args = arguments(QStringLiteral("SkipMxfTwice"), clip->path(), out, 0, 23);
+    QProcess first, second;
+    first.start(renderer(), args);
+    second.start(renderer(), args);
+    Ran const one = finish(first);
+    Ran const two = finish(second);
+    std::string const said =
+        one.err.right(1500).toStdString() + "\n----\n" + two.err.right(1500).toStdString();
+    EXPECT_EQ(one.code, 0) << said;
+    EXPECT_EQ(two.code, 0) << said;
+    EXPECT_NE(one.err.contains("Skipping File"), two.err.contains("Skipping File")) << said;
+    QStringList const media = filesBelow(out, QStringLiteral("*.mxf"));
+    ASSERT_EQ(media, QStringList{out + QStringLiteral("/MXF/") + clip->base_name().toLower() +
+                                 QStringLiteral("_V01.mxf")})
+        << said;
+    QString const read = tool(QStringLiteral("ffprobe"),
+                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+                               QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                               QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_frames"),
+                               QStringLiteral("-of"), QStringLiteral("default=nw=1"), media.first()});
+    EXPECT_EQ(field(read, QStringLiteral("nb_read_frames")), QStringLiteral("24")) << said;
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("AvidExport.ale"), QStringLiteral("MXF")}))
+        << said;
+}
+
+// A still sequence beside a live writer of its name, whose stop removes the frames it wrote: a skip-existing
+// render waits for it, then skips the frames it left and renders those it did not; a stop while waiting ends
+// it aborted. It never skips a frame that the other run then takes away.
+TEST_F(VoltrunOutputTest, ASkipExistingSequenceWaitsForTheLiveWriterOfItsName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    for (auto const& [type, suffix] : {std::pair{ExportFormat::DPX, "dpx"}, {ExportFormat::OpenEXR, "exr"}}) {
+        SCOPED_TRACE(suffix);
+        QString const ext = QString::fromLatin1(suffix);
+        addPreset(QStringLiteral("SeqFirst") + ext, formatOf(type));
+        addPreset(QStringLiteral("SkipSeq") + ext, formatOf(type), 0, 2);
+        // The frames' names, as a render into an empty folder gives them.
+        QString const scratch = folder(QStringLiteral("skip-seq-names-") + ext);
+        Ran const first = render(arguments(QStringLiteral("SeqFirst") + ext, clip->path(), scratch, 0, 1));
+        ASSERT_EQ(first.code, 0) << first.err.right(2000).toStdString();
+        QStringList names;
+        for (QString const& frame : filesBelow(scratch, QStringLiteral("*.") + ext))
+            names << QFileInfo(frame).fileName();
+        ASSERT_EQ(names.size(), 2);
+        QRegularExpressionMatch const parts =
+            QRegularExpression(QStringLiteral("^(.+)\\.(\\d+)\\.%1$").arg(ext)).match(names.first());
+        ASSERT_TRUE(parts.hasMatch()) << names.first().toStdString();
+        // The run's claim on the name: the name without a frame number and the range of the frames.
+        QString const claim = QStringLiteral("/.%1.%2.%3-%4.claim")
+                                  .arg(parts.captured(1), ext)
+                                  .arg(parts.captured(2).toLongLong())
+                                  .arg(parts.captured(2).toLongLong() + 1);
+        enum class Holder
+        {
+            EndsWithoutFrames,
+            PlacesItsFrames,
+            RenderStopped
+        };
+        for (Holder const holder :
+             {Holder::EndsWithoutFrames, Holder::PlacesItsFrames, Holder::RenderStopped}) {
+            SCOPED_TRACE(int(holder));
+            QString const out = folder(QStringLiteral("skip-seq-%1%2").arg(ext).arg(int(holder)));
+            ASSERT_TRUE(QDir().mkpath(out));
+            QString const frames[2] = {out + QLatin1Char('/') + names[0], out + QLatin1Char('/') + names[1]};
+            auto place = [](QString const& path, QByteArray const& bytes) {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+            };
+            // The other run holds the name and has written its first frame.
+            int const held =
+                ::open(QFile::encodeName(out + claim).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(held, 0);
+            ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+            ASSERT_EQ(::write(held, "1\n", 2), 2);
+            ASSERT_TRUE(place(frames[0], "theirs0"));
+            QProcess run;
+            run.start(renderer(), arguments(QStringLiteral("SkipSeq") + ext, clip->path(), out, 0, 1));
+            ASSERT_TRUE(run.waitForStarted());
+            QByteArray error;
+            QElapsedTimer waited;
+            waited.start();
+            while (!error.contains("Waiting for the run writing") && run.state() == QProcess::Running &&
+                   waited.elapsed() < 120000) {
+                run.waitForReadyRead(100);
+                error += run.readAllStandardError();
+            }
+            ASSERT_TRUE(error.contains("Waiting for the run writing " + frames[0].toLocal8Bit()))
+                << error.right(2000).toStdString();
+            ASSERT_EQ(run.state(), QProcess::Running) << error.right(2000).toStdString();
+            if (holder == Holder::RenderStopped) {
+                ::kill(pid_t(run.processId()), SIGTERM);
+            } else {
+                // The holder ends as a run does: stopped, its frames removed; or finished, all of them there.
+                // Its claim goes before the unlock.
+                if (holder == Holder::EndsWithoutFrames)
+                    ASSERT_TRUE(QFile::remove(frames[0]));
+                else
+                    ASSERT_TRUE(place(frames[1], "theirs1"));
+                ASSERT_EQ(::unlink(QFile::encodeName(out + claim).constData()), 0);
+            }
+            ::close(held);
+            Ran ran = finish(run);
+            ran.err.prepend(error);
+            std::string const said = ran.err.right(2000).toStdString();
+            auto bytes = [](QString const& path) {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            switch (holder) {
+            case Holder::EndsWithoutFrames:
+                EXPECT_EQ(ran.code, 0) << said;
+                for (QString const& frame : frames) {
+                    QString const read =
+                        tool(QStringLiteral("ffprobe"),
+                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                              QStringLiteral("stream=codec_name,width"), QStringLiteral("-of"),
+                              QStringLiteral("default=nw=1"), frame});
+                    EXPECT_EQ(field(read, QStringLiteral("codec_name")), ext) << said;
+                    EXPECT_EQ(field(read, QStringLiteral("width")), QStringLiteral("256")) << said;
+                }
+                break;
+            case Holder::PlacesItsFrames:
+                EXPECT_EQ(ran.code, 0) << said;
+                EXPECT_EQ(bytes(frames[0]), QByteArray("theirs0")) << said;
+                EXPECT_EQ(bytes(frames[1]), QByteArray("theirs1")) << said;
+                break;
+            case Holder::RenderStopped:
+                EXPECT_EQ(ran.code, 1) << said;
+                EXPECT_TRUE(ran.err.contains("VOLTrun: the render ended Aborted")) << said;
+                EXPECT_EQ(bytes(frames[0]), QByteArray("theirs0")) << said;
+                EXPECT_FALSE(QFileInfo::exists(frames[1])) << said;
+                EXPECT_TRUE(QFileInfo::exists(out + claim)) << said;
+                break;
+            }
+            // The render leaves no claim or part of its own.
+            QStringList hidden = QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+            hidden = hidden.filter(QRegularExpression(QStringLiteral("^\\.")));
+            EXPECT_EQ(hidden, holder == Holder::RenderStopped ? QStringList{claim.mid(1)} : QStringList())
+                << said;
+        }
+    }
+}
+
 TEST_F(VoltrunOutputTest, At5994EveryFileStatesTheClipsTimeCodeInOneCounting)
 {
     JobsClipOptions options;
