@@ -58,7 +58,20 @@ std::string narrow(std::wstring const& text)
 [[noreturn]] void fail(std::string const& what, int code = 0)
 {
     bool const full = code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT);
-    throw Exception(wide(what), full);
+    if (code >= 0)
+        throw Exception(wide(what), full);
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, reason, sizeof reason);
+    throw Exception(wide(what + ": " + reason), full);
+}
+
+// A write's result where the muxer may report only that it failed: the file's own error says why (a full
+// disk found while its buffer was flushed).
+int writeResult(AVFormatContext const* format, int rc)
+{
+    if (rc < 0 && format->pb && format->pb->error < 0)
+        return format->pb->error;
+    return rc;
 }
 
 // The file that marks a folder as a chain's own and is locked (flock) while the chain writes into it.
@@ -264,7 +277,7 @@ struct ChainManager::Muxer
         int const rc = av_write_frame(format, packet);
         av_packet_free(&packet);
         if (rc < 0)
-            fail("Cannot write a sample to " + std::string(format->url), rc);
+            fail("Cannot write a sample to " + std::string(format->url), writeResult(format, rc));
     }
 
     void finish()
@@ -273,7 +286,7 @@ struct ChainManager::Muxer
         if (rc >= 0)
             rc = avio_closep(&format->pb);
         if (rc < 0)
-            fail("Cannot finish the MXF file " + std::string(format->url), rc);
+            fail("Cannot finish the MXF file " + std::string(format->url), writeResult(format, rc));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/NameClaim.h"
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/MediaFrame.h"
+#include "frames/TovaZarnImage.h"
 #include "time/TimeCode.h"
 
 #include <QDir>
@@ -22,6 +23,18 @@ namespace {
 void logPath(int level, char const* format, QString const& path)
 {
     Logger::Instance().log(level, format, path.toLocal8Bit().constData());
+}
+
+// How the line that ends a run names a frame's pixels.
+QString pixelTypeName(ZarnImage::PixelType type)
+{
+    static char const* const names[] = {"RGB16",  "planar RGB16", "BGRA8",          "RGB10",          "r210",
+                                        "ARGB16", "ARGB16",       "half-float RGB", "half-float RGB", "BGR8",
+                                        "v210",   "Y'CbCr 4:2:2", "Y'CbCr 4:2:0",   "ProRes",         "DNx",
+                                        "BGR8",   "RGBV"};
+    int const index = int(type);
+    return index >= 0 && index < int(std::size(names)) ? QString::fromLatin1(names[index])
+                                                       : QStringLiteral("type %1").arg(index);
 }
 
 float metadataFloat(SettingsGroup const& group, int key)
@@ -376,6 +389,17 @@ QString ZarnImageProcessor::constructRawFilename(SettingsGroup const& group, QSt
     if (frame < 0 || noFrameNumber)
         return folder + name + getOutputFileSuffix();
     return folder + name + frameNumToString(group, frame) + getOutputFileSuffix();
+}
+
+QString ZarnImageProcessor::notEnoughMemoryText(std::int64_t frame, TOVA::TovaZarnImage const& image,
+                                                QString const& why)
+{
+    QString const text = QStringLiteral("not enough memory for frame %1 (a %2\u00d7%3 %4 image)")
+                             .arg(frame)
+                             .arg(image.getImageWidth())
+                             .arg(image.getImageHeight())
+                             .arg(pixelTypeName(image.getPixelType()));
+    return why.isEmpty() ? text : text + QStringLiteral(": ") + why;
 }
 
 QString ZarnImageProcessor::errorText(std::int32_t error, QString const& path)

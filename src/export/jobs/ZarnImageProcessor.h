@@ -20,6 +20,9 @@ class ExportJob;
 class NameClaim;
 class MediaFrame;
 struct SettingsGroup;
+namespace TOVA {
+class TovaZarnImage;
+} // namespace TOVA
 
 // The base of every frame exporter and of the exporter chain: the life cycle a job drives, the error
 // codes, and the naming and removal services the exporters share.
@@ -93,6 +96,10 @@ public:
     virtual QString getLogFile() const { return QString(); }
 
     static QString getErrorString(std::int32_t error);
+    // The line a run that found no memory for a frame ends with, whichever step found none; `why`, when
+    // given, follows it.
+    static QString notEnoughMemoryText(std::int64_t frame, TOVA::TovaZarnImage const& image,
+                                       QString const& why = QString());
     // The error as a job shows it: with the file or folder it was met at, when one is known.
     static QString errorText(std::int32_t error, QString const& path);
     // The file or folder the last error was met at; empty when none is known.

@@ -494,14 +494,20 @@ TEST_F(ExportJobTimeLineTest, EncoderContextsFollowTheFormatKindAndSetThePixelTy
         format.proResCodecType = c.proRes;
         format.exporterData = dnxData(c.dnx);
         int pixelType = asked;
-        bool failed = false;
+        QString failed;
         auto const context =
             ExportJobTimeLine::createEncoderContext(format, c.width, c.height, pixelType, failed);
         std::string const label = std::to_string(c.kind) + " " + c.dnx + " " + std::to_string(c.proRes);
         EXPECT_EQ(context ? int(context->encoderKind) : -1, c.encoderKind) << label;
         EXPECT_EQ(pixelType, c.pixelType) << label;
         // Only a DNx codec that cannot be set up fails the export.
-        EXPECT_EQ(failed, c.kind == ExportFormat::AvidDNX && !context) << label;
+        EXPECT_EQ(!failed.isEmpty(), c.kind == ExportFormat::AvidDNX && !context) << label;
+        if (!failed.isEmpty()) {
+            EXPECT_EQ(failed, QStringLiteral("the DNx encoder for %1\u00d7%2 frames could not be set up")
+                                  .arg(c.width)
+                                  .arg(c.height))
+                << label;
+        }
         if (auto const dnx =
                 boost::dynamic_pointer_cast<ZarnImageProcessing::AvidDNXExportContext>(context)) {
             EXPECT_EQ(dnx->compressionID, c.compressionID) << label;

@@ -28,6 +28,8 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -170,7 +172,14 @@ bool AvidMediaExporter::preProcessing(SettingsGroup& group)
         return false;
     mFirstFrame = true;
     if (!mAudioOnly) {
-        mWriter = std::thread([this] { run(); });
+        try {
+            mWriter = std::thread([this] { run(); });
+        } catch (std::system_error const& e) {
+            setLastError(OutOfMemory);
+            setLastErrorReason(QStringLiteral("not enough memory to start the media writer (%1)")
+                                   .arg(QString::fromLocal8Bit(e.what())));
+            return false;
+        }
         return true;
     }
     ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
@@ -279,6 +288,23 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         return false;
     }
     auto const chain = mChain;
+    try {
+        startChainThread(chain);
+    } catch (std::system_error const& e) {
+        QString const why =
+            QStringLiteral("the MXF writer could not start (%1)").arg(QString::fromLocal8Bit(e.what()));
+        setLastError(OutOfMemory);
+        setLastErrorReason(frame.image ? notEnoughMemoryText(frame.exportFrameIndex, *frame.image, why)
+                                       : QStringLiteral("not enough memory: ") + why);
+        return false;
+    }
+    mOutputBase = base;
+    return true;
+}
+
+void AvidMediaExporter::startChainThread(
+    std::shared_ptr<MediaProcessor::ChainProcessing::ChainManager> const& chain)
+{
     mChainThread = std::thread([this, chain] {
         try {
             chain->processing();
@@ -296,8 +322,6 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
             chain->stop();
         }
     });
-    mOutputBase = base;
-    return true;
 }
 
 bool AvidMediaExporter::process(MediaFrame const& frame)
@@ -394,6 +418,14 @@ void AvidMediaExporter::run()
     mWriterFinished.notify_all();
 }
 
+ZarnImageProcessor::ProcessingError AvidMediaExporter::failureOf(std::exception const& failure)
+{
+    if (dynamic_cast<std::bad_alloc const*>(&failure))
+        return OutOfMemory;
+    auto const* library = dynamic_cast<MediaProcessor::Exception const*>(&failure);
+    return library && library->diskFull() ? DiskFull : InvalidSetting;
+}
+
 void AvidMediaExporter::keepFirstError(ProcessingError error)
 {
     // The writer's and the library's threads fail in turn after one cause: the cause is what counts.
@@ -414,6 +446,12 @@ bool AvidMediaExporter::processFrame(ImageProcessingData& record, bool last)
     } catch (MediaProcessor::Exception const& e) {
         Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
         keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
+        return false;
+    } catch (std::bad_alloc const&) {
+        Logger::Instance().log(4, "Avid::ProcessFrame - no memory for frame %d", int(record.frameNumber));
+        if (record.image)
+            setLastErrorReason(notEnoughMemoryText(record.frameNumber, *record.image));
+        keepFirstError(OutOfMemory);
         return false;
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
@@ -500,8 +538,7 @@ bool AvidMediaExporter::postProcessing(SettingsGroup& group)
         finishChain();
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::postProcessing - exportAudio Exception! %s", e.what());
-        auto const* library = dynamic_cast<MediaProcessor::Exception const*>(&e);
-        keepFirstError(library && library->diskFull() ? DiskFull : InvalidSetting);
+        keepFirstError(failureOf(e));
         finishChain();
         return false;
     }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,9 @@ protected:
 
     // Sets the error unless one is set already.
     void keepFirstError(ProcessingError error);
+    // What a failure of the library or of a write means for the job: Disk Full, Out of Memory, or else
+    // Invalid Setting.
+    static ProcessingError failureOf(std::exception const& failure);
     // Pushes one sample of `bytes` to a track; throws what the library throws.
     void pushSample(std::size_t track, void const* bytes, std::size_t size);
     void endTrack(std::size_t track);
@@ -130,6 +134,8 @@ protected:
 
 private:
     bool firstPassTasks(MediaFrame const& frame, std::int64_t clipFrame, unsigned width, unsigned height);
+    // Runs the library's chain on a thread of its own; throws std::system_error when none can start.
+    void startChainThread(std::shared_ptr<MediaProcessor::ChainProcessing::ChainManager> const& chain);
     void run();
     bool processFrame(ImageProcessingData& record, bool last);
     bool buildFolders(SettingsGroup const& group);

@@ -593,6 +593,7 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
     options.frames = 12;
     options.width = 2048;
     options.height = 1080;
+    options.audio = true;
     auto const clip = generatedClip(options);
     struct Case
     {
@@ -603,12 +604,16 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
     for (Case const& c :
          {Case{ExportFormat::DPX, "20m"}, Case{ExportFormat::TIFF, "20m"}, Case{ExportFormat::OpenEXR, "12m"},
           Case{ExportFormat::JPEG, "1m"}, Case{ExportFormat::PSD, "20m"}, Case{ExportFormat::SGI, "20m"},
-          Case{ExportFormat::AppleProRes, "3m"}, Case{ExportFormat::AvidDNX, "3m"}}) {
+          Case{ExportFormat::AppleProRes, "3m"}, Case{ExportFormat::AvidDNX, "3m"},
+          // Full near the end of the pictures, as the sound's track is written after them.
+          Case{ExportFormat::AvidDNX, "10m"}}) {
+        SCOPED_TRACE(c.size);
         SCOPED_TRACE(c.type);
         QString const name = QStringLiteral("Full%1").arg(c.type);
         addPreset(name, formatOf(c.type, clip.get()));
-        QString const out = folder(QStringLiteral("full%1").arg(c.type));
-        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/%1.txt").arg(c.type);
+        QString const out = folder(QStringLiteral("full%1-%2").arg(c.type).arg(QLatin1String(c.size)));
+        QString const log = folder(QStringLiteral("logs")) +
+                            QStringLiteral("/%1-%2.txt").arg(c.type).arg(QLatin1String(c.size));
         QStringList const args = arguments(name, clip->path(), out, 0, 11);
         int const code = pellix::test::runOnFailingDisk(
             pellix::test::FailingDisk::FullTmpfs, out.toStdString(),
@@ -793,10 +798,14 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
     options.height = 2160;
     options.mosaic = bandOfFrame;
     auto const clip = generatedClip(options);
-    for (int type : {int(ExportFormat::AppleProRes), int(ExportFormat::DPX)}) {
+    // A movie, a DNx media folder and two sequences: OpenEXR's writers and its library's pool start their
+    // threads as the first frame comes, the DNx codec and the MXF writer theirs at the start.
+    for (int type : {int(ExportFormat::AppleProRes), int(ExportFormat::DPX), int(ExportFormat::OpenEXR),
+                     int(ExportFormat::AvidDNX)}) {
         SCOPED_TRACE(type);
+        bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
         QString const name = QStringLiteral("Truth%1").arg(type);
-        addPreset(name, formatOf(type));
+        addPreset(name, formatOf(type, clip.get()));
         int failed = 0;
         int finished = 0;
         int finishedInARow = 0;
@@ -840,9 +849,12 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
             ++failed;
             EXPECT_TRUE(code == 1 || code == 3) << code << "\n" << tail;
             EXPECT_TRUE(error.contains("VOLTrun: ")) << tail;
+            EXPECT_FALSE(error.contains("terminate called")) << tail;
+            // A render that ended for want of memory says so, never only that it failed.
+            EXPECT_FALSE(error.contains("VOLTrun: the render ended Finished with Error\n")) << tail;
             if (error.contains("VOLTrun: the render ended Finished with Error: not enough memory for frame "))
                 ++saidMemory;
-            if (type == ExportFormat::AppleProRes) {
+            if (movie) {
                 EXPECT_EQ(files, QStringList()) << "a movie of a failed render\n" << tail;
             } else {
                 // Only frames said done lie on disk.

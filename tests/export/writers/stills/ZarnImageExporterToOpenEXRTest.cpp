@@ -7,10 +7,12 @@
 #include "decode/sdk/Sdk.h"
 #include "imaging/cpu/HostMetadataParameter.h"
 #include "look/ClipLookSettings.h"
+#include "platform/os/UsableCpuCount.h"
 #include "support/K7QFixture.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace writertest;
@@ -75,8 +77,10 @@ protected:
 
 TEST_F(ZarnImageExporterToOpenEXRTest, SettingsClampWritersAndChooseViewsAndAces)
 {
+    // The writers follow the CPUs the process may use, up to the preset's number.
+    int const cpus = int(zarn::os::usableCpuCount());
     ZarnImageExporterToOpenEXR fresh;
-    EXPECT_EQ(fresh.writerThreads(), 10);
+    EXPECT_EQ(fresh.writerThreads(), std::min(10, cpus));
     EXPECT_EQ(fresh.getExportPixelType(), 7);
     struct Case
     {
@@ -92,7 +96,8 @@ TEST_F(ZarnImageExporterToOpenEXRTest, SettingsClampWritersAndChooseViewsAndAces
     for (Case const& c : cases) {
         ZarnImageExporterToOpenEXR exporter;
         exporter.setExporterData(c.data);
-        EXPECT_EQ(exporter.writerThreads(), c.writers) << c.data;
+        EXPECT_EQ(exporter.maxWriters(), c.writers) << c.data;
+        EXPECT_EQ(exporter.writerThreads(), std::min(c.writers, cpus)) << c.data;
         EXPECT_EQ(exporter.isMultiView(), c.multiView) << c.data;
         EXPECT_EQ(exporter.useACES(), c.aces) << c.data;
         EXPECT_EQ(exporter.getExportPixelType(), c.aces ? 8 : 7) << c.data;
