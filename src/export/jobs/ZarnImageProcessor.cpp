@@ -241,7 +241,7 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
     skipped = false;
     ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
     if (options.outputFolderSelMode == 1 && options.subFolderCreationMode != 0)
-        folder = folder + "/" + subFolder + "/";
+        folder = folder + "/" + cleanedFileName(subFolder) + "/";
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         logPath(11, "Invalid output directory. Failed to create %s.", folder);
         return QString();
@@ -384,11 +384,26 @@ QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString f
 QString ZarnImageProcessor::constructRawFilename(SettingsGroup const& group, QString const& folder,
                                                  QString name, std::int64_t frame, bool noFrameNumber)
 {
-    for (QChar const c : {QChar('|'), QChar(':'), QChar('<'), QChar('>'), QChar('"')})
-        name.replace(c, QChar('_'));
+    name = cleanedFileName(name);
     if (frame < 0 || noFrameNumber)
         return folder + name + getOutputFileSuffix();
     return folder + name + frameNumToString(group, frame) + getOutputFileSuffix();
+}
+
+QString ZarnImageProcessor::cleanedFileName(QString name)
+{
+    // Bidirectional embeddings, overrides, isolates and marks: "A001\u202eKCOLB.exe" shows as another name.
+    auto const turnsText = [](char16_t c) {
+        return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) ||
+               (c >= 0x2066 && c <= 0x2069);
+    };
+    for (QChar& c : name) {
+        char16_t const u = c.unicode();
+        if (u == '|' || u == ':' || u == '<' || u == '>' || u == '"' ||
+            c.category() == QChar::Other_Control || turnsText(u))
+            c = QChar('_');
+    }
+    return name;
 }
 
 QString ZarnImageProcessor::notEnoughMemoryText(std::int64_t frame, TOVA::TovaZarnImage const& image,

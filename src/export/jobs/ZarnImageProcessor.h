@@ -88,6 +88,9 @@ public:
                                       std::int64_t clipFrame);
     virtual QString constructRawFilename(SettingsGroup const& group, QString const& folder, QString name,
                                          std::int64_t frame, bool noFrameNumber);
+    // A clip's name as one part of an output file's name: the characters a file name must not hold, control
+    // characters (a newline, a tab) and the marks that turn text right to left become '_'.
+    static QString cleanedFileName(QString name);
     // Another writer is making the file without a claim on its name: the unique mode's next name for the
     // run passes it over as if it were there.
     void passOverName(QString const& path);
