@@ -999,3 +999,39 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
+
+// A clip whose index gives frame 2 the image block of frame 0, as a damaged card's index may: the render
+// ends at frame 2 naming the damaged frame, with no earlier picture in its place, in a movie or a sequence.
+TEST_F(VoltrunRenderEndTest, AFrameWhoseIndexPointsAtAnotherFramesBlockEndsTheRenderNamingIt)
+{
+    JobsClipOptions options;
+    options.frames = 6;
+    options.indexPointsAt = {{2, 0}};
+    auto const clip = generatedClip(options);
+    for (int type : {int(ExportFormat::DPX), int(ExportFormat::AppleProRes)}) {
+        SCOPED_TRACE(type);
+        QString const name = QStringLiteral("Pointed%1").arg(type);
+        addPreset(name, formatOf(type, clip.get()));
+        QString const out = folder(QStringLiteral("pointed%1").arg(type));
+        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/pointed%1.txt").arg(type);
+        int const code = waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log),
+                                         std::chrono::seconds(120));
+        QByteArray const error = readAll(log);
+        std::string const tail = error.right(2000).toStdString();
+        EXPECT_EQ(code, 1) << tail;
+        EXPECT_TRUE(
+            error.contains("VOLTrun: the render ended Finished with Error: frame 2 could not be made"))
+            << tail;
+        // Told as the damage found at open is, naming the clip's file and the frame.
+        EXPECT_TRUE(error.contains(("[K7Q] " + clip->path() + ": the frame at ").toLocal8Bit())) << tail;
+        EXPECT_TRUE(error.contains(": its index points at the image block of recorded frame 1, not of 3; the "
+                                   "frame cannot be decoded"))
+            << tail;
+        QStringList const files = QDir(out).entryList(QDir::Files);
+        if (type == ExportFormat::DPX)
+            EXPECT_EQ(files, (QStringList{clip->base_name() + ".0.dpx", clip->base_name() + ".1.dpx"}))
+                << tail;
+        else
+            EXPECT_EQ(files, QStringList()) << tail;
+    }
+}
