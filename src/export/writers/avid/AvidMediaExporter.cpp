@@ -317,7 +317,10 @@ void AvidMediaExporter::startChainThread(
             chain->stop();
         } catch (std::exception const& e) {
             Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
-            keepFirstError(InvalidSetting);
+            ProcessingError const error = failureOf(e);
+            if (error == OutOfMemory)
+                setLastErrorReason(QStringLiteral("not enough memory to write the MXF media"));
+            keepFirstError(error);
             mChainFailed = true;
             chain->stop();
         }
