@@ -524,8 +524,34 @@ TEST_F(ExportJobTimeLineTest, ADnxCodecThatCannotBeSetUpEndsWithAnErrorBeforeAny
     job->outputHeight = 1080;
     runJob(*job);
     EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    // It says why, never only that it failed.
+    EXPECT_EQ(job->getDescription(),
+              QStringLiteral("the DNx encoder for 1920\u00d71080 frames could not be set up"));
     EXPECT_EQ(job->requested.load(), 0);
     EXPECT_TRUE(exporter->frames.empty());
+}
+
+// The window's export of a clip whose index gives frame 2 the block of frame 0: the job ends at frame 2,
+// named, and the sequence keeps only the frames before it, none of them repeated.
+TEST_F(ExportJobTimeLineTest, AFrameWhoseIndexPointsAtAnotherFramesBlockEndsTheJobAtThatFrame)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QString const out = folder("pointed") + QLatin1Char('/');
+    JobsClipOptions options;
+    options.frames = 5;
+    options.indexPointsAt = {{2, 0}};
+    auto const job = exportGenerated(ExportFormat::DPX, out, {}, options);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job->getDescription().startsWith(QStringLiteral("frame 2 could not be made")))
+        << job->getDescription().toStdString();
+    QStringList files;
+    for (QDirIterator it(out, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << QFileInfo(it.next()).fileName();
+    files.sort();
+    EXPECT_EQ(files.size(), 2) << files.join(' ').toStdString();
 }
 
 TEST_F(ExportJobTimeLineTest, AnOpenExrExportResetsEachClipsLookBeforeItsFirstFrameAndGivesItBack)
