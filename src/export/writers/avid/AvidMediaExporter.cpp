@@ -307,24 +307,36 @@ void AvidMediaExporter::startChainThread(
 {
     mChainThread = std::thread([this, chain] {
         try {
-            chain->processing();
-        } catch (MediaProcessor::Exception const& e) {
-            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls",
-                                   e.message().c_str());
-            keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
-            mChainFailed = true;
-            // Nothing reads the tracks any more: writing to them fails from now on.
-            chain->stop();
-        } catch (std::exception const& e) {
-            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
-            ProcessingError const error = failureOf(e);
-            if (error == OutOfMemory)
-                setLastErrorReason(QStringLiteral("not enough memory to write the MXF media"));
-            keepFirstError(error);
+            runChain(*chain);
+        } catch (std::bad_alloc const&) {
+            // No memory even to tell what failed.
+            setLastErrorReason(QStringLiteral("not enough memory to write the MXF media"));
+            keepFirstError(OutOfMemory);
             mChainFailed = true;
             chain->stop();
         }
     });
+}
+
+void AvidMediaExporter::runChain(MediaProcessor::ChainProcessing::ChainManager& chain)
+{
+    try {
+        chain.processing();
+    } catch (MediaProcessor::Exception const& e) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
+        keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
+        mChainFailed = true;
+        // Nothing reads the tracks any more: writing to them fails from now on.
+        chain.stop();
+    } catch (std::exception const& e) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
+        ProcessingError const error = failureOf(e);
+        if (error == OutOfMemory)
+            setLastErrorReason(QStringLiteral("not enough memory to write the MXF media"));
+        keepFirstError(error);
+        mChainFailed = true;
+        chain.stop();
+    }
 }
 
 bool AvidMediaExporter::process(MediaFrame const& frame)
@@ -358,6 +370,21 @@ bool AvidMediaExporter::process(MediaFrame const& frame)
 }
 
 void AvidMediaExporter::run()
+{
+    // The writer's thread ends for want of memory as for any other failure: the export stops and says so.
+    try {
+        writeFrames();
+    } catch (std::bad_alloc const&) {
+        setLastErrorReason(QStringLiteral("not enough memory to write the DNx media"));
+        keepFirstError(OutOfMemory);
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+        mRoom.notify_all();
+        mWriterFinished.notify_all();
+    }
+}
+
+void AvidMediaExporter::writeFrames()
 {
     std::unique_lock<std::mutex> lock(mMutex);
     mArrival.wait(lock, [this] { return mInOutSet || mStop; });

@@ -136,7 +136,10 @@ private:
     bool firstPassTasks(MediaFrame const& frame, std::int64_t clipFrame, unsigned width, unsigned height);
     // Runs the library's chain on a thread of its own; throws std::system_error when none can start.
     void startChainThread(std::shared_ptr<MediaProcessor::ChainProcessing::ChainManager> const& chain);
+    // The chain's run on its thread: a failure stops the chain, kept as the export's first error.
+    void runChain(MediaProcessor::ChainProcessing::ChainManager& chain);
     void run();
+    void writeFrames();
     bool processFrame(ImageProcessingData& record, bool last);
     bool buildFolders(SettingsGroup const& group);
     void stopAll();
