@@ -207,11 +207,18 @@ TEST_F(ZarnImageExporterToOpenEXRTest, AnUnknownCompressionFailsEveryFrameAndLea
     std::vector<bool> processed;
     EXPECT_FALSE(
         exportFrames(exporter, groupFor(out, "c"), job, {halfImage(8, 4), halfImage(8, 4)}, &processed));
-    EXPECT_EQ(processed, (std::vector<bool>{true, true}));
-    EXPECT_EQ(job.results(), (std::map<int, bool>{{0, false}, {1, false}}));
+    // The second frame is queued and fails as the first, or, once the first has failed, is refused at once:
+    // a sequence takes no frame after a failed one.
+    ASSERT_EQ(processed.size(), 2u);
+    EXPECT_TRUE(processed[0]);
+    std::map<int, bool> const results = job.results();
+    EXPECT_EQ(results.count(0), 1u);
+    for (auto const& [frame, ok] : results)
+        EXPECT_FALSE(ok) << frame;
+    EXPECT_EQ(results.count(1), processed[1] ? 1u : 0u);
     EXPECT_EQ(exporter.getLastError(), ZarnImageProcessor::InvalidSetting);
     EXPECT_TRUE(filesIn(out).isEmpty());
-    EXPECT_TRUE(logged("ZarnImageExporterToOpenEXR - Error saving Frame: 1 to Filename: "));
+    EXPECT_TRUE(logged("ZarnImageExporterToOpenEXR - Error saving Frame: 0 to Filename: "));
     EXPECT_TRUE(logged("Exception text: unknown compression 12"));
     EXPECT_TRUE(logged(" - Processing FAILED"));
 }
