@@ -15,9 +15,15 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace MediaProcessor {
@@ -58,7 +64,20 @@ std::string narrow(std::wstring const& text)
 [[noreturn]] void fail(std::string const& what, int code = 0)
 {
     bool const full = code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT);
-    throw Exception(wide(what), full);
+    if (code >= 0)
+        throw Exception(wide(what), full);
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, reason, sizeof reason);
+    throw Exception(wide(what + ": " + reason), full);
+}
+
+// A write's result where the muxer may report only that it failed: the file's own error says why (a full
+// disk found while its buffer was flushed).
+int writeResult(AVFormatContext const* format, int rc)
+{
+    if (rc < 0 && format->pb && format->pb->error < 0)
+        return format->pb->error;
+    return rc;
 }
 
 // The file that marks a folder as a chain's own and is locked (flock) while the chain writes into it.
@@ -111,18 +130,30 @@ std::filesystem::path makeOwnFolder(std::filesystem::path const& wanted, int& lo
 
 int removeStaleMediaFolders(std::string const& folder, std::string const& asset)
 {
+    // The folder is listed with the system's own calls: the standard library's directory listing ends the
+    // program when it finds no memory for a name, as under a small address-space limit.
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing)
+        return 0;
+    std::vector<std::string> stale;
+    while (dirent const* entry = ::readdir(listing.get())) {
+        std::string_view const name(entry->d_name);
+        if (name == "." || name == ".." || name.compare(0, asset.size(), asset) != 0)
+            continue;
+        struct stat info = {};
+        std::string const path = folder + "/" + std::string(name);
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            stale.push_back(path);
+    }
+    listing.reset();
     std::error_code error;
     int removed = 0;
-    for (auto const& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::string const name = entry.path().filename().string();
-        if (name.compare(0, asset.size(), asset) != 0 || !entry.is_directory(error) ||
-            entry.is_symlink(error))
-            continue;
-        std::string const lock = (entry.path() / FolderLockName).string();
+    for (std::string const& path : stale) {
+        std::string const lock = path + "/" + FolderLockName;
         int const fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && std::filesystem::remove_all(entry.path(), error) > 0)
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && std::filesystem::remove_all(path, error) > 0)
             ++removed;
         ::close(fd);
     }
@@ -267,9 +298,14 @@ struct ChainManager::Muxer
         std::size_t size = buffer->size();
         if (encoder) {
             std::uint32_t written = 0;
-            if (size != uncompressedBytes ||
-                DNX_EncodeFrame(encoder, bytes, coded.data(), std::uint32_t(size), codedBytes, &written) !=
-                    kDNXNoErr)
+            int const rc = size != uncompressedBytes
+                               ? int(kDNXParamErr)
+                               : DNX_EncodeFrame(encoder, bytes, coded.data(), std::uint32_t(size),
+                                                 codedBytes, &written);
+            // The caller tells a want of memory from a picture that cannot be coded.
+            if (rc == kDNXOutOfMemoryErr)
+                throw std::bad_alloc();
+            if (rc != kDNXNoErr)
                 fail("Cannot code a picture of " + std::to_string(size) + " bytes");
             bytes = coded.data();
             size = written;
@@ -277,7 +313,7 @@ struct ChainManager::Muxer
         AVPacket* packet = av_packet_alloc();
         if (!packet || av_new_packet(packet, int(size)) < 0) {
             av_packet_free(&packet);
-            fail("Out of memory for a sample");
+            throw std::bad_alloc();
         }
         std::memcpy(packet->data, bytes, size);
         std::int64_t const length = sound ? std::int64_t(size / 3) : 1;
@@ -289,7 +325,7 @@ struct ChainManager::Muxer
         int const rc = av_write_frame(format, packet);
         av_packet_free(&packet);
         if (rc < 0)
-            fail("Cannot write a sample to " + std::string(format->url), rc);
+            fail("Cannot write a sample to " + std::string(format->url), writeResult(format, rc));
     }
 
     void finish()
@@ -298,7 +334,7 @@ struct ChainManager::Muxer
         if (rc >= 0)
             rc = avio_closep(&format->pb);
         if (rc < 0)
-            fail("Cannot finish the MXF file " + std::string(format->url), rc);
+            fail("Cannot finish the MXF file " + std::string(format->url), writeResult(format, rc));
     }
 };
 

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +63,14 @@ std::uint64_t packedRowBytes(std::uint32_t component, std::uint32_t width)
 std::uint32_t le32(std::uint8_t const* p)
 {
     return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+// A codec's failure as this layer reports it: no memory, or else the encode failed. At set-up a thread of
+// the codec that could not start (EAGAIN) found no memory either.
+int failureOf(int rc, bool settingUp = false)
+{
+    bool const noMemory = rc == AVERROR(ENOMEM) || (settingUp && rc == AVERROR(EAGAIN));
+    return noMemory ? kDNXOutOfMemoryErr : kDNXEncodeErr;
 }
 
 bool isRgb(std::uint32_t component)
@@ -216,7 +225,7 @@ int DNX_CreateEncoder(DNXCompressedParams const* compressed, DNXUncompressedPara
     made->packet = av_packet_alloc();
     if (!made->context || !made->frame || !made->packet) {
         delete made;
-        return kDNXEncodeErr;
+        return codec ? kDNXOutOfMemoryErr : kDNXEncodeErr;
     }
     AVCodecContext* c = made->context;
     c->width = int(compressed->width);
@@ -232,9 +241,12 @@ int DNX_CreateEncoder(DNXCompressedParams const* compressed, DNXUncompressedPara
     made->frame->format = c->pix_fmt;
     made->frame->width = c->width;
     made->frame->height = c->height;
-    if (avcodec_open2(c, codec, nullptr) < 0 || av_frame_get_buffer(made->frame, 0) < 0) {
+    int rc = avcodec_open2(c, codec, nullptr);
+    if (rc >= 0)
+        rc = av_frame_get_buffer(made->frame, 0);
+    if (rc < 0) {
         delete made;
-        return kDNXEncodeErr;
+        return failureOf(rc, true);
     }
     *encoder = made;
     return kDNXNoErr;
@@ -286,12 +298,14 @@ int DNX_EncodeFrame(DNXEncoderRef encoder, void const* input, void* output, std:
                                  packedRowBytes(encoder->component, encoder->width);
     if (inputSize < needed)
         return kDNXParamErr;
-    if (av_frame_make_writable(encoder->frame) < 0)
-        return kDNXEncodeErr;
+    if (int const made = av_frame_make_writable(encoder->frame); made < 0)
+        return failureOf(made);
     encoder->fill(static_cast<std::uint8_t const*>(input));
-    if (avcodec_send_frame(encoder->context, encoder->frame) < 0 ||
-        avcodec_receive_packet(encoder->context, encoder->packet) < 0)
-        return kDNXEncodeErr;
+    int coded = avcodec_send_frame(encoder->context, encoder->frame);
+    if (coded >= 0)
+        coded = avcodec_receive_packet(encoder->context, encoder->packet);
+    if (coded < 0)
+        return failureOf(coded);
     int rc = kDNXNoErr;
     bool const as1256 = encoder->compression->id == 1256;
     if (as1256 && std::uint32_t(encoder->packet->size) != encoder->compression->frameBytes)
@@ -321,6 +335,9 @@ void DNX_GetErrorString(int result, char* text)
     case kDNXBufferTooSmallErr: message = "Output buffer too small"; break;
     case kDNXEncodeErr: message = "Encoding failed"; break;
     case kDNXNotInitializedErr: message = "Library not initialized"; break;
+    case kDNXOutOfMemoryErr:
+        message = "Out of memory";
+        break;
     default: break;
     }
     std::snprintf(text, 256, "%s (%d)", message, result);

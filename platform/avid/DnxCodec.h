@@ -16,7 +16,9 @@ enum DNXResult : int
     kDNXUnsupportedFormatErr = -3,
     kDNXBufferTooSmallErr = -4,
     kDNXEncodeErr = -5,
-    kDNXNotInitializedErr = -6
+    kDNXNotInitializedErr = -6,
+    // The system had no memory, or no room for a thread, for the codec.
+    kDNXOutOfMemoryErr = -7
 };
 
 // Uncompressed component types.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 namespace pellix::test {
 
@@ -45,6 +46,39 @@ void zeroBlockLengths(const std::string& segment, const std::set<uint64_t>& fram
         }
         pos += pad(length);
     }
+}
+
+// Walks the blocks of one segment to the first track's image index and copies the entry of each chosen
+// frame's target over the frame's own entry.
+void pointIndexEntries(const std::string& segment, const std::map<uint64_t, uint64_t>& pointsAt)
+{
+    std::fstream file(segment, std::ios::binary | std::ios::in | std::ios::out);
+    const uint64_t size = std::filesystem::file_size(segment);
+    const auto pad = [](uint64_t n) { return (n + 4095) / 4096 * 4096; };
+    uint64_t pos = 4096;
+    uint8_t head[80];
+    while (file && pos + sizeof head <= size) {
+        file.seekg(std::streamoff(pos));
+        file.read(reinterpret_cast<char*>(head), sizeof head);
+        const uint64_t length = uint32_t(readBe(head, 4)) & 0x7FFFFFFFu;
+        const std::string tag(reinterpret_cast<const char*>(head + 4), 3);
+        if (length < 64 || tag == "ZRO") {
+            break;
+        }
+        if (tag == "ZII") {
+            const uint64_t entry = 4 + 4 * uint64_t(head[64]);
+            for (const auto& [frame, target] : pointsAt) {
+                std::vector<char> bytes(entry);
+                file.seekg(std::streamoff(pos + 68 + target * entry));
+                file.read(bytes.data(), std::streamsize(entry));
+                file.seekp(std::streamoff(pos + 68 + frame * entry));
+                file.write(bytes.data(), std::streamsize(entry));
+            }
+            return;
+        }
+        pos += pad(length);
+    }
+    throw std::runtime_error("K7Q fixture: no image index in " + segment);
 }
 
 } // namespace
@@ -131,6 +165,9 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
     const std::string clip = writer.finish();
     if (clip.empty()) {
         throw std::runtime_error("K7Q fixture: " + writer.error());
+    }
+    if (!options.indexPointsAt.empty()) {
+        pointIndexEntries(firstSegment(clip, spec), options.indexPointsAt);
     }
     if (!options.zeroLength.empty()) {
         for (unsigned n = 1; std::filesystem::exists(clip + "/" + spec.segmentName(n)); ++n) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct K7QFixtureOptions
     // Frames of the first track whose image block has its length word zeroed once the clip is written,
     // its index and footer left whole: a block damaged on the card after the recording.
     std::set<uint64_t> zeroLength;
+    // Frames of the first segment whose entry in the first track's index is made to point at another
+    // frame's image block (frame → that frame), once the clip is written: an index damaged on the card.
+    std::map<uint64_t, uint64_t> indexPointsAt = {};
     bool scene = false;         // the synthetic chart instead of a noise mosaic
     // A mosaic of the test's own for (spec, track, frame) instead of the noise mosaic.
     std::function<std::vector<uint16_t>(const k7q::ClipSpec&, unsigned, uint64_t)> mosaic;

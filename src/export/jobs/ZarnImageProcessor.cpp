@@ -8,6 +8,7 @@
 #include "export/formats/ExportOutputOptions.h"
 #include "export/jobs/ExportJob.h"
 #include "export/jobs/MediaFrame.h"
+#include "frames/TovaZarnImage.h"
 #include "time/TimeCode.h"
 
 #include <QDeadlineTimer>
@@ -25,6 +26,18 @@ namespace {
 void logPath(int level, char const* format, QString const& path)
 {
     Logger::Instance().log(level, format, path.toLocal8Bit().constData());
+}
+
+// How the line that ends a run names a frame's pixels.
+QString pixelTypeName(ZarnImage::PixelType type)
+{
+    static char const* const names[] = {"RGB16",  "planar RGB16", "BGRA8",          "RGB10",          "r210",
+                                        "ARGB16", "ARGB16",       "half-float RGB", "half-float RGB", "BGR8",
+                                        "v210",   "Y'CbCr 4:2:2", "Y'CbCr 4:2:0",   "ProRes",         "DNx",
+                                        "BGR8",   "RGBV"};
+    int const index = int(type);
+    return index >= 0 && index < int(std::size(names)) ? QString::fromLatin1(names[index])
+                                                       : QStringLiteral("type %1").arg(index);
 }
 
 float metadataFloat(SettingsGroup const& group, int key)
@@ -234,7 +247,7 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
     mHeldName.clear();
     ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
     if (options.outputFolderSelMode == 1 && options.subFolderCreationMode != 0)
-        folder = folder + "/" + subFolder + "/";
+        folder = folder + "/" + cleanedFileName(subFolder) + "/";
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         logPath(11, "Invalid output directory. Failed to create %s.", folder);
         return QString();
@@ -419,11 +432,37 @@ QString ZarnImageProcessor::constructFilename(MediaFrame const& frame, QString f
 QString ZarnImageProcessor::constructRawFilename(SettingsGroup const& group, QString const& folder,
                                                  QString name, std::int64_t frame, bool noFrameNumber)
 {
-    for (QChar const c : {QChar('|'), QChar(':'), QChar('<'), QChar('>'), QChar('"')})
-        name.replace(c, QChar('_'));
+    name = cleanedFileName(name);
     if (frame < 0 || noFrameNumber)
         return folder + name + getOutputFileSuffix();
     return folder + name + frameNumToString(group, frame) + getOutputFileSuffix();
+}
+
+QString ZarnImageProcessor::cleanedFileName(QString name)
+{
+    // Bidirectional embeddings, overrides, isolates and marks: "A001\u202eKCOLB.exe" shows as another name.
+    auto const turnsText = [](char16_t c) {
+        return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) ||
+               (c >= 0x2066 && c <= 0x2069);
+    };
+    for (QChar& c : name) {
+        char16_t const u = c.unicode();
+        if (u == '|' || u == ':' || u == '<' || u == '>' || u == '"' ||
+            c.category() == QChar::Other_Control || turnsText(u))
+            c = QChar('_');
+    }
+    return name;
+}
+
+QString ZarnImageProcessor::notEnoughMemoryText(std::int64_t frame, TOVA::TovaZarnImage const& image,
+                                                QString const& why)
+{
+    QString const text = QStringLiteral("not enough memory for frame %1 (a %2\u00d7%3 %4 image)")
+                             .arg(frame)
+                             .arg(image.getImageWidth())
+                             .arg(image.getImageHeight())
+                             .arg(pixelTypeName(image.getPixelType()));
+    return why.isEmpty() ? text : text + QStringLiteral(": ") + why;
 }
 
 QString ZarnImageProcessor::errorText(std::int32_t error, QString const& path)

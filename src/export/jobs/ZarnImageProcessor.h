@@ -21,6 +21,9 @@ class ExportJob;
 class NameClaim;
 class MediaFrame;
 struct SettingsGroup;
+namespace TOVA {
+class TovaZarnImage;
+} // namespace TOVA
 
 // The base of every frame exporter and of the exporter chain: the life cycle a job drives, the error
 // codes, and the naming and removal services the exporters share.
@@ -86,6 +89,9 @@ public:
                                       std::int64_t clipFrame);
     virtual QString constructRawFilename(SettingsGroup const& group, QString const& folder, QString name,
                                          std::int64_t frame, bool noFrameNumber);
+    // A clip's name as one part of an output file's name: the characters a file name must not hold, control
+    // characters (a newline, a tab) and the marks that turn text right to left become '_'.
+    static QString cleanedFileName(QString name);
     // Another writer is making the file without a claim on its name: the unique mode's next name for the
     // run passes it over as if it were there.
     void passOverName(QString const& path);
@@ -94,6 +100,10 @@ public:
     virtual QString getLogFile() const { return QString(); }
 
     static QString getErrorString(std::int32_t error);
+    // The line a run that found no memory for a frame ends with, whichever step found none; `why`, when
+    // given, follows it.
+    static QString notEnoughMemoryText(std::int64_t frame, TOVA::TovaZarnImage const& image,
+                                       QString const& why = QString());
     // The error as a job shows it: with the file or folder it was met at, when one is known.
     static QString errorText(std::int32_t error, QString const& path);
     // The file or folder the last error was met at; empty when none is known.

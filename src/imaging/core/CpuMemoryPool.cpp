@@ -352,6 +352,11 @@ unsigned long CpuMemoryPool::refusals() const
     return d->refusals.load();
 }
 
+void CpuMemoryPool::noteRefusal()
+{
+    d->refusals.fetch_add(1);
+}
+
 unsigned long CpuMemoryPool::maxSize() const
 {
     return d->cap;

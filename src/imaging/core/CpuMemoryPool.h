@@ -38,6 +38,8 @@ public:
     // Requests the system refused, idle blocks given back and all: a frame that failed after one had no
     // memory to be made in.
     unsigned long refusals() const;
+    // A request the system refused to a codec working beside the pool counts as one of the pool's.
+    void noteRefusal();
 
     void resize(unsigned long maxSize);
     unsigned long maxSize() const;

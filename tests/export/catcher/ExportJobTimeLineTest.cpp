@@ -494,14 +494,20 @@ TEST_F(ExportJobTimeLineTest, EncoderContextsFollowTheFormatKindAndSetThePixelTy
         format.proResCodecType = c.proRes;
         format.exporterData = dnxData(c.dnx);
         int pixelType = asked;
-        bool failed = false;
+        QString failed;
         auto const context =
             ExportJobTimeLine::createEncoderContext(format, c.width, c.height, pixelType, failed);
         std::string const label = std::to_string(c.kind) + " " + c.dnx + " " + std::to_string(c.proRes);
         EXPECT_EQ(context ? int(context->encoderKind) : -1, c.encoderKind) << label;
         EXPECT_EQ(pixelType, c.pixelType) << label;
         // Only a DNx codec that cannot be set up fails the export.
-        EXPECT_EQ(failed, c.kind == ExportFormat::AvidDNX && !context) << label;
+        EXPECT_EQ(!failed.isEmpty(), c.kind == ExportFormat::AvidDNX && !context) << label;
+        if (!failed.isEmpty()) {
+            EXPECT_EQ(failed, QStringLiteral("the DNx encoder for %1\u00d7%2 frames could not be set up")
+                                  .arg(c.width)
+                                  .arg(c.height))
+                << label;
+        }
         if (auto const dnx =
                 boost::dynamic_pointer_cast<ZarnImageProcessing::AvidDNXExportContext>(context)) {
             EXPECT_EQ(dnx->compressionID, c.compressionID) << label;
@@ -518,8 +524,34 @@ TEST_F(ExportJobTimeLineTest, ADnxCodecThatCannotBeSetUpEndsWithAnErrorBeforeAny
     job->outputHeight = 1080;
     runJob(*job);
     EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    // It says why, never only that it failed.
+    EXPECT_EQ(job->getDescription(),
+              QStringLiteral("the DNx encoder for 1920\u00d71080 frames could not be set up"));
     EXPECT_EQ(job->requested.load(), 0);
     EXPECT_TRUE(exporter->frames.empty());
+}
+
+// The window's export of a clip whose index gives frame 2 the block of frame 0: the job ends at frame 2,
+// named, and the sequence keeps only the frames before it, none of them repeated.
+TEST_F(ExportJobTimeLineTest, AFrameWhoseIndexPointsAtAnotherFramesBlockEndsTheJobAtThatFrame)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QString const out = folder("pointed") + QLatin1Char('/');
+    JobsClipOptions options;
+    options.frames = 5;
+    options.indexPointsAt = {{2, 0}};
+    auto const job = exportGenerated(ExportFormat::DPX, out, {}, options);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job->getDescription().startsWith(QStringLiteral("frame 2 could not be made")))
+        << job->getDescription().toStdString();
+    QStringList files;
+    for (QDirIterator it(out, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << QFileInfo(it.next()).fileName();
+    files.sort();
+    EXPECT_EQ(files.size(), 2) << files.join(' ').toStdString();
 }
 
 TEST_F(ExportJobTimeLineTest, AnOpenExrExportResetsEachClipsLookBeforeItsFirstFrameAndGivesItBack)

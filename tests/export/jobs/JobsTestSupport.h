@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <ostream>
 
 inline void PrintTo(QString const& text, std::ostream* os)
@@ -58,6 +59,8 @@ struct JobsClipOptions
     uint32_t fpsDenominator = 1;
     // The sensor's picture for (spec, track, frame); the fixture's noise ramp when empty.
     std::function<std::vector<uint16_t>(k7q::ClipSpec const&, unsigned, uint64_t)> mosaic = nullptr;
+    // Frames whose index entry points at another frame's block (K7QFixtureOptions::indexPointsAt).
+    std::map<uint64_t, uint64_t> indexPointsAt = {};
 };
 
 class JobsTest : public ::testing::Test
@@ -110,6 +113,7 @@ protected:
         pellix::test::K7QFixtureOptions fixture;
         fixture.frames = options.frames;
         fixture.mosaic = options.mosaic;
+        fixture.indexPointsAt = options.indexPointsAt;
         auto made = boost::make_shared<TOVA::K7QClip>(
             QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, fixture)));
         EXPECT_TRUE(made->is_loaded());

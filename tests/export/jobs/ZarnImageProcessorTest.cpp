@@ -106,6 +106,40 @@ TEST_F(ZarnImageProcessorTest, RawNamesReplaceTheFiveCharactersAndLeaveOutTheFra
     EXPECT_EQ(processor.constructRawFilename(group, "/o/", "clip", 3, true), QStringLiteral("/o/clip.jpg"));
 }
 
+// A clip named with a newline, a tab or a right-to-left override would put it in every output name, where
+// a listing shows another name ("A001\u202eKCOLB.exe" shows as "A001exe.BLOCK"): each becomes '_', in the
+// file's name and in the clip's folder.
+TEST_F(ZarnImageProcessorTest, ControlCharactersAndDirectionMarksInNamesBecomeUnderscores)
+{
+    struct Case
+    {
+        char16_t const* name;
+        char const* cleaned;
+    };
+    Case const cases[] = {
+        {u"A001\nC001", "A001_C001"},         {u"A001\tC001\r", "A001_C001_"},
+        {u"A001\u202eKCOLB.exe", "A001_KCOLB.exe"}, {u"a\u2066b\u2069\u200fc\u061c", "a_b__c_"},
+        {u"bell\u0007del\u007fnel\u0085", "bell_del_nel_"}, {u"R\u00e9el \u65e5\u672c", "R\u00e9el \u65e5\u672c"},
+    };
+    SettingsGroup const plain = groupWith([](ExportOutputOptions& o) { o.frameNumberWidth = 2; });
+    for (Case const& c : cases) {
+        QString const name = QString::fromUtf16(c.name);
+        QString const cleaned = QString::fromUtf8(c.cleaned);
+        SCOPED_TRACE(cleaned.toStdString());
+        EXPECT_EQ(processor.constructRawFilename(plain, "/o/", name, 0, false), "/o/" + cleaned + ".00.jpg");
+        SettingsGroup const perClip = groupWith([](ExportOutputOptions& o) {
+            o.outputFolderSelMode = 1;
+            o.subFolderCreationMode = 1;
+            o.frameNumberWidth = 1;
+            o.fileCreationMode = 1;
+        });
+        bool skipped = false;
+        EXPECT_EQ(processor.constructFilename(perClip, root(), "f", name, skipped, 3, false),
+                  root() + "/" + cleaned + "/f.3.jpg");
+        EXPECT_TRUE(QFileInfo(root() + cleaned).isDir());
+    }
+}
+
 TEST_F(ZarnImageProcessorTest, UniqueModeChoosesTheSuffixAtTheFirstFrameAndKeepsItForTheRun)
 {
     SettingsGroup group = groupWith([](ExportOutputOptions& o) { o.frameNumberWidth = 4; });

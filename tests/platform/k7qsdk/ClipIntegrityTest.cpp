@@ -347,31 +347,43 @@ TEST(ClipIntegrity, OnlyALossMarksTheClipDamaged)
 
 // A segment missing in the middle: the notes name it and count the frames the segments after it hold,
 // which the opened clip leaves out.
-// A frame damaged inside a whole file (its block's length word gone, a flipped byte of its picture) opens
-// with the clip; reading it fails, and from then on the clip is damaged and its notes name that frame, once.
+// A frame damaged inside a whole file (its block's length word gone, a flipped byte of its picture, its
+// index entry pointing at another frame's block) opens with the clip; reading it fails, never with another
+// frame's picture, and from then on the clip is damaged and its notes name that frame, once.
 TEST(ClipIntegrity, AFrameFoundDamagedWhenReadMarksTheClipDamaged)
 {
     TempDir dir;
     const k7q::ClipSpec spec = tinySpec();
+    enum Damage
+    {
+        ZeroLength,
+        FlippedByte,
+        IndexPointsAtFrame0
+    };
     struct Case
     {
         const char* name;
-        bool zeroLength;
+        Damage damage;
         const char* note;
     };
     const Case cases[] = {
-        {"the length word zeroed", true, "its image block says it is 0 bytes long, its index "},
-        {"a byte of the picture flipped", false, "its picture data is damaged"},
+        {"the length word zeroed", ZeroLength, "its image block says it is 0 bytes long, its index "},
+        {"a byte of the picture flipped", FlippedByte, "its picture data is damaged"},
+        {"the index entry of frame 0", IndexPointsAtFrame0,
+         "its index points at the image block of recorded frame 1, not of 3; the frame cannot be decoded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         pellix::test::K7QFixtureOptions options;
         options.frames = 4;
-        if (c.zeroLength) {
+        if (c.damage == ZeroLength) {
             options.zeroLength = {2};
         }
-        const std::string path = makeK7QClip(dir.path() + "/" + std::to_string(c.zeroLength), spec, options);
-        if (!c.zeroLength) {
+        if (c.damage == IndexPointsAtFrame0) {
+            options.indexPointsAt = {{2, 0}};
+        }
+        const std::string path = makeK7QClip(dir.path() + "/" + std::to_string(int(c.damage)), spec, options);
+        if (c.damage == FlippedByte) {
             ClipReader whole;
             ASSERT_EQ(whole.open(path), LoadStatus::Ok);
             k7q::BlockLocation at;
@@ -435,6 +447,33 @@ TEST(ClipIntegrity, AMissingSegmentNamesTheFramesLeftOut)
     EXPECT_EQ(r.frameCount(), 6u);
     EXPECT_TRUE(notesMention(r, "segment 002 missing: the clip opens from 003, without segment 001, which "
                                 "hold 4 frames"))
+        << allNotes(r);
+}
+
+// A file of the clip's name and number that another clip wrote (a card's folders merged by hand) is not
+// taken for the clip's segment, nor reported missing: the notes say whose it is not.
+TEST(ClipIntegrity, ASegmentOfAnotherClipIsNamedAsAnotherClipsNotAsMissing)
+{
+    TempDir dir;
+    const FourSegmentClip clip(dir);
+    // Another clip's id in the file's header (bytes 16 to 31), which is what tells whose a file is.
+    auto bytes = readFile(clip.segment(clip.folder, 2));
+    bytes[16] ^= 0xff;
+    writeFile(clip.segment(clip.folder, 2), bytes);
+    ClipReader r;
+    ASSERT_EQ(r.open(clip.segment(clip.folder, 1)), LoadStatus::Ok);
+    EXPECT_EQ(r.frameCount(), 4u);
+    EXPECT_TRUE(r.damaged());
+    EXPECT_TRUE(notesMention(r, "segment 002 belongs to another clip (" + clip.spec.segmentName(2) +
+                                    " holds another clip's id): the clip ends with 001, without segments 003 "
+                                    "to 004, which hold 6 frames"))
+        << allNotes(r);
+    EXPECT_FALSE(notesMention(r, "missing")) << allNotes(r);
+    // With segment 003 gone as well, the gap is both.
+    fs::remove(clip.segment(clip.folder, 3));
+    ASSERT_EQ(r.open(clip.segment(clip.folder, 4)), LoadStatus::Ok);
+    EXPECT_TRUE(notesMention(r, "segments 002 to 003 missing (" + clip.spec.segmentName(2) +
+                                    " belongs to another clip): the clip opens from 004"))
         << allNotes(r);
 }
 

@@ -33,6 +33,7 @@ constexpr size_t kCommonHeaderSize = 64;
 constexpr size_t kFileHeaderSize = 4096;
 constexpr size_t kFileHeaderTablesOffset = 68;
 constexpr size_t kHeaderMetadataLimit = 3072; // count field included, so a footer stays one block
+constexpr size_t kImageNumberOffset = 72;     // the frame's number in the recording, 1-based
 constexpr size_t kImageItemsOffset = 94;
 constexpr size_t kImagePayloadOffset = 1024; // what writers use
 constexpr size_t kImageItemsLimit = kImagePayloadOffset - kImageItemsOffset;

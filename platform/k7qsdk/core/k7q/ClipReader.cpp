@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -119,9 +120,14 @@ struct NumberedSegment
     std::string path;
 };
 
+// Files that carry the clip's name and segment numbers but another clip's UUID, by number.
+using ForeignSegments = std::map<int, std::string>;
+
 // Every segment file of the clip that `path` belongs to (same stem, same clip UUID), sorted by number,
 // and the index of `path` among them. A name without the _NNN.K7Q ending is a clip of its own (number -1).
-std::vector<NumberedSegment> discoverSegmentFiles(const std::string& path, size_t& self)
+// `foreign`, when given, takes the files of the name that belong to another clip.
+std::vector<NumberedSegment> discoverSegmentFiles(const std::string& path, size_t& self,
+                                                  ForeignSegments* foreign = nullptr)
 {
     self = 0;
     std::error_code ec;
@@ -145,8 +151,13 @@ std::vector<NumberedSegment> discoverSegmentFiles(const std::string& path, size_
         if (n < 0 || otherStem != stem || n == own || !it->is_regular_file(ec)) {
             continue;
         }
-        if (readClipUuid(it->path().string(), u) && u == ownUuid) {
+        if (!readClipUuid(it->path().string(), u)) {
+            continue;
+        }
+        if (u == ownUuid) {
             found.push_back({n, it->path().string()});
+        } else if (foreign) {
+            foreign->emplace(n, it->path().string());
         }
     }
     found.push_back({own, path});
@@ -527,7 +538,7 @@ bool firstStoredFrame(const FileHandle& h, const SegmentLayout& seg, uint64_t& n
         if (!parseCommonHeader(head, sizeof head, common) || !common.tagIs("ZNI")) {
             continue;
         }
-        number = readBe64(head + 72);
+        number = readBe64(head + kImageNumberOffset);
         index = i;
         return true;
     }
@@ -620,6 +631,25 @@ uint64_t framesOfSegments(const std::vector<NumberedSegment>& files, size_t from
     return frames;
 }
 
+// The segments of [from, to] are not the clip's: missing, or files of the name that belong to another clip.
+std::string missingSegments(int from, int to, const ForeignSegments& foreign)
+{
+    std::string others;
+    int count = 0;
+    for (auto it = foreign.lower_bound(from); it != foreign.end() && it->first <= to; ++it, ++count) {
+        others += (others.empty() ? "" : ", ") + fs::path(it->second).filename().string();
+    }
+    if (count == 0) {
+        return segmentRange(from, to) + " missing";
+    }
+    if (count == to - from + 1) {
+        return segmentRange(from, to) + (count == 1 ? " belongs" : " belong") + " to another clip (" +
+               others + (count == 1 ? " holds" : " hold") + " another clip's id)";
+    }
+    return segmentRange(from, to) + " missing (" + others + (count == 1 ? " belongs" : " belong") +
+           " to another clip)";
+}
+
 std::string framesText(uint64_t frames)
 {
     return frames == 1 ? "1 frame" : std::to_string(frames) + " frames";
@@ -628,23 +658,23 @@ std::string framesText(uint64_t frames)
 // Names the segments that the run leaves out: the ones before its first (missing, or cut off by a gap)
 // and the gap after its last, with the frames the left-out files hold.
 void noteMissingSegments(const std::vector<NumberedSegment>& files, size_t first, size_t last,
-                         std::vector<std::string>& notes)
+                         const ForeignSegments& foreign, std::vector<std::string>& notes)
 {
     if (files[first].number < 0) {
         return;
     }
     const int from = files[first].number, to = files[last].number;
     if (first > 0) {
-        notes.push_back(segmentRange(files[first - 1].number + 1, from - 1) +
-                        " missing: the clip opens from " + segmentText(from) + ", without " +
+        notes.push_back(missingSegments(files[first - 1].number + 1, from - 1, foreign) +
+                        ": the clip opens from " + segmentText(from) + ", without " +
                         segmentRange(files[0].number, files[first - 1].number) + ", which hold " +
                         framesText(framesOfSegments(files, 0, first - 1)));
     } else if (from > 1) {
-        notes.push_back(segmentRange(1, from - 1) + " missing: the clip opens from " + segmentText(from));
+        notes.push_back(missingSegments(1, from - 1, foreign) + ": the clip opens from " + segmentText(from));
     }
     if (last + 1 < files.size()) {
-        notes.push_back(segmentRange(to + 1, files[last + 1].number - 1) + " missing: the clip ends with " +
-                        segmentText(to) + ", without " +
+        notes.push_back(missingSegments(to + 1, files[last + 1].number - 1, foreign) +
+                        ": the clip ends with " + segmentText(to) + ", without " +
                         segmentRange(files[last + 1].number, files.back().number) + ", which hold " +
                         framesText(framesOfSegments(files, last + 1, files.size() - 1)));
     }
@@ -705,14 +735,15 @@ LoadStatus ClipReader::open(const std::string& path)
         ::close(fd);
     }
     size_t self = 0, first = 0, last = 0;
-    const std::vector<NumberedSegment> files = discoverSegmentFiles(path, self);
+    ForeignSegments foreign;
+    const std::vector<NumberedSegment> files = discoverSegmentFiles(path, self, &foreign);
     if (files.empty()) {
         errno = ENOENT;
         return LoadStatus::PathNotFound;
     }
     segmentRun(files, self, first, last);
     notes_.clear();
-    noteMissingSegments(files, first, last, notes_);
+    noteMissingSegments(files, first, last, foreign, notes_);
     damaged_ = !notes_.empty();
 
     auto state = std::make_unique<State>();
@@ -794,7 +825,7 @@ LoadStatus ClipReader::open(const std::string& path)
         state->paths.back() == files.back().path && files.back().number >= 0) {
         const int next = files.back().number + 1;
         damaged_ = true;
-        notes_.push_back("segment " + segmentText(next) + " missing: the clip ends with " +
+        notes_.push_back(missingSegments(next, next, foreign) + ": the clip ends with " +
                          segmentText(next - 1) + ", whose footer says more segments follow");
     }
 
@@ -906,16 +937,25 @@ void ClipReader::noteDamagedFrame(unsigned track, uint64_t frame, const std::str
     note += " in " + name + " at byte " + std::to_string(where.offset) + ": " + what;
     // Every view of the clip shows the notes: a card full of bad frames names the first few.
     constexpr size_t kNamedFrames = 10;
-    std::lock_guard<std::mutex> lock(s_->damageLock);
-    if (!s_->damagedFrames.insert({track, frame}).second) {
-        return;
+    std::string told;
+    {
+        std::lock_guard<std::mutex> lock(s_->damageLock);
+        if (!s_->damagedFrames.insert({track, frame}).second) {
+            return;
+        }
+        if (s_->damagedFrames.size() <= kNamedFrames) {
+            told = note;
+        } else if (s_->damagedFrames.size() == kNamedFrames + 1) {
+            told = "more frames cannot be decoded either";
+        }
+        if (!told.empty()) {
+            s_->damageNotes.push_back(told);
+        }
+        s_->damageFound.store(true);
     }
-    if (s_->damagedFrames.size() <= kNamedFrames) {
-        s_->damageNotes.push_back(note);
-    } else if (s_->damagedFrames.size() == kNamedFrames + 1) {
-        s_->damageNotes.push_back("more frames cannot be decoded either");
+    if (!told.empty() && damageListener_) {
+        damageListener_(told);
     }
-    s_->damageFound.store(true);
 }
 
 uint64_t ClipReader::firstRecordedFrame() const
@@ -1339,8 +1379,10 @@ DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vec
     constexpr size_t kPiece = size_t(1) << 20;
     const size_t pieces = (block.size() + kPiece - 1) / kPiece;
     if (!parallel || !*parallel || pieces < 4) {
-        return s_->readAt(seg, where.offset, block.data(), block.size()) ? DecodeStatus::Ok
-                                                                         : DecodeStatus::IoError;
+        if (!s_->readAt(seg, where.offset, block.data(), block.size())) {
+            return DecodeStatus::IoError;
+        }
+        return checkFrameNumber(track, frame, block);
     }
     std::atomic<bool> failed{false};
     (*parallel)(pieces, [&](size_t piece) {
@@ -1350,7 +1392,29 @@ DecodeStatus ClipReader::readImageBlock(unsigned track, uint64_t frame, std::vec
             failed.store(true, std::memory_order_relaxed);
         }
     });
-    return failed.load() ? DecodeStatus::IoError : DecodeStatus::Ok;
+    return failed.load() ? DecodeStatus::IoError : checkFrameNumber(track, frame, block);
+}
+
+DecodeStatus ClipReader::checkFrameNumber(unsigned track, uint64_t frame,
+                                          const std::vector<uint8_t>& block) const
+{
+    // A block whose header is no image block's is left to the block's own checks, which name it.
+    CommonHeader common;
+    if (block.size() < kImageNumberOffset + 8 || !parseCommonHeader(block.data(), block.size(), common) ||
+        !common.tagIs("ZNI")) {
+        return DecodeStatus::Ok;
+    }
+    // Each block carries its frame's number in the recording: an index that points a frame at another
+    // frame's block would show that picture in its place.
+    const uint64_t stored = readBe64(block.data() + kImageNumberOffset);
+    const uint64_t expected = s_->firstRecorded + frame;
+    if (stored == expected) {
+        return DecodeStatus::Ok;
+    }
+    noteDamagedFrame(track, frame,
+                     "its index points at the image block of recorded frame " + std::to_string(stored) +
+                         ", not of " + std::to_string(expected) + "; the frame cannot be decoded");
+    return DecodeStatus::Corrupt;
 }
 
 DecodeStatus ClipReader::readFrameBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ public:
     // A frame whose block cannot be decoded: noted once, and the clip is damaged from then on. Checking
     // every block at open would cost a seek per frame, so damage inside the footer's index is found here.
     void noteDamagedFrame(unsigned track, uint64_t frame, const std::string& what) const;
+    // Takes each note of a damaged frame as it is made, on the thread that found it; set before open().
+    void setDamageListener(std::function<void(const std::string&)> listener)
+    {
+        damageListener_ = std::move(listener);
+    }
     // Closes the file descriptors; the next read reopens them.
     void closeFiles() const;
     // Closes the file descriptors for good: reads from then on fail, and the descriptor of a read under
@@ -145,8 +151,9 @@ public:
     bool segmentAudioDataLocation(size_t segment, uint64_t localBlock, uint64_t& offset,
                                   uint64_t& bytes) const;
 
-    // The whole image block (unpadded) as stored; DroppedFrame for a dropped frame. With `parallel`, a
-    // large block is read in pieces on the workers.
+    // The whole image block (unpadded) as stored; DroppedFrame for a dropped frame, Corrupt (the frame
+    // noted damaged) for the block of another frame. With `parallel`, a large block is read in pieces on
+    // the workers.
     DecodeStatus readImageBlock(unsigned track, uint64_t frame, std::vector<uint8_t>& block,
                                 const ParallelFor* parallel = nullptr) const;
     // The frame's image block, read and checked against the track's geometry before anything is sized
@@ -158,10 +165,14 @@ public:
                             const ParallelFor* parallel = nullptr, DecodedBlockInfo* info = nullptr) const;
 
 private:
+    // Corrupt, the frame noted damaged, when the image block read for it carries another frame's number.
+    DecodeStatus checkFrameNumber(unsigned track, uint64_t frame, const std::vector<uint8_t>& block) const;
+
     struct State;
     std::unique_ptr<State> s_;
     std::vector<std::string> notes_;
     bool damaged_ = false;
+    std::function<void(const std::string&)> damageListener_;
 };
 
 // Segment discovery: the list of segment files of the clip that `path` belongs to (just `path` for a name

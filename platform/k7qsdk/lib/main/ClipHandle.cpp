@@ -11,6 +11,10 @@ namespace k7qlib {
 k7q::LoadStatus ClipHandle::open(const char* path)
 {
     auto reader = std::make_shared<k7q::ClipReader>();
+    // A frame found damaged when read is told as the damage found at open is.
+    reader->setDamageListener([shown = std::string(path ? path : "")](const std::string& note) {
+        LibraryState::instance().warn("[K7Q] %s: %s\n", shown.c_str(), note.c_str());
+    });
     const k7q::LoadStatus st = reader->open(path ? path : "");
     {
         const int saved = errno;

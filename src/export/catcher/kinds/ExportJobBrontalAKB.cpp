@@ -7,6 +7,7 @@
 #include "effects/HdrBlendSettings.h"
 #include "export/catcher/kinds/FramePath.h"
 #include "export/formats/ExportPreset.h"
+#include "export/jobs/ZarnImageProcessor.h"
 #include "export/writers/stills/StillWriterSettings.h"
 #include "export/writers/stills/ZarnImageExporterToTiff.h"
 #include "frames/TovaZarnImage.h"
@@ -26,7 +27,8 @@ ExportJobBrontalAKB::~ExportJobBrontalAKB()
 
 QString ExportJobBrontalAKB::constructRawFilename(QString const& folder, QString const& name)
 {
-    return QStringLiteral("%1%2%3").arg(folder, name, QStringLiteral(".tif"));
+    return QStringLiteral("%1%2%3").arg(folder, ZarnImageProcessor::cleanedFileName(name),
+                                        QStringLiteral(".tif"));
 }
 
 bool ExportJobBrontalAKB::BrontalAKBCallback(void* context, K7QSDK::Clip*, unsigned long, unsigned long done,

@@ -9,6 +9,7 @@
 #include "decode/sdk/Clip.h"
 #include "export/catcher/kinds/FramePath.h"
 #include "export/catcher/kinds/K7QCreateStatus.h"
+#include "export/jobs/ZarnImageProcessor.h"
 #include "look/ClipLookSettings.h"
 
 ExportJobK7QSnapshot::~ExportJobK7QSnapshot()
@@ -18,7 +19,8 @@ ExportJobK7QSnapshot::~ExportJobK7QSnapshot()
 
 QString ExportJobK7QSnapshot::constructRawFilename(QString const& folder, QString const& name)
 {
-    return QStringLiteral("%1%2%3").arg(folder, name, QStringLiteral(".K7Q"));
+    return QStringLiteral("%1%2%3").arg(folder, ZarnImageProcessor::cleanedFileName(name),
+                                        QStringLiteral(".K7Q"));
 }
 
 void ExportJobK7QSnapshot::run()

@@ -15,6 +15,7 @@
 #include "export/catcher/kinds/K7QCreateStatus.h"
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportPreset.h"
+#include "export/jobs/ZarnImageProcessor.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "platform/os/ListPaths.h"
@@ -94,7 +95,8 @@ ExportJobK7QTrim::Options ExportJobK7QTrim::getExporterData(QString const& text)
 
 QString ExportJobK7QTrim::constructRawFilename(QString const& folder, QString const& name)
 {
-    return QStringLiteral("%1%2%3").arg(folder, name, QStringLiteral(".VDF"));
+    return QStringLiteral("%1%2%3").arg(folder, ZarnImageProcessor::cleanedFileName(name),
+                                        QStringLiteral(".VDF"));
 }
 
 QString ExportJobK7QTrim::constructFolder(QString const& parent, QString const& name)

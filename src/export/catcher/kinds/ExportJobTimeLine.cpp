@@ -104,18 +104,6 @@ void resetForOpenExr(ClipLookSettings& look)
         property->setToDefault();
 }
 
-// How the line that ends a run names a frame's pixels.
-QString pixelTypeName(ZarnImage::PixelType type)
-{
-    static char const* const names[] = {"RGB16",  "planar RGB16", "BGRA8",          "RGB10",          "r210",
-                                        "ARGB16", "ARGB16",       "half-float RGB", "half-float RGB", "BGR8",
-                                        "v210",   "Y'CbCr 4:2:2", "Y'CbCr 4:2:0",   "ProRes",         "DNx",
-                                        "BGR8",   "RGBV"};
-    int const index = int(type);
-    return index >= 0 && index < int(std::size(names)) ? QString::fromLatin1(names[index])
-                                                       : QStringLiteral("type %1").arg(index);
-}
-
 // What the system says of a folder that is gone or is no folder now.
 QString folderProblem(QString const& folder)
 {
@@ -226,9 +214,9 @@ private:
 
 boost::shared_ptr<ExportContext> ExportJobTimeLine::createEncoderContext(ExportFormat const& format,
                                                                          int width, int height,
-                                                                         int& pixelType, bool& failed)
+                                                                         int& pixelType, QString& failed)
 {
-    failed = false;
+    failed.clear();
     int const kind = int(format.formatType);
     if (kind != ExportFormat::AppleProRes && kind != ExportFormat::AvidDNX)
         return {};
@@ -243,9 +231,18 @@ boost::shared_ptr<ExportContext> ExportJobTimeLine::createEncoderContext(ExportF
             static_cast<unsigned long>(format.proResCodecType), code, space, gamma);
     } else {
         unsigned long const codec = aviddnx::ZarnImageExporterToAvidDNX::getCodecType(format.exporterData);
+        bool noMemory = false;
         context = ZarnImageProcessing::AvidDNXEncoder_Component::createContext(codec, width, height, code,
-                                                                               space, gamma);
-        failed = !context;
+                                                                               space, gamma, &noMemory);
+        if (!context)
+            failed = noMemory
+                         ? QStringLiteral("not enough memory for frame 0: the DNx encoder for %1\u00d7%2 "
+                                          "frames could not be set up")
+                               .arg(width)
+                               .arg(height)
+                         : QStringLiteral("the DNx encoder for %1\u00d7%2 frames could not be set up")
+                               .arg(width)
+                               .arg(height);
     }
     // An unknown ProRes codec leaves the type as asked; the exporter refuses its first frame.
     if (context && code != asked)
@@ -597,11 +594,11 @@ bool ExportJobTimeLine::startJob()
 
     int const kind = int(format->formatType);
     int pixelType = exportPixelType;
-    bool encoderFailed = false;
+    QString encoderFailed;
     boost::shared_ptr<ExportContext> const encoder =
         createEncoderContext(*format, outputWidth, outputHeight, pixelType, encoderFailed);
-    if (encoderFailed)
-        return finishRun(FinishedWithError, QString(), false, false);
+    if (!encoderFailed.isEmpty())
+        return finishRun(FinishedWithError, encoderFailed, false, false);
     {
         QMutexLocker lock(&mEncoderMutex);
         mEncoderContext = encoder;
@@ -838,11 +835,7 @@ QString ExportJobTimeLine::unmadeFrame(std::uint64_t frame, TOVA::TovaZarnImage 
 {
     auto* const pool = cpuPool();
     if (pool && pool->refusals() != refusedAtStart)
-        return QStringLiteral("not enough memory for frame %1 (a %2\u00d7%3 %4 image)")
-            .arg(frame)
-            .arg(image.getImageWidth())
-            .arg(image.getImageHeight())
-            .arg(pixelTypeName(image.getPixelType()));
+        return ZarnImageProcessor::notEnoughMemoryText(std::int64_t(frame), image);
     QString const why = image.isDecoding() ? QStringLiteral("its decode did not end") : image.getErrorText();
     return QStringLiteral("frame %1 could not be made%2%3")
         .arg(frame)

@@ -87,9 +87,9 @@ public:
     }
 
     // The encoder context a format kind asks for, which may replace the pixel type the graph delivers;
-    // empty for kinds without one, and for a DNx codec that could not be set up (`failed` then true).
+    // empty for kinds without one, and for a DNx codec that could not be set up (`failed` then says why).
     static boost::shared_ptr<ExportContext> createEncoderContext(ExportFormat const& format, int width,
-                                                                 int height, int& pixelType, bool& failed);
+                                                                 int height, int& pixelType, QString& failed);
 
     // Set by the catcher after construction.
     int outputWidth = -1;

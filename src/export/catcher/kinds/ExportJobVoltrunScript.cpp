@@ -7,6 +7,7 @@
 #include "core/ThreadName.h"
 #include "export/catcher/kinds/ExportJobVoltrun.h"
 #include "export/formats/ExportPreset.h"
+#include "export/jobs/ZarnImageProcessor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ QString ExportJobVoltrunScript::quoted(QString const& text)
 
 QString ExportJobVoltrunScript::constructRawFilename(QString const& folder, QString const& name)
 {
-    return folder + name + QStringLiteral(".batch");
+    return folder + ZarnImageProcessor::cleanedFileName(name) + QStringLiteral(".batch");
 }
 
 QString ExportJobVoltrunScript::scriptPath(QString const& folder, QString const& name, int mode)

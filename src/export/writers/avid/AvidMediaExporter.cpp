@@ -29,6 +29,8 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -190,7 +192,14 @@ bool AvidMediaExporter::preProcessing(SettingsGroup& group)
         return false;
     mFirstFrame = true;
     if (!mAudioOnly) {
-        mWriter = std::thread([this] { run(); });
+        try {
+            mWriter = std::thread([this] { run(); });
+        } catch (std::system_error const& e) {
+            setLastError(OutOfMemory);
+            setLastErrorReason(QStringLiteral("not enough memory to start the media writer (%1)")
+                                   .arg(QString::fromLocal8Bit(e.what())));
+            return false;
+        }
         return true;
     }
     ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
@@ -324,25 +333,55 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         return false;
     }
     auto const chain = mChain;
+    try {
+        startChainThread(chain);
+    } catch (std::system_error const& e) {
+        QString const why =
+            QStringLiteral("the MXF writer could not start (%1)").arg(QString::fromLocal8Bit(e.what()));
+        setLastError(OutOfMemory);
+        setLastErrorReason(frame.image ? notEnoughMemoryText(frame.exportFrameIndex, *frame.image, why)
+                                       : QStringLiteral("not enough memory: ") + why);
+        return false;
+    }
+    mOutputBase = base;
+    return true;
+}
+
+void AvidMediaExporter::startChainThread(
+    std::shared_ptr<MediaProcessor::ChainProcessing::ChainManager> const& chain)
+{
     mChainThread = std::thread([this, chain] {
         try {
-            chain->processing();
-        } catch (MediaProcessor::Exception const& e) {
-            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls",
-                                   e.message().c_str());
-            keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
-            mChainFailed = true;
-            // Nothing reads the tracks any more: writing to them fails from now on.
-            chain->stop();
-        } catch (std::exception const& e) {
-            Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
-            keepFirstError(InvalidSetting);
+            runChain(*chain);
+        } catch (std::bad_alloc const&) {
+            // No memory even to tell what failed.
+            setLastErrorReason(QStringLiteral("not enough memory to write the MXF media"));
+            keepFirstError(OutOfMemory);
             mChainFailed = true;
             chain->stop();
         }
     });
-    mOutputBase = base;
-    return true;
+}
+
+void AvidMediaExporter::runChain(MediaProcessor::ChainProcessing::ChainManager& chain)
+{
+    try {
+        chain.processing();
+    } catch (MediaProcessor::Exception const& e) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %ls", e.message().c_str());
+        keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
+        mChainFailed = true;
+        // Nothing reads the tracks any more: writing to them fails from now on.
+        chain.stop();
+    } catch (std::exception const& e) {
+        Logger::Instance().log(4, "Avid::firstPassTasks - CreateAmtFile Exception! %s", e.what());
+        ProcessingError const error = failureOf(e);
+        if (error == OutOfMemory)
+            setLastErrorReason(QStringLiteral("not enough memory to write the MXF media"));
+        keepFirstError(error);
+        mChainFailed = true;
+        chain.stop();
+    }
 }
 
 bool AvidMediaExporter::process(MediaFrame const& frame)
@@ -376,6 +415,21 @@ bool AvidMediaExporter::process(MediaFrame const& frame)
 }
 
 void AvidMediaExporter::run()
+{
+    // The writer's thread ends for want of memory as for any other failure: the export stops and says so.
+    try {
+        writeFrames();
+    } catch (std::bad_alloc const&) {
+        setLastErrorReason(QStringLiteral("not enough memory to write the DNx media"));
+        keepFirstError(OutOfMemory);
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+        mRoom.notify_all();
+        mWriterFinished.notify_all();
+    }
+}
+
+void AvidMediaExporter::writeFrames()
 {
     std::unique_lock<std::mutex> lock(mMutex);
     mArrival.wait(lock, [this] { return mInOutSet || mStop; });
@@ -439,6 +493,14 @@ void AvidMediaExporter::run()
     mWriterFinished.notify_all();
 }
 
+ZarnImageProcessor::ProcessingError AvidMediaExporter::failureOf(std::exception const& failure)
+{
+    if (dynamic_cast<std::bad_alloc const*>(&failure))
+        return OutOfMemory;
+    auto const* library = dynamic_cast<MediaProcessor::Exception const*>(&failure);
+    return library && library->diskFull() ? DiskFull : InvalidSetting;
+}
+
 void AvidMediaExporter::keepFirstError(ProcessingError error)
 {
     // The writer's and the library's threads fail in turn after one cause: the cause is what counts.
@@ -459,6 +521,12 @@ bool AvidMediaExporter::processFrame(ImageProcessingData& record, bool last)
     } catch (MediaProcessor::Exception const& e) {
         Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
         keepFirstError(e.diskFull() ? DiskFull : InvalidSetting);
+        return false;
+    } catch (std::bad_alloc const&) {
+        Logger::Instance().log(4, "Avid::ProcessFrame - no memory for frame %d", int(record.frameNumber));
+        if (record.image)
+            setLastErrorReason(notEnoughMemoryText(record.frameNumber, *record.image));
+        keepFirstError(OutOfMemory);
         return false;
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::ProcessFrame - WriteAmtTrackSample Exception! %s", e.what());
@@ -545,8 +613,7 @@ bool AvidMediaExporter::postProcessing(SettingsGroup& group)
         finishChain();
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::postProcessing - exportAudio Exception! %s", e.what());
-        auto const* library = dynamic_cast<MediaProcessor::Exception const*>(&e);
-        keepFirstError(library && library->diskFull() ? DiskFull : InvalidSetting);
+        keepFirstError(failureOf(e));
         finishChain();
         return false;
     }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -118,6 +119,9 @@ protected:
 
     // Sets the error unless one is set already.
     void keepFirstError(ProcessingError error);
+    // What a failure of the library or of a write means for the job: Disk Full, Out of Memory, or else
+    // Invalid Setting.
+    static ProcessingError failureOf(std::exception const& failure);
     // Pushes one sample of `bytes` to a track; throws what the library throws.
     void pushSample(std::size_t track, void const* bytes, std::size_t size);
     void endTrack(std::size_t track);
@@ -133,7 +137,12 @@ protected:
 
 private:
     bool firstPassTasks(MediaFrame const& frame, std::int64_t clipFrame, unsigned width, unsigned height);
+    // Runs the library's chain on a thread of its own; throws std::system_error when none can start.
+    void startChainThread(std::shared_ptr<MediaProcessor::ChainProcessing::ChainManager> const& chain);
+    // The chain's run on its thread: a failure stops the chain, kept as the export's first error.
+    void runChain(MediaProcessor::ChainProcessing::ChainManager& chain);
     void run();
+    void writeFrames();
     bool processFrame(ImageProcessingData& record, bool last);
     bool buildFolders(SettingsGroup const& group);
     void stopAll();

@@ -233,7 +233,7 @@ bool ZarnImageExporterToAvidDNX::exportAudioTimeline()
         }
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::exportAudio - WriteAmtTrackSample Exception! %s", e.what());
-        setLastError(InvalidSetting);
+        keepFirstError(failureOf(e));
         return false;
     }
     Logger::Instance().log(4,
@@ -247,7 +247,7 @@ bool ZarnImageExporterToAvidDNX::exportAudioTimeline()
             endTrack(k);
     } catch (std::exception const& e) {
         Logger::Instance().log(4, "Avid::exportAudio - ClostAmtTrack Exception! %s", e.what());
-        setLastError(InvalidSetting);
+        keepFirstError(failureOf(e));
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "export/writers/encode/EncoderInput.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/ImageProcCS.h"
 #include "platform/avid/DnxCodec.h"
 #include "timeline/EncoderComponents.h"
 
@@ -95,7 +96,8 @@ AvidDNXExportContext::AvidDNXExportContext(unsigned long requestedID, int w, int
     uncompressed.rowBytes = layout.rowBytes;
     DNXEncodeOperationParams operation;
     operation.threads = hardwareThreadCount();
-    if (GetErrorMessage(DNX_CreateEncoder(&compressed, &uncompressed, &operation, &encoder)) != 0) {
+    setupResult = GetErrorMessage(DNX_CreateEncoder(&compressed, &uncompressed, &operation, &encoder));
+    if (setupResult != 0) {
         encoder = nullptr;
         return;
     }
@@ -124,12 +126,13 @@ AvidDNXEncoder_Component::AvidDNXEncoder_Component(Context* processingContext,
 
 AvidDNXEncoder_Component::~AvidDNXEncoder_Component() = default;
 
-boost::shared_ptr<ExportContext> AvidDNXEncoder_Component::createContext(unsigned long compressionID, int width,
-                                                                         int height, std::uint32_t& pixelType,
-                                                                         OutputTransformSettings::OtsColorSpace space,
-                                                                         OutputTransformSettings::OtsGamma gamma)
+boost::shared_ptr<ExportContext> AvidDNXEncoder_Component::createContext(
+    unsigned long compressionID, int width, int height, std::uint32_t& pixelType,
+    OutputTransformSettings::OtsColorSpace space, OutputTransformSettings::OtsGamma gamma, bool* noMemory)
 {
     auto context = boost::make_shared<AvidDNXExportContext>(compressionID, width, height, pixelType, space, gamma);
+    if (noMemory)
+        *noMemory = context->setupResult == kDNXOutOfMemoryErr;
     if (!context->initialised) {
         Logger::Instance().log(3, "Failed to initialize Avid DNX. See log file.");
         return {};
@@ -163,8 +166,15 @@ bool AvidDNXEncoder_Component::process()
     if (!output->buffer)
         return false;
     std::uint32_t written = 0;
-    if (GetErrorMessage(DNX_EncodeFrame(dnx->encoder, input->buffer.get(), output->buffer.get(),
-                                        std::uint32_t(input->bufferSize), size, &written)) != 0)
+    int const coded = GetErrorMessage(DNX_EncodeFrame(dnx->encoder, input->buffer.get(), output->buffer.get(),
+                                                      std::uint32_t(input->bufferSize), size, &written));
+    if (coded == kDNXOutOfMemoryErr) {
+        // The codec's memory is its own: the job hears of it as of the pool's, and names the frame.
+        context->memoryPool->noteRefusal();
+        setStatusMajor(ImageProcCS_OutOfMemory);
+        return false;
+    }
+    if (coded != 0)
         return false;
     describeCompressedFrame(*output, *input, kCompressedPixelType, written);
     results.push_back(output);

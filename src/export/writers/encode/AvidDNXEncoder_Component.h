@@ -42,6 +42,9 @@ public:
     AvidDNXExportContext& operator=(AvidDNXExportContext const&) = delete;
 
     bool initialised = false;
+    // Why the encoder could not be set up: the codec's result, kDNXOutOfMemoryErr when the system had no
+    // memory for it.
+    int setupResult = 0;
     std::uint32_t compressionID = 0;
     int width = 0;
     int height = 0;
@@ -62,11 +65,13 @@ public:
     AvidDNXEncoder_Component(Context* processingContext, boost::shared_ptr<ExportContext> const& exportContext);
     ~AvidDNXEncoder_Component() override;
 
-    // Empty when the codec could not be set up.
+    // Empty when the codec could not be set up; `noMemory`, when given, says whether the system had no
+    // memory for it.
     static boost::shared_ptr<ExportContext> createContext(unsigned long compressionID, int width, int height,
                                                           std::uint32_t& pixelType,
                                                           OutputTransformSettings::OtsColorSpace space,
-                                                          OutputTransformSettings::OtsGamma gamma);
+                                                          OutputTransformSettings::OtsGamma gamma,
+                                                          bool* noMemory = nullptr);
     static void destroyContext(boost::shared_ptr<ExportContext> context);
 
     std::string classId() override { return "com.zarn.AvidDNXEncoder_Component"; }

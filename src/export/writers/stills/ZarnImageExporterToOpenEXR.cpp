@@ -9,9 +9,11 @@
 #include "export/writers/stills/StillWriterSettings.h"
 #include "frames/TovaZarnImage.h"
 #include "look/ClipLookSettings.h"
+#include "platform/os/UsableCpuCount.h"
 #include "time/TimeCode.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <boost/make_shared.hpp>
 
@@ -29,8 +31,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -191,6 +196,11 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
         Imf::OutputFile file(stream, header, Imf::globalThreadCount());
         file.setFrameBuffer(buffer);
         file.writePixels(height);
+    } catch (std::bad_alloc const&) {
+        // The file goes; what failed is the memory, not the disk.
+        output.fail(ENOMEM);
+        failure = ZarnImageProcessor::OutOfMemory;
+        throw;
     } catch (...) {
         output.fail(EIO);
         failure = output.error();
@@ -217,6 +227,13 @@ void exrProcessFunction(boost::shared_ptr<EXRExportData> const& data, int)
         ZarnImageProcessor::ProcessingError failure = ZarnImageProcessor::NoError;
         try {
             writeExr(*data, failure);
+        } catch (std::bad_alloc const& e) {
+            error = ZarnImageProcessor::OutOfMemory;
+            data->exporter->setLastErrorReason(
+                ZarnImageProcessor::notEnoughMemoryText(data->frame.exportFrameIndex, *data->frame.image,
+                                                        QStringLiteral("its file %1 could not be written")
+                                                            .arg(QDir::toNativeSeparators(data->fileName))));
+            Logger::Instance().log(4, "Exception text: %s", e.what());
         } catch (std::exception const& e) {
             error = failure;
             Logger::Instance().log(4, "Exception text: %s", e.what());
@@ -229,7 +246,6 @@ ZarnImageExporterToOpenEXR::ZarnImageExporterToOpenEXR()
     : StillImageExporter("ZarnImageExporterToOpenEXR"),
       mWriterQueue(&exrProcessFunction, &exrThreadStartedFunc, 10, "EXR Writer")
 {
-    mWriterQueue.start();
 }
 
 ZarnImageExporterToOpenEXR::~ZarnImageExporterToOpenEXR()
@@ -245,18 +261,49 @@ void ZarnImageExporterToOpenEXR::setExporterData(QString const& data)
     mDwaCompressionLevel = settings.integer(QStringLiteral("dwaCompressionLevel"), 45);
     mMultiView = settings.integer(QStringLiteral("MultiView"), 0) == 1;
     mUseAces = settings.integer(QStringLiteral("ACES"), 0) != 0;
-    if (mMaxWriters != mWriterQueue.getThreadCount()) {
-        mWriterQueue.endAndWait();
-        mWriterQueue.setThreadCount(mMaxWriters);
-        mWriterQueue.start();
-    }
+    mWriterQueue.endAndWait();
+    mWriterQueue.setThreadCount(writerThreads());
+}
+
+int ZarnImageExporterToOpenEXR::writerThreads() const
+{
+    // Each writer holds a frame and its thread's heap: more writers than CPUs only hold more memory.
+    return std::min(mMaxWriters, int(zarn::os::usableCpuCount()));
 }
 
 bool ZarnImageExporterToOpenEXR::preProcessing(SettingsGroup& group)
 {
     if (!StillImageExporter::preProcessing(group))
         return false;
-    Imf::setGlobalThreadCount(mMaxWriters);
+    mLibraryPoolSized = false;
+    return true;
+}
+
+bool ZarnImageExporterToOpenEXR::startWriters(QString& why)
+{
+    if (!mLibraryPoolSized) {
+        // The library's pool compresses the line blocks of the frames the writers hold: it takes only the
+        // CPUs the writers leave, so that where there is a writer for each CPU the writers do it themselves.
+        int const cpus = int(zarn::os::usableCpuCount());
+        try {
+            Imf::setGlobalThreadCount(std::max(0, cpus - writerThreads()));
+        } catch (std::exception const& e) {
+            why = QStringLiteral("the OpenEXR library's threads could not start (%1)")
+                      .arg(QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+        mLibraryPoolSized = true;
+    }
+    if (mWriterQueue.workerCount() > 0)
+        return true;
+    mWriterQueue.setThreadCount(writerThreads());
+    // The queue starts with as many writers as find room, and throws only when none does.
+    try {
+        mWriterQueue.start();
+    } catch (std::exception const& e) {
+        why = QStringLiteral("no writer thread could start (%1)").arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
     return true;
 }
 
@@ -277,8 +324,15 @@ bool ZarnImageExporterToOpenEXR::process(MediaFrame const& frame)
     data->useAces = mUseAces;
     data->exportJob = exportJob();
     data->exporter = this;
-    // The writers stopped by a cancel start again here; otherwise this does nothing.
-    mWriterQueue.start();
+    // The writers start with the run's first frame, and again after a cancel stopped them.
+    QString why;
+    if (!startWriters(why)) {
+        Logger::Instance().log(1, "%s - %s", logName(), why.toLocal8Bit().constData());
+        if (frame.image)
+            setLastErrorReason(notEnoughMemoryText(frame.exportFrameIndex, *frame.image, why));
+        finishFrame(frame.exportFrameIndex, path, OutOfMemory, false);
+        return false;
+    }
     mWriterQueue.addJob(data);
     return true;
 }
@@ -291,6 +345,7 @@ void ZarnImageExporterToOpenEXR::cancel()
 
 bool ZarnImageExporterToOpenEXR::postProcessing(SettingsGroup& group)
 {
-    finishQueuedWrites(mWriterQueue, true);
+    // The writers end with the run: their threads and heaps are not held between runs.
+    finishQueuedWrites(mWriterQueue, false);
     return StillImageExporter::postProcessing(group) && !anyFrameFailed();
 }

@@ -49,13 +49,19 @@ public:
     int maxWriters() const { return mMaxWriters; }
     int compression() const { return mCompression; }
     int dwaCompressionLevel() const { return mDwaCompressionLevel; }
-    int writerThreads() const { return mWriterQueue.getThreadCount(); }
+    // The writers a run starts: the preset's, at most one for each CPU the process may use.
+    int writerThreads() const;
 
 private:
+    // Sizes the library's pool once a run and starts the writers when none runs; false, saying why, when
+    // no thread could start.
+    bool startWriters(QString& why);
+
     std::int32_t mMaxWriters = 10;
     std::int32_t mCompression = 0;
     std::int32_t mDwaCompressionLevel = 45;
     bool mMultiView = false;
     bool mUseAces = false;
+    bool mLibraryPoolSized = false;
     ZarnImageProcessing::BlockingJobQueue<boost::shared_ptr<EXRExportData>> mWriterQueue;
 };

@@ -284,6 +284,42 @@ TEST_F(VoltrunOutputTest, Dnx444IsAtTheRangeTheRestrictedBoxChooses)
     }
 }
 
+// A clip whose file name holds a newline, a tab and a right-to-left override, as a card renamed on another
+// system may: every file written is named without them, a sequence's frames and a DNx export's media alike.
+TEST_F(VoltrunOutputTest, ControlCharactersAndDirectionMarksOfAClipsNameStayOutOfEveryFileName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256; // the DNx codec's smallest picture is 256×120
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    QString const named = folder(QStringLiteral("named")) + QString::fromUtf16(u"/A001\nC\t001\u202eKCOLB_001.K7Q");
+    ASSERT_TRUE(QFile::copy(clip->path(), named));
+    struct Case
+    {
+        int type;
+        QString data;
+        char const* pattern;
+    };
+    for (Case const& c : {Case{ExportFormat::TIFF, QString(), "*.tif"},
+                          Case{ExportFormat::AvidDNX, dnxData(1272, 24), "*.mxf"}}) {
+        SCOPED_TRACE(c.type);
+        QString const name = QStringLiteral("Named%1").arg(c.type);
+        addPreset(name, formatOf(c.type, c.data));
+        QString const out = folder(QStringLiteral("named-out%1").arg(c.type));
+        Ran const ran = render(arguments(name, named, out, 0, 1));
+        ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+        QStringList const written = filesBelow(out, QString::fromLatin1(c.pattern));
+        ASSERT_FALSE(written.isEmpty());
+        for (QString const& file : written) {
+            QString const leaf = QFileInfo(file).fileName();
+            EXPECT_TRUE(leaf.startsWith(c.type == ExportFormat::TIFF ? QStringLiteral("A001_C_001_KCOLB.")
+                                                                     : QStringLiteral("a001_c_001_kcolb_")))
+                << leaf.toStdString();
+        }
+    }
+}
+
 TEST_F(VoltrunOutputTest, TwoRendersOfOneClipIntoOneFolderAtOnceEachKeepTheirWholeMovie)
 {
     JobsClipOptions options;

@@ -599,6 +599,7 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
     options.frames = 12;
     options.width = 2048;
     options.height = 1080;
+    options.audio = true;
     auto const clip = generatedClip(options);
     struct Case
     {
@@ -609,12 +610,16 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
     for (Case const& c :
          {Case{ExportFormat::DPX, "20m"}, Case{ExportFormat::TIFF, "20m"}, Case{ExportFormat::OpenEXR, "12m"},
           Case{ExportFormat::JPEG, "1m"}, Case{ExportFormat::PSD, "20m"}, Case{ExportFormat::SGI, "20m"},
-          Case{ExportFormat::AppleProRes, "3m"}, Case{ExportFormat::AvidDNX, "3m"}}) {
+          Case{ExportFormat::AppleProRes, "3m"}, Case{ExportFormat::AvidDNX, "3m"},
+          // Full near the end of the pictures, as the sound's track is written after them.
+          Case{ExportFormat::AvidDNX, "10m"}}) {
+        SCOPED_TRACE(c.size);
         SCOPED_TRACE(c.type);
         QString const name = QStringLiteral("Full%1").arg(c.type);
         addPreset(name, formatOf(c.type, clip.get()));
-        QString const out = folder(QStringLiteral("full%1").arg(c.type));
-        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/%1.txt").arg(c.type);
+        QString const out = folder(QStringLiteral("full%1-%2").arg(c.type).arg(QLatin1String(c.size)));
+        QString const log = folder(QStringLiteral("logs")) +
+                            QStringLiteral("/%1-%2.txt").arg(c.type).arg(QLatin1String(c.size));
         QStringList const args = arguments(name, clip->path(), out, 0, 11);
         int const code = pellix::test::runOnFailingDisk(
             pellix::test::FailingDisk::FullTmpfs, out.toStdString(),
@@ -800,10 +805,14 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
     options.height = 2160;
     options.mosaic = bandOfFrame;
     auto const clip = generatedClip(options);
-    for (int type : {int(ExportFormat::AppleProRes), int(ExportFormat::DPX)}) {
+    // A movie, a DNx media folder and two sequences: OpenEXR's writers and its library's pool start their
+    // threads as the first frame comes, the DNx codec and the MXF writer theirs at the start.
+    for (int type : {int(ExportFormat::AppleProRes), int(ExportFormat::DPX), int(ExportFormat::OpenEXR),
+                     int(ExportFormat::AvidDNX)}) {
         SCOPED_TRACE(type);
+        bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
         QString const name = QStringLiteral("Truth%1").arg(type);
-        addPreset(name, formatOf(type));
+        addPreset(name, formatOf(type, clip.get()));
         int failed = 0;
         int finished = 0;
         int finishedInARow = 0;
@@ -848,9 +857,12 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
             ++failed;
             EXPECT_TRUE(code == 1 || code == 3) << code << "\n" << tail;
             EXPECT_TRUE(error.contains("VOLTrun: ")) << tail;
+            EXPECT_FALSE(error.contains("terminate called")) << tail;
+            // A render that ended for want of memory says so, never only that it failed.
+            EXPECT_FALSE(error.contains("VOLTrun: the render ended Finished with Error\n")) << tail;
             if (error.contains("VOLTrun: the render ended Finished with Error: not enough memory for frame "))
                 ++saidMemory;
-            if (type == ExportFormat::AppleProRes) {
+            if (movie) {
                 EXPECT_EQ(files, QStringList()) << "a movie of a failed render\n" << tail;
             } else {
                 // Only frames said done lie on disk.
@@ -1044,5 +1056,41 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
         // It ended at the frame after the removal, not at the end of the clip.
         EXPECT_FALSE(error.contains("Export Job frame complete. 47 ")) << error.right(2000).toStdString();
         EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// A clip whose index gives frame 2 the image block of frame 0, as a damaged card's index may: the render
+// ends at frame 2 naming the damaged frame, with no earlier picture in its place, in a movie or a sequence.
+TEST_F(VoltrunRenderEndTest, AFrameWhoseIndexPointsAtAnotherFramesBlockEndsTheRenderNamingIt)
+{
+    JobsClipOptions options;
+    options.frames = 6;
+    options.indexPointsAt = {{2, 0}};
+    auto const clip = generatedClip(options);
+    for (int type : {int(ExportFormat::DPX), int(ExportFormat::AppleProRes)}) {
+        SCOPED_TRACE(type);
+        QString const name = QStringLiteral("Pointed%1").arg(type);
+        addPreset(name, formatOf(type, clip.get()));
+        QString const out = folder(QStringLiteral("pointed%1").arg(type));
+        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/pointed%1.txt").arg(type);
+        int const code = waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log),
+                                         std::chrono::seconds(120));
+        QByteArray const error = readAll(log);
+        std::string const tail = error.right(2000).toStdString();
+        EXPECT_EQ(code, 1) << tail;
+        EXPECT_TRUE(
+            error.contains("VOLTrun: the render ended Finished with Error: frame 2 could not be made"))
+            << tail;
+        // Told as the damage found at open is, naming the clip's file and the frame.
+        EXPECT_TRUE(error.contains(("[K7Q] " + clip->path() + ": the frame at ").toLocal8Bit())) << tail;
+        EXPECT_TRUE(error.contains(": its index points at the image block of recorded frame 1, not of 3; the "
+                                   "frame cannot be decoded"))
+            << tail;
+        QStringList const files = QDir(out).entryList(QDir::Files);
+        if (type == ExportFormat::DPX)
+            EXPECT_EQ(files, (QStringList{clip->base_name() + ".0.dpx", clip->base_name() + ".1.dpx"}))
+                << tail;
+        else
+            EXPECT_EQ(files, QStringList()) << tail;
     }
 }

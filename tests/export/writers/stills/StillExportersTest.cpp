@@ -152,10 +152,17 @@ TEST_F(StillExportersTest, AWriterThatCannotStartFailsTheRunWithTheReason)
 #endif
     for (ExporterKind const& kind : allExporters()) {
         // The kinds whose writers start as frames come; the others start theirs with the exporter.
-        if (!QStringList{"PSD", "SGI", "TIFF", "DPX"}.contains(QLatin1String(kind.name)))
+        bool const openExr = QLatin1String(kind.name) == QLatin1String("OpenEXR");
+        if (!openExr && !QStringList{"PSD", "SGI", "TIFF", "DPX"}.contains(QLatin1String(kind.name)))
             continue;
         SCOPED_TRACE(kind.name);
         QString const out = folder(QString("unstarted-%1").arg(kind.name));
+        // OpenEXR's writers and its library's pool start with the first frame, which the line names.
+        QString const reason =
+            openExr ? QStringLiteral("not enough memory for frame 0 (a 16\u00d78 half-float RGB "
+                                     "image): ")
+                    : "no writer thread could start for " + out + "/clip.0000" + kind.suffix + ": ";
+        emptySharedPools();
         int const code = pellix::test::runWithoutRoomForThreads([&] {
             RecordingJob job;
             auto exporter = kind.make();
@@ -172,8 +179,7 @@ TEST_F(StillExportersTest, AWriterThatCannotStartFailsTheRunWithTheReason)
             for (auto const& result : results)
                 if (result.second)
                     return 3;
-            if (!exporter->getLastErrorText().startsWith("no writer thread could start for " + out +
-                                                         "/clip.0000" + kind.suffix + ": "))
+            if (!exporter->getLastErrorText().startsWith(reason))
                 return 4;
             return filesIn(out).isEmpty() ? 0 : 5;
         });

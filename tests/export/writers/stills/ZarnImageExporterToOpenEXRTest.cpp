@@ -7,10 +7,12 @@
 #include "decode/sdk/Sdk.h"
 #include "imaging/cpu/HostMetadataParameter.h"
 #include "look/ClipLookSettings.h"
+#include "platform/os/UsableCpuCount.h"
 #include "support/K7QFixture.h"
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace writertest;
@@ -75,8 +77,10 @@ protected:
 
 TEST_F(ZarnImageExporterToOpenEXRTest, SettingsClampWritersAndChooseViewsAndAces)
 {
+    // The writers follow the CPUs the process may use, up to the preset's number.
+    int const cpus = int(zarn::os::usableCpuCount());
     ZarnImageExporterToOpenEXR fresh;
-    EXPECT_EQ(fresh.writerThreads(), 10);
+    EXPECT_EQ(fresh.writerThreads(), std::min(10, cpus));
     EXPECT_EQ(fresh.getExportPixelType(), 7);
     struct Case
     {
@@ -92,7 +96,8 @@ TEST_F(ZarnImageExporterToOpenEXRTest, SettingsClampWritersAndChooseViewsAndAces
     for (Case const& c : cases) {
         ZarnImageExporterToOpenEXR exporter;
         exporter.setExporterData(c.data);
-        EXPECT_EQ(exporter.writerThreads(), c.writers) << c.data;
+        EXPECT_EQ(exporter.maxWriters(), c.writers) << c.data;
+        EXPECT_EQ(exporter.writerThreads(), std::min(c.writers, cpus)) << c.data;
         EXPECT_EQ(exporter.isMultiView(), c.multiView) << c.data;
         EXPECT_EQ(exporter.useACES(), c.aces) << c.data;
         EXPECT_EQ(exporter.getExportPixelType(), c.aces ? 8 : 7) << c.data;
@@ -202,11 +207,18 @@ TEST_F(ZarnImageExporterToOpenEXRTest, AnUnknownCompressionFailsEveryFrameAndLea
     std::vector<bool> processed;
     EXPECT_FALSE(
         exportFrames(exporter, groupFor(out, "c"), job, {halfImage(8, 4), halfImage(8, 4)}, &processed));
-    EXPECT_EQ(processed, (std::vector<bool>{true, true}));
-    EXPECT_EQ(job.results(), (std::map<int, bool>{{0, false}, {1, false}}));
+    // The second frame is queued and fails as the first, or, once the first has failed, is refused at once:
+    // a sequence takes no frame after a failed one.
+    ASSERT_EQ(processed.size(), 2u);
+    EXPECT_TRUE(processed[0]);
+    std::map<int, bool> const results = job.results();
+    EXPECT_EQ(results.count(0), 1u);
+    for (auto const& [frame, ok] : results)
+        EXPECT_FALSE(ok) << frame;
+    EXPECT_EQ(results.count(1), processed[1] ? 1u : 0u);
     EXPECT_EQ(exporter.getLastError(), ZarnImageProcessor::InvalidSetting);
     EXPECT_TRUE(filesIn(out).isEmpty());
-    EXPECT_TRUE(logged("ZarnImageExporterToOpenEXR - Error saving Frame: 1 to Filename: "));
+    EXPECT_TRUE(logged("ZarnImageExporterToOpenEXR - Error saving Frame: 0 to Filename: "));
     EXPECT_TRUE(logged("Exception text: unknown compression 12"));
     EXPECT_TRUE(logged(" - Processing FAILED"));
 }
