@@ -13,9 +13,14 @@ public:
     // 1 when OK closed the box.
     int exec() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Puts a text too long for the screen into a scrolling part that fits it.
     void fitTheScreen();
+    // Wraps a text wider than a readable line and fixes the box to what the wrapped text needs.
+    void fitTheText();
 
     QAbstractButton* m_ok = nullptr;
 };
