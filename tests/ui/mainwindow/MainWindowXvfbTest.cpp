@@ -11,6 +11,7 @@
 
 #include "clip/Clip.h"
 #include "ui/app/StatusPanel.h"
+#include "ui/browser/FileBrowserToolBar.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterWidget.h"
 #include "ui/widgets/FoldingPanel.h"
@@ -588,6 +589,36 @@ void expectWholeAcross(QWidget* root, std::string const& when)
     EXPECT_GT(checked, 5) << "no control of the panel was looked at";
 }
 
+// The file browser's toolbars: each control on the bar, none over another, and the Show list's caption
+// and arrow both on its face.
+void expectToolBarsApart(QWidget* window, char const* when)
+{
+    SCOPED_TRACE(when);
+    int checked = 0;
+    for (FileBrowserToolBar* const toolBar : window->findChildren<FileBrowserToolBar*>()) {
+        if (!toolBar->isVisible())
+            continue;
+        ++checked;
+        QList<QWidget*> controls;
+        for (QWidget* child : toolBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                controls << child;
+        for (int i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(toolBar->rect().contains(controls[i]->geometry()))
+                << controls[i]->metaObject()->className() << " off a bar " << toolBar->width() << " wide";
+            for (int j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << controls[i]->metaObject()->className() << " over "
+                    << controls[j]->metaObject()->className() << " on a bar " << toolBar->width()
+                    << " wide, asking " << toolBar->minimumSizeHint().width() << " (" << controls[i]->x()
+                    << "+" << controls[i]->width() << ", " << controls[j]->x() << "+" << controls[j]->width()
+                    << ")";
+        }
+        EXPECT_GE(toolBar->showButton()->width(), toolBar->showButton()->sizeHint().width());
+    }
+    EXPECT_GT(checked, 0) << "no file browser toolbar shown";
+}
+
 TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsideTheScreen)
 {
     WiredWindow w;
@@ -631,6 +662,7 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
     EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());
     expectReachable(w.viewer);
+    expectToolBarsApart(w.window.get(), "with the bottom panel open");
 }
 
 // With an HD and then a 4K clip in the viewer, and each tab of the right panel's tab bars chosen with a
