@@ -39,13 +39,14 @@ int ScreenFit::sideWidth(int wanted, int sidesWidth, int centreWidth, int screen
     return shortfall <= 0 ? wanted : std::max(wanted / 2, wanted - (shortfall + 1) / 2);
 }
 
-int ScreenFit::sideWidth(int wanted, int sidesWidth, int centreWidth)
+int ScreenFit::sideWidthOnScreen(int wanted, int sidesWidth, int centreWidth, bool fitLaptop)
 {
-    // The window may be saved here and opened on a laptop's screen next time: its least size fits one
-    // whatever screen it starts on.
+    // A window saved here may open on a laptop's screen next time: a dock's least width fits one whatever
+    // screen the window starts on.
     QScreen* const screen = QGuiApplication::primaryScreen();
-    int const width =
-        screen == nullptr ? LaptopWidth : std::min(LaptopWidth, screen->availableGeometry().width());
+    int width = screen == nullptr ? LaptopWidth : screen->availableGeometry().width();
+    if (fitLaptop)
+        width = std::min(width, LaptopWidth);
     return sideWidth(wanted, sidesWidth, centreWidth, width);
 }
 
