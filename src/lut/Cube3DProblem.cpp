@@ -3,7 +3,6 @@
 #include "lut/LutFileSupport.h"
 
 #include <cctype>
-#include <cmath>
 #include <string>
 
 namespace LUTLoader {
@@ -18,29 +17,9 @@ bool startsWithKeyword(const std::string& line)
     return !line.empty() && std::isalpha(static_cast<unsigned char>(line.front()));
 }
 
-// The three numbers of a data line: 0 when they read, 1 when the line is not three numbers, 2 when one of
-// them is not a finite number (NaN or infinity).
-int readEntry(const std::string& line)
+std::string onLine(int number, const std::string& fault)
 {
-    support::LineStream in(line);
-    for (int c = 0; c < 3; ++c) {
-        std::string word;
-        if (!(in >> word))
-            return 1;
-        float value = 0;
-        if (!support::parseFullNumber(word, value)) {
-            const std::string lower = [&] {
-                std::string text;
-                for (char ch : word)
-                    text += char(std::tolower(static_cast<unsigned char>(ch)));
-                return text;
-            }();
-            const bool notFinite =
-                lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
-            return notFinite ? 2 : 1;
-        }
-    }
-    return 0;
+    return "line " + std::to_string(number) + " " + fault;
 }
 
 } // namespace
@@ -61,12 +40,13 @@ std::string describe3DCubeProblem(const std::string& path)
         return "the file cannot be read";
     long long declared = -1;
     long long entries = 0;
-    int lineNumber = 0;
+    int lastEntryLine = 0;
     bool oneD = false;
     std::string line;
     std::string problem;
+    // Each fault names the line it is on, as the file's editor numbers it (blank and "#" lines count).
     while (lines.next(line)) {
-        ++lineNumber;
+        const int number = lines.lineNumber();
         if (startsWithKeyword(line)) {
             support::LineStream in(line);
             std::string key;
@@ -74,45 +54,38 @@ std::string describe3DCubeProblem(const std::string& path)
             if (key == "LUT_3D_SIZE") {
                 long long edge = 0;
                 if (!(in >> edge))
-                    return "its LUT_3D_SIZE line gives no size";
+                    return onLine(number, "gives no size after LUT_3D_SIZE");
                 if (edge < kMinCubeEdge || edge > kMaxCubeEdge)
-                    return "it declares a size of " + std::to_string(edge) + " (sizes " +
-                           std::to_string(kMinCubeEdge) + " to " + std::to_string(kMaxCubeEdge) +
-                           " are read)";
+                    return onLine(number, "declares a size of " + std::to_string(edge) + " (sizes " +
+                                              std::to_string(kMinCubeEdge) + " to " +
+                                              std::to_string(kMaxCubeEdge) + " are read)");
                 declared = edge;
             } else if (key == "LUT_1D_SIZE") {
                 oneD = true;
             } else if (key != "TITLE" && key != "DOMAIN_MIN" && key != "DOMAIN_MAX" &&
                        key != "LUT_3D_INPUT_RANGE") {
                 if (problem.empty())
-                    problem = "it holds the unknown keyword " + key;
+                    problem = onLine(number, "holds the unknown keyword " + key);
             }
             continue;
         }
-        switch (readEntry(line)) {
-        case 1:
-            if (problem.empty())
-                problem = "an entry is not three numbers";
-            break;
-        case 2:
-            if (problem.empty())
-                problem = "an entry is not a number (NaN or infinity)";
-            break;
-        default:
-            break;
-        }
+        const std::string fault = support::entryFault(line, 3);
+        if (!fault.empty() && problem.empty())
+            problem = onLine(number, "holds " + fault + " where an entry's three numbers belong");
         ++entries;
+        lastEntryLine = number;
     }
     if (oneD)
         return "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT";
     if (declared < 0)
-        return "it is not a cube LUT: it has no LUT_3D_SIZE";
+        return "it has no LUT_3D_SIZE line";
     if (!problem.empty())
         return problem;
     const long long needed = declared * declared * declared;
     if (entries != needed)
         return "it holds " + std::to_string(entries) + " of the " + std::to_string(needed) +
-               " entries of a size " + std::to_string(declared) + " cube";
+               " entries of a size " + std::to_string(declared) + " cube" +
+               (entries > 0 ? ", the last on line " + std::to_string(lastEntryLine) : std::string());
     return {};
 }
 

@@ -57,7 +57,8 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
                                   unsigned long edgeLength, bool rgba, std::string* fault = nullptr);
 
 // Why a .cube file does not read as a 3D LUT, in words for the user: a missing file, a size outside 2 to
-// 256, an entry that is not a number, too few or too many entries, no cube at all. Empty when it reads.
+// 256, an entry that is not a number, too few or too many entries, no cube at all; a fault on a line names
+// the line. Empty when it reads.
 std::string describe3DCubeProblem(const std::string& path);
 
 // The whole chain baked into one lattice of edge 32, cached under the joined paths; empty on failure.

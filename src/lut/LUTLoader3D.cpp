@@ -175,8 +175,16 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
         sampleLattice(config->getProcessor(fileTransform(path)), entry->table.get(), edgeLength);
     } catch (const std::exception& e) {
         Logger::Instance().log(1, "Error loading LUT: %s", e.what());
-        if (fault)
-            *fault = readerStop(e.what());
+        if (fault) {
+            // Our own reading of a cube names what the user can mend (a count short, a word on line 9);
+            // the library's message may name a line it read without fault, such as the TITLE.
+            std::string extension;
+            support::examinePath(path, extension);
+            if (extension == ".cube")
+                *fault = describe3DCubeProblem(path);
+            if (fault->empty())
+                *fault = readerStop(e.what());
+        }
         return {};
     }
     publish(*entry, edgeLength);

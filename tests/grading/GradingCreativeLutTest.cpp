@@ -103,11 +103,14 @@ TEST_F(GradingCreativeLutTest, ALutTheDecoderCannotReadIsNamedAndNotShownAsChose
         {"Shaper.cube", shaper, "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT"},
         {"OneD.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n",
          "it holds a 1D LUT (LUT_1D_SIZE), which is not read as a 3D LUT"},
-        {"Short.cube", "LUT_3D_SIZE 2\n0 0 0\n1 1 1\n", "it holds 2 of the 8 entries of a size 2 cube"},
-        {"Notes.cube", "these are not numbers\n", "it is not a cube LUT: it has no LUT_3D_SIZE"},
-        {"Huge.cube", "LUT_3D_SIZE 1000\n0 0 0\n", "it declares a size of 1000 (sizes 2 to 256 are read)"},
-        {"NaN.cube", withNaN, "an entry is not a number (NaN or infinity)"},
-        {"Cut.cube", whole17.left(cut), "it holds 100 of the 4913 entries of a size 17 cube"},
+        {"Short.cube", "LUT_3D_SIZE 2\n0 0 0\n1 1 1\n",
+         "it holds 2 of the 8 entries of a size 2 cube, the last on line 3"},
+        {"Notes.cube", "these are not numbers\n", "it has no LUT_3D_SIZE line"},
+        {"Huge.cube", "LUT_3D_SIZE 1000\n0 0 0\n",
+         "line 1 declares a size of 1000 (sizes 2 to 256 are read)"},
+        {"NaN.cube", withNaN, "line 12 holds a NaN where an entry's three numbers belong"},
+        {"Cut.cube", whole17.left(cut),
+         "it holds 100 of the 4913 entries of a size 17 cube, the last on line 105"},
     };
     ASSERT_TRUE(withNaN.contains("nan"));
     int const steps = stack().count();

@@ -6,6 +6,7 @@
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/viewer/ModeSettings.h"
+#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaWidgetFactory.h"
@@ -85,8 +86,11 @@ void BinBrowserToolBar::setBrowser(BinBrowser* browser)
         TovaWidgetFactory::newContextMenuButton(browser->getPersistentContextMenu());
     tasks->setToolTip(QStringLiteral("Perform tasks with the selected items"));
 
-    QLabel* const status = TovaWidgetFactory::newLabel(QString());
-    connect(browser, &BinBrowser::setStatusText, status, &QLabel::setText);
+    // In a narrow panel the count gives way to the buttons beside it ("1 of 3 sele" ran out of room): cut,
+    // it ends in an ellipsis and its tip shows it whole.
+    auto* const status = new TovaElidedLabel(QString());
+    status->setObjectName(QStringLiteral("binStatus"));
+    connect(browser, &BinBrowser::setStatusText, status, &TovaElidedLabel::setFullText);
 
     TovaSlider* const slider = TovaWidgetFactory::newShortSlider();
     slider->setRange(-50, 75);

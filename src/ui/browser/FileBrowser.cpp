@@ -33,6 +33,7 @@
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QPointer>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -111,34 +112,57 @@ struct FileBrowser::Private
     // The request of the last scan asked for, and of the scan whose results are arriving.
     int requestedScan = -1;
     int arrivingScan = -2;
+    QSet<QString> foundInScan;
 };
 
-FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginManager> pluginManager, QWidget* parent)
+FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginManager> pluginManager,
+                         QWidget* parent)
     : QWidget(parent), d(std::make_unique<Private>())
 {
     d->pluginManager = std::move(pluginManager);
 
     d->scanner = new FileFetcherThread(this);
-    connect(d->scanner, &FileFetcherThread::scanStarted, this, [this](int request) { d->arrivingScan = request; });
-    connect(d->scanner, &FileFetcherThread::filesFetched, this, [this](QStringList const& paths) {
-        if (currentScanAccepted())
-            addClips(paths);
+    connect(d->scanner, &FileFetcherThread::scanStarted, this, [this](int request) {
+        d->arrivingScan = request;
+        d->foundInScan.clear();
     });
-    connect(d->scanner, &FileFetcherThread::foldersFetched, this, [this](QStringList const& paths) {
-        if (currentScanAccepted())
-            addFolders(paths);
+    // What the scan finds, by the model's listing keys, so that its end can take away what it did not.
+    auto const found = [this](QStringList const& paths, QLatin1String suffix) {
+        for (QString const& path : paths)
+            d->foundInScan.insert(path + suffix);
+    };
+    connect(d->scanner, &FileFetcherThread::filesFetched, this, [this, found](QStringList const& paths) {
+        if (!currentScanAccepted())
+            return;
+        found(paths, QLatin1String());
+        addClips(paths);
     });
-    connect(d->scanner, &FileFetcherThread::otherFilesFetched, this, [this](QStringList const& paths) {
-        if (currentScanAccepted())
-            addOtherFiles(paths);
+    connect(d->scanner, &FileFetcherThread::foldersFetched, this, [this, found](QStringList const& paths) {
+        if (!currentScanAccepted())
+            return;
+        found(paths, QLatin1String(".folder"));
+        addFolders(paths);
     });
-    connect(d->scanner, &FileFetcherThread::unreadableFilesFetched, this, [this](QStringList const& paths) {
-        if (currentScanAccepted())
-            d->model->addUnreadableFiles(paths);
+    connect(d->scanner, &FileFetcherThread::otherFilesFetched, this, [this, found](QStringList const& paths) {
+        if (!currentScanAccepted())
+            return;
+        found(paths, QLatin1String(".file"));
+        addOtherFiles(paths);
     });
+    connect(d->scanner, &FileFetcherThread::unreadableFilesFetched, this,
+            [this, found](QStringList const& paths) {
+                if (!currentScanAccepted())
+                    return;
+                found(paths, QLatin1String(".file"));
+                d->model->addUnreadableFiles(paths);
+            });
     connect(d->scanner, &FileFetcherThread::finishedFetching, this, [this] {
-        if (currentScanAccepted())
-            emit endedFolderLoading();
+        if (!currentScanAccepted())
+            return;
+        // A rescan of the folder shown adds what came; what was deleted from it goes here.
+        d->model->removeRowsNotFound(d->foundInScan);
+        d->foundInScan.clear();
+        emit endedFolderLoading();
     });
     connect(this, &FileBrowser::beganFolderLoading, this, &FileBrowser::onBeganFolderLoading);
     connect(this, &FileBrowser::endedFolderLoading, this, &FileBrowser::onEndedFolderLoading);
@@ -173,13 +197,16 @@ FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginMana
     connect(menu, &FileBrowserContextMenu::metadataWindowRequested, this, &FileBrowser::contextShowMetadata);
     connect(menu, &FileBrowserContextMenu::showInFolderRequested, this, &FileBrowser::contextShowInFolder);
     connect(menu, &FileBrowserContextMenu::openInPlayerRequested, this, &FileBrowser::contextOpenInPlayer);
-    connect(menu, &FileBrowserContextMenu::openInTimelineRequested, this, &FileBrowser::contextOpenInTimeline);
-    connect(menu, &FileBrowserContextMenu::openInCurrentBinRequested, this, &FileBrowser::contextOpenInCurrentBin);
+    connect(menu, &FileBrowserContextMenu::openInTimelineRequested, this,
+            &FileBrowser::contextOpenInTimeline);
+    connect(menu, &FileBrowserContextMenu::openInCurrentBinRequested, this,
+            &FileBrowser::contextOpenInCurrentBin);
     connect(menu, &FileBrowserContextMenu::deleteRequested, this, &FileBrowser::contextDelete);
     connect(menu, &FileBrowserContextMenu::refreshRequested, this, &FileBrowser::contextRefresh);
     connect(menu, &FileBrowserContextMenu::selectNoneRequested, this, &FileBrowser::contextSelectNone);
     connect(menu, &FileBrowserContextMenu::selectAllRequested, this, &FileBrowser::contextSelectAll);
-    connect(menu, &FileBrowserContextMenu::showVmkInFolderRequested, this, &FileBrowser::contextShowVmkInFolder);
+    connect(menu, &FileBrowserContextMenu::showVmkInFolderRequested, this,
+            &FileBrowser::contextShowVmkInFolder);
     connect(menu, &FileBrowserContextMenu::openProjectRequested, this, &FileBrowser::contextOpenProject);
     connect(menu, &FileBrowserContextMenu::expandCameraStillRequested, this,
             &FileBrowser::contextExpandCameraStills);
@@ -218,7 +245,8 @@ FileBrowser::FileBrowser(ThumbnailRenderQueue* queue, std::shared_ptr<PluginMana
     d->watcherTimer.setSingleShot(true);
     d->watcherTimer.setInterval(WatcherSettleMs);
     connect(&d->watcherTimer, &QTimer::timeout, this, [this] { setDirectoryInternal(d->currentDirectory); });
-    connect(&d->watcher, &QFileSystemWatcher::directoryChanged, this, &FileBrowser::onWatcherDirectoryChanged);
+    connect(&d->watcher, &QFileSystemWatcher::directoryChanged, this,
+            &FileBrowser::onWatcherDirectoryChanged);
     connect(&d->watcher, &QFileSystemWatcher::fileChanged, this, &FileBrowser::onWatcherDirectoryChanged);
 }
 
@@ -550,7 +578,8 @@ QString FileBrowser::getEnclosingFolder() const
     return QFileInfo(QDir::cleanPath(d->currentDirectory)).absolutePath();
 }
 
-void FileBrowser::onStandAloneClipsColorVersionSettingChanged(OutputTransformSettings::OtsColorVersionOverride value)
+void FileBrowser::onStandAloneClipsColorVersionSettingChanged(
+    OutputTransformSettings::OtsColorVersionOverride value)
 {
     m_colorVersion = value == OutputTransformSettings::NoColorVersionOverride       ? 0
                      : value == OutputTransformSettings::LegacyColorVersionOverride ? 2
@@ -857,7 +886,8 @@ void FileBrowser::changeDirectory(QString const& path)
 void FileBrowser::onItemCountChanged(int selected, int total)
 {
     if (selected <= 0)
-        emit setStatusText(QStringLiteral("%1 item%2").arg(total).arg(total == 1 ? QString() : QStringLiteral("s")));
+        emit setStatusText(
+            QStringLiteral("%1 item%2").arg(total).arg(total == 1 ? QString() : QStringLiteral("s")));
     else
         emit setStatusText(QStringLiteral("%1 of %2 selected").arg(selected).arg(total));
 }
@@ -941,10 +971,12 @@ void FileBrowser::populateSortByMenu(QMenu* menu)
         entry->setData(index);
     }
     menu->addSeparator();
-    QAction* const ascending = menu->addAction(QStringLiteral("Ascending"), this, &FileBrowser::sortAscending);
+    QAction* const ascending =
+        menu->addAction(QStringLiteral("Ascending"), this, &FileBrowser::sortAscending);
     ascending->setCheckable(true);
     ascending->setChecked(d->sortModel->sortOrder() == Qt::AscendingOrder);
-    QAction* const descending = menu->addAction(QStringLiteral("Descending"), this, &FileBrowser::sortDescending);
+    QAction* const descending =
+        menu->addAction(QStringLiteral("Descending"), this, &FileBrowser::sortDescending);
     descending->setCheckable(true);
     descending->setChecked(d->sortModel->sortOrder() == Qt::DescendingOrder);
 }

@@ -354,6 +354,25 @@ void FileBrowserTableModel::removeClip(LazyClipPtr const& clip)
     releaseGroups({clip});
 }
 
+void FileBrowserTableModel::removeRowsNotFound(QSet<QString> const& found)
+{
+    auto const onDisk = [](QString const& key) {
+        for (QLatin1String const suffix : {QLatin1String(".folder"), QLatin1String(".file")})
+            if (key.endsWith(suffix) && QFileInfo::exists(key.left(key.size() - suffix.size())))
+                return true;
+        return QFileInfo::exists(key);
+    };
+    QList<LazyClipPtr> gone;
+    for (LazyClipPtr const& row : m_rows) {
+        // A still's or a 3D pair's pseudo path ("|" between its fields) is no entry of its own.
+        QString const key = row ? row->getPath() : QString();
+        if (!key.isEmpty() && !key.contains(QLatin1Char('|')) && !found.contains(key) && !onDisk(key))
+            gone.append(row);
+    }
+    for (LazyClipPtr const& row : gone)
+        removeClip(row);
+}
+
 int FileBrowserTableModel::rowOf(TOVA::LazyClip const* clip) const
 {
     if (!clip)
@@ -434,9 +453,8 @@ BrowserClipThumbnailHandler* FileBrowserTableModel::handlerFor(QModelIndex const
     if (BrowserClipThumbnailHandler* const found = findHandler(clip.get()))
         return found;
     auto* const self = const_cast<FileBrowserTableModel*>(this);
-    boost::shared_ptr<BrowserClipThumbnailHandler> const made(
-        new BrowserClipThumbnailHandler(clip, this->index(index.row(), 0), m_queue, false,
-                                        m_handlers.diskCache()));
+    boost::shared_ptr<BrowserClipThumbnailHandler> const made(new BrowserClipThumbnailHandler(
+        clip, this->index(index.row(), 0), m_queue, false, m_handlers.diskCache()));
     connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged),
             self, &FileBrowserTableModel::onThumbnailChanged);
     connect(made.get(), QOverload<LazyClipPtr const&>::of(&BrowserClipThumbnailHandler::thumbnailChangedSync),
@@ -575,7 +593,8 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
     }
     case DurationSecondsRole: {
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
-        return handler ? handler->getDurationSeconds() : BrowserIconMetadata::getDurationSeconds(clip->getPath());
+        return handler ? handler->getDurationSeconds()
+                       : BrowserIconMetadata::getDurationSeconds(clip->getPath());
     }
     case StillMarkersCountRole: {
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());

@@ -68,6 +68,10 @@ public:
     void setClips(QStringList const& paths);
     void removeAllClips();
     void removeClip(LazyClipPtr const& clip);
+    // Takes away the rows a whole scan of the folder did not find (by their listing keys: a clip's path, a
+    // folder's path and ".folder", another file's path and ".file") and whose entry is gone from the disk;
+    // a scan itself only adds what it finds.
+    void removeRowsNotFound(QSet<QString> const& found);
 
     // Answers the clip a bin or the viewer holds for a file, without loading it, or none: a row made for
     // that file draws that clip's look instead of reading a second copy from disk.
@@ -149,7 +153,8 @@ private:
     static void releaseGroups(QList<LazyClipPtr> const& rows);
     // Folder and other-file rows, by the paths as listed; their clips are made when first asked.
     void addLazyRows(QStringList const& paths, QString const& suffix);
-    // Rows that hold their clip from the start: one made by the path alone would not say why it is unreadable.
+    // Rows that hold their clip from the start: one made by the path alone would not say why it is
+    // unreadable.
     void addLoadedRows(QStringList const& paths, QString const& suffix,
                        std::function<boost::shared_ptr<TOVA::Clip>(QString const&)> const& make);
     // A row whose handler was let go lets its clip go too, unless it shares one held elsewhere.

@@ -2,13 +2,13 @@
 
 #include "core/TovaSettings.h"
 #include "ui/browser/FileBrowser.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/SpinWheel.h"
 #include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaSlider.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/ModeSettings.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -42,7 +42,8 @@ FileBrowserToolBar::FileBrowserToolBar(FileBrowser* browser, QObject* navigation
       m_workspaceNames(workspaceNames), m_browser(browser)
 {
     m_zoomSlider->setRange(-50, 75);
-    // It shortens before the buttons beside it overlap in a narrow side.
+    // It shortens before the buttons beside it overlap in a narrow side (the style sheet lets it by name).
+    m_zoomSlider->setObjectName(QStringLiteral("fileBrowserZoom"));
     m_zoomSlider->setMinimumWidth(40);
     m_zoomSlider->setSizePolicy(QSizePolicy::Preferred, m_zoomSlider->sizePolicy().verticalPolicy());
     m_zoomSlider->setValue(0);

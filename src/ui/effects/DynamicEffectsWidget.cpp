@@ -15,6 +15,7 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -129,6 +130,23 @@ void DynamicEffectsWidget::setEffect(boost::shared_ptr<ZarnImageEffect> const& e
     initUi();
     bindProperties();
     updateWidgets();
+}
+
+bool DynamicEffectsWidget::event(QEvent* event)
+{
+    bool const handled = EffectsWidget::event(event);
+    // A folding panel places its body by hand, at the height the editor had when it was added; a note
+    // shown later (why a file is not used) would then be cut and the rows above it squeezed. The editor
+    // takes the height its rows now need, and the panel follows its resize.
+    if (event->type() == QEvent::LayoutRequest && layout() != nullptr && parentWidget() != nullptr &&
+        parentWidget()->layout() == nullptr) {
+        int const needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                         : layout()->totalSizeHint().height();
+        int const height = std::clamp(needed, minimumHeight(), maximumHeight());
+        if (height > 0 && height != this->height())
+            resize(width(), height);
+    }
+    return handled;
 }
 
 QWidget* DynamicEffectsWidget::getTitleBarWidget()

@@ -36,6 +36,7 @@ public:
     EffectPresetManager* presetManager() const { return m_presetManager; }
 
 protected:
+    bool event(QEvent* event) override;
     void appendHandler(DynamicEffectsWidgetPrivate::WidgetHandler* handler) { m_handlers.append(handler); }
     bool isBuilt() const { return m_built; }
     void markBuilt() { m_built = true; }

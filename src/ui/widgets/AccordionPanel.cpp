@@ -1,5 +1,6 @@
 #include "ui/widgets/AccordionPanel.h"
 
+#include "ui/widgets/DisplayName.h"
 #include "ui/widgets/FoldingResizeHandle.h"
 #include "ui/widgets/TovaPushButton.h"
 
@@ -78,7 +79,11 @@ AccordionTitleBar::AccordionTitleBar(QWidget* parent)
 
 void AccordionTitleBar::setTitleText(QString const& text)
 {
-    m_label->setText(text);
+    // A title named after a folder or clip may hold a newline or a right-to-left override: the bar has
+    // one line, so the name is shown as spelled, whole, on it.
+    QString const shown = DisplayName::oneLine(text);
+    m_label->setText(shown);
+    m_label->setToolTip(shown == text ? QString() : text);
 }
 
 QString AccordionTitleBar::titleText() const

@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 
 namespace {
 
@@ -66,6 +69,20 @@ bool ownShortcut(QWidget* view, QKeySequence const& key)
     return false;
 }
 
+// A focused tree, list or table, or a text field: a read-only one too, which the toolkit leaves the window's
+// letters to, though it holds the focus and the user types at it.
+bool keepsKeysWhileFocused(QObject* focused)
+{
+    if (qobject_cast<QAbstractItemView*>(focused) != nullptr || qobject_cast<QLineEdit*>(focused) != nullptr)
+        return true;
+    // A text view that only shows its text, taking no keys, is not a field.
+    if (auto* const text = qobject_cast<QTextEdit*>(focused))
+        return text->textInteractionFlags() != Qt::NoTextInteraction;
+    if (auto* const text = qobject_cast<QPlainTextEdit*>(focused))
+        return text->textInteractionFlags() != Qt::NoTextInteraction;
+    return false;
+}
+
 } // namespace
 
 ItemViewKeyFilter::ItemViewKeyFilter(QObject* parent) : QObject(parent)
@@ -81,9 +98,9 @@ ItemViewKeyFilter::~ItemViewKeyFilter()
 
 bool ItemViewKeyFilter::keepsKey(QObject* focused, QKeyEvent const& event)
 {
-    auto* const view = qobject_cast<QAbstractItemView*>(focused);
-    if (view == nullptr || !isViewKey(event))
+    if (!keepsKeysWhileFocused(focused) || !isViewKey(event))
         return false;
+    auto* const view = qobject_cast<QWidget*>(focused);
     // As the shortcut map does, a shifted key matches with and without its Shift ("<" is Shift and comma).
     int const key = event.key();
     bool const shifted = event.modifiers() & Qt::ShiftModifier;

@@ -4,17 +4,18 @@
 
 class QKeyEvent;
 
-// Gives a focused tree, list or table the keys a text field keeps for itself (letters for its type-ahead
-// search, Space, arrows, Home, End, pages, Delete and Backspace), so that no window's single-key shortcut
-// fires while one has the focus. A shortcut the view or its panel carries for itself still fires. Watches
-// the application's shortcut overrides on the GUI thread while it lives; its owner is the main window's.
+// Gives a focused tree, list, table or text field (read-only ones too) the keys a text field keeps for
+// itself (letters, for a view its type-ahead search, Space, arrows, Home, End, pages, Delete and
+// Backspace), so that no window's single-key shortcut fires while one has the focus. A shortcut the view or
+// its panel carries for itself still fires. Watches the application's shortcut overrides on the GUI thread
+// while it lives; its owner is the main window's.
 class ItemViewKeyFilter : public QObject
 {
 public:
     explicit ItemViewKeyFilter(QObject* parent = nullptr);
     ~ItemViewKeyFilter() override;
 
-    // Whether the focused item view keeps this key from the window's shortcuts.
+    // Whether the focused view or field keeps this key from the window's shortcuts.
     static bool keepsKey(QObject* focused, QKeyEvent const& event);
 
 protected:

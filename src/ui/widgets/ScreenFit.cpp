@@ -39,10 +39,15 @@ int ScreenFit::sideWidth(int wanted, int sidesWidth, int centreWidth, int screen
     return shortfall <= 0 ? wanted : std::max(wanted / 2, wanted - (shortfall + 1) / 2);
 }
 
-int ScreenFit::sideWidth(int wanted, int sidesWidth, int centreWidth)
+int ScreenFit::sideWidthOnScreen(int wanted, int sidesWidth, int centreWidth, bool fitLaptop)
 {
+    // A window saved here may open on a laptop's screen next time: a dock's least width fits one whatever
+    // screen the window starts on.
     QScreen* const screen = QGuiApplication::primaryScreen();
-    return screen == nullptr ? wanted : sideWidth(wanted, sidesWidth, centreWidth, screen->availableGeometry().width());
+    int width = screen == nullptr ? LaptopWidth : screen->availableGeometry().width();
+    if (fitLaptop)
+        width = std::min(width, LaptopWidth);
+    return sideWidth(wanted, sidesWidth, centreWidth, width);
 }
 
 QRect ScreenFit::availableArea(QWidget const* window)
@@ -67,16 +72,18 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Show:
             fit();
+            // A window the manager frames where it stands (its client kept in place, the title bar above
+            // the screen) gets no move or resize of its own: the frame is looked for until it comes.
+            m_awaitingFrame = true;
+            m_watchTicks = 0;
+            m_watch.start();
             break;
         case QEvent::Move:
         case QEvent::Resize:
             // The window manager's frame arrives after the show: the first framed geometry is fitted once,
             // and from then on where the user puts the window is theirs.
-            if (m_window->isVisible() && framed(m_window)) {
-                fit();
-                m_window->removeEventFilter(this);
-                startWatch();
-            }
+            if (m_window->isVisible() && framed(m_window))
+                fitFramed();
             break;
         default:
             break;
@@ -99,8 +106,26 @@ void ScreenFit::startWatch()
     m_watch.start();
 }
 
+void ScreenFit::fitFramed()
+{
+    m_awaitingFrame = false;
+    m_watchTicks = 0;
+    fit();
+    m_window->removeEventFilter(this);
+    startWatch();
+}
+
 void ScreenFit::watchFrame()
 {
+    if (m_awaitingFrame) {
+        if (!m_window->isVisible() || ++m_watchTicks > WatchTicks) {
+            m_watch.stop();
+            deleteLater();
+        } else if (framed(m_window)) {
+            fitFramed();
+        }
+        return;
+    }
     // The first frame can be measured before the window manager has placed the window inside it (its
     // margins all on the right and bottom), and the right ones give no event of their own. Until someone
     // moves or resizes the window, it is fitted again when its margins change.

@@ -24,8 +24,10 @@ public:
     // What a side panel's fixed width leaves of itself on a screen too narrow for both sides and the centre:
     // each side gives up an equal share of the shortfall, and keeps at least half its width.
     static int sideWidth(int wanted, int sidesWidth, int centreWidth, int screenWidth);
-    // The same on the primary screen's available width.
-    static int sideWidth(int wanted, int sidesWidth, int centreWidth);
+    // The same on the primary screen's available width; with fitLaptop, on a laptop's where that is wider.
+    static int sideWidthOnScreen(int wanted, int sidesWidth, int centreWidth, bool fitLaptop);
+    // The narrowest screen a window's least size is made to fit.
+    static constexpr int LaptopWidth = 1366;
     // The available area of the window's screen, or of the primary screen before it has one.
     static QRect availableArea(QWidget const* window);
 
@@ -37,6 +39,8 @@ private:
     // Whether the window manager's frame around the window is known.
     static bool framed(QWidget const* window);
     void fit();
+    // The first fit with the window manager's frame known; then the margins are watched.
+    void fitFramed();
     // The frame's margins as the window system has them now; none before the window shows.
     static QMargins systemMargins(QWidget const* window);
     // Watches the margins the fit was made with, for a while after it.
@@ -50,4 +54,6 @@ private:
     QRect m_placed;
     QMargins m_margins;
     int m_watchTicks = 0;
+    // Shown, and the frame not yet seen.
+    bool m_awaitingFrame = false;
 };

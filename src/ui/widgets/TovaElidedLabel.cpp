@@ -1,9 +1,13 @@
 #include "ui/widgets/TovaElidedLabel.h"
 
+#include "ui/widgets/TovaTextMetrics.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QToolTip>
+
+#include <algorithm>
 
 TovaElidedLabel::TovaElidedLabel(QString const& text, QWidget* parent) : QLabel(parent)
 {
@@ -27,7 +31,7 @@ void TovaElidedLabel::setElideMode(Qt::TextElideMode mode)
 QSize TovaElidedLabel::sizeHint() const
 {
     QSize hint = QLabel::sizeHint();
-    hint.setWidth(fontMetrics().horizontalAdvance(m_fullText) + 2 * margin() + 2);
+    hint.setWidth(TovaTextMetrics::size(font(), m_fullText, devicePixelRatioF()).width() + 2 * margin() + 2);
     return hint;
 }
 
@@ -35,7 +39,8 @@ QSize TovaElidedLabel::minimumSizeHint() const
 {
     QSize hint = QLabel::minimumSizeHint();
     // Room for the ellipsis alone.
-    hint.setWidth(std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 2));
+    hint.setWidth(
+        std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + 2));
     return hint;
 }
 
@@ -65,10 +70,21 @@ void TovaElidedLabel::changeEvent(QEvent* event)
 
 void TovaElidedLabel::elide()
 {
+    // Measured as drawn: a scaled screen's hinted glyphs may be wider than the font's logical metrics.
     int const room = contentsRect().width() - 2 * margin();
-    QString const shown = fontMetrics().horizontalAdvance(m_fullText) <= room
-                              ? m_fullText
-                              : fontMetrics().elidedText(m_fullText, m_mode, std::max(room, 0));
+    auto const width = [this](QString const& text) {
+        return TovaTextMetrics::size(font(), text, devicePixelRatioF()).width();
+    };
+    QString shown = m_fullText;
+    if (width(m_fullText) > room) {
+        int limit = std::max(room, 0);
+        do {
+            shown = fontMetrics().elidedText(m_fullText, m_mode, limit);
+            limit -= std::max(1, width(shown) - room);
+        } while (!shown.isEmpty() && width(shown) > room && limit > 0);
+        if (width(shown) > room)
+            shown.clear();
+    }
     if (shown != text())
         QLabel::setText(shown);
 }

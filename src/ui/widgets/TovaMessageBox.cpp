@@ -14,6 +14,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// A line a reader follows: at most 500 pixels or half the screen.
+int readableWidth(QRect const& area)
+{
+    return std::min(500, (area.isEmpty() ? 1024 : area.width()) / 2);
+}
+
+} // namespace
+
 TovaMessageBox::TovaMessageBox(QString const& text, QString const& title, QWidget* parent)
     : QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::NoButton, parent)
 {
@@ -28,9 +38,45 @@ TovaMessageBox::TovaMessageBox(QString const& text, QString const& title, QWidge
         adjustSize();
         fitTheScreen();
     }
-    QSize const natural = size();
-    setMinimumSize(natural);
-    setMaximumSize(natural);
+    if (scrolls())
+        setFixedSize(size());
+    else
+        fitTheText();
+}
+
+bool TovaMessageBox::scrolls() const
+{
+    return findChild<QWidget*>(QStringLiteral("messageScrollArea")) != nullptr;
+}
+
+void TovaMessageBox::showEvent(QShowEvent* event)
+{
+    // The toolkit sizes the box again as it is shown, by its own limits and the screen under the mouse;
+    // the box keeps the size its text was fitted to.
+    QMessageBox::showEvent(event);
+    fitTheText();
+}
+
+void TovaMessageBox::fitTheText()
+{
+    auto* const label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLayout* const grid = layout();
+    if (label == nullptr || grid == nullptr || scrolls())
+        return;
+    QRect const area = ScreenFit::availableArea(this);
+    int const screenWidth = area.isEmpty() ? 1024 : area.width();
+    int const readable = readableWidth(area);
+    label->setWordWrap(false);
+    grid->activate();
+    int width = grid->totalMinimumSize().width();
+    if (width > readable) {
+        label->setWordWrap(true);
+        grid->activate();
+        width = std::min(std::max(readable, grid->totalMinimumSize().width()), screenWidth);
+    }
+    int const height =
+        grid->hasHeightForWidth() ? grid->totalHeightForWidth(width) : grid->totalMinimumSize().height();
+    setFixedSize(width, height);
 }
 
 bool TovaMessageBox::scrollManyLines(QString const& text)
@@ -61,17 +107,15 @@ bool TovaMessageBox::scrollManyLines(QString const& text)
 void TovaMessageBox::fitTheScreen()
 {
     // A long list (every clip a load warns about) would make the box taller than any screen, its OK out of
-    // reach: the text then scrolls in a part of the screen.
+    // reach: the text then scrolls in a part of the screen. A long sentence only wraps.
     QRect const area = ScreenFit::availableArea(this);
-    // What the text asks for: a window's own adjustment stops at two thirds of the screen.
-    int const wantedHeight =
-        std::max(sizeHint().height(),
-                 layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : 0);
-    if (area.isEmpty() ||
-        (wantedHeight <= area.height() * 3 / 4 && sizeHint().width() <= area.width() * 3 / 4))
-        return;
     auto* const label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    if (!label)
+    if (area.isEmpty() || label == nullptr)
+        return;
+    label->setWordWrap(true);
+    int const wantedHeight = label->heightForWidth(std::min(label->sizeHint().width(), readableWidth(area)));
+    label->setWordWrap(false);
+    if (wantedHeight <= area.height() * 3 / 4)
         return;
     showScrolling(*label, label->sizeHint().width(), area);
     adjustSize();

@@ -15,12 +15,19 @@ public:
     // 1 when OK closed the box.
     int exec() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // Puts a text of more lines than the screen holds into a scrolling part at once, without laying it out
     // in the label; false when it is not so long.
     bool scrollManyLines(QString const& text);
     // Puts a text too long for the screen into a scrolling part that fits it.
     void fitTheScreen();
+    // Wraps a text wider than a readable line and fixes the box to what the wrapped text needs.
+    void fitTheText();
+    // True once the text is in its scrolling part.
+    bool scrolls() const;
     // Shows the label's text in a scrolling view in the label's place, `textWidth` wide where it fits.
     void showScrolling(QLabel& label, int textWidth, QRect const& area);
 

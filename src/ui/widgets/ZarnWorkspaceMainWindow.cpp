@@ -192,13 +192,23 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(central);
 }
 
+namespace {
+
+// The left and right docks' own widths, and the viewer's least width with the splitter handles and the
+// window's border.
+constexpr int SidesWidth = 396 + 390;
+constexpr int CentreWidth = 620 + 12;
+
+} // namespace
+
 int MainWindow::sideWidth(int wanted)
 {
-    // The left and right docks' own widths, and the viewer's least width with the splitter handles and the
-    // window's border.
-    constexpr int SidesWidth = 396 + 390;
-    constexpr int CentreWidth = 620 + 12;
-    return ScreenFit::sideWidth(wanted, SidesWidth, CentreWidth);
+    return ScreenFit::sideWidthOnScreen(wanted, SidesWidth, CentreWidth, true);
+}
+
+int MainWindow::paneWidth(int wanted)
+{
+    return ScreenFit::sideWidthOnScreen(wanted, SidesWidth, CentreWidth, false);
 }
 
 void MainWindow::setInitialSizes(int left, int right, int top, int bottom)

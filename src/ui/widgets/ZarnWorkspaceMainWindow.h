@@ -47,9 +47,12 @@ public:
 
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // A side dock's or side pane's fixed width, shrunk on a screen too narrow for both sides beside the
-    // viewer; the panes then scroll.
+    // A side dock's least width, shrunk where a laptop's screen (or a narrower one) is too narrow for both
+    // sides beside the viewer, so that the window's least size fits one wherever it was saved.
     static int sideWidth(int wanted);
+    // A side pane's fixed width, shrunk on this screen only where it is too narrow; the panes then scroll,
+    // and a dock narrower than its pane narrows the pane to it.
+    static int paneWidth(int wanted);
 
     // Left and right dock widths, top and bottom dock heights.
     void setInitialSizes(int left, int right, int top, int bottom);

@@ -1,12 +1,12 @@
 #include "viewer/render/SceneMetalWidget.h"
 
+#include "prefs/ZarnTovaMemorySettings.h"
 #include "viewer/render/AAPLRenderer.h"
 #include "viewer/render/DelayIndicator.h"
 #include "viewer/render/PixelMaskingContext.h"
 #include "viewer/render/SceneMetal.h"
 #include "viewer/render/SceneShaders.h"
 #include "viewer/render/VideoQuadMetal.h"
-#include "prefs/ZarnTovaMemorySettings.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
@@ -596,6 +596,16 @@ void SceneMetalWidget::wheelEvent(QWheelEvent* e)
     int delta = e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
     if (std::abs(delta) >= 120)
         delta /= 120;
+    // A fit's factor follows the view: the viewer's relayout and the picture's arrival change it after the
+    // fit was chosen, so the step starts from the size shown now (unless a horizontal wheel holds a factor).
+    if (!m_wheelFactorHeld) {
+        float const shown = m_scene->withCamera([](Camera& camera) {
+            ZoomMode const mode = camera.zoomMode();
+            return mode >= ZoomFitWidth && mode <= ZoomFitBoth ? camera.customFactorOf(mode) : 0.0f;
+        });
+        if (shown > 0.0f)
+            m_zoomFactor = shown;
+    }
     if (delta > 0) {
         m_zoomFactor += 0.05f * m_zoomFactor;
     } else if (delta < 0) {
@@ -604,6 +614,7 @@ void SceneMetalWidget::wheelEvent(QWheelEvent* e)
             m_zoomFactor = 0.1f;
     }
     // A horizontal wheel changes the factor; the next vertical one applies it.
+    m_wheelFactorHeld = e->angleDelta().y() == 0;
     if (e->angleDelta().y() != 0) {
         emit onMouseWheelMove(m_zoomFactor);
         m_scene->setZoom(ZoomCustom, m_zoomFactor);

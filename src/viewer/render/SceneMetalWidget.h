@@ -235,6 +235,8 @@ private:
     bool m_playedSincePause = false;
     float m_zoomFactor = 1.0f;
     bool m_mousePressed = false;
+    // A horizontal wheel changed the factor; the next vertical one applies it as it stands.
+    bool m_wheelFactorHeld = false;
     QPointF m_lastPoint;
     bool m_pickingWhiteBalance = false;
     bool m_pickingColorMatch = false;

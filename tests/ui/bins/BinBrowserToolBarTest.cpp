@@ -10,15 +10,18 @@
 #include "ui/bins/BinIconView.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/viewer/ModeSettings.h"
+#include "ui/widgets/TovaElidedLabel.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QWidgetAction>
 
 #include <optional>
@@ -94,6 +97,40 @@ TEST_F(BinBrowserToolBarTest, AFirstStartShowsClipsStillsAndAudioUnmarkedAtZoomZ
             box->click();
     EXPECT_EQ(toolbar().showButton()->text(), "*Show");
     EXPECT_EQ(m_sort.getFilterFlags(), 387 - 256);
+}
+
+// The selection count in a toolbar narrower than its row: cut with an ellipsis, its tip whole; with room,
+// whole and without a tip.
+TEST_F(BinBrowserToolBarTest, ACountCutInANarrowPanelEndsInAnEllipsisAndItsTipShowsItWhole)
+{
+    BinBrowser* const browser = newBrowser();
+    toolbar().setBrowser(browser);
+    auto* const status = toolbar().findChild<TovaElidedLabel*>(QStringLiteral("binStatus"));
+    ASSERT_TRUE(status);
+    QString const count = QStringLiteral("1 of 3 selected");
+    emit browser->setStatusText(count);
+    for (int width : {1000, 320, 290}) {
+        SCOPED_TRACE(width);
+        toolbar().resize(width, toolbar().height());
+        toolbar().show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(status->fullText(), count);
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
+        // The tip the user gets by resting the mouse on the count.
+        QToolTip::hideText();
+        QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), status->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(status, &rest);
+        if (status->text() == count) {
+            EXPECT_FALSE(QToolTip::text().contains(count));
+        } else {
+            EXPECT_TRUE(status->text().isEmpty() || status->text().endsWith(QChar(0x2026)))
+                << status->text().toStdString();
+            EXPECT_TRUE(QToolTip::text().contains(count)) << QToolTip::text().toStdString();
+        }
+    }
+    toolbar().resize(1000, toolbar().height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(status->text(), count) << "whole again with room";
 }
 
 TEST_F(BinBrowserToolBarTest, EachViewKeepsItsZoomAndTheReleaseWritesBoth)

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFontInfo>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +126,43 @@ TEST_F(FileBrowserSidebarTest, EachChoiceSetsTheBrowsersFolderAndClearsTheOtherS
     EXPECT_EQ(sidebar->directoryPanel()->windowTitle(), QStringLiteral("Directory"));
     emit devices->connectDirBrowserModel();
     EXPECT_NE(sidebar->directory()->fileSystemModel(), nullptr);
+}
+
+// A folder named with a newline, a tab or a right-to-left override heads the Directory section whole, on the
+// title bar's one line, spelled in the order of its letters; the title keeps the name as it is.
+TEST_F(FileBrowserSidebarTest, AFolderNamedWithControlCharactersHeadsTheSectionOnOneLine)
+{
+    std::unique_ptr<FileBrowserSidebar> sidebar = make();
+    sidebar->resize(300, 600);
+    sidebar->show();
+    BrowserSidebarFoldersWidget* const favourites = sidebar->folders();
+    struct Case
+    {
+        QString name;
+        QString shown;
+    } const cases[] = {
+        {QStringLiteral("A001\nC001.K7Q"), QString::fromUtf8("A001\u240aC001.K7Q")},
+        {QStringLiteral("A001\tC001"), QString::fromUtf8("A001\u2409C001")},
+        {QString::fromUtf8("A001\u202eKCOLB.exe"), QString::fromUtf8("A001\ufffdKCOLB.exe")},
+        {QStringLiteral("A001_C001"), QStringLiteral("A001_C001")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        QString const folder = m_dir.filePath(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        favourites->addFavorite(folder);
+        favourites->setCurrentRow(favourites->count() - 1);
+        AccordionPanel* const panel = sidebar->directoryPanel();
+        EXPECT_EQ(panel->windowTitle(), c.name);
+        QLabel* title = nullptr;
+        for (QLabel* label : panel->titleBar()->findChildren<QLabel*>())
+            if (label->text() == c.shown)
+                title = label;
+        ASSERT_TRUE(title) << "the bar shows no " << c.shown.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_LE(title->sizeHint().height(), panel->titleBar()->height()) << "more than the bar's one line";
+        EXPECT_EQ(title->toolTip(), c.name == c.shown ? QString() : c.name);
+    }
 }
 
 // A remembered folder that is gone (a card's DCIM while the card is out) shows as missing, and a click

@@ -187,6 +187,23 @@ TEST_F(FileBrowserTest, ABurstOfChangesInTheFolderRescansOnce)
     EXPECT_EQ(shownPaths().size(), 5);
 }
 
+// A file deleted from the folder shown leaves the list with the rescan its deletion starts, as an added
+// one comes; the rest stay.
+TEST_F(FileBrowserTest, AFileDeletedFromTheFolderLeavesTheList)
+{
+    QString const media = folder("watched");
+    for (char const* name : {"/a.wav", "/b.wav", "/c.wav"})
+        touch(media + QLatin1String(name));
+    show(media);
+    ASSERT_EQ(shownPaths().size(), 3);
+    QSignalSpy ended(&browser, &FileBrowser::endedFolderLoading);
+    ASSERT_TRUE(QFile::remove(media + QStringLiteral("/b.wav")));
+    ASSERT_TRUE(ended.wait(60000)) << "the deletion started no rescan";
+    QStringList shown = shownPaths();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{media + QStringLiteral("/a.wav"), media + QStringLiteral("/c.wav")}));
+}
+
 TEST_F(FileBrowserTest, TheFilterIsMarkedAppliedOnlyWhenAClipKindIsHidden)
 {
     QMenu* const menu = browser.getShowMenu();
@@ -313,8 +330,10 @@ TEST_F(FileBrowserTest, BothViewsHandTheCameraPanelTheSelectedEntries)
     show(media);
     ASSERT_EQ(browser.getSortModel()->rowCount(), 3);
     QItemSelectionModel* const selection = browser.getSelectionModel();
-    selection->select(browser.getSortModel()->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selection->select(browser.getSortModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(browser.getSortModel()->index(2, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->select(browser.getSortModel()->index(0, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QStringList const expected{shownPaths()[2], shownPaths()[0]};
     for (int index : {0, 1}) {
         auto const* source = dynamic_cast<CameraFilesPathSource const*>(browser.viewAt(index));
@@ -378,7 +397,8 @@ TEST_F(FileBrowserTest, AClipCutShortIsMarkedDamagedInItsRow)
     EXPECT_EQ(sink->count(-1, cut.toStdString() + " is damaged"), 1);
 }
 
-// A sound file that is there but holds sound the reader refuses stays offline, and its tip and the log say why.
+// A sound file that is there but holds sound the reader refuses stays offline, and its tip and the log say
+// why.
 TEST_F(FileBrowserTest, ARefusedSoundFileSaysWhyInItsTip)
 {
     using pellix::test::WavFileBuilder;
@@ -397,7 +417,8 @@ TEST_F(FileBrowserTest, ARefusedSoundFileSaysWhyInItsTip)
     QMap<QString, QString> tips;
     for (int row = 0; row < sort->rowCount(); ++row) {
         QModelIndex const name = sort->index(row, FileBrowserTableColumns::FilenameIndex);
-        tips[name.data().toString()] = name.data(Qt::ToolTipRole).toString(); // loads the clip, as a hover does
+        tips[name.data().toString()] =
+            name.data(Qt::ToolTipRole).toString(); // loads the clip, as a hover does
     }
     Logger::Instance().removeAllSinks();
     auto tip = [&](char const* file) {
@@ -407,15 +428,19 @@ TEST_F(FileBrowserTest, ARefusedSoundFileSaysWhyInItsTip)
         ADD_FAILURE() << file << " not listed";
         return QString();
     };
-    EXPECT_EQ(tip("A009_float").toStdString(), "Filename: A009_float.wav\nThe audio file could not be opened: "
-                                               "32-bit floating-point sound is not read; PCM sound is.");
-    EXPECT_EQ(tip("A011_nibble").toStdString(), "Filename: A011_nibble.wav\nThe audio file could not be opened: "
-                                                "4-bit sound is not read; PCM samples of 8 bits or more are.");
-    EXPECT_EQ(tip("A012_empty").toStdString(), "Filename: A012_empty.wav\nThe audio file could not be opened: It "
-                                               "is not a WAV file: it does not start with a RIFF WAVE header.");
+    EXPECT_EQ(tip("A009_float").toStdString(),
+              "Filename: A009_float.wav\nThe audio file could not be opened: "
+              "32-bit floating-point sound is not read; PCM sound is.");
+    EXPECT_EQ(tip("A011_nibble").toStdString(),
+              "Filename: A011_nibble.wav\nThe audio file could not be opened: "
+              "4-bit sound is not read; PCM samples of 8 bits or more are.");
+    EXPECT_EQ(tip("A012_empty").toStdString(),
+              "Filename: A012_empty.wav\nThe audio file could not be opened: It "
+              "is not a WAV file: it does not start with a RIFF WAVE header.");
     EXPECT_FALSE(tip("A010_pcm").contains(QStringLiteral("could not"))) << tip("A010_pcm").toStdString();
-    EXPECT_GE(sink->count(-1, (media + "/A009_float.wav: 32-bit floating-point sound is not read").toStdString()),
-              1);
+    EXPECT_GE(
+        sink->count(-1, (media + "/A009_float.wav: 32-bit floating-point sound is not read").toStdString()),
+        1);
 }
 
 TEST_F(FileBrowserTest, MetadataOpensAWindowOverTheSelectedClips)
@@ -423,8 +448,8 @@ TEST_F(FileBrowserTest, MetadataOpensAWindowOverTheSelectedClips)
     QString const clip = rawClip("metadata");
     show(QFileInfo(clip).absolutePath());
     ASSERT_EQ(browser.getSortModel()->rowCount(), 1);
-    browser.getSelectionModel()->setCurrentIndex(browser.getSortModel()->index(0, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    browser.getSelectionModel()->setCurrentIndex(
+        browser.getSortModel()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     browser.contextShowMetadata();
     MetadataWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())

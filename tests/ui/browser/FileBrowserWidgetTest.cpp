@@ -8,16 +8,17 @@
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTabWidget.h"
 #include "ui/browser/FileBrowserToolBar.h"
-#include "ui/widgets/TovaElidedLabel.h"
 #include "ui/browser/model/BrowserUiSettings.h"
 #include "ui/tether/CameraController.h"
 #include "ui/viewer/ModeSettings.h"
-#include "ui/widgets/ThumbnailRenderQueue.h"
 #include "ui/widgets/ApplicationStyleGuard.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
 #include "ui/widgets/TovaApplicationStyle.h"
+#include "ui/widgets/TovaElidedLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QProcess>
@@ -27,7 +28,6 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -104,8 +104,9 @@ TEST_F(FileBrowserWidgetTest, TheToolBarFitsANarrowSideAndItsStatusGivesWay)
     QString const status = QStringLiteral("1 of 2 items selected, 1 folder, 357 bytes");
     emit panel.currentBrowser()->setStatusText(status);
     EXPECT_EQ(toolBar->statusLabel()->fullText(), status);
-    // The browser's side on a 1366-pixel screen, less its frame.
-    int const side = 360;
+    // The browser's toolbar in the left dock of the window on a 1366-pixel screen, the bottom panel open.
+    int const side = 352;
+    EXPECT_LE(toolBar->minimumSizeHint().width(), side) << "the bar asks more than the side gives";
     toolBar->resize(side, toolBar->sizeHint().height());
     toolBar->show();
     QCoreApplication::processEvents();
@@ -115,10 +116,12 @@ TEST_F(FileBrowserWidgetTest, TheToolBarFitsANarrowSideAndItsStatusGivesWay)
             controls << child;
     ASSERT_GT(controls.size(), 5);
     for (int i = 0; i < controls.size(); ++i) {
-        EXPECT_TRUE(toolBar->rect().contains(controls[i]->geometry())) << controls[i]->metaObject()->className();
+        EXPECT_TRUE(toolBar->rect().contains(controls[i]->geometry()))
+            << controls[i]->metaObject()->className();
         for (int j = i + 1; j < controls.size(); ++j)
             EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                << controls[i]->metaObject()->className() << " over " << controls[j]->metaObject()->className();
+                << controls[i]->metaObject()->className() << " over "
+                << controls[j]->metaObject()->className();
     }
     EXPECT_NE(toolBar->statusLabel()->text(), status) << "the status did not give way";
     // The Show list's caption and arrow both on its face.
@@ -277,8 +280,8 @@ TEST_F(FileBrowserWidgetTest, XvfbPanelScreenshot)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     panel->setDirectory(dir.path());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return toolBar->statusLabel()->fullText() == QStringLiteral("3 items"); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return toolBar->statusLabel()->fullText() == QStringLiteral("3 items"); }, 60000))
         << toolBar->statusLabel()->fullText().toStdString();
     auto* icons = panel->currentBrowser()->findChild<FileBrowserIconView*>();
     ASSERT_TRUE(icons && icons->isVisible());

@@ -305,17 +305,21 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
     } const cases[] = {
         {"com.zarn.effect.lut3d", cube3d, {}},
         {"com.zarn.effect.lut3d", missing, QStringLiteral("the file does not exist.")},
-        {"com.zarn.effect.lut3d", notes, QStringLiteral("it is not a 3D LUT file: line 1 is not what a 3D LUT file holds there.")},
+        {"com.zarn.effect.lut3d", notes,
+         QStringLiteral("it is not a 3D LUT file: it has no LUT_3D_SIZE line.")},
         {"com.zarn.effect.lut1d", cube1d, {}},
         {"com.zarn.effect.lut1d", missing, QStringLiteral("the file does not exist.")},
         {"com.zarn.effect.lut1d", titled, {}},
         {"com.zarn.effect.lut1d", notes,
-         QStringLiteral("it is not a 1D LUT: line 1 holds the word \"these\" where an entry's three numbers belong.")},
+         QStringLiteral(
+             "it is not a 1D LUT: line 1 holds the word \"these\" where an entry's three numbers belong.")},
         {"com.zarn.effect.lut1d", wide,
-         QStringLiteral("it is not a 1D LUT: line 2 gives the domain maximum 2 2 2; this effect reads tables for "
-                        "inputs 0 to 1 only.")},
+         QStringLiteral(
+             "it is not a 1D LUT: line 2 gives the domain maximum 2 2 2; this effect reads tables for "
+             "inputs 0 to 1 only.")},
         {"com.zarn.effect.lut1d", worded,
-         QStringLiteral("it is not a 1D LUT: line 3 holds the word \"half\" where an entry's three numbers belong.")},
+         QStringLiteral(
+             "it is not a 1D LUT: line 3 holds the word \"half\" where an entry's three numbers belong.")},
         {"com.zarn.effect.lut1d", nan,
          QStringLiteral("it is not a 1D LUT: line 4 holds a NaN where an entry's three numbers belong.")},
         {"com.zarn.effect.lut1d", shortTable,

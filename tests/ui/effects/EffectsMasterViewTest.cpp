@@ -5,6 +5,7 @@
 #include "clip/kinds/BlackClip.h"
 #include "look/DummyClipLookSettings.h"
 #include "support/FakeViewer.h"
+#include "ui/effects/DynamicEffectsWidgetPrivate.h"
 #include "ui/effects/EffectSettingsView.h"
 #include "ui/effects/EffectsLibraryModel.h"
 #include "ui/effects/EffectsLibraryView.h"
@@ -13,8 +14,16 @@
 #include "ui/effects/EffectsWidget.h"
 #include "ui/widgets/AccordionPanel.h"
 
+#include <QFile>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <map>
 
 namespace {
 
@@ -145,6 +154,92 @@ TEST_F(EffectsMasterViewTest, AnEditorMadeAfterTheDecodeModeChangedStartsWithIt)
     ASSERT_GE(told.count(), 1);
     for (QList<QVariant> const& call : told)
         EXPECT_EQ(call.at(0).toInt(), 3);
+}
+
+// A LUT file that cannot be read is said under the LUT effect's row, in the panel: the panel grows to show
+// the note whole, and no control above it is squeezed to make room (the 3D LUT's Edge Length, the 1D LUT's
+// path field and Load button).
+TEST_F(EffectsMasterViewTest, ARefusedLutsNoteGrowsItsPanelAndSqueezesNoControl)
+{
+    QTemporaryDir folder;
+    QString const titled = folder.filePath(QStringLiteral("Print Film Emulation Warm Highlights.cube"));
+    {
+        // As a grading tool writes a size 17 cube, cut off after 4000 of its 4913 entries.
+        QFile file(titled);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("TITLE \"Print film\"\nLUT_3D_SIZE 17\n");
+        for (int i = 0; i < 4000; ++i)
+            file.write("0.5 0.5 0.5\n");
+    }
+    QString const notes = folder.filePath(QStringLiteral("Notes.cube"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("these are not numbers\n");
+    }
+    m_look->getEffectStack()->clearEffects();
+    m_look->getEffectStack()->addEffect(effect("com.zarn.effect.lut3d"));
+    m_look->getEffectStack()->addEffect(effect("com.zarn.effect.lut1d"));
+    m_view->setLook(m_look);
+    m_window.resize(1366, 700);
+    QCoreApplication::processEvents();
+    QList<AccordionPanel*> const shown = panels();
+    ASSERT_EQ(shown.size(), 2);
+
+    struct Case
+    {
+        int panel;
+        QString path;
+        QString reason;
+    } const cases[] = {
+        {0, titled,
+         QStringLiteral("Not used: it is not a 3D LUT file: it holds 4000 of the 4913 entries of a size 17 "
+                        "cube, the last on line 4002.")},
+        {1, notes,
+         QStringLiteral(
+             "Not used: it is not a 1D LUT: line 1 holds the word \"these\" where an entry's three "
+             "numbers belong.")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        AccordionPanel* const panel = shown[c.panel];
+        auto* const handler = panel->findChild<DynamicEffectsWidgetPrivate::FileChooserHandler*>();
+        ASSERT_TRUE(handler);
+        std::map<QWidget*, int> heights;
+        for (QWidget* control : panel->findChildren<QWidget*>())
+            if (control->isVisible() && !qobject_cast<QLabel*>(control))
+                heights[control] = control->height();
+        handler->chooseFile = [&c](QWidget*) { return c.path; };
+        QPushButton* load = nullptr;
+        for (QPushButton* button : panel->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Load"))
+                load = button;
+        ASSERT_TRUE(load);
+        QTest::mouseClick(load, Qt::LeftButton);
+        QLabel* note = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QLabel* label : panel->findChildren<QLabel*>())
+                    if (label->isVisible() && label->text().startsWith(QLatin1String("Not used")))
+                        note = label;
+                return note != nullptr;
+            },
+            60000));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(note->text(), c.reason);
+        QRect const inPanel(note->mapTo(panel, QPoint()), note->size());
+        EXPECT_TRUE(panel->rect().contains(inPanel))
+            << "the note ends at " << inPanel.bottom() << ", the panel at " << panel->height();
+        EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "its second line is cut";
+        for (auto const& [control, height] : heights)
+            EXPECT_GE(control->height(), height) << control->metaObject()->className() << " squeezed";
+        // The panel below moves down with it.
+        if (c.panel == 0) {
+            EXPECT_GE(shown[1]->y(), panel->geometry().bottom());
+        }
+    }
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "ui/timeline/timeline_win.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
+#include "ui/widgets/TovaElidedLabel.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -50,14 +51,16 @@ class MainWindowNewSequenceTest : public MainWindowTest
 {
 };
 
-// A clip dragged from the bin onto the first track of a sequence, near its first frame; whether the view took it.
+// A clip dragged from the bin onto the first track of a sequence, near its first frame; whether the view took
+// it.
 bool dropOnVideoTrack(TimelineView* view, boost::shared_ptr<TOVA::Clip> const& clip)
 {
     ClipMimeData data;
     data.setClips({boost::make_shared<TOVA::LazyClip>(clip, 0)});
     TrackItem* const video = view->getTrackItems().front();
     // Below the insert zone of the track's top third.
-    QPoint const where = view->mapFromScene(video->mapToScene(QPointF(2, video->boundingRect().center().y())));
+    QPoint const where =
+        view->mapFromScene(video->mapToScene(QPointF(2, video->boundingRect().center().y())));
     QWidget* const target = view->viewport();
     QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &enter);
@@ -135,7 +138,8 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
     ASSERT_GT(listedAfter, listedBefore);
     bool listed = false;
     for (int row = 0; row < listedAfter; ++row) {
-        QModelIndex const source = bin->getSortModel()->mapToSource(bin->getSortModel()->index(row, 0, shownRoot));
+        QModelIndex const source =
+            bin->getSortModel()->mapToSource(bin->getSortModel()->index(row, 0, shownRoot));
         if (auto const sequence = bin->getModel()->getSequenceItem(source))
             listed = listed || sequence->getSequence() == timeline->getTimeLine();
     }
@@ -147,7 +151,9 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
     auto const countShown = [&] {
         for (QLabel* label :
              window.getBrowserView()->getBinBrowserWidget()->getToolBar()->findChildren<QLabel*>()) {
-            QRegularExpressionMatch const match = counted.match(label->text());
+            // A count cut short in a narrow toolbar is whole in its tip.
+            auto* const elided = qobject_cast<TovaElidedLabel*>(label);
+            QRegularExpressionMatch const match = counted.match(elided ? elided->fullText() : label->text());
             if (label->isVisible() && match.hasMatch()) {
                 status = label;
                 return match.captured(1).isEmpty() ? match.captured(2).toInt() : match.captured(1).toInt();

@@ -10,6 +10,9 @@
 #include "ui/widgets/model/ZarnTovaApplicationActions.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSet>
 #include <QSplashScreen>
 #include <QStackedWidget>
@@ -136,7 +139,7 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
     modalWatch.start(50);
 
     QSet<QString> tried;
-    auto const typeInto = [&](QAbstractItemView* view) {
+    auto const typeInto = [&](QWidget* view) {
         SCOPED_TRACE(lineage(view));
         QApplication::setActiveWindow(view->window());
         view->setFocus(Qt::OtherFocusReason);
@@ -175,6 +178,16 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
         for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>())
             if (view->isVisible() && view->focusPolicy() != Qt::NoFocus)
                 typeInto(view);
+        // A read-only field takes the focus as well (a LUT's "No File Chosen"): its letters stay there too.
+        for (QLineEdit* field : w->findChildren<QLineEdit*>())
+            if (field->isVisible() && field->isReadOnly() && field->focusPolicy() != Qt::NoFocus &&
+                !qobject_cast<QAbstractSpinBox*>(field->parentWidget()) &&
+                !qobject_cast<QComboBox*>(field->parentWidget())) {
+                QString const before = field->text();
+                typeInto(field);
+                EXPECT_EQ(field->text(), before);
+                tried.insert(QStringLiteral("read-only QLineEdit"));
+            }
     }
     w->doModeTabChange(0);
     QCoreApplication::processEvents();
@@ -203,6 +216,7 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
                              "BinSparseTreeView", "PresetTreeView", "PresetTreeViewExport",
                              "LutManagerListView", "BatchListTable", "ClipRelinkingTool"})
         EXPECT_TRUE(tried.contains(QLatin1String(kind))) << kind;
+    EXPECT_TRUE(tried.contains(QStringLiteral("read-only QLineEdit"))) << "no read-only field was typed into";
 
     // On the picture the same keys act: the out point is set as one undo step, and a marker is added.
     QApplication::setActiveWindow(w.window.get());

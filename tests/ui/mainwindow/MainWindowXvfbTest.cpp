@@ -11,6 +11,7 @@
 
 #include "clip/Clip.h"
 #include "ui/app/StatusPanel.h"
+#include "ui/browser/FileBrowserToolBar.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterWidget.h"
 #include "ui/widgets/FoldingPanel.h"
@@ -21,18 +22,17 @@
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
-#include <QApplication>
 #include <QAbstractButton>
-#include <QSlider>
-#include <QLineEdit>
-#include <QLabel>
-#include <QComboBox>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaObject>
 #include <QProcess>
@@ -40,6 +40,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
@@ -299,7 +300,8 @@ TEST_F(MainWindowOnXvfb, TheSourceLabelNamesTheOpenedClipWholeWhenTheViewerHasRo
         return clip && QFileInfo(clip->path()) == QFileInfo(path);
     };
     auto expected = [&](QString const& path) {
-        return QStringLiteral("Source: File Browser: ") + QFileInfo(path).completeBaseName().section('_', 0, 2);
+        return QStringLiteral("Source: File Browser: ") +
+               QFileInfo(path).completeBaseName().section('_', 0, 2);
     };
 
     // As the desktop hands a file over, or a double click in the file browser opens it.
@@ -436,7 +438,6 @@ TEST(MainWindowXvfbRun, TheWindowCyclePassesOnAPrivateDisplayWithAWindowManager)
     runOnPrivateDisplay("MainWindowCycleOnXvfb", true);
 }
 
-
 // The window on the screen it opens on, a laptop's 1366 x 768 or a desk's 1920 x 1080, framed by a window
 // manager: the frame inside the screen's available area, and every control of the right panel either inside
 // it or inside a scroll area that is.
@@ -453,14 +454,20 @@ protected:
     static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
     static std::string text(QRect const& r)
     {
-        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
     }
 
     // Waits until the window manager has framed the window and the fit has followed.
     static void waitFramed(QWidget* window)
     {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        static_cast<void>(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
+        static_cast<void>(
+            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
         QTest::qWait(300);
     }
 
@@ -470,7 +477,8 @@ protected:
         QRect const screen = area();
         int checked = 0;
         for (QWidget* widget : root->findChildren<QWidget*>()) {
-            if (!widget->isVisible() || !widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+            if (!widget->isVisible() ||
+                !widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
                 continue;
             // The outermost scroll area around it brings it into view.
             QWidget* shownBy = widget;
@@ -535,7 +543,8 @@ void expectWholeAcross(QWidget* root, std::string const& when)
         QWidget* child = widget;
         bool whole = true;
         std::string where;
-        for (QWidget* parent = widget->parentWidget(); parent && child != root; parent = parent->parentWidget()) {
+        for (QWidget* parent = widget->parentWidget(); parent && child != root;
+             parent = parent->parentWidget()) {
             left += child->x();
             right += child->x();
             auto* const area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
@@ -564,7 +573,8 @@ void expectWholeAcross(QWidget* root, std::string const& when)
         ++checked;
         if (!whole)
             continue;
-        if (auto* const button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
+        if (auto* const button = qobject_cast<QAbstractButton*>(widget);
+            button && !button->text().isEmpty()) {
             EXPECT_TRUE(textFits(button)) << panellook::widgetPath(widget, root);
         }
         if (auto* const label = qobject_cast<QLabel*>(widget);
@@ -577,6 +587,36 @@ void expectWholeAcross(QWidget* root, std::string const& when)
         }
     }
     EXPECT_GT(checked, 5) << "no control of the panel was looked at";
+}
+
+// The file browser's toolbars: each control on the bar, none over another, and the Show list's caption
+// and arrow both on its face.
+void expectToolBarsApart(QWidget* window, char const* when)
+{
+    SCOPED_TRACE(when);
+    int checked = 0;
+    for (FileBrowserToolBar* const toolBar : window->findChildren<FileBrowserToolBar*>()) {
+        if (!toolBar->isVisible())
+            continue;
+        ++checked;
+        QList<QWidget*> controls;
+        for (QWidget* child : toolBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                controls << child;
+        for (int i = 0; i < controls.size(); ++i) {
+            EXPECT_TRUE(toolBar->rect().contains(controls[i]->geometry()))
+                << controls[i]->metaObject()->className() << " off a bar " << toolBar->width() << " wide";
+            for (int j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << controls[i]->metaObject()->className() << " over "
+                    << controls[j]->metaObject()->className() << " on a bar " << toolBar->width()
+                    << " wide, asking " << toolBar->minimumSizeHint().width() << " (" << controls[i]->x()
+                    << "+" << controls[i]->width() << ", " << controls[j]->x() << "+" << controls[j]->width()
+                    << ")";
+        }
+        EXPECT_GE(toolBar->showButton()->width(), toolBar->showButton()->sizeHint().width());
+    }
+    EXPECT_GT(checked, 0) << "no file browser toolbar shown";
 }
 
 TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsideTheScreen)
@@ -622,6 +662,7 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
     EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());
     expectReachable(w.viewer);
+    expectToolBarsApart(w.window.get(), "with the bottom panel open");
 }
 
 // With an HD and then a 4K clip in the viewer, and each tab of the right panel's tab bars chosen with a
@@ -675,7 +716,8 @@ TEST_F(MainWindowOnAnyScreenXvfb, WithAClipInTheViewerTheWindowFitsWithEveryRigh
                     folded->setCollapsedWithoutAnimation(false);
                     unfolded = true;
                 }
-            for (GridLayoutRowCollapser* const section : w->rightDock()->findChildren<GridLayoutRowCollapser*>()) {
+            for (GridLayoutRowCollapser* const section :
+                 w->rightDock()->findChildren<GridLayoutRowCollapser*>()) {
                 section->collapse(false);
                 unfolded = true;
             }
@@ -781,12 +823,112 @@ void runOnScreen(char const* screen)
     pellix::test::WindowManager manager;
     QString const failure = manager.start(environment);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(display.display(), "PELLIX_XVFB_CHILD",
-                                                                      QStringLiteral("MainWindowOnAnyScreenXvfb.*"));
+    pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(
+        display.display(), "PELLIX_XVFB_CHILD", QStringLiteral("MainWindowOnAnyScreenXvfb.*"));
     std::string const output = run.output.toStdString();
     ASSERT_TRUE(run.finished) << output;
     EXPECT_EQ(run.exitCode, 0) << output;
     EXPECT_FALSE(run.output.contains("[  SKIPPED ]")) << output;
+}
+
+// A session quit on a laptop's screen and the next one on a desk's, sharing their stores: the laptop's
+// window asks no more than its screen, and the desk's opens with its title bar on the screen.
+class MainWindowScreenChangeXvfb : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!onPrivateDisplay() || qEnvironmentVariableIsEmpty("PELLIX_SCREEN_CHANGE_STORE"))
+            GTEST_SKIP() << "only run on the private display, by the screen change case";
+        MainWindowTest::SetUp();
+        QString const store = qEnvironmentVariable("PELLIX_SCREEN_CHANGE_STORE");
+        environment.set("XDG_DATA_HOME", (store + "/data").toUtf8());
+        environment.set("XDG_CONFIG_HOME", (store + "/config").toUtf8());
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+    }
+    static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    static std::string text(QRect const& r)
+    {
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height())
+            .toStdString();
+    }
+    static void waitFramed(QWidget* window)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        static_cast<void>(
+            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
+        QTest::qWait(500);
+    }
+    // The window as the window manager placed it: its frame inside the screen, the title bar in reach.
+    static void expectOnScreen(QWidget* window, char const* when)
+    {
+        SCOPED_TRACE(when);
+        QRect const frame = window->frameGeometry();
+        EXPECT_GE(frame.top(), area().top()) << "title bar above the screen: " << text(frame);
+        EXPECT_TRUE(area().contains(frame)) << text(frame) << " in " << text(area());
+        // Its least size fits the screen, and a laptop's too, where the next session may open.
+        EXPECT_LE(window->minimumWidth(), std::min(area().width(), 1366)) << "the window asks too much";
+        EXPECT_LE(window->minimumSizeHint().width(), std::min(area().width(), 1366));
+        EXPECT_LE(window->minimumHeight(), std::min(area().height(), 768));
+    }
+};
+
+TEST_F(MainWindowScreenChangeXvfb, QuitOnALaptop)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    expectOnScreen(w.window.get(), "on the laptop");
+    w->deinit();
+}
+
+TEST_F(MainWindowScreenChangeXvfb, ReopenOnADesk)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    expectOnScreen(w.window.get(), "reopened on the desk");
+    w->deinit();
+}
+
+TEST(MainWindowXvfbRun, ASessionQuitOnALaptopReopensOnADeskWithItsTitleBarOnTheScreen)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    plxApplication();
+    if (!pellix::test::WindowManager::available())
+        GTEST_SKIP() << "openbox or xprop is missing";
+    pellix::test::TempDir store;
+    struct Step
+    {
+        char const* screen;
+        char const* testCase;
+    } const steps[] = {{"1366x768x24", "MainWindowScreenChangeXvfb.QuitOnALaptop"},
+                       {"1920x1080x24", "MainWindowScreenChangeXvfb.ReopenOnADesk"}};
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.screen);
+        pellix::test::XvfbDisplay display(step.screen);
+        if (!display.running())
+            GTEST_SKIP() << "Xvfb cannot be started here";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(display.display()));
+        pellix::test::WindowManager manager;
+        QString const failure = manager.start(environment);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(
+            display.display(), "PELLIX_XVFB_CHILD", QString::fromLatin1(step.testCase),
+            {{QStringLiteral("PELLIX_SCREEN_CHANGE_STORE"), QString::fromStdString(store.path())}});
+        std::string const output = run.output.toStdString();
+        ASSERT_TRUE(run.finished) << output;
+        EXPECT_EQ(run.exitCode, 0) << output;
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
+    }
 }
 
 TEST(MainWindowXvfbRun, TheWindowFitsALaptopScreen)

@@ -19,12 +19,12 @@ protected:
     {
         ToolsTest::SetUp();
         tool = std::make_unique<ClipFramingWidget>();
-        QObject::connect(tool.get(), &ClipFramingWidget::framingDelta, tool.get(),
-                         [this](QString const& name, ClipFramingSettingsPtr, ClipFramingSettingsPtr after, bool,
-                                bool) {
-                             edits << name;
-                             last = after;
-                         });
+        QObject::connect(
+            tool.get(), &ClipFramingWidget::framingDelta, tool.get(),
+            [this](QString const& name, ClipFramingSettingsPtr, ClipFramingSettingsPtr after, bool, bool) {
+                edits << name;
+                last = after;
+            });
         QObject::connect(tool.get(), &ClipFramingWidget::setFramingToUserAction, tool.get(),
                          [this] { edits << QStringLiteral("<user action>"); });
         tool->show();
@@ -87,8 +87,8 @@ TEST_F(ClipFramingWidgetTest, StartsWithNoCropAndItsBoxesDisabled)
 TEST_F(ClipFramingWidgetTest, GuideItemsFollowTheClipInOrder)
 {
     tool->updateActions(false, true, false);
-    EXPECT_EQ(items("crop"), QStringList({"No Crop", "Left Crop", "Center Crop", "Right Crop", "Custom",
-                                          "User Title"}));
+    EXPECT_EQ(items("crop"),
+              QStringList({"No Crop", "Left Crop", "Center Crop", "Right Crop", "Custom", "User Title"}));
     tool->updateActions(true, true, true);
     EXPECT_EQ(items("crop"), QStringList({"No Crop", "Left Crop", "Center Crop", "Right Crop", "Custom",
                                           "User Title", "User Action", "Frame Guide"}));
@@ -121,8 +121,8 @@ TEST_F(ClipFramingWidgetTest, TypedValuesKeepTheRectangleConsistent)
          2160, "Framing Origin X"},
         {"centre locked", CS::CenterCrop, 0, 0, 4096, 2160, true, CS::AspectTwoToOne, "originX", 48, 48, 80,
          4000, 2000, "Framing Origin X"},
-        {"past the edge", CS::CustomCrop, 100, 0, 3000, 2160, false, CS::AspectFourToThree, "width", 4096, 100,
-         0, 3000, 2160, "Framing Width"},
+        {"past the edge", CS::CustomCrop, 100, 0, 3000, 2160, false, CS::AspectFourToThree, "width", 4096,
+         100, 0, 3000, 2160, "Framing Width"},
         {"right crop", CS::RightCrop, 0, 0, 4096, 2160, false, CS::AspectFourToThree, "width", 3000, 1096, 0,
          3000, 2160, "Framing Width"},
         {"custom origin clamped", CS::CustomCrop, 0, 0, 4000, 2160, false, CS::AspectFourToThree, "originX",
@@ -180,6 +180,32 @@ TEST_F(ClipFramingWidgetTest, AResolutionChoiceReportsAtOnceAndTheSourceEditsLat
     choose("resolution", drop("resolution")->findText(QStringLiteral("Clip")));
     EXPECT_TRUE(last->getUseClipSourceSize());
     EXPECT_FALSE(box("sourceWidth")->isEnabled());
+}
+
+// The source resolution shown is the framing's: a listed size by its entry, any other (a 320 x 180 still
+// sequence, a 640 x 481 hand edit) as Custom beside boxes that read it, never as the list's first size.
+TEST_F(ClipFramingWidgetTest, ASourceSizeTheListLacksShowsAsCustom)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        char const* shown;
+    } const cases[] = {
+        {320, 180, "Custom"}, {640, 481, "Custom"}, {640, 480, "640 x 480"}, {3840, 2160, "3840 x 2160"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.shown);
+        tool->update(framing(CS::CenterCrop, 0, 0, c.width, c.height, c.width, c.height), false);
+        EXPECT_EQ(drop("resolution")->currentText(), QLatin1String(c.shown));
+        EXPECT_EQ(box("sourceWidth")->value(), c.width);
+        EXPECT_EQ(box("sourceHeight")->value(), c.height);
+        EXPECT_EQ(box("sourceWidth")->isEnabled(), QLatin1String(c.shown) == QLatin1String("Custom"));
+        // What the tool reports back is the size it was given.
+        ClipFramingSettingsPtr const reported = tool->getFramingSettings();
+        EXPECT_EQ(QSize(reported->getCropSourceWidth(), reported->getCropSourceHeight()),
+                  QSize(c.width, c.height));
+        EXPECT_FALSE(reported->getUseClipSourceSize());
+    }
 }
 
 TEST_F(ClipFramingWidgetTest, AGuideChoiceAsksTheSynchronizerInsteadOfReportingAnEdit)

@@ -3,10 +3,12 @@
 #include "ui/widgets/ItemViewKeyFilter.h"
 
 #include <QAction>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QTextEdit>
 #include <QTreeView>
 
 namespace {
@@ -102,6 +104,59 @@ TEST_F(ItemViewKeyFilterTest, AFocusedTreeKeepsItsKeysAndTheWindowsOthersStillFi
     ASSERT_EQ(QApplication::focusWidget(), button);
     QTest::keyClick(button, Qt::Key_H);
     EXPECT_EQ(fired.count(), 1) << "a button holds no letters: the window's shortcut acts";
+}
+
+// A field that takes the focus keeps its letters whether it can be edited or not: a read-only path field
+// ("No File Chosen") typed at must not open the window's marker editor for each "m".
+TEST_F(ItemViewKeyFilterTest, AFocusedReadOnlyFieldKeepsItsLettersFromTheWindow)
+{
+    auto* const marker = new QAction(QStringLiteral("Edit Marker"), &window);
+    marker->setShortcut(QKeySequence(QStringLiteral("M")));
+    window.addAction(marker);
+    QSignalSpy fired(marker, &QAction::triggered);
+
+    auto* const path = new QLineEdit(QStringLiteral("No File Chosen"));
+    path->setReadOnly(true);
+    auto* const log = new QTextEdit;
+    log->setReadOnly(true);
+    auto* const notes = new QPlainTextEdit;
+    notes->setReadOnly(true);
+    auto* const shown = new QTextEdit; // shows text only: takes no keys, so it is no field
+    shown->setTextInteractionFlags(Qt::NoTextInteraction);
+    for (QWidget* field : std::initializer_list<QWidget*>{path, log, notes, shown})
+        panel->layout()->addWidget(field);
+    QCoreApplication::processEvents(); // the layout shows what it was given
+
+    struct Case
+    {
+        QWidget* field;
+        char const* name;
+        int fires;
+    };
+    Case const cases[] = {{path, "read-only line edit", 0},
+                          {edit, "line edit", 0},
+                          {log, "read-only text edit", 0},
+                          {notes, "read-only plain text edit", 0},
+                          {shown, "text shown with no interaction", 1}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        fired.clear();
+        c.field->setFocusPolicy(Qt::StrongFocus);
+        c.field->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.field);
+        QTest::keyClicks(c.field, QStringLiteral("m/tmp/mm"));
+        EXPECT_EQ(fired.count(), c.fires ? 4 : 0); // four m's
+    }
+    EXPECT_EQ(path->text(), QStringLiteral("No File Chosen")) << "a read-only field stays as it was";
+
+    // Ctrl and Alt keys stay the window's on a read-only field too.
+    auto* const save = new QAction(QStringLiteral("Save"), &window);
+    save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    window.addAction(save);
+    QSignalSpy saved(save, &QAction::triggered);
+    path->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(path, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved.count(), 1);
 }
 
 } // namespace

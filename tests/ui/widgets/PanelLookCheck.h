@@ -6,6 +6,7 @@
 
 #include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaElidedLabel.h"
+#include "ui/widgets/TovaTextMetrics.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,7 +57,8 @@ inline int markedPixels(QImage const& image, QRect const& rect, int contrast = 5
         return 0;
     std::nth_element(shades.begin(), shades.begin() + shades.size() / 2, shades.end());
     int const middle = shades[shades.size() / 2];
-    return int(std::count_if(shades.begin(), shades.end(), [middle, contrast](int s) { return std::abs(s - middle) > contrast; }));
+    return int(std::count_if(shades.begin(), shades.end(),
+                             [middle, contrast](int s) { return std::abs(s - middle) > contrast; }));
 }
 
 // A rectangle of the top widget in the grab's device pixels, one pixel in from its edges.
@@ -80,14 +82,16 @@ inline bool styleSheetDrawsPicture(QWidget* widget)
     if (QRegularExpression("(background|border)-image\\s*:\\s*url").match(widget->styleSheet()).hasMatch())
         return true;
     // A rule for its own class (the collapse arrows) or one for its object name.
-    QRegularExpression const classRule("(^|[\\s,}])" + QRegularExpression::escape(widget->metaObject()->className())
-                                       + "([:\\s,][^{]*)?\\{[^}]*(background|border)-image");
+    QRegularExpression const classRule("(^|[\\s,}])" +
+                                       QRegularExpression::escape(widget->metaObject()->className()) +
+                                       "([:\\s,][^{]*)?\\{[^}]*(background|border)-image");
     if (classRule.match(qApp->styleSheet()).hasMatch())
         return true;
     QString const name = widget->objectName();
     if (name.isEmpty())
         return false;
-    QRegularExpression const rule("#" + QRegularExpression::escape(name) + "\\s*\\{[^}]*(background|border)-image");
+    QRegularExpression const rule("#" + QRegularExpression::escape(name) +
+                                  "\\s*\\{[^}]*(background|border)-image");
     return rule.match(qApp->styleSheet()).hasMatch();
 }
 
@@ -367,7 +371,9 @@ inline ::testing::AssertionResult cutOnlyForWantOfRoom(TovaElidedLabel* label)
                 spacer && (spacer->expandingDirections() & Qt::Horizontal))
                 spare += spacer->geometry().width();
     int const room = label->contentsRect().width() - 2 * label->margin() + spare;
-    int const needed = label->fontMetrics().horizontalAdvance(label->fullText());
+    // As drawn, the measure the label itself and textFits use: hinted glyphs on a scaled screen are wider.
+    int const needed =
+        TovaTextMetrics::size(label->font(), label->fullText(), label->devicePixelRatioF()).width();
     if (needed > room)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -391,8 +397,8 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
     EXPECT_DOUBLE_EQ(ratio, top.devicePixelRatioF());
     ASSERT_EQ(image.width(), qRound(top.width() * ratio));
     if (!qEnvironmentVariableIsEmpty(ShotsVariable))
-        image.save(QDir(qEnvironmentVariable(ShotsVariable))
-                       .filePath(QString("%1-%2.png").arg(what).arg(ratio)));
+        image.save(
+            QDir(qEnvironmentVariable(ShotsVariable)).filePath(QString("%1-%2.png").arg(what).arg(ratio)));
 
     QPoint const spot = (QPointF(backgroundSpot) * ratio).toPoint();
     EXPECT_EQ(image.pixelColor(spot), QColor(38, 38, 38));
@@ -487,6 +493,5 @@ inline void checkLook(QWidget& top, char const* what, QPoint const& backgroundSp
         EXPECT_TRUE(captionsWhole(header, inHeader)) << widgetPath(header, &top);
     }
 }
-
 
 } // namespace panellook

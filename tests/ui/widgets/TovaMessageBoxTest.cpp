@@ -136,6 +136,52 @@ TEST(TovaMessageBoxScreenTest, ALongListFitsALaptopsScreen)
                                    QStringLiteral("TovaMessageBoxTest.ALongListFitsTheScreenAndScrolls"));
 }
 
+// A refusal of one long sentence (a LUT's folder, its name and what is wrong on which line) wraps inside
+// the box: every line is read, the box within the screen, its OK in reach.
+TEST_F(TovaMessageBoxTest, AOneSentenceRefusalWrapsInsideTheBox)
+{
+    QString const text =
+        QStringLiteral("/home/colourist/Projects/Night Exteriors/LUTs/Print Film Emulation Warm Highlights "
+                       "v3.cube could not "
+                       "be read as a 3D LUT: it holds 4000 of the 4913 entries of a size 17 cube, the last "
+                       "on line 4006. The "
+                       "clip is shown without a creative LUT; Undo puts back the LUT it had.");
+    TovaMessageBox box(text, QStringLiteral("3D LUT"));
+    bool checked = false;
+    whenActiveModal(&box, [&](QWidget* shown) {
+        auto* const label = shown->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(label);
+        QRect const inBox(label->mapTo(shown, QPoint()), label->size());
+        EXPECT_TRUE(shown->rect().contains(inBox))
+            << inBox.x() << "," << inBox.y() << " " << inBox.width() << "x" << inBox.height() << " in "
+            << shown->width() << "x" << shown->height();
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the last lines are cut";
+        QFontMetrics const metrics(label->font());
+        EXPECT_LE(label->height(), label->heightForWidth(label->width()) + 4 * metrics.height())
+            << "the box is taller than its text";
+        EXPECT_TRUE(shown->screen()->availableGeometry().contains(shown->frameGeometry()));
+        QAbstractButton* const ok = box.buttons().at(0);
+        EXPECT_TRUE(shown->rect().contains(QRect(ok->mapTo(shown, QPoint()), ok->size())));
+        checked = true;
+        ok->click();
+    });
+    EXPECT_EQ(box.exec(), 1);
+    EXPECT_TRUE(checked);
+}
+
+TEST(TovaMessageBoxScreenTest, AOneSentenceRefusalWrapsOnALaptopAndADesk)
+{
+    if (qEnvironmentVariableIsSet("PELLIX_MESSAGE_BOX_SCREEN_CHILD"))
+        GTEST_SKIP() << "the child runs the case itself";
+    for (char const* screen : {"1366x768x24", "1920x1080x24"}) {
+        SCOPED_TRACE(screen);
+        pellix::test::runCasesOnScreen(
+            screen, "PELLIX_MESSAGE_BOX_SCREEN_CHILD",
+            QStringLiteral("TovaMessageBoxTest.AOneSentenceRefusalWrapsInsideTheBox"));
+    }
+}
+
 TEST_F(TovaMessageBoxTest, QuestionBoxesAnswerReturnAndEscape)
 {
     TovaYesNoMessageBox yesNo("Sure?", "Question");

@@ -152,6 +152,34 @@ TEST_F(SceneMetalWidgetTest, OneWheelNotchAfterAFitEnlargesTheFittedPictureByFiv
     }
 }
 
+// A fit chosen before the viewer takes its final size (a clip first opened, the panels still laying out)
+// fits the view it ends up with; the first notch then enlarges what is shown by 5 %, as later ones do.
+TEST_F(SceneMetalWidgetTest, TheFirstNotchAfterTheViewerResizesEnlargesByFivePercent)
+{
+    window->setZoom(ZoomFitBoth, 0);
+    showFrame(64, 32);
+    auto const scale = [&] {
+        return window->scene()->withCamera([](Camera& camera) { return camera.scale(); });
+    };
+    for (QSize const size : {QSize(640, 360), QSize(300, 250)}) {
+        SCOPED_TRACE(size.width());
+        window->setZoom(ZoomFitBoth, 0);
+        window->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window->scene()->withCamera([](Camera& camera) { return camera.aspect(); }) ==
+                       float(size.height()) / float(size.width());
+            },
+            60000));
+        float const fitted = scale();
+        QSignalSpy moved(window.get(), &SceneMetalWidget::onMouseWheelMove);
+        wheel({0, 120});
+        EXPECT_FLOAT_EQ(scale(), fitted * 1.05f);
+        wheel({0, 120});
+        EXPECT_FLOAT_EQ(scale(), fitted * 1.05f * 1.05f);
+    }
+}
+
 TEST_F(SceneMetalWidgetTest, PicksOnThePictureAndTheColourMatchSequence)
 {
     showFrame(64, 32);

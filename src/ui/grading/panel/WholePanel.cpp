@@ -1,7 +1,7 @@
 #include "ui/grading/panel/WholePanel.h"
 
-#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 #include "ui/grading/panel/SettingsPanelPresetWidget.h"
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -25,7 +25,7 @@ WholePanel::WholePanel(QList<AccordionSidePanel*>* panels, PanelStateTracker* tr
     m_scrollPane->setIndentation(0);
     // The right side's grading panels are wider than a laptop screen leaves the side: they scroll across.
     m_scrollPane->setScrollsAcross(side == AccordionSidePanel::Right);
-    m_scrollPane->setMinimumWidth(ZarnWorkspace::MainWindow::sideWidth(kSideWidth));
+    m_scrollPane->setMinimumWidth(ZarnWorkspace::MainWindow::paneWidth(kSideWidth));
     m_scrollPane->resize(kSideWidth, 1);
     m_scrollPane->fitPanel();
     containerLayout->addWidget(m_scrollPane);

@@ -45,8 +45,8 @@ struct NamedValue
     int value;
 };
 
-NamedValue const CropItems[] = {{"No Crop", 0},     {"Left Crop", 1},   {"Center Crop", 2}, {"Right Crop", 3},
-                                {"Custom", 4},      {"User Action", 6}, {"User Title", 5},  {"Frame Guide", 7}};
+NamedValue const CropItems[] = {{"No Crop", 0}, {"Left Crop", 1},   {"Center Crop", 2}, {"Right Crop", 3},
+                                {"Custom", 4},  {"User Action", 6}, {"User Title", 5},  {"Frame Guide", 7}};
 NamedValue const RotationItems[] = {
     {"None", 0}, {"90 Degrees Clockwise", 90}, {"90 Degrees Counter Clockwise", -90}};
 NamedValue const AspectItems[] = {{"4:3", 0},    {"3:2", 1},   {"2:1", 2},   {"16:9", 3},
@@ -203,12 +203,20 @@ void ClipFramingWidget::buildControls()
     layout->addWidget(aspectGroup);
 
     // Named for the style sheet and for whoever drives the tool.
-    std::pair<QWidget*, char const*> const names[] = {
-        {d->crop, "crop"},           {d->originX, "originX"},         {d->originY, "originY"},
-        {d->width, "width"},         {d->height, "height"},           {d->resolution, "resolution"},
-        {d->sourceWidth, "sourceWidth"}, {d->sourceHeight, "sourceHeight"}, {d->fit, "fit"},
-        {d->flipVertical, "flipVertical"}, {d->flipHorizontal, "flipHorizontal"}, {d->rotation, "rotation"},
-        {d->lockAspect, "lockAspect"}, {d->aspect, "aspect"}};
+    std::pair<QWidget*, char const*> const names[] = {{d->crop, "crop"},
+                                                      {d->originX, "originX"},
+                                                      {d->originY, "originY"},
+                                                      {d->width, "width"},
+                                                      {d->height, "height"},
+                                                      {d->resolution, "resolution"},
+                                                      {d->sourceWidth, "sourceWidth"},
+                                                      {d->sourceHeight, "sourceHeight"},
+                                                      {d->fit, "fit"},
+                                                      {d->flipVertical, "flipVertical"},
+                                                      {d->flipHorizontal, "flipHorizontal"},
+                                                      {d->rotation, "rotation"},
+                                                      {d->lockAspect, "lockAspect"},
+                                                      {d->aspect, "aspect"}};
     for (auto const& [control, name] : names)
         control->setObjectName(QLatin1String(name));
 
@@ -252,29 +260,95 @@ ClipFramingSettingsPtr ClipFramingWidget::getFramingSettings() const
     return settings;
 }
 
-int ClipFramingWidget::getCropSetting() const { return d->cropData(); }
-bool ClipFramingWidget::isCropEnabled() const { return getCropSetting() != ClipFramingSettings::NoCrop; }
-int ClipFramingWidget::getOriginX() const { return d->originX->value(); }
-int ClipFramingWidget::getOriginY() const { return d->originY->value(); }
-int ClipFramingWidget::getWidth() const { return d->width->value(); }
-int ClipFramingWidget::getHeight() const { return d->height->value(); }
-int ClipFramingWidget::getCropSourceWidth() const { return d->sourceWidth->value(); }
-int ClipFramingWidget::getCropSourceHeight() const { return d->sourceHeight->value(); }
-bool ClipFramingWidget::getUseClipSourceSize() const { return d->resolution->currentText() == ClipText; }
-int ClipFramingWidget::getFitType() const { return d->fit->currentData().toInt(); }
-bool ClipFramingWidget::getFlipHorizontal() const { return d->flipHorizontal->isChecked(); }
-bool ClipFramingWidget::getFlipVertical() const { return d->flipVertical->isChecked(); }
-float ClipFramingWidget::getRotation() const { return static_cast<float>(d->rotation->currentData().toInt()); }
-bool ClipFramingWidget::getAspectLocked() const { return d->lockAspect->isChecked(); }
-int ClipFramingWidget::getAspectRatio() const { return d->aspect->currentData().toInt(); }
-int ClipFramingWidget::getAspectSetting() const { return d->aspect->currentData().toInt(); }
-bool ClipFramingWidget::isNoCropSetting() const { return getCropSetting() == ClipFramingSettings::NoCrop; }
-bool ClipFramingWidget::isFitWidthSetting() const { return getFitType() == 0; }
-bool ClipFramingWidget::isNoRotation() const { return d->rotation->currentData().toInt() == 0; }
-bool ClipFramingWidget::isNoFlip() const { return !getFlipHorizontal() && !getFlipVertical(); }
+int ClipFramingWidget::getCropSetting() const
+{
+    return d->cropData();
+}
+bool ClipFramingWidget::isCropEnabled() const
+{
+    return getCropSetting() != ClipFramingSettings::NoCrop;
+}
+int ClipFramingWidget::getOriginX() const
+{
+    return d->originX->value();
+}
+int ClipFramingWidget::getOriginY() const
+{
+    return d->originY->value();
+}
+int ClipFramingWidget::getWidth() const
+{
+    return d->width->value();
+}
+int ClipFramingWidget::getHeight() const
+{
+    return d->height->value();
+}
+int ClipFramingWidget::getCropSourceWidth() const
+{
+    return d->sourceWidth->value();
+}
+int ClipFramingWidget::getCropSourceHeight() const
+{
+    return d->sourceHeight->value();
+}
+bool ClipFramingWidget::getUseClipSourceSize() const
+{
+    return d->resolution->currentText() == ClipText;
+}
+int ClipFramingWidget::getFitType() const
+{
+    return d->fit->currentData().toInt();
+}
+bool ClipFramingWidget::getFlipHorizontal() const
+{
+    return d->flipHorizontal->isChecked();
+}
+bool ClipFramingWidget::getFlipVertical() const
+{
+    return d->flipVertical->isChecked();
+}
+float ClipFramingWidget::getRotation() const
+{
+    return static_cast<float>(d->rotation->currentData().toInt());
+}
+bool ClipFramingWidget::getAspectLocked() const
+{
+    return d->lockAspect->isChecked();
+}
+int ClipFramingWidget::getAspectRatio() const
+{
+    return d->aspect->currentData().toInt();
+}
+int ClipFramingWidget::getAspectSetting() const
+{
+    return d->aspect->currentData().toInt();
+}
+bool ClipFramingWidget::isNoCropSetting() const
+{
+    return getCropSetting() == ClipFramingSettings::NoCrop;
+}
+bool ClipFramingWidget::isFitWidthSetting() const
+{
+    return getFitType() == 0;
+}
+bool ClipFramingWidget::isNoRotation() const
+{
+    return d->rotation->currentData().toInt() == 0;
+}
+bool ClipFramingWidget::isNoFlip() const
+{
+    return !getFlipHorizontal() && !getFlipVertical();
+}
 
-void ClipFramingWidget::setCropEnabled(bool enabled) { d->crop->setEnabled(enabled); }
-void ClipFramingWidget::setFitEnabled(bool enabled) { d->fit->setEnabled(enabled); }
+void ClipFramingWidget::setCropEnabled(bool enabled)
+{
+    d->crop->setEnabled(enabled);
+}
+void ClipFramingWidget::setFitEnabled(bool enabled)
+{
+    d->fit->setEnabled(enabled);
+}
 
 void ClipFramingWidget::setFlipEnabled(bool enabled)
 {
@@ -282,7 +356,10 @@ void ClipFramingWidget::setFlipEnabled(bool enabled)
     d->flipHorizontal->setEnabled(enabled);
 }
 
-void ClipFramingWidget::setRotationEnabled(bool enabled) { d->rotation->setEnabled(enabled); }
+void ClipFramingWidget::setRotationEnabled(bool enabled)
+{
+    d->rotation->setEnabled(enabled);
+}
 
 void ClipFramingWidget::setControlsDisabled(bool disabled)
 {
@@ -313,7 +390,9 @@ void ClipFramingWidget::update(ClipFramingSettingsPtr settings, bool notifyObser
     setSuppressed(d->originY, settings->getCropOriginY());
     setSuppressed(d->width, settings->getCropWidth());
     setSuppressed(d->height, settings->getCropHeight());
-    selectData(d->resolution, QSize(sw, sh), 0);
+    // A size the list does not hold (a 320 x 180 still sequence) is shown as the custom size it is, not as
+    // the list's first entry.
+    selectData(d->resolution, QSize(sw, sh), std::max(0, d->resolution->findText(CustomText)));
     setSuppressed(d->sourceWidth, sw);
     setSuppressed(d->sourceHeight, sh);
     d->flipVertical->setChecked(settings->getFlipVertically());
@@ -450,14 +529,20 @@ void ClipFramingWidget::updateResolution(int index)
     updateCropControlsEnabled();
 }
 
-void ClipFramingWidget::updateSourceWidth() { onFramingDelta(QStringLiteral("Framing Source Width"), true, true); }
+void ClipFramingWidget::updateSourceWidth()
+{
+    onFramingDelta(QStringLiteral("Framing Source Width"), true, true);
+}
 
 void ClipFramingWidget::updateSourceHeight()
 {
     onFramingDelta(QStringLiteral("Framing Source Height"), true, true);
 }
 
-void ClipFramingWidget::updateFit(int) { onFramingDelta(QStringLiteral("Framing Fit"), true, true); }
+void ClipFramingWidget::updateFit(int)
+{
+    onFramingDelta(QStringLiteral("Framing Fit"), true, true);
+}
 
 void ClipFramingWidget::updateFlipHorizontal(bool)
 {
@@ -469,7 +554,10 @@ void ClipFramingWidget::updateFlipVertical(bool)
     onFramingDelta(QStringLiteral("Framing Flip Vertical"), true, true);
 }
 
-void ClipFramingWidget::updateRotation(int) { onFramingDelta(QStringLiteral("Framing Rotation"), true, true); }
+void ClipFramingWidget::updateRotation(int)
+{
+    onFramingDelta(QStringLiteral("Framing Rotation"), true, true);
+}
 
 void ClipFramingWidget::updateAspectLocked(bool checked)
 {
@@ -488,9 +576,10 @@ void ClipFramingWidget::validateInputs(InputSource source, int oldValue)
 {
     int const c = d->cropData();
     bool const locked = d->lockAspect->isChecked();
-    float const r = locked ? ClipFramingSettings::toAspectRatio(
-                                 static_cast<ClipFramingSettings::FramingAspect>(d->aspect->currentData().toInt()))
-                           : 1.0f;
+    float const r =
+        locked ? ClipFramingSettings::toAspectRatio(
+                     static_cast<ClipFramingSettings::FramingAspect>(d->aspect->currentData().toInt()))
+               : 1.0f;
     int ox = d->originX->value(), oy = d->originY->value();
     int w = d->width->value(), h = d->height->value();
     int const sw = d->sourceWidth->value(), sh = d->sourceHeight->value();

@@ -6,12 +6,12 @@
 #include "ui/grading/panel/SettingsPanelPresetWidget.h"
 #include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
-#include <QStackedWidget>
 #include "ui/widgets/FoldingResizeHandle.h"
+#include <QStackedWidget>
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -133,8 +133,8 @@ TEST_F(ClipSettingsPanelTest, TheFirstPlacementIsWrittenToTheMotionSidesOfThePre
 
 TEST_F(ClipSettingsPanelTest, AfterConstructionOnlyTheLookPanelsAreAvailable)
 {
-    for (char const* name : {"curve", "lgg", "imagenoisereduction", "colorcorrection", "cdl", "outputtransform",
-                             "pixelmasking", "effects", "hdr"}) {
+    for (char const* name : {"curve", "lgg", "imagenoisereduction", "colorcorrection", "cdl",
+                             "outputtransform", "pixelmasking", "effects", "hdr"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(named(name)->isAvailable());
         EXPECT_TRUE(named(name)->windowTitle().endsWith(QLatin1String(" -- Not Available")));
@@ -150,39 +150,58 @@ struct AvailabilityCase
 {
     char const* what;
     std::function<Clipptr_t()> clip;
-    // curve, lgg, colorcorrection, pixelmasking, imagenoisereduction, effects, hdr, stereo3d, cdl, outputtransform
+    // curve, lgg, colorcorrection, pixelmasking, imagenoisereduction, effects, hdr, stereo3d, cdl,
+    // outputtransform
     std::array<bool, 10> available;
     char const* colourTitle;
 };
 
-char const* const kAvailabilityPanels[] = {"curve",        "lgg",     "colorcorrection", "pixelmasking",
-                                           "imagenoisereduction", "effects", "hdr",             "stereo3d",
-                                           "cdl",          "outputtransform"};
+char const* const kAvailabilityPanels[] = {
+    "curve",   "lgg", "colorcorrection", "pixelmasking", "imagenoisereduction",
+    "effects", "hdr", "stereo3d",        "cdl",          "outputtransform"};
 
 } // namespace
 
 TEST_F(ClipSettingsPanelTest, TheViewersClipKindAndColourVersionDecideWhichPanelsAreAvailable)
 {
     AvailabilityCase const cases[] = {
-        {"raw v2", [this] { return Clipptr_t(rawClip({.colorVersion = 2})); },
-         {true, true, true, true, true, true, false, true, false, false}, "Image : Look"},
-        {"raw v3", [this] { return Clipptr_t(rawClip({.colorVersion = 3})); },
-         {false, false, true, true, true, true, false, true, true, true}, "Image : Primary"},
-        {"raw v3 with Duospan", [this] { return Clipptr_t(rawClip({.colorVersion = 3, .hdrMode = 2})); },
-         {false, false, true, true, true, true, true, true, true, true}, "Image : Primary"},
-        {"v3 advanced", [] { return Clipptr_t(boost::make_shared<KindClip>(2, 3, true, true)); },
-         {false, false, true, true, true, true, false, true, true, false}, "Image : Primary"},
-        {"still sequence v3", [] { return Clipptr_t(boost::make_shared<KindClip>(10, 3, true)); },
-         {false, false, false, false, true, true, false, true, true, true}, "Image : Primary"},
-        {"still sequence v2", [] { return Clipptr_t(boost::make_shared<KindClip>(10, 2, true)); },
-         {false, false, false, false, true, true, false, true, false, false}, "Image : Look"},
-        {"audio v3", [] { return Clipptr_t(boost::make_shared<KindClip>(4, 3, true)); },
-         {false, false, false, false, false, false, false, false, true, true}, "Image : Primary"},
-        {"black", [] { return Clipptr_t(boost::make_shared<TOVA::BlackClip>()); },
-         {false, false, false, false, false, false, false, false, false, false}, "Image : Look"},
+        {"raw v2",
+         [this] { return Clipptr_t(rawClip({.colorVersion = 2})); },
+         {true, true, true, true, true, true, false, true, false, false},
+         "Image : Look"},
+        {"raw v3",
+         [this] { return Clipptr_t(rawClip({.colorVersion = 3})); },
+         {false, false, true, true, true, true, false, true, true, true},
+         "Image : Primary"},
+        {"raw v3 with Duospan",
+         [this] { return Clipptr_t(rawClip({.colorVersion = 3, .hdrMode = 2})); },
+         {false, false, true, true, true, true, true, true, true, true},
+         "Image : Primary"},
+        {"v3 advanced",
+         [] { return Clipptr_t(boost::make_shared<KindClip>(2, 3, true, true)); },
+         {false, false, true, true, true, true, false, true, true, false},
+         "Image : Primary"},
+        {"still sequence v3",
+         [] { return Clipptr_t(boost::make_shared<KindClip>(10, 3, true)); },
+         {false, false, false, false, true, true, false, true, true, true},
+         "Image : Primary"},
+        {"still sequence v2",
+         [] { return Clipptr_t(boost::make_shared<KindClip>(10, 2, true)); },
+         {false, false, false, false, true, true, false, true, false, false},
+         "Image : Look"},
+        {"audio v3",
+         [] { return Clipptr_t(boost::make_shared<KindClip>(4, 3, true)); },
+         {false, false, false, false, false, false, false, false, true, true},
+         "Image : Primary"},
+        {"black",
+         [] { return Clipptr_t(boost::make_shared<TOVA::BlackClip>()); },
+         {false, false, false, false, false, false, false, false, false, false},
+         "Image : Look"},
         // No look settings: not advanced, so Output Transform follows the version alone.
-        {"v3 without look", [] { return Clipptr_t(boost::make_shared<KindClip>(2, 3, false)); },
-         {false, false, true, true, true, true, false, true, true, true}, "Image : Primary"},
+        {"v3 without look",
+         [] { return Clipptr_t(boost::make_shared<KindClip>(2, 3, false)); },
+         {false, false, true, true, true, true, false, true, true, true},
+         "Image : Primary"},
     };
     for (AvailabilityCase const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,11 +321,13 @@ TEST_F(ClipSettingsPanelTest, DefaultSizesAndMinimumHeightsFollowTheTable)
         int height;
         int minimum;
     };
-    Size const sizes[] = {{"timeline", 250, 160},      {"filebrowser", 400, 160},   {"binbrowser", 398, 160},
-                          {"cchistory", 200, 160},     {"lookpresets", 200, 160},   {"lookmanager", 200, 160},
-                          {"markers", 200, 160},       {"marker_thumbnails", 250, 160},
-                          {"framingpresets", 200, 160}, {"pixelmasking", 400, 240}, {"export", 600, 160},
-                          {"export_status", 250, 160}, {"stills_export", 680, 760}};
+    Size const sizes[] = {{"timeline", 250, 160},       {"filebrowser", 400, 160},
+                          {"binbrowser", 398, 160},     {"cchistory", 200, 160},
+                          {"lookpresets", 200, 160},    {"lookmanager", 200, 160},
+                          {"markers", 200, 160},        {"marker_thumbnails", 250, 160},
+                          {"framingpresets", 200, 160}, {"pixelmasking", 400, 240},
+                          {"export", 600, 160},         {"export_status", 250, 160},
+                          {"stills_export", 680, 760}};
     panel();
     for (Size const& size : sizes) {
         SCOPED_TRACE(size.name);
@@ -432,7 +453,8 @@ TEST_F(ClipSettingsPanelTest, ResettingAllModesWritesEveryModesDefaultSidesAndEn
     EXPECT_EQ(probe().body(QStringLiteral("timeline"))->widget->height(), 250);
 
     TovaSettings settings;
-    for (char const* mode : {"motion", "motionExport", "stillsImport", "stillsColor", "stillsExport", "transcode"}) {
+    for (char const* mode :
+         {"motion", "motionExport", "stillsImport", "stillsColor", "stillsExport", "transcode"}) {
         SCOPED_TRACE(mode);
         QString const group = QStringLiteral("side_panels_%1/").arg(QLatin1String(mode));
         EXPECT_TRUE(settings.value(group + "filebrowser/sideLeft").toBool());
@@ -520,7 +542,7 @@ TEST_F(ClipSettingsPanelTest, SideWideOperationsWalkTheSidesCurrentList)
     empty.expandAll();
     EXPECT_EQ(emptyChanged.count(), 1);
     // 375 where the screen has room; the offscreen screen is narrower than both sides and the viewer.
-    EXPECT_EQ(empty.scrollPane()->minimumWidth(), ZarnWorkspace::MainWindow::sideWidth(375));
+    EXPECT_EQ(empty.scrollPane()->minimumWidth(), ZarnWorkspace::MainWindow::paneWidth(375));
 }
 
 int ClipSettingsPanelProbe::projectPage() const
