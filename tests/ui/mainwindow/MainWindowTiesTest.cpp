@@ -42,6 +42,7 @@
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
@@ -322,6 +323,130 @@ TEST_F(MainWindowTiesTest, TheOpenTimelinesAreSavedWithTheProjectAndReopenAsTabs
         ASSERT_TRUE(timeline->getTimeLine());
         EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
         EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);
+    }
+}
+
+// Five timelines in two sub-bins, saved and reopened the ways a user reaches a project besides Open
+// Project: Open Recent at 1366x768, and the file handed to the program (its command line, the launcher) in a
+// fresh window at 1920x1080 that stands in the colour workspace, its timeline panel away, while it opens.
+// Each ends with five tabs, the saved current one current; Open Timeline then adds a tab for a sequence that
+// has none and shows the tab of one that has.
+TEST_F(MainWindowTiesTest, FiveTimelinesInSubBinsReopenAsTabsFromRecentAndTheCommandLine)
+{
+    struct Case
+    {
+        char const* path;
+        QSize size;
+        bool freshWindow;
+        bool colourWorkspace;
+        int current;
+    };
+    Case const cases[] = {
+        {"Open Recent", QSize(1366, 768), false, false, 2},
+        {"the command line, colour workspace", QSize(1920, 1080), true, true, 4},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->resize(c.size);
+        timeline_win* timeline = Access::timelineWindow(*w->window);
+        ZarnTovaProjectPtr project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        BinTreeModel* model = project->getModel();
+        timeline->closeAllTabs();
+        QModelIndex const reels = model->addEmptyBin(QStringLiteral("Reels"), model->getRootIndex());
+        QModelIndex const conform = model->addEmptyBin(QStringLiteral("Conform"), reels);
+        ASSERT_TRUE(conform.isValid());
+        QStringList saved;
+        for (int i = 0; i < 5; ++i) {
+            QModelIndex const bin = i < 2 ? reels : conform;
+            QModelIndex const index =
+                model->addEmptySequence(QStringLiteral("Reel %1 conform").arg(i + 1), bin, false);
+            auto const sequence = model->getSequenceItem(index);
+            ASSERT_TRUE(sequence);
+            timeline->openSequence(index, sequence->getSequence());
+            saved << sequence->getSequence()->getId();
+        }
+        // One more at the root that no tab shows, for Open Timeline after the reopening.
+        QModelIndex const spare =
+            model->addEmptySequence(QStringLiteral("Spare"), model->getRootIndex(), false);
+        QString const spareId = model->getSequenceItem(spare)->getSequence()->getId();
+        ASSERT_EQ(idsOf(timeline->getSequences()), saved);
+        timeline->tabWidget()->setCurrentIndex(c.current);
+
+        QString const file = QString::fromStdString(
+            dir.file(std::string("sub-bins ") + (c.freshWindow ? "fresh" : "same") + ".plx"));
+        {
+            ModalScript script;
+            script.chooseFile(file);
+            w->menu()->saveProjectAsAction->trigger();
+            EXPECT_TRUE(script.done());
+        }
+        ASSERT_TRUE(QFileInfo::exists(file));
+
+        if (c.freshWindow) {
+            w.reset();
+            w = std::make_unique<WiredWindow>();
+            w->start();
+            w->window->resize(c.size);
+            timeline = Access::timelineWindow(*w->window);
+        }
+        if (c.colourWorkspace) {
+            w->window->modeTabBar()->setCurrentIndex(ModeStillsColor);
+            QCoreApplication::processEvents();
+        }
+        if (c.freshWindow) {
+            w->window->getProjectManager()->onOpenFileRequested(file);
+        } else {
+            QAction* recent = nullptr;
+            for (QAction* const entry : w->menu()->recentProjectsMenu->actions())
+                if (entry->data().toString() == file)
+                    recent = entry;
+            ASSERT_NE(recent, nullptr);
+            recent->trigger();
+        }
+        QCoreApplication::processEvents();
+        if (c.colourWorkspace) {
+            w->window->modeTabBar()->setCurrentIndex(ModeMotion);
+            QCoreApplication::processEvents();
+        }
+        project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        ASSERT_EQ(project->getPath(), file);
+        model = project->getModel();
+
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+        EXPECT_EQ(timeline->tabWidget()->count(), 5);
+        for (QAbstractButton* const tab : timeline->tabWidget()->tabButtons())
+            EXPECT_TRUE(tab->isVisibleTo(timeline)) << tab->text().toStdString();
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);
+
+        // Open Timeline from the bin's menu, on the spare sequence and then on an open one.
+        BinBrowser* const bin = w->window->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        bin->filter(BrowserFilter::Sequences | BrowserFilter::Bins);
+        // The bin lists the sequence's own bin, as a user goes into it.
+        auto const openTimeline = [&](QString const& id) {
+            QModelIndex const source = model->getIndexById(id);
+            bin->resetRootIndex(source.parent());
+            QModelIndex const row = bin->getSortModel()->mapFromSource(source);
+            ASSERT_TRUE(row.isValid()) << id.toStdString();
+            bin->getSelectionModel()->select(row,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QAction* const action = bin->getContextMenu()->action(QStringLiteral("Open Timeline"));
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            QCoreApplication::processEvents();
+        };
+        openTimeline(spareId);
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved + QStringList{spareId});
+        EXPECT_EQ(timeline->getTimeLine()->getId(), spareId);
+        openTimeline(saved.at(1));
+        EXPECT_EQ(timeline->tabWidget()->count(), 6);
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), 1);
     }
 }
 
