@@ -31,9 +31,11 @@
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserFilter.h"
+#include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesColorSciencePage.h"
 #include "ui/prefs/ZarnTovaPreferencesDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/stills/Dialog.h"
@@ -448,6 +450,96 @@ TEST_F(MainWindowTiesTest, FiveTimelinesInSubBinsReopenAsTabsFromRecentAndTheCom
         EXPECT_EQ(timeline->tabWidget()->count(), 6);
         EXPECT_EQ(timeline->tabWidget()->currentIndex(), 1);
     }
+}
+
+// An assistant's afternoon: three edit lists of 400 events each taken in with File > Import..., two more
+// timelines made with New Sequence, the project saved and opened again in a fresh window from Open Recent.
+// The five come back as five tabs with the saved current one current, and none is left only in the bin.
+TEST_F(MainWindowTiesTest, ImportedEditListsAndNewSequencesReopenAsFiveTabs)
+{
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1366, 768);
+    timeline_win* timeline = Access::timelineWindow(*w->window);
+    timeline->closeAllTabs();
+    for (int list = 0; list < 3; ++list) {
+        QByteArray text = "TITLE: Reel " + QByteArray::number(list + 1) + "\nFCM: NON-DROP FRAME\n\n";
+        for (int event = 0; event < 400; ++event)
+            text += QString::asprintf(
+                        "%03d BL V\tC\t00:00:00:00 00:00:00:12 00:%02d:%02d:%02d 00:%02d:%02d:%02d\n\n",
+                        event % 1000, event / 2 / 60, event / 2 % 60, event % 2 * 12, (event + 1) / 2 / 60,
+                        (event + 1) / 2 % 60, (event + 1) % 2 * 12)
+                        .toUtf8();
+        QString const edl = folder(QStringLiteral("lists")) + QStringLiteral("/reel%1.edl").arg(list + 1);
+        QFile file(edl);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ModalScript script;
+        // The import's settings with the timeline as its destination, then the list.
+        script.then([](QWidget* settings) {
+            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
+            if (!dialog)
+                return false;
+            EXPECT_NE(dialog->page(), nullptr);
+            if (dialog->page())
+                dialog->page()->destinationBox()->setCurrentIndex(1);
+            dialog->accept();
+            return true;
+        });
+        script.chooseFile(edl);
+        script.then([](QWidget* box) {
+            // The notes the import may give on the list are read and closed.
+            box->close();
+            return true;
+        });
+        w->menu()->importAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(timeline->getSequences().size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        w->menu()->newSequenceAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    QStringList const saved = idsOf(timeline->getSequences());
+    ASSERT_EQ(saved.size(), 5);
+    ASSERT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), 5);
+    timeline->tabWidget()->setCurrentIndex(1);
+
+    QString const file = QString::fromStdString(dir.file("imported lists.plx"));
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w->menu()->saveProjectAsAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    w.reset();
+    w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1366, 768);
+    timeline = Access::timelineWindow(*w->window);
+    QAction* recent = nullptr;
+    for (QAction* const entry : w->menu()->recentProjectsMenu->actions())
+        if (entry->data().toString() == file)
+            recent = entry;
+    ASSERT_NE(recent, nullptr);
+    recent->trigger();
+    QCoreApplication::processEvents();
+
+    ZarnTovaProjectPtr const project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->getPath(), file);
+    EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+    EXPECT_EQ(timeline->tabWidget()->count(), 5);
+    ASSERT_TRUE(timeline->getTimeLine());
+    EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(1));
+    EXPECT_EQ(timeline->tabWidget()->currentIndex(), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(timeline->getSequences().value(i)
+                      ? timeline->getSequences().value(i)->getTracks().front()->getSlugs().size()
+                      : 0,
+                  400)
+            << i;
 }
 
 // A project folder whose root lists 3000 sequences that are gone from it, opened in the window: the box
