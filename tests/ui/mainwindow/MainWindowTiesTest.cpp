@@ -59,6 +59,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -540,6 +541,93 @@ TEST_F(MainWindowTiesTest, ImportedEditListsAndNewSequencesReopenAsFiveTabs)
                       : 0,
                   400)
             << i;
+}
+
+// A colourist's day: five timelines made with New Sequence in a project of colour version 2 (made with
+// New Project under that preference) or of the current version, brought back in a fresh window through
+// Restore Project from the autosave vault or through Open Project. Each ends with five tabs, the current
+// one current.
+TEST_F(MainWindowTiesTest, FiveTimelinesComeBackFromTheVaultAndFromAnOlderColourVersion)
+{
+    struct Case
+    {
+        char const* path;
+        bool restore;
+        int newProjectsColorVersion;
+        int current;
+    };
+    Case const cases[] = {
+        {"Restore Project from the vault", true, 0, 3},
+        {"Open Project, colour version 2", false, 1, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->resize(1920, 1080);
+        w->window->getPreferences()->getGeneralSettings()->setNewProjectsColorVersion(
+            c.newProjectsColorVersion);
+        w->menu()->newProjectAction->trigger();
+        QCoreApplication::processEvents();
+        timeline_win* timeline = Access::timelineWindow(*w->window);
+        for (int i = 0; i < 5 && timeline->getSequences().size() < 5; ++i) {
+            w->menu()->newSequenceAction->trigger();
+            QCoreApplication::processEvents();
+        }
+        QStringList const saved = idsOf(timeline->getSequences());
+        ASSERT_EQ(saved.size(), 5);
+        timeline->tabWidget()->setCurrentIndex(c.current);
+        ZarnTovaProjectPtr project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->getModel()->getRoot()->getProjectSettings()->colorScienceVersion,
+                  c.newProjectsColorVersion == 0 ? 3 : 2);
+
+        QString const file =
+            QString::fromStdString(dir.file(std::string(c.restore ? "vault" : "v2") + ".plx"));
+        if (c.restore) {
+            ASSERT_TRUE(project->isModified());
+            w->window->getProjectManager()->autoSave();
+        } else {
+            ModalScript script;
+            script.chooseFile(file);
+            w->menu()->saveProjectAsAction->trigger();
+            EXPECT_TRUE(script.done());
+        }
+        // Quit without saving: the window is gone, its project with it.
+        project.reset();
+        w.reset();
+        w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->resize(1920, 1080);
+        timeline = Access::timelineWindow(*w->window);
+        {
+            ModalScript script;
+            if (c.restore) {
+                script.then([](QWidget* widget) {
+                    auto* const dialog = qobject_cast<QDialog*>(widget);
+                    auto* const list = widget->findChild<QTreeWidget*>();
+                    if (!dialog || !list || list->topLevelItemCount() == 0)
+                        return false;
+                    list->setCurrentItem(list->topLevelItem(0));
+                    dialog->accept();
+                    return true;
+                });
+                w->menu()->restoreProjectAction->trigger();
+            } else {
+                script.chooseFile(file);
+                w->menu()->openProjectAction->trigger();
+            }
+            EXPECT_TRUE(script.done());
+        }
+        QCoreApplication::processEvents();
+        project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+        EXPECT_EQ(timeline->tabWidget()->count(), 5);
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);
+    }
 }
 
 // A project folder whose root lists 3000 sequences that are gone from it, opened in the window: the box
