@@ -6,6 +6,7 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/AudioClip.h"
+#include "clip/kinds/BinClip.h"
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "core/RawFileNames.h"
@@ -22,6 +23,7 @@
 #include "prefs/ZarnWebSiteHandler.h"
 #include "prefs/update/UpdateInstaller.h"
 #include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
 #include "sidecar/VmkConfig.h"
 #include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
@@ -31,9 +33,12 @@
 #include "support/SanitizerSkips.h"
 #include "support/ThreadStacks.h"
 #include "support/XvfbDisplay.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
 #include "ui/app/MacCmdHBugEventFilter.h"
 #include "ui/app/PlxApplication.h"
 #include "ui/app/StatusPanel.h"
+#include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/grading/panel/SettingsPanelPresetWidget.h"
@@ -44,6 +49,8 @@
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/project/ZarnTovaProjectManager.h"
+#include "ui/timeline/TimelineTabWidget.h"
+#include "ui/timeline/timeline_win.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -192,7 +199,8 @@ public:
     RecordingWindow(Observed& observed, QString const& dataFolder, bool throwInInit)
         : m_observed(observed), m_throw(throwInInit)
     {
-        observed.creatorSet = VmkConfig::getCreator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
+        observed.creatorSet =
+            VmkConfig::getCreator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
         observed.webInitialized = ZarnWebSiteHandler::isInitialized();
         observed.mediaInitialized = MediaProcessor::isInitialized();
         boost::shared_ptr<TOVA::TovaZarnImage> const music = TOVA::AudioClip::displayImage();
@@ -270,8 +278,8 @@ TEST(PellixProStartupTest, ADataFolderThatIsAFileEndsTheStartAndSaysWhy)
         if (!xvfb.running())
             GTEST_SKIP() << "Xvfb cannot be started here";
         SCOPED_TRACE("on a display");
-        return runCurrentCaseInChild({{"DISPLAY", QString::fromStdString(xvfb.display())},
-                                      {"QT_QPA_PLATFORM", "xcb"}});
+        return runCurrentCaseInChild(
+            {{"DISPLAY", QString::fromStdString(xvfb.display())}, {"QT_QPA_PLATFORM", "xcb"}});
     }
     bool const onDisplay = qEnvironmentVariable("QT_QPA_PLATFORM") == "xcb";
     TemporaryHome home;
@@ -698,7 +706,8 @@ public:
         connect(poll, &QTimer::timeout, this, [this] {
             ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
             projectOpened = active ? active->getPath() : QString();
-            if ((projectOpened == m_project && !clipOpened.isEmpty()) || m_waited.elapsed() > 30000 * SlowFactor)
+            if ((projectOpened == m_project && !clipOpened.isEmpty()) ||
+                m_waited.elapsed() > 30000 * SlowFactor)
                 QCoreApplication::quit();
         });
         m_waited.start();
@@ -752,9 +761,10 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     PellixProHooks hooks;
     hooks.createMainWindow = [&] {
         // The project file is written with the application's own project code once it runs.
-        ZarnTovaProjectFactory factory(ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
-                                       boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
-                                       ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+        ZarnTovaProjectFactory factory(
+            ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+            boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+            ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
         EXPECT_TRUE(factory.createProject()->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver),
                                                     project));
         auto* window = new HandoverWindow(project, clip);
@@ -789,6 +799,114 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     } while (settled.elapsed() < 30000 * SlowFactor);
     EXPECT_EQ(after.join(',').toStdString(), before.join(',').toStdString());
     EXPECT_LE(unnamedAfter, unnamedBefore);
+}
+
+// A window that waits for the project given to the program, then records the timeline tabs it shows.
+class TimelineTabsWindow : public TovaMainWindow
+{
+public:
+    TimelineTabsWindow(QString project, bool handOver) : m_project(std::move(project)), m_handOver(handOver)
+    {
+    }
+    ~TimelineTabsWindow() override
+    {
+        if (m_sent.valid())
+            m_sent.wait();
+    }
+    void init() override
+    {
+        TovaMainWindow::init();
+        resize(1366, 768);
+        if (m_handOver) {
+            QString const file = m_project;
+            m_sent = std::async(std::launch::async,
+                                [file] { return zarn::os::sendFileToRunningProgram("PellixPro", file); });
+        }
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
+            bool const opened = active && active->getPath() == m_project;
+            if (!opened && m_waited.elapsed() < 30000 * SlowFactor)
+                return;
+            if (timeline_win* const timeline = findChild<timeline_win*>()) {
+                for (auto const& sequence : timeline->getSequences())
+                    tabs << (sequence ? sequence->getId() : QString());
+                current = timeline->getTimeLine() ? timeline->getTimeLine()->getId() : QString();
+                currentTab = timeline->tabWidget()->currentIndex();
+            }
+            QCoreApplication::quit();
+        });
+        m_waited.start();
+        poll->start(50);
+    }
+
+    QStringList tabs;
+    QString current;
+    int currentTab = -1;
+
+private:
+    QString m_project;
+    bool m_handOver;
+    std::future<bool> m_sent;
+    QElapsedTimer m_waited;
+};
+
+// Five timelines saved with the application's project code, and the project given
+// to a fresh program on its command line or handed to it while it runs (as the launcher and the player do):
+// each start shows five tabs with the saved current one current.
+TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTabs)
+{
+    if (!isStartupChild())
+        return runCurrentCaseInChild({}, 120000);
+    for (bool const handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over" : "command line");
+        TemporaryHome home;
+        QString const project = home.path() + "/Five timelines.plx";
+        QStringList saved;
+        std::vector<std::string> arguments{"PellixPro"};
+        if (!handOver)
+            arguments.push_back(project.toStdString());
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        QStringList tabs;
+        QString current;
+        int currentTab = -1;
+        PellixProHooks hooks;
+        hooks.createMainWindow = [&] {
+            ZarnTovaProjectFactory factory(
+                ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+                boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+                ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+            ZarnTovaProjectPtr const made = factory.createProject();
+            BinTreeModel* const model = made->getModel();
+            for (int i = 0; i < 5; ++i) {
+                QModelIndex const index = model->addEmptySequence(QStringLiteral("Reel %1").arg(i + 1),
+                                                                  model->getRootIndex(), false);
+                auto const sequence = model->getSequenceItem(index);
+                EXPECT_TRUE(sequence && sequence->getSequence());
+                if (sequence && sequence->getSequence())
+                    saved << sequence->getSequence()->getId();
+            }
+            ZarnProject::ProjectSettingsPtr const settings = model->getRoot()->getProjectSettings();
+            settings->timelineView.openSequenceIds = saved;
+            settings->timelineView.activeSequenceId = saved.value(3);
+            EXPECT_TRUE(made->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), project));
+            auto* window = new TimelineTabsWindow(project, handOver);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&, window] {
+                tabs = window->tabs;
+                current = window->current;
+                currentTab = window->currentTab;
+            });
+            return window;
+        };
+        EXPECT_EQ(pellixProMain(int(arguments.size()), argv.data(), hooks), 0);
+        ASSERT_EQ(saved.size(), 5);
+        EXPECT_EQ(tabs.join(' ').toStdString(), saved.join(' ').toStdString());
+        EXPECT_EQ(current, saved.at(3));
+        EXPECT_EQ(currentTab, 3);
+    }
 }
 
 // Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
@@ -1166,7 +1284,8 @@ QString waitForWindow(QString const& title, QProcessEnvironment const& environme
     waited.start();
     QString found;
     while (found.isEmpty() && waited.elapsed() < 120000 * SlowFactor) {
-        found = runTool("xdotool", {"search", "--onlyvisible", "--name", title}, environment).section('\n', 0, 0);
+        found =
+            runTool("xdotool", {"search", "--onlyvisible", "--name", title}, environment).section('\n', 0, 0);
         if (found.isEmpty())
             QTest::qWait(250);
     }
@@ -1192,7 +1311,8 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         // program's own preferences file: this process has no application name to find it by.
         QDir().mkpath(home.dataFolder() + "/Preferences");
         QSettings preferences(home.dataFolder() + "/Preferences/Preferences.ini", QSettings::IniFormat);
-        preferences.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
+        preferences.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey,
+                             0);
     }
     QString const dump = home.path() + "/ui.json";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1207,7 +1327,8 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
 
     QString const window = waitForWindow("^PELLIX PROFESSIONAL - ", environment);
     ASSERT_FALSE(window.isEmpty()) << readLog(home.dataFolder()).toStdString();
-    ASSERT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
+    ASSERT_TRUE(
+        waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
     // This program's own sockets only: another test's program may hold the fixed port meanwhile.
     EXPECT_FALSE(runTool("ss", {"-Hulpn", "sport", "=", ":1113"}, environment)
                      .contains(QStringLiteral("pid=%1,").arg(program.processId())))
@@ -1236,7 +1357,8 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         if (at == shownTree.size())
             continue;
         if (wanted.size() > 2 && !wanted[2].isEmpty()) {
-            EXPECT_EQ(fields(shownTree[at]).value(2).toStdString(), wanted[2].toStdString()) << line.toStdString();
+            EXPECT_EQ(fields(shownTree[at]).value(2).toStdString(), wanted[2].toStdString())
+                << line.toStdString();
         }
         next = at + 1;
     }
@@ -1246,9 +1368,11 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
 
     runTool("xdotool", {"windowfocus", "--sync", window}, environment);
     runTool("xdotool", {"key", "alt+f"}, environment);
-    EXPECT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString() == "&File"; }));
+    EXPECT_TRUE(
+        waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString() == "&File"; }));
     runTool("xdotool", {"key", "Escape"}, environment);
-    EXPECT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString().isEmpty(); }));
+    EXPECT_TRUE(
+        waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString().isEmpty(); }));
 
     QJsonObject const before = readDump(dump).value("collapsed").toObject();
     auto sidesAre = [](bool left, bool right) {
@@ -1292,8 +1416,9 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
     do {
         if (!colours.isEmpty())
             QTest::qWait(250);
-        runTool("ffmpeg", {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",
-                           QString::fromStdString(xvfb.display()), "-frames:v", "1", "-y", shot},
+        runTool("ffmpeg",
+                {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",
+                 QString::fromStdString(xvfb.display()), "-frames:v", "1", "-y", shot},
                 environment, 30000);
         QImage const image(shot);
         ASSERT_FALSE(image.isNull());
