@@ -543,6 +543,104 @@ TEST_F(MainWindowTiesTest, ImportedEditListsAndNewSequencesReopenAsFiveTabs)
             << i;
 }
 
+// Five versions of one cut, each an xmeml export of the same editor's sequence and so carrying its uuid,
+// taken in with File > Import... to the timeline, saved and reopened in a fresh window: each version takes
+// an id of its own as it comes in, so the five reopen as five tabs, the current one current, each kept in
+// the bin; Open Timeline on one shows its own tab.
+TEST_F(MainWindowTiesTest, FiveImportedVersionsOfOneCutReopenAsFiveTabs)
+{
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1920, 1080);
+    timeline_win* timeline = Access::timelineWindow(*w->window);
+    timeline->closeAllTabs();
+    for (int version = 1; version <= 5; ++version) {
+        QByteArray const list =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n"
+            "<sequence id=\"sequence-1\"><uuid>6c1f0b0e-3d52-4c1e-9d55-0a4f2b7e8c11</uuid><name>Cut v" +
+            QByteArray::number(version) +
+            "</name><rate><timebase>24</timebase><ntsc>FALSE</ntsc></rate>\n<media><video><track>\n"
+            "</track></video><audio/></media></sequence>\n</xmeml>\n";
+        QString const path = folder(QStringLiteral("lists")) + QStringLiteral("/cut v%1.xml").arg(version);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(list);
+        file.close();
+        ModalScript script;
+        script.then([](QWidget* settings) {
+            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
+            if (!dialog)
+                return false;
+            if (dialog->page())
+                dialog->page()->destinationBox()->setCurrentIndex(1);
+            dialog->accept();
+            return true;
+        });
+        script.chooseFile(path);
+        w->menu()->importAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    // The fresh project's own empty sequence, shown with the first import, is closed with its tab's cross.
+    if (timeline->getSequences().size() == 6)
+        emit timeline->tabWidget()->tabCloseRequested(0);
+    QStringList names;
+    for (auto const& sequence : timeline->getSequences())
+        names << sequence->getName();
+    ASSERT_EQ(names.join(',').toStdString(), "Cut v1,Cut v2,Cut v3,Cut v4,Cut v5");
+    QStringList const saved = idsOf(timeline->getSequences());
+    EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), 5) << saved.join(',').toStdString();
+    timeline->tabWidget()->setCurrentIndex(2);
+
+    QString const file = QString::fromStdString(dir.file("versions.plx"));
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w->menu()->saveProjectAsAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    w.reset();
+    w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1920, 1080);
+    timeline = Access::timelineWindow(*w->window);
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w->menu()->openProjectAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    QCoreApplication::processEvents();
+    names.clear();
+    for (auto const& sequence : timeline->getSequences())
+        names << sequence->getName();
+    EXPECT_EQ(names.join(',').toStdString(), "Cut v1,Cut v2,Cut v3,Cut v4,Cut v5");
+    EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+    EXPECT_EQ(timeline->tabWidget()->currentIndex(), 2);
+    ASSERT_TRUE(timeline->getTimeLine());
+    EXPECT_EQ(timeline->getTimeLine()->getName(), QStringLiteral("Cut v3"));
+
+    // Each version is kept in the bin under its own id, and Open Timeline on one shows its own tab.
+    ZarnTovaProjectPtr const project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    BinTreeModel* const model = project->getModel();
+    for (int i = 0; i < saved.size(); ++i) {
+        auto const sequence = model->getSequenceItem(model->getIndexById(saved.at(i)));
+        ASSERT_TRUE(sequence && sequence->getSequence()) << i;
+        EXPECT_EQ(sequence->getSequence()->getName(), QStringLiteral("Cut v%1").arg(i + 1));
+    }
+    BinBrowser* const bin = w->window->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    bin->filter(BrowserFilter::Sequences | BrowserFilter::Bins);
+    QModelIndex const row = bin->getSortModel()->mapFromSource(model->getIndexById(saved.at(4)));
+    ASSERT_TRUE(row.isValid());
+    bin->getSelectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    bin->getContextMenu()->action(QStringLiteral("Open Timeline"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->tabWidget()->count(), 5);
+    EXPECT_EQ(timeline->tabWidget()->currentIndex(), 4);
+    EXPECT_EQ(timeline->getTimeLine()->getName(), QStringLiteral("Cut v5"));
+}
+
 // A colourist's day: five timelines made with New Sequence in a project of colour version 2 (made with
 // New Project under that preference) or of the current version, brought back in a fresh window through
 // Restore Project from the autosave vault or through Open Project. Each ends with five tabs, the current
