@@ -7,12 +7,14 @@
 #include "clip/ClipMimeData.h"
 #include "core/LookMimeData.h"
 #include "look/ClipLookPreset.h"
+#include "timeline/SequenceClip.h"
 #include "ui/bins/model/BinMetadataCommands.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -93,9 +95,11 @@ TEST_F(BinTreeModelItemsTest, CellsLoadClipsOnlyForColumnsThatNeedThem)
     EXPECT_FALSE(m_model->data(at.sibling(at.row(), col("Camera"))).isNull());
     EXPECT_TRUE(lazy->isClipLoaded());
     EXPECT_FALSE(m_model->data(at, Qt::FontRole).isValid());
-    EXPECT_EQ(m_model->data(at.sibling(at.row(), col("Circle")), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(m_model->data(at.sibling(at.row(), col("Circle")), Qt::CheckStateRole).toInt(),
+              int(Qt::Unchecked));
     EXPECT_EQ(m_model->data(at, Qt::UserRole + 3).toInt(), raw->getRating());
-    EXPECT_EQ(m_model->data(at, Qt::BackgroundRole).value<QColor>(), lazy->getClip()->getLabel()->getAsColor());
+    EXPECT_EQ(m_model->data(at, Qt::BackgroundRole).value<QColor>(),
+              lazy->getClip()->getLabel()->getAsColor());
     EXPECT_FALSE(m_model->data(at, Qt::ToolTipRole).toString().isEmpty());
     EXPECT_FALSE(m_model->data(at, Qt::UserRole + 2).isValid());
 
@@ -136,7 +140,8 @@ TEST_F(BinTreeModelItemsTest, TooltipsOfClipsNotLoadedAreMadeOffTheAskingThreadA
     QCoreApplication::processEvents();
     EXPECT_EQ(askersLoads.load(), 0);
     ASSERT_EQ(told.size(), 2u);
-    std::sort(told.begin(), told.end(), [](auto const& a, auto const& b) { return a.first.row() < b.first.row(); });
+    std::sort(told.begin(), told.end(),
+              [](auto const& a, auto const& b) { return a.first.row() < b.first.row(); });
     EXPECT_EQ(told[0].first, at);
     EXPECT_EQ(told[0].second, BrowserClipThumbnailHandler::getMetadataText(lazy->getClip()));
     EXPECT_EQ(lazy->shownFacts().toolTip, told[0].second);
@@ -287,7 +292,8 @@ TEST_F(BinTreeModelItemsTest, FileAndFolderDropsAddWhatLoads)
     EXPECT_FALSE(m_model->dropMimeData(&emptyFolder, Qt::CopyAction, -1, 0, aIndex()));
 
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(base.filePath("empty")), QUrl::fromLocalFile(two)});
+    files.setUrls(
+        {QUrl::fromLocalFile(one), QUrl::fromLocalFile(base.filePath("empty")), QUrl::fromLocalFile(two)});
     EXPECT_TRUE(m_model->dropMimeData(&files, Qt::CopyAction, -1, 0, aIndex()));
     EXPECT_EQ(m_a->toBinClip()->getContentCount(), 5);
     EXPECT_EQ(added, 2);
@@ -315,4 +321,35 @@ TEST_F(BinTreeModelItemsTest, LookDropsNeedAReceiverThatTakesThem)
     m_model->lookDropped.connect(&acceptAnyLook);
     EXPECT_TRUE(m_model->dropMimeData(&look, Qt::CopyAction, -1, 0, aIndex()));
     EXPECT_EQ(stack().count(), 0);
+}
+
+// A sequence arriving with an id the tree or another arriving sequence holds takes a new id (the project
+// keeps each sequence under its id); one with a free id keeps it, and sequences inside an arriving bin count.
+TEST_F(BinTreeModelItemsTest, ASequenceArrivingWithATakenIdTakesANewOne)
+{
+    auto const sequence = [](QString const& id, QString const& name) {
+        auto const clip = boost::make_shared<TOVA::SequenceClip>(name);
+        clip->setId(id);
+        return LazyClipPtr(new TOVA::LazyClip(clip, 0));
+    };
+    LazyClipPtr const first = sequence("cut", "Cut v1");
+    m_model->addClips({first}, aIndex());
+    LazyClipPtr const second = sequence("cut", "Cut v2");
+    LazyClipPtr const other = sequence("other", "Other");
+    LazyClipPtr const twinA = sequence("twin", "Twin A");
+    LazyClipPtr const twinB = sequence("twin", "Twin B");
+    LazyClipPtr const inBin = sequence("cut", "Cut v3");
+    m_model->addClips({second, other, twinA, twinB, bin(QStringLiteral("Versions"), {inBin})}, rootIndex());
+
+    EXPECT_EQ(first->getId(), QStringLiteral("cut"));
+    EXPECT_EQ(other->getId(), QStringLiteral("other"));
+    EXPECT_EQ(twinA->getId(), QStringLiteral("twin"));
+    QStringList ids;
+    for (LazyClipPtr const& entry : {first, second, other, twinA, twinB, inBin})
+        ids << entry->getId();
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size()) << ids.join(',').toStdString();
+    for (LazyClipPtr const& entry : {first, second, other, twinA, twinB, inBin}) {
+        LazyClipPtr const found = m_model->getClipById(entry->getId());
+        EXPECT_EQ(found, entry) << entry->getName().toStdString();
+    }
 }
