@@ -199,8 +199,7 @@ public:
     RecordingWindow(Observed& observed, QString const& dataFolder, bool throwInInit)
         : m_observed(observed), m_throw(throwInInit)
     {
-        observed.creatorSet =
-            VmkConfig::getCreator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
+        observed.creatorSet = VmkConfig::getCreator().startsWith("PELLIX PROFESSIONAL Build 60.0.24 Beta Linux");
         observed.webInitialized = ZarnWebSiteHandler::isInitialized();
         observed.mediaInitialized = MediaProcessor::isInitialized();
         boost::shared_ptr<TOVA::TovaZarnImage> const music = TOVA::AudioClip::displayImage();
@@ -278,8 +277,8 @@ TEST(PellixProStartupTest, ADataFolderThatIsAFileEndsTheStartAndSaysWhy)
         if (!xvfb.running())
             GTEST_SKIP() << "Xvfb cannot be started here";
         SCOPED_TRACE("on a display");
-        return runCurrentCaseInChild(
-            {{"DISPLAY", QString::fromStdString(xvfb.display())}, {"QT_QPA_PLATFORM", "xcb"}});
+        return runCurrentCaseInChild({{"DISPLAY", QString::fromStdString(xvfb.display())},
+                                      {"QT_QPA_PLATFORM", "xcb"}});
     }
     bool const onDisplay = qEnvironmentVariable("QT_QPA_PLATFORM") == "xcb";
     TemporaryHome home;
@@ -706,8 +705,7 @@ public:
         connect(poll, &QTimer::timeout, this, [this] {
             ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
             projectOpened = active ? active->getPath() : QString();
-            if ((projectOpened == m_project && !clipOpened.isEmpty()) ||
-                m_waited.elapsed() > 30000 * SlowFactor)
+            if ((projectOpened == m_project && !clipOpened.isEmpty()) || m_waited.elapsed() > 30000 * SlowFactor)
                 QCoreApplication::quit();
         });
         m_waited.start();
@@ -761,10 +759,9 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     PellixProHooks hooks;
     hooks.createMainWindow = [&] {
         // The project file is written with the application's own project code once it runs.
-        ZarnTovaProjectFactory factory(
-            ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
-            boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
-            ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+        ZarnTovaProjectFactory factory(ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+                                       boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+                                       ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
         EXPECT_TRUE(factory.createProject()->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver),
                                                     project));
         auto* window = new HandoverWindow(project, clip);
@@ -801,6 +798,9 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     EXPECT_LE(unnamedAfter, unnamedBefore);
 }
 
+// Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
+// side panels, and the dialogs a user opens from the menus: the export dialog's pages with its Setup... and
+// Debayer Settings dialogs, the stills export dialog and the preferences' pages; then ends the event loop.
 // A window that waits for the project given to the program, then records the timeline tabs it shows.
 class TimelineTabsWindow : public TovaMainWindow
 {
@@ -909,9 +909,6 @@ TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTab
     }
 }
 
-// Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
-// side panels, and the dialogs a user opens from the menus: the export dialog's pages with its Setup... and
-// Debayer Settings dialogs, the stills export dialog and the preferences' pages; then ends the event loop.
 class LookWindow : public TovaMainWindow
 {
 public:
@@ -1284,8 +1281,7 @@ QString waitForWindow(QString const& title, QProcessEnvironment const& environme
     waited.start();
     QString found;
     while (found.isEmpty() && waited.elapsed() < 120000 * SlowFactor) {
-        found =
-            runTool("xdotool", {"search", "--onlyvisible", "--name", title}, environment).section('\n', 0, 0);
+        found = runTool("xdotool", {"search", "--onlyvisible", "--name", title}, environment).section('\n', 0, 0);
         if (found.isEmpty())
             QTest::qWait(250);
     }
@@ -1311,8 +1307,7 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         // program's own preferences file: this process has no application name to find it by.
         QDir().mkpath(home.dataFolder() + "/Preferences");
         QSettings preferences(home.dataFolder() + "/Preferences/Preferences.ini", QSettings::IniFormat);
-        preferences.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey,
-                             0);
+        preferences.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
     }
     QString const dump = home.path() + "/ui.json";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -1327,8 +1322,7 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
 
     QString const window = waitForWindow("^PELLIX PROFESSIONAL - ", environment);
     ASSERT_FALSE(window.isEmpty()) << readLog(home.dataFolder()).toStdString();
-    ASSERT_TRUE(
-        waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
+    ASSERT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return !d.value("menus").toArray().isEmpty(); }));
     // This program's own sockets only: another test's program may hold the fixed port meanwhile.
     EXPECT_FALSE(runTool("ss", {"-Hulpn", "sport", "=", ":1113"}, environment)
                      .contains(QStringLiteral("pid=%1,").arg(program.processId())))
@@ -1357,8 +1351,7 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
         if (at == shownTree.size())
             continue;
         if (wanted.size() > 2 && !wanted[2].isEmpty()) {
-            EXPECT_EQ(fields(shownTree[at]).value(2).toStdString(), wanted[2].toStdString())
-                << line.toStdString();
+            EXPECT_EQ(fields(shownTree[at]).value(2).toStdString(), wanted[2].toStdString()) << line.toStdString();
         }
         next = at + 1;
     }
@@ -1368,11 +1361,9 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
 
     runTool("xdotool", {"windowfocus", "--sync", window}, environment);
     runTool("xdotool", {"key", "alt+f"}, environment);
-    EXPECT_TRUE(
-        waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString() == "&File"; }));
+    EXPECT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString() == "&File"; }));
     runTool("xdotool", {"key", "Escape"}, environment);
-    EXPECT_TRUE(
-        waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString().isEmpty(); }));
+    EXPECT_TRUE(waitForDump(dump, [](QJsonObject const& d) { return d.value("open_menu").toString().isEmpty(); }));
 
     QJsonObject const before = readDump(dump).value("collapsed").toObject();
     auto sidesAre = [](bool left, bool right) {
@@ -1416,9 +1407,8 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
     do {
         if (!colours.isEmpty())
             QTest::qWait(250);
-        runTool("ffmpeg",
-                {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",
-                 QString::fromStdString(xvfb.display()), "-frames:v", "1", "-y", shot},
+        runTool("ffmpeg", {"-loglevel", "error", "-f", "x11grab", "-video_size", "1920x1080", "-i",
+                           QString::fromStdString(xvfb.display()), "-frames:v", "1", "-y", shot},
                 environment, 30000);
         QImage const image(shot);
         ASSERT_FALSE(image.isNull());

@@ -95,11 +95,9 @@ TEST_F(BinTreeModelItemsTest, CellsLoadClipsOnlyForColumnsThatNeedThem)
     EXPECT_FALSE(m_model->data(at.sibling(at.row(), col("Camera"))).isNull());
     EXPECT_TRUE(lazy->isClipLoaded());
     EXPECT_FALSE(m_model->data(at, Qt::FontRole).isValid());
-    EXPECT_EQ(m_model->data(at.sibling(at.row(), col("Circle")), Qt::CheckStateRole).toInt(),
-              int(Qt::Unchecked));
+    EXPECT_EQ(m_model->data(at.sibling(at.row(), col("Circle")), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_EQ(m_model->data(at, Qt::UserRole + 3).toInt(), raw->getRating());
-    EXPECT_EQ(m_model->data(at, Qt::BackgroundRole).value<QColor>(),
-              lazy->getClip()->getLabel()->getAsColor());
+    EXPECT_EQ(m_model->data(at, Qt::BackgroundRole).value<QColor>(), lazy->getClip()->getLabel()->getAsColor());
     EXPECT_FALSE(m_model->data(at, Qt::ToolTipRole).toString().isEmpty());
     EXPECT_FALSE(m_model->data(at, Qt::UserRole + 2).isValid());
 
@@ -140,8 +138,7 @@ TEST_F(BinTreeModelItemsTest, TooltipsOfClipsNotLoadedAreMadeOffTheAskingThreadA
     QCoreApplication::processEvents();
     EXPECT_EQ(askersLoads.load(), 0);
     ASSERT_EQ(told.size(), 2u);
-    std::sort(told.begin(), told.end(),
-              [](auto const& a, auto const& b) { return a.first.row() < b.first.row(); });
+    std::sort(told.begin(), told.end(), [](auto const& a, auto const& b) { return a.first.row() < b.first.row(); });
     EXPECT_EQ(told[0].first, at);
     EXPECT_EQ(told[0].second, BrowserClipThumbnailHandler::getMetadataText(lazy->getClip()));
     EXPECT_EQ(lazy->shownFacts().toolTip, told[0].second);
@@ -292,8 +289,7 @@ TEST_F(BinTreeModelItemsTest, FileAndFolderDropsAddWhatLoads)
     EXPECT_FALSE(m_model->dropMimeData(&emptyFolder, Qt::CopyAction, -1, 0, aIndex()));
 
     QMimeData files;
-    files.setUrls(
-        {QUrl::fromLocalFile(one), QUrl::fromLocalFile(base.filePath("empty")), QUrl::fromLocalFile(two)});
+    files.setUrls({QUrl::fromLocalFile(one), QUrl::fromLocalFile(base.filePath("empty")), QUrl::fromLocalFile(two)});
     EXPECT_TRUE(m_model->dropMimeData(&files, Qt::CopyAction, -1, 0, aIndex()));
     EXPECT_EQ(m_a->toBinClip()->getContentCount(), 5);
     EXPECT_EQ(added, 2);

@@ -57,10 +57,8 @@ BinTreeModel::BinClipPtr binOfNode(TOVA::LazyClip* node)
 
 BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObject* parent)
     : QAbstractItemModel(parent), m_nonRestrictedColumns(new BinTableColumns(false)),
-      m_restrictedColumns(new BinTableColumns(true)),
-      m_superRoot(new TOVA::BinClip(QStringLiteral("SuperProject"))),
-      m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue),
-      m_showRootItem(showRootItem),
+      m_restrictedColumns(new BinTableColumns(true)), m_superRoot(new TOVA::BinClip(QStringLiteral("SuperProject"))),
+      m_lazySuperRoot(new TOVA::LazyClip(m_superRoot, 0)), m_thumbnailQueue(queue), m_showRootItem(showRootItem),
       m_thumbnailHandlers([this](LazyClipPtr const& item) { releaseDroppedClip(item); }),
       m_arrivals([this](ThumbnailArrivals::Items const& items) { announceThumbnails(items); }),
       m_factsPool(new QThreadPool(this)), m_clipFolderDamagedChecks(ClipFolderDamagedStableChecks)
@@ -69,15 +67,14 @@ BinTreeModel::BinTreeModel(ThumbnailRenderQueue* queue, bool showRootItem, QObje
     m_columns = m_nonRestrictedColumns;
     m_mimeTypes = QStringList{QStringLiteral("application/tova/browser/cliplist"),
                               QStringLiteral("application/tova/bin/cliplist"),
-                              QStringLiteral("application/tova/timeline/cliplist"),
-                              QStringLiteral("text/uri-list"), QStringLiteral("application/tova/look")};
+                              QStringLiteral("application/tova/timeline/cliplist"), QStringLiteral("text/uri-list"),
+                              QStringLiteral("application/tova/look")};
     m_unloadedFont.setItalic(true);
     m_watcher = new QFileSystemWatcher(this);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &BinTreeModel::onWatcherDirectoryChanged);
     m_clipFolderTimer.setInterval(ClipFolderSettleMs);
     connect(&m_clipFolderTimer, &QTimer::timeout, this, &BinTreeModel::checkPendingClipFolders);
-    setWatchFolder(QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() +
-                   QStringLiteral("PLXWatch"));
+    setWatchFolder(QDir::toNativeSeparators(QDir::homePath()) + QDir::separator() + QStringLiteral("PLXWatch"));
 }
 
 BinTreeModel::~BinTreeModel()
@@ -125,8 +122,8 @@ int BinTreeModel::rowCount(QModelIndex const& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    TOVA::LazyClip* node =
-        parent.isValid() ? static_cast<TOVA::LazyClip*>(parent.internalPointer()) : m_lazySuperRoot.get();
+    TOVA::LazyClip* node = parent.isValid() ? static_cast<TOVA::LazyClip*>(parent.internalPointer())
+                                            : m_lazySuperRoot.get();
     BinClipPtr const bin = binOfNode(node);
     return bin ? bin->getContentCount() : 0;
 }
@@ -138,10 +135,9 @@ int BinTreeModel::columnCount(QModelIndex const&) const
 
 QVariant BinTreeModel::data(QModelIndex const& index, int role) const
 {
-    static QSet<int> const answered = {Qt::DisplayRole,    Qt::DecorationRole, Qt::EditRole,
-                                       Qt::ToolTipRole,    Qt::FontRole,       Qt::BackgroundRole,
-                                       Qt::CheckStateRole, Qt::UserRole + 1,   Qt::UserRole + 2,
-                                       Qt::UserRole + 3,   Qt::UserRole + 4,   Qt::UserRole + 9};
+    static QSet<int> const answered = {Qt::DisplayRole,     Qt::DecorationRole, Qt::EditRole,       Qt::ToolTipRole,
+                                       Qt::FontRole,        Qt::BackgroundRole, Qt::CheckStateRole, Qt::UserRole + 1,
+                                       Qt::UserRole + 2,    Qt::UserRole + 3,   Qt::UserRole + 4,   Qt::UserRole + 9};
     if (!index.isValid() || !answered.contains(role))
         return QVariant();
     LazyClipPtr const item = getItemPtr(index);
@@ -186,8 +182,7 @@ QVariant BinTreeModel::data(QModelIndex const& index, int role) const
     // Painted for every item shown: read from the facts the item keeps, never by loading its clip here.
     case Qt::BackgroundRole: {
         TOVA::LazyClip::ShownFacts const facts = shownFacts(item);
-        return facts.label >= 0 ? QVariant(ClipLabel::toColor(ClipLabel::LabelType(facts.label)))
-                                : QVariant();
+        return facts.label >= 0 ? QVariant(ClipLabel::toColor(ClipLabel::LabelType(facts.label))) : QVariant();
     }
     case Qt::UserRole + 2: {
         if (!item->getPath().endsWith(QLatin1String(".still")))
@@ -355,8 +350,7 @@ void BinTreeModel::releaseDroppedClip(LazyClipPtr const& item)
             if (clip->getRating() != 0 || (label && label->getType() != ClipLabel::None))
                 return false;
             // Shown again without its clip, the item's tooltip is the one made of it now.
-            going->storeToolTip(clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip)
-                                                  : QString());
+            going->storeToolTip(clip->is_loaded() ? BrowserClipThumbnailHandler::getMetadataText(clip) : QString());
             return true;
         });
     });
@@ -376,14 +370,14 @@ QVariant BinTreeModel::decoration(LazyClipPtr const& item, QModelIndex const& in
 {
     BrowserClipThumbnailHandler* thumbnails = handler(item.get());
     if (!thumbnails) {
-        boost::shared_ptr<BrowserClipThumbnailHandler> const made(new BrowserClipThumbnailHandler(
-            item, index, m_thumbnailQueue, true, m_thumbnailHandlers.diskCache()));
+        boost::shared_ptr<BrowserClipThumbnailHandler> const made(
+            new BrowserClipThumbnailHandler(item, index, m_thumbnailQueue, true,
+                                            m_thumbnailHandlers.diskCache()));
         auto* self = const_cast<BinTreeModel*>(this);
-        connect(made.get(), QOverload<QModelIndex const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged),
-                self, &BinTreeModel::onThumbnailChanged);
-        connect(made.get(),
-                QOverload<QModelIndex const&>::of(&BrowserClipThumbnailHandler::thumbnailChangedSync), self,
-                &BinTreeModel::onThumbnailChangedSync);
+        connect(made.get(), QOverload<QModelIndex const&>::of(&BrowserClipThumbnailHandler::thumbnailChanged), self,
+                &BinTreeModel::onThumbnailChanged);
+        connect(made.get(), QOverload<QModelIndex const&>::of(&BrowserClipThumbnailHandler::thumbnailChangedSync),
+                self, &BinTreeModel::onThumbnailChangedSync);
         m_thumbnailHandlers.insert(item.get(), made);
         thumbnails = made.get();
     }
@@ -531,8 +525,7 @@ bool BinTreeModel::dropMimeData(QMimeData const* data, Qt::DropAction action, in
             if (ClipFactory::validSuffix(path)) {
                 dropped.append(LazyClipPtr(new TOVA::LazyClip(path, 0)));
             } else if (QFileInfo(path).isDir()) {
-                boost::shared_ptr<TOVA::BinClip> const folderBin(
-                    new TOVA::BinClip(QFileInfo(path).fileName()));
+                boost::shared_ptr<TOVA::BinClip> const folderBin(new TOVA::BinClip(QFileInfo(path).fileName()));
                 LazyClipPtr const lazyBin(new TOVA::LazyClip(folderBin, 0));
                 for (QString const& file : BrowserFileFetcher::fetch(path)) {
                     LazyClipPtr const entry(new TOVA::LazyClip(file, 0));
@@ -622,7 +615,7 @@ void BinTreeModel::scrubThumbnail(QModelIndex const& index, long frameDelta)
 QStringList BinTreeModel::clipFolders(QString const& path)
 {
     QStringList names = QDir(path).entryList(QStringList{QStringLiteral("*.VDF")},
-                                             QDir::Filters(QDir::Dirs | QDir::NoDotAndDotDot));
+                                               QDir::Filters(QDir::Dirs | QDir::NoDotAndDotDot));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -746,16 +739,14 @@ bool BinTreeModel::importClipFolder(QString const& name, bool takeDamaged)
         // stood still long enough; then it is a damaged recording, and its warning goes with it into the bin.
         QString const warning = clip->getWarningText();
         if (!warning.isEmpty() && !takeDamaged) {
-            Logger::Instance().log(
-                4,
-                "Watch folder: %s opens cut short (%s); waiting for the rest of it, or for its "
-                "files to stand still",
-                clipPath.toLocal8Bit().constData(), warning.toLocal8Bit().constData());
+            Logger::Instance().log(4,
+                                   "Watch folder: %s opens cut short (%s); waiting for the rest of it, or for its "
+                                   "files to stand still",
+                                   clipPath.toLocal8Bit().constData(), warning.toLocal8Bit().constData());
             return false;
         }
         if (!warning.isEmpty())
-            Logger::Instance().log(4,
-                                   "Watch folder: %s has stood still cut short; it comes in as damaged (%s)",
+            Logger::Instance().log(4, "Watch folder: %s has stood still cut short; it comes in as damaged (%s)",
                                    clipPath.toLocal8Bit().constData(), warning.toLocal8Bit().constData());
         clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));
     }
@@ -805,8 +796,7 @@ QModelIndex BinTreeModel::addTranscodeBin()
     BinClipPtr const bin = binOfNode(target.get());
     if (!bin)
         return QModelIndex();
-    boost::shared_ptr<TOVA::Clip> const transcodes =
-        ClipFactory::transcodeBinClip(QStringLiteral("TranscodeBin"));
+    boost::shared_ptr<TOVA::Clip> const transcodes = ClipFactory::transcodeBinClip(QStringLiteral("TranscodeBin"));
     internalAppendRows(top, bin, {LazyClipPtr(new TOVA::LazyClip(transcodes, 0))});
     return index(rowCount(top) - 1, 0, top);
 }
@@ -1019,8 +1009,7 @@ void BinTreeModel::addStillClips(QMap<boost::shared_ptr<TOVA::Clip>, LazyClipLis
         LazyClipList const kept = preprocessClips(it.value());
         if (kept.isEmpty())
             continue;
-        ran << BinTreeModelCommands::makeAddStillClipsCommand(this, m_root, it.key(), kept, parent)
-                   ->ranFlag();
+        ran << BinTreeModelCommands::makeAddStillClipsCommand(this, m_root, it.key(), kept, parent)->ranFlag();
         all += kept;
     }
     parent->setText(BinTreeModelCommands::countText("Add", all.size(), "Still Clip"));
@@ -1103,8 +1092,8 @@ QModelIndex BinTreeModel::addEmptySequence(QString const& name, QModelIndex cons
     return index(bin->getContentCount() - 1, 0, parent);
 }
 
-QModelIndex BinTreeModel::addFilledBin(QString const& commandText, QString const& binName,
-                                       LazyClipList const& clips, QModelIndex const& parent)
+QModelIndex BinTreeModel::addFilledBin(QString const& commandText, QString const& binName, LazyClipList const& clips,
+                                       QModelIndex const& parent)
 {
     LazyClipList const kept = preprocessClips(clips);
     if (kept.isEmpty())
@@ -1124,12 +1113,12 @@ QModelIndex BinTreeModel::addFilledBin(QString const& commandText, QString const
         clipsAdded(kept);
     QModelIndex const made = index(rowCount(parent) - 1, 0, parent);
     Logger::Instance().log(8, "New bin has index %s",
-                           QStringLiteral("%1-%2-%3")
-                               .arg(made.row())
-                               .arg(quintptr(made.internalPointer()))
-                               .arg(quintptr(made.model()))
-                               .toLocal8Bit()
-                               .constData());
+                 QStringLiteral("%1-%2-%3")
+                     .arg(made.row())
+                     .arg(quintptr(made.internalPointer()))
+                     .arg(quintptr(made.model()))
+                     .toLocal8Bit()
+                     .constData());
     return made;
 }
 
@@ -1145,23 +1134,19 @@ void BinTreeModel::setColorVersion(int value)
     if (value != m_colorVersion) {
         switch (value) {
         case 0:
-            Logger::Instance().log(
-                10, "BinTreeModel::setColorVersion() - INVALID:: Clips moved to the bin will now use their "
-                    "original color version settings.");
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - INVALID:: Clips moved to the bin will now use their "
+                             "original color version settings.");
             break;
         case 2:
-            Logger::Instance().log(
-                10, "BinTreeModel::setColorVersion() - Clips moved to the bin will now use legacy color "
-                    "version settings.");
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - Clips moved to the bin will now use legacy color "
+                             "version settings.");
             break;
         case 3:
-            Logger::Instance().log(
-                10, "BinTreeModel::setColorVersion() - Clips moved to the bin will now use QLM2 color "
-                    "version settings.");
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - Clips moved to the bin will now use QLM2 color "
+                             "version settings.");
             break;
         default:
-            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - Undefined color version %d.",
-                                   value);
+            Logger::Instance().log(10, "BinTreeModel::setColorVersion() - Undefined color version %d.", value);
             break;
         }
     }
@@ -1191,8 +1176,7 @@ void BinTreeModel::onCollapsed(QModelIndex const& at)
         bin->viewSettings().expanded = false;
 }
 
-void BinTreeModel::internalAppendRows(QModelIndex const& parent, BinClipPtr const& bin,
-                                      LazyClipList const& clips)
+void BinTreeModel::internalAppendRows(QModelIndex const& parent, BinClipPtr const& bin, LazyClipList const& clips)
 {
     if (!bin || clips.isEmpty())
         return;
@@ -1238,8 +1222,7 @@ bool BinTreeModel::internalMoveRows(BinClipPtr const& sourceBin, int sourceRow, 
     return true;
 }
 
-void BinTreeModel::internalSetData(QModelIndex const& at, LazyClipPtr const& clip, QVariant const& value,
-                                   int role)
+void BinTreeModel::internalSetData(QModelIndex const& at, LazyClipPtr const& clip, QVariant const& value, int role)
 {
     boost::shared_ptr<BrowserTableColumn> const column = m_columns->get(at.column());
     if (!clip || !column)

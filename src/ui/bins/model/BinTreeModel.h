@@ -67,8 +67,7 @@ public:
     bool dropMimeData(QMimeData const* data, Qt::DropAction action, int row, int column,
                       QModelIndex const& parent) override;
 
-    // Thumbnails: the pictures of one turn of the event loop are announced on the next; a scrub repaints at
-    // once.
+    // Thumbnails: the pictures of one turn of the event loop are announced on the next; a scrub repaints at once.
     void updateThumbnail(QModelIndex const& index) { onThumbnailChanged(index); }
     void scrubThumbnail(QModelIndex const& index, long frameDelta);
     // The watched folder into whose clip folders cameras and copy tools put raw clips.
@@ -123,8 +122,7 @@ public:
     // True for a display cell whose column needs the item's clip while that is not loaded: asking for its
     // text would load the clip on the asking thread.
     bool displayWaitsForClip(QModelIndex const& index) const;
-    // The model's own threads, on which clips load for their facts and tooltips and let go once scrolled
-    // away.
+    // The model's own threads, on which clips load for their facts and tooltips and let go once scrolled away.
     QThreadPool* backgroundPool() const { return m_factsPool; }
 
     // User edits: each one undo command through the application.
@@ -144,16 +142,14 @@ public:
 
     // Folder clips become the clips found in their folder; project clips and empty entries are dropped.
     static LazyClipList preprocessClips(LazyClipList const& clips);
+
+    // For the undo commands only: exactly what is named, no command, no selection, no clipsAdded.
     // A project keeps each sequence under its id: one arriving with an id the tree or the arrivals already
     // hold (edit lists exported from one edit carry its uuid) takes a new id.
     void renewTakenSequenceIds(LazyClipList const& clips);
-
-    // For the undo commands only: exactly what is named, no command, no selection, no clipsAdded.
     void internalAppendRows(QModelIndex const& parent, BinClipPtr const& bin, LazyClipList const& clips);
-    void internalInsertRow(QModelIndex const& parent, int row, BinClipPtr const& bin,
-                           LazyClipPtr const& clip);
-    void internalRemoveRow(QModelIndex const& parent, int row, BinClipPtr const& bin,
-                           LazyClipPtr const& clip);
+    void internalInsertRow(QModelIndex const& parent, int row, BinClipPtr const& bin, LazyClipPtr const& clip);
+    void internalRemoveRow(QModelIndex const& parent, int row, BinClipPtr const& bin, LazyClipPtr const& clip);
     bool internalMoveRows(BinClipPtr const& sourceBin, int sourceRow, BinClipPtr const& targetBin,
                           LazyClipPtr const& targetNode, int targetRow, LazyClipPtr const& clip);
     void internalSetData(QModelIndex const& index, LazyClipPtr const& clip, QVariant const& value, int role);
