@@ -6,6 +6,7 @@
 
 #include "clip/Clip.h"
 #include "clip/kinds/AudioClip.h"
+#include "clip/kinds/BinClip.h"
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "core/RawFileNames.h"
@@ -22,6 +23,7 @@
 #include "prefs/ZarnWebSiteHandler.h"
 #include "prefs/update/UpdateInstaller.h"
 #include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
 #include "sidecar/VmkConfig.h"
 #include "support/CapturingLogSink.h"
 #include "support/K7QFixture.h"
@@ -31,9 +33,12 @@
 #include "support/SanitizerSkips.h"
 #include "support/ThreadStacks.h"
 #include "support/XvfbDisplay.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
 #include "ui/app/MacCmdHBugEventFilter.h"
 #include "ui/app/PlxApplication.h"
 #include "ui/app/StatusPanel.h"
+#include "ui/bins/model/BinTreeModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/grading/panel/SettingsPanelPresetWidget.h"
@@ -44,6 +49,8 @@
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/project/ZarnTovaProjectManager.h"
+#include "ui/timeline/TimelineTabWidget.h"
+#include "ui/timeline/timeline_win.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -968,6 +975,114 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
 // Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
 // side panels, and the dialogs a user opens from the menus: the export dialog's pages with its Setup... and
 // Debayer Settings dialogs, the stills export dialog and the preferences' pages; then ends the event loop.
+// A window that waits for the project given to the program, then records the timeline tabs it shows.
+class TimelineTabsWindow : public TovaMainWindow
+{
+public:
+    TimelineTabsWindow(QString project, bool handOver) : m_project(std::move(project)), m_handOver(handOver)
+    {
+    }
+    ~TimelineTabsWindow() override
+    {
+        if (m_sent.valid())
+            m_sent.wait();
+    }
+    void init() override
+    {
+        TovaMainWindow::init();
+        resize(1366, 768);
+        if (m_handOver) {
+            QString const file = m_project;
+            m_sent = std::async(std::launch::async,
+                                [file] { return zarn::os::sendFileToRunningProgram("PellixPro", file); });
+        }
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
+            bool const opened = active && active->getPath() == m_project;
+            if (!opened && m_waited.elapsed() < 30000 * SlowFactor)
+                return;
+            if (timeline_win* const timeline = findChild<timeline_win*>()) {
+                for (auto const& sequence : timeline->getSequences())
+                    tabs << (sequence ? sequence->getId() : QString());
+                current = timeline->getTimeLine() ? timeline->getTimeLine()->getId() : QString();
+                currentTab = timeline->tabWidget()->currentIndex();
+            }
+            QCoreApplication::quit();
+        });
+        m_waited.start();
+        poll->start(50);
+    }
+
+    QStringList tabs;
+    QString current;
+    int currentTab = -1;
+
+private:
+    QString m_project;
+    bool m_handOver;
+    std::future<bool> m_sent;
+    QElapsedTimer m_waited;
+};
+
+// Five timelines saved with the application's project code, and the project given
+// to a fresh program on its command line or handed to it while it runs (as the launcher and the player do):
+// each start shows five tabs with the saved current one current.
+TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTabs)
+{
+    if (!isStartupChild())
+        return runCurrentCaseInChild({}, 120000);
+    for (bool const handOver : {false, true}) {
+        SCOPED_TRACE(handOver ? "handed over" : "command line");
+        TemporaryHome home;
+        QString const project = home.path() + "/Five timelines.plx";
+        QStringList saved;
+        std::vector<std::string> arguments{"PellixPro"};
+        if (!handOver)
+            arguments.push_back(project.toStdString());
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        QStringList tabs;
+        QString current;
+        int currentTab = -1;
+        PellixProHooks hooks;
+        hooks.createMainWindow = [&] {
+            ZarnTovaProjectFactory factory(
+                ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+                boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+                ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+            ZarnTovaProjectPtr const made = factory.createProject();
+            BinTreeModel* const model = made->getModel();
+            for (int i = 0; i < 5; ++i) {
+                QModelIndex const index = model->addEmptySequence(QStringLiteral("Reel %1").arg(i + 1),
+                                                                  model->getRootIndex(), false);
+                auto const sequence = model->getSequenceItem(index);
+                EXPECT_TRUE(sequence && sequence->getSequence());
+                if (sequence && sequence->getSequence())
+                    saved << sequence->getSequence()->getId();
+            }
+            ZarnProject::ProjectSettingsPtr const settings = model->getRoot()->getProjectSettings();
+            settings->timelineView.openSequenceIds = saved;
+            settings->timelineView.activeSequenceId = saved.value(3);
+            EXPECT_TRUE(made->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), project));
+            auto* window = new TimelineTabsWindow(project, handOver);
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&, window] {
+                tabs = window->tabs;
+                current = window->current;
+                currentTab = window->currentTab;
+            });
+            return window;
+        };
+        EXPECT_EQ(pellixProMain(int(arguments.size()), argv.data(), hooks), 0);
+        ASSERT_EQ(saved.size(), 5);
+        EXPECT_EQ(tabs.join(' ').toStdString(), saved.join(' ').toStdString());
+        EXPECT_EQ(current, saved.at(3));
+        EXPECT_EQ(currentTab, 3);
+    }
+}
+
 class LookWindow : public TovaMainWindow
 {
 public:

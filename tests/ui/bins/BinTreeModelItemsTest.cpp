@@ -7,12 +7,14 @@
 #include "clip/ClipMimeData.h"
 #include "core/LookMimeData.h"
 #include "look/ClipLookPreset.h"
+#include "timeline/SequenceClip.h"
 #include "ui/bins/model/BinMetadataCommands.h"
 #include "ui/browser/model/BrowserClipThumbnailHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -315,4 +317,35 @@ TEST_F(BinTreeModelItemsTest, LookDropsNeedAReceiverThatTakesThem)
     m_model->lookDropped.connect(&acceptAnyLook);
     EXPECT_TRUE(m_model->dropMimeData(&look, Qt::CopyAction, -1, 0, aIndex()));
     EXPECT_EQ(stack().count(), 0);
+}
+
+// A sequence arriving with an id the tree or another arriving sequence holds takes a new id (the project
+// keeps each sequence under its id); one with a free id keeps it, and sequences inside an arriving bin count.
+TEST_F(BinTreeModelItemsTest, ASequenceArrivingWithATakenIdTakesANewOne)
+{
+    auto const sequence = [](QString const& id, QString const& name) {
+        auto const clip = boost::make_shared<TOVA::SequenceClip>(name);
+        clip->setId(id);
+        return LazyClipPtr(new TOVA::LazyClip(clip, 0));
+    };
+    LazyClipPtr const first = sequence("cut", "Cut v1");
+    m_model->addClips({first}, aIndex());
+    LazyClipPtr const second = sequence("cut", "Cut v2");
+    LazyClipPtr const other = sequence("other", "Other");
+    LazyClipPtr const twinA = sequence("twin", "Twin A");
+    LazyClipPtr const twinB = sequence("twin", "Twin B");
+    LazyClipPtr const inBin = sequence("cut", "Cut v3");
+    m_model->addClips({second, other, twinA, twinB, bin(QStringLiteral("Versions"), {inBin})}, rootIndex());
+
+    EXPECT_EQ(first->getId(), QStringLiteral("cut"));
+    EXPECT_EQ(other->getId(), QStringLiteral("other"));
+    EXPECT_EQ(twinA->getId(), QStringLiteral("twin"));
+    QStringList ids;
+    for (LazyClipPtr const& entry : {first, second, other, twinA, twinB, inBin})
+        ids << entry->getId();
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), ids.size()) << ids.join(',').toStdString();
+    for (LazyClipPtr const& entry : {first, second, other, twinA, twinB, inBin}) {
+        LazyClipPtr const found = m_model->getClipById(entry->getId());
+        EXPECT_EQ(found, entry) << entry->getName().toStdString();
+    }
 }

@@ -31,9 +31,11 @@
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserFilter.h"
+#include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesColorSciencePage.h"
 #include "ui/prefs/ZarnTovaPreferencesDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
+#include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/stills/Dialog.h"
@@ -42,6 +44,7 @@
 #include "ui/tether/TetherTestSupport.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
@@ -56,6 +59,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -319,6 +323,405 @@ TEST_F(MainWindowTiesTest, TheOpenTimelinesAreSavedWithTheProjectAndReopenAsTabs
             ASSERT_TRUE(sequence);
             EXPECT_TRUE(reopened.contains(sequence->getSequence())) << id.toStdString();
         }
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);
+    }
+}
+
+// Five timelines in two sub-bins, saved and reopened the ways a user reaches a project besides Open
+// Project: Open Recent at 1366x768, and the file handed to the program (its command line, the launcher) in a
+// fresh window at 1920x1080 that stands in the colour workspace, its timeline panel away, while it opens.
+// Each ends with five tabs, the saved current one current; Open Timeline then adds a tab for a sequence that
+// has none and shows the tab of one that has.
+TEST_F(MainWindowTiesTest, FiveTimelinesInSubBinsReopenAsTabsFromRecentAndTheCommandLine)
+{
+    struct Case
+    {
+        char const* path;
+        QSize size;
+        bool freshWindow;
+        bool colourWorkspace;
+        int current;
+    };
+    Case const cases[] = {
+        {"Open Recent", QSize(1366, 768), false, false, 2},
+        {"the command line, colour workspace", QSize(1920, 1080), true, true, 4},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->resize(c.size);
+        timeline_win* timeline = Access::timelineWindow(*w->window);
+        ZarnTovaProjectPtr project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        BinTreeModel* model = project->getModel();
+        timeline->closeAllTabs();
+        QModelIndex const reels = model->addEmptyBin(QStringLiteral("Reels"), model->getRootIndex());
+        QModelIndex const conform = model->addEmptyBin(QStringLiteral("Conform"), reels);
+        ASSERT_TRUE(conform.isValid());
+        QStringList saved;
+        for (int i = 0; i < 5; ++i) {
+            QModelIndex const bin = i < 2 ? reels : conform;
+            QModelIndex const index =
+                model->addEmptySequence(QStringLiteral("Reel %1 conform").arg(i + 1), bin, false);
+            auto const sequence = model->getSequenceItem(index);
+            ASSERT_TRUE(sequence);
+            timeline->openSequence(index, sequence->getSequence());
+            saved << sequence->getSequence()->getId();
+        }
+        // One more at the root that no tab shows, for Open Timeline after the reopening.
+        QModelIndex const spare =
+            model->addEmptySequence(QStringLiteral("Spare"), model->getRootIndex(), false);
+        QString const spareId = model->getSequenceItem(spare)->getSequence()->getId();
+        ASSERT_EQ(idsOf(timeline->getSequences()), saved);
+        timeline->tabWidget()->setCurrentIndex(c.current);
+
+        QString const file = QString::fromStdString(
+            dir.file(std::string("sub-bins ") + (c.freshWindow ? "fresh" : "same") + ".plx"));
+        {
+            ModalScript script;
+            script.chooseFile(file);
+            w->menu()->saveProjectAsAction->trigger();
+            EXPECT_TRUE(script.done());
+        }
+        ASSERT_TRUE(QFileInfo::exists(file));
+
+        if (c.freshWindow) {
+            w.reset();
+            w = std::make_unique<WiredWindow>();
+            w->start();
+            w->window->resize(c.size);
+            timeline = Access::timelineWindow(*w->window);
+        }
+        if (c.colourWorkspace) {
+            w->window->modeTabBar()->setCurrentIndex(ModeStillsColor);
+            QCoreApplication::processEvents();
+        }
+        if (c.freshWindow) {
+            w->window->getProjectManager()->onOpenFileRequested(file);
+        } else {
+            QAction* recent = nullptr;
+            for (QAction* const entry : w->menu()->recentProjectsMenu->actions())
+                if (entry->data().toString() == file)
+                    recent = entry;
+            ASSERT_NE(recent, nullptr);
+            recent->trigger();
+        }
+        QCoreApplication::processEvents();
+        if (c.colourWorkspace) {
+            w->window->modeTabBar()->setCurrentIndex(ModeMotion);
+            QCoreApplication::processEvents();
+        }
+        project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        ASSERT_EQ(project->getPath(), file);
+        model = project->getModel();
+
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+        EXPECT_EQ(timeline->tabWidget()->count(), 5);
+        for (QAbstractButton* const tab : timeline->tabWidget()->tabButtons())
+            EXPECT_TRUE(tab->isVisibleTo(timeline)) << tab->text().toStdString();
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);
+
+        // Open Timeline from the bin's menu, on the spare sequence and then on an open one.
+        BinBrowser* const bin = w->window->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        bin->filter(BrowserFilter::Sequences | BrowserFilter::Bins);
+        // The bin lists the sequence's own bin, as a user goes into it.
+        auto const openTimeline = [&](QString const& id) {
+            QModelIndex const source = model->getIndexById(id);
+            bin->resetRootIndex(source.parent());
+            QModelIndex const row = bin->getSortModel()->mapFromSource(source);
+            ASSERT_TRUE(row.isValid()) << id.toStdString();
+            bin->getSelectionModel()->select(row,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QAction* const action = bin->getContextMenu()->action(QStringLiteral("Open Timeline"));
+            ASSERT_NE(action, nullptr);
+            action->trigger();
+            QCoreApplication::processEvents();
+        };
+        openTimeline(spareId);
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved + QStringList{spareId});
+        EXPECT_EQ(timeline->getTimeLine()->getId(), spareId);
+        openTimeline(saved.at(1));
+        EXPECT_EQ(timeline->tabWidget()->count(), 6);
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), 1);
+    }
+}
+
+// An assistant's afternoon: three edit lists of 400 events each taken in with File > Import..., two more
+// timelines made with New Sequence, the project saved and opened again in a fresh window from Open Recent.
+// The five come back as five tabs with the saved current one current, and none is left only in the bin.
+TEST_F(MainWindowTiesTest, ImportedEditListsAndNewSequencesReopenAsFiveTabs)
+{
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1366, 768);
+    timeline_win* timeline = Access::timelineWindow(*w->window);
+    timeline->closeAllTabs();
+    for (int list = 0; list < 3; ++list) {
+        QByteArray text = "TITLE: Reel " + QByteArray::number(list + 1) + "\nFCM: NON-DROP FRAME\n\n";
+        for (int event = 0; event < 400; ++event)
+            text += QString::asprintf(
+                        "%03d BL V\tC\t00:00:00:00 00:00:00:12 00:%02d:%02d:%02d 00:%02d:%02d:%02d\n\n",
+                        event % 1000, event / 2 / 60, event / 2 % 60, event % 2 * 12, (event + 1) / 2 / 60,
+                        (event + 1) / 2 % 60, (event + 1) % 2 * 12)
+                        .toUtf8();
+        QString const edl = folder(QStringLiteral("lists")) + QStringLiteral("/reel%1.edl").arg(list + 1);
+        QFile file(edl);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        ModalScript script;
+        // The import's settings with the timeline as its destination, then the list.
+        script.then([](QWidget* settings) {
+            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
+            if (!dialog)
+                return false;
+            EXPECT_NE(dialog->page(), nullptr);
+            if (dialog->page())
+                dialog->page()->destinationBox()->setCurrentIndex(1);
+            dialog->accept();
+            return true;
+        });
+        script.chooseFile(edl);
+        script.then([](QWidget* box) {
+            // The notes the import may give on the list are read and closed.
+            box->close();
+            return true;
+        });
+        w->menu()->importAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(timeline->getSequences().size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        w->menu()->newSequenceAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    QStringList const saved = idsOf(timeline->getSequences());
+    ASSERT_EQ(saved.size(), 5);
+    ASSERT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), 5);
+    timeline->tabWidget()->setCurrentIndex(1);
+
+    QString const file = QString::fromStdString(dir.file("imported lists.plx"));
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w->menu()->saveProjectAsAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    w.reset();
+    w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1366, 768);
+    timeline = Access::timelineWindow(*w->window);
+    QAction* recent = nullptr;
+    for (QAction* const entry : w->menu()->recentProjectsMenu->actions())
+        if (entry->data().toString() == file)
+            recent = entry;
+    ASSERT_NE(recent, nullptr);
+    recent->trigger();
+    QCoreApplication::processEvents();
+
+    ZarnTovaProjectPtr const project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    ASSERT_EQ(project->getPath(), file);
+    EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+    EXPECT_EQ(timeline->tabWidget()->count(), 5);
+    ASSERT_TRUE(timeline->getTimeLine());
+    EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(1));
+    EXPECT_EQ(timeline->tabWidget()->currentIndex(), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(timeline->getSequences().value(i)
+                      ? timeline->getSequences().value(i)->getTracks().front()->getSlugs().size()
+                      : 0,
+                  400)
+            << i;
+}
+
+// Five versions of one cut, each an xmeml export of the same editor's sequence and so carrying its uuid,
+// taken in with File > Import... to the timeline, saved and reopened in a fresh window: each version takes
+// an id of its own as it comes in, so the five reopen as five tabs, the current one current, each kept in
+// the bin; Open Timeline on one shows its own tab.
+TEST_F(MainWindowTiesTest, FiveImportedVersionsOfOneCutReopenAsFiveTabs)
+{
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1920, 1080);
+    timeline_win* timeline = Access::timelineWindow(*w->window);
+    timeline->closeAllTabs();
+    for (int version = 1; version <= 5; ++version) {
+        QByteArray const list =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"5\">\n"
+            "<sequence id=\"sequence-1\"><uuid>6c1f0b0e-3d52-4c1e-9d55-0a4f2b7e8c11</uuid><name>Cut v" +
+            QByteArray::number(version) +
+            "</name><rate><timebase>24</timebase><ntsc>FALSE</ntsc></rate>\n<media><video><track>\n"
+            "</track></video><audio/></media></sequence>\n</xmeml>\n";
+        QString const path = folder(QStringLiteral("lists")) + QStringLiteral("/cut v%1.xml").arg(version);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(list);
+        file.close();
+        ModalScript script;
+        script.then([](QWidget* settings) {
+            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
+            if (!dialog)
+                return false;
+            if (dialog->page())
+                dialog->page()->destinationBox()->setCurrentIndex(1);
+            dialog->accept();
+            return true;
+        });
+        script.chooseFile(path);
+        w->menu()->importAction->trigger();
+        QCoreApplication::processEvents();
+    }
+    // The fresh project's own empty sequence, shown with the first import, is closed with its tab's cross.
+    if (timeline->getSequences().size() == 6)
+        emit timeline->tabWidget()->tabCloseRequested(0);
+    QStringList names;
+    for (auto const& sequence : timeline->getSequences())
+        names << sequence->getName();
+    ASSERT_EQ(names.join(',').toStdString(), "Cut v1,Cut v2,Cut v3,Cut v4,Cut v5");
+    QStringList const saved = idsOf(timeline->getSequences());
+    EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), 5) << saved.join(',').toStdString();
+    timeline->tabWidget()->setCurrentIndex(2);
+
+    QString const file = QString::fromStdString(dir.file("versions.plx"));
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w->menu()->saveProjectAsAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    w.reset();
+    w = std::make_unique<WiredWindow>();
+    w->start();
+    w->window->resize(1920, 1080);
+    timeline = Access::timelineWindow(*w->window);
+    {
+        ModalScript script;
+        script.chooseFile(file);
+        w->menu()->openProjectAction->trigger();
+        EXPECT_TRUE(script.done());
+    }
+    QCoreApplication::processEvents();
+    names.clear();
+    for (auto const& sequence : timeline->getSequences())
+        names << sequence->getName();
+    EXPECT_EQ(names.join(',').toStdString(), "Cut v1,Cut v2,Cut v3,Cut v4,Cut v5");
+    EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+    EXPECT_EQ(timeline->tabWidget()->currentIndex(), 2);
+    ASSERT_TRUE(timeline->getTimeLine());
+    EXPECT_EQ(timeline->getTimeLine()->getName(), QStringLiteral("Cut v3"));
+
+    // Each version is kept in the bin under its own id, and Open Timeline on one shows its own tab.
+    ZarnTovaProjectPtr const project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    BinTreeModel* const model = project->getModel();
+    for (int i = 0; i < saved.size(); ++i) {
+        auto const sequence = model->getSequenceItem(model->getIndexById(saved.at(i)));
+        ASSERT_TRUE(sequence && sequence->getSequence()) << i;
+        EXPECT_EQ(sequence->getSequence()->getName(), QStringLiteral("Cut v%1").arg(i + 1));
+    }
+    BinBrowser* const bin = w->window->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    bin->filter(BrowserFilter::Sequences | BrowserFilter::Bins);
+    QModelIndex const row = bin->getSortModel()->mapFromSource(model->getIndexById(saved.at(4)));
+    ASSERT_TRUE(row.isValid());
+    bin->getSelectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    bin->getContextMenu()->action(QStringLiteral("Open Timeline"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->tabWidget()->count(), 5);
+    EXPECT_EQ(timeline->tabWidget()->currentIndex(), 4);
+    EXPECT_EQ(timeline->getTimeLine()->getName(), QStringLiteral("Cut v5"));
+}
+
+// A colourist's day: five timelines made with New Sequence in a project of colour version 2 (made with
+// New Project under that preference) or of the current version, brought back in a fresh window through
+// Restore Project from the autosave vault or through Open Project. Each ends with five tabs, the current
+// one current.
+TEST_F(MainWindowTiesTest, FiveTimelinesComeBackFromTheVaultAndFromAnOlderColourVersion)
+{
+    struct Case
+    {
+        char const* path;
+        bool restore;
+        int newProjectsColorVersion;
+        int current;
+    };
+    Case const cases[] = {
+        {"Restore Project from the vault", true, 0, 3},
+        {"Open Project, colour version 2", false, 1, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->resize(1920, 1080);
+        w->window->getPreferences()->getGeneralSettings()->setNewProjectsColorVersion(
+            c.newProjectsColorVersion);
+        w->menu()->newProjectAction->trigger();
+        QCoreApplication::processEvents();
+        timeline_win* timeline = Access::timelineWindow(*w->window);
+        for (int i = 0; i < 5 && timeline->getSequences().size() < 5; ++i) {
+            w->menu()->newSequenceAction->trigger();
+            QCoreApplication::processEvents();
+        }
+        QStringList const saved = idsOf(timeline->getSequences());
+        ASSERT_EQ(saved.size(), 5);
+        timeline->tabWidget()->setCurrentIndex(c.current);
+        ZarnTovaProjectPtr project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->getModel()->getRoot()->getProjectSettings()->colorScienceVersion,
+                  c.newProjectsColorVersion == 0 ? 3 : 2);
+
+        QString const file =
+            QString::fromStdString(dir.file(std::string(c.restore ? "vault" : "v2") + ".plx"));
+        if (c.restore) {
+            ASSERT_TRUE(project->isModified());
+            w->window->getProjectManager()->autoSave();
+        } else {
+            ModalScript script;
+            script.chooseFile(file);
+            w->menu()->saveProjectAsAction->trigger();
+            EXPECT_TRUE(script.done());
+        }
+        // Quit without saving: the window is gone, its project with it.
+        project.reset();
+        w.reset();
+        w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->resize(1920, 1080);
+        timeline = Access::timelineWindow(*w->window);
+        {
+            ModalScript script;
+            if (c.restore) {
+                script.then([](QWidget* widget) {
+                    auto* const dialog = qobject_cast<QDialog*>(widget);
+                    auto* const list = widget->findChild<QTreeWidget*>();
+                    if (!dialog || !list || list->topLevelItemCount() == 0)
+                        return false;
+                    list->setCurrentItem(list->topLevelItem(0));
+                    dialog->accept();
+                    return true;
+                });
+                w->menu()->restoreProjectAction->trigger();
+            } else {
+                script.chooseFile(file);
+                w->menu()->openProjectAction->trigger();
+            }
+            EXPECT_TRUE(script.done());
+        }
+        QCoreApplication::processEvents();
+        project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+        ASSERT_TRUE(project);
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+        EXPECT_EQ(timeline->tabWidget()->count(), 5);
         ASSERT_TRUE(timeline->getTimeLine());
         EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(c.current));
         EXPECT_EQ(timeline->tabWidget()->currentIndex(), c.current);

@@ -9,6 +9,7 @@
 #include "core/Application.h"
 #include "core/Logger.h"
 #include "core/LookMimeData.h"
+#include "core/ZarnUuid.h"
 #include "project/ProjectSettings.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
@@ -34,6 +35,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -946,11 +948,42 @@ BinTreeModel::LazyClipList BinTreeModel::preprocessClips(LazyClipList const& cli
     return kept;
 }
 
+void BinTreeModel::renewTakenSequenceIds(LazyClipList const& clips)
+{
+    QSet<QString> arriving;
+    std::function<void(LazyClipList const&)> const walk = [&](LazyClipList const& entries) {
+        for (LazyClipPtr const& entry : entries) {
+            if (!entry)
+                continue;
+            if (BinClipPtr const bin = binOfNode(entry.get())) {
+                walk(bin->getContents());
+                continue;
+            }
+            boost::shared_ptr<TOVA::SequenceClip> const sequence =
+                entry->isSequenceClip() ? entry->toSequenceClip() : boost::shared_ptr<TOVA::SequenceClip>();
+            if (!sequence)
+                continue;
+            QString const id = sequence->getId();
+            if (arriving.contains(id) || getClipById(id)) {
+                QString const renewed = ZarnUuid::generateUuid();
+                Logger::Instance().log(8,
+                                       "The sequence \"%s\" came in with the id %s, already taken: it is %s",
+                                       sequence->name().toUtf8().constData(), id.toUtf8().constData(),
+                                       renewed.toUtf8().constData());
+                sequence->setId(renewed);
+            }
+            arriving.insert(sequence->getId());
+        }
+    };
+    walk(clips);
+}
+
 void BinTreeModel::addClips(LazyClipList const& clips, QModelIndex const& parent)
 {
     LazyClipList const kept = preprocessClips(clips);
     if (kept.isEmpty())
         return;
+    renewTakenSequenceIds(kept);
     BinTreeModelCommands::AddClipsCommand* command =
         BinTreeModelCommands::makeAddClipsCommand(this, parent, kept, nullptr);
     std::shared_ptr<bool> const ran = command->ranFlag();
@@ -1065,6 +1098,7 @@ QModelIndex BinTreeModel::addFilledBin(QString const& commandText, QString const
     LazyClipList const kept = preprocessClips(clips);
     if (kept.isEmpty())
         return QModelIndex();
+    renewTakenSequenceIds(kept);
     boost::shared_ptr<TOVA::BinClip> const bin(new TOVA::BinClip(binName));
     LazyClipPtr const lazy(new TOVA::LazyClip(bin, 0));
     for (LazyClipPtr const& clip : kept) {
