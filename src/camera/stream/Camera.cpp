@@ -83,18 +83,21 @@ bool Camera::qlm2DoConnect()
                          ") is not a camera this program speaks to."
                    : std::string();
     };
-    if (!d.waitFor([&] { return d.m_protocolState == MVN_STATE_CONNECTED; })) {
+    // A peer that answered but is no camera is named as the window names it; otherwise the camera's error
+    // or timeout.
+    auto const failed = [&](char const* error, char const* timeout) {
         d.postClose();
         std::string const other = notACamera();
         if (!other.empty())
             Logger::Instance().log(1 | kFlush, "%s", other.c_str());
         else
-            Logger::Instance().log(1 | kFlush, d.m_connectError
-                                                   ? "Error initializing while connecting to camera.  Ensure "
-                                                     "\"Enable External Control\" is set on the camera."
-                                                   : "Timeout while initially connecting to camera.  Ensure "
-                                                     "\"Enable External Control\" is set on the camera.");
-    }
+            Logger::Instance().log(1 | kFlush, "%s", d.m_connectError ? error : timeout);
+    };
+    if (!d.waitFor([&] { return d.m_protocolState == MVN_STATE_CONNECTED; }))
+        failed("Error initializing while connecting to camera.  Ensure \"Enable External Control\" is set on "
+               "the camera.",
+               "Timeout while initially connecting to camera.  Ensure \"Enable External Control\" is set on "
+               "the camera.");
     setIntValue("MVN_PARAM_PRIMARY_STORAGE", 1);
     setIntValue("MVN_PARAM_TETHERED_SERVER_STATE", 0);
     for (const char* name :
@@ -103,18 +106,9 @@ bool Camera::qlm2DoConnect()
           "MVN_PARAM_MEDIA_FORMAT_CAMERA_POS", "MVN_PARAM_CAMERA_FIRMWARE_VERSION",
           "MVN_PARAM_CAMERA_FIRMWARE_SVN_REVISION"})
         getValue(name);
-    if (!d.waitFor([&] { return tetheredQueriesAnswered(); })) {
-        d.postClose();
-        std::string const other = notACamera();
-        if (!other.empty())
-            Logger::Instance().log(1 | kFlush, "%s", other.c_str());
-        else
-            Logger::Instance().log(1 | kFlush, d.m_connectError
-                                                   ? "Error while connecting to camera.  Ensure \"Enable "
-                                                     "External Control\" is set on the camera."
-                                                   : "Timeout while connecting to camera.  Ensure \"Enable "
-                                                     "External Control\" is set on the camera.");
-    }
+    if (!d.waitFor([&] { return tetheredQueriesAnswered(); }))
+        failed("Error while connecting to camera.  Ensure \"Enable External Control\" is set on the camera.",
+               "Timeout while connecting to camera.  Ensure \"Enable External Control\" is set on the camera.");
     // The destructor has turned reconnection off for good.
     if (!d.m_closing)
         d.m_autoReconnect = remembered;

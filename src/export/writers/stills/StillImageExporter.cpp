@@ -55,9 +55,14 @@ QString StillImageExporter::temporaryInfix() const
 StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& frame, std::int64_t nameFrame,
                                                             QString& path)
 {
-    // A frame after a failed one would leave a hole in the sequence: the run ends with the failure.
-    if (anyFrameFailed())
+    // A frame after a failed one would leave a hole in the sequence: the run ends with the failure. The frame
+    // is reported failed, as one an earlier failure removed is, so that every frame is reported once.
+    if (anyFrameFailed()) {
+        QMutexLocker lock(&mFramesMutex);
+        if (ExportJob* job = exportJob())
+            job->processingComplete(int(frame.exportFrameIndex), false);
         return FramePath::Fail;
+    }
     bool skipped = false;
     bool waited = false;
     for (;;) {
