@@ -298,6 +298,9 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
             if (terminal >= 0)
                 ::close(terminal);
             ShutDownStep::run("the main window", [&] { window.reset(); });
+            // What the window's parts handed to a deferred delete as they went: no event loop runs it now.
+            ShutDownStep::run("the deferred deletes",
+                              [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); });
             // Loads the window started on the global pool finish, and its idle threads go with them.
             ShutDownStep::run("the shared thread pool", [] { QThreadPool::globalInstance()->waitForDone(); });
         }

@@ -207,15 +207,15 @@ TEST_F(ZarnImageExporterToOpenEXRTest, AnUnknownCompressionFailsEveryFrameAndLea
     std::vector<bool> processed;
     EXPECT_FALSE(
         exportFrames(exporter, groupFor(out, "c"), job, {halfImage(8, 4), halfImage(8, 4)}, &processed));
-    // The second frame is queued and fails as the first, or, once the first has failed, is refused at once:
-    // a sequence takes no frame after a failed one.
+    // The second frame is queued and fails as the first, or, once the first has failed, is refused at once
+    // (a sequence takes no frame after a failed one); either way it is reported failed, once.
     ASSERT_EQ(processed.size(), 2u);
     EXPECT_TRUE(processed[0]);
     std::map<int, bool> const results = job.results();
     EXPECT_EQ(results.count(0), 1u);
     for (auto const& [frame, ok] : results)
         EXPECT_FALSE(ok) << frame;
-    EXPECT_EQ(results.count(1), processed[1] ? 1u : 0u);
+    EXPECT_EQ(results.count(1), 1u);
     EXPECT_EQ(exporter.getLastError(), ZarnImageProcessor::InvalidSetting);
     EXPECT_TRUE(filesIn(out).isEmpty());
     EXPECT_TRUE(logged("ZarnImageExporterToOpenEXR - Error saving Frame: 0 to Filename: "));
