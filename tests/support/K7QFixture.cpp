@@ -22,11 +22,12 @@ uint64_t readBe(const uint8_t* p, int bytes)
     return v;
 }
 
-// Walks the blocks of one segment and zeroes the length word of the chosen frames' image blocks.
-void zeroBlockLengths(const std::string& segment, const std::set<uint64_t>& frames)
+// Walks the blocks of one segment from the first after its header, handing `visit` each block's position,
+// length word and 80-byte head, until the end record, a block too short to be one, or `visit` says it is
+// done. True when `visit` said so.
+template <typename Visit>
+bool walkBlocks(std::fstream& file, uint64_t size, Visit visit)
 {
-    std::fstream file(segment, std::ios::binary | std::ios::in | std::ios::out);
-    const uint64_t size = std::filesystem::file_size(segment);
     const auto pad = [](uint64_t n) { return (n + 4095) / 4096 * 4096; };
     uint64_t pos = 4096;
     uint8_t head[80];
@@ -36,49 +37,60 @@ void zeroBlockLengths(const std::string& segment, const std::set<uint64_t>& fram
         const uint32_t word = uint32_t(readBe(head, 4));
         const uint64_t length = word & 0x7FFFFFFFu;
         const std::string tag(reinterpret_cast<const char*>(head + 4), 3);
-        if (length < 64 || tag == "ZRO" || tag.compare(0, 2, "ZI") == 0) {
-            return;
+        if (length < 64 || tag == "ZRO") {
+            return false;
         }
-        if (tag == "ZNI" && head[7] == 1 && !(word & 0x80000000u) && frames.count(readBe(head + 72, 8) - 1)) {
-            const char zeros[4] = {};
-            file.seekp(std::streamoff(pos));
-            file.write(zeros, sizeof zeros);
+        if (visit(pos, word, tag, head)) {
+            return true;
         }
         pos += pad(length);
     }
+    return false;
 }
 
-// Walks the blocks of one segment to the first track's image index and copies the entry of each chosen
-// frame's target over the frame's own entry.
+// Zeroes the length word of the chosen frames' image blocks in one segment.
+void zeroBlockLengths(const std::string& segment, const std::set<uint64_t>& frames)
+{
+    std::fstream file(segment, std::ios::binary | std::ios::in | std::ios::out);
+    walkBlocks(file, std::filesystem::file_size(segment),
+               [&](uint64_t pos, uint32_t word, const std::string& tag, const uint8_t* head) {
+                   // The image blocks come before the indexes.
+                   if (tag.compare(0, 2, "ZI") == 0) {
+                       return true;
+                   }
+                   if (tag == "ZNI" && head[7] == 1 && !(word & 0x80000000u) &&
+                       frames.count(readBe(head + 72, 8) - 1)) {
+                       const char zeros[4] = {};
+                       file.seekp(std::streamoff(pos));
+                       file.write(zeros, sizeof zeros);
+                   }
+                   return false;
+               });
+}
+
+// Copies, in the first track's image index of one segment, the entry of each chosen frame's target over the
+// frame's own entry.
 void pointIndexEntries(const std::string& segment, const std::map<uint64_t, uint64_t>& pointsAt)
 {
     std::fstream file(segment, std::ios::binary | std::ios::in | std::ios::out);
-    const uint64_t size = std::filesystem::file_size(segment);
-    const auto pad = [](uint64_t n) { return (n + 4095) / 4096 * 4096; };
-    uint64_t pos = 4096;
-    uint8_t head[80];
-    while (file && pos + sizeof head <= size) {
-        file.seekg(std::streamoff(pos));
-        file.read(reinterpret_cast<char*>(head), sizeof head);
-        const uint64_t length = uint32_t(readBe(head, 4)) & 0x7FFFFFFFu;
-        const std::string tag(reinterpret_cast<const char*>(head + 4), 3);
-        if (length < 64 || tag == "ZRO") {
-            break;
-        }
-        if (tag == "ZII") {
-            const uint64_t entry = 4 + 4 * uint64_t(head[64]);
-            for (const auto& [frame, target] : pointsAt) {
-                std::vector<char> bytes(entry);
-                file.seekg(std::streamoff(pos + 68 + target * entry));
-                file.read(bytes.data(), std::streamsize(entry));
-                file.seekp(std::streamoff(pos + 68 + frame * entry));
-                file.write(bytes.data(), std::streamsize(entry));
-            }
-            return;
-        }
-        pos += pad(length);
+    const bool found = walkBlocks(file, std::filesystem::file_size(segment),
+                                  [&](uint64_t pos, uint32_t, const std::string& tag, const uint8_t* head) {
+                                      if (tag != "ZII") {
+                                          return false;
+                                      }
+                                      const uint64_t entry = 4 + 4 * uint64_t(head[64]);
+                                      for (const auto& [frame, target] : pointsAt) {
+                                          std::vector<char> bytes(entry);
+                                          file.seekg(std::streamoff(pos + 68 + target * entry));
+                                          file.read(bytes.data(), std::streamsize(entry));
+                                          file.seekp(std::streamoff(pos + 68 + frame * entry));
+                                          file.write(bytes.data(), std::streamsize(entry));
+                                      }
+                                      return true;
+                                  });
+    if (!found) {
+        throw std::runtime_error("K7Q fixture: no image index in " + segment);
     }
-    throw std::runtime_error("K7Q fixture: no image index in " + segment);
 }
 
 } // namespace
