@@ -324,15 +324,20 @@ void CommandBuffer::execute()
             }
         }
     }
+    // Resources go before the buffer reports completion, as the caller may count on: a waiter woken by
+    // the status must find them released.
     std::vector<std::shared_ptr<const void>> retained;
+    {
+        std::lock_guard lock(m_mutex);
+        retained.swap(m_retained);
+    }
+    retained.clear();
     {
         std::lock_guard lock(m_mutex);
         m_status = failure.empty() ? CommandBufferStatus::Completed : CommandBufferStatus::Error;
         m_error = failure;
         m_finishedCounted = true;
-        retained.swap(m_retained);
     }
-    retained.clear(); // resources go before the buffer reports completion, as the caller may count on
     m_queue->bufferFinished();
     m_statusChanged.notify_all();
 }
