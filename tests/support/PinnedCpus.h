@@ -15,6 +15,13 @@
 
 namespace pellix::test {
 
+// The CPUs this process may use.
+inline int processCpuCount()
+{
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+}
+
 // False when the process may not use as many CPUs.
 inline bool pinToFirstCpus(int count)
 {

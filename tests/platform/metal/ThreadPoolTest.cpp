@@ -16,6 +16,8 @@
 // "taskset -c 0-1" it has two. A fresh process, since the pool starts once.
 TEST(ThreadPoolTest, TheProcessPoolTakesTheCpusOfItsAffinityMask)
 {
+    if (pellix::test::processCpuCount() < 2)
+        GTEST_SKIP() << "the process is given fewer than two CPUs";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {

@@ -306,6 +306,8 @@ TEST(ProResEncoderComponent, V210InputKeepsItsLumaAndChroma)
 // for every CPU of the machine. A fresh process, since the encoders open once.
 TEST(ProResEncoderComponent, TakesTheCpusOfItsAffinityMask)
 {
+    if (pellix::test::processCpuCount() < 2)
+        GTEST_SKIP() << "the process is given fewer than two CPUs";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
