@@ -1358,9 +1358,12 @@ bool FcpXmlFileImporter::Private::noteOutsideTimeline(Context const& ctx)
     }
     if (outside.isEmpty())
         return false;
+    const auto asset = assets.find(attribute("ref"));
+    const QString name = hasAttribute("name")    ? attribute("name")
+                         : asset != assets.end() ? asset->second.name
+                                                 : attribute("ref");
     notes.append(QStringLiteral("Asset clip \"%1\": its %2 %3 outside any timeline; the clip is left out.")
-                     .arg(hasAttribute("name") ? attribute("name") : attribute("ref"),
-                          outside.join(QStringLiteral(" and ")),
+                     .arg(name, outside.join(QStringLiteral(" and ")),
                           outside.size() > 1 ? QStringLiteral("lie") : QStringLiteral("lies")));
     return true;
 }
