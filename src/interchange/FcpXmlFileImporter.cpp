@@ -445,7 +445,8 @@ private:
     void readRating(Context& ctx);
     void readClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     void readAssetClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
-    // An asset clip whose offset or duration is past any frame a timeline counts: named, and true.
+    // An asset clip whose offset (a time of the parent's) or duration is past any frame a timeline counts:
+    // named, and true.
     bool noteOutsideTimeline(Context const& ctx);
     // An asset clip connected to another element (on a lane of its own): at its parent's record in plus its
     // offset from the parent's start, as picture above and as sound below.
@@ -1339,8 +1340,12 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
 
 bool FcpXmlFileImporter::Private::noteOutsideTimeline(Context const& ctx)
 {
-    Format const* format = ctx.format;
-    if (!ctx.format || !lookUpFormat("Unrecognized clip format reference %1", format) || !format)
+    // An unknown format is the caller's error to raise.
+    const auto own = formats.find(attribute("format"));
+    Format const* format = !hasAttribute("format") ? ctx.format
+                           : own != formats.end()  ? &own->second
+                                                   : nullptr;
+    if (!ctx.format || !format)
         return false;
     constexpr __int128 max = std::numeric_limits<int>::max();
     constexpr __int128 min = std::numeric_limits<int>::min();
@@ -1434,6 +1439,10 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
                      unusable.isEmpty()
                          ? QStringLiteral("its media or length is not known")
                          : QStringLiteral("its %1 cannot be read").arg(unusable.join(QStringLiteral(", ")))));
+        reader.skipCurrentElement();
+        return;
+    }
+    if (noteOutsideTimeline(parent)) {
         reader.skipCurrentElement();
         return;
     }

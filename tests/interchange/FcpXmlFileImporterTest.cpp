@@ -765,6 +765,13 @@ TEST(FcpXmlFileImporterTest, ConnectedItemsComeInWithinTheirParent)
              "audioRole=\"music\"/></asset-clip>",
          {v0, "A-1 Score@50:1000-1249"},
          {}},
+        {"an asset clip connected below, past any timeline",
+         a + "<asset-clip name=\"Hum\" ref=\"r4\" lane=\"-1\" offset=\"-99999999999s\" start=\"0s\" "
+             "duration=\"9223372036854775807s\" audioRole=\"effects\"/></asset-clip>",
+         {v0},
+         {"Asset clip \"Hum\": its offset \"-99999999999s\" and duration \"9223372036854775807s\" lie "
+          "outside "
+          "any timeline; the clip is left out."}},
         {"a clip over a gap, and a title connected to a clip",
          "<gap name=\"Gap\" offset=\"36000s\" start=\"3600s\" duration=\"4s\">"
          "<asset-clip name=\"Over\" ref=\"r3\" lane=\"1\" offset=\"3601s\" start=\"36060s\" duration=\"2s\"/>"
