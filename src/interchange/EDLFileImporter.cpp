@@ -82,6 +82,22 @@ std::vector<int> soundChannelsOf(QString const& field)
     return {1};
 }
 
+// The sound channels of a field that names picture too: "B" and "A/V" the first, "AA/V" both, "A2/V" the
+// second.
+std::vector<int> pictureSoundChannelsOf(QString field)
+{
+    field.remove(QLatin1String("/V")).remove(QLatin1String("V/")).remove(QLatin1Char('V'));
+    return soundChannelsOf(field);
+}
+
+std::uint64_t maskOf(std::vector<int> const& channels)
+{
+    std::uint64_t mask = 0;
+    for (int channel : channels)
+        mask |= std::uint64_t(1) << (channel - 1);
+    return mask;
+}
+
 // A dissolve "D" or a wipe "W" with its pattern number.
 bool isTransition(QString const& kind)
 {
@@ -300,6 +316,8 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     entry->recordOutTimecode = fields[n - 1];
     entry->useTimecodes = true;
     entry->withAudio = picture && sound;
+    if (entry->withAudio)
+        entry->soundChannels = maskOf(pictureSoundChannelsOf(channel));
     entry->editNumber = number;
     // Sources keep the camera's count, each label's separator saying which it is; records count as the
     // list's mode line says, and by their separators in a list without one.
@@ -490,7 +508,9 @@ void EDLFileImporter::joinSoundToPicture()
         // Sound the list gives a source of its own keeps it.
         if (picture != pictures.end() && picture->second->sourceInTimecode == sound->sourceInTimecode &&
             picture->second->sourceOutTimecode == sound->sourceOutTimecode) {
+            // The picture brings the channels the sound event names, and those it names itself.
             picture->second->withAudio = true;
+            picture->second->soundChannels |= maskOf(channels);
             continue;
         }
         // Sound without picture at its record: a sound slug on each channel's track, linked to nothing.

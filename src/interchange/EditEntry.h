@@ -70,6 +70,9 @@ struct EditEntry
     QString editId;
     std::int32_t rating = -1;
     std::int64_t sourceTrack = 0;
+    // The source channels the edit's sound takes, one bit each from channel 1 (bit 0). 0 where the list
+    // names none: a sound edit then takes `sourceTrack`'s channel, a picture edit with audio all its clip's.
+    std::uint64_t soundChannels = 0;
     ClipZarnInfo info;
 };
 

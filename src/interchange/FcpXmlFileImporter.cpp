@@ -6,6 +6,7 @@
 #include "interchange/FcpXmlRelinker.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/QuicktimeParser.h"
+#include "time/TimeCode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +165,19 @@ std::int64_t mulDivTruncated(__int128 a, __int128 b, __int128 c)
     }
     const __int128 q = product / c;
     return q > max ? std::int64_t(max) : q < min ? std::int64_t(min) : std::int64_t(q);
+}
+
+// The channels an audio element's "srcCh" lists ("1", "3, 4"), one bit each from channel 1; 0 for none.
+std::uint64_t sourceChannelsOf(QString const& list)
+{
+    std::uint64_t mask = 0;
+    for (QString const& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int channel = part.trimmed().toInt(&ok, 10);
+        if (ok && channel >= 1 && channel <= 32)
+            mask |= std::uint64_t(1) << (channel - 1);
+    }
+    return mask;
 }
 
 QString toString(Ratio const& ratio)
@@ -387,6 +401,14 @@ private:
         return reader.attributes().hasAttribute(QLatin1String(name));
     }
     int laneAttribute() const { return attribute("lane").toInt(nullptr, 10); }
+    // The source channel of sound on the lane: the channels the element's "srcCh" lists, else the lane's.
+    void takeSoundChannels(EditEntry& entry, std::int64_t lane) const
+    {
+        entry.soundChannels = sourceChannelsOf(attribute("srcCh"));
+        entry.sourceTrack = entry.soundChannels != 0
+                                ? std::int64_t(TIMELINE::ChannelIndexByMask(entry.soundChannels))
+                                : std::abs(lane);
+    }
     bool isModernVersion() const
     {
         return version == QLatin1String("1.3") || version == QLatin1String("1.4") ||
@@ -423,6 +445,9 @@ private:
     void readRating(Context& ctx);
     void readClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     void readAssetClip(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
+    // An asset clip whose offset (a time of the parent's) or duration is past any frame a timeline counts:
+    // named, and true.
+    bool noteOutsideTimeline(Context const& ctx);
     // An asset clip connected to another element (on a lane of its own): at its parent's record in plus its
     // offset from the parent's start, as picture above and as sound below.
     void readConnectedAssetClip(EntryContainer& container, Context const& parent);
@@ -783,6 +808,12 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
         return;
     readFrames("tcStart", ctx.format, ctx.start);
+    // The timeline starts at the sequence's start: one before 0 puts the whole edit that much later.
+    if (ctx.start < 0)
+        notes.append(QStringLiteral("The sequence starts at \"%1\", before 0: the timeline starts there, so "
+                                    "the edit comes in %2 frames later than its times say.")
+                         .arg(attribute("tcStart"))
+                         .arg(-std::int64_t(ctx.start)));
     // The sequence's rate: sound items made for it carry it rather than none.
     if (ctx.format->rate.num > 0 && ctx.format->rate.den > 0) {
         sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
@@ -1231,6 +1262,11 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     if (nesting.refused())
         return;
     Logger::Instance().log(Trace, "<asset-clip> entry ");
+    // Left out as if it were not there: the storyline goes on from where it was.
+    if (noteOutsideTimeline(ctx)) {
+        reader.skipCurrentElement();
+        return;
+    }
     // On a storyline whose clips stand where their durations put them, each clip's own offset says where it
     // stands: a clip after one whose duration cannot be read keeps its place.
     if (ctx.storyline && ctx.format && ctx.offset == low32(ctx.position) && !hasAttribute("lane") &&
@@ -1302,6 +1338,41 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     advanceParent(ctx, copy);
 }
 
+bool FcpXmlFileImporter::Private::noteOutsideTimeline(Context const& ctx)
+{
+    // An unknown format is the caller's error to raise.
+    const auto own = formats.find(attribute("format"));
+    Format const* format = !hasAttribute("format") ? ctx.format
+                           : own != formats.end()  ? &own->second
+                                                   : nullptr;
+    if (!ctx.format || !format)
+        return false;
+    constexpr __int128 max = std::numeric_limits<int>::max();
+    constexpr __int128 min = std::numeric_limits<int>::min();
+    QStringList outside;
+    if (hasAttribute("offset") && isUsableTime(attribute("offset"))) {
+        const ExactFrames o = toExactFrames(attribute("offset"), ctx.format->rate);
+        const __int128 record = o.num / o.den - ctx.origin;
+        if (record > max || record < min)
+            outside << QStringLiteral("offset \"%1\"").arg(attribute("offset"));
+    }
+    if (hasAttribute("duration") && isUsableTime(attribute("duration"))) {
+        const ExactFrames d = toExactFrames(attribute("duration"), format->rate);
+        if (d.num / d.den > max || d.num / d.den < min)
+            outside << QStringLiteral("duration \"%1\"").arg(attribute("duration"));
+    }
+    if (outside.isEmpty())
+        return false;
+    const auto asset = assets.find(attribute("ref"));
+    const QString name = hasAttribute("name")    ? attribute("name")
+                         : asset != assets.end() ? asset->second.name
+                                                 : attribute("ref");
+    notes.append(QStringLiteral("Asset clip \"%1\": its %2 %3 outside any timeline; the clip is left out.")
+                     .arg(name, outside.join(QStringLiteral(" and ")),
+                          outside.size() > 1 ? QStringLiteral("lie") : QStringLiteral("lies")));
+    return true;
+}
+
 void FcpXmlFileImporter::Private::anchorChildren(Context& copy, std::int64_t record, std::int64_t localStart,
                                                  std::int64_t length)
 {
@@ -1371,6 +1442,10 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
         reader.skipCurrentElement();
         return;
     }
+    if (noteOutsideTimeline(parent)) {
+        reader.skipCurrentElement();
+        return;
+    }
     readStartTimecode(*entry, asset->path);
     // Its offset is a time of the parent; its start and length are its own.
     std::int64_t record = parent.anchor;
@@ -1420,7 +1495,8 @@ void FcpXmlFileImporter::Private::readConnectedMedia(EntryContainer& container, 
     }
     length = std::min(length, parent.anchor + parent.span - record);
     const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
-    placeConnected(container, entry, record, sourceIn, length, lane, isVideo, name);
+    if (placeConnected(container, entry, record, sourceIn, length, lane, isVideo, name) && !isVideo)
+        takeSoundChannels(*entry, lane);
     reader.skipCurrentElement();
 }
 
@@ -1462,7 +1538,10 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
             Logger::Instance().log(Logger::LevelInfo, "Duration < 0");
         ctx.position += copy.duration;
     }
-    entry.sourceTrack = std::abs(std::int64_t(copy.lane));
+    if (isVideo)
+        entry.sourceTrack = std::abs(std::int64_t(copy.lane));
+    else
+        takeSoundChannels(entry, copy.lane);
     entry.recordIn = ctx.offset;
     entry.sourceIn = copy.offset;
     entry.sourceOut = std::int64_t(copy.offset) + ctx.duration - 1;

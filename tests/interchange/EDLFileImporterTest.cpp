@@ -195,6 +195,38 @@ TEST(EDLFileImporterTest, CommentsApplyOnlyToTheOpenEdit)
     EXPECT_FALSE(entry.rightFile->linked);
 }
 
+// The sound channels a picture event brings: those its own channel field names, and those of the sound
+// events of its clip, source and record joined to it.
+TEST(EDLFileImporterTest, APictureBringsTheSoundChannelsItsEventsName)
+{
+    const char picture[] = "001  A001_C002_0102XY V     C 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n";
+    const char a[] = "002  A001_C002_0102XY A     C 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n";
+    const char a2[] = "003  A001_C002_0102XY A2    C 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n";
+    const char aa[] = "002  A001_C002_0102XY AA    C 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n";
+    const QByteArray combined =
+        "001  A001_C002_0102XY %1 C 01:00:00:00 01:00:01:00 00:00:00:00 00:00:01:00\n";
+    const std::pair<QByteArray, std::uint64_t> cases[] = {
+        {QByteArray(picture), 0},
+        {QByteArray(picture) + a, 1},
+        {QByteArray(picture) + a2, 2},
+        {QByteArray(picture) + aa, 3},
+        {QByteArray(picture) + a + a2, 3},
+        {QByteArray(combined).replace("%1", "B"), 1},
+        {QByteArray(combined).replace("%1", "A/V"), 1},
+        {QByteArray(combined).replace("%1", "A2/V"), 2},
+        {QByteArray(combined).replace("%1", "AA/V"), 3},
+        {QByteArray(combined).replace("%1", "B") + a2, 3},
+    };
+    for (auto const& [text, channels] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        TestProgress progress;
+        const LoadedEdl edl = loadEdl(text, progress);
+        ASSERT_EQ(edl.entries.size(), 1);
+        EXPECT_EQ(edl.entries[0]->withAudio, channels != 0);
+        EXPECT_EQ(edl.entries[0]->soundChannels, channels);
+    }
+}
+
 TEST(EDLFileImporterTest, SkippedEditsAreLoggedWithTheirLineNumbers)
 {
     CapturedLog log;

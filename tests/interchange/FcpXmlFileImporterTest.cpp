@@ -107,7 +107,8 @@ void expectRange(boost::shared_ptr<import::EditEntry> const& entry, Range expect
 
 TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
 {
-    // An asset clip with neither offset nor asset start runs from 0 for its duration; -2: left out.
+    // An asset clip with neither offset nor asset start runs from 0 for its duration; -2: left out as
+    // unreadable, -3: as longer than any timeline.
     const struct
     {
         char const* frameDuration;
@@ -122,7 +123,7 @@ TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
         {"1/24s", "1/0s", -2},
         {"1/24s", "0s", 0},
         {"1/24s", "5s", 120},
-        {"1/24s", "9223372036854775807/3s", 0}, // the product needs 128 bits; only its low bits stay
+        {"1/24s", "9223372036854775807/3s", -3}, // the product needs 128 bits
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::string(c.frameDuration) + " " + c.duration);
@@ -139,10 +140,16 @@ TEST(FcpXmlFileImporterTest, TimeValuesBecomeTruncatedFrameCounts)
                                       .arg(QLatin1String(c.duration))});
             continue;
         }
+        if (c.frames == -3) {
+            EXPECT_TRUE(loaded.entries.isEmpty());
+            EXPECT_EQ(loaded.notes,
+                      QStringList{QStringLiteral("Asset clip \"My Clip\": its duration \"%1\" lies "
+                                                 "outside any timeline; the clip is left out.")
+                                      .arg(QLatin1String(c.duration))});
+            continue;
+        }
         ASSERT_EQ(loaded.entries.size(), 1);
         EXPECT_TRUE(loaded.notes.isEmpty());
-        if (c.frames == 0 && QByteArray(c.duration).startsWith("9223"))
-            continue; // only that it ran without overflow
         EXPECT_EQ(loaded.entries[0]->sourceOut - loaded.entries[0]->sourceIn + 1, c.frames);
     }
 }
@@ -328,6 +335,36 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
     ASSERT_EQ(shared.entries.size(), 2);
     EXPECT_EQ(shared.entries[0], shared.entries[1]);
     EXPECT_EQ(shared.entries[0]->recordIn, 0);
+}
+
+// Sound on the third lane below, in the shape our writer gives it: the channels its "srcCh" lists are the
+// ones it plays; without a channel there (none, "0", past the 32 a mask holds, not a number) its lane's.
+TEST(FcpXmlFileImporterTest, AnAudioElementsSourceChannelsWinOverItsLane)
+{
+    struct Case
+    {
+        QByteArray attribute;
+        std::int64_t sourceTrack;
+        std::uint64_t soundChannels;
+    };
+    const Case cases[] = {{"", 3, 0},
+                          {" srcCh=\"1\"", 1, 1},
+                          {" srcCh=\"3, 4\"", 3, 12},
+                          {" srcCh=\"0\"", 3, 0},
+                          {" srcCh=\"33\"", 3, 0},
+                          {" srcCh=\"L\"", 3, 0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.attribute.toStdString());
+        const Loaded loaded = load(document("<clip format=\"f24\" duration=\"2s\"><spine lane=\"-3\">"
+                                            "<clip format=\"f24\" duration=\"1s\"><audio ref=\"r2\"" +
+                                            c.attribute + "/></clip></spine></clip>"));
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_EQ(loaded.sequence()->audioLanes.count(-3), 1u);
+        auto const entry = loaded.sequence()->audioLanes.at(-3)->entries.value(0);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->sourceTrack, c.sourceTrack);
+        EXPECT_EQ(entry->soundChannels, c.soundChannels);
+    }
 }
 
 TEST(FcpXmlFileImporterTest, AssetClipSourceRanges)
@@ -728,6 +765,13 @@ TEST(FcpXmlFileImporterTest, ConnectedItemsComeInWithinTheirParent)
              "audioRole=\"music\"/></asset-clip>",
          {v0, "A-1 Score@50:1000-1249"},
          {}},
+        {"an asset clip connected below, past any timeline",
+         a + "<asset-clip name=\"Hum\" ref=\"r4\" lane=\"-1\" offset=\"-99999999999s\" start=\"0s\" "
+             "duration=\"9223372036854775807s\" audioRole=\"effects\"/></asset-clip>",
+         {v0},
+         {"Asset clip \"Hum\": its offset \"-99999999999s\" and duration \"9223372036854775807s\" lie "
+          "outside "
+          "any timeline; the clip is left out."}},
         {"a clip over a gap, and a title connected to a clip",
          "<gap name=\"Gap\" offset=\"36000s\" start=\"3600s\" duration=\"4s\">"
          "<asset-clip name=\"Over\" ref=\"r3\" lane=\"1\" offset=\"3601s\" start=\"36060s\" duration=\"2s\"/>"

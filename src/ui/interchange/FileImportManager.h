@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 class ExportJobDescription;
@@ -139,8 +140,9 @@ private:
     ZarnTovaPreferences* m_preferences = nullptr;
     QString m_activeFilename;
     QStringList m_recentImports;
-    // The picture slugs of the sequence being built whose edits bring their clip's sound.
-    std::vector<boost::shared_ptr<TIMELINE::Slug>> m_slugsWithSound;
+    // The picture slugs of the sequence being built whose edits bring their clip's sound, with the source
+    // channels they bring (one bit each; 0 for all).
+    std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::uint64_t>> m_slugsWithSound;
     // The edits of the sequence being built that carry a record time: every track counts from the first.
     import::EditEntryList m_recordEntries;
     // The rate of the sequence's picture clips, for sound tracks built from time codes.

@@ -145,6 +145,31 @@ QString channelName(QString name, std::int64_t sourceTrack)
     return name + QStringLiteral("_ch") + QString::number(sourceTrack);
 }
 
+// Takes out of the rows, past their sizes before one picture's sound was made, and out of that picture's
+// group, the sound of the channels not among `channels`.
+void keepSoundChannels(std::uint64_t channels, std::vector<int> const& rowSizes,
+                       QList<TIMELINE::SlugList>& rows, TIMELINE::SlugList& group)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        TIMELINE::SlugList& row = rows[i];
+        for (int k = int(row.size()) - 1; k >= (i < int(rowSizes.size()) ? rowSizes[size_t(i)] : 0); --k) {
+            boost::shared_ptr<TOVA::Clip> const clip = row.at(k)->getClip();
+            if (clip && (clip->audio_channel_mask() & channels) != 0)
+                continue;
+            group.removeAll(row.at(k));
+            row.removeAt(k);
+        }
+    }
+}
+
+// The source channels an audio edit plays: those its list names, else its source track's.
+unsigned long soundChannelMask(import::EditEntry const& entry)
+{
+    if (entry.soundChannels != 0)
+        return (unsigned long)entry.soundChannels;
+    return entry.sourceTrack > 0 && entry.sourceTrack <= 32 ? 1UL << (entry.sourceTrack - 1) : 1UL;
+}
+
 boost::shared_ptr<TOVA::LazyClip> lazyOf(boost::shared_ptr<TOVA::Clip> const& clip, int line)
 {
     return boost::make_shared<TOVA::LazyClip>(clip, 0, "FileImportManagerBuilders", line);
@@ -441,7 +466,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             long const in = source->getIn();
             long const out = source->getOut();
             clip->setName(channelName(source->name(), entry.sourceTrack));
-            clip->set_audio_channel_mask(entry.sourceTrack > 0 ? 1UL << (entry.sourceTrack - 1) : 1UL);
+            clip->set_audio_channel_mask(soundChannelMask(entry));
             clip->setInAndOut(in, out);
             slug = boost::make_shared<TIMELINE::Slug>(clip, placed + placement.head, in, out);
         } else if (audio) {
@@ -457,7 +482,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
             long const at = entry.recordIn >= 0 ? entry.recordIn : position;
             clip->setName(channelName(clip->name(), entry.sourceTrack));
-            clip->set_audio_channel_mask(entry.sourceTrack > 0 ? 1UL << (entry.sourceTrack - 1) : 1UL);
+            clip->set_audio_channel_mask(soundChannelMask(entry));
             clip->setInAndOut(in, out);
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
         } else {
@@ -482,7 +507,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             long const at = (entry.recordIn >= 0 ? entry.recordIn : placed) + placements[size_t(i)].head;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
             if (entry.withAudio && clip && clip->is_loaded())
-                m_slugsWithSound.push_back(slug);
+                m_slugsWithSound.emplace_back(slug, entry.soundChannels);
             long const hold = placements[size_t(i)].hold;
             if (hold > 1 && clip) {
                 // A freeze frame: its source in once for each frame of its record.
@@ -515,7 +540,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
 
 bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
 {
-    std::vector<boost::shared_ptr<TIMELINE::Slug>> const pictures = std::move(m_slugsWithSound);
+    auto const pictures = std::move(m_slugsWithSound);
     m_slugsWithSound.clear();
     if (pictures.empty())
         return false;
@@ -525,13 +550,19 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     TIMELINE::SlugList made;
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
-    for (auto const& picture : pictures) {
+    for (auto const& [picture, channels] : pictures) {
         long at = long(picture->Start());
         int const before = int(made.size());
+        int const groupsBefore = int(groups.size());
+        std::vector<int> rowSizes;
+        for (TIMELINE::SlugList const& row : rows)
+            rowSizes.push_back(int(row.size()));
         timeline.generateVideoAudioGroup(picture->getClip(), 0, made, rows, at, groups);
         if (int(made.size()) > before && !groups.isEmpty() && !groups.back().isEmpty() &&
             groups.back().first() == made.back())
             groups.back().first() = picture;
+        if (channels != 0 && int(groups.size()) > groupsBefore)
+            keepSoundChannels(channels, rowSizes, rows, groups.back());
     }
     for (int i = 0; i < rows.size(); ++i)
         if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(videoTracks + i)))

@@ -1,6 +1,7 @@
 // Timelines and clips written by our EDL and ALE writers come back through the import command unchanged.
 #include "InterchangeUiTestSupport.h"
 
+#include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BinClip.h"
 #include "core/CapturedLog.h"
 #include "export/formats/AleWriter.h"
@@ -9,6 +10,7 @@
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "support/ModalScript.h"
+#include "tests/audio/WavFileBuilder.h"
 #include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
 
@@ -333,6 +335,55 @@ TEST(WrittenEditListTest, ADissolveIsWrittenAsACutAtTheIncomingClipsStart)
     std::vector<SlugView> back = slugsOf(*sequence->getSequence()->getTrack(0));
     ASSERT_FALSE(back.empty());
     EXPECT_EQ(back.back().start + back.back().duration, 160);
+}
+
+// Sound on a timeline's third sound track that plays the recorder's first channel, and on the first one its
+// second, written as fcpxml and read back: each plays the channel it played, not its track's.
+TEST(WrittenEditListTest, FcpxmlSoundReadsBackOnTheChannelItPlayed)
+{
+    ImportFixture f;
+    auto picture = ClipFactory::clip(f.makeClip(1, 10 * 3600 * 24, 24, 80), 0);
+    ASSERT_TRUE(picture && picture->is_loaded());
+    picture->setInAndOut(0, 47);
+    QString const wav = f.tree.write(QStringLiteral("media/Boom Mix.wav"),
+                                     pellix::test::WavFileBuilder()
+                                         .fmt(1, 2, 48000, 16)
+                                         .data(pellix::test::WavFileBuilder::samples(48000 * 3, 2, 2))
+                                         .bytes());
+    auto const sound = [&](unsigned long mask) {
+        auto clip = boost::make_shared<TOVA::AudioClip>(wav, 24ul, 1ul, nullptr);
+        clip->set_audio_channel_mask(mask);
+        clip->setInAndOut(0, 47);
+        return clip;
+    };
+    auto const first = sound(1);
+    auto const second = sound(2);
+    ASSERT_TRUE(first->is_loaded() && second->is_loaded());
+    auto timeline = pellix::test::exportTimeline(QStringLiteral("Channels"), 1, 3);
+    pellix::test::place(*timeline, 0, picture, 0);
+    pellix::test::place(*timeline, 1, second, 0);
+    pellix::test::place(*timeline, 3, first, 0);
+
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    QString const path = f.tree.path(QStringLiteral("channels.fcpxml"));
+    ASSERT_TRUE(fcpxml.save(path));
+    f.manager->importFrom(path);
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    boost::shared_ptr<TOVA::Clip> item = f.receiver.clipLists[0].value(0)->getClip();
+    if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+        item = bin->getContents().value(0) ? bin->getContents().value(0)->getClip() : nullptr;
+    auto const back = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+    ASSERT_TRUE(back);
+    SequencePtr const sequence = back->getSequence();
+    std::vector<std::pair<long, unsigned long>> channels;
+    for (auto const& track : sequence->getTracks())
+        if (track->trackType() == TIMELINE::TrackAudio)
+            for (auto const& slug : track->getSlugs())
+                if (slug->getClip())
+                    channels.emplace_back(long(slug->Duration()), slug->getClip()->audio_channel_mask());
+    EXPECT_EQ(channels, (std::vector<std::pair<long, unsigned long>>{{48, 2}, {48, 1}}))
+        << pellix::test::readFileBytes(path).toStdString();
 }
 
 } // namespace

@@ -628,9 +628,10 @@ TEST(FileImportManagerTest, LabelsPastFrame29At5994CountSingleFrames)
     EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("counted in frame pairs")));
 }
 
-// Events whose channels name sound bring the clip's own audio, linked to their picture; "B" is picture and
-// sound, and a sound event joins the picture event of its clip at the same record in.
-TEST(FileImportManagerTest, EventsThatNameSoundBringTheirClipsAudioLinkedToThePicture)
+// Events whose channels name sound bring those channels of the clip's own audio, linked to their picture:
+// "B" and "A" the first, "A2" the second, "AA" both; a sound event joins the picture event of its clip at
+// the same record in, under its own number or the picture's.
+TEST(FileImportManagerTest, EventsThatNameSoundBringTheirClipsChannelsLinkedToThePicture)
 {
     ImportFixture f;
     for (unsigned clip = 1; clip <= 3; ++clip)
@@ -643,24 +644,38 @@ TEST(FileImportManagerTest, EventsThatNameSoundBringTheirClipsAudioLinkedToThePi
     EXPECT_EQ(slugsOf(*timeline->getTrack(0)),
               (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
                                      {48, 12, QStringLiteral("A001_C002_0101AB"), 12, 23},
-                                     {60, 24, QStringLiteral("A001_C003_0101AB"), 0, 23}}));
-    // Two channels of tone each: one audio track per channel, cut where the picture is.
+                                     {60, 24, QStringLiteral("A001_C003_0101AB"), 0, 23},
+                                     {84, 12, QStringLiteral("A001_C001_0101AB"), 0, 11},
+                                     {96, 12, QStringLiteral("A001_C002_0101AB"), 0, 11}}));
+    // Two channels of tone each: one audio track per channel, cut where the picture is. The picture
+    // events each channel's track holds sound for: B, V with A, AA/V, V with AA; AA/V, V with A2, V with AA.
+    struct Channel
+    {
+        unsigned long track;
+        unsigned long mask;
+        std::vector<int> pictures;
+    };
     ASSERT_EQ(timeline->getTracks().size(), 3);
-    for (unsigned long track = 1; track <= 2; ++track) {
-        SCOPED_TRACE(track);
-        auto const sound = timeline->getTrack(track)->getSlugs();
-        ASSERT_EQ(sound.size(), 3);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(sound[i]->Start(), picture[i]->Start());
-            EXPECT_EQ(sound[i]->Duration(), picture[i]->Duration());
+    for (Channel const& channel : {Channel{1, 1, {0, 1, 2, 4}}, Channel{2, 2, {2, 3, 4}}}) {
+        SCOPED_TRACE(channel.track);
+        auto const sound = timeline->getTrack(channel.track)->getSlugs();
+        ASSERT_EQ(sound.size(), int(channel.pictures.size()));
+        for (int i = 0; i < sound.size(); ++i) {
+            auto const& with = picture[channel.pictures[size_t(i)]];
+            EXPECT_EQ(sound[i]->Start(), with->Start());
+            EXPECT_EQ(sound[i]->Duration(), with->Duration());
             ASSERT_TRUE(sound[i]->getClip());
-            EXPECT_EQ(sound[i]->getClip()->path(), picture[i]->getClip()->path());
+            EXPECT_EQ(sound[i]->getClip()->path(), with->getClip()->path());
             EXPECT_TRUE(sound[i]->getClip()->is_loaded());
+            EXPECT_EQ(sound[i]->getClip()->audio_channel_mask(), channel.mask);
             EXPECT_EQ(sound[i]->getClip()->audio_sample_rate(), 48000u);
             ASSERT_TRUE(sound[i]->getSlugGroup());
-            EXPECT_EQ(sound[i]->getSlugGroup(), picture[i]->getSlugGroup());
+            EXPECT_EQ(sound[i]->getSlugGroup(), with->getSlugGroup());
         }
     }
+    // A picture's group holds the sound it brought and nothing of the channel it did not.
+    ASSERT_TRUE(picture[3]->getSlugGroup());
+    EXPECT_EQ(picture[3]->getSlugGroup()->getGroupSlugList().size(), 2);
 
     // Picture-only events keep the one empty audio track.
     f.manager->importFrom(f.write(QStringLiteral("picture.edl"),
@@ -897,6 +912,100 @@ TEST(FileImportManagerTest, AnFcpxmlAssetClipWithAnUnusableTimeIsNamed)
 }
 
 namespace {
+
+// The sequence of an fcpxml import: the first item of the document's bin.
+SequencePtr fcpxmlSequence(ImportFixture const& f)
+{
+    if (f.receiver.clipLists.size() != 1 || f.receiver.clipLists[0].isEmpty())
+        return nullptr;
+    auto bin = boost::dynamic_pointer_cast<TOVA::BinClip>(f.receiver.clipLists[0][0]->getClip());
+    if (!bin || bin->getContents().isEmpty())
+        return nullptr;
+    auto clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(bin->getContents()[0]->getClip());
+    return clip ? clip->getSequence() : nullptr;
+}
+
+// Sound connected below a picture on four lanes, as an editor writes a recorder's file: each plays the
+// source channels its "srcCh" lists, and the one without plays its lane's.
+TEST(FileImportManagerTest, FcpxmlSoundPlaysTheSourceChannelsItsElementNames)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    f.tree.write(QStringLiteral("media/Scene 1 Sound.wav"),
+                 pellix::test::WavFileBuilder()
+                     .fmt(1, 4, 48000, 16)
+                     .data(pellix::test::WavFileBuilder::samples(48000 * 4, 4, 2))
+                     .bytes());
+    f.manager->importFrom(
+        f.write(QStringLiteral("sound.fcpxml"),
+                pellix::test::interchangeFixture(QStringLiteral("sound-channels-1.7.fcpxml"))));
+    SequencePtr const sequence = fcpxmlSequence(f);
+    ASSERT_TRUE(sequence);
+    EXPECT_EQ(slugsOf(*sequence->getTrack(0)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47}}));
+    struct Lane
+    {
+        char const* name;
+        unsigned long mask;
+    };
+    const Lane lanes[] = {{"Scene 1 Sound_ch2", 2},
+                          {"Scene 1 Sound_ch2", 2},
+                          {"Scene 1 Sound_ch1", 1},
+                          {"Scene 1 Sound_ch3", 12}};
+    ASSERT_EQ(sequence->getTracks().size(), 5u);
+    for (unsigned long track = 1; track <= 4; ++track) {
+        SCOPED_TRACE(track);
+        Lane const& lane = lanes[track - 1];
+        EXPECT_EQ(slugsOf(*sequence->getTrack(track)),
+                  (std::vector<SlugView>{{0, 48, QString::fromLatin1(lane.name), 24, 71}}));
+        auto const slugs = sequence->getTrack(track)->getSlugs();
+        ASSERT_EQ(slugs.size(), 1);
+        ASSERT_TRUE(slugs[0]->getClip() && slugs[0]->getClip()->is_loaded());
+        EXPECT_EQ(slugs[0]->getClip()->audio_channel_mask(), lane.mask);
+    }
+}
+
+// An asset clip whose offset and length lie past any frame a timeline counts is left out, and a sequence
+// starting before 0 puts its edit later: the closing message names each, the other clips keep their places.
+TEST(FileImportManagerTest, FcpxmlTimesBeyondTheTimelineAreNamed)
+{
+    struct Case
+    {
+        char const* fixture;
+        std::vector<SlugView> cuts;
+        char const* note;
+    };
+    const Case cases[] = {
+        {"asset-clip-outside-time-1.6.fcpxml",
+         {{0, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+          {48, 24, QStringLiteral("A001_C003_0101AB"), 12, 35}},
+         "Asset clip \"A001_C002_0101AB_001\": its offset \"-99999999999s\" and duration "
+         "\"9223372036854775807s\" lie outside any timeline; the clip is left out."},
+        {"sequence-start-before-zero-1.7.fcpxml",
+         {{120, 48, QStringLiteral("A001_C001_0101AB"), 0, 47},
+          {168, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}},
+         "The sequence starts at \"-5s\", before 0: the timeline starts there, so the edit comes in 120 "
+         "frames "
+         "later than its times say."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        ImportFixture f;
+        for (unsigned clip = 1; clip <= 3; ++clip)
+            f.makeClip(clip, 10 * 3600 * 24, 24, 60);
+        const QString message =
+            closingMessageOf(f, f.write(QString::fromLatin1(c.fixture),
+                                        pellix::test::interchangeFixture(QString::fromLatin1(c.fixture))));
+        SequencePtr const sequence = fcpxmlSequence(f);
+        ASSERT_TRUE(sequence);
+        std::vector<SlugView> clips;
+        for (SlugView const& slug : slugsOf(*sequence->getTrack(0)))
+            if (!slug.clip.isEmpty())
+                clips.push_back(slug);
+        EXPECT_EQ(clips, c.cuts);
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.note))) << message.toStdString();
+    }
+}
 
 // An editor's list with a clip connected above, a storyline connected above that and a title, through the
 // import command: each connected clip comes in on the track of its lane within its parent, the title is
