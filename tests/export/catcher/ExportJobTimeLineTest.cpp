@@ -1011,23 +1011,6 @@ QString packetSums(QString const& movie)
     return packets.join('\n');
 }
 
-// The process's pool capped at a size for one test, as the memory preference sets it.
-class PoolCap
-{
-public:
-    explicit PoolCap(std::uint64_t bytes)
-        : mPool(*TimelineContext::shared()->imageProcessingContext->memoryPool)
-    {
-        mSaved = mPool.maxSize();
-        mPool.resize(bytes);
-    }
-    ~PoolCap() { mPool.resize(mSaved); }
-
-private:
-    ZarnImageProcessing::CpuMemoryPool& mPool;
-    std::uint64_t mSaved = 0;
-};
-
 } // namespace
 
 TEST_F(ExportJobTimeLineTest, FramesEncodedSeveralAtOnceReachTheMovieInOrderWithTheirSoundAsOneAtATime)
