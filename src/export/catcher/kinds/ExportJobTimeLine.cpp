@@ -158,7 +158,7 @@ void fillBurnIn(Blit::BurnIn_Settings& burnIn, QStringList const& patterns, TIME
     ShownClip const shown = shownClip(at);
     unsigned long const in = shown.clip ? static_cast<unsigned long>(std::max(0L, shown.clip->getIn())) : 0;
     unsigned long const out =
-        shown.clip ? static_cast<unsigned long>(std::max(shown.clip->getIn(), shown.clip->getOut())) : 0;
+        shown.clip ? static_cast<unsigned long>(std::max(long(in), shown.clip->getOut())) : 0;
     auto const expand = [&](int k) {
         return MetadataStringBuilder::expandString(patterns.value(k), at, shown.clip, shown.frame, in,
                                                    shown.clip ? out - in + 1 : 0)
