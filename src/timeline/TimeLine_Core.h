@@ -106,6 +106,9 @@ public:
     ClipPtr getVideoClip(long frame) const;
     QString clip_name(long frame) const;
     CLIP::frame_t getClipFrame(long frame) const;
+    // The clip the picture shows at a timeline frame, at that clip's own frame; the black clip, at the
+    // timeline frame, where a gap or an empty slug shows black.
+    CLIP::frame_t getVideoClipFrame(long frame) const;
     TrackPtr findTrack(unsigned long frame) const;
     QList<int> findAudioTracksContainingSlugs(unsigned long frame) const;
 

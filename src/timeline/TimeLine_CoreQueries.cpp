@@ -74,6 +74,14 @@ CLIP::frame_t TimeLine_Core::getClipFrame(long frame) const
     return CLIP::frame_t(slug->getClip(), slug->timelineFrameToClipFrame(frame), frame);
 }
 
+CLIP::frame_t TimeLine_Core::getVideoClipFrame(long frame) const
+{
+    SlugPtr const slug = findVideoSlug(static_cast<unsigned long>(frame));
+    if (!slug->getClip())
+        return CLIP::frame_t(getBlackClip(), frame, frame);
+    return CLIP::frame_t(slug->getClip(), slug->timelineFrameToClipFrame(frame), frame);
+}
+
 TrackPtr TimeLine_Core::findTrack(unsigned long frame) const
 {
     return findTrackWithSlug(frame, false, nullptr);

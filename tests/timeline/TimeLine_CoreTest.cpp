@@ -331,6 +331,34 @@ TEST(TimeLine_CoreTest, FrameLookupPrefersTheTopVisibleTrack)
     EXPECT_EQ(timeline.totalSlugCount(), 3) << "a lone empty slug counts nothing";
 }
 
+TEST(TimeLine_CoreTest, TheVideoClipFrameIsTheShownClipAtItsOwnFrame)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const video = timeline.AppendNewTrack(TrackVideo, true);
+    TrackPtr const sound = timeline.AppendNewTrack(TrackAudio, false);
+    // Clip frames 24 to 29 at 0, a spacer at 6 to 8, a gap at 9 and 10, clip frames 3 to 5 at 11; sound
+    // under the spacer and the gap shows no picture.
+    SlugPtr const first = addSlug(video, 0, 24, 29);
+    video->Add(SlugList() << SlugPtr(new Slug(nullptr, 6, 0, 2)), nullptr);
+    SlugPtr const second = addSlug(video, 11, 3, 5);
+    addSlug(sound, 6, 0, 4);
+    struct Row
+    {
+        long frame;
+        boost::shared_ptr<TOVA::Clip> clip;
+        long clipFrame;
+    };
+    for (Row const& row :
+         {Row{0, first->getClip(), 24}, Row{5, first->getClip(), 29}, Row{6, timeline.getBlackClip(), 6},
+          Row{10, timeline.getBlackClip(), 10}, Row{11, second->getClip(), 3}, Row{13, second->getClip(), 5},
+          Row{14, timeline.getBlackClip(), 14}}) {
+        CLIP::frame_t const shown = timeline.getVideoClipFrame(row.frame);
+        EXPECT_EQ(shown.source, row.clip) << "timeline frame " << row.frame;
+        EXPECT_EQ(shown.clipFrame, row.clipFrame) << "timeline frame " << row.frame;
+        EXPECT_EQ(shown.frame, std::uint64_t(row.frame));
+    }
+}
+
 TEST(TimeLine_CoreTest, ClipQueriesWalkTracksThenSlugs)
 {
     TimeLine_Core timeline(false);

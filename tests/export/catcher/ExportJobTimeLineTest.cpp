@@ -14,6 +14,7 @@
 #include "frames/TovaZarnImage.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "imaging/cpu/BurnIn_Component.h"
 #include "look/ClipLookSettings.h"
 #include "timeline/ExportContext.h"
 #include "timeline/SharedTimelineContext.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <new>
 #include <set>
@@ -601,6 +603,55 @@ TEST_F(ExportJobTimeLineTest, AnOpenExrExportResetsEachClipsLookBeforeItsFirstFr
     }
 }
 
+TEST_F(ExportJobTimeLineTest, ABurnInShowsOnTheFramesItsRuleGivesEachClipOfATimeline)
+{
+    pellix::test::startSharedTimelineContext();
+    // Every frame is asked for before the first is written, as a workstation's pool allows.
+    PoolCap const pool(16 * GiB);
+    struct Case
+    {
+        int mode;
+        std::vector<int> shown;
+    };
+    // Two frames at the head, at both ends, at the tail: of each clip's in-out range.
+    for (Case const& c :
+         {Case{1, {0, 1, 6, 7}}, Case{2, {0, 1, 4, 5, 6, 7, 10, 11}}, Case{3, {4, 5, 10, 11}}}) {
+        SCOPED_TRACE(c.mode);
+        auto const first = boost::make_shared<CatcherTestClip>(QStringLiteral("A001"), QSize(4096, 2160), 6);
+        auto const second =
+            boost::make_shared<CatcherTestClip>(QStringLiteral("A002"), QSize(4096, 2160), 10);
+        second->setInAndOut(4, 9);
+        auto const description =
+            timelineDescription(presetOf(ExportFormat::DPX, 0, folder("rule")), {first, second});
+        auto const job = boost::make_shared<ScriptedTimelineJob>(description->timeline, description);
+        attachRecorder(*job);
+        job->setName(QStringLiteral("shot"));
+        job->enableBurnIn(c.mode, 2, 0.1f, 0.0f, Qt::white, Qt::black, 5,
+                          QStringLiteral("|clip name| |frame #|"), QString(), QString(), QString());
+        std::mutex seenMutex;
+        std::map<std::uint64_t, std::pair<std::string, bool>> seen;
+        job->onRequest = [&](TIMELINE::frame_t const& frame) {
+            auto const settings = description->timeline->getBurnInSettings();
+            ASSERT_TRUE(settings);
+            std::lock_guard<std::mutex> lock(seenMutex);
+            seen[frame.frame] = {settings->bottomLeftText,
+                                 ZarnImageProcessing::BurnIn_Component::showsOnFrame(*settings)};
+        };
+        runJob(*job);
+        ASSERT_EQ(job->getStatus(), BatchJob::Finished);
+        ASSERT_EQ(seen.size(), 12u);
+        std::vector<int> shown;
+        for (auto const& [frame, state] : seen) {
+            std::string const expected =
+                frame < 6 ? "A001 " + std::to_string(frame) : "A002 " + std::to_string(frame - 6 + 4);
+            EXPECT_EQ(state.first, expected) << "timeline frame " << frame;
+            if (state.second)
+                shown.push_back(int(frame));
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
 TEST_F(ExportJobTimeLineTest, StereoClipsExportTheirEyesByModeAndKeepTheUsersEyes)
 {
     struct Case
@@ -1010,23 +1061,6 @@ QString packetSums(QString const& movie)
             packets << line;
     return packets.join('\n');
 }
-
-// The process's pool capped at a size for one test, as the memory preference sets it.
-class PoolCap
-{
-public:
-    explicit PoolCap(std::uint64_t bytes)
-        : mPool(*TimelineContext::shared()->imageProcessingContext->memoryPool)
-    {
-        mSaved = mPool.maxSize();
-        mPool.resize(bytes);
-    }
-    ~PoolCap() { mPool.resize(mSaved); }
-
-private:
-    ZarnImageProcessing::CpuMemoryPool& mPool;
-    std::uint64_t mSaved = 0;
-};
 
 } // namespace
 

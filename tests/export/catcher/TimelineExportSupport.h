@@ -4,6 +4,12 @@
 
 #include "CatcherTestSupport.h"
 
+#include "frames/TimelineContext.h"
+#include "imaging/core/Context.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "timeline/Slug.h"
+#include "timeline/Track.h"
+
 #include <QDirIterator>
 #include <QProcess>
 
@@ -105,6 +111,54 @@ constexpr std::uint32_t fourCC(char const (&c)[5])
     return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
            std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
 }
+
+// A slug of the clip at a timeline frame, showing clip frames in to out.
+struct Placement
+{
+    unsigned long start;
+    unsigned long in;
+    unsigned long out;
+    unsigned long end() const { return start + out - in + 1; }
+};
+
+// The clips laid out as dropping them from the bin does (a picture slug and a slug per sound channel,
+// linked), then each moved to its placement, as a conformed edit places them.
+inline ExportJobCatcher::TimelinePtr placedTimeline(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                                    std::vector<Placement> const& placements)
+{
+    // A slug shows its clip's in to out: each placement gets a copy of its own.
+    QList<boost::shared_ptr<TOVA::Clip>> pieces;
+    for (std::size_t k = 0; k < placements.size(); ++k) {
+        pieces << clips[int(k) % clips.size()]->copy(false, false);
+        pieces.back()->setInAndOut(long(placements[k].in), long(placements[k].out));
+    }
+    auto timeline = boost::make_shared<TIMELINE::TimeLine_Core>(pieces, true);
+    for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
+        TIMELINE::SlugList const slugs = track->getSlugs();
+        for (int k = 0; k < slugs.size() && k < int(placements.size()); ++k)
+            slugs[k]->SetOffset(long(placements[std::size_t(k)].start));
+    }
+    return timeline;
+}
+
+// The process's pool capped at a size for one test, as the memory preference sets it.
+class PoolCap
+{
+public:
+    explicit PoolCap(std::uint64_t bytes)
+        : mPool(*TimelineContext::shared()->imageProcessingContext->memoryPool)
+    {
+        mSaved = mPool.maxSize();
+        mPool.resize(bytes);
+    }
+    ~PoolCap() { mPool.resize(mSaved); }
+    PoolCap(PoolCap const&) = delete;
+    PoolCap& operator=(PoolCap const&) = delete;
+
+private:
+    ZarnImageProcessing::CpuMemoryPool& mPool;
+    std::uint64_t mSaved = 0;
+};
 
 class TimelineExportTest : public CatcherTest
 {

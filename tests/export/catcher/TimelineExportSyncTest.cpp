@@ -21,35 +21,6 @@ using namespace catchertest;
 
 namespace {
 
-// A slug of the clip at a timeline frame, showing clip frames in to out.
-struct Placement
-{
-    unsigned long start;
-    unsigned long in;
-    unsigned long out;
-    unsigned long end() const { return start + out - in + 1; }
-};
-
-// The clips laid out as dropping them from the bin does (a picture slug and a slug per sound channel,
-// linked), then each moved to its placement, as a conformed edit places them.
-ExportJobCatcher::TimelinePtr placedTimeline(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
-                                             std::vector<Placement> const& placements)
-{
-    // A slug shows its clip's in to out: each placement gets a copy of its own.
-    QList<boost::shared_ptr<TOVA::Clip>> pieces;
-    for (std::size_t k = 0; k < placements.size(); ++k) {
-        pieces << clips[int(k) % clips.size()]->copy(false, false);
-        pieces.back()->setInAndOut(long(placements[k].in), long(placements[k].out));
-    }
-    auto timeline = boost::make_shared<TIMELINE::TimeLine_Core>(pieces, true);
-    for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
-        TIMELINE::SlugList const slugs = track->getSlugs();
-        for (int k = 0; k < slugs.size() && k < int(placements.size()); ++k)
-            slugs[k]->SetOffset(long(placements[std::size_t(k)].start));
-    }
-    return timeline;
-}
-
 class TimelineExportSyncTest : public TimelineExportTest
 {
 };

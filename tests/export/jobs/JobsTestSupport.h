@@ -54,6 +54,10 @@ struct JobsClipOptions
     uint32_t height = 32;
     bool audio = false;
     int64_t absTimecodeStart = 0;
+    int64_t edgeTimecodeStart = 0;
+    // The name's reel and clip numbers; clip 0 takes the test's running count.
+    unsigned reel = 1;
+    unsigned clip = 0;
     char const* olpfInterchangeable = nullptr; // "1" or "0"; unset when null
     uint32_t fpsNumerator = 0;                 // 0: the fixture's own rate
     uint32_t fpsDenominator = 1;
@@ -98,7 +102,9 @@ protected:
         std::string const where = home.path() + "/clips/" + std::to_string(++clipNumber);
         QDir().mkpath(QString::fromStdString(where));
         k7q::ClipSpec clipSpec = pellix::test::tinySpec();
-        clipSpec.clip = unsigned(clipNumber);
+        clipSpec.clip = options.clip ? options.clip : unsigned(clipNumber);
+        clipSpec.reel = options.reel;
+        clipSpec.edgeTimecodeStart = options.edgeTimecodeStart;
         clipSpec.width = options.width;
         clipSpec.height = options.height;
         clipSpec.audio = options.audio;

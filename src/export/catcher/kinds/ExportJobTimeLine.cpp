@@ -136,6 +136,50 @@ bool restrictedRange(int kind, int pixelType, bool asked)
     return dnxRgb(kind, pixelType) && asked;
 }
 
+// The clip frame `at` shows and that clip's own frame there; no clip in a gap, which burns nothing of one.
+struct ShownClip
+{
+    boost::shared_ptr<TOVA::Clip> clip;
+    unsigned long frame = 0;
+};
+
+ShownClip shownClip(TIMELINE::frame_t const& at)
+{
+    CLIP::frame_t const shown = at.source->getVideoClipFrame(long(at.frame));
+    if (!shown.source || shown.source == at.source->getBlackClip())
+        return {};
+    return {shown.source, static_cast<unsigned long>(std::max<std::int64_t>(0, shown.clipFrame))};
+}
+
+// Frame `at`'s burn-in from the patterns (lower left, upper left, lower right, upper right): its clip's
+// values at its clip frame, and that clip's in and out points for the frames it shows on.
+void fillBurnIn(Blit::BurnIn_Settings& burnIn, QStringList const& patterns, TIMELINE::frame_t const& at)
+{
+    ShownClip const shown = shownClip(at);
+    unsigned long const in = shown.clip ? static_cast<unsigned long>(std::max(0L, shown.clip->getIn())) : 0;
+    unsigned long const out =
+        shown.clip ? static_cast<unsigned long>(std::max(long(in), shown.clip->getOut())) : 0;
+    auto const expand = [&](int k) {
+        return MetadataStringBuilder::expandString(patterns.value(k), at, shown.clip, shown.frame, in,
+                                                   shown.clip ? out - in + 1 : 0)
+            .toStdString();
+    };
+    burnIn.bottomLeftText = expand(0);
+    burnIn.topLeftText = expand(1);
+    burnIn.bottomRightText = expand(2);
+    burnIn.topRightText = expand(3);
+    burnIn.currentFrame = shown.frame;
+    burnIn.firstFrame = in;
+    burnIn.lastFrame = out;
+}
+
+void fillWatermark(Blit::Watermark_Settings& watermark, QString const& pattern, TIMELINE::frame_t const& at)
+{
+    ShownClip const shown = shownClip(at);
+    watermark.text =
+        MetadataStringBuilder::expandString(pattern, at, shown.clip, shown.frame, 0, 0).toStdString();
+}
+
 } // namespace
 
 // What the run changes on the timeline's clips (the OpenEXR look, the stereo eyes), made on each clip before
@@ -668,12 +712,10 @@ bool ExportJobTimeLine::startJob()
         timeline->setWatermarkSettings(watermark);
     }
 
+    QStringList const burnInPatterns = burnInTexts();
     ClipAdjustments adjustments(openExr, int(format->export3dMode));
     auto const clipAt = [&timeline](std::uint64_t frame) {
-        TIMELINE::SlugPtr const slug = timeline->findVideoSlug(frame);
-        if (!slug)
-            return boost::shared_ptr<TOVA::Clip>();
-        return slug->getClip() ? slug->getClip() : timeline->getBlackClip();
+        return timeline->getVideoClipFrame(long(frame)).source;
     };
     boost::shared_ptr<TOVA::Clip> previousClip;
     // Refusals of the pool from here on: a frame that fails after one found no memory to be made in.
@@ -716,29 +758,12 @@ bool ExportJobTimeLine::startJob()
             QMutexLocker lock(&mFrameListMutex);
             while (mPrefetch.size() < ahead) {
                 std::uint64_t const j = i + mPrefetch.size();
-                if (burnIn) {
-                    TIMELINE::frame_t const start(timeline, 0);
-                    unsigned long const in = std::uint64_t(std::max(0L, clip->getIn()));
-                    unsigned long const count =
-                        std::uint64_t(std::max(0L, clip->getOut() - clip->getIn() + 1));
-                    auto expand = [&](QString const& pattern) {
-                        return MetadataStringBuilder::expandString(pattern, start, clip, offset + j, in,
-                                                                   count)
-                            .toStdString();
-                    };
-                    burnIn->bottomLeftText = expand(mLowerLeftText);
-                    burnIn->bottomRightText = expand(mLowerRightText);
-                    burnIn->topLeftText = expand(mUpperLeftText);
-                    burnIn->topRightText = expand(mUpperRightText);
-                    burnIn->currentFrame = offset + j;
-                    burnIn->firstFrame = in;
-                    burnIn->lastFrame = std::uint64_t(std::max(0L, clip->getOut()));
-                }
-                if (watermark)
-                    watermark->text = MetadataStringBuilder::expandString(format->watermarkText, reference,
-                                                                          clip, offset + j, 0, 0)
-                                          .toStdString();
                 reference.frame = j;
+                // The graph takes the texts as the frame's list is built: they are frame j's own.
+                if (burnIn)
+                    fillBurnIn(*burnIn, burnInPatterns, reference);
+                if (watermark)
+                    fillWatermark(*watermark, format->watermarkText, reference);
                 mPrefetch.emplace(j, requestFrameList(reference));
             }
             auto const found = mPrefetch.find(i);

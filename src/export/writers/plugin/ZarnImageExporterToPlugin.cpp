@@ -20,6 +20,7 @@
 #include <QDomDocument>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -88,12 +89,15 @@ std::string ZarnImageExporterToPlugin::getMetadata(std::string const& token, std
 {
     if (!mTimeline)
         return {};
-    auto const clip = mTimeline->getVideoClip(long(frame));
+    // The clip shown there, read at its own frame.
+    CLIP::frame_t const shown = mTimeline->getVideoClipFrame(long(frame));
+    auto const& clip = shown.source;
     if (!clip)
         return {};
     if (clip == mTimeline->getBlackClip() && (token == "|image color space|" || token == "|image gamma space|"))
         return "REC 709";
-    return MetadataStringBuilder::expandString2(token, clip, (unsigned long)frame, 0, 0);
+    return MetadataStringBuilder::expandString2(
+        token, clip, static_cast<unsigned long>(std::max<std::int64_t>(0, shown.clipFrame)), 0, 0);
 }
 
 bool ZarnImageExporterToPlugin::checkAudioSampleRate(std::uint64_t rate) const

@@ -192,3 +192,26 @@ TEST_F(ZarnImageExporterToPluginTest, SoundOfAnotherSampleRateFailsPreProcessing
     EXPECT_TRUE(silent->preProcessing(h));
     EXPECT_TRUE(silent->postProcessing(h));
 }
+
+TEST_F(ZarnImageExporterToPluginTest, MetadataOfATimelineFrameIsTheShownClipsAtItsOwnFrame)
+{
+    auto const first = writertest::generatedSoundClip(dir.path(), unsigned(++clips), 24, 1, 6);
+    auto const second = writertest::generatedSoundClip(dir.path(), unsigned(++clips), 24, 1, 6);
+    second->setInAndOut(2, 5);
+    auto const line = boost::make_shared<TIMELINE::TimeLine_Core>(
+        QList<boost::shared_ptr<TOVA::Clip>>{first, second}, false);
+    auto const plugin = exporter(line, "<Plugin/>", 0);
+    struct Row
+    {
+        std::int64_t frame;
+        char const* text;
+    };
+    // Timeline frames 6 to 9 show the second clip's frames 2 to 5 (edge time codes from 02:00:00:00).
+    for (Row const& row :
+         {Row{0, "A001_C001_0101AB 02:00:00:00 0"}, Row{5, "A001_C001_0101AB 02:00:00:05 5"},
+          Row{6, "A001_C002_0101AB 02:00:00:02 2"}, Row{9, "A001_C002_0101AB 02:00:00:05 5"}})
+        EXPECT_EQ(plugin->getMetadata("|clip name| |edge timecode| |frame #|", row.frame), row.text)
+            << "timeline frame " << row.frame;
+    // Past the end the black filler shows.
+    EXPECT_EQ(plugin->getMetadata("|image gamma space|", 10), "REC 709");
+}
