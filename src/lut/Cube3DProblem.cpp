@@ -22,6 +22,7 @@ std::string onLine(int number, const std::string& fault)
     return "line " + std::to_string(number) + " " + fault;
 }
 
+// The reading itself; an over-long line or file throws.
 std::string describeCube(const std::string& path)
 {
     support::LutTextLines lines;
@@ -77,6 +78,7 @@ std::string describeCube(const std::string& path)
                (entries > 0 ? ", the last on line " + std::to_string(lastEntryLine) : std::string());
     return {};
 }
+
 } // namespace
 
 std::string describe3DCubeProblem(const std::string& path)

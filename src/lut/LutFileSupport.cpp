@@ -279,8 +279,7 @@ LUTLoaderError refuseLine(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoader
     return refuse(entry, code, "line " + std::to_string(line) + " " + fault);
 }
 
-LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code,
-                      const std::string& fault)
+LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, const std::string& fault)
 {
     entry.fault = fault;
     return code;

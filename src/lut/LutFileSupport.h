@@ -101,8 +101,7 @@ std::string entryFault(const std::string& line, int wanted);
 LUTLoaderError refuseLine(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, int line,
                           const std::string& fault);
 // The same for a fault of the whole file.
-LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code,
-                      const std::string& fault);
+LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, const std::string& fault);
 
 // The first pass of the line-count formats: every content line must begin with a number (else 4) and their
 // count must be an allowed size (else 5). Leaves the lines rewound.
