@@ -427,22 +427,25 @@ void FileChooserHandler::answered(QString const& path, QString const& why)
     PropertyPtr const property = m_chosenFor;
     m_chosen.clear();
     m_chosenFor.reset();
-    // The editor shows another effect by now: the choice was for the one it showed.
-    if (!property || property != m_property)
+    if (!property)
         return;
+    // The editor may show another effect by now: the choice is for the one it showed then.
+    bool const shown = property == m_property;
     if (!why.isEmpty()) {
-        refuseChoice(path, why);
+        Logger::Instance().log(4, "LUT %s not loaded: %s", path.toLocal8Bit().constData(),
+                               why.toLocal8Bit().constData());
+        if (shown)
+            refuseChoice(path, why);
         return;
     }
-    showPath(path);
-    m_property->setValue(path);
+    if (shown)
+        showPath(path);
+    property->setValue(path);
     refresh();
 }
 
 void FileChooserHandler::refuseChoice(QString const& path, QString const& why)
 {
-    Logger::Instance().log(4, "LUT %s not loaded: %s", path.toLocal8Bit().constData(),
-                           why.toLocal8Bit().constData());
     showPath(m_property->getValue().toString());
     if (!m_reason)
         return;

@@ -32,6 +32,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <future>
 #include <memory>
 
 namespace {
@@ -238,6 +239,37 @@ TEST_F(DynamicEffectsWidgetTest, AnEmptyFileShowsNoFileChosenAndAChosenOneIsKept
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return lut->getProperties()[0]->getValue().toString() == chosen; }, 60000));
     EXPECT_EQ(path->text(), chosen);
+}
+
+// A file whose check answers after the editor moved on to another effect goes to the effect it was chosen
+// for, never into the one shown.
+TEST_F(DynamicEffectsWidgetTest, AChoiceAnsweredLateGoesToTheEffectItWasChosenFor)
+{
+    QTemporaryDir folder;
+    QString const chosen = folder.filePath(QStringLiteral("Warm.cube"));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    file.close();
+    ZarnImageEffectPtr const first = effect("com.zarn.effect.lut3d");
+    ZarnImageEffectPtr const second = effect("com.zarn.effect.lut3d");
+    m_editor->setEffect(first);
+    auto* const handler = m_editor->findChild<DynamicEffectsWidgetPrivate::FileChooserHandler*>();
+    ASSERT_TRUE(handler);
+    std::promise<void> release;
+    std::shared_future<void> const released = release.get_future().share();
+    handler->chooseFile = [&chosen](QWidget*) { return chosen; };
+    handler->whyUnusable = [check = handler->whyUnusable, released](QString const& path) {
+        released.wait();
+        return check(path);
+    };
+    handler->onButtonClicked();
+    m_editor->setEffect(second);
+    release.set_value();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return first->getProperties()[0]->getValue().toString() == chosen; }, 60000));
+    EXPECT_TRUE(second->getProperties()[0]->getValue().toString().isEmpty());
 }
 
 // Under the program's style the LUT effects' Load button reads "Load", not ".oad".
