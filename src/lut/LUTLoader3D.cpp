@@ -130,7 +130,7 @@ void rememberRefused(const std::string& path, const std::string& fault)
 {
     support::FileStamp stamp;
     if (support::stampOf(path, stamp))
-        support::rememberRefusal(refusalKey(path), stamp, fault);
+        support::rememberRefusal(refusalKey(path), stamp, {LUTLoaderErrorInvalidFile, fault});
 }
 
 // What the user is told of a file the library failed on: our own reading of a cube names what can be mended
@@ -155,15 +155,15 @@ bool readableByLibrary(const std::string& path, std::string& why)
         why.clear();
         return false;
     }
-    if (const std::string* remembered = support::rememberedRefusal(refusalKey(path), stamp)) {
-        why = *remembered;
+    if (const support::Refusal* remembered = support::rememberedRefusal(refusalKey(path), stamp)) {
+        why = remembered->fault;
         return false;
     }
     why = support::colourLibraryRefusal(path);
     if (why.empty())
         return true;
     Logger::Instance().log(1, "Error loading LUT: '%s' is refused: %s", path.c_str(), why.c_str());
-    support::rememberRefusal(refusalKey(path), stamp, why);
+    support::rememberRefusal(refusalKey(path), stamp, {LUTLoaderErrorInvalidFile, why});
     return false;
 }
 

@@ -114,7 +114,7 @@ struct RememberedRefusal
 {
     std::string key;
     FileStamp stamp;
-    std::string fault;
+    Refusal refusal;
 };
 
 // Newest last; guarded by lutGuard.
@@ -134,21 +134,21 @@ bool isXmlExtension(const std::string& extension)
 
 } // namespace
 
-const std::string* rememberedRefusal(const std::string& key, const FileStamp& stamp)
+const Refusal* rememberedRefusal(const std::string& key, const FileStamp& stamp)
 {
-    for (const RememberedRefusal& refusal : refusals())
-        if (refusal.key == key)
-            return refusal.stamp == stamp ? &refusal.fault : nullptr;
+    for (const RememberedRefusal& remembered : refusals())
+        if (remembered.key == key)
+            return remembered.stamp == stamp ? &remembered.refusal : nullptr;
     return nullptr;
 }
 
-void rememberRefusal(const std::string& key, const FileStamp& stamp, const std::string& fault)
+void rememberRefusal(const std::string& key, const FileStamp& stamp, const Refusal& refusal)
 {
     std::deque<RememberedRefusal>& list = refusals();
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&key](const RememberedRefusal& refusal) { return refusal.key == key; }),
+                              [&key](const RememberedRefusal& remembered) { return remembered.key == key; }),
                list.end());
-    list.push_back({key, stamp, fault});
+    list.push_back({key, stamp, refusal});
     while (list.size() > kRememberedRefusals)
         list.pop_front();
 }

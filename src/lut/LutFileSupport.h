@@ -53,8 +53,13 @@ bool stampOf(const std::string& path, FileStamp& stamp);
 
 // Files refused while unchanged, by the key of the reading that refused them, so that a refusal is answered
 // without reading the file again; the newest few are kept. The caller holds lutGuard.
-const std::string* rememberedRefusal(const std::string& key, const FileStamp& stamp);
-void rememberRefusal(const std::string& key, const FileStamp& stamp, const std::string& fault);
+struct Refusal
+{
+    LUTLoaderError code = LUTLoaderErrorInvalidFile;
+    std::string fault;
+};
+const Refusal* rememberedRefusal(const std::string& key, const FileStamp& stamp);
+void rememberRefusal(const std::string& key, const FileStamp& stamp, const Refusal& refusal);
 
 // Looks at a path before a reader opens it: 0 for a regular file, with its extension (from the last dot of
 // the file name, lower case, empty without one); 1 when it does not exist, 2 when it is not a regular file,
