@@ -146,9 +146,6 @@ LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImagePr
     LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
     try {
         code = readByExtension(entry, context->memoryPool.get(), path, extension);
-    } catch (const support::Refused& refused) {
-        Logger::Instance().log(1, "Error loading 1D LUT '%s': %s", path.c_str(), refused.what());
-        code = support::refuse(*entry, LUTLoaderErrorInvalidFile, refused.what());
     } catch (const std::exception& e) {
         Logger::Instance().log(1, "Error loading 1D LUT '%s': %s", path.c_str(), e.what());
     }

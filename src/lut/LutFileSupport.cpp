@@ -311,7 +311,9 @@ LUTLoaderError countNumericLines(LutTextLines& lines, int& count, ZarnImageProce
     return LUTLoaderErrorNone;
 }
 
-LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
+namespace {
+
+LUTLoaderError readRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
                             ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
                             RgbLineReader readRgb)
 {
@@ -337,6 +339,15 @@ LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
             table[c * n + i] = rgb[c] / static_cast<float>(n);
     }
     return LUTLoaderErrorNone;
+}
+
+} // namespace
+
+LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
+                            ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
+                            RgbLineReader readRgb)
+{
+    return refusingThrown(entry, [&] { return readRgbLines(entry, pool, path, readRgb); });
 }
 
 LineStream::LineStream(const std::string& line) : std::istringstream(line)

@@ -153,4 +153,15 @@ LUTLoaderError readWholeFile(const std::string& path, std::string& bytes, std::s
 bool parseXml(tinyxml2::XMLDocument& document, const std::string& bytes, const std::string& path,
               const char* what, int level);
 
+// Runs a reader over LutTextLines: a refusal its lines throw becomes code 4, with the refusal as the entry's
+// fault, so that no reader lets it out.
+template <typename Read> LUTLoaderError refusingThrown(ZarnImageProcessing::LUT1DCacheStore* entry, Read read)
+{
+    try {
+        return read();
+    } catch (const Refused& refused) {
+        return entry ? refuse(*entry, LUTLoaderErrorInvalidFile, refused.what()) : LUTLoaderErrorInvalidFile;
+    }
+}
+
 } // namespace LUTLoader::support
