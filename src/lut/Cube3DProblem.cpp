@@ -22,21 +22,11 @@ std::string onLine(int number, const std::string& fault)
     return "line " + std::to_string(number) + " " + fault;
 }
 
-} // namespace
-
-std::string describe3DCubeProblem(const std::string& path)
+// The reading itself; an over-long line or file throws.
+std::string describeCube(const std::string& path)
 {
-    std::string extension;
-    switch (support::examinePath(path, extension)) {
-    case LUTLoaderErrorFileDoesNotExist:
-        return "the file does not exist";
-    case LUTLoaderErrorCouldNotLoad:
-        return "the file cannot be read";
-    default:
-        break;
-    }
     support::LutTextLines lines;
-    if (!lines.open(path))
+    if (!lines.open(path, support::kMax3DFileBytes))
         return "the file cannot be read";
     long long declared = -1;
     long long entries = 0;
@@ -87,6 +77,26 @@ std::string describe3DCubeProblem(const std::string& path)
                " entries of a size " + std::to_string(declared) + " cube" +
                (entries > 0 ? ", the last on line " + std::to_string(lastEntryLine) : std::string());
     return {};
+}
+
+} // namespace
+
+std::string describe3DCubeProblem(const std::string& path)
+{
+    std::string extension;
+    switch (support::examinePath(path, extension)) {
+    case LUTLoaderErrorFileDoesNotExist:
+        return "the file does not exist";
+    case LUTLoaderErrorCouldNotLoad:
+        return "the file cannot be read";
+    default:
+        break;
+    }
+    try {
+        return describeCube(path);
+    } catch (const support::Refused& refused) {
+        return refused.what();
+    }
 }
 
 } // namespace LUTLoader

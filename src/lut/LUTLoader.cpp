@@ -132,6 +132,16 @@ LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImagePr
         return examined;
     if (extension != ".lut" && extension != ".ilut" && extension != ".cube" && extension != ".txt")
         return LUTLoaderErrorUnsupportedFileType;
+    // A file refused while unchanged is answered unread, also for another context's entry.
+    const std::string refusalKey = "1D " + path;
+    support::FileStamp stamp;
+    const bool stamped = support::stampOf(path, stamp);
+    if (const support::Refusal* remembered =
+            stamped ? support::rememberedRefusal(refusalKey, stamp) : nullptr) {
+        entry->fault = remembered->fault;
+        entry->status.store(remembered->code, std::memory_order_release);
+        return remembered->code;
+    }
     Logger::Instance().log(11, "Reading 1D LUT '%s'", path.c_str());
     LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
     try {
@@ -141,6 +151,9 @@ LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImagePr
     }
     if (code != LUTLoaderErrorNone) {
         entry->status.store(code, std::memory_order_release);
+        // What the file holds, not a want of memory.
+        if (stamped && (code == LUTLoaderErrorInvalidFile || code == LUTLoaderErrorInvalidLUTSize))
+            support::rememberRefusal(refusalKey, stamp, {code, entry->fault});
         return code;
     }
     entry->loaded.store(true, std::memory_order_release);

@@ -119,6 +119,54 @@ void bakeChain(const OCIO::ConstConfigRcPtr& config, float* table)
     sampleLattice(config->getProcessor(fileTransform(bakedPath)), table, kChainEdge);
 }
 
+// Refusals of 3D LUT files, kept while the file is unchanged, so that the graphs of later frames (which ask
+// again while no table is loaded) do not read a refused file again.
+std::string refusalKey(const std::string& path)
+{
+    return "3D " + path;
+}
+
+void rememberRefused(const std::string& path, const std::string& fault)
+{
+    support::FileStamp stamp;
+    if (support::stampOf(path, stamp))
+        support::rememberRefusal(refusalKey(path), stamp, {LUTLoaderErrorInvalidFile, fault});
+}
+
+// What the user is told of a file the library failed on: our own reading of a cube names what can be mended
+// (a count short, a word on line 9); the library's message may name a line it read without fault, such as
+// the TITLE.
+std::string libraryRefusal(const std::string& path, const char* message)
+{
+    std::string extension;
+    support::examinePath(path, extension);
+    std::string why = extension == ".cube" ? describe3DCubeProblem(path) : std::string();
+    return why.empty() ? readerStop(message) : why;
+}
+
+// Whether the file may go to the library, under lutGuard: not while it is refused and unchanged (answered
+// unread, said once when refused), nor when it is too large, holds a line too long or a metadata block
+// without end (said once, remembered). A path that is no regular file is said each time and not remembered.
+bool readableByLibrary(const std::string& path, std::string& why)
+{
+    support::FileStamp stamp;
+    if (!support::stampOf(path, stamp)) {
+        Logger::Instance().log(1, "Error loading LUT: %s", ("'" + path + "' is not a regular file").c_str());
+        why.clear();
+        return false;
+    }
+    if (const support::Refusal* remembered = support::rememberedRefusal(refusalKey(path), stamp)) {
+        why = remembered->fault;
+        return false;
+    }
+    why = support::colourLibraryRefusal(path);
+    if (why.empty())
+        return true;
+    Logger::Instance().log(1, "Error loading LUT: '%s' is refused: %s", path.c_str(), why.c_str());
+    support::rememberRefusal(refusalKey(path), stamp, {LUTLoaderErrorInvalidFile, why});
+    return false;
+}
+
 } // namespace
 
 void rgbToRGBA(boost::shared_ptr<void>& table, unsigned long edgeLength)
@@ -156,15 +204,10 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
     boost::lock_guard<boost::mutex> lock(lutGuard());
     if (entry->loaded.load(std::memory_order_acquire))
         return entry->table;
-    if (!support::isRegularFile(path)) {
-        Logger::Instance().log(1, "Error loading LUT: %s", ("'" + path + "' is not a regular file").c_str());
-        return {};
-    }
-    if (!support::isSafeForColourLibrary(path)) {
-        Logger::Instance().log(1, "Error loading LUT: %s",
-                               ("'" + path + "' has a metadata block without end").c_str());
+    std::string why;
+    if (!readableByLibrary(path, why)) {
         if (fault)
-            *fault = "it opens a BEGIN METADATA block that no END METADATA line closes";
+            *fault = why;
         return {};
     }
     Logger::Instance().log(11, "Reading 3D LUT '%s' at edge %lu", path.c_str(), edgeLength);
@@ -174,17 +217,12 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
         OCIO::ConstConfigRcPtr config = OCIO::Config::Create();
         sampleLattice(config->getProcessor(fileTransform(path)), entry->table.get(), edgeLength);
     } catch (const std::exception& e) {
-        Logger::Instance().log(1, "Error loading LUT: %s", e.what());
-        if (fault) {
-            // Our own reading of a cube names what the user can mend (a count short, a word on line 9);
-            // the library's message may name a line it read without fault, such as the TITLE.
-            std::string extension;
-            support::examinePath(path, extension);
-            if (extension == ".cube")
-                *fault = describe3DCubeProblem(path);
-            if (fault->empty())
-                *fault = readerStop(e.what());
-        }
+        why = libraryRefusal(path, e.what());
+        Logger::Instance().log(1, "Error loading LUT: %s ('%s' is refused: %s)", e.what(), path.c_str(),
+                               why.c_str());
+        rememberRefused(path, why);
+        if (fault)
+            *fault = why;
         return {};
     }
     publish(*entry, edgeLength);
@@ -215,9 +253,29 @@ boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
                     ("'" + element.path + "' is not a regular file").c_str());
             return {};
         }
-        if (element.kind == 0 && !support::isSafeForColourLibrary(element.path)) {
-            log.log(1, "Error combinding CDLs and/or LUTs: %s",
-                    ("'" + element.path + "' has a metadata block without end").c_str());
+        std::string why;
+        if (element.kind == 0 && !readableByLibrary(element.path, why))
+            return {};
+        if (element.kind == 1) {
+            support::FileStamp stamp;
+            if (support::stampOf(element.path, stamp) && stamp.size > support::kMaxWholeFileBytes) {
+                log.log(1, "Error combinding CDLs and/or LUTs: '%s' is refused: %s", element.path.c_str(),
+                        support::tooLargeFault(stamp.size, support::kMaxWholeFileBytes).c_str());
+                return {};
+            }
+        }
+    }
+    // Each LUT is read alone first: one the library fails on is remembered, so that the chain, asked again
+    // by every frame while it has no table, does not read it again.
+    for (const LUTListElement& element : chain) {
+        if (element.kind != 0)
+            continue;
+        try {
+            OCIO::ClearAllCaches();
+            OCIO::Config::Create()->getProcessor(fileTransform(element.path));
+        } catch (const std::exception& e) {
+            log.log(1, "Error combinding CDLs and/or LUTs: %s", e.what());
+            rememberRefused(element.path, libraryRefusal(element.path, e.what()));
             return {};
         }
     }

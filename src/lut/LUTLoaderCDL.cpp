@@ -209,7 +209,7 @@ LUTLoaderError LoadCDL(CDLCacheStore& store, const XMLElement* list, std::string
 LUTLoaderError LoadCDL(CDLCacheStore& store, const std::string& path, std::string& reason)
 {
     std::string bytes;
-    if (const LUTLoaderError read = support::readWholeFile(path, bytes))
+    if (const LUTLoaderError read = support::readWholeFile(path, bytes, &reason))
         return read;
     tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!support::parseXml(document, bytes, path, "CDL", 1))

@@ -8,9 +8,11 @@
 
 namespace LUTLoader {
 
+namespace {
+
 // Entries are stored raw: entry i stands for input i / (N - 1).
-LUTLoaderError Load1DCUBELut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
-                             ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
+LUTLoaderError readCube(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                        ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
 {
     support::LutTextLines lines;
     if (!entry || !lines.open(path))
@@ -83,6 +85,14 @@ LUTLoaderError Load1DCUBELut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheSt
                                "it holds " + std::to_string(index) + " entries where its LUT_1D_SIZE gives " +
                                    std::to_string(entry->entryCount));
     return LUTLoaderErrorNone;
+}
+
+} // namespace
+
+LUTLoaderError Load1DCUBELut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                             ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
+{
+    return support::refusingThrown(entry.get(), [&] { return readCube(entry, pool, path); });
 }
 
 } // namespace LUTLoader

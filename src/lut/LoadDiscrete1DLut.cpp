@@ -8,11 +8,13 @@
 
 namespace LUTLoader {
 
+namespace {
+
 // Values come channel after channel. Entry i stands for input i / (N - 1) and codes run to N - 1, as the
 // other readers of the format take them (dividing by N would leave an identity file short of full scale),
 // so values are stored divided by N - 1; the loader respaces the table for the components.
-LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
-                                 ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
+LUTLoaderError readDiscrete(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                            ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
 {
     support::LutTextLines lines;
     if (!entry || !lines.open(path))
@@ -65,6 +67,14 @@ LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCac
         std::copy(table, table + size, table + 2 * size);
     }
     return LUTLoaderErrorNone;
+}
+
+} // namespace
+
+LUTLoaderError LoadDiscrete1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
+                                 ZarnImageProcessing::CpuMemoryPool* pool, std::string path)
+{
+    return support::refusingThrown(entry.get(), [&] { return readDiscrete(entry, pool, path); });
 }
 
 } // namespace LUTLoader

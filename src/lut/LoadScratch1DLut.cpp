@@ -16,8 +16,9 @@ LUTLoaderError LoadScratch1DLut(boost::shared_ptr<ZarnImageProcessing::LUT1DCach
     if (!entry)
         return LUTLoaderErrorCouldNotLoad;
     std::string bytes;
-    if (const LUTLoaderError read = support::readWholeFile(path, bytes))
-        return read;
+    std::string fault;
+    if (const LUTLoaderError read = support::readWholeFile(path, bytes, &fault))
+        return fault.empty() ? read : support::refuse(*entry, read, fault);
     tinyxml2::XMLDocument document;
     if (!support::parseXml(document, bytes, path, "LUT", 4))
         return LUTLoaderErrorInvalidFile;

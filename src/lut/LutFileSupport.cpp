@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -78,28 +80,112 @@ LUTLoaderError examinePath(const std::string& path, std::string& lowerExtension)
     return lowerExtension.size() > 1 ? LUTLoaderErrorNone : LUTLoaderErrorUnsupportedFileType;
 }
 
-bool isSafeForColourLibrary(const std::string& path)
+std::string tooLargeFault(unsigned long long size, unsigned long long limit)
 {
-    LutTextLines lines;
-    if (!lines.open(path))
-        return true;
-    const auto startsWith = [](const std::string& line, std::string_view word) {
-        if (line.size() < word.size())
-            return false;
-        for (std::size_t i = 0; i < word.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(line[i])) != word[i])
-                return false;
-        return true;
+    const auto megabytes = [](unsigned long long bytes) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+        return std::string(text);
     };
-    bool open = false;
-    std::string line;
-    while (lines.next(line)) {
-        if (!open)
-            open = startsWith(line, "begin metadata");
-        else if (startsWith(line, "end metadata"))
-            open = false;
+    return "the file is " + megabytes(size) + "; files over " + megabytes(limit) + " are not read";
+}
+
+bool FileStamp::operator==(const FileStamp& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           modifiedNs == other.modifiedNs;
+}
+
+bool stampOf(const std::string& path, FileStamp& stamp)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    stamp.device = static_cast<unsigned long long>(info.st_dev);
+    stamp.inode = static_cast<unsigned long long>(info.st_ino);
+    stamp.size = static_cast<unsigned long long>(info.st_size);
+    stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return true;
+}
+
+namespace {
+
+struct RememberedRefusal
+{
+    std::string key;
+    FileStamp stamp;
+    Refusal refusal;
+};
+
+// Newest last; guarded by lutGuard.
+std::deque<RememberedRefusal>& refusals()
+{
+    static std::deque<RememberedRefusal> list;
+    return list;
+}
+
+constexpr std::size_t kRememberedRefusals = 64;
+
+bool isXmlExtension(const std::string& extension)
+{
+    return extension == ".clf" || extension == ".ctf" || extension == ".xml" || extension == ".cdl" ||
+           extension == ".ccc" || extension == ".cc";
+}
+
+} // namespace
+
+const Refusal* rememberedRefusal(const std::string& key, const FileStamp& stamp)
+{
+    for (const RememberedRefusal& remembered : refusals())
+        if (remembered.key == key)
+            return remembered.stamp == stamp ? &remembered.refusal : nullptr;
+    return nullptr;
+}
+
+void rememberRefusal(const std::string& key, const FileStamp& stamp, const Refusal& refusal)
+{
+    std::deque<RememberedRefusal>& list = refusals();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&key](const RememberedRefusal& remembered) { return remembered.key == key; }),
+               list.end());
+    list.push_back({key, stamp, refusal});
+    while (list.size() > kRememberedRefusals)
+        list.pop_front();
+}
+
+std::string colourLibraryRefusal(const std::string& path)
+{
+    std::string extension;
+    examinePath(path, extension);
+    LutTextLines lines;
+    try {
+        // An XML document may stand on one line; its size bounds it.
+        if (!lines.open(path, kMax3DFileBytes,
+                        isXmlExtension(extension) ? static_cast<std::size_t>(kMax3DFileBytes)
+                                                  : kMaxLineBytes))
+            return {};
+        const auto startsWith = [](const std::string& line, std::string_view word) {
+            if (line.size() < word.size())
+                return false;
+            for (std::size_t i = 0; i < word.size(); ++i)
+                if (std::tolower(static_cast<unsigned char>(line[i])) != word[i])
+                    return false;
+            return true;
+        };
+        bool open = false;
+        std::string line;
+        while (lines.next(line)) {
+            if (!open)
+                open = startsWith(line, "begin metadata");
+            else if (startsWith(line, "end metadata"))
+                open = false;
+        }
+        if (open)
+            return "it opens a BEGIN METADATA block that no END METADATA line closes";
+    } catch (const Refused& refused) {
+        return refused.what();
     }
-    return !open;
+    return {};
 }
 
 bool isAllowedLineCount(long long count)
@@ -107,32 +193,48 @@ bool isAllowedLineCount(long long count)
     return count == 1024 || count == 4096 || count == 16384 || count == 65536;
 }
 
-bool LutTextLines::open(const std::string& path)
+bool LutTextLines::open(const std::string& path, unsigned long long maxFileBytes, std::size_t maxLine)
 {
-    if (!isRegularFile(path))
+    FileStamp stamp;
+    if (!stampOf(path, stamp))
         return false;
-    stream.open(path, std::ios::in);
+    // Refused by its size before a byte is read.
+    if (stamp.size > maxFileBytes)
+        throw Refused(tooLargeFault(stamp.size, maxFileBytes));
+    maxLineBytes = maxLine;
+    stream.open(path, std::ios::in | std::ios::binary);
     return stream.is_open();
 }
 
 bool LutTextLines::next(std::string& line)
 {
-    std::string raw;
-    while (std::getline(stream, raw)) {
+    std::streambuf* const buffer = stream.rdbuf();
+    while (true) {
+        raw.clear();
+        int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return false;
         ++number;
+        // Streamed a byte at a time: a line past the limit is refused, not held.
+        for (; c != std::char_traits<char>::eof() && c != '\n'; c = buffer->sbumpc()) {
+            if (raw.size() >= maxLineBytes)
+                throw Refused("line " + std::to_string(number) + " is longer than " +
+                              std::to_string(maxLineBytes / 1024) +
+                              " KB, longer than any line of a LUT file");
+            raw.push_back(static_cast<char>(c));
+        }
         const std::string_view text = trimmed(raw);
         if (text.empty() || text.front() == '#')
             continue;
         line.assign(text);
         return true;
     }
-    return false;
 }
 
 void LutTextLines::rewind()
 {
     stream.clear();
-    stream.seekg(0);
+    stream.rdbuf()->pubseekpos(0, std::ios::in);
     number = 0;
 }
 
@@ -209,7 +311,9 @@ LUTLoaderError countNumericLines(LutTextLines& lines, int& count, ZarnImageProce
     return LUTLoaderErrorNone;
 }
 
-LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
+namespace {
+
+LUTLoaderError readRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
                             ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
                             RgbLineReader readRgb)
 {
@@ -235,6 +339,15 @@ LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
             table[c * n + i] = rgb[c] / static_cast<float>(n);
     }
     return LUTLoaderErrorNone;
+}
+
+} // namespace
+
+LUTLoaderError loadRgbLines(ZarnImageProcessing::LUT1DCacheStore* entry,
+                            ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path,
+                            RgbLineReader readRgb)
+{
+    return refusingThrown(entry, [&] { return readRgbLines(entry, pool, path, readRgb); });
 }
 
 LineStream::LineStream(const std::string& line) : std::istringstream(line)
@@ -297,22 +410,26 @@ bool takeTable(ZarnImageProcessing::LUT1DCacheStore& entry, ZarnImageProcessing:
     return true;
 }
 
-LUTLoaderError readWholeFile(const std::string& path, std::string& bytes)
+LUTLoaderError readWholeFile(const std::string& path, std::string& bytes, std::string* fault)
 {
     bytes.clear();
-    if (!isRegularFile(path))
+    FileStamp stamp;
+    if (!stampOf(path, stamp))
         return LUTLoaderErrorCouldNotLoad;
+    // Refused by its size before it is opened.
+    if (stamp.size > kMaxWholeFileBytes) {
+        const std::string why = tooLargeFault(stamp.size, kMaxWholeFileBytes);
+        Logger::Instance().log(4, "Error loading '%s': %s.", path.c_str(), why.c_str());
+        if (fault)
+            *fault = why;
+        return LUTLoaderErrorInvalidFile;
+    }
     std::ifstream file(path, std::ios::in | std::ios::binary | std::ios::ate);
     if (!file.is_open())
         return LUTLoaderErrorCouldNotLoad;
     const std::streamoff size = file.tellg();
-    if (size < 0)
-        return LUTLoaderErrorCouldNotLoad;
-    if (static_cast<unsigned long long>(size) > kMaxWholeFileBytes) {
-        Logger::Instance().log(4, "Error loading '%s': the file is larger than %llu bytes.", path.c_str(),
-                               kMaxWholeFileBytes);
-        return LUTLoaderErrorInvalidFile;
-    }
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxWholeFileBytes)
+        return size < 0 ? LUTLoaderErrorCouldNotLoad : LUTLoaderErrorInvalidFile;
     file.seekg(0);
     bytes.resize(static_cast<std::size_t>(size));
     file.read(bytes.data(), static_cast<std::streamsize>(size));

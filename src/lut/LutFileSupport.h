@@ -2,8 +2,10 @@
 
 #include "lut/LUTLoader.h"
 
+#include <cstddef>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,32 +18,74 @@ namespace LUTLoader::support {
 
 // Larger tables are refused (code 5).
 constexpr int kMax1DEntries = 65536;
-// Larger files are not read into memory (code 4).
-constexpr unsigned long long kMaxWholeFileBytes = 64ull * 1024 * 1024;
+// The largest files read, by their size before any byte is read (code 4): a 65536-entry 1D table or a CDL
+// collection as text is a few MB; a 65-point 3D lattice is under 15 MB however its numbers are written.
+constexpr unsigned long long kMax1DFileBytes = 16ull * 1024 * 1024;
+constexpr unsigned long long kMax3DFileBytes = 64ull * 1024 * 1024;
+constexpr unsigned long long kMaxWholeFileBytes = 16ull * 1024 * 1024;
+// No line of a LUT text format comes near this: a title or a comment is a few dozen bytes.
+constexpr std::size_t kMaxLineBytes = 4096;
+
+// Why a file is not read, in a user's words; the text readers throw it, the loaders' entries catch it.
+class Refused : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "the file is 300.0 MB; files over 64.0 MB are not read".
+std::string tooLargeFault(unsigned long long size, unsigned long long limit);
 
 // Only regular files are opened: a FIFO or device would block the reader while it holds lutGuard.
 bool isRegularFile(const std::string& path);
+
+// A file as last examined: a refusal stands while the file keeps its place, size and modification time.
+struct FileStamp
+{
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    unsigned long long size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileStamp& other) const;
+};
+// False when the path is not a regular file.
+bool stampOf(const std::string& path, FileStamp& stamp);
+
+// Files refused while unchanged, by the key of the reading that refused them, so that a refusal is answered
+// without reading the file again; the newest few are kept. The caller holds lutGuard.
+struct Refusal
+{
+    LUTLoaderError code = LUTLoaderErrorInvalidFile;
+    std::string fault;
+};
+const Refusal* rememberedRefusal(const std::string& key, const FileStamp& stamp);
+void rememberRefusal(const std::string& key, const FileStamp& stamp, const Refusal& refusal);
 
 // Looks at a path before a reader opens it: 0 for a regular file, with its extension (from the last dot of
 // the file name, lower case, empty without one); 1 when it does not exist, 2 when it is not a regular file,
 // 3 when its status cannot be read.
 LUTLoaderError examinePath(const std::string& path, std::string& lowerExtension);
 
-// False for a text that opens a metadata block ("BEGIN METADATA" at the start of a line, any case) and never
-// closes it ("END METADATA"): the colour-management library tries that format on every file, whatever its
-// name, and loops for ever on such a block. True for a file it cannot open; the library reports those.
-bool isSafeForColourLibrary(const std::string& path);
+// Why a file is not handed to the colour-management library, in a user's words; empty when it may be. Refused
+// are a file larger than kMax3DFileBytes (by its size, unread), a line longer than kMaxLineBytes outside the
+// XML formats (read no further), and a text that opens a metadata block ("BEGIN METADATA" at the start of a
+// line, any case) and never closes it ("END METADATA"): the library tries that format on every file,
+// whatever its name, and loops for ever on such a block. Empty for a file it cannot open; the library
+// reports those.
+std::string colourLibraryRefusal(const std::string& path);
 
 // The entry count of the input-LUT, Shake-style and XML formats.
 bool isAllowedLineCount(long long count);
 
 // The lines of a text file that carry content: trimmed of white space at both ends, blank and "#" lines
-// skipped, so carriage-return line ends read like the others.
+// skipped, so carriage-return line ends read like the others. A file over its size limit and a line over
+// its length limit throw Refused before they are held.
 class LutTextLines
 {
 public:
     // False when the path is not a regular file or cannot be opened.
-    bool open(const std::string& path);
+    bool open(const std::string& path, unsigned long long maxFileBytes = kMax1DFileBytes,
+              std::size_t maxLine = kMaxLineBytes);
     bool next(std::string& line);
     void rewind();
     // The number in the file (from 1) of the line next() gave last.
@@ -49,6 +93,8 @@ public:
 
 private:
     std::ifstream stream;
+    std::string raw;
+    std::size_t maxLineBytes = kMaxLineBytes;
     int number = 0;
 };
 
@@ -97,13 +143,25 @@ bool takeTable(ZarnImageProcessing::LUT1DCacheStore& entry, ZarnImageProcessing:
                int count);
 
 // The whole file as UTF-8 (a UTF-16 or UTF-32 file with a byte-order mark is converted): 0, 3 when it is not
-// a regular file or cannot be read, 4 when it is empty or larger than kMaxWholeFileBytes.
-LUTLoaderError readWholeFile(const std::string& path, std::string& bytes);
+// a regular file or cannot be read, 4 when it is empty or larger than kMaxWholeFileBytes (then `fault`, when
+// given, says so with the size, and nothing is read).
+LUTLoaderError readWholeFile(const std::string& path, std::string& bytes, std::string* fault = nullptr);
 
 // Parses the bytes into the document (made by the caller with its white-space mode). On a parse error or
 // without any element, logs at the level "Error loading <what> xml from file '<path>'. " with the reason and
 // returns false.
 bool parseXml(tinyxml2::XMLDocument& document, const std::string& bytes, const std::string& path,
               const char* what, int level);
+
+// Runs a reader over LutTextLines: a refusal its lines throw becomes code 4, with the refusal as the entry's
+// fault, so that no reader lets it out.
+template <typename Read> LUTLoaderError refusingThrown(ZarnImageProcessing::LUT1DCacheStore* entry, Read read)
+{
+    try {
+        return read();
+    } catch (const Refused& refused) {
+        return entry ? refuse(*entry, LUTLoaderErrorInvalidFile, refused.what()) : LUTLoaderErrorInvalidFile;
+    }
+}
 
 } // namespace LUTLoader::support

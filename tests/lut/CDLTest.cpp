@@ -326,16 +326,19 @@ TEST_F(CDLTest, BrokenFilesGiveTheirCodesAndMessages)
     EXPECT_FALSE(store);
 }
 
-TEST_F(CDLTest, OnlyRegularFilesOfAtMost64MiBAreRead)
+TEST_F(CDLTest, OnlyRegularFilesOfAtMost16MiBAreRead)
 {
     LogCapture log;
     const std::string fifo = files.path("pipe.cdl");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(loadCDL(store, fifo), LUTLoaderErrorUnsupportedFileType);
+    // Sparse: refused by its size, the file takes no room and is not read.
     const std::string big = files.write("big.ccc", collection({correction(" id=\"a\"")}));
-    std::filesystem::resize_file(big, 64ull * 1024 * 1024 + 1);
-    EXPECT_EQ(loadCDL(store, big), LUTLoaderErrorInvalidFile);
-    EXPECT_EQ(log.count("the file is larger than"), 1);
+    std::filesystem::resize_file(big, 300ull * 1024 * 1024);
+    std::string reason;
+    EXPECT_EQ(loadCDL(store, big, reason), LUTLoaderErrorInvalidFile);
+    EXPECT_EQ(reason, "the file is 300.0 MB; files over 16.0 MB are not read");
+    EXPECT_EQ(log.count("files over 16.0 MB are not read"), 1);
     EXPECT_FALSE(store);
 }
 

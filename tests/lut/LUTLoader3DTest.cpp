@@ -7,11 +7,13 @@
 #include "imaging/core/LogCapture.h"
 #include "imaging/cpu/GradingTestImages.h"
 #include "imaging/cpu/LUT3D_Component.h"
+#include "support/FileOpenCounter.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace LUTLoader;
 
@@ -125,7 +127,76 @@ TEST_F(LUTLoader3DTest, MetadataBlockWithoutEndIsRefusedBeforeTheLibraryReadsIt)
         EXPECT_EQ(static_cast<bool>(load3DLUT(&context, path, 2, false)), c.loads) << c.name;
         EXPECT_EQ(static_cast<bool>(combineLUTs(&context, {{path, "", 0}}, false)), c.loads) << c.name;
     }
-    EXPECT_EQ(log.count("has a metadata block without end"), 6);
+    // Said once for each refused file: the chain asks again of a file already refused.
+    EXPECT_EQ(log.count("it opens a BEGIN METADATA block that no END METADATA line closes"), 3);
+}
+
+// A file too large for any 3D LUT is refused by its size unopened, one with a line longer than any LUT's is
+// read no further than that line, and one the library fails on is read once: each is then answered unread,
+// at every edge, for the chain, and from another context, until the file changes. The large files are
+// sparse: "LUT_3D_SIZE 2" and then a line of zero bytes.
+TEST_F(LUTLoader3DTest, RefusedFilesAreReadAtMostOnceWhileUnchanged)
+{
+    const std::string good = luttest::cube3D(2, luttest::warmGrade);
+    const std::string goodCsp = "CSPLUTV100\n3D\n\n2\n0 1\n0 1\n2\n0 1\n0 1\n2\n0 1\n0 1\n\n2 2 2\n0 0.0 0\n"
+                                "1 0.0 0\n0 0.5 0\n1 0.5 0\n0 0.0 1\n1 0.0 1\n0 0.5 1\n1 0.5 1\n";
+    const std::string title4097 = "TITLE \"" + std::string(4089, 'a') + "\"\n" + good;
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        unsigned long long sparseSize; // 0: the text as it stands
+        std::string fault;
+        int opens; // by the first request; -1: as often as the library tries its formats on it
+        std::string mended;
+    };
+    const Case cases[] = {
+        {"huge.cube", "LUT_3D_SIZE 2\n", 300ull * 1024 * 1024,
+         "the file is 300.0 MB; files over 64.0 MB are not read", 0, good},
+        {"longline.cube", "LUT_3D_SIZE 2\n", 2ull * 1024 * 1024,
+         "line 2 is longer than 4 KB, longer than any line of a LUT file", 1, good},
+        {"title.cube", title4097, 0, "line 1 is longer than 4 KB, longer than any line of a LUT file", 1,
+         good},
+        {"longline.csp", "CSPLUTV100\n3D\n", 2ull * 1024 * 1024,
+         "line 3 is longer than 4 KB, longer than any line of a LUT file", 1, goodCsp},
+        {"junk.cube", "LUT_3D_SIZE 2\n0 0\n", 0,
+         "line 2 holds only 2 numbers where an entry's three numbers belong", -1, good},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const std::string path = files.write(c.name, c.text);
+        if (c.sparseSize)
+            std::filesystem::resize_file(path, c.sparseSize);
+        pellix::test::FileOpenCounter counter(path);
+        ASSERT_TRUE(counter.watching());
+        const long long before = pellix::test::bytesReadByProcess();
+        std::string fault;
+        EXPECT_FALSE(load3DLUT(&context, path, 17, false, &fault));
+        EXPECT_EQ(fault, c.fault);
+        const int opens = counter.opens();
+        if (c.opens >= 0) {
+            EXPECT_EQ(opens, c.opens);
+        }
+        // Nothing near the long line is held or read.
+        EXPECT_LT(pellix::test::bytesReadByProcess() - before, 256 * 1024);
+        ZarnImageProcessing::Context other{2};
+        for (int frame = 0; frame < 20; ++frame) {
+            EXPECT_FALSE(
+                load3DLUT(frame % 2 ? &context : &other, path, frame % 3 ? 17 : 33, frame % 4 == 0, &fault));
+            EXPECT_EQ(fault, c.fault);
+        }
+        const std::string good2 = files.write("good2.cube", good);
+        EXPECT_FALSE(combineLUTs(&context, {{good2, "", 0}, {path, "", 0}}, false));
+        EXPECT_EQ(counter.opens(), opens);
+        EXPECT_EQ(log.count(c.fault), 1) << "the refusal is said once";
+        // Mended, the file is read again.
+        files.write(c.name, c.mended);
+        EXPECT_TRUE(load3DLUT(&context, path, 17, false));
+    }
+    // A line of exactly the limit is a line like any other.
+    const std::string title4096 = "TITLE \"" + std::string(4088, 'a') + "\"\n" + good;
+    EXPECT_TRUE(load3DLUT(&context, files.write("title4096.cube", title4096), 17, false));
 }
 
 TEST_F(LUTLoader3DTest, RewrittenFileIsReadAgainOnceItsEntryIsDropped)

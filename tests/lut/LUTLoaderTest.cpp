@@ -6,11 +6,13 @@
 #include "imaging/core/LogCapture.h"
 #include "imaging/cpu/GradingTestImages.h"
 #include "imaging/cpu/LUT1D_Component.h"
+#include "support/FileOpenCounter.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <latch>
 #include <thread>
@@ -90,6 +92,52 @@ TEST_F(LUTLoaderTest, OnlyRegularFilesAreRead)
     EXPECT_EQ(load(fifo), LUTLoaderErrorUnsupportedFileType);
     boost::shared_ptr<void> none = load3DLUT(&context, fifo, 17, false);
     EXPECT_FALSE(none);
+}
+
+// Every 1D format is refused by its size before it is opened, and at a line longer than any LUT's without
+// reading on; a refused file is answered unread in another context while it is unchanged. The large files
+// are sparse: a header, then zero bytes.
+TEST_F(LUTLoaderTest, FilesAndLinesTooLongForAnyTableAreRefusedUnread)
+{
+    const std::string tooLarge = "the file is 300.0 MB; files over 16.0 MB are not read";
+    struct Case
+    {
+        const char* name;
+        const char* head;
+        unsigned long long size;
+        std::string fault;
+        int opens;
+    } const cases[] = {
+        {"huge.cube", "LUT_1D_SIZE 2\n", 300ull * 1024 * 1024, tooLarge, 0},
+        {"huge.ilut", "0,0,0\n", 300ull * 1024 * 1024, tooLarge, 0},
+        {"huge.txt", "<lut>\n", 300ull * 1024 * 1024, tooLarge, 0},
+        {"huge.lut", "LUT: 1 4\n", 300ull * 1024 * 1024, tooLarge, 0},
+        {"long.cube", "LUT_1D_SIZE 2\n", 2ull * 1024 * 1024,
+         "line 2 is longer than 4 KB, longer than any line of a LUT file", 1},
+        {"long.lut", "# made by hand\nLUT: 1 4\n", 2ull * 1024 * 1024,
+         "line 3 is longer than 4 KB, longer than any line of a LUT file", 1},
+        {"worded.cube", "LUT_1D_SIZE 2\n0 0 0\nhalf 1 1\n", 0,
+         "line 3 holds the word \"half\" where an entry's three numbers belong", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = files.write(c.name, c.head);
+        if (c.size)
+            std::filesystem::resize_file(path, c.size);
+        pellix::test::FileOpenCounter counter(path);
+        const long long before = pellix::test::bytesReadByProcess();
+        ZarnImageProcessing::Context fresh{2};
+        std::string fault;
+        EXPECT_EQ(load1DLUT(loaded, &fresh, path, &fault), LUTLoaderErrorInvalidFile);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(counter.opens(), c.opens);
+        EXPECT_LT(pellix::test::bytesReadByProcess() - before, 256 * 1024);
+        ZarnImageProcessing::Context other{2};
+        EXPECT_EQ(load1DLUT(loaded, &other, path, &fault), LUTLoaderErrorInvalidFile);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(counter.opens(), c.opens) << "read again for another context";
+    }
 }
 
 TEST_F(LUTLoaderTest, MissingFilesAreExaminedAgainButFailedReadsAreKept)

@@ -243,6 +243,15 @@ TEST_F(Lut1DReadersTest, MalformedFilesGiveTheirCodes)
          numberedLines(1000, [](int k) { return std::to_string(k) + " 0 0"; }), LUTLoaderErrorInvalidLUTSize},
         {"shake: a line not numeric", LoadShake1DLut, "a.txt", "<lut>\n" + ilut1024.substr(6),
          LUTLoaderErrorInvalidFile},
+        // Called directly, each reader answers a line longer than any LUT's with a code, never by throwing.
+        {"cube: a line of 4097 bytes", Load1DCUBELut, "a.cube", four + std::string(4097, '1') + "\n",
+         LUTLoaderErrorInvalidFile},
+        {"lut: a line of 4097 bytes", LoadDiscrete1DLut, "a.lut", "LUT: 1 2\n0\n" + std::string(4097, '1'),
+         LUTLoaderErrorInvalidFile},
+        {"ilut: a line of 4097 bytes", LoadResolveInputLut, "a.ilut",
+         std::string(4097, '1') + "\n" + ilut1024, LUTLoaderErrorInvalidFile},
+        {"shake: a line of 4097 bytes", LoadShake1DLut, "a.txt", ilut1024 + std::string(4097, ' '),
+         LUTLoaderErrorInvalidFile},
     };
     for (const Case& c : cases)
         EXPECT_EQ(read(c.reader, c.name, c.text), c.code) << c.what;

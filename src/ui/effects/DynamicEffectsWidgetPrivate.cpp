@@ -364,9 +364,15 @@ void FileChooserHandler::onButtonClicked()
     QString const path = chooseFile(m_button->window());
     if (path.isEmpty() || !m_property)
         return;
-    showPath(path);
-    m_property->setValue(path);
-    refresh();
+    if (!whyUnusable) {
+        showPath(path);
+        m_property->setValue(path);
+        refresh();
+        return;
+    }
+    m_chosen = path;
+    m_chosenFor = m_property;
+    check(path);
 }
 
 void FileChooserHandler::showPath(QString const& path)
@@ -380,9 +386,14 @@ void FileChooserHandler::showPath(QString const& path)
     }
     if (path.isEmpty() || !whyUnusable)
         return;
+    check(path);
+}
+
+void FileChooserHandler::check(QString const& path)
+{
     FileStamp const stamp = FileStamp::of(path);
     if (stamp == m_checked) {
-        showWhy(path, m_checkedWhy);
+        answered(path, m_checkedWhy);
         return;
     }
     if (stamp == m_checking)
@@ -393,14 +404,57 @@ void FileChooserHandler::showPath(QString const& path)
     auto* const watcher = new QFutureWatcher<QString>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, stamp, check] {
         watcher->deleteLater();
-        if (check != m_checks)
+        if (check != m_checks) {
+            // A later check overtook it; a choice still waits for this one.
+            if (stamp.path == m_chosen)
+                answered(stamp.path, watcher->result());
             return;
+        }
         m_checking = FileStamp();
         m_checked = stamp;
         m_checkedWhy = watcher->result();
-        showWhy(stamp.path, m_checkedWhy);
+        answered(stamp.path, m_checkedWhy);
     });
     watcher->setFuture(QtConcurrent::run(whyUnusable, path));
+}
+
+void FileChooserHandler::answered(QString const& path, QString const& why)
+{
+    if (path != m_chosen) {
+        showWhy(path, why);
+        return;
+    }
+    PropertyPtr const property = m_chosenFor;
+    m_chosen.clear();
+    m_chosenFor.reset();
+    if (!property)
+        return;
+    // The editor may show another effect by now: the choice is for the one it showed then.
+    bool const shown = property == m_property;
+    if (!why.isEmpty()) {
+        Logger::Instance().log(4, "LUT %s not loaded: %s", path.toLocal8Bit().constData(),
+                               why.toLocal8Bit().constData());
+        if (shown)
+            refuseChoice(path, why);
+        return;
+    }
+    if (shown)
+        showPath(path);
+    property->setValue(path);
+    refresh();
+}
+
+void FileChooserHandler::refuseChoice(QString const& path, QString const& why)
+{
+    showPath(m_property->getValue().toString());
+    if (!m_reason)
+        return;
+    QString sentence = why;
+    sentence[0] = sentence[0].toUpper();
+    m_reason->setText(tr("%1 was not loaded: %2").arg(QFileInfo(path).fileName(), why));
+    m_reason->setToolTip(tr("The LUT %1 could not be read, so the effect keeps the file it had. %2")
+                             .arg(QDir::toNativeSeparators(path), sentence));
+    m_reason->show();
 }
 
 void FileChooserHandler::showWhy(QString const& path, QString const& why)

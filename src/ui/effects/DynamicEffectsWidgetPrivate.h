@@ -216,7 +216,7 @@ public:
     // The path the user chose, or empty when cancelled; a dialog unless replaced.
     boost::function<QString(QWidget*)> chooseFile;
     // Why the file cannot be used, empty when it can; run off the window's thread, so it must not touch
-    // the handler. Unset: files are not checked.
+    // the handler. Unset: files are not checked, and a chosen one is taken at once.
     boost::function<QString(QString const&)> whyUnusable;
     // A label in the panel that says why the file is not used; hidden while it is.
     void setReasonLabel(QLabel* reason) { m_reason = reason; }
@@ -228,6 +228,11 @@ private:
     // Shows the path, then names it in red, with why in its tip, once a check finds it cannot be used.
     void showPath(QString const& path);
     void showWhy(QString const& path, QString const& why);
+    // Checks the file, or answers from the last check while it is unchanged.
+    void check(QString const& path);
+    void answered(QString const& path, QString const& why);
+    // A chosen file that cannot be used is not written into the effect: it keeps the file it had.
+    void refuseChoice(QString const& path, QString const& why);
 
     // A file as last seen: a check is made again only when it changed.
     struct FileStamp
@@ -247,6 +252,9 @@ private:
     QString m_checkedWhy;
     FileStamp m_checking; // empty path: no check running
     int m_checks = 0;
+    // The file chosen whose check is awaited, and the property it is for.
+    QString m_chosen;
+    PropertyPtr m_chosenFor;
 };
 
 class PresetHandler : public WidgetHandler

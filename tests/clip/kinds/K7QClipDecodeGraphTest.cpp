@@ -1,4 +1,5 @@
 #include "SourceGraphRun.h"
+#include "support/FileOpenCounter.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 
@@ -11,6 +12,7 @@
 #include "decode/sdk/Clip.h"
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
+#include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "effects/ZarnImageSaturationEffect.h"
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -606,6 +609,82 @@ TEST_F(K7QClipDecodeGraphTest, ClipLutOnMetalIsTheCpuOne)
     EXPECT_NE(TOVA::K7QClip::findLeafNode(build())->components.front()->classId(),
               "com.zarn.LUT3D_SoftwareComponent")
         << "no LUT, no stage; the rest of the graph stands";
+}
+
+// A sidecar whose look names a 3D LUT that is refused, opened in a fresh clip object: the frames are made
+// without the LUT, and the file is read at most once however many frames follow, not once a frame.
+TEST_F(K7QClipDecodeGraphTest, ASidecarsRefusedLutIsReadOnceOverManyFrames)
+{
+    struct Case
+    {
+        char const* name;
+        char const* text;
+        unsigned long long sparseSize; // 0: the text as it stands
+    } const cases[] = {
+        // "LUT_3D_SIZE 33" and a second line of 4 MB of zero bytes, sparse.
+        {"longline.cube", "LUT_3D_SIZE 33\n", 4ull * 1024 * 1024},
+        {"short.cube", "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n", 0},
+    };
+    request.softwareOnly = true;
+    TOVA::OutputRequest shown = output(32, 16);
+    shown.overrideOutput = true;
+    auto const frameOf = [this, &shown](boost::shared_ptr<TOVA::K7QClip> const& of, unsigned long frame) {
+        request.frame = frame;
+        request.outputs = {shown};
+        std::string key;
+        Node root = of->createDecodeGraph(&context, request, key, width, height);
+        EXPECT_TRUE(root);
+        if (!root)
+            return std::vector<std::uint8_t>();
+        auto const capture = captureAfter(TOVA::K7QClip::findLeafNode(root), &processing);
+        GraphImageProcessor processor(false, nullptr);
+        EXPECT_TRUE(processor.processGraph(root, "raw clip graph"));
+        return capture->image ? bytesOf(*capture->image) : std::vector<std::uint8_t>();
+    };
+    std::vector<std::uint8_t> const plain = frameOf(clip, 1);
+    ASSERT_FALSE(plain.empty());
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const lut = dir.path() + "/" + c.name;
+        {
+            FILE* file = std::fopen(lut.c_str(), "w");
+            ASSERT_TRUE(file);
+            std::fputs(c.text, file);
+            std::fclose(file);
+        }
+        if (c.sparseSize)
+            std::filesystem::resize_file(lut, c.sparseSize);
+        auto const graded = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+        graded->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        auto const effect =
+            ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+        ASSERT_TRUE(effect);
+        for (auto const& property : effect->getProperties())
+            if (property->getKeyName() == QLatin1String("lut_path"))
+                property->setValue(QString::fromStdString(lut));
+        effect->setEnabled(true);
+        graded->getK7QLookSettings()->getEffectStack()->addEffect(effect);
+        QByteArray sidecar;
+        ASSERT_TRUE(graded->saveToVmk(sidecar)) << graded->getVmkErrorMessage().toStdString();
+
+        pellix::test::FileOpenCounter counter(lut);
+        ASSERT_TRUE(counter.watching());
+        auto const opened = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(path));
+        ASSERT_TRUE(opened->loadVmk(sidecar)) << opened->getVmkErrorMessage().toStdString();
+        opened->getK7QLookSettings()->getIps()->ColorVersion = K7QSDK::ColorVersion(2);
+        EXPECT_TRUE(sidecar.contains(QByteArray(c.name)))
+            << "the look read from disk keeps the file it names";
+        EXPECT_EQ(frameOf(opened, 1), plain);
+        int const first = counter.opens();
+        EXPECT_GE(first, 1);
+        for (int pass = 0; pass < 3; ++pass)
+            for (unsigned long frame = 0; frame < 4; ++frame)
+                EXPECT_FALSE(frameOf(opened, frame).empty());
+        EXPECT_EQ(counter.opens(), first) << "read again by a later frame";
+        if (c.sparseSize) {
+            EXPECT_EQ(first, 1);
+        }
+    }
 }
 
 TEST_F(K7QClipDecodeGraphTest, GpuDecodeNeedsACapableContextAndNoSennavelBlend)

@@ -170,6 +170,26 @@ TEST(CubeLutTest, MalformedFilesAreRefusedWithAReason)
     EXPECT_FALSE(many);
 }
 
+// A second line of megabytes, as a broken export leaves it (sparse here: zero bytes), is refused at that
+// line, without the file being read to its end; a title of exactly the limit is a line like any other.
+TEST(CubeLutTest, ALineLongerThanAnyCubesIsRefusedThere)
+{
+    LutFolder dir;
+    const std::string path = (dir.path / "long.cube").string();
+    std::ofstream(path) << "LUT_3D_SIZE 2\n";
+    fs::resize_file(path, 64ull * 1024 * 1024);
+    std::string error;
+    EXPECT_FALSE(k7q::CubeLut::load(path, error));
+    EXPECT_EQ(error, "line 2 is longer than 4 KB, longer than any line of a cube");
+
+    const std::string titled = (dir.path / "titled.cube").string();
+    std::ofstream(titled) << "TITLE \"" << std::string(4088, 'a') << "\"\nLUT_3D_SIZE 2\n"
+                          << "0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    auto const lut = k7q::CubeLut::load(titled, error);
+    ASSERT_TRUE(lut) << error;
+    EXPECT_EQ(lut->title(), std::string(4088, 'a'));
+}
+
 TEST(CubeLutTest, RegistryInternsByPathAndModificationTime)
 {
     LutFolder dir;

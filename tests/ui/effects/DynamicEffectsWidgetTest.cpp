@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +32,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <future>
 #include <memory>
 
 namespace {
@@ -225,10 +227,49 @@ TEST_F(DynamicEffectsWidgetTest, AnEmptyFileShowsNoFileChosenAndAChosenOneIsKept
     handler->chooseFile = [](QWidget*) { return QString(); };
     handler->onButtonClicked();
     EXPECT_EQ(path->text(), QStringLiteral("No File Chosen"));
-    handler->chooseFile = [](QWidget*) { return QStringLiteral("/tmp/none.cube"); };
+    QTemporaryDir folder;
+    QString const chosen = folder.filePath(QStringLiteral("Warm.cube"));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    file.close();
+    handler->chooseFile = [&chosen](QWidget*) { return chosen; };
     handler->onButtonClicked();
-    EXPECT_EQ(path->text(), QStringLiteral("/tmp/none.cube"));
-    EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), QStringLiteral("/tmp/none.cube"));
+    // The file is taken once its check has read it.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return lut->getProperties()[0]->getValue().toString() == chosen; }, 60000));
+    EXPECT_EQ(path->text(), chosen);
+}
+
+// A file whose check answers after the editor moved on to another effect goes to the effect it was chosen
+// for, never into the one shown.
+TEST_F(DynamicEffectsWidgetTest, AChoiceAnsweredLateGoesToTheEffectItWasChosenFor)
+{
+    QTemporaryDir folder;
+    QString const chosen = folder.filePath(QStringLiteral("Warm.cube"));
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    file.close();
+    ZarnImageEffectPtr const first = effect("com.zarn.effect.lut3d");
+    ZarnImageEffectPtr const second = effect("com.zarn.effect.lut3d");
+    m_editor->setEffect(first);
+    auto* const handler = m_editor->findChild<DynamicEffectsWidgetPrivate::FileChooserHandler*>();
+    ASSERT_TRUE(handler);
+    std::promise<void> release;
+    std::shared_future<void> const released = release.get_future().share();
+    handler->chooseFile = [&chosen](QWidget*) { return chosen; };
+    handler->whyUnusable = [check = handler->whyUnusable, released](QString const& path) {
+        released.wait();
+        return check(path);
+    };
+    handler->onButtonClicked();
+    m_editor->setEffect(second);
+    release.set_value();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return first->getProperties()[0]->getValue().toString() == chosen; }, 60000));
+    EXPECT_TRUE(second->getProperties()[0]->getValue().toString().isEmpty());
 }
 
 // Under the program's style the LUT effects' Load button reads "Load", not ".oad".
@@ -294,6 +335,14 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
     QString const nan = write("Nan.cube", "# exported\nLUT_1D_SIZE 3\n0 0 0\n0.5 nan 0.5\n1 1 1\n");
     QString const shortTable = write("Short.cube", "LUT_1D_SIZE 4\n0 0 0\n1 1 1\n");
     QString const shortLine = write("Short.lut", "LUT: 1 4\n0\n1\n2\n");
+    // As the issue met them: a second line of hundreds of MB, and one just too long to be a line of a LUT.
+    // Sparse, they take no room.
+    QString const huge = write("Huge.cube", "LUT_3D_SIZE 33\n");
+    ASSERT_TRUE(QFile::resize(huge, 300ll * 1024 * 1024));
+    QString const longLine = write("Long.cube", "LUT_3D_SIZE 33\n");
+    ASSERT_TRUE(QFile::resize(longLine, 4 * 1024 * 1024));
+    QString const longLine1d = write("Long1D.cube", "LUT_1D_SIZE 2\n");
+    ASSERT_TRUE(QFile::resize(longLine1d, 4 * 1024 * 1024));
     QString const missing = folder.filePath(QStringLiteral("Gone.cube"));
     QString const why =
         QStringLiteral("The LUT %1 could not be read, so the picture is shown without it. %2");
@@ -307,6 +356,14 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
         {"com.zarn.effect.lut3d", missing, QStringLiteral("the file does not exist.")},
         {"com.zarn.effect.lut3d", notes,
          QStringLiteral("it is not a 3D LUT file: it has no LUT_3D_SIZE line.")},
+        {"com.zarn.effect.lut3d", huge,
+         QStringLiteral("it is not a 3D LUT file: the file is 300.0 MB; files over 64.0 MB are not read.")},
+        {"com.zarn.effect.lut3d", longLine,
+         QStringLiteral(
+             "it is not a 3D LUT file: line 2 is longer than 4 KB, longer than any line of a LUT file.")},
+        {"com.zarn.effect.lut1d", longLine1d,
+         QStringLiteral(
+             "it is not a 1D LUT: line 2 is longer than 4 KB, longer than any line of a LUT file.")},
         {"com.zarn.effect.lut1d", cube1d, {}},
         {"com.zarn.effect.lut1d", missing, QStringLiteral("the file does not exist.")},
         {"com.zarn.effect.lut1d", titled, {}},
@@ -348,13 +405,25 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
             ++*checks;
             return check(file);
         };
-        handler->onButtonClicked();
-        EXPECT_EQ(path->text(), c.path);
-        EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), c.path);
+        // Chosen through the panel's own Load button.
+        QPushButton* load = nullptr;
+        for (QPushButton* button : editor->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("Load"))
+                load = button;
+        ASSERT_TRUE(load);
+        QTest::mouseClick(load, Qt::LeftButton);
+        // The check runs off the window's thread; give it time to answer before looking.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        auto const shownReason = [editor](QString const& text) {
+            for (QLabel* label : editor->findChildren<QLabel*>())
+                if (label->isVisibleTo(editor) && label->text() == text)
+                    return label;
+            return static_cast<QLabel*>(nullptr);
+        };
         if (c.reason.isEmpty()) {
-            // The check runs off the window's thread; give it time to answer before looking.
-            QThreadPool::globalInstance()->waitForDone();
-            QCoreApplication::processEvents();
+            EXPECT_EQ(path->text(), c.path);
+            EXPECT_EQ(lut->getProperties()[0]->getValue().toString(), c.path);
             EXPECT_EQ(path->toolTip(), c.path);
             EXPECT_TRUE(path->styleSheet().isEmpty());
             // A file that is read shows no reason.
@@ -375,15 +444,25 @@ TEST_F(DynamicEffectsWidgetTest, ALutFileThatCannotBeReadIsNamedWithWhy)
             EXPECT_EQ(checks->load(), 2);
             ASSERT_TRUE(QFile::rename(c.path + QStringLiteral(".moved"), c.path));
         } else {
+            // A file that cannot be used is not written into the look: the effect keeps no file, and the
+            // panel says which file was refused and why.
+            EXPECT_TRUE(lut->getProperties()[0]->getValue().toString().isEmpty());
+            EXPECT_EQ(path->text(), QStringLiteral("No File Chosen"));
+            EXPECT_TRUE(path->styleSheet().isEmpty());
+            EXPECT_TRUE(
+                shownReason(QFileInfo(c.path).fileName() + QStringLiteral(" was not loaded: ") + c.reason))
+                << "the panel does not say why the file was refused";
+            EXPECT_EQ(checks->load(), 1);
+            // A look read from disk that names the file: the panel names it in red and says why.
+            lut->getProperties()[0]->setValue(c.path);
+            editor->setEffect(lut);
             EXPECT_TRUE(QTest::qWaitFor([&] { return !path->styleSheet().isEmpty(); }, 60000));
+            EXPECT_EQ(path->text(), c.path);
             QString sentence = c.reason;
             sentence[0] = sentence[0].toUpper();
             EXPECT_EQ(path->toolTip(), why.arg(c.path, sentence));
             // The panel itself says why, not only the tip, wrapped inside the panel's width.
-            QLabel* shownWhy = nullptr;
-            for (QLabel* label : editor->findChildren<QLabel*>())
-                if (label->isVisibleTo(editor) && label->text() == QStringLiteral("Not used: ") + c.reason)
-                    shownWhy = label;
+            QLabel* const shownWhy = shownReason(QStringLiteral("Not used: ") + c.reason);
             EXPECT_TRUE(shownWhy) << "the panel does not say why";
             if (shownWhy) {
                 m_window.resize(GridLayoutMinWidth::MinimumWidth, 400);

@@ -156,9 +156,9 @@ TEST_F(EffectsMasterViewTest, AnEditorMadeAfterTheDecodeModeChangedStartsWithIt)
         EXPECT_EQ(call.at(0).toInt(), 3);
 }
 
-// A LUT file that cannot be read is said under the LUT effect's row, in the panel: the panel grows to show
-// the note whole, and no control above it is squeezed to make room (the 3D LUT's Edge Length, the 1D LUT's
-// path field and Load button).
+// A LUT file chosen that cannot be read is said under the LUT effect's row, in the panel: the panel grows to
+// show the note whole, and no control above it is squeezed to make room (the 3D LUT's Edge Length, the 1D
+// LUT's path field and Load button).
 TEST_F(EffectsMasterViewTest, ARefusedLutsNoteGrowsItsPanelAndSqueezesNoControl)
 {
     QTemporaryDir folder;
@@ -193,12 +193,13 @@ TEST_F(EffectsMasterViewTest, ARefusedLutsNoteGrowsItsPanelAndSqueezesNoControl)
         QString reason;
     } const cases[] = {
         {0, titled,
-         QStringLiteral("Not used: it is not a 3D LUT file: it holds 4000 of the 4913 entries of a size 17 "
+         QStringLiteral("Print Film Emulation Warm Highlights.cube was not loaded: it is not a 3D LUT file: "
+                        "it holds 4000 of the 4913 entries of a size 17 "
                         "cube, the last on line 4002.")},
         {1, notes,
-         QStringLiteral(
-             "Not used: it is not a 1D LUT: line 1 holds the word \"these\" where an entry's three "
-             "numbers belong.")},
+         QStringLiteral("Notes.cube was not loaded: it is not a 1D LUT: line 1 holds the word \"these\" "
+                        "where an entry's three "
+                        "numbers belong.")},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.reason.toStdString());
@@ -220,7 +221,7 @@ TEST_F(EffectsMasterViewTest, ARefusedLutsNoteGrowsItsPanelAndSqueezesNoControl)
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 for (QLabel* label : panel->findChildren<QLabel*>())
-                    if (label->isVisible() && label->text().startsWith(QLatin1String("Not used")))
+                    if (label->isVisible() && label->text().contains(QLatin1String(" was not loaded: ")))
                         note = label;
                 return note != nullptr;
             },

@@ -31,9 +31,23 @@ std::shared_ptr<CubeLut> CubeLut::load(const std::string& path, std::string& err
         error = "cannot open " + path;
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto lut = parse(text.str(), error);
+    // Streamed: a line longer than any of a cube's is refused there, neither held nor read to its end.
+    std::string text;
+    std::size_t lineStart = 0;
+    int lineNo = 1;
+    std::streambuf* const buffer = in.rdbuf();
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        if (c == '\n') {
+            lineStart = text.size() + 1;
+            ++lineNo;
+        } else if (text.size() - lineStart >= kMaxLineBytes) {
+            error = "line " + std::to_string(lineNo) + " is longer than " +
+                    std::to_string(kMaxLineBytes / 1024) + " KB, longer than any line of a cube";
+            return nullptr;
+        }
+        text.push_back(static_cast<char>(c));
+    }
+    auto lut = parse(text, error);
     if (lut)
         lut->path_ = path;
     return lut;

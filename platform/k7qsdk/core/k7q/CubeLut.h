@@ -3,6 +3,7 @@
 
 #include "k7q/ColourModel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,8 @@ class CubeLut
 {
 public:
     static constexpr int kMaxEdge = 256;
+    // No line of a cube comes near this: a title is a few dozen bytes.
+    static constexpr std::size_t kMaxLineBytes = 4096;
 
     // Parses a file; on failure answers null and the reason in `error`.
     static std::shared_ptr<CubeLut> load(const std::string& path, std::string& error);

@@ -4,15 +4,20 @@
 
 #include "clip/kinds/Clip3d.h"
 #include "decode/ZarnImage.h"
+#include "effects/ZarnEffectProperty.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
 #include "platform/k7qsdk/ReferenceDevelopment.h"
+#include "support/FileOpenCounter.h"
 
 #include <QJsonArray>
 #include <QProcess>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 using namespace renderertest;
@@ -181,6 +186,44 @@ TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
         EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
         EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
+}
+
+// A look whose 3D LUT is refused (its second line is longer than any LUT's): the frames render without it,
+// the refusal is said once, and the file is read once for the whole render, not once a frame.
+TEST_F(VoltrunOptionsTest, ALooksRefusedLutIsReadOnceForTheWholeRender)
+{
+    std::string const lut = (folder(QStringLiteral("luts")) + QStringLiteral("/Long.cube")).toStdString();
+    {
+        QFile file(QString::fromStdString(lut));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 33\n");
+    }
+    // Sparse: 4 MB of zero bytes after the first line.
+    std::filesystem::resize_file(lut, 4ull * 1024 * 1024);
+    auto const effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+    ASSERT_TRUE(effect);
+    for (auto const& property : effect->getProperties())
+        if (property->getKeyName() == QLatin1String("lut_path"))
+            property->setValue(QString::fromStdString(lut));
+    effect->setEnabled(true);
+    clip->getLookSettings()->getEffectStack()->addEffect(effect);
+    QString const look = folder(QStringLiteral("looks")) + QStringLiteral("/graded.VMK");
+    ASSERT_TRUE(clip->saveToVmk(look)) << clip->getVmkErrorMessage().toStdString();
+
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX);
+    preset->name = QStringLiteral("Graded");
+    addTreePreset(preset);
+    QString const out = folder(QStringLiteral("graded"));
+    QStringList args = arguments(out, {QStringLiteral("--loadVMK"), look});
+    args[1] = preset->name;
+    args[args.indexOf(QStringLiteral("-e")) + 1] = QStringLiteral("3");
+    pellix::test::FileOpenCounter counter(lut);
+    ASSERT_TRUE(counter.watching());
+    Ended const ended = runRenderer(args);
+    ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 4);
+    EXPECT_EQ(counter.opens(), 1);
+    EXPECT_EQ(ended.error.count("line 2 is longer than 4 KB"), 1) << ended.error.toStdString();
 }
 
 TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWriting)
