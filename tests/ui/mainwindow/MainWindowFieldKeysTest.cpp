@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QSet>
+#include <QSplashScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -355,6 +357,53 @@ TEST_F(MainWindowFieldKeysTest, CtrlAndAltKeysReachTheMenusFromEveryKindOfFocuse
     fired();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_I);
     EXPECT_TRUE(fired().contains(QStringLiteral("Set In Point")));
+}
+
+} // namespace
+
+namespace {
+
+// Every widget of every mode that takes the keyboard by a click passes Ctrl+Q on to Quit.
+TEST_F(MainWindowFieldKeysTest, CtrlQReachesQuitFromEveryFocusableWidgetOfEveryMode)
+{
+    WiredWindow w;
+    ASSERT_NO_FATAL_FAILURE(startGraded(w, QStringLiteral("sweep")));
+    CloseRefuser closes(w.window.get());
+    QSignalSpy quit(w.menu()->quitAction, &QAction::triggered);
+    QSet<QString> kept;
+    int tried = 0;
+    for (int mode = 0; mode < 6; ++mode) {
+        w->doModeTabChange(mode);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (qobject_cast<QSplashScreen*>(widget) && widget->isVisible())
+                        return false;
+                return true;
+            },
+            60000));
+        for (QWidget* widget : w->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::ClickFocus) ||
+                widget->focusProxy() != nullptr)
+                continue;
+            QApplication::setActiveWindow(w.window.get());
+            widget->setFocus(Qt::MouseFocusReason);
+            QCoreApplication::processEvents();
+            if (QApplication::focusWidget() != widget)
+                continue;
+            ++tried;
+            int const asked = closes.asked;
+            quit.clear();
+            QTest::keyClick(widget, Qt::Key_Q, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            if (quit.count() != 1 || closes.asked != asked + 1)
+                kept.insert(QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" in ") +
+                            QString::fromLatin1(widget->parentWidget()->metaObject()->className()));
+        }
+    }
+    w->doModeTabChange(0);
+    EXPECT_GT(tried, 20);
+    EXPECT_EQ(QStringList(kept.values()), QStringList());
 }
 
 } // namespace
