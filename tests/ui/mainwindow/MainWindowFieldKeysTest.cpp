@@ -210,8 +210,8 @@ TEST_F(MainWindowFieldKeysTest, AValueTypedIntoContrastIsSavedByCtrlSFromTheFiel
 
 // Each kind of widget the user focuses, by a click, with each kind of key: Ctrl+S and Ctrl+Q reach their
 // actions, Alt+F opens the File menu, the editing keys of a text field stay its own (the Edit menu's Undo
-// among the window's actions fires for none of them), and single keys such as Space and I act nowhere but
-// in a widget that is no field, tree, list or table.
+// among the window's actions fires for none of them), and single keys such as Space and I stay in a field,
+// tree, list or table; on the picture they act.
 TEST_F(MainWindowFieldKeysTest, CtrlAndAltKeysReachTheMenusFromEveryKindOfFocusedWidget)
 {
     WiredWindow w;
@@ -343,12 +343,11 @@ TEST_F(MainWindowFieldKeysTest, CtrlAndAltKeysReachTheMenusFromEveryKindOfFocuse
             press(Qt::Key_Escape, Qt::NoModifier);
         }
 
-        ASSERT_NO_FATAL_FAILURE(focus());
-        press(Qt::Key_Space, Qt::NoModifier);
-        press(Qt::Key_I, Qt::NoModifier);
-        QStringList const single = fired();
         if (kind.single) {
-            EXPECT_EQ(single, QStringList());
+            ASSERT_NO_FATAL_FAILURE(focus());
+            press(Qt::Key_Space, Qt::NoModifier);
+            press(Qt::Key_I, Qt::NoModifier);
+            EXPECT_EQ(fired(), QStringList());
         }
     }
     // The same single keys on the picture act.
