@@ -125,6 +125,11 @@ bool SpinBoxEventFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Shortcut:
         return true;
     case QEvent::ShortcutOverride:
+        // Typing keys stay in the box; a Ctrl or Alt key is the box's only when its text field edits with it
+        // (copy, paste, select all, undo), which the box's own override answers. The others reach the menus.
+        if (static_cast<QKeyEvent*>(event)->modifiers() &
+            (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
         event->accept();
         return true;
     case QEvent::Wheel:

@@ -47,8 +47,9 @@ private:
     bool m_ignoreUnfocusedWheel;
 };
 
-// Gives every spin box the same keys: Up and Down step and commit, no application shortcut fires while
-// the box receives keys, and the wheel reaches it only while it has focus.
+// Gives every spin box the same keys: Up and Down step and commit, no single-key shortcut of the
+// application fires while the box receives keys (Ctrl and Alt ones do, unless the box's text field edits
+// with them), and the wheel reaches it only while it has focus.
 class SpinBoxEventFilter : public QObject
 {
     Q_OBJECT

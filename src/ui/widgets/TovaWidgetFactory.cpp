@@ -11,6 +11,7 @@
 #include "ui/widgets/TovaSpinBox.h"
 #include "ui/widgets/TovaTextMetrics.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -54,11 +55,14 @@ QShortcut* newWindowShortcut(QWidget* dialog, Qt::Key key)
     return new QShortcut(QKeySequence(key), dialog, nullptr, nullptr, Qt::WindowShortcut);
 }
 
-// Leaves Return and Escape to an open drop-down list (or any other popup) of one dialog: the dialog's
-// window-wide shortcuts would take them first, and the list answers Return before a shortcut fires, so a
-// Return that closed the list would then answer the dialog too. A key is the popup's when its shortcut
-// override arrives while the popup is open; accepted, no shortcut takes it, and the press that follows
-// once the list has closed goes nowhere else. Watches the application's key events while the dialog lives.
+// Leaves Return and Escape to an open drop-down list (or any other popup) of one dialog, and to an editor
+// open in one of its item views (a name being renamed in a list): the dialog's window-wide shortcuts would
+// take them first, and the list answers Return before a shortcut fires, so a Return that closed the list
+// would then answer the dialog too; an editor's Return would close the dialog before the edit is committed.
+// A key is the popup's or the editor's when its shortcut override arrives while the popup is open or the
+// editor has the focus; accepted, no shortcut takes it, the editor's press ends the edit, and the list's
+// press goes nowhere else once the list has closed. Watches the application's key events while the dialog
+// lives.
 class OpenListKeys : public QObject
 {
 public:
@@ -83,9 +87,12 @@ protected:
         int const key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
             return false;
-        bool const open = popupOfDialog();
         if (type == QEvent::ShortcutOverride) {
-            if (!open)
+            if (editorHasFocus()) {
+                event->accept();
+                return false;
+            }
+            if (!popupOfDialog())
                 return false;
             event->accept();
             m_taken = key;
@@ -98,7 +105,7 @@ protected:
             return false;
         }
         // The press of a key the list took: the list has it while open, nobody once it has closed.
-        if (open)
+        if (popupOfDialog())
             return false;
         m_taken = 0;
         return true;
@@ -113,12 +120,25 @@ private:
         return false;
     }
 
+    // Whether the focus is in an editor of an item of one of the dialog's views: a widget on a viewport.
+    bool editorHasFocus() const
+    {
+        QWidget* const focused = QApplication::focusWidget();
+        if (focused == nullptr || !m_dialog->isAncestorOf(focused))
+            return false;
+        for (QWidget* up = focused->parentWidget(); up != nullptr && up != m_dialog; up = up->parentWidget())
+            if (auto* const view = qobject_cast<QAbstractItemView*>(up->parentWidget()))
+                if (up == view->viewport())
+                    return true;
+        return false;
+    }
+
     static constexpr char const* Name = "openListKeys";
     QWidget* m_dialog;
     int m_taken = 0;
 };
 
-// A window-wide Return or Escape of a dialog, which an open list of the dialog keeps for itself.
+// A window-wide Return or Escape of a dialog, which an open list or item editor of the dialog keeps.
 template <typename Action> void newDialogKey(QWidget* dialog, Qt::Key key, Action action)
 {
     OpenListKeys::install(dialog);

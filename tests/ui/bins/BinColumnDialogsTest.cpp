@@ -254,3 +254,44 @@ TEST_F(BinColumnDialogsTest, TheManagerWritesRenamesAndDeletionsOnlyOnOk)
         EXPECT_EQ(names(), confirm ? QStringList({"Renamed"}) : QStringList({"First", "Second"}));
     }
 }
+
+// Renaming a set as the user does, F2, a name and Return: Return ends the edit and leaves the dialog open
+// with the new name; OK then saves it, and Escape in a second edit drops that edit only.
+TEST_F(BinColumnDialogsTest, ReturnEndsTheRenameOfASetAndOkSavesTheNewName)
+{
+    QSettings(BrowserTableColumnsDialog::fieldSetsPath(), QSettings::IniFormat).setValue("a/name", "First");
+    BrowserTableColumnsManageFieldsDialog manager;
+    manager.show();
+    QApplication::setActiveWindow(&manager);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&manager));
+    QListWidget* const list = manager.list();
+    list->setFocus();
+    list->setCurrentRow(0);
+
+    auto const rename = [&](QString const& name, Qt::Key end) {
+        QTest::keyClick(list, Qt::Key_F2);
+        QWidget* const editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << "F2 opened no editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, end);
+        QCoreApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(rename("Grade Check", Qt::Key_Return));
+    EXPECT_TRUE(manager.isVisible()) << "Return closed the dialog";
+    EXPECT_EQ(manager.result(), 0);
+    EXPECT_EQ(list->item(0)->text(), "Grade Check");
+
+    ASSERT_NO_FATAL_FAILURE(rename("Dropped", Qt::Key_Escape));
+    EXPECT_TRUE(manager.isVisible()) << "Escape closed the dialog";
+    EXPECT_EQ(list->item(0)->text(), "Grade Check");
+
+    QDialogButtonBox* const box = manager.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    TovaWidgetFactory::getOkButton(box)->click();
+    EXPECT_EQ(manager.result(), int(QDialog::Accepted));
+    EXPECT_EQ(QSettings(BrowserTableColumnsDialog::fieldSetsPath(), QSettings::IniFormat)
+                  .value("a/name")
+                  .toString(),
+              "Grade Check");
+}

@@ -13,6 +13,7 @@
 #include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -494,6 +495,40 @@ TEST_F(ClipRelinkingTest, OkCommitsThroughTheRelinkItemsAndCancelCommitsNothing)
         EXPECT_EQ(driver.runs, 1);
         EXPECT_EQ(a.resource->getPath(), ok ? moved : QStringLiteral("/old/C001_C001_001.K7Q"));
     }
+}
+
+// A new path typed into its cell and ended with Return stays in the open dialog; OK then relinks to it.
+TEST_F(ClipRelinkingTest, ReturnEndsATypedPathAndOkRelinksToIt)
+{
+    QString const moved = touch(QStringLiteral("typed/D001_C001_001.K7Q"));
+    Reference const a = reference(QStringLiteral("/old/D001_C001_001.K7Q"));
+    ClipRelinkingTool tool;
+    bool open = false;
+    QString shown;
+    OnModal<ClipRelinkingTool> driver([&](ClipRelinkingTool* dialog) {
+        QApplication::setActiveWindow(dialog);
+        QModelIndex const cell = dialog->model()->index(0, 1);
+        dialog->table()->setFocus();
+        dialog->table()->setCurrentIndex(cell);
+        dialog->table()->edit(cell);
+        QWidget* const editor = QApplication::focusWidget();
+        if (!qobject_cast<QLineEdit*>(editor)) {
+            ADD_FAILURE() << "no editor";
+            dialog->reject();
+            return;
+        }
+        QTest::keyClicks(editor, moved);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        open = dialog->isVisible();
+        shown = cell.data().toString();
+        TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>())->click();
+    });
+    tool.onProjectLoadFileMap({a.item});
+    EXPECT_EQ(driver.runs, 1);
+    EXPECT_TRUE(open) << "Return closed the dialog";
+    EXPECT_EQ(shown, moved);
+    EXPECT_EQ(a.resource->getPath(), moved);
 }
 
 TEST_F(ClipRelinkingTest, OkRelinksABinClipWhoseFolderMoved)
