@@ -86,12 +86,6 @@ void ZarnImageProcessorList::cancel()
         processor->cancel();
 }
 
-void ZarnImageProcessorList::discardWrittenFiles()
-{
-    for (auto const& processor : mProcessors)
-        processor->discardWrittenFiles();
-}
-
 ZarnImageProcessor::ProcessingError ZarnImageProcessorList::getLastError()
 {
     for (auto const& processor : mProcessors)
