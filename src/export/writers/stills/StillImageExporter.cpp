@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,7 @@ void StillImageExporter::reportFailureWhenSettled(ExportJob* job)
     if (!mFailureTold && !mFrames.empty() && mFrames.begin()->first < mFirstFailed)
         return;
     mFailureTold = true;
+    std::sort(mFailuresHeld.begin(), mFailuresHeld.end());
     if (job)
         for (std::int64_t const frame : mFailuresHeld)
             job->processingComplete(int(frame), false);
