@@ -70,6 +70,10 @@ public:
     virtual bool process(MediaFrame const& frame);
     virtual bool postProcessing(SettingsGroup& group);
     virtual void cancel() { mCancelled = true; }
+    // Returns once every frame handed over is written or has failed, the queued ones written too: a run
+    // that ends at a frame it could not make has every frame before it, or a writer's failure of an
+    // earlier one to name. Nothing by default.
+    virtual void finishHandedFrames() {}
     // Lets go of the names the run claimed, once its files are in place or gone.
     void releaseNameClaims();
     virtual ProcessingError getLastError() { return ProcessingError(mLastError.load()); }

@@ -86,6 +86,12 @@ void ZarnImageProcessorList::cancel()
         processor->cancel();
 }
 
+void ZarnImageProcessorList::finishHandedFrames()
+{
+    for (auto const& processor : mProcessors)
+        processor->finishHandedFrames();
+}
+
 ZarnImageProcessor::ProcessingError ZarnImageProcessorList::getLastError()
 {
     for (auto const& processor : mProcessors)

@@ -113,6 +113,7 @@ public:
     bool postProcessing(SettingsGroup& group) override;
     // Returns once the writes under way are done; the job may go after it.
     void cancel() override;
+    void finishHandedFrames() override { mWriters.waitForDone(); }
     int maxWriters() const { return mMaxWriters; }
 
     // The body of one writer task: counts the writes in progress, logs, writes, then reports the frame.

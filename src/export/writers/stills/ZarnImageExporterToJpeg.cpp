@@ -244,6 +244,11 @@ void ZarnImageExporterToJpeg::cancel()
     dropQueuedWrites(mWriterQueue);
 }
 
+void ZarnImageExporterToJpeg::finishHandedFrames()
+{
+    finishQueuedWrites(mWriterQueue, true);
+}
+
 bool ZarnImageExporterToJpeg::postProcessing(SettingsGroup& group)
 {
     finishQueuedWrites(mWriterQueue, true);

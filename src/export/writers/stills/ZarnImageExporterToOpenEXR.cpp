@@ -346,6 +346,12 @@ void ZarnImageExporterToOpenEXR::cancel()
     dropQueuedWrites(mWriterQueue);
 }
 
+void ZarnImageExporterToOpenEXR::finishHandedFrames()
+{
+    // The writers start again with the next frame handed over (startWriters).
+    finishQueuedWrites(mWriterQueue, false);
+}
+
 bool ZarnImageExporterToOpenEXR::postProcessing(SettingsGroup& group)
 {
     // The writers end with the run: their threads and heaps are not held between runs.

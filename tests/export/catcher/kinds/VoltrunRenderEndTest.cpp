@@ -968,6 +968,18 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
                 // Only frames said done lie on disk.
                 std::set<int> const done = framesSaidDone(error);
                 EXPECT_LE(files.size(), int(done.size())) << files.join(' ').toStdString() << "\n" << tail;
+                // The frame the line names is the first not on disk, whichever writer failed first.
+                static QRegularExpression const named(
+                    QStringLiteral("the render ended Finished with Error: (?:not enough memory for frame "
+                                   "(\\d+)|frame (\\d+) "
+                                   "could not be made)"));
+                QRegularExpressionMatch const end = named.match(QString::fromLocal8Bit(error));
+                if (end.hasMatch()) {
+                    int const frame = (end.captured(1).isEmpty() ? end.captured(2) : end.captured(1)).toInt();
+                    std::vector<int> before(static_cast<std::size_t>(frame));
+                    std::iota(before.begin(), before.end(), 0);
+                    EXPECT_EQ(frameNumbers(files), before) << files.join(' ').toStdString() << "\n" << tail;
+                }
             }
         }
         EXPECT_GT(failed, 0) << "no limit made a frame fail";
