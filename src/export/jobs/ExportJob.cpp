@@ -99,11 +99,8 @@ void ExportJob::releaseExportStack(bool cancel)
     if (!stack)
         return;
     // A cancel returns once the writers are done, so none reports to the job after it is gone.
-    if (cancel) {
+    if (cancel)
         stack->cancel();
-        if (mStopped.load())
-            stack->discardWrittenFiles();
-    }
     stack->setExportJob(nullptr);
 }
 

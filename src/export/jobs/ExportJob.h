@@ -50,8 +50,8 @@ public:
 
 protected:
     void setProgress(float progress) { mProgress.store(progress); }
-    // A run the user stopped: its cancelled chain also removes the files it wrote, so that a re-run writes
-    // the same names again.
+    // A run the user stopped, as against one that failed. Its cancelled chain keeps every frame it
+    // finished: in the overwrite mode those took the place of an earlier run's.
     void markStopped() { mStopped.store(true); }
 
     ZarnImage::FitType mFitType{};

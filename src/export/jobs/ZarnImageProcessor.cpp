@@ -493,6 +493,14 @@ void ZarnImageProcessor::setLastErrorReason(QString const& reason)
         mLastErrorReason = reason;
 }
 
+void ZarnImageProcessor::replaceLastError(ProcessingError error, QString const& path, QString const& reason)
+{
+    QMutexLocker lock(&mErrorPathMutex);
+    mLastErrorPath = path;
+    mLastErrorReason = reason;
+    mLastError.store(error);
+}
+
 QString ZarnImageProcessor::getLastErrorText()
 {
     {

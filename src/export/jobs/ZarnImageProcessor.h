@@ -70,9 +70,10 @@ public:
     virtual bool process(MediaFrame const& frame);
     virtual bool postProcessing(SettingsGroup& group);
     virtual void cancel() { mCancelled = true; }
-    // After a cancel of a run the user stopped: the files the run wrote go, so that a re-run writes the
-    // same names again rather than a second set beside them. Nothing by default.
-    virtual void discardWrittenFiles() {}
+    // Returns once every frame handed over is written or has failed, the queued ones written too: a run
+    // that ends at a frame it could not make has every frame before it, or a writer's failure of an
+    // earlier one to name. Nothing by default.
+    virtual void finishHandedFrames() {}
     // Lets go of the names the run claimed, once its files are in place or gone.
     void releaseNameClaims();
     virtual ProcessingError getLastError() { return ProcessingError(mLastError.load()); }
@@ -127,6 +128,9 @@ public:
 
 protected:
     void setArbitraryFilename(QString const& path) { mArbitraryFilename = path; }
+    // A failure at an earlier frame than the one named so far: the run ends there, so its error, file and
+    // reason (empty for none) take the place of the later frame's.
+    void replaceLastError(ProcessingError error, QString const& path, QString const& reason);
     // Whether the skip-existing mode finds the run's output under `file` (the name the run would write).
     virtual bool outputPresent(QString const& file) { return QFileInfo::exists(file); }
     // A moment's wait for the run that writes a name this run wants; false once the export is stopped.
@@ -151,7 +155,8 @@ protected:
     QString mArbitraryFilename;
     ExportFilenameProvider mFilenameProvider;
     // The skip-existing mode claims the run's name, as the unique mode does, and names no file while a
-    // running run holds it (heldName): for writers whose stopped runs remove what they wrote.
+    // running run holds it (heldName): for writers whose failed runs remove what they wrote after the
+    // failure.
     bool mSkipWaitsForHolder = false;
 
 private:

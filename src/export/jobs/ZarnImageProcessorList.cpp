@@ -86,10 +86,10 @@ void ZarnImageProcessorList::cancel()
         processor->cancel();
 }
 
-void ZarnImageProcessorList::discardWrittenFiles()
+void ZarnImageProcessorList::finishHandedFrames()
 {
     for (auto const& processor : mProcessors)
-        processor->discardWrittenFiles();
+        processor->finishHandedFrames();
 }
 
 ZarnImageProcessor::ProcessingError ZarnImageProcessorList::getLastError()

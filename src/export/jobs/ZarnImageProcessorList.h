@@ -35,7 +35,7 @@ public:
     bool process(MediaFrame const& frame) override;
     bool postProcessing(SettingsGroup& group) override;
     void cancel() override;
-    void discardWrittenFiles() override;
+    void finishHandedFrames() override;
     ProcessingError getLastError() override;
     // The file of the first processor that failed.
     QString getLastErrorPath() const override;

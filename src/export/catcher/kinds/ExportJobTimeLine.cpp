@@ -790,10 +790,14 @@ bool ExportJobTimeLine::startJob()
             return finishRun(Error, QStringLiteral("Invalid memory buffer :%1").arg(i), false);
         if (image->isDecoding() || !image->isDecodeOk()) {
             // A frame that could not be made fails the run: no earlier frame stands in for it in a movie,
-            // and a sequence keeps no gap. The writers drop what they hold of the run.
+            // and a sequence keeps no gap. The writers first finish the frames handed to them, all before
+            // this one: one of those that failed is where the run ends.
+            chain->finishHandedFrames();
+            bool const writerFailed = mWriterFailed.load();
             processingComplete(int(i), false);
             abortJob();
-            QString const text = unmadeFrame(i, *image, refusedAtStart);
+            QString const text =
+                writerFailed ? chain->getLastErrorText() : unmadeFrame(i, *image, refusedAtStart);
             Logger::Instance().log(9, "Error: %s", text.toLocal8Bit().constData());
             return finishRun(FinishedWithError, text, false);
         }

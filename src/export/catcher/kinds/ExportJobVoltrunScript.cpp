@@ -95,7 +95,8 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
         return false;
     }
     QTextStream out(&file);
-    out << "#!/bin/sh" << '\n' << '\n';
+    // The script stops at the first render that fails: its status is that render's, not the last one's.
+    out << "#!/bin/sh" << '\n' << "set -e" << '\n' << '\n';
     int i = 0;
     for (auto const& clip : clips) {
         ++i;
@@ -150,12 +151,28 @@ QString ExportJobVoltrunScript::getCommandString(boost::shared_ptr<TOVA::Clip> c
                 quoted(stereo->getRightClip()->path());
     else
         line += QStringLiteral("--i ") + quoted(clip->path());
-    line += QStringLiteral(" --outDir ") + quoted(preset.outputFolder);
+    line += QStringLiteral(" --outDir ") + quoted(outputFolder(*clip, preset));
     line += QStringLiteral(" --useTLQ 2");
     line += QStringLiteral(" --masterVMKFolder ") + quoted(preset.voltrunVmkPath);
     line += QStringLiteral(" -s ") + QString::number(first);
     line += QStringLiteral(" -e ") + QString::number(last);
     return line;
+}
+
+QString ExportJobVoltrunScript::outputFolder(TOVA::Clip const& clip, ExportPreset const& preset) const
+{
+    // "Ask for Output Filename": the folder the user chose for the script.
+    if (preset.outputFolderSelMode == 2)
+        return QDir::cleanPath(QDir::fromNativeSeparators(getFolder()));
+    if (!preset.outputFolder.isEmpty())
+        return preset.outputFolder;
+    // Without a folder of the preset's, beside the clip (the left eye's for a pair), as the clip list's
+    // exports to the clip folder write: an empty folder would fail every line.
+    TOVA::Clip const* source = &clip;
+    if (clip.getClipType() == 3)
+        if (auto const* stereo = dynamic_cast<TOVA::Clip3d const*>(&clip); stereo && stereo->getLeftClip())
+            source = stereo->getLeftClip().get();
+    return QFileInfo(source->path()).absolutePath();
 }
 
 void ExportJobVoltrunScript::updateProgress()

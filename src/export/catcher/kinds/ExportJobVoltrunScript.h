@@ -31,6 +31,9 @@ public:
     QString getCommandString(boost::shared_ptr<TOVA::Clip> const& clip, unsigned long first,
                              unsigned long last) const;
     void updateProgress();
+    // The folder a line renders into: the one the user chose for the script where the preset asks for a
+    // file name, else the preset's, else the clip's own.
+    QString outputFolder(TOVA::Clip const& clip, ExportPreset const& preset) const;
     static QString constructRawFilename(QString const& folder, QString const& name);
     // The script's path for the preset's file creation mode; empty when mode 2 finds the file there.
     static QString scriptPath(QString const& folder, QString const& name, int mode);

@@ -12,12 +12,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 StillImageExporter::StillImageExporter(char const* logName) : mLogName(logName)
 {
-    // A stopped run removes its frames: a frame is skipped only once the run writing it has ended.
+    // A failed run removes the frames after its failure: a frame is skipped only once the run writing it
+    // has ended.
     mSkipWaitsForHolder = true;
 }
 
@@ -33,8 +35,10 @@ bool StillImageExporter::preProcessing(SettingsGroup& group)
     {
         QMutexLocker lock(&mFramesMutex);
         mFrames.clear();
-        mWritten.clear();
         mFirstFailed = std::numeric_limits<std::int64_t>::max();
+        mFailuresHeld.clear();
+        mFailureTold = false;
+        mFrameReasons.clear();
     }
     mStaleRemoved = false;
     return true;
@@ -55,9 +59,11 @@ QString StillImageExporter::temporaryInfix() const
 StillImageExporter::FramePath StillImageExporter::framePath(MediaFrame const& frame, std::int64_t nameFrame,
                                                             QString& path)
 {
-    // A frame after a failed one would leave a hole in the sequence: the run ends with the failure. The frame
-    // is reported failed, as one an earlier failure removed is, so that every frame is reported once.
+    // A frame after a failed one would leave a hole in the sequence: the run ends with the failure, once the
+    // frames before it are done and so which frame it ends at is known. The frame is reported failed, as one
+    // an earlier failure removed is, so that every frame is reported once.
     if (anyFrameFailed()) {
+        waitUntilFailureReported();
         QMutexLocker lock(&mFramesMutex);
         if (ExportJob* job = exportJob())
             job->processingComplete(int(frame.exportFrameIndex), false);
@@ -116,25 +122,43 @@ void StillImageExporter::removeStaleTemporaries(SettingsGroup const& group, std:
                                          [&](QString const& target) { return own.match(target).hasMatch(); });
 }
 
-void StillImageExporter::discardWrittenFiles()
+void StillImageExporter::refuseFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path)
 {
-    QStringList written;
     {
         QMutexLocker lock(&mFramesMutex);
-        written.swap(mWritten);
+        mFrames.erase(exportFrameIndex);
     }
-    for (QString const& path : written)
-        QFile::remove(path);
-    // The frames first: a name let go with its frames still there would be taken as another run's.
-    releaseNameClaims();
-    if (!written.isEmpty())
-        Logger::Instance().log(4, "%s - %d frames of the stopped run removed", mLogName, int(written.size()));
-}
-
-void StillImageExporter::logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const
-{
     Logger::Instance().log(4, "%s - Frame: %d has an invalid TovaImage!", mLogName, int(exportFrameIndex));
     Logger::Instance().log(9, "%s - Processing FAILED", path.toLocal8Bit().constData());
+}
+
+void StillImageExporter::setFrameErrorReason(std::int64_t exportFrameIndex, QString const& reason)
+{
+    QMutexLocker lock(&mFramesMutex);
+    mFrameReasons[exportFrameIndex] = reason;
+}
+
+void StillImageExporter::waitUntilFailureReported()
+{
+    QMutexLocker lock(&mFramesMutex);
+    // The writers holding the frames before it finish them; a cancel drops those not yet taken.
+    while (!mFailureTold && !isCancelled())
+        mFailureReported.wait(&mFramesMutex, 100);
+}
+
+void StillImageExporter::reportFailureWhenSettled(ExportJob* job)
+{
+    if (mFirstFailed == std::numeric_limits<std::int64_t>::max())
+        return;
+    if (!mFailureTold && !mFrames.empty() && mFrames.begin()->first < mFirstFailed)
+        return;
+    mFailureTold = true;
+    std::sort(mFailuresHeld.begin(), mFailuresHeld.end());
+    if (job)
+        for (std::int64_t const frame : mFailuresHeld)
+            job->processingComplete(int(frame), false);
+    mFailuresHeld.clear();
+    mFailureReported.wakeAll();
 }
 
 void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString const& path,
@@ -143,14 +167,13 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
     bool ok = error == NoError;
     QStringList dropped;
     std::vector<std::int64_t> written;
-    // Frames whose files are removed for an earlier failure: reported failed, so that every frame is
-    // reported once, whichever writer finishes first.
-    std::vector<std::int64_t> refused;
     QMutexLocker lock(&mFramesMutex);
     auto const own = mFrames.find(exportFrameIndex);
     if (ok && exportFrameIndex > mFirstFailed) {
+        // Written beside a frame that failed before it: reported failed, so that every frame is reported
+        // once, whichever writer finishes first.
         dropped << path;
-        refused.push_back(exportFrameIndex);
+        mFailuresHeld.push_back(exportFrameIndex);
         ok = false;
         if (own != mFrames.end())
             mFrames.erase(own);
@@ -158,49 +181,50 @@ void StillImageExporter::finishFrame(std::int64_t exportFrameIndex, QString cons
         if (own != mFrames.end())
             own->second.written = true;
     } else {
-        mFirstFailed = std::min(mFirstFailed, exportFrameIndex);
+        if (exportFrameIndex < mFirstFailed) {
+            // The run ends here now: this frame's failure is the one it names.
+            mFirstFailed = exportFrameIndex;
+            auto const reason = mFrameReasons.find(exportFrameIndex);
+            replaceLastError(error, path, reason == mFrameReasons.end() ? QString() : reason->second);
+        }
+        mFailuresHeld.push_back(exportFrameIndex);
         for (auto it = mFrames.lower_bound(mFirstFailed); it != mFrames.end(); it = mFrames.erase(it))
             if (it->second.written && it->first != exportFrameIndex) {
                 dropped << it->second.path;
-                refused.push_back(it->first);
+                mFailuresHeld.push_back(it->first);
             }
     }
+    mFrameReasons.erase(exportFrameIndex);
     while (!mFrames.empty() && mFrames.begin()->second.written) {
         written.push_back(mFrames.begin()->first);
         mFrames.erase(mFrames.begin());
     }
-    // Written beside a frame that failed before them: the sequence ends before the failed one.
+    // The sequence ends before the failed frame.
     for (QString const& later : dropped) {
-        mWritten.removeAll(later);
         QFile::remove(later);
         Logger::Instance().log(4, "%s - %s removed: an earlier frame failed", mLogName,
                                later.toLocal8Bit().constData());
     }
     if (ok) {
-        mWritten << path;
         Logger::Instance().log(9, "%s", path.toLocal8Bit().constData());
     } else if (error == NoError) {
         // This frame's own write went well; the failure was an earlier frame's.
     } else {
         mFramesFailed.fetch_add(1);
-        setLastErrorPath(path);
-        setLastError(error);
         Logger::Instance().log(1, "%s - Error saving Frame: %d to Filename: %s", mLogName,
                                int(exportFrameIndex), path.toLocal8Bit().constData());
         Logger::Instance().log(3, "%s - %s", mLogName, getErrorString(error).toLatin1().constData());
         Logger::Instance().log(9, "%s - Processing FAILED", path.toLocal8Bit().constData());
     }
-    if (ExportJob* job = exportJob()) {
+    ExportJob* const job = exportJob();
+    // Under the lock: the frames are reported in their order, whichever writer finishes them.
+    if (job) {
         if (reportBuffer)
             job->bufferComplete(int(exportFrameIndex), ok);
-        // Under the lock: the frames are reported in their order, whichever writer finishes them.
-        if (!ok && error != NoError)
-            job->processingComplete(int(exportFrameIndex), false);
-        for (std::int64_t const frame : refused)
-            job->processingComplete(int(frame), false);
         for (std::int64_t const frame : written)
             job->processingComplete(int(frame), true);
     }
+    reportFailureWhenSettled(job);
 }
 
 PooledStillExporter::PooledStillExporter(char const* logName) : StillImageExporter(logName)
@@ -244,7 +268,7 @@ bool PooledStillExporter::queueFrame(MediaFrame const& frame, std::int64_t nameF
     if (result != FramePath::Write)
         return result == FramePath::Skip;
     if (refuseWithoutImage && !frame.image) {
-        logFrameWithoutImage(frame.exportFrameIndex, path);
+        refuseFrameWithoutImage(frame.exportFrameIndex, path);
         return false;
     }
     std::string why;
@@ -252,9 +276,11 @@ bool PooledStillExporter::queueFrame(MediaFrame const& frame, std::int64_t nameF
         return true;
     // The system has no room for another thread: the frame fails as a write that found no memory would,
     // and the run ends with the reason.
-    setLastErrorReason(QStringLiteral("no writer thread could start for %1: %2")
-                           .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(why.c_str())));
+    setFrameErrorReason(frame.exportFrameIndex,
+                        QStringLiteral("no writer thread could start for %1: %2")
+                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(why.c_str())));
     finishFrame(frame.exportFrameIndex, path, OutOfMemory, false);
+    waitUntilFailureReported();
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include <boost/shared_ptr.hpp>
 
@@ -17,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <thread>
+#include <vector>
 
 class QRunnable;
 
@@ -46,11 +48,14 @@ public:
     // Called once the writers are done: the run's names are let go.
     bool postProcessing(SettingsGroup& group) override;
     // Called on a writer thread once the frame's file is written or has failed. A sequence keeps no frame
-    // after one that failed: those written meanwhile are removed, and never reported written.
+    // after one that failed: those written meanwhile are removed, and never reported written. The run ends
+    // at its lowest failed frame, whichever writer failed first: the job hears of a failure once every
+    // frame before the lowest is written, and the last error is that frame's.
     void finishFrame(std::int64_t exportFrameIndex, QString const& path, ProcessingError error,
                      bool reportBuffer);
-    // A stopped run's frames go: a re-run writes the sequence again under the same names.
-    void discardWrittenFiles() override;
+    // What the frame's error does not say, given before its finishFrame; it names the run's end when the
+    // frame is the lowest that failed.
+    void setFrameErrorReason(std::int64_t exportFrameIndex, QString const& reason);
 
 protected:
     explicit StillImageExporter(char const* logName);
@@ -61,7 +66,11 @@ protected:
     // the run's first frame the temporaries that killed runs left of the clip's names in the folder go,
     // whatever "_S" suffix either run took.
     FramePath framePath(MediaFrame const& frame, std::int64_t nameFrame, QString& path);
-    void logFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path) const;
+    // A named frame that no writer takes, as it has no image.
+    void refuseFrameWithoutImage(std::int64_t exportFrameIndex, QString const& path);
+    // Returns once the job has been told of the failure, every frame before the lowest failed one being
+    // written, or once the run is cancelled.
+    void waitUntilFailureReported();
     QString mOutputFolder;
     QString mOutputName;
 
@@ -75,13 +84,20 @@ private:
         QString path;
         bool written = false;
     };
+    // Reports the failure once no frame before the lowest failed one is outstanding; under mFramesMutex.
+    void reportFailureWhenSettled(ExportJob* job);
+
     QMutex mFramesMutex;
+    QWaitCondition mFailureReported;
     // The frames named and not yet reported to the job, and the first that failed: a frame is reported
     // written once every frame before it is, so that none reported is removed after.
     std::map<std::int64_t, Frame> mFrames;
     std::int64_t mFirstFailed = std::numeric_limits<std::int64_t>::max();
-    // Every file the run wrote and kept.
-    QStringList mWritten;
+    // The failed frames not yet reported, held back while a frame before the lowest is still outstanding.
+    std::vector<std::int64_t> mFailuresHeld;
+    bool mFailureTold = false;
+    // The reasons writers gave for frames that failed.
+    std::map<std::int64_t, QString> mFrameReasons;
     bool mStaleRemoved = false;
 };
 
@@ -97,6 +113,7 @@ public:
     bool postProcessing(SettingsGroup& group) override;
     // Returns once the writes under way are done; the job may go after it.
     void cancel() override;
+    void finishHandedFrames() override { mWriters.waitForDone(); }
     int maxWriters() const { return mMaxWriters; }
 
     // The body of one writer task: counts the writes in progress, logs, writes, then reports the frame.

@@ -221,7 +221,7 @@ bool ZarnImageExporterToJpeg::process(MediaFrame const& frame)
     if (result != FramePath::Write)
         return result == FramePath::Skip;
     if (!frame.image) {
-        logFrameWithoutImage(frame.exportFrameIndex, path);
+        refuseFrameWithoutImage(frame.exportFrameIndex, path);
         return false;
     }
     auto job = boost::make_shared<JPEGExportData>();
@@ -242,6 +242,11 @@ void ZarnImageExporterToJpeg::cancel()
 {
     StillImageExporter::cancel();
     dropQueuedWrites(mWriterQueue);
+}
+
+void ZarnImageExporterToJpeg::finishHandedFrames()
+{
+    finishQueuedWrites(mWriterQueue, true);
 }
 
 bool ZarnImageExporterToJpeg::postProcessing(SettingsGroup& group)

@@ -43,6 +43,7 @@ public:
     bool postProcessing(SettingsGroup& group) override;
     // Drops the queued frames and returns once the writes under way are done.
     void cancel() override;
+    void finishHandedFrames() override;
     QString getOutputFileSuffix() override { return QStringLiteral(".jpg"); }
 
     // Writes one JPEG at quality 100 from 16-bit samples, keeping their high bytes.

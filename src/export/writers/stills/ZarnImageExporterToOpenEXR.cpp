@@ -229,7 +229,8 @@ void exrProcessFunction(boost::shared_ptr<EXRExportData> const& data, int)
             writeExr(*data, failure);
         } catch (std::bad_alloc const& e) {
             error = ZarnImageProcessor::OutOfMemory;
-            data->exporter->setLastErrorReason(
+            data->exporter->setFrameErrorReason(
+                data->frame.exportFrameIndex,
                 ZarnImageProcessor::notEnoughMemoryText(data->frame.exportFrameIndex, *data->frame.image,
                                                         QStringLiteral("its file %1 could not be written")
                                                             .arg(QDir::toNativeSeparators(data->fileName))));
@@ -329,8 +330,10 @@ bool ZarnImageExporterToOpenEXR::process(MediaFrame const& frame)
     if (!startWriters(why)) {
         Logger::Instance().log(1, "%s - %s", logName(), why.toLocal8Bit().constData());
         if (frame.image)
-            setLastErrorReason(notEnoughMemoryText(frame.exportFrameIndex, *frame.image, why));
+            setFrameErrorReason(frame.exportFrameIndex,
+                                notEnoughMemoryText(frame.exportFrameIndex, *frame.image, why));
         finishFrame(frame.exportFrameIndex, path, OutOfMemory, false);
+        waitUntilFailureReported();
         return false;
     }
     mWriterQueue.addJob(data);
@@ -341,6 +344,12 @@ void ZarnImageExporterToOpenEXR::cancel()
 {
     StillImageExporter::cancel();
     dropQueuedWrites(mWriterQueue);
+}
+
+void ZarnImageExporterToOpenEXR::finishHandedFrames()
+{
+    // The writers start again with the next frame handed over (startWriters).
+    finishQueuedWrites(mWriterQueue, false);
 }
 
 bool ZarnImageExporterToOpenEXR::postProcessing(SettingsGroup& group)

@@ -44,6 +44,7 @@ public:
     bool postProcessing(SettingsGroup& group) override;
     // Drops the queued frames and returns once the writes under way are done.
     void cancel() override;
+    void finishHandedFrames() override;
     QString getOutputFileSuffix() override { return QStringLiteral(".exr"); }
 
     int maxWriters() const { return mMaxWriters; }

@@ -192,9 +192,9 @@ TEST_F(ExportJobProjectTest, TheScriptFlagRecordsEveryClipAndWritesOneScript)
     QFile script(out + QStringLiteral("voltrun.batch"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     QList<QByteArray> const lines = script.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 7); // the header, an empty line, four clips, the end
+    ASSERT_EQ(lines.size(), 8); // the header, "set -e", an empty line, four clips, the end
     for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(lines.at(2 + i).contains(four[i]->path().toUtf8())) << lines.at(2 + i).toStdString();
+        EXPECT_TRUE(lines.at(3 + i).contains(four[i]->path().toUtf8())) << lines.at(3 + i).toStdString();
     EXPECT_TRUE(runs().empty()) << "the renderer is never started";
 
     // No items: the script child still runs and the job takes its status.
@@ -205,7 +205,7 @@ TEST_F(ExportJobProjectTest, TheScriptFlagRecordsEveryClipAndWritesOneScript)
     EXPECT_EQ(empty->getStatus(), BatchJob::Finished);
     QFile header(out + QStringLiteral("empty/voltrun.batch"));
     ASSERT_TRUE(header.open(QIODevice::ReadOnly));
-    EXPECT_EQ(header.readAll(), QByteArray("#!/bin/sh\n\n"));
+    EXPECT_EQ(header.readAll(), QByteArray("#!/bin/sh\nset -e\n\n"));
 }
 
 TEST_F(ExportJobProjectTest, AnAbortBetweenClipsEndsAborted)

@@ -1,9 +1,13 @@
-// The render script: its exact lines, per-frame lines, stereo lines, naming by file creation mode, and a
-// script run under sh that hands awkward paths to the renderer unchanged.
+// The render script: its exact lines, per-frame lines, stereo lines, naming by file creation mode, a script
+// run under sh that hands awkward paths to the renderer unchanged, and one made for a file name the user
+// chose that renders into its folder and stops at its first failed line.
 #include "RendererTestSupport.h"
 
 #include "clip/kinds/Clip3d.h"
+#include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportJobVoltrunScript.h"
+#include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "export/jobs/ExportPathDialogs.h"
 #include "timeline/TimelineTestSupport.h"
 
 #include <QFileInfo>
@@ -71,7 +75,8 @@ TEST_F(ExportJobVoltrunScriptTest, OneLinePerClipOrPerFrameAndStereoClipsNameBot
     EXPECT_EQ(j->getProgress(), 1.0f);
     QString const path = out + QStringLiteral("/voltrun.batch");
     EXPECT_EQ(QString::fromUtf8(read(path)),
-              QStringLiteral("#!/bin/sh\n\n") + line(QStringLiteral("--i \"/media/A001.K7Q\""), 2, 5) +
+              QStringLiteral("#!/bin/sh\nset -e\n\n") +
+                  line(QStringLiteral("--i \"/media/A001.K7Q\""), 2, 5) +
                   line(QStringLiteral("--i3d \"/media/L001.K7Q\" \"/media/R001.K7Q\""), 4, 6));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ExeOwner | QFileDevice::ReadOther),
@@ -87,13 +92,13 @@ TEST_F(ExportJobVoltrunScriptTest, OneLinePerClipOrPerFrameAndStereoClipsNameBot
     EXPECT_EQ(k->getStatus(), BatchJob::Finished);
     QString const input = QStringLiteral("--i \"/media/A002.K7Q\"");
     EXPECT_EQ(QString::fromUtf8(read(out + QStringLiteral("/frames.batch"))),
-              QStringLiteral("#!/bin/sh\n\n") + line(input, 10, 10) + line(input, 11, 11) +
+              QStringLiteral("#!/bin/sh\nset -e\n\n") + line(input, 10, 10) + line(input, 11, 11) +
                   line(input, 12, 12));
 
     auto empty = job({}, scriptPreset(), "empty");
     runJob(*empty);
     EXPECT_EQ(empty->getStatus(), BatchJob::Finished);
-    EXPECT_EQ(read(out + QStringLiteral("/empty.batch")), QByteArray("#!/bin/sh\n\n"));
+    EXPECT_EQ(read(out + QStringLiteral("/empty.batch")), QByteArray("#!/bin/sh\nset -e\n\n"));
 }
 
 TEST_F(ExportJobVoltrunScriptTest, TheFileCreationModeChoosesTheName)
@@ -139,7 +144,7 @@ TEST_F(ExportJobVoltrunScriptTest, TheFileCreationModeChoosesTheName)
             continue;
         }
         EXPECT_EQ(j->getStatus(), BatchJob::Finished);
-        EXPECT_TRUE(read(out + QLatin1Char('/') + name + expected).startsWith("#!/bin/sh\n\n"));
+        EXPECT_TRUE(read(out + QLatin1Char('/') + name + expected).startsWith("#!/bin/sh\nset -e\n\n"));
     }
 }
 
@@ -173,4 +178,68 @@ TEST_F(ExportJobVoltrunScriptTest, UnderShAwkwardPathsReachTheRendererUnchanged)
     EXPECT_EQ(r[0].args,
               (QStringList{"--exportPreset", p->name, "--i", c->path(), "--outDir", p->outputFolder,
                            "--useTLQ", "2", "--masterVMKFolder", p->voltrunVmkPath, "-s", "3", "-e", "4"}));
+}
+
+namespace {
+
+// The save dialog's answer, as the user picks a file name for the script.
+class SaveAnswer : public ExportPathDialogs
+{
+public:
+    explicit SaveAnswer(QString file) : mFile(std::move(file)) { ExportPathDialogs::install(this); }
+    ~SaveAnswer() override { ExportPathDialogs::install(nullptr); }
+    QString getSaveFileName(QString const&, QString const&) override { return mFile; }
+    QString getExistingDirectory(QString const&, QString const&) override { return QString(); }
+
+private:
+    QString mFile;
+};
+
+} // namespace
+
+// "Ask for Output Filename": the script made from the clip list carries the folder the user chose, and bash
+// running it stops at the first render that fails, with that render's status.
+TEST_F(ExportJobVoltrunScriptTest, AScriptForAChosenFileNameRendersIntoItsFolderAndStopsAtAFailedLine)
+{
+    QString const chosen = out + QStringLiteral("/night $HOME \"q\" 'x' `id` \\");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    SaveAnswer const answer(chosen + QStringLiteral("/night run.batch"));
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    std::vector<BatchJobPtr> queued;
+    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                     [&](BatchJobPtr job) { queued.push_back(job); });
+    ExportPresetPtr p = presetOf(0, 2);
+    p->generateVoltrunBatchScript = true;
+    QList<boost::shared_ptr<TOVA::Clip>> const clips{clip(QStringLiteral("A001"), 0, 3),
+                                                     clip(QStringLiteral("A002"), 5, 9),
+                                                     clip(QStringLiteral("A003"), 1, 2)};
+    catcher.exportJobs(boost::make_shared<ExportClipListJobDescriptionConcrete>(p, clips));
+    ASSERT_EQ(queued.size(), 1u);
+    runJob(*queued.front());
+    ASSERT_EQ(queued.front()->getStatus(), BatchJob::Finished);
+    // The script job's own naming rule numbers it ("_S000") in the overwrite mode a typed name gives.
+    QStringList const written = QDir(chosen).entryList({QStringLiteral("night run*.batch")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    QString const script = chosen + QLatin1Char('/') + written.first();
+
+    for (int const exit : {0, 3}) {
+        SCOPED_TRACE(exit);
+        QDir(record).removeRecursively();
+        QDir().mkpath(record);
+        qputenv("VOLTRUN_TEST_EXIT", QByteArray::number(exit));
+        QProcess bash;
+        bash.start(QStringLiteral("bash"), {script});
+        ASSERT_TRUE(bash.waitForFinished(60000));
+        EXPECT_EQ(bash.exitCode(), exit) << bash.readAllStandardError().toStdString();
+        std::vector<RendererRun> const r = runs();
+        // A failed render ends the script: the clips after it are not started.
+        ASSERT_EQ(r.size(), exit == 0 ? 3u : 1u);
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            int const at = int(r[i].args.indexOf(QStringLiteral("--outDir")));
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(r[i].args.value(at + 1), chosen);
+            EXPECT_EQ(r[i].args.value(r[i].args.indexOf(QStringLiteral("--i")) + 1), clips[int(i)]->path());
+        }
+    }
+    qunsetenv("VOLTRUN_TEST_EXIT");
 }

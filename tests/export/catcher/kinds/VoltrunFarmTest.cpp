@@ -35,6 +35,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         lines.removeFirst(); // "#!/bin/sh"
+        lines.removeFirst(); // "set -e"
         return lines;
     }
 

@@ -19,6 +19,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <set>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -54,13 +56,14 @@ class VoltrunRenderEndTest : public RendererTest
 {
 protected:
     // Puts a preset of that name with one format into the preset tree the renderer reads.
-    void addPreset(QString const& name, ExportFormatPtr const& format)
+    void addPreset(QString const& name, ExportFormatPtr const& format, int fileCreationMode = 0)
     {
         QString const tree =
             qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/VOLTrun/Presets/ExportPresets");
         QDir().mkpath(tree);
         auto preset = boost::make_shared<ExportPreset>();
         preset->name = name;
+        preset->fileCreationMode = fileCreationMode;
         preset->formats.append(format);
         ExportPresetWriter writer(tree + QLatin1Char('/') + name + QStringLiteral(".xml"));
         writer.addPresets({preset});
@@ -485,9 +488,22 @@ int countedFrames(QString const& path)
 
 } // namespace
 
-// A render killed or stopped midway leaves nothing under a final name but whole files of its own (a stopped
-// sequence not even those), and a re-run into the folder writes the first run's names, whole: one set of
-// frames, one movie, no "_S" name beside them.
+// The frame numbers of the sequence's files in the folder; -1 for a file that is no frame of it.
+std::vector<int> frameNumbers(QStringList const& files)
+{
+    static QRegularExpression const number(QStringLiteral("\\.(\\d+)\\.[A-Za-z]+$"));
+    std::vector<int> numbers;
+    for (QString const& file : files) {
+        QRegularExpressionMatch const match = number.match(file);
+        numbers.push_back(match.hasMatch() ? match.captured(1).toInt() : -1);
+    }
+    return numbers;
+}
+
+// A render killed or stopped midway leaves nothing under a final name but whole files of its own. A killed
+// run's re-run into the folder writes the first run's names, whole: one set of frames, one movie, no "_S"
+// name beside them. A stopped sequence keeps the frames it finished, from its first on, and the re-run
+// leaves them as they are, under the next unique name.
 TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesItsNamesOnceAndWhole)
 {
     JobsClipOptions options;
@@ -516,12 +532,21 @@ TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesIt
             // Else the run was over when the signal came, and a re-run rightly keeps its files.
             ASSERT_FALSE(error.contains("Export Job frame complete. 23 ")) << error.right(2000).toStdString();
             bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
+            QStringList kept;
+            std::map<QString, QByteArray> keptBytes;
             if (signal == SIGTERM && !movie) {
-                // The stopped sequence took its frames with it.
-                QStringList left;
-                for (QDirIterator it(out, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
-                    left << it.next();
-                EXPECT_EQ(left, QStringList()) << error.right(2000).toStdString();
+                kept = QDir(out).entryList(QDir::Files, QDir::Name);
+                EXPECT_EQ(hiddenFiles(out), QStringList());
+                std::vector<int> expected(std::size_t(kept.size()));
+                std::iota(expected.begin(), expected.end(), 0);
+                EXPECT_GE(kept.size(), 2) << error.right(2000).toStdString();
+                EXPECT_EQ(frameNumbers(kept), expected) << kept.join(' ').toStdString();
+                QStringList paths;
+                for (QString const& file : kept) {
+                    paths << out + QLatin1Char('/') + file;
+                    keptBytes[file] = readAll(paths.last());
+                }
+                EXPECT_EQ(unreadableImages(paths), QString());
             }
             if (type == ExportFormat::AppleProRes) {
                 EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.mov")}, QDir::Files), QStringList())
@@ -546,20 +571,86 @@ TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesIt
                 continue;
             }
             EXPECT_EQ(folders, QStringList());
-            for (QString const& file : files)
-                EXPECT_FALSE(file.contains(QStringLiteral("_S0"))) << file.toStdString();
+            QStringList written;
+            for (QString const& file : files) {
+                if (kept.contains(file)) {
+                    EXPECT_EQ(readAll(out + QLatin1Char('/') + file), keptBytes[file]) << file.toStdString();
+                    continue;
+                }
+                written << file;
+                EXPECT_EQ(file.contains(QStringLiteral("_S000")), !kept.isEmpty()) << file.toStdString();
+            }
             if (type == ExportFormat::AppleProRes) {
-                ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
-                EXPECT_EQ(countedFrames(out + QLatin1Char('/') + files.first()), 24);
+                ASSERT_EQ(written.size(), 1) << files.join(' ').toStdString();
+                EXPECT_EQ(countedFrames(out + QLatin1Char('/') + written.first()), 24);
                 continue;
             }
-            EXPECT_EQ(files.size(), 24) << files.join(' ').toStdString();
+            EXPECT_EQ(written.size(), 24) << files.join(' ').toStdString();
             QStringList paths;
-            for (QString const& file : files)
+            for (QString const& file : written)
                 paths << out + QLatin1Char('/') + file;
             EXPECT_EQ(unreadableImages(paths), QString());
         }
     }
+}
+
+// An overwrite re-render into the folder of an earlier one, stopped after its second frame: the frames it
+// finished took the place of the earlier ones, and every other frame of the earlier run stands.
+TEST_F(VoltrunRenderEndTest, AStoppedOverwriteReRenderLeavesEveryFrameWhole)
+{
+    JobsClipOptions options;
+    options.frames = 8;
+    options.width = 2048;
+    options.height = 1080;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("Over"), formatOf(ExportFormat::DPX), 1);
+    QString const out = folder(QStringLiteral("over"));
+    QStringList const args = arguments(QStringLiteral("Over"), clip->path(), out, 0, 7);
+    QProcess first;
+    first.start(renderer(), args);
+    ASSERT_TRUE(first.waitForFinished(300000));
+    ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().right(2000).toStdString();
+    QStringList const earlier = QDir(out).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(earlier.size(), 8) << earlier.join(' ').toStdString();
+    // A frame put in place is a new file: its inode tells the runs apart.
+    std::map<QString, ino_t> inodes;
+    for (QString const& file : earlier) {
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(out + QLatin1Char('/') + file).constData(), &info), 0);
+        inodes[file] = info.st_ino;
+    }
+
+    QByteArray error;
+    ASSERT_TRUE(signalAfterFrame(args, 1, SIGTERM, error)) << error.right(2000).toStdString();
+    ASSERT_FALSE(error.contains("Export Job frame complete. 7 ")) << "the run was over before the stop";
+    EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), earlier) << "a frame is missing";
+    EXPECT_EQ(hiddenFiles(out), QStringList());
+    QStringList paths;
+    for (QString const& file : earlier)
+        paths << out + QLatin1Char('/') + file;
+    EXPECT_EQ(unreadableImages(paths), QString());
+    static QRegularExpression const done(QStringLiteral("Export Job frame complete\\. (\\d+) "));
+    std::set<int> replaced;
+    for (auto it = done.globalMatch(QString::fromLocal8Bit(error)); it.hasNext();)
+        replaced.insert(it.next().captured(1).toInt());
+    EXPECT_TRUE(replaced.count(0) && replaced.count(1)) << error.right(2000).toStdString();
+    // The stopped run's frames are its own, from the first on (a frame in flight at the stop is finished
+    // too); those it did not reach are the earlier run's.
+    std::vector<int> renewed;
+    for (QString const& file : earlier) {
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(out + QLatin1Char('/') + file).constData(), &info), 0);
+        int const frame = frameNumbers({file}).front();
+        if (info.st_ino != inodes[file])
+            renewed.push_back(frame);
+        else
+            EXPECT_EQ(replaced.count(frame), 0u) << file.toStdString();
+    }
+    std::vector<int> prefix(renewed.size());
+    std::iota(prefix.begin(), prefix.end(), 0);
+    EXPECT_EQ(renewed, prefix);
+    EXPECT_LT(renewed.size(), earlier.size());
 }
 
 TEST_F(VoltrunRenderEndTest, ASigtermDuringStartUpEndsTheRenderAbortedBeforeAnyFrame)
@@ -641,10 +732,17 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
                     return 90;
                 QFile said(log);
                 said.open(QIODevice::ReadOnly);
+                QString const text = QString::fromLocal8Bit(said.readAll());
                 static QRegularExpression const done(QStringLiteral("Export Job frame complete\\. (\\d+) "));
-                for (auto it = done.globalMatch(QString::fromLocal8Bit(said.readAll())); it.hasNext();)
+                for (auto it = done.globalMatch(text); it.hasNext();)
                     if (!onDisk.count(it.next().captured(1).toInt()))
                         return 91;
+                // The line names the first frame not on disk, whichever writer found the disk full first.
+                static QRegularExpression const named(QStringLiteral(
+                    "the render ended Finished with Error: Disk Full: .*\\.(\\d+)\\.[A-Za-z]+\\n"));
+                QRegularExpressionMatch const end = named.match(text);
+                if (!end.hasMatch() || end.captured(1).toInt() != int(onDisk.size()))
+                    return 92;
                 return 0;
             },
             c.size);
@@ -653,9 +751,11 @@ TEST_F(VoltrunRenderEndTest, AFullDiskEndsEveryFormatFinishedWithErrorAsDiskFull
         QFile file(log);
         file.open(QIODevice::ReadOnly);
         QByteArray const error = file.readAll();
-        EXPECT_EQ(code, 0) << "100: temporaries left, 90: a frame missing before the last one, 91: a frame "
-                              "said done that is not on disk, 120: killed, 101 + exit otherwise\n"
-                           << error.right(2000).toStdString();
+        EXPECT_EQ(code, 0)
+            << "100: temporaries left, 90: a frame missing before the last one, 91: a frame "
+               "said done that is not on disk, 92: the line names another frame than the first "
+               "not on disk, 120: killed, 101 + exit otherwise\n"
+            << error.right(2000).toStdString();
         // The line names the file that did not fit, without --verbose.
         EXPECT_TRUE(error.contains(
             ("VOLTrun: the render ended Finished with Error: Disk Full: " + out + '/').toLocal8Bit()))
@@ -868,6 +968,18 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
                 // Only frames said done lie on disk.
                 std::set<int> const done = framesSaidDone(error);
                 EXPECT_LE(files.size(), int(done.size())) << files.join(' ').toStdString() << "\n" << tail;
+                // The frame the line names is the first not on disk, whichever writer failed first.
+                static QRegularExpression const named(
+                    QStringLiteral("the render ended Finished with Error: (?:not enough memory for frame "
+                                   "(\\d+)|frame (\\d+) "
+                                   "could not be made)"));
+                QRegularExpressionMatch const end = named.match(QString::fromLocal8Bit(error));
+                if (end.hasMatch()) {
+                    int const frame = (end.captured(1).isEmpty() ? end.captured(2) : end.captured(1)).toInt();
+                    std::vector<int> before(static_cast<std::size_t>(frame));
+                    std::iota(before.begin(), before.end(), 0);
+                    EXPECT_EQ(frameNumbers(files), before) << files.join(' ').toStdString() << "\n" << tail;
+                }
             }
         }
         EXPECT_GT(failed, 0) << "no limit made a frame fail";

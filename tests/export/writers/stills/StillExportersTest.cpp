@@ -7,6 +7,7 @@
 #include "support/QuietFork.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <ImfThreading.h>
 
@@ -228,5 +229,33 @@ TEST_F(StillExportersTest, AProcessKilledMidExportLeavesNoTruncatedFinalFile)
         ::waitpid(child, &status, 0);
         for (QFileInfo const& file : QDir(out).entryInfoList(QDir::Files))
             EXPECT_EQ(file.size(), complete) << file.fileName().toStdString();
+    }
+}
+
+// A run that ends at a frame it could not make first has its writers finish every frame handed to them,
+// the queued ones too: none before the end is dropped.
+TEST_F(StillExportersTest, TheFramesHandedOverAreAllWrittenBeforeARunEndsEarly)
+{
+    for (ExporterKind const& kind : allExporters()) {
+        SCOPED_TRACE(kind.name);
+        QString const out = folder(QString("handed-%1").arg(kind.name));
+        RecordingJob job;
+        auto exporter = kind.make();
+        exporter->setExportJob(&job);
+        SettingsGroup group = groupFor(out, "clip");
+        group.outputOptions->exportPixelType = kind.pixelType;
+        ASSERT_TRUE(exporter->preProcessing(group));
+        for (int i = 0; i < 8; ++i)
+            ASSERT_TRUE(exporter->process(frameOf(group, imageFor(kind, 256, 128), i)));
+        exporter->finishHandedFrames();
+        QStringList expected;
+        for (int i = 0; i < 8; ++i)
+            expected << QStringLiteral("clip.%1%2").arg(i, 4, 10, QChar('0')).arg(kind.suffix);
+        // The run's claim on its name stays hidden beside the frames while the run lasts.
+        auto const frames = [&] { return filesIn(out).filter(QRegularExpression(QStringLiteral("^[^.]"))); };
+        EXPECT_EQ(frames(), expected);
+        EXPECT_EQ(job.results().size(), 8u);
+        exporter->cancel();
+        EXPECT_EQ(frames(), expected);
     }
 }

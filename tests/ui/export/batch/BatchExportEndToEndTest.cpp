@@ -1,6 +1,6 @@
 // A DPX export of a generated clip from the export tool, through the bin exporter and the catcher, queued
 // and run by the batch list: the files are read back by ffprobe, the row shows Finished and the log has
-// the job's line.
+// the job's line. An overwrite export stopped from the batch list leaves every frame of the folder whole.
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
@@ -12,8 +12,11 @@
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
 
+#include <QAbstractButton>
 #include <QDirIterator>
 #include <QJsonArray>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,4 +95,112 @@ TEST_F(BatchExportEndToEndTest, ADpxExportFromTheToolWindowEndsAsAFinishedRowWit
     QStringList const lines = logText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("\tDailies DPX\t"));
+}
+
+// Named: the suites of this folder are built as one unit.
+namespace batchexport {
+
+// The DPX frames below the folder, sorted by name, with their inodes: a frame put in place is a new file.
+std::vector<std::pair<QString, ino_t>> dpxFrames(QString const& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    std::vector<std::pair<QString, ino_t>> frames;
+    for (QString const& file : files) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(file).constData(), &info) == 0)
+            frames.emplace_back(file, info.st_ino);
+    }
+    return frames;
+}
+
+} // namespace batchexport
+
+using batchexport::dpxFrames;
+
+// An overwrite export into the folder of an earlier one, stopped with "Abort All" once its second frame is
+// in place: the frames it finished took the place of the earlier ones, and every other frame of the
+// earlier export stands, each whole as ffprobe reads it.
+TEST_F(BatchExportEndToEndTest, AStoppedOverwriteExportLeavesEveryFrameOfTheFolderWhole)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    QString const out = folder("over");
+    ExportPresetPtr preset = presetOf(0, 1, out);
+    preset->name = QStringLiteral("Over DPX");
+    preset->fileCreationMode = 1;
+    preset->formats.first()->useClipResolution = true;
+    // One writer: the stop comes while most frames are still to be written.
+    preset->formats.first()->exporterData = QStringLiteral("<DPXS><MaxWriters value=\"1\"/></DPXS>");
+    QModelIndex const item = addTopLevel(*tool, preset);
+    select(*tool, {item});
+    tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    AllOf bin;
+    JobsClipOptions options;
+    options.frames = 24;
+    options.width = 2048;
+    options.height = 1080;
+    bin.all << boost::make_shared<TOVA::LazyClip>(generatedClip(options), 0);
+    BinWindowExporter exporter;
+    exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+    BatchListToolWidget batch;
+    batch.connectTo(preferences.get(), nullptr, &catcher);
+    auto const status = [&](int row) {
+        return batch.model()->getSelectedBatchJobStatus(batch.model()->index(row, 0));
+    };
+
+    tool->exportCurrentPreset();
+    ASSERT_EQ(batch.model()->rowCount(), 1);
+    ASSERT_TRUE(processUntil([&] { return status(0) >= BatchJob::Aborted; }, 120000));
+    ASSERT_EQ(status(0), BatchJob::Finished) << lineWith("rror");
+    auto const earlier = dpxFrames(out);
+    ASSERT_EQ(earlier.size(), 24u);
+
+    tool->exportCurrentPreset();
+    ASSERT_EQ(batch.model()->rowCount(), 2);
+    // Once the second frame of the new export is in place.
+    ASSERT_TRUE(processUntil(
+        [&] {
+            auto const now = dpxFrames(out);
+            return now.size() == 24u && now[1].second != earlier[1].second;
+        },
+        120000));
+    QAbstractButton* abortAll = nullptr;
+    for (QAbstractButton* button : batch.findChildren<QAbstractButton*>())
+        if (button->text() == QLatin1String("Abort All"))
+            abortAll = button;
+    ASSERT_NE(abortAll, nullptr);
+    abortAll->click();
+    ASSERT_TRUE(processUntil([&] { return status(1) >= BatchJob::Aborted; }, 120000));
+    EXPECT_EQ(status(1), BatchJob::Aborted);
+
+    auto const after = dpxFrames(out);
+    ASSERT_EQ(after.size(), earlier.size()) << "a frame is missing";
+    std::size_t renewed = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].first, earlier[i].first);
+        // The stopped export's frames are its own, from the first on; the rest are the earlier export's.
+        if (after[i].second != earlier[i].second) {
+            EXPECT_EQ(renewed, i) << after[i].first.toStdString();
+            ++renewed;
+        }
+        QJsonObject const stream = probeMedia(after[i].first).value("streams").toArray().first().toObject();
+        EXPECT_EQ(stream.value("codec_name").toString(), QStringLiteral("dpx"))
+            << after[i].first.toStdString();
+        EXPECT_EQ(stream.value("width").toInt(), 2048);
+    }
+    EXPECT_GE(renewed, 2u);
+    EXPECT_LT(renewed, after.size()) << "the export was over before the stop";
+    QStringList hidden;
+    QDirIterator it(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (QFileInfo(it.next()).fileName().startsWith(QLatin1Char('.')))
+            hidden << it.filePath();
+    EXPECT_EQ(hidden, QStringList()) << "a temporary is left";
 }

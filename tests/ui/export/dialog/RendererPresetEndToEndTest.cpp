@@ -1,13 +1,22 @@
 // A preset saved on the EXPORT page, rendered by name: by the renderer job the window starts and by the
 // renderer run from a script line, each movie read by ffprobe; a name no page lists ends both with an error
-// that names it.
+// that names it. A script the window writes for a chosen file name renders into that folder under bash.
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
+#include "clip/kinds/LazyClip.h"
+#include "export/catcher/ExportJobCatcher.h"
 #include "export/catcher/kinds/ExportJobVoltrun.h"
+#include "export/jobs/BatchListModel.h"
+#include "export/jobs/ExportPathDialogs.h"
+#include "prefs/ZarnTovaPreferences.h"
 #include "support/ModalScript.h"
+#include "timeline/SharedTimelineContext.h"
+#include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/dialog/SelectExporterFormatPage.h"
 #include "ui/export/dialog/SelectExporterOptionsPage.h"
+#include "ui/export/exporters/BinWindowExporter.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
 #include "ui/export/settings/ProResExportSettingsDialog.h"
 #include "ui/export/settings/TovaOutputTransformSettingsGroupBox.h"
@@ -275,4 +284,114 @@ TEST_F(RendererPresetEndToEndTest, ThePeakOfAnHdrPresetTopsTheRenderedFramesAndA
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_FALSE(again.readAll().contains("PeakNits=\"10000\""));
     EXPECT_EQ(brightest(QStringLiteral("resaved")), at1000);
+}
+
+namespace rendererpreset {
+
+// The save dialog's answer, as the user picks the script's file name.
+class ScriptFileAnswer : public ExportPathDialogs
+{
+public:
+    explicit ScriptFileAnswer(QString file) : mFile(std::move(file)) { ExportPathDialogs::install(this); }
+    ~ScriptFileAnswer() override { ExportPathDialogs::install(nullptr); }
+    QString getSaveFileName(QString const&, QString const&) override { return mFile; }
+    QString getExistingDirectory(QString const&, QString const&) override { return QString(); }
+
+private:
+    QString mFile;
+};
+
+class EveryClip : public ClipSelectionInterface
+{
+public:
+    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const&) override {}
+    void openNewBinWithFiles(QString const&, QStringList const&, QString const&) override {}
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const override { return all; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return all; }
+    QList<boost::shared_ptr<TOVA::Clip>> getCurrentBinStillClips() const override { return {}; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> all;
+};
+
+QStringList dpxFilesIn(QString const& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+} // namespace rendererpreset
+
+// A render script exported from the window for the bin's clips with "Ask for Output Filename": bash runs
+// it, and the renderer writes each clip's frames into the folder the user chose for the script (ffprobe
+// reads them). With the first clip gone, its line fails and the script stops there with its status.
+TEST_F(RendererPresetEndToEndTest,
+       AScriptFromTheWindowForAChosenFileNameRendersIntoThatFolderAndStopsAtAFailure)
+{
+    ASSERT_TRUE(sdkReady());
+    ASSERT_TRUE(QFileInfo(renderer()).isExecutable()) << renderer().toStdString();
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 3;
+    auto const first = generatedClip(options);
+    auto const second = generatedClip(options);
+    QString const chosen = folder("night $x \"q\" 'y' `id`");
+    QString script;
+    {
+        ZarnTovaPreferences preferences;
+        auto tool = makeTool();
+        ExportPresetPtr preset = presetOf(0, 2);
+        preset->name = QStringLiteral("Night DPX");
+        preset->generateVoltrunBatchScript = true;
+        preset->formats.first()->useClipResolution = true;
+        select(*tool, {addTopLevel(*tool, preset)});
+        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+        ScriptFileAnswer const answer(chosen + QStringLiteral("/night.batch"));
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        EveryClip bin;
+        bin.all << boost::make_shared<TOVA::LazyClip>(first, 0)
+                << boost::make_shared<TOVA::LazyClip>(second, 0);
+        BinWindowExporter exporter;
+        exporter.connectTo(preferences, tool.get(), &catcher, &bin);
+        BatchListToolWidget batch;
+        batch.connectTo(&preferences, nullptr, &catcher);
+        tool->exportCurrentPreset();
+        ASSERT_EQ(batch.model()->rowCount(), 1);
+        auto const status = [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0));
+        };
+        ASSERT_TRUE(processUntil([&] { return status() >= BatchJob::Aborted; }, 60000));
+        ASSERT_EQ(status(), BatchJob::Finished);
+        QStringList const written = QDir(chosen).entryList({QStringLiteral("night*.batch")}, QDir::Files);
+        ASSERT_EQ(written.size(), 1) << QDir(chosen).entryList().join(' ').toStdString();
+        script = chosen + QLatin1Char('/') + written.first();
+        // The page's files are on disk once the tool is gone: the renderer reads the preset from them.
+    }
+
+    QProcess bash;
+    bash.start(QStringLiteral("bash"), {script});
+    ASSERT_TRUE(bash.waitForFinished(300000));
+    QByteArray const said = bash.readAllStandardError();
+    ASSERT_EQ(bash.exitCode(), 0) << said.right(2000).toStdString();
+    QStringList const frames = dpxFilesIn(chosen);
+    ASSERT_EQ(frames.size(), 6) << frames.join(' ').toStdString() << said.right(2000).toStdString();
+    for (auto const& clip : {first, second})
+        EXPECT_EQ(frames.filter(clip->base_name()).size(), 3) << clip->base_name().toStdString();
+    for (QString const& frame : frames) {
+        QJsonObject const stream = probeMedia(frame).value("streams").toArray().first().toObject();
+        EXPECT_EQ(stream.value("codec_name").toString(), QStringLiteral("dpx")) << frame.toStdString();
+    }
+
+    for (QString const& frame : frames)
+        QFile::remove(frame);
+    ASSERT_TRUE(QFile::rename(first->path(), first->path() + QStringLiteral(".gone")));
+    bash.start(QStringLiteral("bash"), {script});
+    ASSERT_TRUE(bash.waitForFinished(300000));
+    QByteArray const failed = bash.readAllStandardError();
+    EXPECT_NE(bash.exitCode(), 0) << failed.right(2000).toStdString();
+    EXPECT_TRUE(failed.contains("VOLTrun: cannot open")) << failed.right(2000).toStdString();
+    EXPECT_EQ(dpxFilesIn(chosen), QStringList()) << "a line after the failed one ran";
+    QFile::rename(first->path() + QStringLiteral(".gone"), first->path());
 }
