@@ -252,8 +252,12 @@ TEST(FileImportManagerTest, TheProgressBoxStaysHiddenWhileTheRelinkerIsOpen)
                              if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
                                  shown << widget->windowTitle();
                      });
+    // The clip left unlinked comes in offline, which the closing message says.
+    ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
     f.manager->importFrom(
         f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C003_0101AB_001")})));
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(shown, QStringList());
 }
 
