@@ -588,9 +588,9 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
 void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry,
                                     bool useTimecodes, TOVA::framerate_t const& rate, SourcePlacement& placement)
 {
-    bool const named = !clip && useTimecodes && !entry.is3d && !entry.name.isEmpty();
+    bool const named = !clip && !entry.is3d && !entry.name.isEmpty();
     if (named) {
-        // A reel that is not on disk comes in offline beside the list, under its own name, so that the
+        // A clip that is not on disk comes in offline beside the list, under its own name, so that the
         // event keeps its clip, its source and its place for a later relink.
         QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(entry.name);
         if (openable(path) && !QFileInfo::exists(path))
@@ -632,6 +632,9 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
                                                      : ClipMetadata::AbsoluteTimecodeStart]
                 .value = entry.sourceInTimecode;
         clip->setInAndOut(0, long(std::max<std::int64_t>(0, out - in)));
+    } else if (named) {
+        long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+        clip->setInAndOut(in, long(std::max<std::int64_t>(in, entry.sourceOut)));
     }
     if (named)
         m_importNotes.append(

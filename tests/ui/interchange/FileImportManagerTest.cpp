@@ -561,7 +561,7 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     ASSERT_EQ(f.receiver.sequences.size(), 2);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), cut) << text.toStdString();
 
-    // The xmeml's and the fcpxml's file of the clip start at its source in.
+    // The xmeml's and the fcpxml's file of the clip start at its source in and hold the frames it uses.
     fileexport::XMLFileExporter xml({timeline}, {});
     QString const xmlPath = f.tree.path(QStringLiteral("ours.xml"));
     ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
@@ -570,9 +570,25 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
          pellix::test::elementsNamed(pellix::test::parseDocumentFile(xmlPath), QStringLiteral("file"))) {
         QDomElement const code = file.firstChildElement(QStringLiteral("timecode"));
         if (pellix::test::textOf(file, QStringLiteral("name")).startsWith(QStringLiteral("B007")))
-            labels << pellix::test::textOf(code, QStringLiteral("string"));
+            labels << pellix::test::textOf(code, QStringLiteral("string"))
+                   << pellix::test::textOf(file, QStringLiteral("duration"));
     }
-    EXPECT_EQ(labels, QStringList{QStringLiteral("14:22:10:00")})
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("14:22:10:00"), QStringLiteral("48")}))
+        << pellix::test::readFileBytes(xmlPath).toStdString();
+    // Our reader takes it back as the same offline clip, with its range.
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(xmlPath);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")))
+            << script.seen()[0].text.toStdString();
+    }
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    auto const fromXml =
+        boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
+    ASSERT_TRUE(fromXml);
+    EXPECT_EQ(slugsOf(*fromXml->getSequence()->getTrack(0)), cut)
         << pellix::test::readFileBytes(xmlPath).toStdString();
     fileexport::FcpXmlFileExporter fcpxml;
     fcpxml.setSequence(timeline);
@@ -582,9 +598,9 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     for (QDomElement const& asset :
          pellix::test::elementsNamed(pellix::test::parseDocumentFile(fcpxmlPath), QStringLiteral("asset")))
         if (asset.attribute(QStringLiteral("name")).startsWith(QStringLiteral("B007")))
-            starts << asset.attribute(QStringLiteral("start"));
+            starts << asset.attribute(QStringLiteral("start")) << asset.attribute(QStringLiteral("duration"));
     // 14:22:10:00 at 24 frames per second.
-    EXPECT_EQ(starts, QStringList{QStringLiteral("1241520/24s")})
+    EXPECT_EQ(starts, (QStringList{QStringLiteral("1241520/24s"), QStringLiteral("48/24s")}))
         << pellix::test::readFileBytes(fcpxmlPath).toStdString();
 
     // Relinked from the timeline once the card is there: online, at the frames of its source labels.
