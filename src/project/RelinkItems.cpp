@@ -43,7 +43,8 @@ std::int64_t sourceShift(TOVA::Clip const& offline, TOVA::Clip const& found)
     float const rate = float(found.frame_rate().fps);
     if (rate <= 0.0f)
         return 0;
-    for (ClipMetadata::Key const key : {ClipMetadata::AbsoluteTimecodeStart, ClipMetadata::EdgeTimecodeStart}) {
+    for (ClipMetadata::Key const key :
+         {ClipMetadata::AbsoluteTimecodeStart, ClipMetadata::EdgeTimecodeStart}) {
         std::int64_t was = 0;
         std::int64_t is = 0;
         if (recordedStart(offline, key, rate, was) && recordedStart(found, key, rate, is))
@@ -61,12 +62,11 @@ void replaceSlugClip(TIMELINE::Slug& slug, ClipPtr const& clip, QByteArray const
         clip->loadVmk(sidecar);
     ClipPtr const old = slug.getClip();
     std::int64_t const shift = old ? sourceShift(*old, *clip) : 0;
+    std::int64_t const in = std::max<std::int64_t>(0, std::int64_t(slug.ClipStart()) + shift);
+    std::int64_t const out = std::max<std::int64_t>(in, std::int64_t(slug.ClipEnd()) + shift);
     slug.replaceClip(clip);
-    if (shift != 0) {
-        std::int64_t const in = std::max<std::int64_t>(0, std::int64_t(slug.ClipStart()) + shift);
-        std::int64_t const out = std::max<std::int64_t>(in, std::int64_t(slug.ClipEnd()) + shift);
+    if (shift != 0)
         clip->setInAndOut(long(in), long(out));
-    }
 }
 
 QString stillSource(QString const& path)

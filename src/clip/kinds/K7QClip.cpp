@@ -750,8 +750,10 @@ bool K7QClip::offlineTimeCode(TimeCode& code, long frame, bool absolute) const
     auto const metadata = getMetadata();
     if (!metadata)
         return false;
-    ClipMetadata::Key const asked = absolute ? ClipMetadata::AbsoluteTimecodeStart : ClipMetadata::EdgeTimecodeStart;
-    ClipMetadata::Key const other = absolute ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
+    ClipMetadata::Key const asked =
+        absolute ? ClipMetadata::AbsoluteTimecodeStart : ClipMetadata::EdgeTimecodeStart;
+    ClipMetadata::Key const other =
+        absolute ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
     QString start = metadata->getItem(asked).value.toString();
     if (start.isEmpty())
         start = metadata->getItem(other).value.toString();

@@ -162,6 +162,13 @@ void applyEntryDetails(TOVA::Clip& clip, import::EditEntry const& entry)
         info->merge(entry.info);
 }
 
+// The source range an edit gives in clip frames, on a clip that keeps it (an offline one knows no length).
+void holdSourceRange(TOVA::Clip& clip, import::EditEntry const& entry)
+{
+    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+    clip.setInAndOut(in, long(std::max<std::int64_t>(in, entry.sourceOut)));
+}
+
 // The frame rate of a list's rate as the timeline counts it: the NTSC rates as thousands over 1001.
 TOVA::framerate_t listFrameRate(unsigned long numerator, unsigned long denominator, float rate)
 {
@@ -586,7 +593,8 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
 }
 
 void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry,
-                                    bool useTimecodes, TOVA::framerate_t const& rate, SourcePlacement& placement)
+                                    bool useTimecodes, TOVA::framerate_t const& rate,
+                                    SourcePlacement& placement)
 {
     bool const named = !clip && !entry.is3d && !entry.name.isEmpty();
     if (named) {
@@ -627,14 +635,13 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         std::int64_t out = frameOf(code, fps, dropFrame, entry.frameLabels);
         if (sourceOutExclusive(settings(), entry, out - in, fps) && out > in)
             --out;
+        ClipMetadata::Key const startKey =
+            settings().timecode == 1 ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
         if (auto const metadata = clip->getMetadata())
-            metadata->items[settings().timecode == 1 ? ClipMetadata::EdgeTimecodeStart
-                                                     : ClipMetadata::AbsoluteTimecodeStart]
-                .value = entry.sourceInTimecode;
+            metadata->items[startKey].value = entry.sourceInTimecode;
         clip->setInAndOut(0, long(std::max<std::int64_t>(0, out - in)));
     } else if (named) {
-        long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
-        clip->setInAndOut(in, long(std::max<std::int64_t>(in, entry.sourceOut)));
+        holdSourceRange(*clip, entry);
     }
     if (named)
         m_importNotes.append(
@@ -739,10 +746,8 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
                                utf8(clip->error_text()).constData());
         // Offline, it keeps what the edit says of it; a range read from time codes needs the list's rate,
         // which the track gives it.
-        if (!useTimecodes) {
-            long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
-            clip->setInAndOut(in, long(std::max<std::int64_t>(in, entry.sourceOut)));
-        }
+        if (!useTimecodes)
+            holdSourceRange(*clip, entry);
         applyEntryDetails(*clip, entry);
         return clip;
     }

@@ -9,11 +9,11 @@
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "look/ClipLookSettings.h"
+#include "project/RelinkItemFactory.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
-#include "timeline/SequenceClip.h"
-#include "project/RelinkItemFactory.h"
 #include "tests/interchange/ExportTestSupport.h"
+#include "timeline/SequenceClip.h"
 #include "timeline/SlugGroup.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
@@ -581,7 +581,8 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
         script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
         f.manager->importFrom(xmlPath);
         ASSERT_TRUE(script.done());
-        EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")))
+        EXPECT_TRUE(
+            script.seen()[0].text.contains(QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")))
             << script.seen()[0].text.toStdString();
     }
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
@@ -613,7 +614,8 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     spec.absTimecodeStart = (14 * 3600 + 22 * 60) * 24;
     QString const card = f.tree.folder(QStringLiteral("card"));
     pellix::test::makeK7QClip(card.toStdString(), spec, 300);
-    ZarnProject::RelinkItemList const items = ZarnProject::RelinkItemFactory::makeSlugRelinkItems(offline, {}, true);
+    ZarnProject::RelinkItemList const items =
+        ZarnProject::RelinkItemFactory::makeSlugRelinkItems(offline, {}, true);
     ClipRelinkingTool tool;
     {
         ModalScript script;
@@ -622,7 +624,8 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
             if (!dialog)
                 return false;
             dialog->model()->relinkFrom(QStringList{card});
-            QAbstractButton* const ok = TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>());
+            QAbstractButton* const ok =
+                TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>());
             EXPECT_NE(ok, nullptr);
             if (ok)
                 ok->click();

@@ -96,12 +96,14 @@ QStringList save(LazyClipPtr const& root, QString const& file)
 }
 
 // The first sequence of a project file as a fresh loader reads it, with the loader's relink items.
-boost::shared_ptr<TOVA::SequenceClip> openProject(QString const& file, ZarnProject::RelinkItemList* items = nullptr)
+boost::shared_ptr<TOVA::SequenceClip> openProject(QString const& file,
+                                                  ZarnProject::RelinkItemList* items = nullptr)
 {
     ZarnProject::ProjectLoader loader;
     loader.loadZip(file);
     EXPECT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
-    EXPECT_TRUE(loader.getWarningMessages().isEmpty()) << loader.getWarningMessages().join("\n").toStdString();
+    EXPECT_TRUE(loader.getWarningMessages().isEmpty())
+        << loader.getWarningMessages().join("\n").toStdString();
     LazyClipPtr const root = loader.getProjectRoot();
     if (!root || !root->toBinClip() || root->toBinClip()->getContents().isEmpty())
         return {};
@@ -182,7 +184,8 @@ TEST(ImportedProjectOffline, ChildOpensTheProjectWithoutItsMedia)
     ImportFixture f;
     f.manager->importFrom(xmlPath);
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
-    auto const back = boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
+    auto const back =
+        boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
     ASSERT_TRUE(back);
     EXPECT_EQ(editsOf(*back->getSequence()), kEdits) << pellix::test::readFileBytes(xmlPath).toStdString();
 }
