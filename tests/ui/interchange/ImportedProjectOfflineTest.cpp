@@ -33,7 +33,8 @@ char const* const kChildVariable = "PELLIX_OFFLINE_PROJECT_CHILD";
 char const* const kProjectVariable = "PELLIX_OFFLINE_PROJECT_FILE";
 char const* const kMediaVariable = "PELLIX_OFFLINE_PROJECT_MEDIA";
 
-// Track, start, length, name, points and (sound) channel mask of every slug of a timeline with a clip.
+// Track, start, length, name, points, (sound) channel mask and the rate the points count in of every slug
+// of a timeline with a clip.
 struct EditView
 {
     int track;
@@ -43,17 +44,18 @@ struct EditView
     long in;
     long out;
     unsigned long mask;
+    QString rate;
     bool operator==(EditView const& o) const
     {
         return track == o.track && start == o.start && duration == o.duration && name == o.name &&
-               in == o.in && out == o.out && mask == o.mask;
+               in == o.in && out == o.out && mask == o.mask && rate == o.rate;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, EditView const& e)
 {
     return os << "{" << e.track << ": " << e.start << "+" << e.duration << " " << e.name.toStdString() << " "
-              << e.in << ".." << e.out << " mask " << e.mask << "}";
+              << e.in << ".." << e.out << " mask " << e.mask << " at " << e.rate.toStdString() << "}";
 }
 
 std::vector<EditView> editsOf(TIMELINE::TimeLine_Core const& timeline)
@@ -66,8 +68,12 @@ std::vector<EditView> editsOf(TIMELINE::TimeLine_Core const& timeline)
             if (!clip)
                 continue;
             bool const sound = clip->getClipType() == 4;
+            TOVA::framerate_t const rate = clip->frame_rate_ex();
             edits.push_back({index, long(slug->Start()), long(slug->Duration()), clip->name(), clip->getIn(),
-                             clip->getOut(), sound ? ZarnProject::ProjectClipAccess::audioMask(*clip) : 0});
+                             clip->getOut(), sound ? ZarnProject::ProjectClipAccess::audioMask(*clip) : 0,
+                             rate.denominator
+                                 ? QString::number(double(rate.numerator) / double(rate.denominator), 'f', 3)
+                                 : QStringLiteral("none")});
         }
         ++index;
     }
@@ -75,9 +81,9 @@ std::vector<EditView> editsOf(TIMELINE::TimeLine_Core const& timeline)
 }
 
 // The picture from frame 12 and the sound's two channels on two tracks, as the fixture cuts them.
-std::vector<EditView> const kEdits{{0, 0, 48, QStringLiteral("A001_C001_0101AB"), 12, 59, 0},
-                                   {1, 0, 48, QStringLiteral("S012_T003_ch1"), 24, 71, 1},
-                                   {2, 12, 24, QStringLiteral("S012_T003_ch2"), 100, 123, 2}};
+std::vector<EditView> const kEdits{{0, 0, 48, QStringLiteral("A001_C001_0101AB"), 12, 59, 0, "24.000"},
+                                   {1, 0, 48, QStringLiteral("S012_T003_ch1"), 24, 71, 1, "24.000"},
+                                   {2, 12, 24, QStringLiteral("S012_T003_ch2"), 100, 123, 2, "24.000"}};
 
 LazyClipPtr projectOf(LazyClipPtr const& sequence)
 {
