@@ -1,9 +1,11 @@
 #include "interchange/ExportDocumentFile.h"
 
+#include "clip/Clip.h"
 #include "core/AtomicSaveFile.h"
 #include "time/TimeCode.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace fileexport {
@@ -14,6 +16,12 @@ QString frameLabel(TimeCode const& code)
     auto two = [](int value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
     return two(code.hours) + QLatin1Char(':') + two(code.minutes) + QLatin1Char(':') + two(code.seconds) +
            QLatin1Char(':') + two(frame);
+}
+
+long long mediaFrames(TOVA::Clip const& clip)
+{
+    long long const frames = clip.frame_count();
+    return clip.is_loaded() ? frames : std::max<long long>(frames, clip.getOut() + 1);
 }
 
 QString rateText(double fps)

@@ -13,6 +13,10 @@ namespace TIMELINE {
 class TimeLine_Core;
 } // namespace TIMELINE
 
+namespace TOVA {
+class Clip;
+} // namespace TOVA
+
 // What the edit-list writers share: the safe writing of a document and the few rules both formats use.
 namespace fileexport {
 
@@ -61,6 +65,10 @@ public:
 private:
     std::map<TIMELINE::TimeLine_Core const*, TOVA::framerate_t> m_rates;
 };
+
+// The frames of the clip's media a document names: its length, or for a clip whose file is not there
+// (which knows none) at least the frames its edit uses.
+long long mediaFrames(TOVA::Clip const& clip);
 
 // The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.
 QString proxyLetter(int mode);

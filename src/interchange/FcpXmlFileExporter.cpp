@@ -425,7 +425,7 @@ void FcpXmlFileExporter::Private::writeClipResource(ClipPtr const& clip, SlugPtr
     writer.writeAttribute(QStringLiteral("src"), url);
     // The media's first frame: clips name their in point against it.
     writer.writeAttribute(QStringLiteral("start"), frameToTime(timecodeFrame(*clip, 0), rate));
-    writer.writeAttribute(QStringLiteral("duration"), frameToTime(clip->frame_count(), rate));
+    writer.writeAttribute(QStringLiteral("duration"), frameToTime(mediaFrames(*clip), rate));
     assetStarts[url] = {timecodeFrame(*clip, 0), rate};
     if (audio) {
         writer.writeAttribute(QStringLiteral("hasAudio"), QStringLiteral("1"));

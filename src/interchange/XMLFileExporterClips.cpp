@@ -182,7 +182,7 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
         element.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(length)));
     } else {
         element.appendChild(
-            makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip ? clip->frame_count() : 0)));
+            makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip ? mediaFrames(*clip) : 0)));
     }
     element.appendChild(createFileNode(doc, slug));
     const bool audio = clip && isAudio(*clip);
@@ -284,7 +284,7 @@ QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
     file.appendChild(makeTextNode(doc, QStringLiteral("name"), fileName));
     file.appendChild(makeTextNode(doc, QStringLiteral("pathurl"), url));
     file.appendChild(rateNode(doc, rate, clip->name()));
-    file.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip->frame_count())));
+    file.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(mediaFrames(*clip))));
     file.appendChild(createFileTimecodeNode(doc, clip));
     file.appendChild(createFileMediaNode(doc, clip));
     if (!isAudio(*clip)) {
@@ -343,7 +343,7 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
     else if (m_useQuicktimes)
         size = m_quicktimeSize;
     QDomElement video = doc.createElement(QStringLiteral("video"));
-    video.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(clip->frame_count())));
+    video.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(mediaFrames(*clip))));
     QDomElement characteristics = doc.createElement(QStringLiteral("samplecharacteristics"));
     characteristics.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
     characteristics.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));

@@ -661,6 +661,10 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             }
             if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
+            // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
+            // it.
+            if (clip->getClipType() != 4 && std::fabs(rate.fps) < 1e-12)
+                rate = clip->frame_rate_ex();
             Logger::Instance().log(11, "ProjectLoader::loadTrack() - Adding %s, %d, %d",
                                    loaderLocal(name).constData(), int(start), int(end));
             slug.clip = clip;

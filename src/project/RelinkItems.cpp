@@ -1,10 +1,15 @@
 #include "project/RelinkItems.h"
 
 #include "clip/ClipFactory.h"
+#include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "time/TimeCode.h"
 #include "timeline/Slug.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace ZarnProject {
 
@@ -15,6 +20,39 @@ int const AudioClipType = 4;
 unsigned long const AudioRateNumerator = 24000;
 unsigned long const AudioRateDenominator = 1001;
 
+// The frame of a clip's recorded start time code of one kind at `rate`; false when it has none.
+bool recordedStart(TOVA::Clip const& clip, ClipMetadata::Key key, float rate, std::int64_t& frame)
+{
+    auto const metadata = clip.getMetadata();
+    QString const text = metadata ? metadata->getItem(key).value.toString() : QString();
+    TimeCode code;
+    if (text.isEmpty() || !code.parse(rate, text, false))
+        return false;
+    bool const dropFrame = TimeCode::isDropFrameRate(rate) && text.contains(QLatin1Char(';'));
+    frame = dropFrame ? code.getDropFrameNum(rate) : code.getFrameNum(rate);
+    return true;
+}
+
+// How far an offline clip's points move to name the same source frames in the media found for it: an
+// offline clip that knows the time code its points count from (one made from an edit list's labels) is
+// placed by time code; one that does not keeps its points.
+std::int64_t sourceShift(TOVA::Clip const& offline, TOVA::Clip const& found)
+{
+    if (offline.is_loaded() || !found.is_loaded())
+        return 0;
+    float const rate = float(found.frame_rate().fps);
+    if (rate <= 0.0f)
+        return 0;
+    for (ClipMetadata::Key const key :
+         {ClipMetadata::AbsoluteTimecodeStart, ClipMetadata::EdgeTimecodeStart}) {
+        std::int64_t was = 0;
+        std::int64_t is = 0;
+        if (recordedStart(offline, key, rate, was) && recordedStart(found, key, rate, is))
+            return was - is;
+    }
+    return 0;
+}
+
 // Gives the slug the new clip, with the sidecar bytes read into it; no clip leaves the slug as it was.
 void replaceSlugClip(TIMELINE::Slug& slug, ClipPtr const& clip, QByteArray const& sidecar)
 {
@@ -22,7 +60,13 @@ void replaceSlugClip(TIMELINE::Slug& slug, ClipPtr const& clip, QByteArray const
         return;
     if (!sidecar.isEmpty())
         clip->loadVmk(sidecar);
+    ClipPtr const old = slug.getClip();
+    std::int64_t const shift = old ? sourceShift(*old, *clip) : 0;
+    std::int64_t const in = std::max<std::int64_t>(0, std::int64_t(slug.ClipStart()) + shift);
+    std::int64_t const out = std::max<std::int64_t>(in, std::int64_t(slug.ClipEnd()) + shift);
     slug.replaceClip(clip);
+    if (shift != 0)
+        clip->setInAndOut(long(in), long(out));
 }
 
 QString stillSource(QString const& path)
@@ -111,9 +155,15 @@ void SlugRelinkItem::setPath(QString const& path)
     ClipPtr const old = m_slug->getClip();
     ClipPtr clip;
     if (old && old->getClipType() == AudioClipType) {
-        clip = ClipFactory::audioclipWithoutVmk(path, AudioRateNumerator, AudioRateDenominator);
-        if (clip)
+        // The sound keeps the rate its points count in, its channel and the channel's name.
+        TOVA::framerate_t const rate = old->frame_rate_ex();
+        bool const known = rate.numerator != 0 && rate.denominator != 0;
+        clip = ClipFactory::audioclipWithoutVmk(path, known ? rate.numerator : AudioRateNumerator,
+                                                known ? rate.denominator : AudioRateDenominator);
+        if (clip) {
             ProjectClipAccess::setAudioMask(*clip, ProjectClipAccess::audioMask(*old));
+            clip->setName(old->name());
+        }
     } else if (TOVA::AudioClip::isAudioPath(path)) {
         // Audio does not replace the media of a picture slug.
         if (old)

@@ -143,16 +143,26 @@ TEST(RelinkItems, SlugsOfStillsAudioPicturesAndGaps)
     EXPECT_EQ(pictureSlug->Start(), 30u);
     EXPECT_TRUE(RelinkItemFactory::makeSlugRelinkItems(pictureSlug, QByteArray(), false).isEmpty());
 
-    // Relinked audio keeps its playback channels.
-    ClipPtr const sound = ClipFactory::audioclipWithoutVmk("/gone/a.wav", 24000, 1001);
+    // Relinked audio keeps its playback channels, the channel's name, its points (offline too) and the rate
+    // they count in.
+    ClipPtr const sound = ClipFactory::audioclipWithoutVmk("/gone/a.wav", 25, 1);
     ProjectClipAccess::setAudioMask(*sound, 3);
+    sound->setName("S012_T003_ch2");
+    sound->setInAndOut(100, 123);
     TIMELINE::SlugPtr const soundSlug = slugOf(sound);
+    EXPECT_EQ(soundSlug->Duration(), 24u);
     RelinkItemList const soundItems = RelinkItemFactory::makeSlugRelinkItems(soundSlug, QByteArray(), false);
     ASSERT_EQ(soundItems.size(), 1);
     soundItems.first()->setPath("/new/b.wav");
-    ASSERT_EQ(soundSlug->getClip()->getClipType(), 4);
-    EXPECT_EQ(soundSlug->getClip()->path(), "/new/b.wav");
-    EXPECT_EQ(ProjectClipAccess::audioMask(*soundSlug->getClip()), 3u);
+    ClipPtr const relinked = soundSlug->getClip();
+    ASSERT_EQ(relinked->getClipType(), 4);
+    EXPECT_EQ(relinked->path(), "/new/b.wav");
+    EXPECT_EQ(ProjectClipAccess::audioMask(*relinked), 3u);
+    EXPECT_EQ(relinked->name(), "S012_T003_ch2");
+    EXPECT_EQ(relinked->getIn(), 100);
+    EXPECT_EQ(relinked->getOut(), 123);
+    EXPECT_EQ(relinked->frame_rate_ex().numerator, 25u);
+    EXPECT_EQ(relinked->frame_rate_ex().denominator, 1u);
 
     // A gap has an item only when all are asked for; audio set on it plays channel 1.
     TIMELINE::SlugPtr const gap = slugOf(ClipPtr());

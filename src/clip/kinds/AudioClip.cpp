@@ -23,6 +23,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace TOVA {
@@ -324,6 +325,13 @@ unsigned long AudioClip::lastFrame() const
     return (unsigned long)(frame_count() - 1);
 }
 
+// A clip whose file did not open knows no length: its edit points (read from a project or sidecar) are
+// kept as they are, so that saving the project again does not cut the sound to one frame.
+unsigned long AudioClip::editLimit() const
+{
+    return m_loaded ? lastFrame() : (unsigned long)std::numeric_limits<std::int64_t>::max();
+}
+
 long AudioClip::getIn() const
 {
     QReadLocker lock(&m_inOutLock);
@@ -338,7 +346,7 @@ long AudioClip::getOut() const
 
 void AudioClip::setIn(unsigned long frame)
 {
-    unsigned long const last = lastFrame();
+    unsigned long const last = editLimit();
     {
         QWriteLocker lock(&m_inOutLock);
         m_in = std::min(frame, last);
@@ -349,7 +357,7 @@ void AudioClip::setIn(unsigned long frame)
 
 void AudioClip::setOut(unsigned long frame)
 {
-    unsigned long const last = lastFrame();
+    unsigned long const last = editLimit();
     {
         QWriteLocker lock(&m_inOutLock);
         m_out = std::min(frame, last);
@@ -360,7 +368,7 @@ void AudioClip::setOut(unsigned long frame)
 
 void AudioClip::setInAndOut(long in, long out)
 {
-    unsigned long const last = lastFrame();
+    unsigned long const last = editLimit();
     {
         QWriteLocker lock(&m_inOutLock);
         m_in = std::min((unsigned long)in, last);
@@ -379,7 +387,7 @@ void AudioClip::boundsCheckInOutPoints()
 
 void AudioClip::boundsCheckInOutPointsInternal()
 {
-    unsigned long const last = lastFrame();
+    unsigned long const last = editLimit();
     if (m_in > last)
         m_in = 0;
     if (m_out > last)

@@ -118,6 +118,8 @@ protected:
 private:
     // The last frame (frame count - 1).
     unsigned long lastFrame() const;
+    // The last frame an edit point may name: the last frame, unbounded while the file is not there.
+    unsigned long editLimit() const;
     void boundsCheckInOutPointsInternal();
     void setAudio(boost::shared_ptr<ClipBaseAudio> const& audio);
     void fillMetadata();

@@ -722,6 +722,8 @@ bool K7QClip::timeCode(TimeCode& code, long frame, bool absolute) const
 {
     if (!m_sdkClip)
         return false;
+    if (!m_loaded && offlineTimeCode(code, frame, absolute))
+        return true;
     auto const sdkText = [&](unsigned long raw) {
         char const* text = absolute ? m_sdkClip->AbsoluteTimecode(raw) : m_sdkClip->EdgeTimecode(raw);
         return text ? QString::fromUtf8(text) : QString();
@@ -738,6 +740,27 @@ bool K7QClip::timeCode(TimeCode& code, long frame, bool absolute) const
                                absolute ? "Abs TC Mismatch! Calculated: %s SDK: %s"
                                         : "Edge TC Mismatch! Calculated: %s SDK: %s",
                                calculated.toLocal8Bit().constData(), library.toLocal8Bit().constData());
+    return true;
+}
+
+// A clip whose file is not there counts on from the start time code it was given (an edit list's source
+// label), of the kind asked for or else the one it has, so that the lists written of it keep their labels.
+bool K7QClip::offlineTimeCode(TimeCode& code, long frame, bool absolute) const
+{
+    auto const metadata = getMetadata();
+    if (!metadata)
+        return false;
+    ClipMetadata::Key const asked =
+        absolute ? ClipMetadata::AbsoluteTimecodeStart : ClipMetadata::EdgeTimecodeStart;
+    ClipMetadata::Key const other =
+        absolute ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
+    QString start = metadata->getItem(asked).value.toString();
+    if (start.isEmpty())
+        start = metadata->getItem(other).value.toString();
+    const float rate = float(frame_rate().fps);
+    if (start.isEmpty() || rate <= 0.0f || !code.parse(rate, start, false))
+        return false;
+    code.setFromFrameNum(rate, std::int32_t(std::uint32_t(code.getFrameNum(rate)) + std::uint32_t(frame)));
     return true;
 }
 

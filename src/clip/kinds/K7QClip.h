@@ -287,6 +287,8 @@ private:
                                                        bool anamorphicFit) const;
     bool metadataFlag(char const* item) const;
     bool timeCode(TimeCode& code, long frame, bool absolute) const;
+    // The time code of a clip whose file is not there, from the start it was given; false without one.
+    bool offlineTimeCode(TimeCode& code, long frame, bool absolute) const;
     // Takes over the state of another raw clip that copy and copyMetadata share.
     void copyFrameStateFrom(K7QClip const& other);
     void connectRelays();

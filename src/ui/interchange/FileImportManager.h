@@ -29,6 +29,7 @@ class Track;
 namespace TOVA {
 class Clip;
 class LazyClip;
+struct framerate_t;
 } // namespace TOVA
 
 namespace import {
@@ -128,6 +129,10 @@ private:
     void noteBadSource(import::EditEntry const& entry, QString const& label, float rate);
     boost::shared_ptr<TOVA::Clip> buildPlacedClip(import::EditEntry const& entry, bool useTimecodes,
                                                   SourcePlacement* placement);
+    // An edit whose media is not there: the offline clip of a reel that is not on disk is made, and an
+    // offline clip gets the list's rate and, from the list's time codes, its source range.
+    void holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry, bool useTimecodes,
+                     TOVA::framerate_t const& rate, SourcePlacement& placement);
 
     bool promptForSettings();
     ImportGuiSettings const& settings() const;

@@ -6,6 +6,7 @@
 #include "clip/ClipPath.h"
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
@@ -168,6 +169,45 @@ unsigned long soundChannelMask(import::EditEntry const& entry)
     if (entry.soundChannels != 0)
         return (unsigned long)entry.soundChannels;
     return entry.sourceTrack > 0 && entry.sourceTrack <= 32 ? 1UL << (entry.sourceTrack - 1) : 1UL;
+}
+
+// The markers, id, rating and user metadata an edit gives its clip.
+void applyEntryDetails(TOVA::Clip& clip, import::EditEntry const& entry)
+{
+    if (!entry.markers.isEmpty()) {
+        clip.removeAllMarkers();
+        for (auto const& marker : entry.markers)
+            clip.addMarker(marker);
+    }
+    if (!entry.clipId.isEmpty())
+        clip.setId(entry.clipId);
+    if (entry.rating >= 0)
+        clip.setRating(entry.rating);
+    if (ClipZarnInfo* info = clip.getZarnInfo())
+        info->merge(entry.info);
+}
+
+// The source range an edit gives in clip frames, on a clip that keeps it (an offline one knows no length).
+void holdSourceRange(TOVA::Clip& clip, import::EditEntry const& entry)
+{
+    long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+    clip.setInAndOut(in, long(std::max<std::int64_t>(in, entry.sourceOut)));
+}
+
+// The frame rate of a list's rate as the timeline counts it: the NTSC rates as thousands over 1001.
+TOVA::framerate_t listFrameRate(unsigned long numerator, unsigned long denominator, float rate)
+{
+    TOVA::framerate_t result;
+    if (numerator == 0 || denominator == 0) {
+        unsigned long const rounded = (unsigned long)TimeCode::roundedRate(rate);
+        bool const ntsc = std::fabs(rate - float(rounded)) > 0.005f;
+        numerator = ntsc ? rounded * 1000 : rounded;
+        denominator = ntsc ? 1001 : 1;
+    }
+    result.numerator = numerator;
+    result.denominator = denominator;
+    result.fps = double(numerator) / double(denominator);
+    return result;
 }
 
 boost::shared_ptr<TOVA::LazyClip> lazyOf(boost::shared_ptr<TOVA::Clip> const& clip, int line)
@@ -377,6 +417,11 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     // in the record stays empty space.
     ImportGuiSettings const& s = settings();
     float const recordRate = s.fps == 0 ? importRate(0, trackRate) : importRate(s.fps, 24.0f);
+    if (!audio)
+        for (int i = 0; i < entries.entries.size(); ++i)
+            if (!entries.entries[i]->isSlug && !placements[size_t(i)].skip)
+                holdOffline(built[size_t(i)], *entries.entries[i], useTimecodes,
+                            listFrameRate(rateNumerator, rateDenominator, recordRate), placements[size_t(i)]);
     if (useTimecodes && !audio && TimeCode::roundedRate(recordRate) > 30 &&
         std::any_of(entries.entries.begin(), entries.entries.end(),
                     [](auto const& entry) { return entry->framePairsAssumed; }))
@@ -578,6 +623,65 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return !rows.isEmpty();
 }
 
+void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry,
+                                    bool useTimecodes, TOVA::framerate_t const& rate,
+                                    SourcePlacement& placement)
+{
+    bool const named = !clip && !entry.is3d && !entry.name.isEmpty();
+    if (named) {
+        // A clip that is not on disk comes in offline beside the list, under its own name, so that the
+        // event keeps its clip, its source and its place for a later relink.
+        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(entry.name);
+        if (openable(path) && !QFileInfo::exists(path))
+            clip = ClipFactory::clipWithoutVmk(path, 0);
+        // Only a camera clip: a name with another kind's suffix makes nothing.
+        if (!boost::dynamic_pointer_cast<TOVA::K7QClip>(clip))
+            clip.reset();
+        if (!clip)
+            return;
+        // Nothing is written beside the list for it.
+        clip->setAutoSaveEnabled(false);
+        applyEntryDetails(*clip, entry);
+    }
+    if (!clip || clip->is_loaded())
+        return;
+    if (clip->frame_rate_ex().numerator == 0 || clip->frame_rate_ex().denominator == 0)
+        clip->set_frame_rate(rate);
+    if (useTimecodes) {
+        // Its points count from its source in, the start time code it is given.
+        float const fps = float(rate.fps);
+        bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, fps);
+        TimeCode code;
+        if (!code.parseListLabel(fps, entry.sourceInTimecode, false)) {
+            noteBadSource(entry, entry.sourceInTimecode, fps);
+            placement.skip = true;
+            return;
+        }
+        std::int64_t const in = frameOf(code, fps, dropFrame, entry.frameLabels);
+        if (!code.parseListLabel(fps, entry.sourceOutTimecode, false)) {
+            noteBadSource(entry, entry.sourceOutTimecode, fps);
+            placement.skip = true;
+            return;
+        }
+        std::int64_t out = frameOf(code, fps, dropFrame, entry.frameLabels);
+        if (sourceOutExclusive(settings(), entry, out - in, fps) && out > in)
+            --out;
+        ClipMetadata::Key const startKey =
+            settings().timecode == 1 ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
+        if (auto const metadata = clip->getMetadata())
+            metadata->items[startKey].value = entry.sourceInTimecode;
+        clip->setInAndOut(0, long(std::max<std::int64_t>(0, out - in)));
+    } else if (named) {
+        holdSourceRange(*clip, entry);
+    }
+    if (named)
+        m_importNotes.append(
+            (entry.editNumber >= 0
+                 ? QStringLiteral("Event %1: ").arg(entry.editNumber, 3, 10, QLatin1Char('0'))
+                 : QString()) +
+            QStringLiteral("%1 is not on disk; it is offline.").arg(entry.name));
+}
+
 void FileImportManager::noteListOnce(QString const& note)
 {
     // What holds for the whole list comes before the events.
@@ -671,6 +775,11 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
     if (!clip->is_loaded()) {
         Logger::Instance().log(4, "Failed to load clip %s. %s.", utf8(clip->name()).constData(),
                                utf8(clip->error_text()).constData());
+        // Offline, it keeps what the edit says of it; a range read from time codes needs the list's rate,
+        // which the track gives it.
+        if (!useTimecodes)
+            holdSourceRange(*clip, entry);
+        applyEntryDetails(*clip, entry);
         return clip;
     }
 
@@ -805,18 +914,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
     out = std::clamp<std::int64_t>(out, 0, last);
     clip->setIn((unsigned long)in);
     clip->setOut((unsigned long)out);
-
-    if (!entry.markers.isEmpty()) {
-        clip->removeAllMarkers();
-        for (auto const& marker : entry.markers)
-            clip->addMarker(marker);
-    }
-    if (!entry.clipId.isEmpty())
-        clip->setId(entry.clipId);
-    if (entry.rating >= 0)
-        clip->setRating(entry.rating);
-    if (ClipZarnInfo* info = clip->getZarnInfo())
-        info->merge(entry.info);
+    applyEntryDetails(*clip, entry);
     return clip;
 }
 

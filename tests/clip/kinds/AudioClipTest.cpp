@@ -121,6 +121,14 @@ TEST(AudioClipTest, AFileWithoutAudioLeavesTheClipUnloaded)
     EXPECT_EQ(clip->frame_count(), 1);
     EXPECT_EQ(clip->getOut(), 0);
     EXPECT_TRUE(clip->getMetadata()->items.isEmpty());
+    // Knowing no length, it keeps the points it is given (a project's or sidecar's), as they were cut.
+    clip->setInAndOut(100, 123);
+    EXPECT_EQ(clip->getIn(), 100);
+    EXPECT_EQ(clip->getOut(), 123);
+    clip->setIn(1000);
+    clip->setOut(2000);
+    EXPECT_EQ(clip->getIn(), 1000);
+    EXPECT_EQ(clip->getOut(), 2000);
 }
 
 TEST(AudioClipTest, InAndOutPointsStayInsideTheClip)

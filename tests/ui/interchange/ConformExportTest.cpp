@@ -3,6 +3,7 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "export/catcher/TimelineExportSupport.h"
+#include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,15 @@ TEST_F(ConformExportTest, TheMoviesToneIsCutAtTheListsCutsAndLastsAsLongAsItsPic
     for (Case const& c : cases) {
         SCOPED_TRACE(c.label);
         f.receiver.sequences.clear();
-        f.manager->importFrom(
-            f.write(QLatin1String(c.label) + QStringLiteral(".edl"), conformList(c.middle)));
+        {
+            // The event whose media is not there comes in offline, and the import says so.
+            pellix::test::ModalScript script;
+            if (QByteArray(c.label) == "offline")
+                script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+            f.manager->importFrom(
+                f.write(QLatin1String(c.label) + QStringLiteral(".edl"), conformList(c.middle)));
+            EXPECT_TRUE(script.done());
+        }
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         SequencePtr const timeline = f.receiver.sequences[0];
         ASSERT_GE(timeline->getTracks().size(), 2);

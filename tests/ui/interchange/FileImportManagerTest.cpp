@@ -5,19 +5,29 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "export/jobs/ExportClipListJobDescriptionConcrete.h"
+#include "interchange/EDLFileExporter.h"
+#include "interchange/FcpXmlFileExporter.h"
+#include "interchange/XMLFileExporter.h"
 #include "look/ClipLookSettings.h"
+#include "project/RelinkItemFactory.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
+#include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/SlugGroup.h"
 #include "ui/interchange/ImportProjectSelectionDialog.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
+#include "ui/tools/relink/ClipRelinkingModel.h"
+#include "ui/tools/relink/ClipRelinkingTool.h"
+#include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -242,8 +252,12 @@ TEST(FileImportManagerTest, TheProgressBoxStaysHiddenWhileTheRelinkerIsOpen)
                              if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
                                  shown << widget->windowTitle();
                      });
+    // The clip left unlinked comes in offline, which the closing message says.
+    ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
     f.manager->importFrom(
         f.write(QStringLiteral("cut.edl"), edlOf({QStringLiteral("A001_C003_0101AB_001")})));
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(shown, QStringList());
 }
 
@@ -495,27 +509,145 @@ TEST(FileImportManagerTest, TheProjectDialogOpensOnTheFirstNameAndAnswersTheCurr
 }
 
 // Edit lists as other editing applications write them, through the import command.
-TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundKeepsItsLengthWithRelinkingOn)
+// An event whose reel is not on disk, with relinking on and nothing relinked, comes in offline under its
+// clip's name with its source; every list written of it keeps its reel and source labels, and a relink
+// brings it online at those labels. With relinking off it is the empty slug of its length.
+TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkingOn)
 {
     ImportFixture f;
     f.makeClip(1, 10 * 3600 * 24);
     f.makeClip(2, 10 * 3600 * 24);
     f.settings().relink = true;
     f.settings().tcSourceOut = 1;
-    // Nobody answers the relinker here: B007_C013_0622ZZ stays unlinked.
-    f.manager->importFrom(f.write(QStringLiteral("offline.edl"),
-                                  pellix::test::interchangeFixture(QStringLiteral("unlinked-event.edl"))));
+    QString const list = f.write(QStringLiteral("offline.edl"),
+                                 pellix::test::interchangeFixture(QStringLiteral("unlinked-event.edl")));
+    // Nobody answers the relinker here: B007_C013_0622ZZ stays unlinked, and the closing message says so.
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(list);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(script.seen()[0].text.contains(
+            QStringLiteral("Event 002: B007_C013_0622ZZ is not on disk; it is offline.")))
+            << script.seen()[0].text.toStdString();
+    }
     ASSERT_EQ(f.receiver.sequences.size(), 1);
-    EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
+    auto const timeline = f.receiver.sequences[0];
+    std::vector<SlugView> const cut{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
+                                    {24, 48, QStringLiteral("B007_C013_0622ZZ"), 0, 47},
+                                    {72, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}};
+    ASSERT_EQ(slugsOf(*timeline->getTrack(0)), cut);
+    TIMELINE::SlugPtr const offline = timeline->getTrack(0)->getSlugs()[1];
+    EXPECT_FALSE(offline->getClip()->is_loaded());
+    // Nothing is written beside the list for the clip that is not there.
+    EXPECT_EQ(QDir(QFileInfo(list).absolutePath()).entryList(QDir::Files), QStringList{"offline.edl"});
+
+    // Our EDL names its reel and source labels, and reads back as the same offline event.
+    fileexport::EDLFileExporter edl(timeline);
+    QString const edlPath = f.tree.path(QStringLiteral("ours.edl"));
+    ASSERT_TRUE(edl.save(edlPath));
+    QString const text = QString::fromUtf8(pellix::test::readFileBytes(edlPath));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(
+        "\\n002 +B007_C013_0622ZZ +V\\tC\\t14:22:10:00 14:22:1[12]:[0-9]{2} 00:00:01:00 00:00:03:00\\n"
+        "\\* FROM CLIP NAME: B007_C013_0622ZZ\\n"))))
+        << text.toStdString();
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.settings().tcSourceOut = 0;
+        f.manager->importFrom(edlPath);
+        f.settings().tcSourceOut = 1;
+    }
+    ASSERT_EQ(f.receiver.sequences.size(), 2);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), cut) << text.toStdString();
+
+    // The xmeml's and the fcpxml's file of the clip start at its source in and hold the frames it uses.
+    fileexport::XMLFileExporter xml({timeline}, {});
+    QString const xmlPath = f.tree.path(QStringLiteral("ours.xml"));
+    ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
+    QStringList labels;
+    for (QDomElement const& file :
+         pellix::test::elementsNamed(pellix::test::parseDocumentFile(xmlPath), QStringLiteral("file"))) {
+        QDomElement const code = file.firstChildElement(QStringLiteral("timecode"));
+        if (pellix::test::textOf(file, QStringLiteral("name")).startsWith(QStringLiteral("B007")))
+            labels << pellix::test::textOf(code, QStringLiteral("string"))
+                   << pellix::test::textOf(file, QStringLiteral("duration"));
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("14:22:10:00"), QStringLiteral("48")}))
+        << pellix::test::readFileBytes(xmlPath).toStdString();
+    // Our reader takes it back as the same offline clip, with its range.
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(xmlPath);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(
+            script.seen()[0].text.contains(QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")))
+            << script.seen()[0].text.toStdString();
+    }
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    auto const fromXml =
+        boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
+    ASSERT_TRUE(fromXml);
+    EXPECT_EQ(slugsOf(*fromXml->getSequence()->getTrack(0)), cut)
+        << pellix::test::readFileBytes(xmlPath).toStdString();
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    QString const fcpxmlPath = f.tree.path(QStringLiteral("ours.fcpxml"));
+    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
+    QStringList starts;
+    for (QDomElement const& asset :
+         pellix::test::elementsNamed(pellix::test::parseDocumentFile(fcpxmlPath), QStringLiteral("asset")))
+        if (asset.attribute(QStringLiteral("name")).startsWith(QStringLiteral("B007")))
+            starts << asset.attribute(QStringLiteral("start")) << asset.attribute(QStringLiteral("duration"));
+    // 14:22:10:00 at 24 frames per second.
+    EXPECT_EQ(starts, (QStringList{QStringLiteral("1241520/24s"), QStringLiteral("48/24s")}))
+        << pellix::test::readFileBytes(fcpxmlPath).toStdString();
+
+    // Relinked from the timeline once the card is there: online, at the frames of its source labels.
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.cameraLetter = 'B';
+    spec.reel = 7;
+    spec.clip = 13;
+    spec.monthDay = "0622";
+    spec.suffix = "ZZ";
+    spec.absTimecodeStart = (14 * 3600 + 22 * 60) * 24;
+    QString const card = f.tree.folder(QStringLiteral("card"));
+    pellix::test::makeK7QClip(card.toStdString(), spec, 300);
+    ZarnProject::RelinkItemList const items =
+        ZarnProject::RelinkItemFactory::makeSlugRelinkItems(offline, {}, true);
+    ClipRelinkingTool tool;
+    {
+        ModalScript script;
+        script.then([card](QWidget* widget) {
+            auto* const dialog = qobject_cast<ClipRelinkingTool*>(widget);
+            if (!dialog)
+                return false;
+            dialog->model()->relinkFrom(QStringList{card});
+            QAbstractButton* const ok =
+                TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>());
+            EXPECT_NE(ok, nullptr);
+            if (ok)
+                ok->click();
+            return ok != nullptr;
+        });
+        tool.onProjectLoadFileMap(items);
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_TRUE(offline->getClip()->is_loaded());
+    EXPECT_TRUE(offline->getClip()->path().startsWith(card));
+    std::vector<SlugView> online = cut;
+    online[1] = {24, 48, QStringLiteral("B007_C013_0622ZZ"), 240, 287};
+    EXPECT_EQ(slugsOf(*timeline->getTrack(0)), online);
+
+    // With relinking off the event is the empty slug of its length and source.
+    f.settings().relink = false;
+    f.manager->importFrom(list);
+    ASSERT_EQ(f.receiver.sequences.size(), 3);
+    EXPECT_EQ(slugsOf(*f.receiver.sequences[2]->getTrack(0)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
                                      {24, 48, QString(), 1241520, 1241567},
                                      {72, 24, QStringLiteral("A001_C002_0101AB"), 0, 23}}));
-
-    // With relinking off the same event is the same slug.
-    f.settings().relink = false;
-    f.manager->importFrom(f.tree.path(QStringLiteral("offline.edl")));
-    ASSERT_EQ(f.receiver.sequences.size(), 2);
-    EXPECT_EQ(slugsOf(*f.receiver.sequences[1]->getTrack(0)), slugsOf(*f.receiver.sequences[0]->getTrack(0)));
 }
 
 TEST(FileImportManagerTest, DropFrameLabelsAt2997CountByTheDropFrameRule)
