@@ -50,9 +50,6 @@ public:
 
 protected:
     void setProgress(float progress) { mProgress.store(progress); }
-    // A run the user stopped, as against one that failed. Its cancelled chain keeps every frame it
-    // finished: in the overwrite mode those took the place of an earlier run's.
-    void markStopped() { mStopped.store(true); }
 
     ZarnImage::FitType mFitType{};
     bool mBurnInEnabled = false;
@@ -75,7 +72,6 @@ private:
     mutable QMutex mStackMutex;
     std::unique_ptr<ZarnImageProcessorList> mExportStack;
     std::atomic<float> mProgress{0.0f};
-    std::atomic<bool> mStopped{false};
 };
 
 using ExportJobPtr = boost::shared_ptr<ExportJob>;

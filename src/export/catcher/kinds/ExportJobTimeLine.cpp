@@ -442,8 +442,6 @@ bool ExportJobTimeLine::finishRun(JobStatus status, QString const& description, 
         setDescription(description);
     if (pauseFirst)
         onPause();
-    if (status == Aborted)
-        markStopped();
     exportClipFinished();
     setStatus(status);
     return result;
