@@ -446,6 +446,8 @@ private:
     void storeLiveFrame(int index);
     void setButtonChecked(int64_t store, bool checked);
     void onTimelineEdited(bool slugsChanged);
+    // On a clip timeline, the picture shown before its clip's in point moved (an undo of it as well).
+    void keepShownClipFrame();
     AppWorkspaces workspaceOf(ModeSettings mode);
     TIMELINE::frame_t sceneFrame() const;
     // The timeline the viewer asked the scene for last: shown, or about to be.
@@ -464,6 +466,9 @@ public:
 private:
     int64_t mLastUpdatedFrame = 0;
     TimelinePtr mLastUpdatedTimeLine;
+    // The clip and clip frame on screen: a clip timeline whose in point moves keeps showing that picture.
+    Clipptr_t mShownClip;
+    int64_t mShownClipFrame = 0;
     // The frame last shown, as the scopes and levels were offered it.
     SCENE::FrameType mShownFrameType = 0;
     TOVA::FrameList mShownFrames;

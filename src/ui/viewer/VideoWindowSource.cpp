@@ -19,6 +19,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <optional>
+#include <vector>
+
 QString getClipMetadataText(boost::shared_ptr<TOVA::Clip> const& clip);
 
 TIMELINE::frame_t VideoWindow::sceneFrame() const
@@ -198,6 +201,8 @@ void VideoWindow::scrubToFrame(int64_t frame)
 
 void VideoWindow::onTimelineEdited(bool slugsChanged)
 {
+    if (!slugsChanged)
+        keepShownClipFrame();
     if (slugsChanged) {
         if (mLastUpdatedTimeLine)
             setDecodeBoxEnabledKeepingIndex(!mLastUpdatedTimeLine->hasStillSequenceClips());
@@ -213,6 +218,26 @@ void VideoWindow::onTimelineEdited(bool slugsChanged)
             emit sigDisplayChangedCCList(current.source->getClipFrame(long(current.frame)).source,
                                          current.source->getAllClips());
     }
+}
+
+void VideoWindow::keepShownClipFrame()
+{
+    TIMELINE::frame_t const current = sceneFrame();
+    TimelinePtr const timeline = current.source;
+    if (!mStillMode || !timeline || !timeline->isViewerTimeline() || !mShownClip ||
+        timeline != mLastUpdatedTimeLine)
+        return;
+    CLIP::frame_t const now = timeline->getClipFrame(long(current.frame));
+    if (now.source == mShownClip && now.clipFrame == mShownClipFrame)
+        return;
+    std::vector<std::optional<long>> const offsets = timeline->clipTimelineOffsets({mShownClip});
+    if (offsets.empty() || !offsets.front())
+        return;
+    long const at = *offsets.front() + long(mShownClipFrame);
+    // A picture the new in or out point leaves out: the frame stays where it is.
+    if (at < 0 || timeline->getClipFrame(at).source != mShownClip)
+        return;
+    setTimelineAndFrame(TIMELINE::frame_t(timeline, static_cast<unsigned long>(at)));
 }
 
 void VideoWindow::updateFromTimelineChange()
@@ -293,6 +318,9 @@ void VideoWindow::frame_displayed(TimelinePtr timeline, size_t frame, int active
         mSlider->setValue(int(frame));
     mLastUpdatedFrame = int64_t(frame);
     mLastUpdatedTimeLine = timeline;
+    CLIP::frame_t const shown = timeline->getClipFrame(long(frame));
+    mShownClip = shown.source;
+    mShownClipFrame = shown.clipFrame;
     // A frame whose clip refused it, or that could not be decoded, is reported too, with no images: its
     // error is known by now.
     updateClipError(TIMELINE::frame_t(timeline, frame), frameList.isEmpty());
