@@ -5,13 +5,27 @@
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"
+#include "clip/kinds/LazyClip.h"
+#include "support/ModalScript.h"
+#include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/timeline/TimelineTabWidget.h"
+#include "ui/timeline/timeline_win.h"
 #include "ui/tools/markers/MarkerListModel.h"
+#include "ui/tools/markers/MarkerListView.h"
 #include "ui/tools/markers/MarkerWidget.h"
+#include "ui/tools/markers/MarkerWidgetView.h"
 #include "ui/widgets/TovaPushButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
 #include <QTest>
+
+#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +46,191 @@ protected:
         return QApplication::focusWidget();
     }
 };
+
+// The names and ratings of a clip's markers, in its order.
+QStringList markersOf(Clipptr_t const& clip)
+{
+    QStringList names;
+    if (clip)
+        for (boost::shared_ptr<K7QMarker> const& marker : clip->getMarkers())
+            names << QStringLiteral("%1 *%2").arg(marker->getName()).arg(marker->getRating());
+    return names;
+}
+
+Clipptr_t firstClipOf(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence)
+{
+    if (!sequence || sequence->getTracks().isEmpty() || sequence->getTracks().front()->getSlugs().isEmpty())
+        return {};
+    return sequence->getTracks().front()->getSlugs().front()->getClip();
+}
+
+// Two sequences in tabs, a clip on each. A marker added (M over the viewer), removed (Delete in the marker
+// table) or re-rated (3 in the table) on the first one's clip; Ctrl+Z and Ctrl+Shift+Z pressed with either
+// tab current: each step changes that clip once, the table follows it whenever it shows that clip, and the
+// project saved and opened in a fresh window holds what the last step left.
+TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
+{
+    enum class Edit
+    {
+        Add,
+        Remove,
+        Rate
+    };
+    struct Case
+    {
+        Edit edit;
+        int undoTab;
+        int redoTab;
+    };
+    Case const cases[] = {
+        {Edit::Add, 1, 0},    {Edit::Add, 1, 1},  {Edit::Add, 0, 1},  {Edit::Remove, 1, 0},
+        {Edit::Remove, 0, 1}, {Edit::Rate, 1, 0}, {Edit::Rate, 0, 1},
+    };
+    int run = 0;
+    for (Case const& c : cases) {
+        ++run;
+        SCOPED_TRACE(::testing::Message() << "edit " << int(c.edit) << ", undone on tab " << c.undoTab
+                                          << ", redone on tab " << c.redoTab);
+        QString const first = rawClip(QStringLiteral("first%1").arg(run));
+        QString const second = rawClip(QStringLiteral("second%1").arg(run));
+        if (c.edit != Edit::Add) {
+            boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(first, 0);
+            ASSERT_TRUE(clip && clip->is_loaded());
+            clip->setAutoSaveEnabled(false);
+            clip->addMarker(
+                MarkerFactory::makeMarker(0, 0, QStringLiteral("Marker 01"), QString(), QString()));
+            ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+        }
+        QStringList before, done;
+        switch (c.edit) {
+        case Edit::Add:
+            done = QStringList{"Marker 01 *0"};
+            break;
+        case Edit::Remove:
+            before = QStringList{"Marker 01 *0"};
+            break;
+        case Edit::Rate:
+            before = QStringList{"Marker 01 *0"};
+            done = QStringList{"Marker 01 *3"};
+            break;
+        }
+        QString const file = QString::fromStdString(dir.file("markers" + std::to_string(run) + ".plx"));
+        QString firstId;
+        {
+            WiredWindow w;
+            w.start();
+            w->show();
+            QApplication::setActiveWindow(w.window.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+            timeline_win* const timeline = Access::timelineWindow(*w.window);
+            ASSERT_NE(timeline, nullptr);
+            for (int i = 0; i < 2 && timeline->getSequences().size() < 2; ++i) {
+                QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+N")));
+                QCoreApplication::processEvents();
+            }
+            QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> const sequences = timeline->getSequences();
+            ASSERT_EQ(sequences.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                timeline->tabWidget()->setCurrentIndex(i);
+                timeline->appendClipsAndNotify(
+                    {boost::make_shared<TOVA::LazyClip>(ClipFactory::clip(i == 0 ? first : second, 2), 2)});
+            }
+            Clipptr_t const clips[2] = {firstClipOf(sequences.at(0)), firstClipOf(sequences.at(1))};
+            ASSERT_TRUE(clips[0] && clips[1]);
+            ASSERT_EQ(markersOf(clips[0]), before);
+            firstId = sequences.at(0)->getId();
+
+            auto* const markers = w->findChild<MarkerWidget*>();
+            ASSERT_NE(markers, nullptr);
+            MarkerListModel* const table = markers->model();
+            // The tab as the user clicks it; the viewer then shows its sequence and the table its clip.
+            auto const showTab = [&](int index) {
+                QList<QAbstractButton*> const& tabs = timeline->tabWidget()->tabButtons();
+                ASSERT_EQ(tabs.size(), 2);
+                QTest::mouseClick(tabs.at(index), Qt::LeftButton);
+                ASSERT_EQ(timeline->tabWidget()->currentIndex(), index);
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return w.viewer->getFrame().source == sequences.at(index) &&
+                               table->getViewerClip() == clips[index];
+                    },
+                    20000))
+                    << "tab " << index;
+            };
+            // The table's rows, as its viewer-clip list shows them.
+            auto const listed = [&] {
+                QStringList names;
+                for (int row = 0; row < table->rowCount(); ++row)
+                    if (table->getClipAtRow(row) == clips[0]) {
+                        boost::shared_ptr<K7QMarker> const marker = table->getMarkerAtRow(row);
+                        names << QStringLiteral("%1 *%2").arg(marker->getName()).arg(marker->getRating());
+                    }
+                return names;
+            };
+            MarkerListView* const list = markers->view()->listView();
+            auto const selectFirstRow = [&] {
+                QAbstractItemModel* const shown = list->model();
+                ASSERT_GT(shown->rowCount(), 0);
+                list->selectionModel()->select(shown->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                       QItemSelectionModel::Rows);
+                list->setFocus(Qt::OtherFocusReason);
+            };
+
+            ASSERT_NO_FATAL_FAILURE(showTab(0));
+            switch (c.edit) {
+            case Edit::Add:
+                QTest::keyClick(focusViewer(w), Qt::Key_M);
+                break;
+            case Edit::Remove:
+                ASSERT_NO_FATAL_FAILURE(selectFirstRow());
+                QTest::keyClick(list, Qt::Key_Delete);
+                break;
+            case Edit::Rate:
+                ASSERT_NO_FATAL_FAILURE(selectFirstRow());
+                QTest::keyClick(list, Qt::Key_3);
+                break;
+            }
+            ASSERT_EQ(markersOf(clips[0]), done);
+            EXPECT_EQ(listed(), done);
+
+            ASSERT_NO_FATAL_FAILURE(showTab(c.undoTab));
+            QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Z")));
+            EXPECT_EQ(markersOf(clips[0]), before);
+            EXPECT_TRUE(markersOf(clips[1]).isEmpty());
+            ASSERT_NO_FATAL_FAILURE(showTab(c.redoTab));
+            QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+            EXPECT_EQ(markersOf(clips[0]), done);
+            EXPECT_TRUE(markersOf(clips[1]).isEmpty());
+            ASSERT_NO_FATAL_FAILURE(showTab(0));
+            EXPECT_EQ(listed(), done);
+
+            pellix::test::ModalScript script;
+            script.chooseFile(file);
+            w.menu()->saveProjectAsAction->trigger();
+            ASSERT_TRUE(script.done());
+            ASSERT_TRUE(QFileInfo::exists(file));
+            w->close();
+        }
+        WiredWindow w;
+        w.start();
+        {
+            pellix::test::ModalScript script;
+            script.chooseFile(file);
+            w.menu()->openProjectAction->trigger();
+            ASSERT_TRUE(script.done());
+        }
+        QCoreApplication::processEvents();
+        boost::shared_ptr<TIMELINE::TimeLine_Core> reopened;
+        for (boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence :
+             Access::timelineWindow(*w.window)->getSequences())
+            if (sequence->getId() == firstId)
+                reopened = sequence;
+        ASSERT_TRUE(reopened);
+        Clipptr_t clip;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(clip = firstClipOf(reopened)); }, 20000));
+        EXPECT_EQ(markersOf(clip), done);
+    }
+}
 
 // On a clip opened alone, Set In Point at frame 10 then Ctrl+Z: the in point is back, and nothing else
 // moves: the picture is the one shown before, both markers are on the slider, and `]` reaches the next one.
@@ -94,6 +293,23 @@ TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
         << "markers on the slider " << slider.size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 10; }, 20000)) << "frame " << shown();
     EXPECT_EQ(clipFrame(), 10);
+    // The marker table lists both at their timeline frames again, which the marker keys go by.
+    auto* const markers = w->findChild<MarkerWidget*>();
+    ASSERT_NE(markers, nullptr);
+    auto const listed = [&] {
+        std::vector<long> frames;
+        MarkerListModel* const table = markers->model();
+        for (int row = 0; row < table->rowCount(); ++row)
+            frames.push_back(
+                table->data(table->index(row, MarkerListModel::getTimelineFrameNumberColumn())).toLongLong());
+        return frames;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return listed() == std::vector<long>{6, 14};
+        },
+        20000))
+        << "markers listed " << listed().size();
     QTest::keyClick(focusViewer(w), Qt::Key_BracketRight);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 14; }, 20000)) << "frame " << shown();
     QTest::keyClick(focusViewer(w), Qt::Key_BracketLeft);
