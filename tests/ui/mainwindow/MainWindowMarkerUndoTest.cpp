@@ -234,7 +234,7 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
 
 // On a clip opened alone, Set In Point at frame 10 then Ctrl+Z: the in point is back, and nothing else
 // moves: the picture is the one shown before, both markers are on the slider, and `]` reaches the next one.
-// Ctrl+Shift+Z sets the in point again with the same picture.
+// Ctrl+Shift+Z sets the in point again, the picture moving only as far as the in point cuts it off.
 TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
 {
     QString const path = rawClip("in");
@@ -319,6 +319,9 @@ TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
     EXPECT_EQ(clip->getIn(), 10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return slider == std::vector<long>{4}; }, 20000))
         << "markers on the slider " << slider.size();
+    // The picture at frame 6 is cut off: the viewer shows the nearest one left, the new in point.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 20000)) << "frame " << shown();
+    EXPECT_EQ(clipFrame(), 10);
     EXPECT_EQ(clip->getMarkers().size(), 2);
 }
 

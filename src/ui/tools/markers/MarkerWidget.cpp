@@ -586,6 +586,9 @@ void MarkerWidget::addMarkerInPlayer(int rating)
         return;
     }
     marker->setRating(rating);
+    // No undo step, but the clip's sidecar and every list of the clip take the new rating.
+    if (Clipptr_t const clip = m_model->getViewerClip())
+        clip->markersChanged();
     m_model->internalNotifyChanged(m_model->indexOfMarker(marker));
 }
 
