@@ -58,7 +58,8 @@ void replaceMarkers(Clipptr_t const& clip, QList<MarkerPtr> const& markers)
     clip->markersChanged();
 }
 
-ClipMarkerCommand::ClipMarkerCommand(QString const& text, Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent)
+ClipMarkerCommand::ClipMarkerCommand(QString const& text, Clipptr_t clip, MarkerPtr marker,
+                                     QUndoCommand* parent)
     : PLXUndoCommand(text, parent), m_clip(std::move(clip)), m_marker(std::move(marker))
 {
 }

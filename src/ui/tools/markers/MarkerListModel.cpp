@@ -72,7 +72,8 @@ void MarkerListModel::connectToClips()
             continue;
         owners.insert(owner);
         // A channel copy hands its signal on to its owner, so the owner's alone tells of both.
-        Clipptr_t const held = owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
+        Clipptr_t const held =
+            owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
         QPointer<MarkerListModel> const self(this);
         m_clipConnections->add(held->markersChanged.connect([this, self, owner] {
             if (QThread::currentThread() == thread()) {

@@ -291,10 +291,12 @@ TEST_F(MarkerListModelTest, ResettingReadsTheFileStillsAfreshAndUndoRestoresTheO
 
     // The rows announced in and out must add up to what the clip really gained.
     int announced = 0;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
-                     [&announced](QModelIndex const&, int first, int last) { announced += last - first + 1; });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
-                     [&announced](QModelIndex const&, int first, int last) { announced -= last - first + 1; });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&announced](QModelIndex const&, int first, int last) { announced += last - first + 1; });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsRemoved,
+        [&announced](QModelIndex const&, int first, int last) { announced -= last - first + 1; });
     model.resetK7QMarkers();
     QList<MarkerPtr> const after = clip->getMarkers();
     ASSERT_EQ(after.size(), 5);
@@ -412,13 +414,14 @@ TEST_F(MarkerListModelTest, AnUndoStepChangesItsClipWhicheverListIsShown)
     // The model reports inconsistent announcements as warnings: each is a failure here.
     static QStringList complaints;
     complaints.clear();
-    QtMessageHandler const previous = qInstallMessageHandler([](QtMsgType, QMessageLogContext const&, QString const& text) {
-        if (text.contains(QLatin1String("FAIL")))
-            complaints << text;
-    });
+    QtMessageHandler const previous =
+        qInstallMessageHandler([](QtMsgType, QMessageLogContext const&, QString const& text) {
+            if (text.contains(QLatin1String("FAIL")))
+                complaints << text;
+        });
     for (Case const& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "edit " << int(c.edit) << ", first clip shown on undo " << c.onUndo
-                                          << ", on redo " << c.onRedo);
+        SCOPED_TRACE(::testing::Message() << "edit " << int(c.edit) << ", first clip shown on undo "
+                                          << c.onUndo << ", on redo " << c.onRedo);
         stack().clear();
         Clipptr_t const first = markedClip(8);
         Clipptr_t const second = markedClip(8);
@@ -488,7 +491,8 @@ TEST_F(MarkerListModelTest, AnUndoStepChangesItsClipWhicheverListIsShown)
             EXPECT_EQ(edited->getName(), QStringLiteral("renamed"));
             EXPECT_EQ(edited->getFrameNumber(), 7);
             if (c.onRedo) {
-                EXPECT_EQ(model.data(model.index(1, MarkerListModel::getClipFrameNumberColumn())).toLongLong(), 7);
+                EXPECT_EQ(
+                    model.data(model.index(1, MarkerListModel::getClipFrameNumberColumn())).toLongLong(), 7);
             }
         }
         // Undone once more with the first clip shown: the list follows the clip step by step.
@@ -514,9 +518,13 @@ TEST_F(MarkerListModelTest, AClipsChangeMovesItsOwnRowsOnly)
     model.setClipList({a, b});
     QList<std::pair<int, int>> removed, inserted;
     QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
-                     [&removed](QModelIndex const&, int first, int last) { removed.push_back({first, last}); });
+                     [&removed](QModelIndex const&, int first, int last) {
+                         removed.push_back({first, last});
+                     });
     QObject::connect(&model, &QAbstractItemModel::rowsInserted,
-                     [&inserted](QModelIndex const&, int first, int last) { inserted.push_back({first, last}); });
+                     [&inserted](QModelIndex const&, int first, int last) {
+                         inserted.push_back({first, last});
+                     });
     QPersistentModelIndex const other(model.index(3, 0));
     MarkerCommands::executeCommand(MarkerCommands::makeRemoveCommand(&model, a, a2));
     EXPECT_EQ(removed, (QList<std::pair<int, int>>{{1, 1}}));
