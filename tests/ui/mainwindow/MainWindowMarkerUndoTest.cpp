@@ -65,7 +65,7 @@ Clipptr_t firstClipOf(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence
 }
 
 // Two sequences in tabs, a clip on each. A marker added (M over the viewer), removed (Delete in the marker
-// table) or re-rated (3 in the table) on the first one's clip; Ctrl+Z and Ctrl+Shift+Z pressed with either
+// table) or re-rated (3 in the table) on one tab's clip; Ctrl+Z and Ctrl+Shift+Z pressed with either
 // tab current: each step changes that clip once, the table follows it whenever it shows that clip, and the
 // project saved and opened in a fresh window holds what the last step left.
 TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
@@ -76,25 +76,29 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
         Remove,
         Rate
     };
+    // The tab current on the edit, on its undo and on its redo.
     struct Case
     {
         Edit edit;
+        int editTab;
         int undoTab;
         int redoTab;
     };
     Case const cases[] = {
-        {Edit::Add, 1, 0},    {Edit::Add, 1, 1},  {Edit::Add, 0, 1},  {Edit::Remove, 1, 0},
-        {Edit::Remove, 0, 1}, {Edit::Rate, 1, 0}, {Edit::Rate, 0, 1},
+        {Edit::Add, 0, 1, 0},    {Edit::Add, 0, 1, 1},    {Edit::Add, 0, 0, 1},  {Edit::Add, 1, 0, 1},
+        {Edit::Remove, 0, 1, 0}, {Edit::Remove, 0, 0, 1}, {Edit::Rate, 0, 1, 0}, {Edit::Rate, 0, 0, 1},
     };
     int run = 0;
     for (Case const& c : cases) {
         ++run;
-        SCOPED_TRACE(::testing::Message() << "edit " << int(c.edit) << ", undone on tab " << c.undoTab
-                                          << ", redone on tab " << c.redoTab);
-        QString const first = rawClip(QStringLiteral("first%1").arg(run));
-        QString const second = rawClip(QStringLiteral("second%1").arg(run));
+        SCOPED_TRACE(::testing::Message()
+                     << "edit " << int(c.edit) << " on tab " << c.editTab << ", undone on tab " << c.undoTab
+                     << ", redone on tab " << c.redoTab);
+        int const e = c.editTab;
+        QString const paths[2] = {rawClip(QStringLiteral("first%1").arg(run)),
+                                  rawClip(QStringLiteral("second%1").arg(run))};
         if (c.edit != Edit::Add) {
-            boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(first, 0);
+            boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(paths[e], 0);
             ASSERT_TRUE(clip && clip->is_loaded());
             clip->setAutoSaveEnabled(false);
             clip->addMarker(
@@ -115,7 +119,7 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
             break;
         }
         QString const file = QString::fromStdString(dir.file("markers" + std::to_string(run) + ".plx"));
-        QString firstId;
+        QString editedId;
         {
             WiredWindow w;
             w.start();
@@ -133,12 +137,12 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
             for (int i = 0; i < 2; ++i) {
                 timeline->tabWidget()->setCurrentIndex(i);
                 timeline->appendClipsAndNotify(
-                    {boost::make_shared<TOVA::LazyClip>(ClipFactory::clip(i == 0 ? first : second, 2), 2)});
+                    {boost::make_shared<TOVA::LazyClip>(ClipFactory::clip(paths[i], 2), 2)});
             }
             Clipptr_t const clips[2] = {firstClipOf(sequences.at(0)), firstClipOf(sequences.at(1))};
             ASSERT_TRUE(clips[0] && clips[1]);
-            ASSERT_EQ(markersOf(clips[0]), before);
-            firstId = sequences.at(0)->getId();
+            ASSERT_EQ(markersOf(clips[e]), before);
+            editedId = sequences.at(e)->getId();
 
             auto* const markers = w->findChild<MarkerWidget*>();
             ASSERT_NE(markers, nullptr);
@@ -161,7 +165,7 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
             auto const listed = [&] {
                 QStringList names;
                 for (int row = 0; row < table->rowCount(); ++row)
-                    if (table->getClipAtRow(row) == clips[0]) {
+                    if (table->getClipAtRow(row) == clips[e]) {
                         boost::shared_ptr<K7QMarker> const marker = table->getMarkerAtRow(row);
                         names << QStringLiteral("%1 *%2").arg(marker->getName()).arg(marker->getRating());
                     }
@@ -176,7 +180,7 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
                 list->setFocus(Qt::OtherFocusReason);
             };
 
-            ASSERT_NO_FATAL_FAILURE(showTab(0));
+            ASSERT_NO_FATAL_FAILURE(showTab(e));
             switch (c.edit) {
             case Edit::Add:
                 QTest::keyClick(focusViewer(w), Qt::Key_M);
@@ -190,18 +194,18 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
                 QTest::keyClick(list, Qt::Key_3);
                 break;
             }
-            ASSERT_EQ(markersOf(clips[0]), done);
+            ASSERT_EQ(markersOf(clips[e]), done);
             EXPECT_EQ(listed(), done);
 
             ASSERT_NO_FATAL_FAILURE(showTab(c.undoTab));
             QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Z")));
-            EXPECT_EQ(markersOf(clips[0]), before);
-            EXPECT_TRUE(markersOf(clips[1]).isEmpty());
+            EXPECT_EQ(markersOf(clips[e]), before);
+            EXPECT_TRUE(markersOf(clips[1 - e]).isEmpty());
             ASSERT_NO_FATAL_FAILURE(showTab(c.redoTab));
             QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-            EXPECT_EQ(markersOf(clips[0]), done);
-            EXPECT_TRUE(markersOf(clips[1]).isEmpty());
-            ASSERT_NO_FATAL_FAILURE(showTab(0));
+            EXPECT_EQ(markersOf(clips[e]), done);
+            EXPECT_TRUE(markersOf(clips[1 - e]).isEmpty());
+            ASSERT_NO_FATAL_FAILURE(showTab(e));
             EXPECT_EQ(listed(), done);
 
             pellix::test::ModalScript script;
@@ -223,7 +227,7 @@ TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
         boost::shared_ptr<TIMELINE::TimeLine_Core> reopened;
         for (boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence :
              Access::timelineWindow(*w.window)->getSequences())
-            if (sequence->getId() == firstId)
+            if (sequence->getId() == editedId)
                 reopened = sequence;
         ASSERT_TRUE(reopened);
         Clipptr_t clip;
