@@ -267,13 +267,18 @@ TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
     Clipptr_t const clip = w.viewer->getCurrentClip();
     ASSERT_TRUE(clip);
     auto const shown = [&] { return long(w.viewer->getFrame().frame); };
+    // The frame last put on screen, which the marker keys step from.
+    long displayed = -1;
+    QObject::connect(w.viewer, &VideoWindow::sigSliderFrameNumChanged, w.window.get(),
+                     [&displayed](int frame) { displayed = frame; });
+    auto const on = [&](long frame) { return shown() == frame && displayed == frame; };
     auto const clipFrame = [&] {
         TIMELINE::frame_t const frame = w.viewer->getFrame();
         return frame.source ? frame.source->getClipFrame(long(frame.frame)).clipFrame : -1;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return slider == std::vector<long>{6, 14}; }, 20000));
     w.viewer->scrubToFrame(10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == 10; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return on(10); }, 20000));
     TovaPushButton* in = nullptr;
     for (TovaPushButton* button : w.viewer->findChildren<TovaPushButton*>())
         if (button->objectName() == QLatin1String("setInPointButton"))
@@ -281,7 +286,7 @@ TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
     ASSERT_NE(in, nullptr);
     QTest::mouseClick(in, Qt::LeftButton);
     ASSERT_EQ(clip->getIn(), 10);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 0 && slider == std::vector<long>{4}; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return on(0) && slider == std::vector<long>{4}; }, 20000))
         << "frame " << shown() << ", markers on the slider " << slider.size();
     EXPECT_EQ(clipFrame(), 10);
 
@@ -295,7 +300,7 @@ TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
         },
         20000))
         << "markers on the slider " << slider.size();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 10; }, 20000)) << "frame " << shown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return on(10); }, 20000)) << "frame " << shown();
     EXPECT_EQ(clipFrame(), 10);
     // The marker table lists both at their timeline frames again, which the marker keys go by.
     auto* const markers = w->findChild<MarkerWidget*>();
@@ -315,16 +320,16 @@ TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
         20000))
         << "markers listed " << listed().size();
     QTest::keyClick(focusViewer(w), Qt::Key_BracketRight);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 14; }, 20000)) << "frame " << shown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return on(14); }, 20000)) << "frame " << shown();
     QTest::keyClick(focusViewer(w), Qt::Key_BracketLeft);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 6; }, 20000)) << "frame " << shown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return on(6); }, 20000)) << "frame " << shown();
 
     QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     EXPECT_EQ(clip->getIn(), 10);
     EXPECT_TRUE(QTest::qWaitFor([&] { return slider == std::vector<long>{4}; }, 20000))
         << "markers on the slider " << slider.size();
     // The picture at frame 6 is cut off: the viewer shows the nearest one left, the new in point.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 20000)) << "frame " << shown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return on(0); }, 20000)) << "frame " << shown();
     EXPECT_EQ(clipFrame(), 10);
     EXPECT_EQ(clip->getMarkers().size(), 2);
 }
