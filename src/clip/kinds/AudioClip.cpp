@@ -267,6 +267,14 @@ void AudioClip::setEditOwner(boost::shared_ptr<Clip> const& owner)
     }));
 }
 
+Clip const* AudioClip::markerOwner(boost::shared_ptr<Clip> const& clip)
+{
+    if (auto const audio = boost::dynamic_pointer_cast<AudioClip>(clip))
+        if (boost::shared_ptr<Clip> const owner = audio->editOwner())
+            return owner.get();
+    return clip.get();
+}
+
 void AudioClip::addMarker(boost::shared_ptr<K7QMarker> const& marker)
 {
     if (boost::shared_ptr<Clip> const owner = editOwner())

@@ -58,6 +58,8 @@ public:
     // the clip alive: one opened from the file browser has no other holder while the viewer shows it.
     void setEditOwner(boost::shared_ptr<Clip> const& owner);
     boost::shared_ptr<Clip> editOwner() const { return m_editOwner; }
+    // The clip whose markers `clip` shows: its edit owner for such a copy, else the clip itself.
+    static Clip const* markerOwner(boost::shared_ptr<Clip> const& clip);
 
     void addMarker(boost::shared_ptr<K7QMarker> const& marker) override;
     void removeMarker(boost::shared_ptr<K7QMarker> const& marker) override;

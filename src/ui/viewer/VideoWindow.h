@@ -446,6 +446,9 @@ private:
     void storeLiveFrame(int index);
     void setButtonChecked(int64_t store, bool checked);
     void onTimelineEdited(bool slugsChanged);
+    // On a clip timeline, the picture shown before its clip's in point moved (an undo of it as well).
+    void keepShownClipFrame();
+    void noteShownFrame(TimelinePtr const& timeline, unsigned long frame);
     AppWorkspaces workspaceOf(ModeSettings mode);
     TIMELINE::frame_t sceneFrame() const;
     // The timeline the viewer asked the scene for last: shown, or about to be.
@@ -464,6 +467,11 @@ public:
 private:
     int64_t mLastUpdatedFrame = 0;
     TimelinePtr mLastUpdatedTimeLine;
+    // The picture last asked for or shown, as its timeline, clip and clip frame: a clip timeline whose in
+    // point moves keeps showing that picture.
+    TimelinePtr mShownTimeline;
+    Clipptr_t mShownClip;
+    int64_t mShownClipFrame = 0;
     // The frame last shown, as the scopes and levels were offered it.
     SCENE::FrameType mShownFrameType = 0;
     TOVA::FrameList mShownFrames;

@@ -19,6 +19,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 QString getClipMetadataText(boost::shared_ptr<TOVA::Clip> const& clip);
 
 TIMELINE::frame_t VideoWindow::sceneFrame() const
@@ -76,6 +80,7 @@ void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
     update3DControls(timeline->getClip(long(frame.frame)));
 
     mSceneWidget->setTimeline(timeline, frame.frame, true);
+    noteShownFrame(timeline, static_cast<unsigned long>(frame.frame));
     mSceneWidget->enableCache();
 
     unsigned long shownFrame = 0;
@@ -198,6 +203,8 @@ void VideoWindow::scrubToFrame(int64_t frame)
 
 void VideoWindow::onTimelineEdited(bool slugsChanged)
 {
+    if (!slugsChanged)
+        keepShownClipFrame();
     if (slugsChanged) {
         if (mLastUpdatedTimeLine)
             setDecodeBoxEnabledKeepingIndex(!mLastUpdatedTimeLine->hasStillSequenceClips());
@@ -213,6 +220,43 @@ void VideoWindow::onTimelineEdited(bool slugsChanged)
             emit sigDisplayChangedCCList(current.source->getClipFrame(long(current.frame)).source,
                                          current.source->getAllClips());
     }
+}
+
+void VideoWindow::noteShownFrame(TimelinePtr const& timeline, unsigned long frame)
+{
+    CLIP::frame_t const shown = timeline ? timeline->getClipFrame(long(frame)) : CLIP::frame_t();
+    mShownTimeline = timeline;
+    mShownClip = shown.source;
+    mShownClipFrame = shown.clipFrame;
+}
+
+void VideoWindow::keepShownClipFrame()
+{
+    // The frame last asked for: the scene takes a request on its next turn.
+    TIMELINE::frame_t current = sceneFrame();
+    if (boost::shared_ptr<SCENE::VideoQuadMetal> const quad = mSceneWidget->videoQuad()) {
+        SCENE::VideoQuadConfigurationParameters const requested = quad->requestedParams();
+        if (requested.timeline)
+            current = TIMELINE::frame_t(requested.timeline, static_cast<unsigned long>(requested.frame));
+    }
+    TimelinePtr const timeline = current.source;
+    if (!mStillMode || !timeline || !timeline->isViewerTimeline() || !mShownClip ||
+        timeline != mShownTimeline)
+        return;
+    CLIP::frame_t const now = timeline->getClipFrame(long(current.frame));
+    if (now.source == mShownClip && now.clipFrame == mShownClipFrame)
+        return;
+    std::vector<std::optional<long>> const offsets = timeline->clipTimelineOffsets({mShownClip});
+    if (offsets.empty() || !offsets.front())
+        return;
+    // A picture the new in or out point leaves out gives way to the nearest one the clip keeps.
+    long const kept = std::clamp(long(mShownClipFrame), mShownClip->getIn(),
+                                 std::max(mShownClip->getIn(), mShownClip->getOut()));
+    long at = *offsets.front() + kept;
+    if (at < 0 || timeline->getClipFrame(at).source != mShownClip)
+        at = long(current.frame);
+    // Shown anew also where it is: the slider's markers and their visibility follow the new bounds.
+    setTimelineAndFrame(TIMELINE::frame_t(timeline, static_cast<unsigned long>(at)));
 }
 
 void VideoWindow::updateFromTimelineChange()
@@ -293,6 +337,14 @@ void VideoWindow::frame_displayed(TimelinePtr timeline, size_t frame, int active
         mSlider->setValue(int(frame));
     mLastUpdatedFrame = int64_t(frame);
     mLastUpdatedTimeLine = timeline;
+    // Paused, a frame asked for before the last request is no longer the picture the user chose.
+    bool superseded = false;
+    if (boost::shared_ptr<SCENE::VideoQuadMetal> const quad = mSceneWidget->videoQuad()) {
+        SCENE::VideoQuadConfigurationParameters const requested = quad->requestedParams();
+        superseded = requested.timeline && (requested.timeline != timeline || requested.frame != frame);
+    }
+    if (!mStillMode || !superseded)
+        noteShownFrame(timeline, frame);
     // A frame whose clip refused it, or that could not be decoded, is reported too, with no images: its
     // error is known by now.
     updateClipError(TIMELINE::frame_t(timeline, frame), frameList.isEmpty());

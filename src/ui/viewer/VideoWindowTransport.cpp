@@ -331,6 +331,7 @@ void VideoWindow::slider_action(long frame)
         timeline = mSceneWidget->getTimeline(current);
     }
     mSceneWidget->setTimeline(timeline, (unsigned long)std::max(0L, frame), false);
+    noteShownFrame(timeline, (unsigned long)std::max(0L, frame));
 }
 
 void VideoWindow::onSliderClick()

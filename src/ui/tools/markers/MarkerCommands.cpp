@@ -3,82 +3,82 @@
 #include "clip/Clip.h"
 #include "clip/K7QMarker.h"
 #include "core/Application.h"
-#include "ui/tools/markers/MarkerListModel.h"
 
 namespace MarkerCommands {
 
-namespace {
-
-void announce(Clipptr_t const& clip)
+void appendMarker(Clipptr_t const& clip, MarkerPtr const& marker)
 {
+    if (!clip || !marker)
+        return;
+    clip->addMarker(marker);
+    clip->markersChanged();
+}
+
+void removeMarker(Clipptr_t const& clip, MarkerPtr const& marker)
+{
+    if (!clip || !marker)
+        return;
+    clip->removeMarker(marker);
+    clip->markersChanged();
+}
+
+void modifyMarker(Clipptr_t const& clip, MarkerPtr const& marker, MarkerPtr const& values)
+{
+    if (marker && values) {
+        marker->setFrameNumber(values->getFrameNumber());
+        marker->setName(values->getName());
+        marker->setComment(values->getComment());
+        marker->setRating(values->getRating());
+        marker->setTypes(values->getTypes());
+    }
     if (clip)
         clip->markersChanged();
 }
 
-} // namespace
+void resetK7QMarkers(Clipptr_t const& clip)
+{
+    if (!clip)
+        return;
+    QList<MarkerPtr> const previous = clip->getMarkers();
+    clip->removeAllMarkers();
+    clip->addK7qMarkersToMarkerList();
+    for (MarkerPtr const& marker : previous)
+        if (marker && !marker->containsType(MarkerK7qStill))
+            clip->addMarker(marker);
+    clip->markersChanged();
+}
 
-ClipMarkerCommand::ClipMarkerCommand(QString const& text, MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
+void replaceMarkers(Clipptr_t const& clip, QList<MarkerPtr> const& markers)
+{
+    if (!clip)
+        return;
+    clip->removeAllMarkers();
+    for (MarkerPtr const& marker : markers)
+        clip->addMarker(marker);
+    clip->markersChanged();
+}
+
+ClipMarkerCommand::ClipMarkerCommand(QString const& text, Clipptr_t clip, MarkerPtr marker,
                                      QUndoCommand* parent)
-    : PLXUndoCommand(text, parent), m_model(model), m_clip(std::move(clip)), m_marker(std::move(marker))
+    : PLXUndoCommand(text, parent), m_clip(std::move(clip)), m_marker(std::move(marker))
 {
 }
 
-void ClipMarkerCommand::append()
-{
-    if (m_model)
-        m_model->internalAddMarker(m_clip, m_marker);
-    announce(m_clip);
-}
-
-void ClipMarkerCommand::remove()
-{
-    if (m_model)
-        m_model->internalRemoveMarker(m_marker);
-    announce(m_clip);
-}
-
-AppendToClipCommand::AppendToClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
-                                         QUndoCommand* parent)
-    : ClipMarkerCommand(QStringLiteral("Add Marker"), model, std::move(clip), std::move(marker), parent)
+AppendToClipCommand::AppendToClipCommand(Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent)
+    : ClipMarkerCommand(QStringLiteral("Add Marker"), std::move(clip), std::move(marker), parent)
 {
 }
 
-RemoveFromClipCommand::RemoveFromClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
-                                             QUndoCommand* parent)
-    : ClipMarkerCommand(QStringLiteral("Remove Marker"), model, std::move(clip), std::move(marker), parent)
+RemoveFromClipCommand::RemoveFromClipCommand(Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent)
+    : ClipMarkerCommand(QStringLiteral("Remove Marker"), std::move(clip), std::move(marker), parent)
 {
 }
 
-ModifyCommand::ModifyCommand(MarkerListModel* model, MarkerPtr marker, MarkerPtr newValues, Clipptr_t clip,
-                             QUndoCommand* parent)
-    : PLXUndoCommand(QStringLiteral("Modify Marker"), parent), m_model(model), m_marker(std::move(marker)),
+ModifyCommand::ModifyCommand(MarkerPtr marker, MarkerPtr newValues, Clipptr_t clip, QUndoCommand* parent)
+    : PLXUndoCommand(QStringLiteral("Modify Marker"), parent), m_marker(std::move(marker)),
       m_oldValues(m_marker ? m_marker->copy() : MarkerPtr()), m_newValues(std::move(newValues)),
       m_clip(std::move(clip))
 {
-}
-
-void ModifyCommand::apply(MarkerPtr const& values)
-{
-    if (m_marker && values) {
-        m_marker->setFrameNumber(values->getFrameNumber());
-        m_marker->setName(values->getName());
-        m_marker->setComment(values->getComment());
-        m_marker->setRating(values->getRating());
-        m_marker->setTypes(values->getTypes());
-        if (m_model)
-            m_model->internalNotifyChanged(m_model->indexOfMarker(m_marker));
-    }
-    announce(m_clip);
-}
-
-void ModifyCommand::redo()
-{
-    apply(m_newValues);
-}
-
-void ModifyCommand::undo()
-{
-    apply(m_oldValues);
 }
 
 SetPosterFrameCommand::SetPosterFrameCommand(Clipptr_t clip, long frame, QUndoCommand* parent)
@@ -101,8 +101,8 @@ void SetPosterFrameCommand::undo()
         m_clip->setPosterFrame(m_previous);
 }
 
-ResetK7QMarkersCommand::ResetK7QMarkersCommand(MarkerListModel* model, Clipptr_t clip, QUndoCommand* parent)
-    : PLXUndoCommand(QStringLiteral("Reset K7Q Markers"), parent), m_model(model), m_clip(std::move(clip))
+ResetK7QMarkersCommand::ResetK7QMarkersCommand(Clipptr_t clip, QUndoCommand* parent)
+    : PLXUndoCommand(QStringLiteral("Reset K7Q Markers"), parent), m_clip(std::move(clip))
 {
 }
 
@@ -110,37 +110,25 @@ void ResetK7QMarkersCommand::redo()
 {
     if (m_clip)
         m_saved = m_clip->getMarkers();
-    if (m_model)
-        m_model->internalResetK7QMarkers(m_clip);
-    announce(m_clip);
+    resetK7QMarkers(m_clip);
 }
 
-void ResetK7QMarkersCommand::undo()
-{
-    if (m_model) {
-        m_model->internalRemoveAllMarkers(m_clip);
-        for (MarkerPtr const& marker : m_saved)
-            m_model->internalAddMarker(m_clip, marker);
-    }
-    announce(m_clip);
-}
-
-AppendToClipCommand* makeAppendCommand(MarkerListModel* model, Clipptr_t const& clip, MarkerPtr const& marker,
+AppendToClipCommand* makeAppendCommand(MarkerListModel*, Clipptr_t const& clip, MarkerPtr const& marker,
                                        QUndoCommand* parent)
 {
-    return new AppendToClipCommand(model, clip, marker, parent);
+    return new AppendToClipCommand(clip, marker, parent);
 }
 
-RemoveFromClipCommand* makeRemoveCommand(MarkerListModel* model, Clipptr_t const& clip, MarkerPtr const& marker,
+RemoveFromClipCommand* makeRemoveCommand(MarkerListModel*, Clipptr_t const& clip, MarkerPtr const& marker,
                                          QUndoCommand* parent)
 {
-    return new RemoveFromClipCommand(model, clip, marker, parent);
+    return new RemoveFromClipCommand(clip, marker, parent);
 }
 
-ModifyCommand* makeModifyCommand(MarkerListModel* model, MarkerPtr const& marker, MarkerPtr const& newValues,
+ModifyCommand* makeModifyCommand(MarkerListModel*, MarkerPtr const& marker, MarkerPtr const& newValues,
                                  Clipptr_t const& clip, QUndoCommand* parent)
 {
-    return new ModifyCommand(model, marker, newValues, clip, parent);
+    return new ModifyCommand(marker, newValues, clip, parent);
 }
 
 SetPosterFrameCommand* makeSetPosterFrameCommand(Clipptr_t const& clip, long frame, QUndoCommand* parent)
@@ -148,10 +136,10 @@ SetPosterFrameCommand* makeSetPosterFrameCommand(Clipptr_t const& clip, long fra
     return new SetPosterFrameCommand(clip, frame, parent);
 }
 
-ResetK7QMarkersCommand* makeResetK7QMarkersCommand(MarkerListModel* model, Clipptr_t const& clip,
+ResetK7QMarkersCommand* makeResetK7QMarkersCommand(MarkerListModel*, Clipptr_t const& clip,
                                                    QUndoCommand* parent)
 {
-    return new ResetK7QMarkersCommand(model, clip, parent);
+    return new ResetK7QMarkersCommand(clip, parent);
 }
 
 void executeCommand(QUndoCommand* command)

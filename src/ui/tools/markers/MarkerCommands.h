@@ -11,25 +11,35 @@ class K7QMarker;
 class MarkerListModel;
 
 // Undoable edits of the marker lists and the poster frame of clips. Every factory returns a new command
-// that its caller owns until executeCommand takes it.
+// that its caller owns until executeCommand takes it. A command changes the clip it was made for and
+// announces it with the clip's markersChanged, whatever the marker views show then; a model that lists the
+// clip follows that signal. The model given to a factory is not kept: a step outlives the panel it came from.
 namespace MarkerCommands {
 
 using MarkerPtr = boost::shared_ptr<K7QMarker>;
 
-// What the append and remove commands share: one marker of one clip, moved in or out through the model.
+// The edits themselves, each announced on the clip; the commands' steps and nothing else call them.
+void appendMarker(Clipptr_t const& clip, MarkerPtr const& marker);
+void removeMarker(Clipptr_t const& clip, MarkerPtr const& marker);
+// The values of `values` on `marker`, which keeps its thumbnail switch and identifier.
+void modifyMarker(Clipptr_t const& clip, MarkerPtr const& marker, MarkerPtr const& values);
+// The clip's still markers read afresh from its raw file, followed by its own markers in their order.
+void resetK7QMarkers(Clipptr_t const& clip);
+// The clip's markers replaced by `markers`, in that order.
+void replaceMarkers(Clipptr_t const& clip, QList<MarkerPtr> const& markers);
+
+// What the append and remove commands share: one marker of one clip, moved in or out.
 class ClipMarkerCommand : public UndoCommand::PLXUndoCommand
 {
 public:
-    ClipMarkerCommand(QString const& text, MarkerListModel* model, Clipptr_t clip, MarkerPtr marker,
-                      QUndoCommand* parent);
+    ClipMarkerCommand(QString const& text, Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
     Clipptr_t clip() const override { return m_clip; }
 
 protected:
-    void append();
-    void remove();
+    void append() { appendMarker(m_clip, m_marker); }
+    void remove() { removeMarker(m_clip, m_marker); }
 
 private:
-    MarkerListModel* m_model;
     Clipptr_t m_clip;
     MarkerPtr m_marker;
 };
@@ -37,7 +47,7 @@ private:
 class AppendToClipCommand : public ClipMarkerCommand
 {
 public:
-    AppendToClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
+    AppendToClipCommand(Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
     void redo() override { append(); }
     void undo() override { remove(); }
 };
@@ -46,7 +56,7 @@ public:
 class RemoveFromClipCommand : public ClipMarkerCommand
 {
 public:
-    RemoveFromClipCommand(MarkerListModel* model, Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
+    RemoveFromClipCommand(Clipptr_t clip, MarkerPtr marker, QUndoCommand* parent);
     void redo() override { remove(); }
     void undo() override { append(); }
 };
@@ -55,16 +65,12 @@ public:
 class ModifyCommand : public UndoCommand::PLXUndoCommand
 {
 public:
-    ModifyCommand(MarkerListModel* model, MarkerPtr marker, MarkerPtr newValues, Clipptr_t clip,
-                  QUndoCommand* parent);
-    void redo() override;
-    void undo() override;
+    ModifyCommand(MarkerPtr marker, MarkerPtr newValues, Clipptr_t clip, QUndoCommand* parent);
+    void redo() override { modifyMarker(m_clip, m_marker, m_newValues); }
+    void undo() override { modifyMarker(m_clip, m_marker, m_oldValues); }
     Clipptr_t clip() const override { return m_clip; }
 
 private:
-    void apply(MarkerPtr const& values);
-
-    MarkerListModel* m_model;
     MarkerPtr m_marker;
     MarkerPtr m_oldValues;
     MarkerPtr m_newValues;
@@ -89,13 +95,12 @@ private:
 class ResetK7QMarkersCommand : public UndoCommand::PLXUndoCommand
 {
 public:
-    ResetK7QMarkersCommand(MarkerListModel* model, Clipptr_t clip, QUndoCommand* parent);
+    ResetK7QMarkersCommand(Clipptr_t clip, QUndoCommand* parent);
     void redo() override;
-    void undo() override;
+    void undo() override { replaceMarkers(m_clip, m_saved); }
     Clipptr_t clip() const override { return m_clip; }
 
 private:
-    MarkerListModel* m_model;
     Clipptr_t m_clip;
     QList<MarkerPtr> m_saved;
 };

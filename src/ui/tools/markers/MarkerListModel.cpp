@@ -3,11 +3,16 @@
 #include "clip/Clip.h"
 #include "clip/ClipStillStore.h"
 #include "clip/K7QMarker.h"
+#include "clip/kinds/AudioClip.h"
+#include "core/BoostConnectionList.h"
 #include "ui/tools/markers/MarkerCommands.h"
 #include "ui/tools/markers/MarkerThumbnailHandler.h"
 
 #include <QBrush>
 #include <QIcon>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
 #include <QUndoCommand>
 
 #include <boost/make_shared.hpp>
@@ -21,7 +26,7 @@ constexpr int ThumbnailCoalesceMs = 100;
 
 MarkerListModel::MarkerListModel(QObject* parent)
     : QAbstractTableModel(parent), m_placeholder(256, 128), m_thumbnailTimer(new QTimer(this)),
-      m_rowsExpiry(new QTimer(this))
+      m_rowsExpiry(new QTimer(this)), m_clipConnections(std::make_unique<BoostConnectionList>())
 {
     m_rowsExpiry->setSingleShot(true);
     m_rowsExpiry->setInterval(0);
@@ -33,7 +38,10 @@ MarkerListModel::MarkerListModel(QObject* parent)
     connect(m_thumbnailTimer, &QTimer::timeout, this, &MarkerListModel::updateThumbnails);
 }
 
-MarkerListModel::~MarkerListModel() = default;
+MarkerListModel::~MarkerListModel()
+{
+    m_clipConnections->removeAll();
+}
 
 void MarkerListModel::setViewerClip(Clipptr_t const& clip)
 {
@@ -46,19 +54,116 @@ void MarkerListModel::setClipList(ClipptrList const& clips)
     beginResetModel();
     m_clips = clips;
     forgetRows();
+    m_shown.clear();
+    rows();
     m_thumbnails.clear();
     m_pendingThumbnails.clear();
+    connectToClips();
     endResetModel();
+}
+
+void MarkerListModel::connectToClips()
+{
+    m_clipConnections->removeAll();
+    QSet<TOVA::Clip const*> owners;
+    for (Clipptr_t const& clip : m_clips) {
+        TOVA::Clip const* const owner = TOVA::AudioClip::markerOwner(clip);
+        if (!owner || owners.contains(owner))
+            continue;
+        owners.insert(owner);
+        // A channel copy hands its signal on to its owner, so the owner's alone tells of both.
+        Clipptr_t const held =
+            owner == clip.get() ? clip : boost::static_pointer_cast<TOVA::AudioClip>(clip)->editOwner();
+        QPointer<MarkerListModel> const self(this);
+        m_clipConnections->add(held->markersChanged.connect([this, self, owner] {
+            if (QThread::currentThread() == thread()) {
+                followMarkers(owner);
+                return;
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [self, owner] {
+                    if (self)
+                        self->followMarkers(owner);
+                },
+                Qt::QueuedConnection);
+        }));
+    }
+}
+
+void MarkerListModel::followMarkers(TOVA::Clip const* owner)
+{
+    // What the views were last shown: the rows are staged from it through every announced step.
+    if (m_shown.size() != m_clips.size())
+        return;
+    QVector<Row> staged;
+    for (int i = 0; i < m_clips.size(); ++i)
+        if (m_clips.at(i))
+            for (MarkerPtr const& marker : m_shown.at(i))
+                staged.push_back({marker, m_clips.at(i)});
+    auto const hold = [this, &staged] {
+        m_rows = staged;
+        m_rowsHeld = true;
+    };
+    int offset = 0;
+    for (int i = 0; i < m_clips.size(); ++i) {
+        Clipptr_t const& clip = m_clips.at(i);
+        if (!clip)
+            continue;
+        QList<MarkerPtr> const old = m_shown.at(i);
+        if (TOVA::AudioClip::markerOwner(clip) != owner) {
+            offset += old.size();
+            continue;
+        }
+        QList<MarkerPtr> const now = clip->getMarkers();
+        int head = 0;
+        while (head < old.size() && head < now.size() && old.at(head) == now.at(head))
+            ++head;
+        int tail = 0;
+        while (tail < old.size() - head && tail < now.size() - head &&
+               old.at(old.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+            ++tail;
+        int const removed = old.size() - head - tail;
+        int const added = now.size() - head - tail;
+        if (removed > 0) {
+            beginRemoveRows(QModelIndex(), offset + head, offset + head + removed - 1);
+            for (int k = head; k < head + removed; ++k)
+                if (!now.contains(old.at(k)))
+                    m_thumbnails.remove(old.at(k));
+            staged.remove(offset + head, removed);
+            hold();
+            m_shown[i] = old.mid(0, head) + old.mid(head + removed);
+            endRemoveRows();
+        }
+        if (added > 0) {
+            beginInsertRows(QModelIndex(), offset + head, offset + head + added - 1);
+            for (int k = 0; k < added; ++k)
+                staged.insert(offset + head + k, Row{now.at(head + k), clip});
+            hold();
+            m_shown[i] = now;
+            endInsertRows();
+        }
+        m_shown[i] = now;
+        // The same markers in the same order: their values changed.
+        if (removed == 0 && added == 0 && !now.isEmpty())
+            emit dataChanged(index(offset, 0), index(offset + now.size() - 1, ColumnCount - 1), {});
+        offset += now.size();
+    }
+    hold();
+    m_rowsExpiry->start();
 }
 
 QVector<MarkerListModel::Row> const& MarkerListModel::rows() const
 {
     if (!m_rowsHeld) {
         m_rows.clear();
-        for (Clipptr_t const& clip : m_clips)
-            if (clip)
-                for (MarkerPtr const& marker : clip->getMarkers())
-                    m_rows.push_back({marker, clip});
+        m_shown.resize(m_clips.size());
+        for (int i = 0; i < m_clips.size(); ++i) {
+            Clipptr_t const& clip = m_clips.at(i);
+            m_shown[i] = clip ? clip->getMarkers() : QList<MarkerPtr>();
+            for (MarkerPtr const& marker : m_shown.at(i))
+                m_rows.push_back({marker, clip});
+        }
         m_rowsHeld = true;
         m_rowsExpiry->start();
     }
@@ -75,19 +180,6 @@ MarkerListModel::Row MarkerListModel::rowAt(int row) const
 {
     QVector<Row> const& all = rows();
     return row >= 0 && row < all.size() ? all.at(row) : Row{};
-}
-
-int MarkerListModel::markersBefore(Clipptr_t const& clip) const
-{
-    int before = 0;
-    for (Clipptr_t const& entry : m_clips) {
-        if (!entry)
-            continue;
-        if (entry == clip)
-            return before;
-        before += entry->getMarkers().size();
-    }
-    return -1;
 }
 
 Clipptr_t MarkerListModel::getMarkerClip(MarkerPtr const& marker) const
@@ -287,89 +379,6 @@ Qt::ItemFlags MarkerListModel::flags(QModelIndex const& index) const
     if (index.column() < 0 || index.column() >= ColumnCount)
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-}
-
-void MarkerListModel::internalAddMarker(Clipptr_t const& clip, MarkerPtr const& marker)
-{
-    if (!listUsable() || !clip)
-        return;
-    int const before = markersBefore(clip);
-    if (before < 0)
-        return;
-    int const row = before + clip->getMarkers().size();
-    beginInsertRows(QModelIndex(), row, row);
-    clip->addMarker(marker);
-    forgetRows();
-    endInsertRows();
-}
-
-void MarkerListModel::internalRemoveMarker(MarkerPtr const& marker)
-{
-    int before = 0;
-    for (Clipptr_t const& clip : m_clips) {
-        if (!clip)
-            continue;
-        QList<MarkerPtr> const markers = clip->getMarkers();
-        int const position = markers.indexOf(marker);
-        if (position >= 0) {
-            beginRemoveRows(QModelIndex(), before + position, before + position);
-            clip->removeMarker(marker);
-            forgetRows();
-            endRemoveRows();
-            return;
-        }
-        before += markers.size();
-    }
-}
-
-void MarkerListModel::internalRemoveAllMarkers(Clipptr_t const& clip)
-{
-    if (!listUsable() || !clip)
-        return;
-    int const before = markersBefore(clip);
-    int const count = clip->getMarkers().size();
-    if (before < 0 || count == 0)
-        return;
-    beginRemoveRows(QModelIndex(), before, before + count - 1);
-    clip->removeAllMarkers();
-    forgetRows();
-    endRemoveRows();
-}
-
-void MarkerListModel::internalResetK7QMarkers(Clipptr_t const& clip)
-{
-    if (!listUsable() || !clip)
-        return;
-    int const before = markersBefore(clip);
-    if (before < 0)
-        return;
-    QList<MarkerPtr> const previous = clip->getMarkers();
-    internalRemoveAllMarkers(clip);
-    // The raw file may hold markers of other kinds than stills: announce what is really appended, not
-    // the file's marker count.
-    clip->addK7qMarkersToMarkerList();
-    QList<MarkerPtr> const fresh = clip->getMarkers();
-    clip->removeAllMarkers();
-    forgetRows();
-    if (!fresh.isEmpty()) {
-        beginInsertRows(QModelIndex(), before, before + fresh.size() - 1);
-        for (MarkerPtr const& marker : fresh)
-            clip->addMarker(marker);
-        forgetRows();
-        endInsertRows();
-    }
-    QList<MarkerPtr> own;
-    for (MarkerPtr const& marker : previous)
-        if (marker && !marker->containsType(MarkerK7qStill))
-            own << marker;
-    if (!own.isEmpty()) {
-        int const first = before + fresh.size();
-        beginInsertRows(QModelIndex(), first, first + own.size() - 1);
-        for (MarkerPtr const& marker : own)
-            clip->addMarker(marker);
-        forgetRows();
-        endInsertRows();
-    }
 }
 
 void MarkerListModel::internalNotifyChanged(QModelIndex const& index)

@@ -12,6 +12,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
+
+class BoostConnectionList;
 class K7QMarker;
 class MarkerThumbnailHandler;
 class ThumbnailRenderQueue;
@@ -21,8 +24,9 @@ class LazyClip;
 } // namespace TOVA
 
 // The markers of a list of clips, one row each in clip order, with their clip and timeline frames and a
-// rendered picture of each marker's frame. The one place where the marker lists of clips change: the
-// marker commands call the internal operations, which announce the rows they touch.
+// rendered picture of each marker's frame. The marker commands change a clip's own list and announce it
+// with the clip's markersChanged; the model follows that signal of every listed clip, so an undo step shows
+// here whichever list was current when it was made.
 class MarkerListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -71,11 +75,7 @@ public:
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
 
-    // Used by the marker commands and the marker tool.
-    void internalAddMarker(Clipptr_t const& clip, MarkerPtr const& marker);
-    void internalRemoveMarker(MarkerPtr const& marker);
-    void internalRemoveAllMarkers(Clipptr_t const& clip);
-    void internalResetK7QMarkers(Clipptr_t const& clip);
+    // Used by the marker tool.
     void internalNotifyChanged(QModelIndex const& index);
 
 public slots:
@@ -95,8 +95,10 @@ private:
     QVector<Row> const& rows() const;
     void forgetRows() const;
     bool listUsable() const { return !m_clips.isEmpty() && m_clips.first(); }
-    // Markers of the entries before the clip; -1 when the clip is not listed.
-    int markersBefore(Clipptr_t const& clip) const;
+    void connectToClips();
+    // The rows of the clips whose markers `owner` keeps, moved from what was last shown to what the clips
+    // hold now, announced as removed, inserted or changed rows.
+    void followMarkers(TOVA::Clip const* owner);
     qint64 timelineFrame(Row const& row) const;
     MarkerThumbnailHandler* thumbnailFor(Row const& row, QModelIndex const& index) const;
 
@@ -111,4 +113,7 @@ private:
     mutable QVector<Row> m_rows;
     mutable bool m_rowsHeld = false;
     QTimer* m_rowsExpiry;
+    // Each entry's markers as the rows last showed them: what a change of the clip is told against.
+    mutable QVector<QList<MarkerPtr>> m_shown;
+    std::unique_ptr<BoostConnectionList> m_clipConnections;
 };

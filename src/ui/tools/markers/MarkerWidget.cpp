@@ -39,10 +39,7 @@ template <class Map> QList<QModelIndex> mapEach(QList<QModelIndex> const& indexe
 // The clip whose markers a clip shows: a viewer's channel copy of an audio clip shows that clip's.
 TOVA::Clip const* markerOwner(Clipptr_t const& clip)
 {
-    if (auto const audio = boost::dynamic_pointer_cast<TOVA::AudioClip>(clip))
-        if (Clipptr_t const owner = audio->editOwner())
-            return owner.get();
-    return clip.get();
+    return TOVA::AudioClip::markerOwner(clip);
 }
 
 // The channel copies of one audio clip would each list its markers: the first of them stands for all.
@@ -407,8 +404,12 @@ void MarkerWidget::editMarkerAt(QModelIndex const& modelIndex)
     boost::shared_ptr<K7QMarker> const marker = m_model->getMarkerAtIndex(modelIndex);
     if (!marker)
         return;
+    // The marker's own clip: in a sequence's list it is often not the one under the playhead.
+    Clipptr_t const clip = m_model->getMarkerClip(marker);
+    if (!clip)
+        return;
     MarkerEditDialog dialog;
-    if (dialog.exec(marker, m_model->getViewerClip(), m_model))
+    if (dialog.exec(marker, clip, m_model))
         m_model->internalNotifyChanged(m_model->indexOfMarker(marker));
 }
 
@@ -585,6 +586,9 @@ void MarkerWidget::addMarkerInPlayer(int rating)
         return;
     }
     marker->setRating(rating);
+    // No undo step, but the clip's sidecar and every list of the clip take the new rating.
+    if (Clipptr_t const clip = m_model->getViewerClip())
+        clip->markersChanged();
     m_model->internalNotifyChanged(m_model->indexOfMarker(marker));
 }
 
@@ -619,8 +623,12 @@ void MarkerWidget::contextEditMarker()
     QModelIndex const index = m_model->index(row, 0);
     if (!index.isValid() || !m_model->getMarkerAtIndex(index))
         return;
+    boost::shared_ptr<K7QMarker> const marker = m_model->getMarkerAtIndex(index);
+    Clipptr_t const clip = m_model->getMarkerClip(marker);
+    if (!clip)
+        return;
     MarkerEditDialog dialog;
-    if (dialog.exec(m_model->getMarkerAtIndex(index), m_model->getViewerClip(), m_model))
+    if (dialog.exec(marker, clip, m_model))
         m_model->internalNotifyChanged(index);
 }
 

@@ -289,11 +289,14 @@ TEST_F(MarkerListModelTest, ResettingReadsTheFileStillsAfreshAndUndoRestoresTheO
     model.setClipList({other, clip});
     model.setViewerClip(clip);
 
-    // Each announced insertion must name as many rows as the clip really gained.
-    QList<int> announced;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&announced](QModelIndex const&, int first, int last) {
-        announced << last - first + 1;
-    });
+    // The rows announced in and out must add up to what the clip really gained.
+    int announced = 0;
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsInserted,
+        [&announced](QModelIndex const&, int first, int last) { announced += last - first + 1; });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsRemoved,
+        [&announced](QModelIndex const&, int first, int last) { announced -= last - first + 1; });
     model.resetK7QMarkers();
     QList<MarkerPtr> const after = clip->getMarkers();
     ASSERT_EQ(after.size(), 5);
@@ -305,7 +308,7 @@ TEST_F(MarkerListModelTest, ResettingReadsTheFileStillsAfreshAndUndoRestoresTheO
     EXPECT_EQ(after[0]->getFrameNumber(), 2);
     EXPECT_EQ(after[2]->getFrameNumber(), 9);
     EXPECT_EQ(after.mid(3), (QList<MarkerPtr>{u1, u2}));
-    EXPECT_EQ(announced, (QList<int>{3, 2}));
+    EXPECT_EQ(announced, 1);
     EXPECT_EQ(model.getMarkerAtRow(0), o1);
     EXPECT_EQ(model.rowCount(), 6);
     ASSERT_EQ(stack().count(), 1);
@@ -386,3 +389,151 @@ TEST_F(MarkerListModelTest, ClipFrameLookUpAndStillsUseTheRightClips)
 }
 
 } // namespace
+
+// Whatever list the model shows when a step is undone or redone, the step changes the clip it was made for;
+// a list showing that clip follows at once, announcing rows the views can keep in step with.
+TEST_F(MarkerListModelTest, AnUndoStepChangesItsClipWhicheverListIsShown)
+{
+    enum class Edit
+    {
+        Add,
+        Remove,
+        Modify
+    };
+    struct Case
+    {
+        Edit edit;
+        bool onAdd;
+        bool onUndo;
+        bool onRedo;
+    };
+    std::vector<Case> cases;
+    for (Edit edit : {Edit::Add, Edit::Remove, Edit::Modify})
+        for (int shown = 0; shown < 4; ++shown)
+            cases.push_back({edit, true, (shown & 1) != 0, (shown & 2) != 0});
+    // The model reports inconsistent announcements as warnings: each is a failure here.
+    static QStringList complaints;
+    complaints.clear();
+    QtMessageHandler const previous =
+        qInstallMessageHandler([](QtMsgType, QMessageLogContext const&, QString const& text) {
+            if (text.contains(QLatin1String("FAIL")))
+                complaints << text;
+        });
+    for (Case const& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "edit " << int(c.edit) << ", first clip shown on undo "
+                                          << c.onUndo << ", on redo " << c.onRedo);
+        stack().clear();
+        Clipptr_t const first = markedClip(8);
+        Clipptr_t const second = markedClip(8);
+        MarkerPtr const kept = marker(1, QStringLiteral("kept"));
+        MarkerPtr const edited = marker(5, QStringLiteral("edited"));
+        hold(first, {kept, edited});
+        hold(second, {marker(2, QStringLiteral("other"))});
+        QSortFilterProxyModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.sort(MarkerListModel::getClipFrameNumberColumn());
+        auto const show = [&](bool firstShown) {
+            Clipptr_t const clip = firstShown ? first : second;
+            model.setClipList({clip});
+            model.setViewerClip(clip);
+        };
+        // The rows as the list shows them: its clip's markers, in the clip's order.
+        auto const listed = [&] {
+            QList<MarkerPtr> rows;
+            for (int row = 0; row < model.rowCount(); ++row)
+                rows << model.getMarkerAtRow(row);
+            return rows;
+        };
+        show(c.onAdd);
+        MarkerPtr const added = marker(3, QStringLiteral("added"));
+        QList<MarkerPtr> const before{kept, edited};
+        QList<MarkerPtr> done;
+        switch (c.edit) {
+        case Edit::Add:
+            model.addMarker(added);
+            done = {kept, edited, added};
+            break;
+        case Edit::Remove:
+            model.removeMarkers({model.index(1, 0)});
+            done = {kept};
+            break;
+        case Edit::Modify: {
+            MarkerPtr const values = edited->copy();
+            values->setName(QStringLiteral("renamed"));
+            values->setFrameNumber(7);
+            MarkerCommands::executeCommand(MarkerCommands::makeModifyCommand(&model, edited, values, first));
+            done = before;
+            break;
+        }
+        }
+        ASSERT_EQ(stack().count(), 1);
+        ASSERT_EQ(first->getMarkers(), done);
+        EXPECT_EQ(listed(), done);
+
+        show(c.onUndo);
+        stack().undo();
+        EXPECT_EQ(first->getMarkers(), before);
+        EXPECT_EQ(second->getMarkers().size(), 1);
+        EXPECT_EQ(edited->getName(), QStringLiteral("edited"));
+        EXPECT_EQ(edited->getFrameNumber(), 5);
+        EXPECT_EQ(listed(), c.onUndo ? before : second->getMarkers());
+        if (c.onUndo && c.edit == Edit::Modify) {
+            EXPECT_EQ(model.data(model.index(1, 0)).toString(), QStringLiteral("edited"));
+        }
+
+        show(c.onRedo);
+        stack().redo();
+        EXPECT_EQ(first->getMarkers(), done);
+        EXPECT_EQ(second->getMarkers().size(), 1);
+        EXPECT_EQ(listed(), c.onRedo ? done : second->getMarkers());
+        EXPECT_EQ(sorted.rowCount(), model.rowCount());
+        if (c.edit == Edit::Modify) {
+            EXPECT_EQ(edited->getName(), QStringLiteral("renamed"));
+            EXPECT_EQ(edited->getFrameNumber(), 7);
+            if (c.onRedo) {
+                EXPECT_EQ(
+                    model.data(model.index(1, MarkerListModel::getClipFrameNumberColumn())).toLongLong(), 7);
+            }
+        }
+        // Undone once more with the first clip shown: the list follows the clip step by step.
+        show(true);
+        stack().undo();
+        EXPECT_EQ(first->getMarkers(), before);
+        EXPECT_EQ(listed(), before);
+        EXPECT_EQ(sorted.rowCount(), 2);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
+}
+
+// A change the model is told of mid-list moves only the rows of that clip: the rows of the clips after it
+// keep their markers, and a marker taken out and put back in one step is announced as such.
+TEST_F(MarkerListModelTest, AClipsChangeMovesItsOwnRowsOnly)
+{
+    Clipptr_t const a = markedClip(8);
+    Clipptr_t const b = markedClip(8);
+    MarkerPtr const a1 = marker(1), a2 = marker(2), a3 = marker(3), b1 = marker(4);
+    hold(a, {a1, a2, a3});
+    hold(b, {b1});
+    model.setClipList({a, b});
+    QList<std::pair<int, int>> removed, inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [&removed](QModelIndex const&, int first, int last) {
+                         removed.push_back({first, last});
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&inserted](QModelIndex const&, int first, int last) {
+                         inserted.push_back({first, last});
+                     });
+    QPersistentModelIndex const other(model.index(3, 0));
+    MarkerCommands::executeCommand(MarkerCommands::makeRemoveCommand(&model, a, a2));
+    EXPECT_EQ(removed, (QList<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(other.row(), 2);
+    EXPECT_EQ(model.getMarkerAtRow(2), b1);
+    MarkerPtr const n = marker(6);
+    MarkerCommands::replaceMarkers(a, {a1, n, a3});
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(other.row(), 3);
+    EXPECT_EQ(model.getMarkerAtRow(1), n);
+    EXPECT_EQ(model.getClipAtRow(3), b);
+}

@@ -201,9 +201,14 @@ TEST_F(MarkerWidgetTest, TheViewerAddsAtAFreeFrameAndRatesOrEditsAtAMarkedOne)
     ASSERT_EQ(stack().count(), 1);
     EXPECT_EQ(stack().text(0), QStringLiteral("Add Marker"));
 
+    // A rating without an undo step is still announced, so that the clip's sidecar keeps it.
+    int announced = 0;
+    boost::signals2::scoped_connection const counting =
+        clip->markersChanged.connect([&announced] { ++announced; });
     tool->addMarkerInPlayer(4);
     EXPECT_EQ(added->getRating(), 4);
     EXPECT_EQ(stack().count(), 1);
+    EXPECT_EQ(announced, 1);
 
     OnModal<MarkerEditDialog> editor([](MarkerEditDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit Marker"));
@@ -498,6 +503,40 @@ TEST_F(MarkerWidgetTest, OnlyTheFirstSelectedMarkerIsEditedAndCancelChangesNothi
     ASSERT_EQ(cancel.runs, 1);
     EXPECT_EQ(markers[2]->getName(), QStringLiteral("m2"));
     EXPECT_EQ(stack().count(), 1);
+}
+
+// A marker of another clip than the one under the playhead, edited from the list or the thumbnails: the
+// step is that clip's, so its sidecar follows the edit and its undo, and the row shows each.
+TEST_F(MarkerWidgetTest, EditingAnotherClipsMarkerIsThatClipsStep)
+{
+    Clipptr_t const shown = markedClip(20);
+    Clipptr_t const other = markedClip(20);
+    MarkerPtr const mine = marker(2, QStringLiteral("mine")), theirs = marker(4, QStringLiteral("theirs"));
+    hold(shown, {mine});
+    hold(other, {theirs});
+    tool->setClipList(shown, {shown, other});
+    int shownChanges = 0, otherChanges = 0;
+    boost::signals2::scoped_connection const a = shown->markersChanged.connect([&] { ++shownChanges; });
+    boost::signals2::scoped_connection const b = other->markersChanged.connect([&] { ++otherChanges; });
+    OnModal<MarkerEditDialog> editor([](MarkerEditDialog* dialog) {
+        dialog->nameField()->setText(QStringLiteral("renamed"));
+        dialog->accept();
+    });
+    tool->editMarkerThumbnail(tool->mapFromSourceThumbnail(tool->model()->indexOfMarker(theirs)));
+    ASSERT_EQ(editor.runs, 1);
+    ASSERT_EQ(stack().count(), 1);
+    auto const* step = dynamic_cast<UndoCommand::PLXUndoCommand const*>(stack().command(0));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->clip(), other);
+    EXPECT_EQ(theirs->getName(), QStringLiteral("renamed"));
+    EXPECT_EQ(otherChanges, 1);
+    EXPECT_EQ(shownChanges, 0);
+    QModelIndex const row = tool->model()->indexOfMarker(theirs);
+    stack().undo();
+    EXPECT_EQ(theirs->getName(), QStringLiteral("theirs"));
+    EXPECT_EQ(otherChanges, 2);
+    EXPECT_EQ(shownChanges, 0);
+    EXPECT_EQ(tool->model()->data(row).toString(), QStringLiteral("theirs"));
 }
 
 TEST_F(MarkerWidgetTest, ButtonsAndTheResetTipFollowTheViewerClip)
