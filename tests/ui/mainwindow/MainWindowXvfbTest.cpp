@@ -720,9 +720,10 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheTimelineOpenedWithTheBottomBarHasItsToolbar
         },
         30000));
     TimelineView* const view = timeline->currentView()->getView();
+    // Zoomed in step by step, each applied a moment later, until the clip is wider than the view.
     for (int i = 0; i < 30 && view->horizontalScrollBar()->maximum() == 0; ++i) {
         timeline->zoomInOnScrubber();
-        QTest::qWait(150);
+        (void)QTest::qWaitFor([&] { return view->horizontalScrollBar()->maximum() > 0; }, 1000);
     }
     ASSERT_GT(view->horizontalScrollBar()->maximum(), 0) << "the clip never got wider than the view";
 
