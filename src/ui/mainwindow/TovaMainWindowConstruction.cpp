@@ -231,7 +231,10 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     rightStack()->addWidget(rightPanel);
     bottomStack()->addWidget(bottomPanel);
     topDock()->setMinimumHeight(110);
-    bottomDock()->setMinimumHeight(190);
+    // Unfolded, the bottom dock holds the timeline panel whole, its toolbar and scroll bar too, on a
+    // laptop's screen as well, whose share for the dock is smaller.
+    bottomDock()->setMinimumHeight(
+        std::max(190, bottomDock()->collapseBar()->height() + clipSettingsPanel->bottomSideLeastHeight()));
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TovaMainWindow::aboutToQuit);
 #ifndef QT_NO_SESSIONMANAGER

@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The close button of a tab. It watches its tab button, so the whole height of the tab at its columns
@@ -96,10 +98,17 @@ void TimelineTabWidget::relayout()
 
 void TimelineTabWidget::fitColumnWidth()
 {
-    // As wide as the widest tab, and the scroll bar beside it when the tabs are taller than the room.
-    QWidget const* const column = m_scroll->widget();
-    int width = column->sizeHint().width();
-    if (column->minimumSizeHint().height() > m_scroll->height())
+    // As wide as the widest tab, and the scroll bar beside it when the tabs are taller than the room. Taken
+    // from the tabs themselves: tabs added to a shown bar are shown only later, and till then the column's
+    // layout leaves them out.
+    int width = 0;
+    int height = 0;
+    for (QAbstractButton const* const button : std::as_const(m_buttons)) {
+        QSize const hint = button->sizeHint();
+        width = std::max(width, hint.width());
+        height += hint.height();
+    }
+    if (height > m_scroll->height())
         width += m_scroll->verticalScrollBar()->sizeHint().width();
     if (m_scroll->width() != width || m_scroll->minimumWidth() != width)
         m_scroll->setFixedWidth(width);
@@ -166,8 +175,10 @@ void TimelineTabWidget::removeTab(int index)
 
 void TimelineTabWidget::setTabText(int index, QString const& text)
 {
-    if (index >= 0 && index < m_buttons.size())
-        m_buttons.at(index)->setText(text);
+    if (index < 0 || index >= m_buttons.size())
+        return;
+    m_buttons.at(index)->setText(text);
+    fitColumnWidth();
 }
 
 int TimelineTabWidget::count() const

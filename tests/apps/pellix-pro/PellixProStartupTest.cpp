@@ -31,6 +31,7 @@
 #include "support/PinnedCpus.h"
 #include "support/ReadOnlyHome.h"
 #include "support/SanitizerSkips.h"
+#include "support/ShownWhole.h"
 #include "support/ThreadStacks.h"
 #include "support/XvfbDisplay.h"
 #include "timeline/SequenceClip.h"
@@ -51,6 +52,7 @@
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/DockPanel.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -975,11 +977,13 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
 // Checks the window as start-up leaves it on the screen, then in every workspace mode with every tab of its
 // side panels, and the dialogs a user opens from the menus: the export dialog's pages with its Setup... and
 // Debayer Settings dialogs, the stills export dialog and the preferences' pages; then ends the event loop.
-// A window that waits for the project given to the program, then records the timeline tabs it shows.
+// A window that waits for the project given to the program, then records the timeline tabs it shows. With
+// the panel shown, the user has unfolded the bottom dock with its bar before the project comes.
 class TimelineTabsWindow : public TovaMainWindow
 {
 public:
-    TimelineTabsWindow(QString project, bool handOver) : m_project(std::move(project)), m_handOver(handOver)
+    TimelineTabsWindow(QString project, bool handOver, bool panelShown)
+        : m_project(std::move(project)), m_handOver(handOver), m_panelShown(panelShown)
     {
     }
     ~TimelineTabsWindow() override
@@ -991,6 +995,10 @@ public:
     {
         TovaMainWindow::init();
         resize(1366, 768);
+        if (m_panelShown && bottomDock()->isCollapsed()) {
+            QWidget* const bar = bottomDock()->collapseBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+        }
         if (m_handOver) {
             QString const file = m_project;
             m_sent = std::async(std::launch::async,
@@ -1002,11 +1010,31 @@ public:
             bool const opened = active && active->getPath() == m_project;
             if (!opened && m_waited.elapsed() < 30000 * SlowFactor)
                 return;
-            if (timeline_win* const timeline = findChild<timeline_win*>()) {
+            timeline_win* const timeline = findChild<timeline_win*>();
+            QStringList hidden;
+            // Each tab lies whole across its column, which shows whole and scrolls the current one into view.
+            if (timeline) {
+                QList<QAbstractButton*> const& buttons = timeline->tabWidget()->tabButtons();
+                for (int i = 0; i < buttons.size(); ++i) {
+                    std::string const cut = i == timeline->tabWidget()->currentIndex()
+                                                ? pellix::test::whereCut(buttons.at(i))
+                                                : pellix::test::whereCutBeyondScrolling(buttons.at(i));
+                    if (!cut.empty())
+                        hidden << buttons.at(i)->text() + ": " + QString::fromStdString(cut);
+                }
+            }
+            // The shown panel lays the reopened tabs out as the loop runs on.
+            if (!m_opened.isValid())
+                m_opened.start();
+            if (m_panelShown && !hidden.isEmpty() && m_opened.elapsed() < 10000 * SlowFactor)
+                return;
+            if (timeline) {
                 for (auto const& sequence : timeline->getSequences())
                     tabs << (sequence ? sequence->getId() : QString());
                 current = timeline->getTimeLine() ? timeline->getTimeLine()->getId() : QString();
                 currentTab = timeline->tabWidget()->currentIndex();
+                panelShown = timeline->isVisible();
+                cut = hidden;
             }
             QCoreApplication::quit();
         });
@@ -1017,28 +1045,40 @@ public:
     QStringList tabs;
     QString current;
     int currentTab = -1;
+    bool panelShown = false;
+    // The tabs not shown whole, with what cuts them.
+    QStringList cut;
 
 private:
     QString m_project;
     bool m_handOver;
+    bool m_panelShown;
     std::future<bool> m_sent;
     QElapsedTimer m_waited;
+    QElapsedTimer m_opened;
 };
 
-// Five timelines saved with the application's project code, and the project given
-// to a fresh program on its command line or handed to it while it runs (as the launcher and the player do):
-// each start shows five tabs with the saved current one current.
+// Five timelines saved with the application's project code, and the project given to a fresh program on its
+// command line or handed to it while it runs (as the launcher and the player do), its timeline panel folded
+// as a first start leaves it or already unfolded: each start shows five tabs with the saved current one
+// current, each tab shown whole in the unfolded panel.
 TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTabs)
 {
     if (!isStartupChild())
-        return runCurrentCaseInChild({}, 120000);
-    for (bool const handOver : {false, true}) {
-        SCOPED_TRACE(handOver ? "handed over" : "command line");
+        return runCurrentCaseInChild({}, 240000);
+    struct Case
+    {
+        bool handOver;
+        bool panelShown;
+    };
+    for (Case const c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.handOver ? "handed over" : "command line") +
+                     (c.panelShown ? ", panel shown" : ", panel folded"));
         TemporaryHome home;
         QString const project = home.path() + "/Five timelines.plx";
         QStringList saved;
         std::vector<std::string> arguments{"PellixPro"};
-        if (!handOver)
+        if (!c.handOver)
             arguments.push_back(project.toStdString());
         std::vector<char*> argv;
         for (auto& argument : arguments)
@@ -1047,6 +1087,8 @@ TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTab
         QStringList tabs;
         QString current;
         int currentTab = -1;
+        bool panelShown = false;
+        QStringList cut;
         PellixProHooks hooks;
         hooks.createMainWindow = [&] {
             ZarnTovaProjectFactory factory(
@@ -1067,11 +1109,13 @@ TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTab
             settings->timelineView.openSequenceIds = saved;
             settings->timelineView.activeSequenceId = saved.value(3);
             EXPECT_TRUE(made->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), project));
-            auto* window = new TimelineTabsWindow(project, handOver);
+            auto* window = new TimelineTabsWindow(project, c.handOver, c.panelShown);
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&, window] {
                 tabs = window->tabs;
                 current = window->current;
                 currentTab = window->currentTab;
+                panelShown = window->panelShown;
+                cut = window->cut;
             });
             return window;
         };
@@ -1080,6 +1124,10 @@ TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTab
         EXPECT_EQ(tabs.join(' ').toStdString(), saved.join(' ').toStdString());
         EXPECT_EQ(current, saved.at(3));
         EXPECT_EQ(currentTab, 3);
+        EXPECT_EQ(panelShown, c.panelShown);
+        if (c.panelShown) {
+            EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        }
     }
 }
 

@@ -88,7 +88,9 @@ TEST_F(MainWindowConstructionTest, EveryTieFindsItsSignalAndSlotAndThePartsSitIn
     EXPECT_TRUE(bottom->isAncestorOf(grading->getBottomPanel()));
     EXPECT_TRUE(window.leftStack()->widget(0)->isAncestorOf(grading->getLeftPanel()));
     EXPECT_EQ(window.topDock()->minimumHeight(), 110);
-    EXPECT_EQ(window.bottomDock()->minimumHeight(), 190);
+    // The bottom dock holds the timeline panel whole: its layout strip, title bar and least body.
+    EXPECT_GE(window.bottomDock()->minimumHeight(), 190);
+    EXPECT_GE(window.bottomDock()->minimumHeight(), 16 + grading->bottomSideLeastHeight());
     EXPECT_EQ(w.menu()->scopesAction->shortcut(), QKeySequence("Ctrl+Shift+O"));
     EXPECT_EQ(w.menu()->statusAction->shortcut(), QKeySequence("Ctrl+Shift+U"));
 

@@ -18,6 +18,7 @@
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
 #include "support/ModalScript.h"
+#include "support/ShownWhole.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -67,6 +68,8 @@ namespace {
 
 using namespace mainwindowtest;
 using pellix::test::ModalScript;
+using pellix::test::whereCut;
+using pellix::test::whereCutBeyondScrolling;
 
 class MainWindowTiesTest : public MainWindowClipsTest
 {
@@ -450,6 +453,110 @@ TEST_F(MainWindowTiesTest, FiveTimelinesInSubBinsReopenAsTabsFromRecentAndTheCom
         openTimeline(saved.at(1));
         EXPECT_EQ(timeline->tabWidget()->count(), 6);
         EXPECT_EQ(timeline->tabWidget()->currentIndex(), 1);
+    }
+}
+
+// Three timelines saved open with a fourth in the bin, then opened into a fresh window whose timeline panel
+// the user has already unfolded with the bottom dock's bar: with File > Open Project, and handed to the
+// running program as the desktop and the launcher hand a file. Each tab shows whole beside its timeline, the
+// saved current one current; Open Timeline on the fourth adds its tab, shown whole too.
+TEST_F(MainWindowTiesTest, ThreeTimelinesReopenAsTabsIntoAShownTimelinePanel)
+{
+    QString const file = QString::fromStdString(dir.file("three timelines.plx"));
+    QStringList saved;
+    QString fourth;
+    {
+        WiredWindow w;
+        w.start();
+        timeline_win* const timeline = Access::timelineWindow(*w.window);
+        // A press lists the fresh project's own sequence when no tab shows it yet; each other makes another.
+        for (int i = 0; i < 3 && timeline->getSequences().size() < 3; ++i) {
+            w.menu()->newSequenceAction->trigger();
+            QCoreApplication::processEvents();
+        }
+        saved = idsOf(timeline->getSequences());
+        ASSERT_EQ(saved.size(), 3);
+        BinTreeModel* const model =
+            w->getBrowserView()->getBinBrowserWidget()->getActiveProject()->getModel();
+        QModelIndex const spare =
+            model->addEmptySequence(QStringLiteral("Reel 4"), model->getRootIndex(), false);
+        fourth = model->getSequenceItem(spare)->getSequence()->getId();
+        timeline->tabWidget()->setCurrentIndex(1);
+        ModalScript script;
+        script.chooseFile(file);
+        w.menu()->saveProjectAsAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    // Each tab lies whole across its column, which shows whole and scrolls the current one into view.
+    auto tabsShownWhole = [](timeline_win* timeline, char const* when) {
+        SCOPED_TRACE(when);
+        QList<QAbstractButton*> const& tabs = timeline->tabWidget()->tabButtons();
+        for (QAbstractButton* const tab : tabs) {
+            EXPECT_EQ(whereCutBeyondScrolling(tab), "") << tab->text().toStdString();
+            EXPECT_GE(tab->width(), tab->sizeHint().width()) << tab->text().toStdString();
+        }
+        int const current = timeline->tabWidget()->currentIndex();
+        ASSERT_TRUE(current >= 0 && current < tabs.size());
+        EXPECT_EQ(whereCut(tabs.at(current)), "") << tabs.at(current)->text().toStdString();
+    };
+    for (bool const handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed to the running program" : "File > Open Project");
+        WiredWindow w;
+        w.start();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+        timeline_win* const timeline = Access::timelineWindow(*w.window);
+        // The first start folds the bottom dock; the next one keeps it as the first left it.
+        if (w->bottomDock()->isCollapsed()) {
+            QWidget* const bar = w->bottomDock()->collapseBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 60000));
+        tabsShownWhole(timeline, "the fresh project");
+
+        if (handedOver) {
+            ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "openFileRequested", Q_ARG(QString, file)));
+        } else {
+            ModalScript script;
+            script.chooseFile(file);
+            w.menu()->openProjectAction->trigger();
+            EXPECT_TRUE(script.done());
+        }
+        ZarnTovaProjectPtr project;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                project = w->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+                return project && project->getPath() == file;
+            },
+            30000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->bottomDock()->isCollapsed());
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved);
+        ASSERT_EQ(timeline->tabWidget()->count(), 3);
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getId(), saved.at(1));
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), 1);
+        EXPECT_TRUE(timeline->tabWidget()->tabButtons().at(1)->isChecked());
+        tabsShownWhole(timeline, "reopened");
+
+        // Open Timeline from the bin's menu on the fourth, which no tab shows.
+        BinBrowser* const bin = w->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        QModelIndex const row = bin->getSortModel()->mapFromSource(project->getModel()->getIndexById(fourth));
+        ASSERT_TRUE(row.isValid());
+        bin->getSelectionModel()->select(row,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QAction* const open = bin->getContextMenu()->action(QStringLiteral("Open Timeline"));
+        ASSERT_NE(open, nullptr);
+        open->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(idsOf(timeline->getSequences()), saved + QStringList{fourth});
+        ASSERT_TRUE(timeline->getTimeLine());
+        EXPECT_EQ(timeline->getTimeLine()->getId(), fourth);
+        EXPECT_EQ(timeline->tabWidget()->currentIndex(), 3);
+        tabsShownWhole(timeline, "after Open Timeline");
     }
 }
 

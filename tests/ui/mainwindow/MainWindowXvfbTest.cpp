@@ -6,19 +6,30 @@
 #include "support/ModalScript.h"
 #include "support/QtPrinters.h"
 #include "support/SanitizerSkips.h"
+#include "support/ShownWhole.h"
 #include "support/WindowManager.h"
 #include "support/XvfbDisplay.h"
 
 #include "clip/Clip.h"
+#include "clip/ClipFactory.h"
+#include "clip/kinds/LazyClip.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 #include "ui/app/StatusPanel.h"
 #include "ui/browser/FileBrowserToolBar.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterWidget.h"
+#include "ui/timeline/TimelineMasterView.h"
+#include "ui/timeline/TimelineToolDropDown.h"
+#include "ui/timeline/TimelineToolbar.h"
+#include "ui/timeline/TimelineView.h"
+#include "ui/timeline/timeline_win.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaElidedLabel.h"
+#include "ui/widgets/TovaPushButton.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
@@ -36,6 +47,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -49,7 +61,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace mainwindowtest;
+using pellix::test::globalRect;
+using pellix::test::rectText;
+using pellix::test::whereCut;
 
 namespace {
 
@@ -663,6 +680,97 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());
     expectReachable(w.viewer);
     expectToolBarsApart(w.window.get(), "with the bottom panel open");
+}
+
+// A fresh start on the screen, a clip on the timeline zoomed in past the panel's width, and the bottom dock
+// unfolded with its bar as a user does: the timeline panel's toolbar (the tool selector, both zoom sliders,
+// the add-slug and split buttons) and the horizontal scroll bar show whole inside the window and the
+// screen, and the split button splits the clip at the scrubber.
+TEST_F(MainWindowOnAnyScreenXvfb, TheTimelineOpenedWithTheBottomBarHasItsToolbarOnTheScreen)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    timeline_win* const timeline = Access::timelineWindow(*w.window);
+    ASSERT_TRUE(w->bottomDock()->isCollapsed());
+    std::string const folder = dir.file("clip");
+    QDir().mkpath(QString::fromStdString(folder));
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 24));
+    timeline->appendClipsAndNotify({boost::make_shared<TOVA::LazyClip>(ClipFactory::clip(path, 2), 2)});
+    ASSERT_TRUE(timeline->getTimeLine());
+    TIMELINE::TrackPtr const track = timeline->getTimeLine()->mainTrack();
+    ASSERT_TRUE(track);
+    ASSERT_EQ(track->getSlugs().size(), 1);
+
+    QWidget* const bar = w->bottomDock()->collapseBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeline->isVisible() && timeline->height() > 50; }, 60000));
+    // The splitter hands the unfolded dock its share a turn of the loop later: the dock keeps one height
+    // for a while before it is measured.
+    QElapsedTimer steady;
+    int last = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (w->bottomDock()->height() != last) {
+                last = w->bottomDock()->height();
+                steady.start();
+            }
+            return steady.elapsed() >= 500;
+        },
+        30000));
+    TimelineView* const view = timeline->currentView()->getView();
+    // Zoomed in step by step, each applied a moment later, until the clip is wider than the view.
+    for (int i = 0; i < 30 && view->horizontalScrollBar()->maximum() == 0; ++i) {
+        timeline->zoomInOnScrubber();
+        (void)QTest::qWaitFor([&] { return view->horizontalScrollBar()->maximum() > 0; }, 1000);
+    }
+    ASSERT_GT(view->horizontalScrollBar()->maximum(), 0) << "the clip never got wider than the view";
+
+    auto* const toolbar = w->findChild<TimelineToolbar*>();
+    ASSERT_NE(toolbar, nullptr);
+    auto* const tools = w->findChild<TimelineToolDropDown*>();
+    ASSERT_NE(tools, nullptr);
+    auto* const split = toolbar->findChild<QPushButton*>(QStringLiteral("splitButton"));
+    ASSERT_NE(split, nullptr);
+    struct Control
+    {
+        char const* name;
+        QWidget* widget;
+    };
+    Control const controls[] = {
+        {"tool selector", tools->button()},
+        {"width slider", timeline->widthSlider()},
+        {"height slider", timeline->heightSlider()},
+        {"add-slug button", toolbar->findChild<QPushButton*>(QStringLiteral("addSlugButton"))},
+        {"split button", split},
+        {"horizontal scroll bar", view->horizontalScrollBar()},
+    };
+    auto onScreen = [&](QWidget* widget) {
+        QRect const at = globalRect(widget);
+        return whereCut(widget).empty() && area().contains(at) && w->geometry().contains(at);
+    };
+    // The window manager and the layout take their time on a busy machine; the checks say what differs.
+    (void)QTest::qWaitFor(
+        [&] {
+            return std::all_of(std::begin(controls), std::end(controls),
+                               [&](Control const& c) { return c.widget && onScreen(c.widget); });
+        },
+        30000);
+    for (Control const& c : controls) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.widget, nullptr);
+        EXPECT_EQ(whereCut(c.widget), "");
+        QRect const at = globalRect(c.widget);
+        EXPECT_TRUE(area().contains(at)) << rectText(at) << " off the screen " << rectText(area());
+        EXPECT_TRUE(w->geometry().contains(at))
+            << rectText(at) << " off the window " << rectText(w->geometry());
+    }
+
+    // The split button, clicked where it shows, splits the clip at the scrubber.
+    view->setFrame(timeline->getTimeLine(), 12);
+    QTest::mouseClick(split, Qt::LeftButton, Qt::NoModifier, split->rect().center());
+    EXPECT_EQ(track->getSlugs().size(), 2);
 }
 
 // With an HD and then a 4K clip in the viewer, and each tab of the right panel's tab bars chosen with a

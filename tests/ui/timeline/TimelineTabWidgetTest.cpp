@@ -137,6 +137,44 @@ TEST_F(TimelineTabWidgetTest, ManyTabsKeepTheirLabelsApartAndScrollIntoView)
     EXPECT_EQ(tabs.currentIndex(), 14);
 }
 
+// Tabs added to a bar already on the screen, as a project opened into a shown timeline panel adds them, and
+// a tab renamed to a longer name: each shows whole in the column, and the bar keeps the panel's width.
+TEST_F(TimelineTabWidgetTest, TabsAddedToAShownBarAndARenamedTabShowWhole)
+{
+    ApplicationStyleGuard const style;
+    TovaApplicationStyle::apply(*qApp);
+    QWidget panel;
+    panel.setFixedSize(600, 220);
+    auto* const layout = new QHBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* const shown = new TimelineTabWidget;
+    layout->addWidget(shown);
+    shown->setTabsClosable(true);
+    shown->addTab(new QWidget, QStringLiteral("Sequence 01"));
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    shown->removeTab(0);
+    for (int i = 1; i <= 3; ++i)
+        shown->addTab(new QWidget, QStringLiteral("Reel %1").arg(i));
+    shown->setCurrentIndex(1);
+    auto expectWhole = [&](char const* when) {
+        SCOPED_TRACE(when);
+        QApplication::processEvents();
+        EXPECT_EQ(shown->width(), panel.width());
+        ASSERT_EQ(shown->tabButtons().size(), 3);
+        for (QAbstractButton* const button : shown->tabButtons()) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect());
+            EXPECT_TRUE(textFits(button));
+        }
+    };
+    expectWhole("added");
+    shown->setTabText(2, QStringLiteral("Reel 3 conform, second pass with the new music"));
+    expectWhole("renamed");
+}
+
 TEST_F(TimelineTabWidgetTest, AfterARemovalEachTabHandsItsNewIndexToTheMenu)
 {
     fill(true);

@@ -118,6 +118,9 @@ public:
     // Makes the timeline panel the one shown on its side, unfolded, and answers that side (AnySide when the
     // workspace has no timeline panel).
     PanelSide showTimelinePanel();
+    // The least height of the bottom side that shows the timeline panel whole at its body's least height:
+    // the layout strip, the panel's title bar and the body with the toolbar at its foot.
+    int bottomSideLeastHeight() const;
     QList<AccordionSidePanel*> getAllCombinedPanelWidgets() const;
     QList<AccordionSidePanel*> getAllUserCombinedPanels() const;
 
@@ -245,6 +248,8 @@ private:
     PanelStateTracker* tracker = nullptr;
     ModeSettings modeSettings = ModeMotion;
     bool changingMode = false;
+    // True while a body's resize handle is being dragged: the stretch then keeps the size the user gives.
+    bool resizingByHandle = false;
     int colorVersion = 2;
     bool qlm2Advanced = false;
     bool testingToolsAvailable = false;

@@ -8,6 +8,8 @@
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaProgressDialog.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -95,6 +97,7 @@ void ClipSettingsPanel::setDefaultPanelSizes()
 
 void ClipSettingsPanel::onPanelResized()
 {
+    QScopedValueRollback<bool> const dragging(resizingByHandle, true);
     if (!changingMode) {
         stretchPanelFullHeightLeft();
         if (!changingMode)
@@ -157,12 +160,18 @@ void ClipSettingsPanel::stretchPanelFullHeight(AccordionSidePanel::PanelSide pan
         if (panel == markersPanel && markerControlWidget)
             available -= markerControlWidget->height() + kMarkerControlExtra;
         if (position == last) {
-            if (minimumHeight < available) {
+            if (minimumHeight <= available) {
                 body->widget->resize(kBodyWidth, available);
                 if (body->handle)
                     body->handle->hide();
-            } else if (body->handle) {
-                body->handle->show();
+            } else {
+                // Short of room the body takes its least height, not a greater one it had before, unless
+                // the user drags it taller: the foot of the last panel (the timeline's toolbar) stays in the
+                // pane wherever the pane allows.
+                if (!resizingByHandle)
+                    body->widget->resize(kBodyWidth, minimumHeight);
+                if (body->handle)
+                    body->handle->show();
             }
         } else {
             if (body->handle)
@@ -172,6 +181,16 @@ void ClipSettingsPanel::stretchPanelFullHeight(AccordionSidePanel::PanelSide pan
         ++position;
     }
     tracker->refreshPanels();
+}
+
+int ClipSettingsPanel::bottomSideLeastHeight() const
+{
+    int const body = timelineResizable.widget ? timelineResizable.widget->minimumHeight() : 0;
+    FoldingTitleBar const* const title = timelinePanel ? timelinePanel->titleBar() : nullptr;
+    SettingsPanelPresetWidget const* const strip =
+        bottomWholePanel ? bottomWholePanel->presetWidget() : nullptr;
+    int const stripHeight = strip && !strip->isHidden() ? strip->sizeHint().height() : 0;
+    return stripHeight + (title ? title->getSuperior() : kTitleBarHeight) + body;
 }
 
 void ClipSettingsPanel::resetPanelsCurrentMode()

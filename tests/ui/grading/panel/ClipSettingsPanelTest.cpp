@@ -355,10 +355,16 @@ TEST_F(ClipSettingsPanelTest, TheLastVisibleResizablePanelOfASideFillsItsHeight)
     EXPECT_EQ(timeline->widget->size(), QSize(375, 469));
     EXPECT_TRUE(timeline->handle->isHidden());
 
-    // Too low for its minimum: kept, and the handle shows again.
+    // Too low for its minimum: the body takes its minimum, so that its foot (the timeline's toolbar) stays
+    // as near the pane's as it can, and the handle shows again.
     panel().stretchPanelFullHeight(B, 150);
-    EXPECT_EQ(timeline->widget->height(), 469);
+    EXPECT_EQ(timeline->widget->height(), 160);
     EXPECT_FALSE(timeline->handle->isHidden());
+    // On a pane too low for it, the body dragged taller by its handle keeps the height the user gives it.
+    panel().wholePanel(B)->scrollPane()->resize(375, 150);
+    timeline->widget->resize(375, 300);
+    emit timeline->handle->panelResized();
+    EXPECT_EQ(timeline->widget->height(), 300);
 
     // While the mode changes, a side's stretch slot does nothing.
     probe().setChangingMode(true);
