@@ -59,6 +59,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
