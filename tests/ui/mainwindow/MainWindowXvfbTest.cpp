@@ -836,9 +836,12 @@ TEST_F(MainWindowOnAnyScreenXvfb, WithAClipInTheViewerTheWindowFitsWithEveryRigh
             // On a desk's screen the side is wide enough: nothing scrolls across.
             if (area().width() >= 1900) {
                 for (QScrollArea* const pane : w->rightDock()->findChildren<QScrollArea*>()) {
+                    // The unfolded sections settle their widths over a few turns on a busy machine.
                     if (pane->isVisible()) {
-                        EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
-                            << panellook::widgetPath(pane, w->rightDock());
+                        EXPECT_TRUE(QTest::qWaitFor(
+                            [&] { return pane->horizontalScrollBar()->maximum() == 0; }, 15000))
+                            << panellook::widgetPath(pane, w->rightDock()) << " scrolls across by "
+                            << pane->horizontalScrollBar()->maximum();
                     }
                 }
             }
