@@ -35,13 +35,13 @@ bool recordedStart(TOVA::Clip const& clip, ClipMetadata::Key key, float rate, st
     return true;
 }
 
-// The clip whose time code a clip's frames count by: the camera clip for the sound recorded in it (whose
-// frames are the picture's), the clip itself otherwise.
-TOVA::Clip const& timeReference(TOVA::Clip const& clip)
+// The recorded start a clip's frames count from: the camera clip's for the sound recorded in it (whose
+// frames are the picture's), the clip's own otherwise.
+bool countedStart(TOVA::Clip const& clip, ClipMetadata::Key key, float rate, std::int64_t& frame)
 {
     auto const internal = boost::dynamic_pointer_cast<ClipInternalAudio>(clip.getBaseAudio());
     boost::shared_ptr<TOVA::K7QClip> const camera = internal ? internal->getAudioClip() : nullptr;
-    return camera ? *camera : clip;
+    return recordedStart(camera ? *camera : clip, key, rate, frame);
 }
 
 // How far an offline clip's points move to name the same source frames in the media found for it: an
@@ -58,7 +58,7 @@ std::int64_t sourceShift(TOVA::Clip const& offline, TOVA::Clip const& found)
          {ClipMetadata::AbsoluteTimecodeStart, ClipMetadata::EdgeTimecodeStart}) {
         std::int64_t was = 0;
         std::int64_t is = 0;
-        if (recordedStart(offline, key, rate, was) && recordedStart(timeReference(found), key, rate, is))
+        if (recordedStart(offline, key, rate, was) && countedStart(found, key, rate, is))
             return was - is;
     }
     return 0;

@@ -817,6 +817,8 @@ TEST(FileImportManagerTest, EventsThatNameSoundBringTheirClipsChannelsLinkedToTh
     EXPECT_TRUE(f.receiver.sequences[1]->getTrack(1)->getSlugs().isEmpty());
 }
 
+// A sound file at its path links there; one that is not on disk stands offline at its place with its range,
+// and the closing message says so.
 TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudioTrack)
 {
     ImportFixture f;
@@ -827,19 +829,30 @@ TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudio
                                          .bytes());
     QByteArray xml = pellix::test::interchangeFixture(QStringLiteral("audio-only-items.xml"));
     xml.replace("@MEDIA@", QUrl::toPercentEncoding(QFileInfo(wav).absolutePath(), "/"));
-    f.manager->importFrom(f.write(QStringLiteral("music.xml"), xml));
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(f.write(QStringLiteral("music.xml"), xml));
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(
+            script.seen()[0].text.contains(QStringLiteral("room tone.wav is not on disk; it is offline.")))
+            << script.seen()[0].text.toStdString();
+    }
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     ASSERT_EQ(f.receiver.clipLists[0].size(), 1);
     auto sequence = boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0][0]->getClip());
     ASSERT_TRUE(sequence);
     auto timeline = sequence->getSequence();
     ASSERT_EQ(timeline->getTracks().size(), 2);
+    EXPECT_EQ(slugsOf(*timeline->getTrack(1)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("music bed_ch1"), 0, 47},
+                                     {48, 48, QStringLiteral("room tone_ch1"), 24, 71}}));
     auto slugs = timeline->getTrack(1)->getSlugs();
-    ASSERT_EQ(slugs.size(), 1);
-    ASSERT_TRUE(slugs[0]->getClip());
+    ASSERT_EQ(slugs.size(), 2);
     EXPECT_EQ(slugs[0]->getClip()->path(), wav);
-    EXPECT_EQ(slugs[0]->Start(), 0u);
-    EXPECT_EQ(slugs[0]->Duration(), 48u);
+    EXPECT_TRUE(slugs[0]->getClip()->is_loaded());
+    EXPECT_FALSE(slugs[1]->getClip()->is_loaded());
+    EXPECT_EQ(slugs[1]->getClip()->audio_channel_mask(), 1ul);
 }
 
 } // namespace
