@@ -1,6 +1,7 @@
 #include "project/ProjectClipAccess.h"
 
 #include "audio/ClipBaseAudio.h"
+#include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 
@@ -50,6 +51,11 @@ unsigned long ProjectClipAccess::audioMask(TOVA::Clip const& clip)
 
 void ProjectClipAccess::setAudioMask(TOVA::Clip& clip, unsigned long mask)
 {
+    // A sound clip plays and draws the channels it answers, not only those its audio holds.
+    if (auto* const sound = dynamic_cast<TOVA::AudioClip*>(&clip)) {
+        sound->set_audio_channel_mask(mask);
+        return;
+    }
     if (boost::shared_ptr<ClipBaseAudio> const audio = clip.getBaseAudio())
         audio->setPlaybackAudioChannelMask(mask);
 }

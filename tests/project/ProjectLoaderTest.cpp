@@ -169,6 +169,7 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     ASSERT_TRUE(audio.clip);
     EXPECT_EQ(audio.clip->name(), "A one");
     EXPECT_EQ(ProjectClipAccess::audioMask(*audio.clip), 3u);
+    EXPECT_EQ(audio.clip->audio_channel_mask(), 3u);
     // Group 7 links v1 and a1; v2 has a group of its own.
     EXPECT_EQ(audio.group, video.at(0).group);
     EXPECT_NE(video.at(1).group, video.at(0).group);

@@ -158,6 +158,8 @@ TEST(RelinkItems, SlugsOfStillsAudioPicturesAndGaps)
     ASSERT_EQ(relinked->getClipType(), 4);
     EXPECT_EQ(relinked->path(), "/new/b.wav");
     EXPECT_EQ(ProjectClipAccess::audioMask(*relinked), 3u);
+    // The channels it plays and draws are those too, not every channel of the file.
+    EXPECT_EQ(relinked->audio_channel_mask(), 3u);
     EXPECT_EQ(relinked->name(), "S012_T003_ch2");
     EXPECT_EQ(relinked->getIn(), 100);
     EXPECT_EQ(relinked->getOut(), 123);

@@ -180,6 +180,9 @@ boost::shared_ptr<Clip> AudioClip::copy(bool autoSave, bool keepId)
         clip->m_out = m_out;
         clip->m_channelMask = m_channelMask;
     }
+    // Offline, the copy keeps the start time code its points count from.
+    if (!m_loaded && !clip->m_loaded)
+        clip->m_metadata->items = m_metadata->items;
     for (boost::shared_ptr<K7QMarker> const& marker : getMarkers())
         clip->m_markers.append(marker->copy());
     clip->setAudio(m_audio->copy());
@@ -451,6 +454,8 @@ bool AudioClip::getPreferredTimeCode(TimeCode& timeCode, long frame) const
 
 bool AudioClip::getAbsoluteTimeCode(TimeCode& timeCode, long frame) const
 {
+    if (!m_loaded && offlineTimeCode(timeCode, frame, true))
+        return true;
     if (!m_audio->isBWF())
         return getEdgeTimeCode(timeCode, frame);
     timeCode.parse(rate(), m_audio->getFrameAudioTimeCode(frame), false);
@@ -459,8 +464,29 @@ bool AudioClip::getAbsoluteTimeCode(TimeCode& timeCode, long frame) const
 
 bool AudioClip::getEdgeTimeCode(TimeCode& timeCode, long frame) const
 {
+    if (!m_loaded && offlineTimeCode(timeCode, frame, false))
+        return true;
     timeCode.parse(rate(), m_audio->getAudioTimeCode(), false);
     timeCode.setFromFrameNum(rate(), std::int32_t(frame));
+    return true;
+}
+
+// Sound whose file is not there counts on from the start time code it was given (an edit list's source
+// label), of the kind asked for or else the other, so that the lists written of it keep their labels.
+bool AudioClip::offlineTimeCode(TimeCode& timeCode, long frame, bool absolute) const
+{
+    using namespace ClipMetadata;
+    Key const asked = absolute ? AbsoluteTimecodeStart : EdgeTimecodeStart;
+    Key const other = absolute ? EdgeTimecodeStart : AbsoluteTimecodeStart;
+    QString start = m_metadata->getItem(asked).value.toString();
+    if (start.isEmpty())
+        start = m_metadata->getItem(other).value.toString();
+    TimeCode code;
+    if (start.isEmpty() || rate() <= 0.0f || !code.parse(rate(), start, false))
+        return false;
+    timeCode = code;
+    timeCode.setFromFrameNum(rate(),
+                             std::int32_t(std::uint32_t(code.getFrameNum(rate())) + std::uint32_t(frame)));
     return true;
 }
 

@@ -125,6 +125,8 @@ private:
     void boundsCheckInOutPointsInternal();
     void setAudio(boost::shared_ptr<ClipBaseAudio> const& audio);
     void fillMetadata();
+    // The time code of sound whose file is not there, from the start it was given; false without one.
+    bool offlineTimeCode(TimeCode& timeCode, long frame, bool absolute) const;
     float rate() const { return float(m_frameRate.fps); }
 
     QSize m_frameSize;

@@ -133,6 +133,14 @@ private:
     // offline clip gets the list's rate and, from the list's time codes, its source range.
     void holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry, bool useTimecodes,
                      TOVA::framerate_t const& rate, SourcePlacement& placement);
+    // The sound of an edit whose media is not there: offline, on the channels the edit names, under the
+    // channel's name, with the source range holdOffline gives its picture; empty when no clip stands
+    // offline for it.
+    boost::shared_ptr<TOVA::Clip> offlineSound(boost::shared_ptr<TOVA::Clip> picture,
+                                               import::EditEntry const& entry, bool useTimecodes,
+                                               TOVA::framerate_t const& rate, SourcePlacement& placement);
+    // Names in the import's message, once for each event, an edit whose media is not on disk.
+    void noteOffline(import::EditEntry const& entry);
 
     bool promptForSettings();
     ImportGuiSettings const& settings() const;
@@ -150,6 +158,9 @@ private:
     std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::uint64_t>> m_slugsWithSound;
     // The edits of the sequence being built that carry a record time: every track counts from the first.
     import::EditEntryList m_recordEntries;
+    // The source in labels of the sequence's edits, by clip name: the offline clips of one name count their
+    // points from the earliest, so that every list written names one start for the file they share.
+    std::map<QString, QStringList> m_sourceInsByName;
     // The rate of the sequence's picture clips, for sound tracks built from time codes.
     float m_pictureRate = 0.0f;
     // What the import did otherwise than the list says, one line an event, shown when it ends.

@@ -320,13 +320,17 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     int videoTracks = 0;
     m_slugsWithSound.clear();
     m_recordEntries.clear();
+    m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
     if (useTimecodes) {
         // Every track counts its record times from the list's first one.
         for (auto const& track : sequence.tracks)
-            for (auto const& entry : track->entries)
+            for (auto const& entry : track->entries) {
                 if (!entry->recordInTimecode.isEmpty())
                     m_recordEntries.append(entry);
+                if (!entry->isSlug && entry->useTimecodes && !entry->name.isEmpty())
+                    m_sourceInsByName[entry->name].append(entry->sourceInTimecode);
+            }
     }
     auto const main = sequence.mainEdit();
     bool sound = false;
@@ -417,11 +421,12 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     // in the record stays empty space.
     ImportGuiSettings const& s = settings();
     float const recordRate = s.fps == 0 ? importRate(0, trackRate) : importRate(s.fps, 24.0f);
+    TOVA::framerate_t const listRate = listFrameRate(rateNumerator, rateDenominator, recordRate);
     if (!audio)
         for (int i = 0; i < entries.entries.size(); ++i)
             if (!entries.entries[i]->isSlug && !placements[size_t(i)].skip)
-                holdOffline(built[size_t(i)], *entries.entries[i], useTimecodes,
-                            listFrameRate(rateNumerator, rateDenominator, recordRate), placements[size_t(i)]);
+                holdOffline(built[size_t(i)], *entries.entries[i], useTimecodes, listRate,
+                            placements[size_t(i)]);
     if (useTimecodes && !audio && TimeCode::roundedRate(recordRate) > 30 &&
         std::any_of(entries.entries.begin(), entries.entries.end(),
                     [](auto const& entry) { return entry->framePairsAssumed; }))
@@ -501,35 +506,54 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             // The sound of a camera clip, cut by the list's time codes as its picture would be.
             SourcePlacement placement;
             auto const source = buildPlacedClip(entry, useTimecodes, &placement);
-            if (placement.skip || !source || !source->is_loaded())
+            if (placement.skip)
                 continue;
-            TOVA::framerate_t const rate = source->frame_rate_ex();
-            auto clip = boost::make_shared<TOVA::AudioClip>(source->path(), (unsigned long)rate.numerator,
-                                                            (unsigned long)rate.denominator, nullptr);
-            if (!clip->is_loaded())
-                continue;
-            long const in = source->getIn();
-            long const out = source->getOut();
-            clip->setName(channelName(source->name(), entry.sourceTrack));
-            clip->set_audio_channel_mask(soundChannelMask(entry));
-            clip->setInAndOut(in, out);
-            slug = boost::make_shared<TIMELINE::Slug>(clip, placed + placement.head, in, out);
-        } else if (audio) {
-            QString const path = entry.file && entry.file->linked ? entry.file->getPath() : entry.name;
-            if (!openable(path)) {
-                Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(path).constData());
-                continue;
+            if (!source || !source->is_loaded()) {
+                // Sound whose clip is not there stands offline at its record place, for a later relink.
+                auto const held = offlineSound(source, entry, useTimecodes, listRate, placement);
+                if (!held)
+                    continue;
+                slug = boost::make_shared<TIMELINE::Slug>(held, placed + placement.head, held->getIn(),
+                                                          held->getOut());
+            } else {
+                TOVA::framerate_t const rate = source->frame_rate_ex();
+                auto clip = boost::make_shared<TOVA::AudioClip>(source->path(), (unsigned long)rate.numerator,
+                                                                (unsigned long)rate.denominator, nullptr);
+                if (!clip->is_loaded())
+                    continue;
+                long const in = source->getIn();
+                long const out = source->getOut();
+                clip->setName(channelName(source->name(), entry.sourceTrack));
+                clip->set_audio_channel_mask(soundChannelMask(entry));
+                clip->setInAndOut(in, out);
+                slug = boost::make_shared<TIMELINE::Slug>(clip, placed + placement.head, in, out);
             }
-            auto clip = boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);
-            if (!clip->is_loaded())
-                continue;
-            long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
-            long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
+        } else if (audio) {
+            bool const linked = entry.file && entry.file->linked;
+            QString const path = linked ? entry.file->getPath() : entry.name;
             long const at = entry.recordIn >= 0 ? entry.recordIn : position;
-            clip->setName(channelName(clip->name(), entry.sourceTrack));
-            clip->set_audio_channel_mask(soundChannelMask(entry));
-            clip->setInAndOut(in, out);
-            slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+            SourcePlacement placement;
+            boost::shared_ptr<TOVA::Clip> const held =
+                linked ? nullptr : offlineSound(nullptr, entry, useTimecodes, listRate, placement);
+            if (held) {
+                slug = boost::make_shared<TIMELINE::Slug>(held, at, held->getIn(), held->getOut());
+            } else {
+                if (!openable(path)) {
+                    Logger::Instance().log(4, "Failed to create clip object from %s.",
+                                           utf8(path).constData());
+                    continue;
+                }
+                auto clip =
+                    boost::make_shared<TOVA::AudioClip>(path, rateNumerator, rateDenominator, nullptr);
+                if (!clip->is_loaded())
+                    continue;
+                long const in = long(std::max<std::int64_t>(0, entry.sourceIn));
+                long const out = long(std::max<std::int64_t>(in, entry.sourceOut));
+                clip->setName(channelName(clip->name(), entry.sourceTrack));
+                clip->set_audio_channel_mask(soundChannelMask(entry));
+                clip->setInAndOut(in, out);
+                slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
+            }
         } else {
             auto const& clip = built[size_t(i)];
             if (placements[size_t(i)].skip)
@@ -666,20 +690,82 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         std::int64_t out = frameOf(code, fps, dropFrame, entry.frameLabels);
         if (sourceOutExclusive(settings(), entry, out - in, fps) && out > in)
             --out;
+        // The earliest source in of the clip's edits is the start the points of each count from.
+        std::int64_t origin = in;
+        QString start = entry.sourceInTimecode;
+        auto const sources = m_sourceInsByName.find(entry.name);
+        if (sources != m_sourceInsByName.end())
+            for (QString const& label : sources->second) {
+                TimeCode other;
+                if (!other.parseListLabel(fps, label, false))
+                    continue;
+                std::int64_t const frame =
+                    frameOf(other, fps, sourceDropsFrames(entry, label, fps), entry.frameLabels);
+                if (frame < origin) {
+                    origin = frame;
+                    start = label;
+                }
+            }
         ClipMetadata::Key const startKey =
             settings().timecode == 1 ? ClipMetadata::EdgeTimecodeStart : ClipMetadata::AbsoluteTimecodeStart;
         if (auto const metadata = clip->getMetadata())
-            metadata->items[startKey].value = entry.sourceInTimecode;
-        clip->setInAndOut(0, long(std::max<std::int64_t>(0, out - in)));
+            metadata->items[startKey].value = start;
+        clip->setInAndOut(long(in - origin), long(std::max<std::int64_t>(in, out) - origin));
     } else if (named) {
         holdSourceRange(*clip, entry);
     }
     if (named)
-        m_importNotes.append(
-            (entry.editNumber >= 0
-                 ? QStringLiteral("Event %1: ").arg(entry.editNumber, 3, 10, QLatin1Char('0'))
-                 : QString()) +
-            QStringLiteral("%1 is not on disk; it is offline.").arg(entry.name));
+        noteOffline(entry);
+}
+
+void FileImportManager::noteOffline(import::EditEntry const& entry)
+{
+    // An event's picture and each of its sound channels stand offline under one note.
+    QString const note =
+        (entry.editNumber >= 0 ? QStringLiteral("Event %1: ").arg(entry.editNumber, 3, 10, QLatin1Char('0'))
+                               : QString()) +
+        QStringLiteral("%1 is not on disk; it is offline.").arg(entry.name);
+    if (!m_importNotes.contains(note))
+        m_importNotes.append(note);
+}
+
+boost::shared_ptr<TOVA::Clip>
+FileImportManager::offlineSound(boost::shared_ptr<TOVA::Clip> picture, import::EditEntry const& entry,
+                                bool useTimecodes, TOVA::framerate_t const& rate, SourcePlacement& placement)
+{
+    if (!picture && !entry.is3d && TOVA::AudioClip::isAudioPath(entry.name)) {
+        // A sound file that is not there stands offline beside the list, as a camera clip does.
+        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(entry.name);
+        if (!openable(path) || QFileInfo::exists(path))
+            return {};
+        auto sound = boost::make_shared<TOVA::AudioClip>(path, rate.numerator, rate.denominator, nullptr);
+        sound->setAutoSaveEnabled(false);
+        sound->setName(channelName(sound->name(), entry.sourceTrack));
+        sound->set_audio_channel_mask(soundChannelMask(entry));
+        holdSourceRange(*sound, entry);
+        noteOffline(entry);
+        return sound;
+    }
+    // The camera clip's sound: the clip standing offline for its picture gives the range and the start
+    // time code its frames count from.
+    holdOffline(picture, entry, useTimecodes, rate, placement);
+    if (!picture || picture->is_loaded() || placement.skip)
+        return {};
+    TOVA::framerate_t const own = picture->frame_rate_ex();
+    auto sound = boost::make_shared<TOVA::AudioClip>(picture->path(), (unsigned long)own.numerator,
+                                                     (unsigned long)own.denominator, nullptr);
+    if (sound->is_loaded())
+        return {};
+    sound->setAutoSaveEnabled(false);
+    if (auto const from = picture->getMetadata())
+        for (ClipMetadata::Key const key :
+             {ClipMetadata::AbsoluteTimecodeStart, ClipMetadata::EdgeTimecodeStart})
+            if (from->items.contains(key))
+                sound->getMetadata()->items[key] = from->items.value(key);
+    sound->setName(channelName(picture->name(), entry.sourceTrack));
+    sound->set_audio_channel_mask(soundChannelMask(entry));
+    sound->setInAndOut(picture->getIn(), picture->getOut());
+    return sound;
 }
 
 void FileImportManager::noteListOnce(QString const& note)

@@ -131,6 +131,27 @@ TEST(AudioClipTest, AFileWithoutAudioLeavesTheClipUnloaded)
     EXPECT_EQ(clip->getOut(), 2000);
 }
 
+// Offline sound given the start its points count from (an edit list's source label) names its frames by
+// it, of either kind, and a copy keeps it; without one it counts from zero as before.
+TEST(AudioClipTest, AClipWithoutItsFileCountsItsTimeCodeFromTheStartItWasGiven)
+{
+    ClipPtr const clip(new AudioClip("/nonexistent/B007_C013_0622ZZ", 25, 1));
+    ASSERT_FALSE(clip->is_loaded());
+    TimeCode code;
+    clip->getAbsoluteTimeCode(code, 250);
+    EXPECT_EQ(code.toString(), "00:00:10:00");
+    clip->getMetadata()->items[ClipMetadata::AbsoluteTimecodeStart].value = QStringLiteral("14:22:10:00");
+    for (boost::shared_ptr<TOVA::Clip> const& held :
+         {boost::shared_ptr<TOVA::Clip>(clip), clip->copy(false, false)}) {
+        TimeCode absolute;
+        TimeCode edge;
+        held->getAbsoluteTimeCode(absolute, 250);
+        held->getEdgeTimeCode(edge, 0);
+        EXPECT_EQ(absolute.toString(), "14:22:20:00");
+        EXPECT_EQ(edge.toString(), "14:22:10:00");
+    }
+}
+
 TEST(AudioClipTest, InAndOutPointsStayInsideTheClip)
 {
     pellix::test::TempDir dir;

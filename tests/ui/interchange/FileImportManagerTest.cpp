@@ -817,6 +817,8 @@ TEST(FileImportManagerTest, EventsThatNameSoundBringTheirClipsChannelsLinkedToTh
     EXPECT_TRUE(f.receiver.sequences[1]->getTrack(1)->getSlugs().isEmpty());
 }
 
+// A sound file at its path links there; one that is not on disk stands offline at its place with its range,
+// and the closing message says so.
 TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudioTrack)
 {
     ImportFixture f;
@@ -827,19 +829,30 @@ TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudio
                                          .bytes());
     QByteArray xml = pellix::test::interchangeFixture(QStringLiteral("audio-only-items.xml"));
     xml.replace("@MEDIA@", QUrl::toPercentEncoding(QFileInfo(wav).absolutePath(), "/"));
-    f.manager->importFrom(f.write(QStringLiteral("music.xml"), xml));
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(f.write(QStringLiteral("music.xml"), xml));
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(
+            script.seen()[0].text.contains(QStringLiteral("room tone.wav is not on disk; it is offline.")))
+            << script.seen()[0].text.toStdString();
+    }
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     ASSERT_EQ(f.receiver.clipLists[0].size(), 1);
     auto sequence = boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0][0]->getClip());
     ASSERT_TRUE(sequence);
     auto timeline = sequence->getSequence();
     ASSERT_EQ(timeline->getTracks().size(), 2);
+    EXPECT_EQ(slugsOf(*timeline->getTrack(1)),
+              (std::vector<SlugView>{{0, 48, QStringLiteral("music bed_ch1"), 0, 47},
+                                     {48, 48, QStringLiteral("room tone_ch1"), 24, 71}}));
     auto slugs = timeline->getTrack(1)->getSlugs();
-    ASSERT_EQ(slugs.size(), 1);
-    ASSERT_TRUE(slugs[0]->getClip());
+    ASSERT_EQ(slugs.size(), 2);
     EXPECT_EQ(slugs[0]->getClip()->path(), wav);
-    EXPECT_EQ(slugs[0]->Start(), 0u);
-    EXPECT_EQ(slugs[0]->Duration(), 48u);
+    EXPECT_TRUE(slugs[0]->getClip()->is_loaded());
+    EXPECT_FALSE(slugs[1]->getClip()->is_loaded());
+    EXPECT_EQ(slugs[1]->getClip()->audio_channel_mask(), 1ul);
 }
 
 } // namespace
@@ -1017,6 +1030,178 @@ TEST(FileImportManagerTest, ASoundOnlyEventIsASoundSlugOnItsChannelsTrack)
     SlugGroup const* group = second->getSlugGroup();
     EXPECT_TRUE(!group || group->getGroupSlugList().size() == 1);
     EXPECT_FALSE(log.contains("only video edits supported"));
+}
+
+namespace {
+
+// The sound slugs of a track: their view, and the channel and whether the clip is there, of each.
+struct SoundView
+{
+    std::vector<SlugView> slugs;
+    std::vector<unsigned long> masks;
+    std::vector<bool> loaded;
+};
+
+SoundView soundOf(TIMELINE::Track const& track)
+{
+    SoundView view{slugsOf(track), {}, {}};
+    for (auto const& slug : track.getSlugs()) {
+        auto const clip = slug->getClip();
+        view.masks.push_back(clip ? clip->audio_channel_mask() : 0);
+        view.loaded.push_back(clip && clip->is_loaded());
+    }
+    return view;
+}
+
+} // namespace
+
+// Sound events whose reel is not on disk (an AA and an A2 event beside a picture of another reel) come in
+// offline on their channels' tracks at their record places, each event named once; the xmeml and fcpxml
+// written keep their reel, channel and source labels and the xmeml reads back the same, and a relink brings
+// them online at their source frames. With relinking off they stay the empty slugs they were.
+TEST(FileImportManagerTest, SoundEventsWhoseReelIsNotOnDiskComeInOfflineOnTheirChannels)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 25, 25, 60, 1, true);
+    f.settings().relink = true;
+    f.settings().tcSourceOut = 1;
+    QString const list = f.write(QStringLiteral("sound.edl"),
+                                 pellix::test::interchangeFixture(QStringLiteral("offline-sound.edl")));
+    QString const message = closingMessageOf(f, list);
+    for (char const* event : {"Event 002: ", "Event 003: "})
+        EXPECT_EQ(
+            message.count(QLatin1String(event) + QStringLiteral("B007_C013_0622ZZ is not on disk; it is "
+                                                                "offline.")),
+            1)
+            << event << "\n"
+            << message.toStdString();
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    SequencePtr const timeline = f.receiver.sequences[0];
+    EXPECT_EQ(slugsOf(*timeline->getTrack(0)),
+              (std::vector<SlugView>{{0, 50, QStringLiteral("A001_C001_0101AB"), 0, 49}}));
+    ASSERT_EQ(timeline->getTracks().size(), 3);
+    QString const ch1 = QStringLiteral("B007_C013_0622ZZ_ch1");
+    QString const ch2 = QStringLiteral("B007_C013_0622ZZ_ch2");
+    // Both events' points count from the earliest source in, 14:22:10:00, that their file starts at.
+    SoundView const first{{{0, 50, ch1, 0, 49}}, {1}, {false}};
+    SoundView const second{{{0, 50, ch2, 0, 49}, {50, 25, ch2, 250, 274}}, {2, 2}, {false, false}};
+    auto const expectSound = [&](TIMELINE::TimeLine_Core const& sequence, SoundView const& a,
+                                 SoundView const& b) {
+        ASSERT_EQ(sequence.getTracks().size(), 3);
+        for (auto const& [index, want] : {std::make_pair(1ul, a), std::make_pair(2ul, b)}) {
+            SCOPED_TRACE(index);
+            SoundView const got = soundOf(*sequence.getTrack(index));
+            EXPECT_EQ(sequence.getTrack(index)->trackType(), TIMELINE::TrackAudio);
+            EXPECT_EQ(got.slugs, want.slugs);
+            EXPECT_EQ(got.masks, want.masks);
+            EXPECT_EQ(got.loaded, want.loaded);
+        }
+    };
+    expectSound(*timeline, first, second);
+    // Nothing is written beside the list for the clip that is not there.
+    EXPECT_EQ(QDir(QFileInfo(list).absolutePath()).entryList(QDir::Files), QStringList{"sound.edl"});
+
+    // The xmeml's file of the sound starts at that source in; each item names its channel.
+    fileexport::XMLFileExporter xml({timeline}, {});
+    QString const xmlPath = f.tree.path(QStringLiteral("ours.xml"));
+    ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
+    QDomDocument const document = pellix::test::parseDocumentFile(xmlPath);
+    QStringList labels;
+    for (QDomElement const& file : pellix::test::elementsNamed(document, QStringLiteral("file")))
+        if (pellix::test::textOf(file, QStringLiteral("name")).startsWith(QStringLiteral("B007")))
+            labels << pellix::test::textOf(file.firstChildElement(QStringLiteral("timecode")),
+                                           QStringLiteral("string"));
+    EXPECT_EQ(labels, QStringList{QStringLiteral("14:22:10:00")}) << document.toString().toStdString();
+    QStringList channels;
+    for (QDomElement const& item : pellix::test::elementsNamed(document, QStringLiteral("clipitem")))
+        if (pellix::test::textOf(item, QStringLiteral("name")).startsWith(QStringLiteral("B007")))
+            channels << pellix::test::textOf(item.firstChildElement(QStringLiteral("sourcetrack")),
+                                             QStringLiteral("trackindex"));
+    EXPECT_EQ(channels, (QStringList{"1", "2", "2"})) << document.toString().toStdString();
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+        f.manager->importFrom(xmlPath);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(
+            script.seen()[0].text.contains(QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")))
+            << script.seen()[0].text.toStdString();
+    }
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    auto const fromXml =
+        boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
+    ASSERT_TRUE(fromXml);
+    {
+        SCOPED_TRACE("read back from the xmeml");
+        expectSound(*fromXml->getSequence(), first, second);
+    }
+
+    // The fcpxml's asset of the sound starts there too.
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    QString const fcpxmlPath = f.tree.path(QStringLiteral("ours.fcpxml"));
+    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
+    QStringList starts;
+    for (QDomElement const& asset :
+         pellix::test::elementsNamed(pellix::test::parseDocumentFile(fcpxmlPath), QStringLiteral("asset")))
+        if (asset.attribute(QStringLiteral("name")).startsWith(QStringLiteral("B007")))
+            starts << asset.attribute(QStringLiteral("start"));
+    // 14:22:10:00 at 25 frames per second.
+    EXPECT_EQ(starts, QStringList{QStringLiteral("1293250/25s")})
+        << pellix::test::readFileBytes(fcpxmlPath).toStdString();
+
+    // Relinked once the card is there: online, at the frames of their source labels, on their channels.
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.cameraLetter = 'B';
+    spec.reel = 7;
+    spec.clip = 13;
+    spec.monthDay = "0622";
+    spec.suffix = "ZZ";
+    spec.audio = true;
+    spec.fpsNumerator = 25;
+    spec.fpsDenominator = 1;
+    spec.absTimecodeStart = (14 * 3600 + 22 * 60) * 25;
+    QString const card = f.tree.folder(QStringLiteral("card"));
+    pellix::test::makeK7QClip(card.toStdString(), spec, 600);
+    ZarnProject::RelinkItemList items;
+    for (unsigned long track : {1ul, 2ul})
+        for (TIMELINE::SlugPtr const& slug : timeline->getTrack(track)->getSlugs())
+            items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
+    ASSERT_EQ(items.size(), 3);
+    ClipRelinkingTool tool;
+    {
+        ModalScript script;
+        script.then([card](QWidget* widget) {
+            auto* const dialog = qobject_cast<ClipRelinkingTool*>(widget);
+            if (!dialog)
+                return false;
+            dialog->model()->relinkFrom(QStringList{card});
+            QAbstractButton* const ok =
+                TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>());
+            EXPECT_NE(ok, nullptr);
+            if (ok)
+                ok->click();
+            return ok != nullptr;
+        });
+        tool.onProjectLoadFileMap(items);
+        EXPECT_TRUE(script.done());
+    }
+    expectSound(*timeline, {{{0, 50, ch1, 250, 299}}, {1}, {true}},
+                {{{0, 50, ch2, 250, 299}, {50, 25, ch2, 500, 524}}, {2, 2}, {true, true}});
+    for (TIMELINE::SlugPtr const& slug : timeline->getTrack(2)->getSlugs()) {
+        EXPECT_TRUE(slug->getClip()->path().startsWith(card));
+        EXPECT_EQ(slug->getClip()->audio_sample_rate(), 48000u);
+    }
+
+    // With relinking off the sound events are the empty slugs they were.
+    f.settings().relink = false;
+    f.manager->importFrom(list);
+    ASSERT_EQ(f.receiver.sequences.size(), 2);
+    SequencePtr const slugs = f.receiver.sequences[1];
+    ASSERT_EQ(slugs->getTracks().size(), 3);
+    EXPECT_EQ(slugsOf(*slugs->getTrack(1)), (std::vector<SlugView>{{0, 50, QString(), 1293250, 1293299}}));
+    EXPECT_EQ(slugsOf(*slugs->getTrack(2)), (std::vector<SlugView>{{0, 50, QString(), 1293250, 1293299},
+                                                                   {50, 25, QString(), 1293500, 1293524}}));
 }
 
 // An asset clip whose time cannot be read (a decimal number of seconds) is named in the import's message.
