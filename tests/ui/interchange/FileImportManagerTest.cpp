@@ -11,6 +11,7 @@
 #include "look/ClipLookSettings.h"
 #include "project/RelinkItemFactory.h"
 #include "support/ModalScript.h"
+#include "support/RelinkerAnswer.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
@@ -616,24 +617,7 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     pellix::test::makeK7QClip(card.toStdString(), spec, 300);
     ZarnProject::RelinkItemList const items =
         ZarnProject::RelinkItemFactory::makeSlugRelinkItems(offline, {}, true);
-    ClipRelinkingTool tool;
-    {
-        ModalScript script;
-        script.then([card](QWidget* widget) {
-            auto* const dialog = qobject_cast<ClipRelinkingTool*>(widget);
-            if (!dialog)
-                return false;
-            dialog->model()->relinkFrom(QStringList{card});
-            QAbstractButton* const ok =
-                TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>());
-            EXPECT_NE(ok, nullptr);
-            if (ok)
-                ok->click();
-            return ok != nullptr;
-        });
-        tool.onProjectLoadFileMap(items);
-        EXPECT_TRUE(script.done());
-    }
+    pellix::test::relinkThroughTheRelinker(items, card);
     ASSERT_TRUE(offline->getClip()->is_loaded());
     EXPECT_TRUE(offline->getClip()->path().startsWith(card));
     std::vector<SlugView> online = cut;
@@ -1168,24 +1152,7 @@ TEST(FileImportManagerTest, SoundEventsWhoseReelIsNotOnDiskComeInOfflineOnTheirC
         for (TIMELINE::SlugPtr const& slug : timeline->getTrack(track)->getSlugs())
             items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
     ASSERT_EQ(items.size(), 3);
-    ClipRelinkingTool tool;
-    {
-        ModalScript script;
-        script.then([card](QWidget* widget) {
-            auto* const dialog = qobject_cast<ClipRelinkingTool*>(widget);
-            if (!dialog)
-                return false;
-            dialog->model()->relinkFrom(QStringList{card});
-            QAbstractButton* const ok =
-                TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>());
-            EXPECT_NE(ok, nullptr);
-            if (ok)
-                ok->click();
-            return ok != nullptr;
-        });
-        tool.onProjectLoadFileMap(items);
-        EXPECT_TRUE(script.done());
-    }
+    pellix::test::relinkThroughTheRelinker(items, card);
     expectSound(*timeline, {{{0, 50, ch1, 250, 299}}, {1}, {true}},
                 {{{0, 50, ch2, 250, 299}, {50, 25, ch2, 500, 524}}, {2, 2}, {true, true}});
     for (TIMELINE::SlugPtr const& slug : timeline->getTrack(2)->getSlugs()) {

@@ -9,6 +9,7 @@
 #include "project/ProjectSaver.h"
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
+#include "support/RelinkerAnswer.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
@@ -121,21 +122,7 @@ boost::shared_ptr<TOVA::SequenceClip> openProject(QString const& file,
 // The relinker as the project's opening shows it: it searches the folder the media went to, then OK.
 void relinkFrom(ZarnProject::RelinkItemList const& items, QString const& folder)
 {
-    ClipRelinkingTool tool;
-    ModalScript script;
-    script.then([folder](QWidget* widget) {
-        auto* const dialog = qobject_cast<ClipRelinkingTool*>(widget);
-        if (!dialog)
-            return false;
-        dialog->model()->relinkFrom(QStringList{folder});
-        QAbstractButton* const ok = TovaWidgetFactory::getOkButton(dialog->findChild<QDialogButtonBox*>());
-        EXPECT_NE(ok, nullptr);
-        if (ok)
-            ok->click();
-        return ok != nullptr;
-    });
-    tool.onProjectLoadFileMap(items);
-    EXPECT_TRUE(script.done());
+    pellix::test::relinkThroughTheRelinker(items, folder);
 }
 
 bool everyClipLoaded(TIMELINE::TimeLine_Core const& timeline, bool loaded)

@@ -7,6 +7,7 @@
 #include "project/ProjectSaver.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
+#include "support/RelinkerAnswer.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinContextMenu.h"
@@ -40,22 +41,7 @@ protected:
     // The relinker searches the folder the clip went to and is answered with OK, or Cancel.
     static ModalScript::Step relinkFrom(QString const& folder, bool ok, int* shown)
     {
-        return [folder, ok, shown](QWidget* widget) {
-            auto* const dialog = qobject_cast<ClipRelinkingTool*>(widget);
-            if (!dialog)
-                return false;
-            ++*shown;
-            dialog->model()->relinkFrom(QStringList{folder});
-            QDialogButtonBox* const box = dialog->findChild<QDialogButtonBox*>();
-            QAbstractButton* const button =
-                !box ? nullptr : ok ? TovaWidgetFactory::getOkButton(box) : TovaWidgetFactory::getCancelButton(box);
-            EXPECT_NE(button, nullptr);
-            if (button)
-                button->click();
-            else
-                dialog->reject();
-            return true;
-        };
+        return pellix::test::relinkerAnswer(QStringList{folder}, ok, shown);
     }
     static ModalScript::Step saveQuestionCancelled(int* asked)
     {
