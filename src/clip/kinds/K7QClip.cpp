@@ -46,6 +46,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -432,7 +433,9 @@ boost::shared_ptr<Clip> K7QClip::copy(bool withAutoSave, bool withId)
     clip->m_lutSize = m_lutSize;
     clip->setLookPresetName(getLookPresetName());
     clip->set_frame_rate(m_frameRate);
-    for (auto const& marker : m_markers)
+    // Read as const: a copy made on a thumbnail's thread must not detach the list that the window's marker
+    // list shares.
+    for (auto const& marker : std::as_const(m_markers))
         clip->m_markers.append(marker->copy());
     {
         QMutexLocker lock(&m_maskMutex);
@@ -839,7 +842,7 @@ void K7QClip::addK7qMarkersToMarkerList()
 QList<boost::shared_ptr<Clip>> K7QClip::getMarkedFramesAsClips()
 {
     QList<boost::shared_ptr<Clip>> clips;
-    for (auto const& marker : m_markers) {
+    for (auto const& marker : std::as_const(m_markers)) {
         boost::shared_ptr<Clip> clip = copy(false, false);
         clip->setInAndOut(marker->getFrameNumber(), marker->getFrameNumber());
         clips << clip;

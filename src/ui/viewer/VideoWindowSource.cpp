@@ -376,6 +376,11 @@ void VideoWindow::colorVersionStep(Clipptr_t const& clip)
 
 void VideoWindow::displayFrameChanged(TIMELINE::frame_t const& frame, int)
 {
+    // A frame of a timeline the viewer has since left, announced late: the panels follow the timeline it
+    // shows now, whose own frame comes after.
+    TimelinePtr const requested = requestedTimeline();
+    if (frame.source && requested && frame.source != requested)
+        return;
     updateTimeDisplay(frame);
     TimelinePtr const& timeline = frame.source;
     if (!timeline)
