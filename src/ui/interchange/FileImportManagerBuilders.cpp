@@ -13,6 +13,7 @@
 #include "export/jobs/ExportPresetSource.h"
 #include "interchange/ExportDocumentFile.h"
 #include "prefs/ImportGuiSettings.h"
+#include "time/FrameSampleRule.h"
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
@@ -199,10 +200,9 @@ TOVA::framerate_t listFrameRate(unsigned long numerator, unsigned long denominat
 {
     TOVA::framerate_t result;
     if (numerator == 0 || denominator == 0) {
-        unsigned long const rounded = (unsigned long)TimeCode::roundedRate(rate);
-        bool const ntsc = std::fabs(rate - float(rounded)) > 0.005f;
-        numerator = ntsc ? rounded * 1000 : rounded;
-        denominator = ntsc ? 1001 : 1;
+        TIMELINE::FrameRate const fraction = TIMELINE::FrameRate::fromFloat(rate);
+        numerator = fraction.num;
+        denominator = fraction.den;
     }
     result.numerator = numerator;
     result.denominator = denominator;
