@@ -8,6 +8,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/export/WholeBinSelection.h"
 #include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
@@ -20,16 +21,7 @@
 
 namespace {
 
-class AllOf : public ClipSelectionInterface
-{
-public:
-    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const&) override {}
-    void openNewBinWithFiles(QString const&, QStringList const&, QString const&) override {}
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const override { return all; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return all; }
-    QList<boost::shared_ptr<TOVA::Clip>> getCurrentBinStillClips() const override { return {}; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> all;
-};
+using AllOf = exportuitest::WholeBinSelection;
 
 } // namespace
 

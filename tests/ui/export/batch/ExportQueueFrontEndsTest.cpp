@@ -11,6 +11,7 @@
 #include "timeline/TimeLine_Core.h"
 #include "tools/headless-export/HeadlessExport.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/export/WholeBinSelection.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
 
@@ -21,16 +22,7 @@
 
 namespace {
 
-class OneClipBin : public ClipSelectionInterface
-{
-public:
-    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const&) override {}
-    void openNewBinWithFiles(QString const&, QStringList const&, QString const&) override {}
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const override { return all; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return all; }
-    QList<boost::shared_ptr<TOVA::Clip>> getCurrentBinStillClips() const override { return {}; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> all;
-};
+using OneClipBin = exportuitest::WholeBinSelection;
 
 // What a front end left behind: its end state, its frames (path below its folder, what ffmpeg decodes of
 // them) and its batch log lines.

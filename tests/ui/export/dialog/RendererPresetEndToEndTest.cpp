@@ -12,6 +12,7 @@
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
+#include "ui/export/WholeBinSelection.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/dialog/SelectExporterFormatPage.h"
@@ -301,16 +302,7 @@ private:
     QString mFile;
 };
 
-class EveryClip : public ClipSelectionInterface
-{
-public:
-    void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const&) override {}
-    void openNewBinWithFiles(QString const&, QStringList const&, QString const&) override {}
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const override { return all; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return all; }
-    QList<boost::shared_ptr<TOVA::Clip>> getCurrentBinStillClips() const override { return {}; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> all;
-};
+using EveryClip = exportuitest::WholeBinSelection;
 
 QStringList dpxFilesIn(QString const& folder)
 {
