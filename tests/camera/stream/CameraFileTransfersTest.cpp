@@ -266,8 +266,11 @@ int retrieveOntoSmallDisk(const std::string& folder, CameraSimScenario scenario,
         return NotIdle;
     if (rig.finalState("/DCIM/A003.k7q") != TRANSFER_ERROR)
         return NotInError;
-    auto statuses = rig.probe->copy(rig.probe->statuses);
-    if (statuses.empty() || statuses.back().error != KFTP_ERROR_NOT_ENOUGH_SPACE)
+    // The queue is idle once the retrieval's state is ended; its report and the request to the camera to
+    // stop come after.
+    auto& statuses = rig.probe->statuses;
+    if (!rig.probe->waitFor(
+            [&] { return !statuses.empty() && statuses.back().error == KFTP_ERROR_NOT_ENOUGH_SPACE; }, 30000))
         return NotNotEnoughSpace;
     QStringList left = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
     left.removeAll("filler");
@@ -277,7 +280,7 @@ int retrieveOntoSmallDisk(const std::string& folder, CameraSimScenario scenario,
     if (!log.contains("there is not enough space on the disk of " + QFileInfo(target).path().toStdString() +
                       ": A003.k7q needs "))
         return NoMessage;
-    if (fillWhileRunning && !rig.sim->waitFor("S", "KFTPABOR", 0))
+    if (fillWhileRunning && !rig.sim->waitFor("S", "KFTPABOR", 30000))
         return NotAborted;
     return Held;
 }
