@@ -206,7 +206,20 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
         int const fd =
             ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            ::flock(fd, LOCK_EX | LOCK_NB);
+            // Between its making and its lock, a run clearing what killed runs left may take the file for
+            // one of theirs: it then holds the lock a moment, unlinks it, and this name is tried again.
+            int locked;
+            do {
+                locked = ::flock(fd, LOCK_EX);
+            } while (locked != 0 && errno == EINTR);
+            struct stat st
+            {
+            };
+            if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+                ::close(fd);
+                errno = EEXIST;
+                continue;
+            }
             path = candidate;
             return fd;
         }
@@ -214,6 +227,22 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
             break;
     }
     return -1;
+}
+
+int commitFileBeside(int fd, QString const& temporary, QString const& target)
+{
+    // A second descriptor keeps the lock while the first one's close reports any write it held back, until
+    // the rename: a closed but not yet renamed file would look like one a killed run left.
+    int const held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    int error = held < 0 ? errno : 0;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 &&
+        ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        error = errno;
+    if (held >= 0)
+        ::close(held);
+    return error;
 }
 
 qint64 freeBytes(QString const& folder)

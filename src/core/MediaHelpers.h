@@ -26,6 +26,10 @@ constexpr int FileBesideRandomLength = 8;
 // Returns the open descriptor (the caller closes it) and sets the path, or -1 with errno set. The file is
 // locked (flock) until the descriptor closes, which tells it from one a killed process left.
 int createFileBeside(QString const& target, QString const& infix, QString& path);
+// Closes the descriptor createFileBeside gave and renames its file over the target, the file locked until
+// it bears the target's name. Returns 0, or the errno of the close or the rename; the file is then left
+// under its temporary name for the caller to remove.
+int commitFileBeside(int fd, QString const& temporary, QString const& target);
 // The path of a hidden file beside the target, "." + its file name + the suffix, cut and marked with a hash
 // as createFileBeside's names are where it would be longer than the file system takes.
 QString hiddenPathBeside(QString const& target, QString const& suffix);

@@ -12,12 +12,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -138,8 +141,9 @@ TEST(MediaHelpersTest, AWriteFailureIsToldInWords)
                    .arg(folder)},
           Case{EIO, 1, 10 * mb, QStringLiteral("Input/output error")}}) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(MediaHelpers::writeFailureReason(folder, c.error, c.needed, QStringLiteral("the file"), c.free),
-                  c.said);
+        EXPECT_EQ(
+            MediaHelpers::writeFailureReason(folder, c.error, c.needed, QStringLiteral("the file"), c.free),
+            c.said);
     }
     EXPECT_EQ(MediaHelpers::writeFailureReason(folder + "/gone", ENOENT, 1, QStringLiteral("the file"), mb),
               QStringLiteral("the folder %1/gone does not exist").arg(folder));
@@ -199,6 +203,62 @@ TEST(MediaHelpersTest, UnheldFilesBesideATargetLeaveOutHeldOnesOthersAndFifos)
     ASSERT_TRUE(done->load()) << "held by a FIFO";
     EXPECT_EQ(*found, QStringList{left});
     ::close(holding);
+}
+
+// Runs writing frames into one folder, others clearing what killed runs left meanwhile: a file still being
+// made or committed is never taken for a leftover, and every frame lands whole. More writers than CPUs, so
+// that some are held between the steps of making and committing a file.
+TEST(MediaHelpersTest, AClearingRunNeverTakesAFileAnotherRunIsWriting)
+{
+    QTemporaryDir dir;
+    QString const infix = QStringLiteral(".part-");
+    std::atomic<bool> writing{true};
+    std::atomic<int> removed{0};
+    std::vector<std::thread> clearing;
+    for (int c = 0; c < 2; ++c)
+        clearing.emplace_back([&] {
+            while (writing.load())
+                removed += MediaHelpers::removeStaleFilesBeside(dir.path(), infix,
+                                                                [](QString const&) { return true; });
+        });
+    int const writers = std::max(8, 2 * int(std::thread::hardware_concurrency()));
+    int constexpr frames = 200;
+    std::mutex mutex;
+    QStringList failed;
+    std::vector<std::thread> running;
+    for (int w = 0; w < writers; ++w)
+        running.emplace_back([&, w] {
+            QByteArray const frame(4096, char('a' + w % 26));
+            for (int n = 0; n < frames; ++n) {
+                QString const target = dir.filePath(QStringLiteral("A%1.%2.tif")
+                                                        .arg(w, 3, 10, QLatin1Char('0'))
+                                                        .arg(n, 7, 10, QLatin1Char('0')));
+                QString temporary;
+                int const fd = MediaHelpers::createFileBeside(target, infix, temporary);
+                int error = fd < 0 ? errno : 0;
+                if (fd >= 0) {
+                    error =
+                        ::write(fd, frame.constData(), std::size_t(frame.size())) == frame.size() ? 0 : errno;
+                    if (error == 0)
+                        error = MediaHelpers::commitFileBeside(fd, temporary, target);
+                    else
+                        ::close(fd);
+                }
+                if (error != 0 || QFileInfo(target).size() != frame.size()) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    failed << QFileInfo(target).fileName() + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(std::strerror(error));
+                }
+            }
+        });
+    for (std::thread& t : running)
+        t.join();
+    writing.store(false);
+    for (std::thread& t : clearing)
+        t.join();
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " frames lost, first " << failed.value(0).toStdString();
+    EXPECT_EQ(removed.load(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), writers * frames);
 }
 
 // Beside a target whose name leaves no room for the infix and the random characters, the name is cut to

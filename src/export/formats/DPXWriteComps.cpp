@@ -288,15 +288,13 @@ int DPXWriteComps(unsigned long height, unsigned long width, unsigned char const
     bool ok = writeAll(fd, header.data(), HeaderSize) &&
               writeBody(fd, pixels, std::size_t(pixelCount), bigEndian, sourceBitDepth, bitDepth);
     int failure = ok ? 0 : errno;
-    if (::close(fd) != 0) {
-        failure = failure ? failure : errno;
+    if (!ok) {
+        ::close(fd);
+    } else if ((failure = MediaHelpers::commitFileBeside(fd, temporary, path)) != 0) {
         ok = false;
     }
-    QByteArray const temporaryPath = QFile::encodeName(temporary);
-    if (ok)
-        ok = ::rename(temporaryPath.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok) {
-        ::unlink(temporaryPath.constData());
+        ::unlink(QFile::encodeName(temporary).constData());
         log("ERROR: DPX - File: %s -- write failed!\n", localPath);
         return failure == ENOSPC || failure == EFBIG || failure == EDQUOT ? 2 : 1;
     }

@@ -56,11 +56,10 @@ bool StillFileOutput::commit()
         return false;
     int const descriptor = mDescriptor;
     mDescriptor = -1;
-    if (::close(descriptor) != 0)
-        fail(errno);
-    if (mError == 0 &&
-        ::rename(QFile::encodeName(mTemporary).constData(), QFile::encodeName(mPath).constData()) != 0)
-        fail(errno);
+    if (mError != 0)
+        ::close(descriptor);
+    else if (int const error = MediaHelpers::commitFileBeside(descriptor, mTemporary, mPath))
+        fail(error);
     if (mError != 0) {
         discard();
         return false;

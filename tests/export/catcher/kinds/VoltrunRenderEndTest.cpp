@@ -503,96 +503,122 @@ std::vector<int> frameNumbers(QStringList const& files)
 // A render killed or stopped midway leaves nothing under a final name but whole files of its own. A killed
 // run's re-run into the folder writes the first run's names, whole: one set of frames, one movie, no "_S"
 // name beside them. A stopped sequence keeps the frames it finished, from its first on, and the re-run
-// leaves them as they are, under the next unique name.
-TEST_F(VoltrunRenderEndTest, AKilledOrStoppedRenderRunAgainIntoItsFolderWritesItsNamesOnceAndWhole)
+// leaves them as they are, under the next unique name. Every writer is killed; a stop reaches every writer
+// through one cancel, so a writer of each kind of queue is stopped.
+namespace {
+
+struct StoppedRender
 {
+    int signal;
+    int type;
+};
+
+std::vector<StoppedRender> stoppedRenders()
+{
+    std::vector<StoppedRender> renders;
+    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::TIFF), int(ExportFormat::DPX),
+                     int(ExportFormat::JPEG), int(ExportFormat::PSD), int(ExportFormat::SGI),
+                     int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)})
+        renders.push_back({SIGKILL, type});
+    for (int type : {int(ExportFormat::OpenEXR), int(ExportFormat::DPX), int(ExportFormat::JPEG),
+                     int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)})
+        renders.push_back({SIGTERM, type});
+    return renders;
+}
+
+class VoltrunStoppedRenderTest : public VoltrunRenderEndTest,
+                                 public ::testing::WithParamInterface<StoppedRender>
+{
+};
+
+} // namespace
+
+TEST_P(VoltrunStoppedRenderTest, RunAgainIntoItsFolderWritesItsNamesOnceAndWhole)
+{
+    int const signal = GetParam().signal;
+    int const type = GetParam().type;
     JobsClipOptions options;
     options.frames = 24;
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
-    std::vector<int> const every{int(ExportFormat::OpenEXR),     int(ExportFormat::TIFF),
-                                 int(ExportFormat::DPX),         int(ExportFormat::JPEG),
-                                 int(ExportFormat::PSD),         int(ExportFormat::SGI),
-                                 int(ExportFormat::AppleProRes), int(ExportFormat::AvidDNX)};
-    // A stop reaches every writer through one cancel: a writer of each kind of queue is enough.
-    std::vector<int> const stopped{int(ExportFormat::OpenEXR), int(ExportFormat::DPX),
-                                   int(ExportFormat::JPEG), int(ExportFormat::AppleProRes),
-                                   int(ExportFormat::AvidDNX)};
-    for (int signal : {SIGKILL, SIGTERM}) {
-        for (int type : signal == SIGKILL ? every : stopped) {
-            SCOPED_TRACE(QStringLiteral("format %1, signal %2").arg(type).arg(signal).toStdString());
-            QString const name = QStringLiteral("Killed%1").arg(type);
-            addPreset(name, formatOf(type, clip.get()));
-            QString const out = folder(QStringLiteral("killed%1-%2").arg(type).arg(signal));
-            QStringList const args = arguments(name, clip->path(), out, 0, 23);
-            QByteArray error;
-            // Frames are in flight once the second is handed to the writers.
-            ASSERT_TRUE(signalAfterFrame(args, 1, signal, error)) << error.right(2000).toStdString();
-            // Else the run was over when the signal came, and a re-run rightly keeps its files.
-            ASSERT_FALSE(error.contains("Export Job frame complete. 23 ")) << error.right(2000).toStdString();
-            bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
-            QStringList kept;
-            std::map<QString, QByteArray> keptBytes;
-            if (signal == SIGTERM && !movie) {
-                kept = QDir(out).entryList(QDir::Files, QDir::Name);
-                EXPECT_EQ(hiddenFiles(out), QStringList());
-                std::vector<int> expected(std::size_t(kept.size()));
-                std::iota(expected.begin(), expected.end(), 0);
-                EXPECT_GE(kept.size(), 2) << error.right(2000).toStdString();
-                EXPECT_EQ(frameNumbers(kept), expected) << kept.join(' ').toStdString();
-                QStringList paths;
-                for (QString const& file : kept) {
-                    paths << out + QLatin1Char('/') + file;
-                    keptBytes[file] = readAll(paths.last());
-                }
-                EXPECT_EQ(unreadableImages(paths), QString());
-            }
-            if (type == ExportFormat::AppleProRes) {
-                EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.mov")}, QDir::Files), QStringList())
-                    << "a movie under its name before it was whole";
-            }
-            QProcess again;
-            again.start(renderer(), args);
-            ASSERT_TRUE(again.waitForFinished(300000));
-            QByteArray const second = again.readAllStandardError();
-            ASSERT_EQ(again.exitCode(), 0) << second.right(2000).toStdString();
-            EXPECT_EQ(hiddenFiles(out), QStringList());
-            QStringList const folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-            QStringList const files = QDir(out).entryList(QDir::Files, QDir::Name);
-            if (type == ExportFormat::AvidDNX) {
-                // The media went to the MXF folder; the working folder beside it is gone.
-                EXPECT_EQ(folders, QStringList{QStringLiteral("MXF")});
-                QStringList const media =
-                    QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
-                ASSERT_EQ(media.size(), 1);
-                EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
-                EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 24);
-                continue;
-            }
-            EXPECT_EQ(folders, QStringList());
-            QStringList written;
-            for (QString const& file : files) {
-                if (kept.contains(file)) {
-                    EXPECT_EQ(readAll(out + QLatin1Char('/') + file), keptBytes[file]) << file.toStdString();
-                    continue;
-                }
-                written << file;
-                EXPECT_EQ(file.contains(QStringLiteral("_S000")), !kept.isEmpty()) << file.toStdString();
-            }
-            if (type == ExportFormat::AppleProRes) {
-                ASSERT_EQ(written.size(), 1) << files.join(' ').toStdString();
-                EXPECT_EQ(countedFrames(out + QLatin1Char('/') + written.first()), 24);
-                continue;
-            }
-            EXPECT_EQ(written.size(), 24) << files.join(' ').toStdString();
-            QStringList paths;
-            for (QString const& file : written)
-                paths << out + QLatin1Char('/') + file;
-            EXPECT_EQ(unreadableImages(paths), QString());
+    QString const name = QStringLiteral("Killed%1").arg(type);
+    addPreset(name, formatOf(type, clip.get()));
+    QString const out = folder(QStringLiteral("killed%1-%2").arg(type).arg(signal));
+    QStringList const args = arguments(name, clip->path(), out, 0, 23);
+    QByteArray error;
+    // Frames are in flight once the second is handed to the writers.
+    ASSERT_TRUE(signalAfterFrame(args, 1, signal, error)) << error.right(2000).toStdString();
+    // Else the run was over when the signal came, and a re-run rightly keeps its files.
+    ASSERT_FALSE(error.contains("Export Job frame complete. 23 ")) << error.right(2000).toStdString();
+    bool const movie = type == ExportFormat::AppleProRes || type == ExportFormat::AvidDNX;
+    QStringList kept;
+    std::map<QString, QByteArray> keptBytes;
+    if (signal == SIGTERM && !movie) {
+        kept = QDir(out).entryList(QDir::Files, QDir::Name);
+        EXPECT_EQ(hiddenFiles(out), QStringList());
+        std::vector<int> expected(std::size_t(kept.size()));
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_GE(kept.size(), 2) << error.right(2000).toStdString();
+        EXPECT_EQ(frameNumbers(kept), expected) << kept.join(' ').toStdString();
+        QStringList paths;
+        for (QString const& file : kept) {
+            paths << out + QLatin1Char('/') + file;
+            keptBytes[file] = readAll(paths.last());
         }
+        EXPECT_EQ(unreadableImages(paths), QString());
     }
+    if (type == ExportFormat::AppleProRes) {
+        EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.mov")}, QDir::Files), QStringList())
+            << "a movie under its name before it was whole";
+    }
+    QProcess again;
+    again.start(renderer(), args);
+    ASSERT_TRUE(again.waitForFinished(300000));
+    QByteArray const second = again.readAllStandardError();
+    ASSERT_EQ(again.exitCode(), 0) << second.right(2000).toStdString();
+    EXPECT_EQ(hiddenFiles(out), QStringList());
+    QStringList const folders = QDir(out).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList const files = QDir(out).entryList(QDir::Files, QDir::Name);
+    if (type == ExportFormat::AvidDNX) {
+        // The media went to the MXF folder; the working folder beside it is gone.
+        EXPECT_EQ(folders, QStringList{QStringLiteral("MXF")});
+        QStringList const media = QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*_V01.mxf")});
+        ASSERT_EQ(media.size(), 1);
+        EXPECT_FALSE(media.first().contains(QStringLiteral("_S0"))) << media.first().toStdString();
+        EXPECT_EQ(countedFrames(out + QStringLiteral("/MXF/") + media.first()), 24);
+        return;
+    }
+    EXPECT_EQ(folders, QStringList());
+    QStringList written;
+    for (QString const& file : files) {
+        if (kept.contains(file)) {
+            EXPECT_EQ(readAll(out + QLatin1Char('/') + file), keptBytes[file]) << file.toStdString();
+            continue;
+        }
+        written << file;
+        EXPECT_EQ(file.contains(QStringLiteral("_S000")), !kept.isEmpty()) << file.toStdString();
+    }
+    if (type == ExportFormat::AppleProRes) {
+        ASSERT_EQ(written.size(), 1) << files.join(' ').toStdString();
+        EXPECT_EQ(countedFrames(out + QLatin1Char('/') + written.first()), 24);
+        return;
+    }
+    EXPECT_EQ(written.size(), 24) << files.join(' ').toStdString();
+    QStringList paths;
+    for (QString const& file : written)
+        paths << out + QLatin1Char('/') + file;
+    EXPECT_EQ(unreadableImages(paths), QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(EachWriter, VoltrunStoppedRenderTest, ::testing::ValuesIn(stoppedRenders()),
+                         [](::testing::TestParamInfo<StoppedRender> const& info) {
+                             return QStringLiteral("%1Format%2")
+                                 .arg(info.param.signal == SIGKILL ? QStringLiteral("Killed")
+                                                                   : QStringLiteral("Stopped"))
+                                 .arg(info.param.type)
+                                 .toStdString();
+                         });
 
 // An overwrite re-render into the folder of an earlier one, stopped after its second frame: the frames it
 // finished took the place of the earlier ones, and every other frame of the earlier run stands.

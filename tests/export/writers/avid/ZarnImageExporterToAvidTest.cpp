@@ -20,7 +20,8 @@ namespace {
 // Frame f: every pixel the colour (R, G, B) = (100 + 60 f, 300, 700) in 10 bits, alpha full.
 boost::shared_ptr<TOVA::TovaZarnImage> argbFrame(int w, int h, int f)
 {
-    auto image = boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(w), std::uint64_t(h), ZarnImage::ARGB16);
+    auto image =
+        boost::make_shared<TOVA::TovaZarnImage>(std::uint64_t(w), std::uint64_t(h), ZarnImage::ARGB16);
     std::uint16_t* p = image->getImageBuffer();
     for (std::size_t i = 0; i < std::size_t(w) * std::size_t(h); ++i) {
         p[4 * i] = 0xFFFF;
@@ -40,24 +41,26 @@ TEST(ZarnImageExporterToAvid, ExporterDataNamesACodecAndARate)
         char const* data;
         bool valid;
     };
-    for (Case const& c : {Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"36\"/></AVID>", true},
-                          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"145\"/><BitWidth value=\"12\"/></AVID>", true},
-                          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"220\"/></AVID>", true},
-                          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"220\"/><BitWidth value=\"10\"/></AVID>", true},
-                          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"220\"/><BitWidth value=\"12\"/></AVID>", false},
-                          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"100\"/></AVID>", false},
-                          Case{"<AVID><Codec value=\"\"/><BitRate value=\"36\"/></AVID>", false},
-                          Case{"<AVID><Codec value=\"DNx\"/></AVID>", false}, Case{"not xml", false}})
+    for (Case const& c :
+         {Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"36\"/></AVID>", true},
+          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"145\"/><BitWidth value=\"12\"/></AVID>", true},
+          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"220\"/></AVID>", true},
+          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"220\"/><BitWidth value=\"10\"/></AVID>", true},
+          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"220\"/><BitWidth value=\"12\"/></AVID>", false},
+          Case{"<AVID><Codec value=\"DNx\"/><BitRate value=\"100\"/></AVID>", false},
+          Case{"<AVID><Codec value=\"\"/><BitRate value=\"36\"/></AVID>", false},
+          Case{"<AVID><Codec value=\"DNx\"/></AVID>", false}, Case{"not xml", false}})
         EXPECT_EQ(ZarnImageExporterToAvid::validCodecData(QString::fromLatin1(c.data)), c.valid) << c.data;
 }
 
 namespace {
 
-// Waits of a few milliseconds, so a frame that never comes is given up at once.
+// Short waits, so a frame that never comes is given up within seconds, while one handed over on a busy
+// machine (all its waits together) still comes in time.
 class QuickWaitingExporter : public ZarnImageExporterToAvid
 {
 public:
-    QuickWaitingExporter() { mArrivalWait = std::chrono::milliseconds(2); }
+    QuickWaitingExporter() { mArrivalWait = std::chrono::milliseconds(20); }
 };
 
 class ArgbExportTest : public ::testing::Test
@@ -75,7 +78,8 @@ protected:
     std::vector<int> exportFrames(ZarnImageExporterToAvid& exporter, std::vector<int> const& order)
     {
         exporter.setDesiredSize(kWidth, kHeight);
-        exporter.setExporterData("<AVID><Codec value=\"DNx\"/><BitRate value=\"36\"/><Framerate value=\"24\"/></AVID>");
+        exporter.setExporterData(
+            "<AVID><Codec value=\"DNx\"/><BitRate value=\"36\"/><Framerate value=\"24\"/></AVID>");
         exporter.setTimeLine(timeline);
         exporter.setInAndOut(0, 3);
         exporter.setAudioChannelMask(0x3);
@@ -83,14 +87,16 @@ protected:
         SettingsGroup g = writertest::groupFor(out(), "Reel");
         EXPECT_TRUE(exporter.preProcessing(g));
         for (int f : order)
-            EXPECT_TRUE(exporter.process(writertest::frameOf(g, argbFrame(kWidth, kHeight, f), f, clip))) << f;
+            EXPECT_TRUE(exporter.process(writertest::frameOf(g, argbFrame(kWidth, kHeight, f), f, clip)))
+                << f;
         EXPECT_TRUE(exporter.postProcessing(g)) << exporter.getLastError();
         QByteArray const planes = runTool("ffmpeg", {"-v", "error", "-i", out() + "/MXF/reel_V01.mxf", "-f",
                                                      "rawvideo", "-pix_fmt", "gbrp10le", "-"});
         std::size_t const plane = std::size_t(kWidth) * kHeight;
         std::vector<int> reds;
         for (std::size_t at = 2 * plane; (at + 1) * 2 <= std::size_t(planes.size()); at += 3 * plane) {
-            reds.push_back(int(std::uint8_t(planes[int(at * 2)]) | std::uint8_t(planes[int(at * 2 + 1)]) << 8));
+            reds.push_back(
+                int(std::uint8_t(planes[int(at * 2)]) | std::uint8_t(planes[int(at * 2 + 1)]) << 8));
             // Green and blue stay as they went in.
             EXPECT_NEAR(int(std::uint8_t(planes[int((at - 2 * plane) * 2)]) |
                             std::uint8_t(planes[int((at - 2 * plane) * 2 + 1)]) << 8),
@@ -131,7 +137,8 @@ TEST_F(ArgbExportTest, ArgbFramesBecomeMediaInFrameOrder)
     EXPECT_EQ(job.processed, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}, {3, true}}));
 
     EXPECT_EQ(QDir(out() + "/MXF").entryList(QDir::Files), QStringList{"reel_V01.mxf"}) << "no sound";
-    QJsonObject const video = writertest::probeJson(out() + "/MXF/reel_V01.mxf")["streams"].toArray()[0].toObject();
+    QJsonObject const video =
+        writertest::probeJson(out() + "/MXF/reel_V01.mxf")["streams"].toArray()[0].toObject();
     EXPECT_EQ(video["codec_name"].toString(), "dnxhd");
     EXPECT_EQ(video["profile"].toString(), "DNXHR 444");
     EXPECT_TRUE(QFileInfo::exists(out() + "/AvidExport.ale"));
