@@ -243,10 +243,12 @@ void BottomPanel::onClipsAddedToTimelineByUser(ClipList const&)
     SCENE::SceneMetalWidget* const scene = m_viewer->view();
     if (!scene)
         return;
+    // The sequence the viewer heads to: the one on screen may still be the tab just left, and asked for
+    // again here it would stand for good in place of the current tab's.
     unsigned long frame = 0;
-    auto const shown = scene->getTimeline(frame);
-    if (shown)
-        scene->setTimeline(shown, 0, true);
+    auto const heading = scene->getHeadingTimeline(frame);
+    if (heading)
+        scene->setTimeline(heading, 0, true);
 }
 
 void BottomPanel::gotoNextClip()

@@ -180,18 +180,15 @@ void SceneMetalWidget::redrawCurrentFrame()
 {
     if (!m_videoQuad || m_videoQuad->activeParams().sceneState == Playing)
         return;
-    unsigned long frame = 0;
-    TimelinePtr const timeline = getTimeline(frame);
-    m_videoQuad->setTimeline(timeline, frame, true);
+    // Where the picture is heading, not the source on screen: that may be one the viewer has just left.
+    m_videoQuad->refreshDisplay();
 }
 
 void SceneMetalWidget::redrawAfterEdit()
 {
     if (!m_videoQuad || m_videoQuad->activeParams().sceneState == Playing)
         return;
-    unsigned long frame = 0;
-    TimelinePtr const timeline = getTimeline(frame);
-    m_videoQuad->setTimelineEdited(timeline, frame);
+    m_videoQuad->refreshAfterEdit();
 }
 
 void SceneMetalWidget::clearVideoQuadCache()

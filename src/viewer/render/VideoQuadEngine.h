@@ -122,7 +122,11 @@ public:
     // still stands somewhere in the timeline are kept for it (a forced refresh asked before, or after
     // before the precache takes it, drops them all).
     void setTimelineEdited(TimelinePtr timeline, unsigned long frame);
+    // setTimelineEdited for where the picture is heading: until the precache takes a new source, the one
+    // on screen is the source just left, which an edit's redraw must not bring back.
+    void refreshAfterEdit();
     void setViewportMagFilter(int filter);
+    // The frame the picture is heading to, asked for again and reloaded.
     void refreshDisplay();
     void onMaxMemoryChanged(int percent);
     void fpsUpdateNotification(float fps);

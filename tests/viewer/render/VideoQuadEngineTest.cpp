@@ -148,6 +148,48 @@ TEST(VideoQuadQueues, ADisplayRefreshWhilePlayingKeepsPlayingAtTheFrameOnScreen)
     EXPECT_TRUE(quad.pendingDisplayChanges().empty());
 }
 
+// A redraw asked for while a new source waits for the precache (a tab just switched, its clips just
+// added) asks again for that source: the one still on screen is the source just left, and asked for again
+// it would stand in for good. Once taken, the redraw asks for the frame the new source shows.
+TEST(VideoQuadQueues, ARedrawAsksForTheSourceLastRequestedNotTheOneLeft)
+{
+    struct Case
+    {
+        char const* name;
+        std::function<void(FakeEngine&)> redraw;
+    };
+    for (Case const& c : {Case{"redraw", [](FakeEngine& quad) { quad.refreshDisplay(); }},
+                          Case{"redraw after an edit", [](FakeEngine& quad) { quad.refreshAfterEdit(); }}}) {
+        SCOPED_TRACE(c.name);
+        FakeEngine quad;
+        auto const left = makeTimeline(), next = makeTimeline();
+        quad.setTimeline(left, 2, false);
+        quad.updatePlaybackParameters();
+        FrameDisplayInfo shown;
+        shown.frame = 2;
+        shown.timeline = left;
+        quad.frameShown(shown);
+        quad.setTimeline(next, 5, false);
+
+        c.redraw(quad);
+        VideoQuadConfigurationParameters const asked = quad.requestedParams();
+        EXPECT_EQ(asked.timeline, next);
+        EXPECT_EQ(asked.frame, 5u);
+        EXPECT_TRUE(asked.forceReload);
+        quad.updatePlaybackParameters();
+        EXPECT_EQ(quad.activeParams().timeline, next);
+
+        shown.frame = 5;
+        shown.timeline = next;
+        quad.frameShown(shown);
+        c.redraw(quad);
+        EXPECT_EQ(quad.requestedParams().timeline, next);
+        EXPECT_EQ(quad.requestedParams().frame, 5u);
+        quad.updatePlaybackParameters();
+        EXPECT_EQ(quad.activeParams().timeline, next);
+    }
+}
+
 TEST(VideoQuadQueues, ClipModeZeroIsEighthAndAlwaysRefreshes)
 {
     FakeEngine quad;
