@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace mainwindowtest {
@@ -64,177 +66,197 @@ Clipptr_t firstClipOf(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence
     return sequence->getTracks().front()->getSlugs().front()->getClip();
 }
 
+enum class Edit
+{
+    Add,
+    Remove,
+    Rate
+};
+
+// The tab current on the edit, on its undo and on its redo.
+struct MarkerStep
+{
+    Edit edit;
+    int editTab;
+    int undoTab;
+    int redoTab;
+};
+
+std::string describe(MarkerStep const& c)
+{
+    static char const* const edits[] = {"Add", "Remove", "Rate"};
+    return std::string(edits[int(c.edit)]) + "OnTab" + std::to_string(c.editTab) + "UndoneOnTab" +
+           std::to_string(c.undoTab) + "RedoneOnTab" + std::to_string(c.redoTab);
+}
+
+void PrintTo(MarkerStep const& c, std::ostream* out)
+{
+    *out << describe(c);
+}
+
+std::string markerStepName(::testing::TestParamInfo<MarkerStep> const& info)
+{
+    return describe(info.param);
+}
+
+class MainWindowMarkerStepTest : public MainWindowMarkerUndoTest,
+                                 public ::testing::WithParamInterface<MarkerStep>
+{
+};
+
 // Two sequences in tabs, a clip on each. A marker added (M over the viewer), removed (Delete in the marker
 // table) or re-rated (3 in the table) on one tab's clip; Ctrl+Z and Ctrl+Shift+Z pressed with either
 // tab current: each step changes that clip once, the table follows it whenever it shows that clip, and the
 // project saved and opened in a fresh window holds what the last step left.
-TEST_F(MainWindowMarkerUndoTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
+TEST_P(MainWindowMarkerStepTest, AMarkerStepChangesItsClipWhicheverTabIsCurrent)
 {
-    enum class Edit
+    MarkerStep const& c = GetParam();
+    int const e = c.editTab;
+    QString const paths[2] = {rawClip(QStringLiteral("first")), rawClip(QStringLiteral("second"))};
+    if (c.edit != Edit::Add) {
+        boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(paths[e], 0);
+        ASSERT_TRUE(clip && clip->is_loaded());
+        clip->setAutoSaveEnabled(false);
+        clip->addMarker(MarkerFactory::makeMarker(0, 0, QStringLiteral("Marker 01"), QString(), QString()));
+        ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    }
+    QStringList before, done;
+    switch (c.edit) {
+    case Edit::Add:
+        done = QStringList{"Marker 01 *0"};
+        break;
+    case Edit::Remove:
+        before = QStringList{"Marker 01 *0"};
+        break;
+    case Edit::Rate:
+        before = QStringList{"Marker 01 *0"};
+        done = QStringList{"Marker 01 *3"};
+        break;
+    }
+    QString const file = QString::fromStdString(dir.file("markers.plx"));
+    QString editedId;
     {
-        Add,
-        Remove,
-        Rate
-    };
-    // The tab current on the edit, on its undo and on its redo.
-    struct Case
-    {
-        Edit edit;
-        int editTab;
-        int undoTab;
-        int redoTab;
-    };
-    Case const cases[] = {
-        {Edit::Add, 0, 1, 0},    {Edit::Add, 0, 1, 1},    {Edit::Add, 0, 0, 1},  {Edit::Add, 1, 0, 1},
-        {Edit::Remove, 0, 1, 0}, {Edit::Remove, 0, 0, 1}, {Edit::Rate, 0, 1, 0}, {Edit::Rate, 0, 0, 1},
-    };
-    int run = 0;
-    for (Case const& c : cases) {
-        ++run;
-        SCOPED_TRACE(::testing::Message()
-                     << "edit " << int(c.edit) << " on tab " << c.editTab << ", undone on tab " << c.undoTab
-                     << ", redone on tab " << c.redoTab);
-        int const e = c.editTab;
-        QString const paths[2] = {rawClip(QStringLiteral("first%1").arg(run)),
-                                  rawClip(QStringLiteral("second%1").arg(run))};
-        if (c.edit != Edit::Add) {
-            boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(paths[e], 0);
-            ASSERT_TRUE(clip && clip->is_loaded());
-            clip->setAutoSaveEnabled(false);
-            clip->addMarker(
-                MarkerFactory::makeMarker(0, 0, QStringLiteral("Marker 01"), QString(), QString()));
-            ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
-        }
-        QStringList before, done;
-        switch (c.edit) {
-        case Edit::Add:
-            done = QStringList{"Marker 01 *0"};
-            break;
-        case Edit::Remove:
-            before = QStringList{"Marker 01 *0"};
-            break;
-        case Edit::Rate:
-            before = QStringList{"Marker 01 *0"};
-            done = QStringList{"Marker 01 *3"};
-            break;
-        }
-        QString const file = QString::fromStdString(dir.file("markers" + std::to_string(run) + ".plx"));
-        QString editedId;
-        {
-            WiredWindow w;
-            w.start();
-            w->show();
-            QApplication::setActiveWindow(w.window.get());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
-            timeline_win* const timeline = Access::timelineWindow(*w.window);
-            ASSERT_NE(timeline, nullptr);
-            for (int i = 0; i < 2 && timeline->getSequences().size() < 2; ++i) {
-                QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+N")));
-                QCoreApplication::processEvents();
-            }
-            QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> const sequences = timeline->getSequences();
-            ASSERT_EQ(sequences.size(), 2);
-            for (int i = 0; i < 2; ++i) {
-                timeline->tabWidget()->setCurrentIndex(i);
-                timeline->appendClipsAndNotify(
-                    {boost::make_shared<TOVA::LazyClip>(ClipFactory::clip(paths[i], 2), 2)});
-            }
-            Clipptr_t const clips[2] = {firstClipOf(sequences.at(0)), firstClipOf(sequences.at(1))};
-            ASSERT_TRUE(clips[0] && clips[1]);
-            ASSERT_EQ(markersOf(clips[e]), before);
-            editedId = sequences.at(e)->getId();
-
-            auto* const markers = w->findChild<MarkerWidget*>();
-            ASSERT_NE(markers, nullptr);
-            MarkerListModel* const table = markers->model();
-            // The tab as the user clicks it; the viewer then shows its sequence and the table its clip.
-            auto const showTab = [&](int index) {
-                QList<QAbstractButton*> const& tabs = timeline->tabWidget()->tabButtons();
-                ASSERT_EQ(tabs.size(), 2);
-                QTest::mouseClick(tabs.at(index), Qt::LeftButton);
-                ASSERT_EQ(timeline->tabWidget()->currentIndex(), index);
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        return w.viewer->getFrame().source == sequences.at(index) &&
-                               table->getViewerClip() == clips[index];
-                    },
-                    20000))
-                    << "tab " << index;
-            };
-            // The table's rows, as its viewer-clip list shows them.
-            auto const listed = [&] {
-                QStringList names;
-                for (int row = 0; row < table->rowCount(); ++row)
-                    if (table->getClipAtRow(row) == clips[e]) {
-                        boost::shared_ptr<K7QMarker> const marker = table->getMarkerAtRow(row);
-                        names << QStringLiteral("%1 *%2").arg(marker->getName()).arg(marker->getRating());
-                    }
-                return names;
-            };
-            MarkerListView* const list = markers->view()->listView();
-            auto const selectFirstRow = [&] {
-                QAbstractItemModel* const shown = list->model();
-                ASSERT_GT(shown->rowCount(), 0);
-                list->selectionModel()->select(shown->index(0, 0), QItemSelectionModel::ClearAndSelect |
-                                                                       QItemSelectionModel::Rows);
-                list->setFocus(Qt::OtherFocusReason);
-            };
-
-            ASSERT_NO_FATAL_FAILURE(showTab(e));
-            switch (c.edit) {
-            case Edit::Add:
-                QTest::keyClick(focusViewer(w), Qt::Key_M);
-                break;
-            case Edit::Remove:
-                ASSERT_NO_FATAL_FAILURE(selectFirstRow());
-                QTest::keyClick(list, Qt::Key_Delete);
-                break;
-            case Edit::Rate:
-                ASSERT_NO_FATAL_FAILURE(selectFirstRow());
-                QTest::keyClick(list, Qt::Key_3);
-                break;
-            }
-            ASSERT_EQ(markersOf(clips[e]), done);
-            EXPECT_EQ(listed(), done);
-
-            ASSERT_NO_FATAL_FAILURE(showTab(c.undoTab));
-            QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Z")));
-            EXPECT_EQ(markersOf(clips[e]), before);
-            EXPECT_TRUE(markersOf(clips[1 - e]).isEmpty());
-            ASSERT_NO_FATAL_FAILURE(showTab(c.redoTab));
-            QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
-            EXPECT_EQ(markersOf(clips[e]), done);
-            EXPECT_TRUE(markersOf(clips[1 - e]).isEmpty());
-            ASSERT_NO_FATAL_FAILURE(showTab(e));
-            EXPECT_EQ(listed(), done);
-
-            pellix::test::ModalScript script;
-            script.chooseFile(file);
-            w.menu()->saveProjectAsAction->trigger();
-            ASSERT_TRUE(script.done());
-            ASSERT_TRUE(QFileInfo::exists(file));
-            w->close();
-        }
         WiredWindow w;
         w.start();
-        {
-            pellix::test::ModalScript script;
-            script.chooseFile(file);
-            w.menu()->openProjectAction->trigger();
-            ASSERT_TRUE(script.done());
+        w->show();
+        QApplication::setActiveWindow(w.window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+        timeline_win* const timeline = Access::timelineWindow(*w.window);
+        ASSERT_NE(timeline, nullptr);
+        for (int i = 0; i < 2 && timeline->getSequences().size() < 2; ++i) {
+            QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+N")));
+            QCoreApplication::processEvents();
         }
-        QCoreApplication::processEvents();
-        boost::shared_ptr<TIMELINE::TimeLine_Core> reopened;
-        for (boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence :
-             Access::timelineWindow(*w.window)->getSequences())
-            if (sequence->getId() == editedId)
-                reopened = sequence;
-        ASSERT_TRUE(reopened);
-        Clipptr_t clip;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(clip = firstClipOf(reopened)); }, 20000));
-        EXPECT_EQ(markersOf(clip), done);
+        QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> const sequences = timeline->getSequences();
+        ASSERT_EQ(sequences.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            timeline->tabWidget()->setCurrentIndex(i);
+            timeline->appendClipsAndNotify(
+                {boost::make_shared<TOVA::LazyClip>(ClipFactory::clip(paths[i], 2), 2)});
+        }
+        Clipptr_t const clips[2] = {firstClipOf(sequences.at(0)), firstClipOf(sequences.at(1))};
+        ASSERT_TRUE(clips[0] && clips[1]);
+        ASSERT_EQ(markersOf(clips[e]), before);
+        editedId = sequences.at(e)->getId();
+
+        auto* const markers = w->findChild<MarkerWidget*>();
+        ASSERT_NE(markers, nullptr);
+        MarkerListModel* const table = markers->model();
+        // The tab as the user clicks it; the viewer then shows its sequence and the table its clip.
+        auto const showTab = [&](int index) {
+            QList<QAbstractButton*> const& tabs = timeline->tabWidget()->tabButtons();
+            ASSERT_EQ(tabs.size(), 2);
+            QTest::mouseClick(tabs.at(index), Qt::LeftButton);
+            ASSERT_EQ(timeline->tabWidget()->currentIndex(), index);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return w.viewer->getFrame().source == sequences.at(index) &&
+                           table->getViewerClip() == clips[index];
+                },
+                20000))
+                << "tab " << index;
+        };
+        // The table's rows, as its viewer-clip list shows them.
+        auto const listed = [&] {
+            QStringList names;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->getClipAtRow(row) == clips[e]) {
+                    boost::shared_ptr<K7QMarker> const marker = table->getMarkerAtRow(row);
+                    names << QStringLiteral("%1 *%2").arg(marker->getName()).arg(marker->getRating());
+                }
+            return names;
+        };
+        MarkerListView* const list = markers->view()->listView();
+        auto const selectFirstRow = [&] {
+            QAbstractItemModel* const shown = list->model();
+            ASSERT_GT(shown->rowCount(), 0);
+            list->selectionModel()->select(shown->index(0, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            list->setFocus(Qt::OtherFocusReason);
+        };
+
+        ASSERT_NO_FATAL_FAILURE(showTab(e));
+        switch (c.edit) {
+        case Edit::Add:
+            QTest::keyClick(focusViewer(w), Qt::Key_M);
+            break;
+        case Edit::Remove:
+            ASSERT_NO_FATAL_FAILURE(selectFirstRow());
+            QTest::keyClick(list, Qt::Key_Delete);
+            break;
+        case Edit::Rate:
+            ASSERT_NO_FATAL_FAILURE(selectFirstRow());
+            QTest::keyClick(list, Qt::Key_3);
+            break;
+        }
+        ASSERT_EQ(markersOf(clips[e]), done);
+        EXPECT_EQ(listed(), done);
+
+        ASSERT_NO_FATAL_FAILURE(showTab(c.undoTab));
+        QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Z")));
+        EXPECT_EQ(markersOf(clips[e]), before);
+        EXPECT_TRUE(markersOf(clips[1 - e]).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(showTab(c.redoTab));
+        QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+        EXPECT_EQ(markersOf(clips[e]), done);
+        EXPECT_TRUE(markersOf(clips[1 - e]).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(showTab(e));
+        EXPECT_EQ(listed(), done);
+
+        pellix::test::ModalScript script;
+        script.chooseFile(file);
+        w.menu()->saveProjectAsAction->trigger();
+        ASSERT_TRUE(script.done());
+        ASSERT_TRUE(QFileInfo::exists(file));
+        w->close();
     }
+    WiredWindow w;
+    w.start();
+    {
+        pellix::test::ModalScript script;
+        script.chooseFile(file);
+        w.menu()->openProjectAction->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    QCoreApplication::processEvents();
+    boost::shared_ptr<TIMELINE::TimeLine_Core> reopened;
+    for (boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence :
+         Access::timelineWindow(*w.window)->getSequences())
+        if (sequence->getId() == editedId)
+            reopened = sequence;
+    ASSERT_TRUE(reopened);
+    Clipptr_t clip;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(clip = firstClipOf(reopened)); }, 20000));
+    EXPECT_EQ(markersOf(clip), done);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, MainWindowMarkerStepTest,
+                         ::testing::Values(MarkerStep{Edit::Add, 0, 1, 0}, MarkerStep{Edit::Add, 0, 1, 1},
+                                           MarkerStep{Edit::Add, 0, 0, 1}, MarkerStep{Edit::Add, 1, 0, 1},
+                                           MarkerStep{Edit::Remove, 0, 1, 0},
+                                           MarkerStep{Edit::Remove, 0, 0, 1}, MarkerStep{Edit::Rate, 0, 1, 0},
+                                           MarkerStep{Edit::Rate, 0, 0, 1}),
+                         markerStepName);
 
 // On a clip opened alone, Set In Point at frame 10 then Ctrl+Z: the in point is back, and nothing else
 // moves: the picture is the one shown before, both markers are on the slider, and `]` reaches the next one.
