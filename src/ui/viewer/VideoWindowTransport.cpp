@@ -264,11 +264,13 @@ void VideoWindow::frameBackward()
     }
 }
 
+// The clip steps go from where the picture is heading: right after a source change the one on screen is
+// the source left, which a step from it would bring back.
 void VideoWindow::goto_head()
 {
     pause();
     unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    TimelinePtr const timeline = mSceneWidget->getHeadingTimeline(current);
     if (!timeline || current == 0)
         return;
     mSceneWidget->setTimeline(timeline, timeline->getCurrBounds(current).first, false);
@@ -278,7 +280,7 @@ void VideoWindow::goto_end()
 {
     pause();
     unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    TimelinePtr const timeline = mSceneWidget->getHeadingTimeline(current);
     if (!timeline)
         return;
     mSceneWidget->setTimeline(timeline, timeline->getCurrBounds(current).second, false);
@@ -302,7 +304,7 @@ void VideoWindow::goto_next_clip_timeline()
 {
     pause();
     unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    TimelinePtr const timeline = mSceneWidget->getHeadingTimeline(current);
     if (!timeline)
         return;
     unsigned long const total = getTimelineTotal(TIMELINE::frame_t(timeline, current));
@@ -314,7 +316,7 @@ void VideoWindow::goto_prev_clip_timeline()
 {
     pause();
     unsigned long current = 0;
-    TimelinePtr const timeline = mSceneWidget->getTimeline(current);
+    TimelinePtr const timeline = mSceneWidget->getHeadingTimeline(current);
     if (!timeline)
         return;
     mSceneWidget->setTimeline(timeline, timeline->getStartOfPreviousSlug(current), true);
