@@ -176,22 +176,19 @@ uint64_t SceneMetalWidget::timelineFrameOfDisplay()
     return frame;
 }
 
+// Both at the frame last asked for, not the one on screen: a late redraw must not undo a seek still decoding.
 void SceneMetalWidget::redrawCurrentFrame()
 {
     if (!m_videoQuad || m_videoQuad->activeParams().sceneState == Playing)
         return;
-    unsigned long frame = 0;
-    TimelinePtr const timeline = getTimeline(frame);
-    m_videoQuad->setTimeline(timeline, frame, true);
+    m_videoQuad->refreshDisplay();
 }
 
 void SceneMetalWidget::redrawAfterEdit()
 {
     if (!m_videoQuad || m_videoQuad->activeParams().sceneState == Playing)
         return;
-    unsigned long frame = 0;
-    TimelinePtr const timeline = getTimeline(frame);
-    m_videoQuad->setTimelineEdited(timeline, frame);
+    m_videoQuad->refreshAfterEdit();
 }
 
 void SceneMetalWidget::clearVideoQuadCache()

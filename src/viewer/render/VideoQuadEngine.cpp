@@ -742,6 +742,13 @@ void VideoQuadEngine::setTimelineEdited(TimelinePtr timeline, unsigned long fram
     }
 }
 
+void VideoQuadEngine::refreshAfterEdit()
+{
+    unsigned long frame = 0;
+    TimelinePtr timeline = getHeadingTimeline(frame);
+    setTimelineEdited(std::move(timeline), frame);
+}
+
 void VideoQuadEngine::setViewportMagFilter(int)
 {
     refreshDisplay();

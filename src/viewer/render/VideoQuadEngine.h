@@ -122,6 +122,8 @@ public:
     // still stands somewhere in the timeline are kept for it (a forced refresh asked before, or after
     // before the precache takes it, drops them all).
     void setTimelineEdited(TimelinePtr timeline, unsigned long frame);
+    // The edit's redraw, at the frame last asked for: while a seek decodes the old frame is still on screen.
+    void refreshAfterEdit();
     void setViewportMagFilter(int filter);
     void refreshDisplay();
     void onMaxMemoryChanged(int percent);
