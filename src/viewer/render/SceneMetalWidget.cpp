@@ -176,11 +176,12 @@ uint64_t SceneMetalWidget::timelineFrameOfDisplay()
     return frame;
 }
 
+// Both where the picture is heading, not what is on screen: a late redraw must not undo a seek still
+// decoding, nor bring back a source the viewer has just left.
 void SceneMetalWidget::redrawCurrentFrame()
 {
     if (!m_videoQuad || m_videoQuad->activeParams().sceneState == Playing)
         return;
-    // Where the picture is heading, not the source on screen: that may be one the viewer has just left.
     m_videoQuad->refreshDisplay();
 }
 

@@ -122,8 +122,9 @@ public:
     // still stands somewhere in the timeline are kept for it (a forced refresh asked before, or after
     // before the precache takes it, drops them all).
     void setTimelineEdited(TimelinePtr timeline, unsigned long frame);
-    // setTimelineEdited for where the picture is heading: until the precache takes a new source, the one
-    // on screen is the source just left, which an edit's redraw must not bring back.
+    // setTimelineEdited for where the picture is heading: until the precache takes a new source or frame, the
+    // one on screen is the one just left (a tab switch, a seek still decoding), which an edit's redraw must
+    // not bring back.
     void refreshAfterEdit();
     void setViewportMagFilter(int filter);
     // The frame the picture is heading to, asked for again and reloaded.

@@ -263,11 +263,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, MainWindowMarkerStepTest,
 // Ctrl+Shift+Z sets the in point again, the picture moving only as far as the in point cuts it off.
 TEST_F(MainWindowMarkerUndoTest, UndoingSetInPointGivesBackTheInPointOnly)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers' load the redo, pressed as soon as `[` has put its frame on screen, was once in
-    // two whole runs left at the cut-off picture; the normal pass checks it.
-    GTEST_SKIP() << "the redo's re-placement races a late frame under the sanitizers";
-#endif
     QString const path = rawClip("in");
     {
         boost::shared_ptr<TOVA::Clip> const clip = ClipFactory::clip(path, 0);

@@ -443,6 +443,8 @@ TEST(VideoQuadPrecache, ARefreshWhileASeekDecodesKeepsTheSeek)
              draw.pass();
          }},
         {"display refresh", [](FakeEngine& quad, DrawPass&) { quad.refreshDisplay(); }},
+        // The viewer's redraw a moment after an in or out point moved it: the seek is that move's.
+        {"edit", [](FakeEngine& quad, DrawPass&) { quad.refreshAfterEdit(); }},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
