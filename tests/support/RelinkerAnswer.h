@@ -2,13 +2,11 @@
 // relinker shown modally by a project's opening or an import, through ModalScript.
 #pragma once
 
+#include "support/ButtonBoxAnswer.h"
 #include "support/ModalScript.h"
 #include "ui/tools/relink/ClipRelinkingModel.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
-#include "ui/widgets/TovaWidgetFactory.h"
 
-#include <QAbstractButton>
-#include <QDialogButtonBox>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,15 +22,7 @@ inline ModalScript::Step relinkerAnswer(QStringList const& folders, bool ok = tr
         if (shown)
             ++*shown;
         dialog->model()->relinkFrom(folders);
-        QDialogButtonBox* const box = dialog->findChild<QDialogButtonBox*>();
-        QAbstractButton* const button = !box ? nullptr
-                                        : ok ? TovaWidgetFactory::getOkButton(box)
-                                             : TovaWidgetFactory::getCancelButton(box);
-        EXPECT_NE(button, nullptr);
-        if (button)
-            button->click();
-        else
-            dialog->reject();
+        answerButtonBox(dialog, ok);
         return true;
     };
 }

@@ -63,6 +63,21 @@ QByteArray edlOf(QStringList const& reels)
     return text;
 }
 
+// The card clip B007_C013_0622ZZ the lists name, its time code from 14:22:00:00 at `fps` frames a second.
+k7q::ClipSpec b007Spec(unsigned fps)
+{
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.cameraLetter = 'B';
+    spec.reel = 7;
+    spec.clip = 13;
+    spec.monthDay = "0622";
+    spec.suffix = "ZZ";
+    spec.fpsNumerator = fps;
+    spec.fpsDenominator = 1;
+    spec.absTimecodeStart = (14 * 3600 + 22 * 60) * int(fps);
+    return spec;
+}
+
 // Imports `path`, answering its closing message with OK, which must name `note`.
 void importNaming(ImportFixture& f, QString const& path, QString const& note)
 {
@@ -600,13 +615,7 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
         << pellix::test::readFileBytes(fcpxmlPath).toStdString();
 
     // Relinked from the timeline once the card is there: online, at the frames of its source labels.
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.cameraLetter = 'B';
-    spec.reel = 7;
-    spec.clip = 13;
-    spec.monthDay = "0622";
-    spec.suffix = "ZZ";
-    spec.absTimecodeStart = (14 * 3600 + 22 * 60) * 24;
+    k7q::ClipSpec const spec = b007Spec(24);
     QString const card = f.tree.folder(QStringLiteral("card"));
     pellix::test::makeK7QClip(card.toStdString(), spec, 300);
     ZarnProject::RelinkItemList const items =
@@ -1113,16 +1122,8 @@ TEST(FileImportManagerTest, SoundEventsWhoseReelIsNotOnDiskComeInOfflineOnTheirC
         << pellix::test::readFileBytes(fcpxmlPath).toStdString();
 
     // Relinked once the card is there: online, at the frames of their source labels, on their channels.
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.cameraLetter = 'B';
-    spec.reel = 7;
-    spec.clip = 13;
-    spec.monthDay = "0622";
-    spec.suffix = "ZZ";
+    k7q::ClipSpec spec = b007Spec(25);
     spec.audio = true;
-    spec.fpsNumerator = 25;
-    spec.fpsDenominator = 1;
-    spec.absTimecodeStart = (14 * 3600 + 22 * 60) * 25;
     QString const card = f.tree.folder(QStringLiteral("card"));
     pellix::test::makeK7QClip(card.toStdString(), spec, 600);
     ZarnProject::RelinkItemList items;

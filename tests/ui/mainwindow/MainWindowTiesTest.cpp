@@ -17,6 +17,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
+#include "support/ButtonBoxAnswer.h"
 #include "support/ModalScript.h"
 #include "support/ShownWhole.h"
 #include "timeline/SequenceClip.h"
@@ -117,13 +118,7 @@ protected:
             EXPECT_NE(page, nullptr);
             if (page && page->browserClipsBox())
                 page->browserClipsBox()->setCurrentIndex(entry);
-            auto* const box = dialog->findChild<QDialogButtonBox*>();
-            QAbstractButton* const ok = box ? TovaWidgetFactory::getOkButton(box) : nullptr;
-            EXPECT_NE(ok, nullptr);
-            if (ok)
-                ok->click();
-            else
-                dialog->reject();
+            pellix::test::answerButtonBox(dialog);
             return true;
         });
         window.getMenuBar()->preferencesAction->trigger();
