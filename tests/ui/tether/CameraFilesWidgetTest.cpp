@@ -1,15 +1,16 @@
+#include "ui/tether/CameraFilesWidget.h"
+#include "TetherTestSupport.h"
 #include "camera/CameraTestFiles.h"
 #include "camera/stream/Camera.h"
+#include "core/CapturedLog.h"
+#include "core/QStringGlue.h"
+#include "support/ModalScript.h"
 #include "ui/tether/CameraDirectoryTree.h"
 #include "ui/tether/CameraFileBrowserIconView.h"
 #include "ui/tether/CameraFileBrowserTableView.h"
 #include "ui/tether/CameraFilesPathSource.h"
-#include "ui/tether/CameraFilesWidget.h"
 #include "ui/tether/FileTransfersWidget.h"
-#include "core/CapturedLog.h"
-#include "core/QStringGlue.h"
 #include "ui/widgets/TovaMessageBox.h"
-#include "TetherTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -614,6 +615,8 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
     rig.panel->fileBrowser()->tableView()->selectAll();
     rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target);
     ASSERT_TRUE(spin([&] { return progress >= 1; }, 60000));
+    pellix::test::ModalScript script;
+    script.answer("Retrieval Incomplete", "OK");
     rig.sim->dropConnection();
     auto* table = rig.panel->transfersWidget()->findChild<QTableView*>();
     auto const statusOf = [&](const QString& name) {
@@ -622,10 +625,21 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
                 return table->model()->index(r, 3).data().toString();
         return QString("(no row)");
     };
-    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == "Error"; }, 60000))
+    QString const lost = "Error: the connection to the camera was lost";
+    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == lost; }, 60000))
         << statusOf("BIG.K7Q").toStdString();
-    EXPECT_TRUE(statusOf("SMALL.K7Q") == "Error" || statusOf("SMALL.K7Q") == "Complete")
+    EXPECT_TRUE(statusOf("SMALL.K7Q") == lost || statusOf("SMALL.K7Q") == "Complete")
         << statusOf("SMALL.K7Q").toStdString();
     EXPECT_FALSE(QFile::exists(target + "/BIG.K7Q"));
     EXPECT_FALSE(rig.panel->progressBar()->isVisible());
+    // The user hears of it at once, with each file not fetched (neither lies in a clip folder).
+    ASSERT_TRUE(spin([&] { return script.done(); }, 60000));
+    ASSERT_EQ(script.seen().size(), 1u);
+    bool const both = statusOf("SMALL.K7Q") != "Complete";
+    EXPECT_EQ(
+        script.seen()[0].text.toStdString(),
+        (both ? "2 of 2 files were not retrieved from the camera:\n\nBIG.K7Q: the connection to the camera "
+                "was lost\nSMALL.K7Q: the connection to the camera was lost"
+              : "1 of 2 files was not retrieved from the camera:\n\nBIG.K7Q: the connection to the camera "
+                "was lost"));
 }
