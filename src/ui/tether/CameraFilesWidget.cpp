@@ -795,6 +795,8 @@ void CameraFilesWidget::onCamKFTPTransferStateUpdated(const generic_file_transfe
 
 void CameraFilesWidget::reportRetrievalsEndedShort()
 {
+    if (!m_camera->allQueuedFileTransfersComplete())
+        return;
     // The session's own queue, not the reports still on their way: a lost camera ends every record at once.
     std::vector<generic_file_transfer_info> const queue = m_camera->fileTransfers();
     for (const generic_file_transfer_info& t : queue)
