@@ -74,12 +74,14 @@ bool liesInside(const QString& path, const QString& folder)
     return resolved.startsWith(inside.endsWith(QLatin1Char('/')) ? inside : inside + QLatin1Char('/'));
 }
 
-// The clip a retrieved file belongs to: the clip folder it lies in, else the file itself.
-QString clipOfRetrieval(const generic_file_transfer_info& t, bool& isClip)
+// The clip a retrieved file belongs to: the clip folder it lies in, else the file itself; its name as
+// shown, and its local path, which tells apart clips of one name.
+QString clipOfRetrieval(const generic_file_transfer_info& t, bool& isClip, QString& where)
 {
     QFileInfo const local(QString::fromStdString(t.localPath));
     QString const folder = local.absoluteDir().dirName();
     isClip = folder.endsWith(QLatin1String(".VDF"), Qt::CaseInsensitive);
+    where = isClip ? local.absolutePath() : local.absoluteFilePath();
     return isClip ? folder.left(folder.size() - 4) : local.fileName();
 }
 
@@ -804,7 +806,8 @@ void CameraFilesWidget::reportRetrievalsEndedShort()
             return;
     if (int(queue.size()) < m_transfersAccounted)
         m_transfersAccounted = 0;
-    QStringList clips;
+    QStringList clips; // by local path, in queue order
+    QMap<QString, QString> names;
     QMap<QString, QString> reasons;
     QSet<QString> failed;
     bool allClips = true;
@@ -814,9 +817,11 @@ void CameraFilesWidget::reportRetrievalsEndedShort()
         if (t.type != KFTP_TYPE_RETRIEVE)
             continue;
         bool isClip = false;
-        QString const clip = clipOfRetrieval(t, isClip);
-        if (!clips.contains(clip)) {
+        QString clip;
+        QString const name = clipOfRetrieval(t, isClip, clip);
+        if (!names.contains(clip)) {
             clips << clip;
+            names.insert(clip, name);
             allClips = allClips && isClip;
         }
         if (t.state == TRANSFER_COMPLETE)
@@ -838,7 +843,7 @@ void CameraFilesWidget::reportRetrievalsEndedShort()
     QStringList lines;
     for (const QString& clip : std::as_const(clips))
         if (failed.contains(clip))
-            lines << QStringLiteral("%1: %2").arg(clip, reasons.value(clip));
+            lines << QStringLiteral("%1: %2").arg(names.value(clip), reasons.value(clip));
     QString unit = allClips ? QStringLiteral("clip") : QStringLiteral("file");
     if (clips.size() != 1)
         unit += QLatin1Char('s');
