@@ -341,6 +341,12 @@ bool Camera::allQueuedFileTransfersComplete()
     return !m_impl->anyActive();
 }
 
+std::vector<generic_file_transfer_info> Camera::fileTransfers() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+    return m_impl->m_transfers;
+}
+
 bool Camera::deleteFile(const std::string& cameraPath)
 {
     return m_impl->deleteFile(cameraPath);

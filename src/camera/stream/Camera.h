@@ -88,6 +88,8 @@ public:
     void cancelFileTransfer(const generic_file_transfer_info& transfer);
     void clearFileTransferQueue();
     bool allQueuedFileTransfersComplete();
+    // A copy of the queue as it stands.
+    std::vector<generic_file_transfer_info> fileTransfers() const;
     // A running send or retrieval that hears nothing for this long ends in error (30 s by default).
     void setFileTransferStallTimeout(std::chrono::milliseconds timeout);
     bool deleteFile(const std::string& cameraPath);

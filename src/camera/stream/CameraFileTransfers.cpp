@@ -71,6 +71,50 @@ bool readWhole(const std::string& path, std::vector<unsigned char>& out, bool& t
     return ok;
 }
 
+// Why a transfer the camera ended with this code did not complete, in words.
+std::string cameraErrorReason(int code, const generic_file_transfer_info& record)
+{
+    switch (code) {
+    case KFTP_ERROR_FILE_NOT_FOUND:
+        return "the camera has no such file";
+    case KFTP_ERROR_FILE_EXISTS:
+        return "the file already exists on the camera";
+    case KFTP_ERROR_NO_READ_PERMISSION:
+        return "the camera does not allow the file to be read";
+    case KFTP_ERROR_NO_WRITE_PERMISSION:
+        return "the camera does not allow the file to be written";
+    case KFTP_ERROR_INVALID_PATH:
+        return "the camera does not accept the path";
+    case KFTP_ERROR_NOT_ENOUGH_SPACE:
+        return record.type == KFTP_TYPE_STORE ? "there is not enough space on the camera's media"
+                                              : "there is not enough space on the disk";
+    case KFTP_ERROR_CANNOT_CREATE:
+        return "the file cannot be created";
+    case KFTP_ERROR_BUSY:
+        return "the camera is busy";
+    default:
+        return "the camera reported error " + std::to_string(code);
+    }
+}
+
+// Why a retrieved file could not be written, in the words the log uses.
+std::string writeReason(const generic_file_transfer_info& record, const RetrievedFile* file, int64_t needed)
+{
+    if (!file)
+        return "it was not started";
+    if (file->errorNumber() == 0)
+        return file->error();
+    QString const folder = QFileInfo(QString::fromStdString(record.localPath)).absolutePath();
+    QFileInfo nearest(folder);
+    while (!nearest.exists() && !nearest.isRoot() && nearest.absoluteFilePath() != nearest.absolutePath())
+        nearest.setFile(nearest.absolutePath());
+    if (nearest.exists() && !nearest.isDir())
+        return nearest.absoluteFilePath().toStdString() + " is a file, not a folder";
+    QString const why = MediaHelpers::writeFailureReason(folder, file->errorNumber(), needed,
+                                                         QString::fromStdString(record.fileName));
+    return why.isEmpty() ? file->error() : why.toStdString();
+}
+
 } // namespace
 
 bool CameraImpl::anyActive() const
@@ -181,6 +225,7 @@ void CameraImpl::startNextFileTransfer()
     generic_file_transfer_info& record = m_transfers[size_t(chosen)];
     mvn_uuid_t id{};
     bool started = false;
+    std::string refusal;
     if (record.type == KFTP_TYPE_RETRIEVE) {
         m_camera.transferOutputPathChanged(folderOf(record.localPath));
         bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
@@ -207,6 +252,7 @@ void CameraImpl::startNextFileTransfer()
         } else {
             log8(true, "ERROR: MVN error %d occurred when trying to retrieve file \"%s\" %s", code,
                  record.cameraPath.c_str(), tethered ? "using tethering" : "not using tethering");
+            refusal = "the retrieval could not be started (error " + std::to_string(code) + ")";
         }
     } else {
         if (record.overwrite && m_pendingOverwrite != chosen) {
@@ -232,6 +278,7 @@ void CameraImpl::startNextFileTransfer()
                      record.localPath.c_str());
             else
                 log8(true, "ERROR: Unable to open file \"%s\"", record.localPath.c_str());
+            refusal = tooLarge ? "the file is larger than 64 MiB" : "the file cannot be opened";
         } else {
             // The library keeps the pointer until the send ends; a zero-byte file still needs one.
             if (data.empty())
@@ -247,6 +294,7 @@ void CameraImpl::startNextFileTransfer()
             } else {
                 log8(true, "ERROR: MVN error %d occurred when trying to send file \"%s\" to \"%s\"", code,
                      record.localPath.c_str(), record.cameraPath.c_str());
+                refusal = "the send could not be started (error " + std::to_string(code) + ")";
             }
         }
     }
@@ -259,6 +307,7 @@ void CameraImpl::startNextFileTransfer()
         return;
     }
     record.state = TRANSFER_ERROR;
+    record.reason = refusal;
     m_camera.kftpTransferStateUpdated(record);
     generic_file_transfer_info const failed = record;
     bool const more = anyActive();
@@ -494,18 +543,21 @@ void CameraImpl::retrievedPiece(const std::string& uuid, const unsigned char* da
         if (m_retrievedFile->append(data, size))
             return;
         // Ended here, before the camera is asked to stop, so that its answer finds it ended in error.
+        std::string const why =
+            writeReason(*record, m_retrievedFile.get(), total - m_retrievedFile->written());
         if (m_retrievedFile->noSpace()) {
             code = KFTP_ERROR_NOT_ENOUGH_SPACE;
-            log8(true, "ERROR: %s",
-                 MediaHelpers::notEnoughSpace(
-                     QFileInfo(QString::fromStdString(record->localPath)).absolutePath(),
-                     total - m_retrievedFile->written(), QString::fromStdString(record->fileName))
-                     .toStdString()
-                     .c_str());
+            record->reason = MediaHelpers::notEnoughSpace(
+                                 QFileInfo(QString::fromStdString(record->localPath)).absolutePath(),
+                                 total - m_retrievedFile->written(), QString::fromStdString(record->fileName))
+                                 .toStdString();
+            log8(true, "ERROR: %s", record->reason.c_str());
+        } else {
+            record->reason = why;
         }
         log8(true,
              "ERROR: Unable to write file \"%s\" (%s); the retrieval is ended and nothing of it is kept",
-             record->localPath.c_str(), m_retrievedFile->error().c_str());
+             record->localPath.c_str(), why.c_str());
         m_retrievedFile.reset();
         record->state = TRANSFER_ERROR;
         m_camera.kftpTransferStateUpdated(*record);
@@ -554,31 +606,33 @@ void CameraImpl::fileTransferUpdated(const std::string& uuid, int error, int typ
     }
     bool const tethered = m_hasCameraInfo && m_cameraInterface == 2;
     int result = error;
+    std::string reason = error > KFTP_ERROR_COMPLETE ? cameraErrorReason(error, copy) : std::string();
     // A completed retrieval whose file cannot be put in place did not reach this computer: it ends in
     // error, and its last report says so.
     if (type == KFTP_TYPE_RETRIEVE && mayFinish && error == KFTP_ERROR_COMPLETE && !tethered &&
         (!file || !file->commit(size))) {
-        log8(true, "ERROR: Unable to write file \"%s\" (%s)", copy.localPath.c_str(),
-             file ? file->error().c_str() : "it was not started");
+        reason = writeReason(copy, file.get(), size);
+        log8(true, "ERROR: Unable to write file \"%s\" (%s)", copy.localPath.c_str(), reason.c_str());
         result = file && file->noSpace() ? KFTP_ERROR_NOT_ENOUGH_SPACE : KFTP_ERROR_CANNOT_CREATE;
     }
-    if (type == KFTP_TYPE_RETRIEVE && mayFinish && error == KFTP_ERROR_NOT_ENOUGH_SPACE && !tethered)
-        log8(true, "ERROR: %s",
-             MediaHelpers::notEnoughSpace(QFileInfo(QString::fromStdString(copy.localPath)).absolutePath(),
-                                          size, QString::fromStdString(copy.fileName), room)
-                 .toStdString()
-                 .c_str());
+    if (type == KFTP_TYPE_RETRIEVE && mayFinish && error == KFTP_ERROR_NOT_ENOUGH_SPACE && !tethered) {
+        reason =
+            MediaHelpers::notEnoughSpace(QFileInfo(QString::fromStdString(copy.localPath)).absolutePath(),
+                                         size, QString::fromStdString(copy.fileName), room)
+                .toStdString();
+        log8(true, "ERROR: %s", reason.c_str());
+    }
     file.reset(); // what did not reach its place goes
     if (emitStatus)
         m_camera.kftpTransferStatusUpdated(statusFor(copy, result, type, percent));
     if (type == KFTP_TYPE_RETRIEVE && mayFinish) {
-        finalizeFileTransfer(uuid, KFTP_TYPE_RETRIEVE, result);
+        finalizeFileTransfer(uuid, KFTP_TYPE_RETRIEVE, result, reason);
     } else if (type == KFTP_TYPE_STORE && error != KFTP_ERROR_NONE) {
-        finalizeFileTransfer(uuid, KFTP_TYPE_STORE, error);
+        finalizeFileTransfer(uuid, KFTP_TYPE_STORE, error, reason);
     }
 }
 
-void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int error)
+void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int error, const std::string& reason)
 {
     std::unique_lock<std::recursive_mutex> queue(m_queueLock);
     generic_file_transfer_info* record = findByUuid(uuid);
@@ -599,6 +653,8 @@ void CameraImpl::finalizeFileTransfer(const std::string& uuid, int type, int err
     if (ended(record->state))
         return; // a second end report of one transfer changes nothing
     record->state = state;
+    if (state == TRANSFER_ERROR)
+        record->reason = reason.empty() ? cameraErrorReason(error, *record) : reason;
     m_camera.kftpTransferStateUpdated(*record);
     bool const more = anyActive();
     queue.unlock();
@@ -615,8 +671,8 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
     for (generic_file_transfer_info& t : m_transfers) {
         if (t.state != TRANSFER_PENDING && t.state != TRANSFER_IN_PROGRESS)
             continue;
-        log8(true, "ERROR: File transfer of \"%s\" ended: the connection to the camera was lost",
-             t.cameraPath.c_str());
+        t.reason = "the connection to the camera was lost";
+        log8(true, "ERROR: File transfer of \"%s\" ended: %s", t.cameraPath.c_str(), t.reason.c_str());
         t.state = TRANSFER_ERROR;
         m_camera.kftpTransferStateUpdated(t);
         reports.push_back(statusFor(t, KFTP_ERROR_GENERIC, t.type, 0));
@@ -636,6 +692,11 @@ void CameraImpl::checkStalledTransfer()
         // It ends here before the camera is asked to stop, so that the camera's answer to the abort, which
         // the connection's thread may take in at once, finds it ended and leaves it in error.
         record->state = TRANSFER_ERROR;
+        record->reason =
+            "nothing came from the camera for " +
+            std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count()) +
+            " s";
         m_camera.kftpTransferStateUpdated(*record);
         copy = *record;
         more = anyActive();

@@ -88,7 +88,8 @@ public:
     // File transfers (CameraFileTransfers.cpp).
     void queueFileTransfer(const kftp_queued_transfer_info_t& request);
     void startNextFileTransfer();
-    void finalizeFileTransfer(const std::string& uuid, int type, int error);
+    // A transfer ended in error keeps the reason given, or the camera's code in words.
+    void finalizeFileTransfer(const std::string& uuid, int type, int error, const std::string& reason = {});
     // `size`: a completed retrieval's size, or the size that did not fit its disk.
     void fileTransferUpdated(const std::string& uuid, int error, int type, int percent, int64_t size,
                              bool emitStatus);

@@ -43,6 +43,7 @@ struct generic_file_transfer_info
     bool cameraDone = false;
     bool streamDone = false;
     int order = 0;
+    std::string reason; // why it ended in error, in words; empty otherwise
 };
 using generic_file_transfer_info_t = generic_file_transfer_info;
 

@@ -26,6 +26,8 @@ public:
     bool noSpace() const;
     // Why the last step failed, in words.
     std::string error() const;
+    // The system's error number of the last failure; 0 when the size was wrong.
+    int errorNumber() const { return m_errno; }
 
 private:
     bool open();

@@ -127,7 +127,8 @@ public:
     std::chrono::steady_clock::time_point lastDatagram{};
 
     mutable std::mutex pathMutex;
-    std::string outputPath;
+    std::string outputPath;   // where takes go: the folder the user chose
+    std::string transferPath; // where the files of the camera's retrievals go
     std::string abortReason; // under pathMutex
     std::atomic<bool> abortForSpace{false};
     K7QFilenameProvider filenameProvider;
@@ -434,9 +435,11 @@ void StreamServer::Impl::handleStart()
             fileName.clear();
         if (type == 3 && !fileName.empty())
             fileName = "." + fileName;
-        const std::string folder = [this] {
+        // A retrieved file goes to the folder of its retrieval, a 3D LUT beside the takes it belongs to.
+        const std::string folder = [this, type] {
             std::lock_guard<std::mutex> g(pathMutex);
-            return outputPath;
+            const std::string& first = type == 3 ? outputPath : transferPath;
+            return first.empty() ? (type == 3 ? transferPath : outputPath) : first;
         }();
         Logger::Instance().log(
             10,
@@ -947,8 +950,12 @@ StreamServer::StreamServer(ZarnImageProcessing::CpuMemoryPool* pool, boost::shar
     : m_impl(std::make_unique<Impl>(pool, camera, port))
 {
     if (camera)
-        m_impl->sessionConnections.emplace_back(camera->transferOutputPathChanged.connect(
-            [this](const std::string& path) { setOutputPath(path); }));
+        m_impl->sessionConnections.emplace_back(
+            camera->transferOutputPathChanged.connect([impl = m_impl.get()](const std::string& path) {
+                // Not the takes' folder: a take never lands in the folder of a pulled clip.
+                std::lock_guard<std::mutex> guard(impl->pathMutex);
+                impl->transferPath = path;
+            }));
 }
 
 StreamServer::~StreamServer() = default;

@@ -466,14 +466,20 @@ void CameraControlWidget::onPreviewPressed()
 
 void CameraControlWidget::onRecordPressed()
 {
-    if (!recording && !previewing && autoPreview) {
+    const bool previewWithIt = !recording && !previewing && autoPreview;
+    if (previewWithIt) {
         previewing = true;
         server->setPreviewEnabled(true);
     }
-    recordPressedFunctionality();
+    if (!recordPressedFunctionality() && previewWithIt) {
+        // The camera streams nothing for the preview this press would have started.
+        previewing = false;
+        server->setPreviewEnabled(false);
+        updateButtonStates();
+    }
 }
 
-void CameraControlWidget::recordPressedFunctionality()
+bool CameraControlWidget::recordPressedFunctionality()
 {
     const int m = recordMode;
     if (recording) {
@@ -487,9 +493,24 @@ void CameraControlWidget::recordPressedFunctionality()
         noticeText.clear();
         noticeAlarm = false;
         if (!streamReceivable("Record"))
-            return;
+            return false;
         // The user's own start goes ahead; a folder still full says so again.
         stopWaitingForSpace();
+        // The server takes the start before the camera hears of it: a start it refuses leaves the camera
+        // as it was, not recording for nobody.
+        if (networkStorage) {
+            try {
+                server->startRecord();
+            } catch (const std::exception& e) {
+                QMessageBox::critical(this, tr("Tether Error"),
+                                      tr("Please select an output directory in the file browser: %1")
+                                          .arg(QString::fromUtf8(e.what())),
+                                      QMessageBox::Ok);
+                server->stopRecord();
+                recording = false;
+                return false;
+            }
+        }
         if (startsRecording(m)) {
             recording = true;
             if (syncMode != 0)
@@ -505,19 +526,6 @@ void CameraControlWidget::recordPressedFunctionality()
             initDecodeMode();
             writeRecordState(1);
         }
-        if (networkStorage) {
-            try {
-                server->startRecord();
-            } catch (const std::exception& e) {
-                QMessageBox::critical(this, tr("Tether Error"),
-                                      tr("Please select an output directory in the file browser: %1")
-                                          .arg(QString::fromUtf8(e.what())),
-                                      QMessageBox::Ok);
-                server->stopRecord();
-                recording = false;
-                return;
-            }
-        }
     }
     updateButtonStates();
     if (m != 0) {
@@ -525,6 +533,7 @@ void CameraControlWidget::recordPressedFunctionality()
         initDecodeMode();
         writeRecordState(2);
     }
+    return true;
 }
 
 void CameraControlWidget::onRecordReleased()

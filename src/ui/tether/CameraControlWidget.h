@@ -104,7 +104,8 @@ private:
     void updatePreviewButtonState();
     void updateRecordButtonState();
     void initDecodeMode();
-    void recordPressedFunctionality();
+    // False when the stream server refused the start: the camera was told nothing.
+    bool recordPressedFunctionality();
     // Starts the server's recording outside a user action; a refusal goes to the log and the state line.
     void startRecordUnattended();
     void writeRecordState(int value);

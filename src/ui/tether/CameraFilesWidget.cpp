@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QProgressBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QThread>
@@ -71,6 +72,17 @@ bool liesInside(const QString& path, const QString& folder)
     QString const inside = resolvedPath(folder);
     QString const resolved = resolvedPath(path);
     return resolved.startsWith(inside.endsWith(QLatin1Char('/')) ? inside : inside + QLatin1Char('/'));
+}
+
+// The clip a retrieved file belongs to: the clip folder it lies in, else the file itself; its name as
+// shown, and its local path, which tells apart clips of one name.
+QString clipOfRetrieval(const generic_file_transfer_info& t, bool& isClip, QString& where)
+{
+    QFileInfo const local(QString::fromStdString(t.localPath));
+    QString const folder = local.absoluteDir().dirName();
+    isClip = folder.endsWith(QLatin1String(".VDF"), Qt::CaseInsensitive);
+    where = isClip ? local.absolutePath() : local.absoluteFilePath();
+    return isClip ? folder.left(folder.size() - 4) : local.fileName();
 }
 
 QList<generic_file_transfer_info> transferList(const std::vector<generic_file_transfer_info>& queue)
@@ -778,10 +790,80 @@ void CameraFilesWidget::onCamKFTPTransferStateUpdated(const generic_file_transfe
         m_progressBar->hide();
     if (transfer.type == KFTP_TYPE_STORE && transfer.state == TRANSFER_COMPLETE)
         refreshFolderOf(QString::fromStdString(transfer.cameraPath));
+    if (transfer.state == TRANSFER_ERROR || transfer.state == TRANSFER_CANCELED ||
+        transfer.state == TRANSFER_COMPLETE)
+        reportRetrievalsEndedShort();
+}
+
+void CameraFilesWidget::reportRetrievalsEndedShort()
+{
+    if (!m_camera->allQueuedFileTransfersComplete())
+        return;
+    // The session's own queue, not the reports still on their way: a lost camera ends every record at once.
+    std::vector<generic_file_transfer_info> const queue = m_camera->fileTransfers();
+    for (const generic_file_transfer_info& t : queue)
+        if (t.state == TRANSFER_PENDING || t.state == TRANSFER_IN_PROGRESS)
+            return;
+    if (int(queue.size()) < m_transfersAccounted)
+        m_transfersAccounted = 0;
+    QStringList clips; // by local path, in queue order
+    QMap<QString, QString> names;
+    QMap<QString, QString> reasons;
+    QSet<QString> failed;
+    bool allClips = true;
+    bool anyError = false;
+    for (size_t i = size_t(m_transfersAccounted); i < queue.size(); ++i) {
+        const generic_file_transfer_info& t = queue[i];
+        if (t.type != KFTP_TYPE_RETRIEVE)
+            continue;
+        bool isClip = false;
+        QString clip;
+        QString const name = clipOfRetrieval(t, isClip, clip);
+        if (!names.contains(clip)) {
+            clips << clip;
+            names.insert(clip, name);
+            allClips = allClips && isClip;
+        }
+        if (t.state == TRANSFER_COMPLETE)
+            continue;
+        failed.insert(clip);
+        anyError = anyError || t.state == TRANSFER_ERROR;
+        // A clip's first failure says why; a canceled file only when nothing failed.
+        QString const why = t.state == TRANSFER_ERROR
+                                ? (t.reason.empty() ? QStringLiteral("it ended with an error")
+                                                    : QString::fromStdString(t.reason))
+                                : QStringLiteral("canceled");
+        if (!reasons.contains(clip) ||
+            (reasons[clip] == QLatin1String("canceled") && t.state == TRANSFER_ERROR))
+            reasons[clip] = why;
+    }
+    m_transfersAccounted = int(queue.size());
+    if (!anyError)
+        return;
+    QStringList lines;
+    for (const QString& clip : std::as_const(clips))
+        if (failed.contains(clip))
+            lines << QStringLiteral("%1: %2").arg(names.value(clip), reasons.value(clip));
+    QString unit = allClips ? QStringLiteral("clip") : QStringLiteral("file");
+    if (clips.size() != 1)
+        unit += QLatin1Char('s');
+    QString const head = QStringLiteral("%1 of %2 %3 %4 not retrieved from the camera:")
+                             .arg(failed.size())
+                             .arg(clips.size())
+                             .arg(unit, QLatin1String(failed.size() == 1 ? "was" : "were"));
+    Logger::Instance().log(8, "ERROR: %s %s", utf8Bytes(head).constData(),
+                           utf8Bytes(lines.join(QStringLiteral("; "))).constData());
+    QString const text = head + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    // Shown on the window, not the panel: the panel may be gone from view with the camera.
+    auto* box = new TovaMessageBox(text, QStringLiteral("Retrieval Incomplete"), window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void CameraFilesWidget::onCamKFTPTransferQueueUpdated(const QList<generic_file_transfer_info>& transferQueue)
 {
+    if (transferQueue.isEmpty())
+        m_transfersAccounted = 0;
     m_transfersWidget->updateModel(transferQueue);
     m_toolbar->setViewMode(CAMERA_FILES_TOOLBAR_VIEW_MODE_TRANSFERS);
 }

@@ -114,6 +114,8 @@ private:
     static void getFileConflictNotificationText(int count, const QString& location, QString& title, QString& text);
     void createLayout();
     void refreshFolderOf(const QString& camFilePath);
+    // Once the queue has ended, a retrieval of it that did not complete is named to the user at once.
+    void reportRetrievalsEndedShort();
     QStandardItem* cameraRoot() const;
 
     boost::shared_ptr<K7QStreamServer::Camera> m_camera;
@@ -132,6 +134,8 @@ private:
     QMap<QString, bool> m_conflictCheckFolders;
     // The local folder a fetch was dropped on; no fetched file may land outside it.
     QString m_retrieveFolder;
+    // The records of the session's queue already looked at for a retrieval that ended short.
+    int m_transfersAccounted = 0;
 
     std::shared_ptr<CameraControlLink> m_link;
     std::vector<boost::signals2::connection> m_sessionConnections;

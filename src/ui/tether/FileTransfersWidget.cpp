@@ -29,6 +29,20 @@ QStandardItem* newTransferItem(const QString& text)
     return item;
 }
 
+// The state of an ended or pending transfer; one that failed says why, the cell's tip in full.
+void showTransferState(QStandardItem* status, const generic_file_transfer_info& t)
+{
+    QString const reason = QString::fromStdString(t.reason);
+    if (t.state == K7QStreamServer::TRANSFER_ERROR && !reason.isEmpty()) {
+        status->setText(
+            QStringLiteral("%1: %2").arg(FileTransfersWidget::stringForTransferState(t.state), reason));
+        status->setToolTip(reason);
+    } else {
+        status->setText(FileTransfersWidget::stringForTransferState(t.state));
+        status->setToolTip(QString());
+    }
+}
+
 } // namespace
 
 FileTransfersWidget::FileTransfersWidget(QWidget* parent) : QWidget(parent)
@@ -127,7 +141,8 @@ void FileTransfersWidget::updateModel(const QList<generic_file_transfer_info>& t
         auto* name = newTransferItem(QString::fromStdString(t.fileName));
         if (!tip.isEmpty())
             name->setToolTip(tip);
-        auto* status = newTransferItem(stringForTransferState(t.state));
+        auto* status = newTransferItem(QString());
+        showTransferState(status, t);
         status->setTextAlignment(Qt::Alignment(0x84));
         m_model->insertRow(row, {number, newTransferItem(type), name, status, newTransferItem(QString())});
         ++row;
@@ -190,7 +205,7 @@ void FileTransfersWidget::updateTransferState(const generic_file_transfer_info& 
         return;
     m_model->item(row, 0)->setData(QVariant::fromValue(transfer), TransferRecordRole);
     if (transfer.state != K7QStreamServer::TRANSFER_IN_PROGRESS)
-        m_model->item(row, TransferStatusColumn)->setText(stringForTransferState(transfer.state));
+        showTransferState(m_model->item(row, TransferStatusColumn), transfer);
     updateViewState();
 }
 

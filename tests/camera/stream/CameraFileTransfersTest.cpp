@@ -199,6 +199,10 @@ TEST(CameraFileTransfers, RetrievalThatCannotBeWrittenEndsInError)
     auto statuses = rig.probe->copy(rig.probe->statuses);
     ASSERT_FALSE(statuses.empty());
     EXPECT_EQ(statuses.back().error, KFTP_ERROR_CANNOT_CREATE);
+    // The record says why, as the log does.
+    std::vector<generic_file_transfer_info> const queue = rig.camera->fileTransfers();
+    ASSERT_EQ(queue.size(), 1u);
+    EXPECT_EQ(queue[0].reason, rig.local("blocked").toStdString() + " is a file, not a folder");
 }
 
 // Retrievals onto a private 16 MiB disk, run in a child process (the disk lives in its own mount namespace):
@@ -214,7 +218,8 @@ enum SmallDiskOutcome
     FileKept = 5,
     NoMessage = 6,
     NoPiece = 7,
-    NotAborted = 8
+    NotAborted = 8,
+    NoReason = 9
 };
 
 std::string smallDiskOutcome(int code)
@@ -236,6 +241,8 @@ std::string smallDiskOutcome(int code)
         return "no piece of the file reached the disk";
     case NotAborted:
         return "the camera was not asked to stop";
+    case NoReason:
+        return "the ended record does not say the disk is too small";
     default:
         return "the child ended with " + std::to_string(code);
     }
@@ -282,6 +289,13 @@ int retrieveOntoSmallDisk(const std::string& folder, CameraSimScenario scenario,
         return NoMessage;
     if (fillWhileRunning && !rig.sim->waitFor("S", "KFTPABOR", 30000))
         return NotAborted;
+    // The transfers list shows the record's reason: the log's words.
+    std::vector<generic_file_transfer_info> const queue = rig.camera->fileTransfers();
+    if (queue.size() != 1 ||
+        queue[0].reason.rfind("there is not enough space on the disk of " + QFileInfo(target).path().toStdString() +
+                                  ": A003.k7q needs ",
+                              0) != 0)
+        return NoReason;
     return Held;
 }
 
@@ -560,8 +574,10 @@ TEST(CameraFileTransfers, ConnectionLossEndsEveryRunningAndPendingTransferInErro
         [&] { return rig.probe->queues.size() > 1 && !anyActive(rig.probe->queues.back()); }, 5000));
     std::vector<generic_file_transfer_info> const queue = rig.lastQueue();
     ASSERT_EQ(queue.size(), 2u);
-    for (const generic_file_transfer_info& t : queue)
+    for (const generic_file_transfer_info& t : queue) {
         EXPECT_EQ(t.state, TRANSFER_ERROR) << t.cameraPath;
+        EXPECT_EQ(t.reason, "the connection to the camera was lost") << t.cameraPath;
+    }
     EXPECT_EQ(rig.finalState("/DCIM/BIG.k7q"), TRANSFER_ERROR);
     EXPECT_EQ(rig.finalState("/DCIM/NEXT.k7q"), TRANSFER_ERROR);
     for (const char* path : {"/DCIM/BIG.k7q", "/DCIM/NEXT.k7q"}) {
@@ -604,5 +620,6 @@ TEST(CameraFileTransfers, StalledTransferEndsInErrorAndTheQueueGoesOn)
     for (const kftp_transfer_status_info_t& s : rig.probe->copy(rig.probe->statuses))
         stalled = stalled || (s.cameraPath == "/DCIM/STUCK.k7q" && s.error == KFTP_ERROR_GENERIC);
     EXPECT_TRUE(stalled);
+    EXPECT_EQ(camera.fileTransfers().front().reason, "nothing came from the camera for 1 s");
     EXPECT_TRUE(rig.sim->waitFor("S", "KFTPABOR", 60000)) << "the camera is asked to stop";
 }

@@ -366,6 +366,42 @@ TEST_F(StreamServerTest, PushedFilesLandWithTheirBytesUnderTheirLastName)
     EXPECT_EQ(namesIn(output), (std::vector<std::string>{"c.bin", "empty.bin", "one.bin"}));
 }
 
+// A camera file retrieval names its clip folder as the place of its data: the file pushed for it lands
+// there, while the next take still goes to the folder the user chose, and a LUT with it.
+TEST_F(StreamServerTest, ARetrievalsFolderTakesItsFileButNeverATake)
+{
+    const std::string pulled = temp.path() + "/card/A001/A001_C003_0102AB.VDF";
+    fs::create_directories(pulled);
+    camera->transferOutputPathChanged(pulled);
+    EXPECT_EQ(server->outputPath(), output);
+    CameraSimStream cam = streamCamera();
+    const std::vector<uint8_t> bytes = randomBytes(5000, 3);
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "A001_C003_0102AB_001.K7Q"));
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(bytes, 4096)));
+    const std::string file = pulled + "/A001_C003_0102AB_001.K7Q";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(file) && readAll(file).size() == bytes.size(); }));
+    EXPECT_EQ(readAll(file), bytes);
+
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
+    server->stopRecord();
+    ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
+    const std::string take = recordedClip();
+    ASSERT_FALSE(take.empty());
+    EXPECT_EQ(fs::path(take).parent_path().string(), output);
+    EXPECT_EQ(namesIn(pulled), (std::vector<std::string>{"A001_C003_0102AB_001.K7Q"}));
+
+    const std::vector<uint8_t> lut = randomBytes(900, 4);
+    cam.send(CameraSimStream::fileStart(3, int64_t(lut.size()), 4096, "look.cube"));
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(lut, 4096)));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/.look.cube"); }));
+    EXPECT_EQ(namesIn(pulled), (std::vector<std::string>{"A001_C003_0102AB_001.K7Q"}));
+}
+
 TEST_F(StreamServerTest, ACorruptFragmentIsAskedForAgainAndTheFileComesOutWhole)
 {
     const std::vector<uint8_t> bytes = randomBytes(10000, 7);

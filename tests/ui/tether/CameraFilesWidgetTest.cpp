@@ -1,15 +1,16 @@
+#include "ui/tether/CameraFilesWidget.h"
+#include "TetherTestSupport.h"
 #include "camera/CameraTestFiles.h"
 #include "camera/stream/Camera.h"
+#include "core/CapturedLog.h"
+#include "core/QStringGlue.h"
+#include "support/ModalScript.h"
 #include "ui/tether/CameraDirectoryTree.h"
 #include "ui/tether/CameraFileBrowserIconView.h"
 #include "ui/tether/CameraFileBrowserTableView.h"
 #include "ui/tether/CameraFilesPathSource.h"
-#include "ui/tether/CameraFilesWidget.h"
 #include "ui/tether/FileTransfersWidget.h"
-#include "core/CapturedLog.h"
-#include "core/QStringGlue.h"
 #include "ui/widgets/TovaMessageBox.h"
-#include "TetherTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -614,6 +615,8 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
     rig.panel->fileBrowser()->tableView()->selectAll();
     rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target);
     ASSERT_TRUE(spin([&] { return progress >= 1; }, 60000));
+    pellix::test::ModalScript script;
+    script.answer("Retrieval Incomplete", "OK");
     rig.sim->dropConnection();
     auto* table = rig.panel->transfersWidget()->findChild<QTableView*>();
     auto const statusOf = [&](const QString& name) {
@@ -622,10 +625,64 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
                 return table->model()->index(r, 3).data().toString();
         return QString("(no row)");
     };
-    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == "Error"; }, 60000))
+    QString const lost = "Error: the connection to the camera was lost";
+    EXPECT_TRUE(spin([&] { return statusOf("BIG.K7Q") == lost; }, 60000))
         << statusOf("BIG.K7Q").toStdString();
-    EXPECT_TRUE(statusOf("SMALL.K7Q") == "Error" || statusOf("SMALL.K7Q") == "Complete")
+    EXPECT_TRUE(statusOf("SMALL.K7Q") == lost || statusOf("SMALL.K7Q") == "Complete")
         << statusOf("SMALL.K7Q").toStdString();
     EXPECT_FALSE(QFile::exists(target + "/BIG.K7Q"));
     EXPECT_FALSE(rig.panel->progressBar()->isVisible());
+    // The user hears of it at once, with each file not fetched (neither lies in a clip folder).
+    ASSERT_TRUE(spin([&] { return script.done(); }, 60000));
+    ASSERT_EQ(script.seen().size(), 1u);
+    bool const both = statusOf("SMALL.K7Q") != "Complete";
+    EXPECT_EQ(
+        script.seen()[0].text.toStdString(),
+        (both ? "2 of 2 files were not retrieved from the camera:\n\nBIG.K7Q: the connection to the camera "
+                "was lost\nSMALL.K7Q: the connection to the camera was lost"
+              : "1 of 2 files was not retrieved from the camera:\n\nBIG.K7Q: the connection to the camera "
+                "was lost"));
+}
+
+// A second fetch into the same queue, cut short: the message names only what that fetch did not bring,
+// counted among its own files; the whole first fetch came in and is not named again.
+TEST(CameraFilesWidget, ACutShortFetchAfterAWholeOneNamesOnlyItsOwnFiles)
+{
+    PanelRig rig({{"/DCIM/BIG.K7Q", pattern(4 << 20, 5)},
+                  {"/DCIM/SMALL.K7Q", pattern(3000, 6)},
+                  {"/DONE/FIRST.K7Q", pattern(2000, 7)}},
+                 [](CameraSimScenario& s) { s.transfers.fragmentDelayMs = 1; });
+    ASSERT_TRUE(rig.connectAndWalk());
+    pellix::test::ModalScript script;
+    script.answer("Retrieval Incomplete", "OK");
+    QString const target = rig.local("fetched");
+    QDir().mkpath(target);
+    rig.pressTreeItem("/DONE");
+    rig.panel->onDropEventFromCameraDirectoryTreeOccurred(rig.panel->directoryTree(), target);
+    ASSERT_TRUE(spin([&] {
+        return readFile(target + "/DONE/FIRST.K7Q") == pattern(2000, 7) &&
+               rig.camera->allQueuedFileTransfersComplete();
+    }));
+    spin([] { return false; }, 100);
+    EXPECT_TRUE(script.seen().empty()) << "a whole fetch says nothing";
+
+    std::atomic<int> progress{0};
+    boost::signals2::scoped_connection link =
+        rig.camera->kftpTransferStatusUpdated.connect([&](const kftp_transfer_status_info_t& s) {
+            if (s.fileName == "BIG.K7Q" && s.error == KFTP_ERROR_NONE && s.percent > progress)
+                progress = s.percent;
+        });
+    rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+    rig.pressTreeItem("/DCIM");
+    ASSERT_TRUE(spin([&] { return rig.label() == "2 items"; }, 60000)) << rig.label().toStdString();
+    rig.panel->fileBrowser()->tableView()->selectAll();
+    rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target);
+    ASSERT_TRUE(spin([&] { return progress >= 1; }, 60000));
+    rig.sim->dropConnection();
+    ASSERT_TRUE(spin([&] { return script.done(); }, 60000)) << "the cut-short fetch said nothing";
+    ASSERT_EQ(script.seen().size(), 1u);
+    std::string const text = script.seen()[0].text.toStdString();
+    EXPECT_NE(text.find(" of 2 files "), std::string::npos) << text;
+    EXPECT_NE(text.find("BIG.K7Q: the connection to the camera was lost"), std::string::npos) << text;
+    EXPECT_EQ(text.find("FIRST.K7Q"), std::string::npos) << text;
 }

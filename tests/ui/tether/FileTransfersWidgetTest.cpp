@@ -214,3 +214,28 @@ TEST(FileTransfersWidget, CancelButtonsAndCancelAll)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, rig.buttonCentre(2));
     EXPECT_EQ(cancelledUuids(cancel), (std::vector<std::string>{"c"}));
 }
+
+// A row that ended in error says why, both when the queue is shown and when its state changes; a later
+// state without a reason shows only the state.
+TEST(FileTransfersWidget, AnErrorRowGivesItsReason)
+{
+    TransfersRig rig;
+    generic_file_transfer_info lost = record("a", TRANSFER_ERROR, 2, 1);
+    lost.reason = "the connection to the camera was lost";
+    generic_file_transfer_info running = record("b", TRANSFER_IN_PROGRESS, 2, 2);
+    rig.widget.updateModel({lost, running, record("c", TRANSFER_ERROR, 2, 3)});
+    EXPECT_EQ(rig.cell(0, 3), "Error: the connection to the camera was lost");
+    EXPECT_EQ(rig.table->model()->index(0, 3).data(Qt::ToolTipRole).toString(),
+              "the connection to the camera was lost");
+    EXPECT_EQ(rig.cell(2, 3), "Error");
+
+    running.state = TRANSFER_ERROR;
+    running.reason = "there is not enough space on the disk of /media/card: 2.clip needs 4 MB, 1 MB are free";
+    rig.widget.updateTransferState(running);
+    EXPECT_EQ(rig.cell(1, 3), QString::fromStdString("Error: " + running.reason));
+    EXPECT_EQ(rig.table->model()->index(1, 3).data(Qt::ToolTipRole).toString().toStdString(), running.reason);
+    generic_file_transfer_info done = record("b", TRANSFER_COMPLETE, 2, 2);
+    rig.widget.updateTransferState(done);
+    EXPECT_EQ(rig.cell(1, 3), "Complete");
+    EXPECT_TRUE(rig.table->model()->index(1, 3).data(Qt::ToolTipRole).toString().isEmpty());
+}

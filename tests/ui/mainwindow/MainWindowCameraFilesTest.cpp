@@ -1,0 +1,283 @@
+// The camera panels of the main window against a simulated camera: clips pulled from the camera's card
+// onto a local folder, a pull cut short by a camera that goes away, and takes recorded after a pull or
+// without an output folder.
+#include "MainWindowClips.h"
+
+#include "camera/CameraTestFiles.h"
+#include "camera/stream/Camera.h"
+#include "camera/stream/StreamRecorder.h"
+#include "support/ModalScript.h"
+#include "tools/camera-sim/CameraSimStream.h"
+#include "tools/camera-sim/CameraSimulator.h"
+#include "ui/bins/LinkOnlyFileSystemModel.h"
+#include "ui/browser/BrowserSidebarCamerasWidget.h"
+#include "ui/browser/DirectoryBrowserWidget.h"
+#include "ui/browser/FileBrowserSidebar.h"
+#include "ui/tether/CameraControlWidget.h"
+#include "ui/tether/CameraDirectoryTree.h"
+#include "ui/tether/CameraFileBrowser.h"
+#include "ui/tether/CameraFileBrowserTableView.h"
+#include "ui/tether/CameraFilesToolbar.h"
+#include "ui/tether/CameraFilesWidget.h"
+#include "ui/tether/FileTransfersWidget.h"
+#include "ui/tether/TetherTestSupport.h"
+
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <boost/filesystem.hpp>
+
+#include <atomic>
+
+namespace {
+
+using namespace mainwindowtest;
+namespace fs = boost::filesystem;
+
+// The card of /A001 with three clips, the second large enough to be caught half way.
+const char* const kClips[] = {"A001_C001_0102AB", "A001_C002_0102AB", "A001_C003_0102AB"};
+
+class MainWindowCameraFilesTest : public MainWindowClipsTest
+{
+protected:
+    // A camera ready for tethering on the control port at `address`, its card in `media`.
+    CameraSimScenario cardCamera(std::string const& address)
+    {
+        for (int i = 0; i < 3; ++i) {
+            QString const clip = QString::fromLatin1(kClips[i]);
+            writeFile(media.path() + "/A001/" + clip + ".VDF/" + clip + "_001.K7Q",
+                      pattern(i == 1 ? (4 << 20) : 3000, unsigned(i + 1)));
+        }
+        CameraSimScenario s = cameraOnControlPort(address);
+        s.transfers.mediaFolder = media.path().toStdString();
+        s.values["PRIMARY_STORAGE"] = "1";
+        s.values["RECORD_MODE"] = "0";
+        s.values["RECORD_STATE_BASE"] = "0";
+        return s;
+    }
+    static DirectoryBrowserWidget* folderTree(TovaMainWindow& window)
+    {
+        return window.getBrowserView()->getFileBrowserSidebar()->directory();
+    }
+    // Connects from the cameras list of the sidebar, as a double click does, and waits until the camera
+    // files panel shows the card's root.
+    static void connectFromSidebar(WiredWindow& w, QString const& address)
+    {
+        BrowserSidebarCamerasWidget* const list = w->getBrowserView()->getFileBrowserSidebar()->cameras();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list->count() > 0 && list->item(0)->text() != QStringLiteral("Searching..."); },
+            60000));
+        list->addCamerasToList({{"TETH", "P1", "T", "V", address.toStdString()}});
+        list->onItemDoubleClicked(list->item(list->count() - 1));
+        CameraFilesWidget* const panel = w->findChild<CameraFilesWidget*>();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return panel->navigationHistory() == QList<QString>{"/"} &&
+                       panel->directoryTree()->isEnabled();
+            },
+            kConnectWaitMs))
+            << "the camera's card was not shown";
+    }
+    // The sidebar's folder tree shows `root`, as a user chooses it.
+    static void showFolder(TovaMainWindow& window, QString const& root)
+    {
+        window.getBrowserView()->getFileBrowserSidebar()->setRootPath(root);
+    }
+    // The rectangle of `folder` in the sidebar's folder tree, once the tree shows it.
+    static QRect folderCell(TovaMainWindow& window, QString const& folder)
+    {
+        DirectoryBrowserWidget* const tree = folderTree(window);
+        QRect cell;
+        bool const shown = QTest::qWaitFor(
+            [&] {
+                QModelIndex const index = tree->fileSystemModel()->index(folder);
+                cell = index.isValid() ? tree->visualRect(index) : QRect();
+                return cell.isValid() && tree->viewport()->rect().contains(cell.center());
+            },
+            30000);
+        return shown ? cell : QRect();
+    }
+    // A click on `folder` in the sidebar's folder tree: the browser shows it, and takes go there.
+    static void chooseFolder(TovaMainWindow& window, QString const& folder)
+    {
+        QRect const cell = folderCell(window, folder);
+        ASSERT_TRUE(cell.isValid()) << "the folder tree does not show " << folder.toStdString();
+        QTest::mouseClick(folderTree(window)->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    // Selects /A001 in the camera's file list and drops it on `target` in the sidebar's folder tree.
+    static void pullA001(TovaMainWindow& window, CameraFilesWidget& panel, QString const& target)
+    {
+        panel.fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+        QTableView* const table = panel.fileBrowser()->tableView();
+        int row = -1;
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            if (table->model()->index(r, 0).data().toString() == QStringLiteral("A001"))
+                row = r;
+        ASSERT_GE(row, 0) << "no A001 on the card";
+        table->selectRow(row);
+        QRect const cell = folderCell(window, target);
+        ASSERT_TRUE(cell.isValid()) << "the folder tree does not show " << target.toStdString();
+        ASSERT_TRUE(folderTree(window)->dropFrom(table, cell.center()));
+    }
+    static QString statusOf(CameraFilesWidget& panel, QString const& name)
+    {
+        QAbstractItemModel* const model = panel.transfersWidget()->findChild<QTableView*>()->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 2).data().toString() == name)
+                return model->index(r, 3).data().toString();
+        return QStringLiteral("(no row)");
+    }
+
+    QTemporaryDir media;
+};
+
+// The camera goes away while the second of three clips is coming in: the window says at once which clips
+// were not pulled and why, and the transfers list gives each failed row the same reason; the clip that
+// came in whole is on disk, nothing of the others is.
+TEST_F(MainWindowCameraFilesTest, APullCutShortByALostCameraNamesEachClipNotPulled)
+{
+    CameraSimScenario scenario = cardCamera("127.0.0.177");
+    scenario.transfers.fragmentDelayMs = 1;
+    auto sim = std::make_unique<CameraSimulator>(scenario);
+    ASSERT_TRUE(sim->start());
+    QString const work = folder(QStringLiteral("work"));
+    QString const card = folder(QStringLiteral("work/card"));
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    showFolder(window, work);
+    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.177")));
+    CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
+
+    std::atomic<int> secondPercent{0};
+    boost::signals2::scoped_connection progress = w.camera->camera->kftpTransferStatusUpdated.connect(
+        [&](K7QStreamServer::kftp_transfer_status_info_t const& s) {
+            if (s.fileName == std::string(kClips[1]) + "_001.K7Q" && s.error == KFTP_ERROR_NONE)
+                secondPercent = s.percent;
+        });
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPercent >= 5; }, 60000))
+        << "the second clip never came in";
+
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
+    sim.reset(); // the camera is switched off
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "the pull ended without a word";
+    ASSERT_EQ(script.seen().size(), 1u);
+    QString const lost = QStringLiteral("the connection to the camera was lost");
+    EXPECT_EQ(script.seen()[0].text.toStdString(),
+              QStringLiteral("2 of 3 clips were not retrieved from the camera:\n\n%1: %3\n%2: %3")
+                  .arg(kClips[1], kClips[2], lost)
+                  .toStdString());
+    for (int i : {1, 2})
+        EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Error: " + lost) << i;
+    EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q"), "Complete");
+
+    QString const first = card + "/A001/" + kClips[0] + ".VDF/" + kClips[0] + "_001.K7Q";
+    EXPECT_EQ(readFile(first), pattern(3000, 1));
+    for (int i : {1, 2}) {
+        QDir const clip(card + "/A001/" + kClips[i] + ".VDF");
+        EXPECT_TRUE(clip.entryList(QDir::Files | QDir::Hidden).isEmpty()) << kClips[i];
+    }
+}
+
+// A pull sets no folder for takes: after it, Record writes the take into the folder the user chose, not
+// into the folder of the last clip pulled.
+TEST_F(MainWindowCameraFilesTest, ATakeAfterAPullGoesToTheChosenFolder)
+{
+    CameraSimulator sim(cardCamera("127.0.0.178"));
+    ASSERT_TRUE(sim.start());
+    QString const root = folder(QStringLiteral("shoot"));
+    QString const work = folder(QStringLiteral("shoot/takes"));
+    QString const card = folder(QStringLiteral("shoot/card"));
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    showFolder(window, root);
+    ASSERT_NO_FATAL_FAILURE(chooseFolder(window, work));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.getStreamServer()->outputPath() == work.toStdString(); }, 30000))
+        << "choosing the folder did not make it the takes' folder";
+    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.178")));
+    CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return w.camera->camera->allQueuedFileTransfersComplete() &&
+                   statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q") == QStringLiteral("Complete");
+        },
+        60000))
+        << "the pull did not complete";
+    QString const last = card + "/A001/" + kClips[2] + ".VDF";
+    ASSERT_TRUE(QFileInfo::exists(last + "/" + kClips[2] + "_001.K7Q"));
+
+    CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
+    ASSERT_NE(controls, nullptr);
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls->recordButton()->isEnabled(); }, 60000));
+    QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.value("RECORD_STATE_BASE") == "1"; }, 60000))
+        << "the camera was not told to record";
+
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam(server->port(), "127.0.0.178");
+    cam.send(encoder.startPacket());
+    ASSERT_TRUE(cam.reply().has_value());
+    ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 2), 32));
+    QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(cam.sendWindowed(encoder.cameraFile(), 32));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server->getRecordedFileList().empty(); }, 60000));
+    fs::path const take = fs::path(server->getRecordedFileList().front()).parent_path();
+    EXPECT_EQ(take.parent_path().string(), work.toStdString());
+    EXPECT_EQ(QDir(last).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QString::fromLatin1(kClips[2]) + "_001.K7Q"})
+        << "something was written into the pulled clip";
+    EXPECT_EQ(server->outputPath(), work.toStdString());
+    w.camera->disconnect();
+}
+
+// No folder is chosen: Record says why and the camera is told nothing, so it is not left recording.
+TEST_F(MainWindowCameraFilesTest, RecordWithoutAnOutputFolderTellsTheCameraNothing)
+{
+    CameraSimulator sim(cardCamera("127.0.0.179"));
+    ASSERT_TRUE(sim.start());
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.179")));
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
+    ASSERT_EQ(server->outputPath(), "") << "a folder was chosen before the case";
+    CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls->recordButton()->isEnabled(); }, 60000));
+
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Tether Error"), QStringLiteral("OK"));
+    QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+    ASSERT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text,
+              "Please select an output directory in the file browser: No output path specified");
+    // The release's key action follows the press on the same connection: what the press told the camera
+    // has arrived by then.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.value("KEYACTION") == "166"; }, 60000));
+    for (CameraSimPacket const& p : sim.received())
+        EXPECT_FALSE(p.type == "S" && p.name == "RECSTABA" && !p.tokens.empty() && p.tokens.back() != "0")
+            << "the camera was told to record: " << p.tokens.back();
+    EXPECT_EQ(sim.value("RECORD_STATE_BASE"), "0");
+    EXPECT_FALSE(controls->isRecording());
+    EXPECT_FALSE(controls->isPreviewing());
+    EXPECT_NE(controls->recordButton()->text().toStdString(), "Stop Recording");
+    w.camera->disconnect();
+}
+
+} // namespace
