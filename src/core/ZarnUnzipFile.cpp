@@ -107,9 +107,8 @@ void ZarnUnzipFile::buildNameIndex()
         if (unzGetFilePos64(m_zip, &pos) != UNZ_OK)
             break;
         QByteArray const key(name, int(info.size_filename));
-        // The first entry of a name is the one a search finds.
-        if (!m_index.contains(key))
-            m_index.insert(key, Position{pos.pos_in_zip_directory, pos.num_of_file});
+        // In the archive's order: the first entry of a name is the one a search finds.
+        m_index[key].append(Position{pos.pos_in_zip_directory, pos.num_of_file});
     }
     if (hadCurrent)
         unzGoToFilePos64(m_zip, &current);
@@ -129,16 +128,52 @@ int ZarnUnzipFile::unzLocateFile(char const* name, int caseSensitivity)
     auto const found = m_index.constFind(QByteArray(name));
     if (found == m_index.constEnd())
         return UNZ_END_OF_LIST_OF_FILE;
-    unz64_file_pos pos{found->directoryOffset, found->entryNumber};
+    unz64_file_pos pos{found->first().directoryOffset, found->first().entryNumber};
     int const rc = unzGoToFilePos64(m_zip, &pos);
     if (rc != UNZ_OK)
         unzGoToFilePos64(m_zip, &current);
     return rc;
 }
 
-bool ZarnUnzipFile::GotoFile(QString const& name)
+bool ZarnUnzipFile::gotoPosition(Position const& position)
 {
-    return unzLocateFile(name.toUtf8().constData(), 1) == UNZ_OK;
+    unz64_file_pos current{};
+    if (unzGetFilePos64(m_zip, &current) != UNZ_OK)
+        return false;
+    unz64_file_pos pos{position.directoryOffset, position.entryNumber};
+    if (unzGoToFilePos64(m_zip, &pos) == UNZ_OK)
+        return true;
+    unzGoToFilePos64(m_zip, &current);
+    return false;
+}
+
+bool ZarnUnzipFile::GotoFile(QString const& name, int occurrence)
+{
+    if (occurrence == 0)
+        return unzLocateFile(name.toUtf8().constData(), 1) == UNZ_OK;
+    if (!m_zip || occurrence < 0)
+        return false;
+    if (!m_indexed)
+        buildNameIndex();
+    auto const found = m_index.constFind(name.toUtf8());
+    return found != m_index.constEnd() && occurrence < found->size() && gotoPosition(found->at(occurrence));
+}
+
+int ZarnUnzipFile::countOf(QString const& name)
+{
+    if (!m_zip)
+        return 0;
+    if (!m_indexed)
+        buildNameIndex();
+    return int(m_index.value(name.toUtf8()).size());
+}
+
+qint64 ZarnUnzipFile::currentEntrySize()
+{
+    unz_file_info64 info{};
+    if (!m_zip || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return -1;
+    return qint64(info.uncompressed_size);
 }
 
 bool ZarnUnzipFile::GotoFirstFile()

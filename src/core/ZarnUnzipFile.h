@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVector>
 
 // A zip reader over minizip with one current entry, which the walking calls move.
 class ZarnUnzipFile
@@ -19,9 +20,15 @@ public:
     QString GetFilename() const { return m_path; }
     bool isOpen() const { return m_zip != nullptr || m_emptyArchive; }
     void setMaxEntrySize(qint64 bytes) { m_maxEntrySize = bytes; }
+    qint64 maxEntrySize() const { return m_maxEntrySize; }
 
-    // Makes the first entry of exactly this name (case-sensitive) current; false leaves the current one.
-    bool GotoFile(QString const& name);
+    // Makes the first entry of exactly this name (case-sensitive) current, or the occurrence-th (from 0)
+    // where an archive holds several of one name; false leaves the current one.
+    bool GotoFile(QString const& name, int occurrence = 0);
+    // How many entries bear exactly this name.
+    int countOf(QString const& name);
+    // The unpacked size the current entry's header gives; -1 when it can't be read.
+    qint64 currentEntrySize();
     // minizip's codes: 0 found, -102 no archive or a name of 4096 bytes or more, -100 not found.
     int unzLocateFile(char const* name, int caseSensitivity);
     bool GotoFirstFile();
@@ -41,11 +48,12 @@ private:
     };
     void buildNameIndex();
     bool extractCurrent(QString const& root, QByteArray const& name, QByteArray const& content);
+    bool gotoPosition(Position const& position);
 
     QString m_path;
     void* m_zip = nullptr;
     qint64 m_maxEntrySize = DefaultMaxEntrySize;
     bool m_emptyArchive = false;
     bool m_indexed = false;
-    QHash<QByteArray, Position> m_index;
+    QHash<QByteArray, QVector<Position>> m_index;
 };

@@ -29,6 +29,21 @@ public:
     // read is damaged rather than missing.
     virtual bool HasFile(QString const& path) const;
     virtual bool CopyFile(QString const& source, QString const& path);
+
+    enum class Read
+    {
+        Done,
+        Missing,
+        TooLarge,
+        Failed
+    };
+    // A file read with a bound: one that unpacks to more than maxBytes is refused before it is read, and
+    // size tells its unpacked size (-1 where unknown). Only an archive can hold several files of one name
+    // (older saves wrote two items of one id so); occurrence picks one, from 0, in the archive's order.
+    virtual Read GetBoundedFile(QByteArray& data, QString const& path, int occurrence, qint64 maxBytes,
+                                qint64& size) const;
+    // How many files bear the path: more than one only in an archive.
+    virtual int FileCount(QString const& path) const { return HasFile(path) ? 1 : 0; }
     virtual QString GetFirstFileName() { return QString(); }
     // Why the last step that failed did, in words for the user; empty when the bundle cannot tell.
     virtual QString failureReason() const { return QString(); }

@@ -35,6 +35,31 @@ bool ProjectDirectoryBundle::GetFile(QByteArray& data, QString const& path) cons
     return true;
 }
 
+ProjectBundle::Read ProjectDirectoryBundle::GetBoundedFile(QByteArray& data, QString const& path,
+                                                           int occurrence, qint64 maxBytes,
+                                                           qint64& size) const
+{
+    QFileInfo const info(path);
+    size = info.isFile() ? info.size() : -1;
+    if (occurrence != 0 || !info.exists())
+        return Read::Missing;
+    if (size > maxBytes)
+        return Read::TooLarge;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return Read::Failed;
+    // The file may have grown since it was measured.
+    QByteArray const bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Read::Failed;
+    if (bytes.size() > maxBytes) {
+        size = bytes.size();
+        return Read::TooLarge;
+    }
+    data = bytes;
+    return Read::Done;
+}
+
 bool ProjectDirectoryBundle::HasFile(QString const& path) const
 {
     return QFileInfo::exists(path);

@@ -13,6 +13,8 @@ public:
     bool AddFile(QByteArray const& data, QString const& path) override;
     bool GetFile(QByteArray& data, QString const& path) const override;
     bool HasFile(QString const& path) const override;
+    Read GetBoundedFile(QByteArray& data, QString const& path, int occurrence, qint64 maxBytes,
+                        qint64& size) const override;
     bool CopyFile(QString const& source, QString const& path) override;
 };
 

@@ -7,6 +7,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/ProjectClip.h"
 #include "core/Logger.h"
+#include "core/ZarnUuid.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectNames.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QHash>
 #include <QThreadPool>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -272,17 +274,29 @@ bool ProjectLoader::childId(QString const& path, QString const& id)
 }
 
 bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip,
-                                QString const& clipPath, QByteArray& bytes)
+                                QString const& clipPath, QByteArray& bytes, int occurrence)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
     // drop without a word for its defaults.
-    bool const read = m_bundle->GetFile(bytes, sidecarPath);
+    qint64 size = -1;
+    ProjectBundle::Read const got =
+        m_bundle->GetBoundedFile(bytes, sidecarPath, occurrence, MaxSidecarBytes, size);
+    bool const read = got == ProjectBundle::Read::Done;
     if (read && (bytes.isEmpty() ? !writesASidecar(clipPath) : readsAsSidecar(bytes, clipPath)))
         return true;
     bytes.clear();
+    if (got == ProjectBundle::Read::TooLarge) {
+        // Unpacking it whole would hold the memory of the whole project many times over.
+        reportWarning(path,
+                      QStringLiteral("The clip %1 was loaded without its sidecar: %2 unpacks to %3 MiB, "
+                                     "more than the %4 MiB a sidecar may hold.")
+                          .arg(clip, sidecarPath, QString::number(double(size) / (1 << 20), 'f', 1),
+                               QString::number(MaxSidecarBytes >> 20)));
+        return false;
+    }
     // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.
-    if (read || m_bundle->HasFile(sidecarPath))
+    if (got != ProjectBundle::Read::Missing)
         reportWarning(path, QStringLiteral("The clip %1 was loaded without its sidecar: %2 is damaged.")
                                 .arg(clip, sidecarPath));
     else
@@ -454,6 +468,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
     bin->setId(lastComponent(path));
     LazyClipPtr const lazy = ProjectClipAccess::wrap(bin, colorVersion);
 
+    QHash<QString, int> idsSeen;
     for (ChildXmlPtr const& child : index.getChildren()) {
         if (canceled(path) || m_foundError)
             return LazyClipPtr();
@@ -481,10 +496,23 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             Logger::Instance().log(11, "ProjectLoader::loadBin() - loaded clip %s",
                                    loaderLocal(clipPath).constData());
             QString const name = child->getValue("name", QString());
+            QString const shown = name.isEmpty() ? clipPath : name;
+            // Two items of one id (a 3D clip saved with its left eye's) each wrote a sidecar of that name,
+            // in their order: each reads its own, and the later takes an id of its own.
+            int const occurrence = idsSeen[id]++;
+            int const held = m_bundle->FileCount(QStringLiteral("%1/%2.VMK").arg(path, id));
             QByteArray sidecar;
-            readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, sidecar);
+            readSidecar(path, id, shown, clipPath, sidecar, occurrence < held ? occurrence : 0);
             entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
-            entry->setId(id);
+            if (occurrence == 0) {
+                entry->setId(id);
+            } else {
+                QString const renewed = ZarnUuid::generateUuid();
+                entry->setId(renewed);
+                reportWarning(path, QStringLiteral("The clip %1 had the id %2 of another item in its bin; it "
+                                                   "has an id of its own now (%3).")
+                                        .arg(shown, id, renewed));
+            }
             m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
             itemLoaded();
         } else {
@@ -528,6 +556,7 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     record.name = index.getValue("name", QString());
     record.audioLayout = decimal(index.getMetadata("audio_layout", QString()));
     TOVA::framerate_t rate;
+    QHash<QString, int> idsSeen;
     for (ChildXmlPtr const& child : index.getChildren()) {
         if (canceled(path) || m_foundError)
             return LazyClipPtr();

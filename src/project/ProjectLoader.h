@@ -21,6 +21,8 @@ class IndexXml;
 class ProjectLoader
 {
 public:
+    // A sidecar is a few kilobytes of settings; one past this is refused, named, rather than unpacked.
+    static constexpr qint64 MaxSidecarBytes = qint64(64) << 20;
     boost::signals2::signal<void(int)> progressMaximum;
     boost::signals2::signal<void(int)> progressValue;
     boost::signals2::signal<void()> clipsAdded;
@@ -70,7 +72,7 @@ private:
     // The sidecar of a clip entry into the bytes; a missing one is logged, an unreadable one is a warning
     // naming the clip and the entry. The bytes are empty when it could not be read.
     bool readSidecar(QString const& path, QString const& id, QString const& clip, QString const& clipPath,
-                     QByteArray& bytes);
+                     QByteArray& bytes, int occurrence = 0);
     void itemLoaded();
     void reportError(QString const& path, QString const& message);
     void reportWarning(QString const& path, QString const& message);

@@ -60,8 +60,8 @@ void ProjectZipBundle::noteFailure(int error, qint64 adding)
     // old one did.
     qint64 const needed = std::max(target.isFile() ? target.size() : 0, written + adding);
     qint64 const free = MediaHelpers::freeBytes(target.absolutePath());
-    m_failureReason = MediaHelpers::writeFailureReason(target.absolutePath(), error, needed,
-                                                       QObject::tr("the project"), free < 0 ? -1 : free + written);
+    m_failureReason = MediaHelpers::writeFailureReason(
+        target.absolutePath(), error, needed, QObject::tr("the project"), free < 0 ? -1 : free + written);
 }
 
 bool ProjectZipBundle::openWriter()
@@ -190,6 +190,28 @@ bool ProjectZipBundle::GetFile(QByteArray& data, QString const& path) const
 bool ProjectZipBundle::HasFile(QString const& path) const
 {
     return m_reader && m_reader->GotoFile(path);
+}
+
+ProjectBundle::Read ProjectZipBundle::GetBoundedFile(QByteArray& data, QString const& path, int occurrence,
+                                                     qint64 maxBytes, qint64& size) const
+{
+    size = -1;
+    if (!m_reader || !m_reader->GotoFile(path, occurrence))
+        return Read::Missing;
+    size = m_reader->currentEntrySize();
+    if (size > maxBytes)
+        return Read::TooLarge;
+    // The size in the header may lie: the reader holds the bound for the bytes it inflates too.
+    qint64 const usual = m_reader->maxEntrySize();
+    m_reader->setMaxEntrySize(std::min(usual, maxBytes));
+    bool const read = m_reader->ReadCurrentFile(data);
+    m_reader->setMaxEntrySize(usual);
+    return read ? Read::Done : Read::Failed;
+}
+
+int ProjectZipBundle::FileCount(QString const& path) const
+{
+    return m_reader ? m_reader->countOf(path) : 0;
 }
 
 QString ProjectZipBundle::GetFirstFileName()

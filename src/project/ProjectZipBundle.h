@@ -28,6 +28,9 @@ public:
     bool AddFile(QByteArray const& data, QString const& path) override;
     bool GetFile(QByteArray& data, QString const& path) const override;
     bool HasFile(QString const& path) const override;
+    Read GetBoundedFile(QByteArray& data, QString const& path, int occurrence, qint64 maxBytes,
+                        qint64& size) const override;
+    int FileCount(QString const& path) const override;
     QString GetFirstFileName() override;
     QString failureReason() const override { return m_failureReason; }
 

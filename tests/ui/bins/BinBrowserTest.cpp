@@ -7,8 +7,13 @@
 #include "audio/WavFileBuilder.h"
 #include "clip/Clip.h"
 #include "clip/ClipZarnInfo.h"
+#include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "look/ClipLookSettings.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
 #include "support/ModalScript.h"
 #include "support/StillSequenceFixture.h"
 #include "timeline/SequenceClip.h"
@@ -18,17 +23,20 @@
 #include "ui/bins/FrameRateDialog.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/stills/Dialog.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaErrorDialog.h"
 #include "ui/widgets/ViewerClipSource.h"
-#include "ui/viewer/ModeSettings.h"
 
 #include <QAction>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <boost/make_shared.hpp>
 
 namespace {
 
@@ -375,6 +383,71 @@ TEST_F(BinBrowserTest, AStereoPairNeedsTwoClipsOfOneSizeAndTheDialogsConsent)
     }
     EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows + 1);
     EXPECT_TRUE(m_model.getItemPtr(m_model.index(rows, 0, browser.getRootIndex()))->is3dClip());
+}
+
+// Each eye graded on its own: the left eye's plain item in the bin and the pair made from it with Make 3D
+// Clip, swapped or not, keep their own looks through a save and a reopen.
+TEST_F(BinBrowserTest, AStereoPairMadeInTheBinKeepsEachEyesLookThroughASaveAndReopen)
+{
+    for (bool const swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "swapped" : "as selected");
+        LazyClipPtr const first(new TOVA::LazyClip(rawClip(4), 0));
+        LazyClipPtr const second(new TOVA::LazyClip(rawClip(4), 0));
+        m_root = bin("Project", {bin("Pair", {first, second})});
+        m_root->toBinClip()->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+        m_model.setLazyRoot(m_root);
+        BinBrowser& browser = open("Pair");
+        LazyClipPtr const plainLeft = swapped ? second : first;
+        plainLeft->getClip()->getLookSettings()->ExposureAdjust().set(0.4f);
+        {
+            pellix::test::ModalScript script;
+            script.then([swapped](QWidget* dialog) {
+                if (dialog->windowTitle() != "Make 3d Clip")
+                    return false;
+                if (swapped)
+                    pellix::test::findButton(dialog, "Swap L/R")->click();
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                return true;
+            });
+            selectRows({0, 1});
+            browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+            ASSERT_TRUE(script.done());
+        }
+        ASSERT_EQ(m_model.rowCount(browser.getRootIndex()), 3);
+        LazyClipPtr const pairItem = m_model.getItemPtr(m_model.index(2, 0, browser.getRootIndex()));
+        ASSERT_TRUE(pairItem && pairItem->is3dClip());
+        boost::shared_ptr<TOVA::Clip3d> const pair = pairItem->to3dClip();
+        ASSERT_TRUE(pair);
+        EXPECT_EQ(pair->getLeftClip()->path(), plainLeft->getPath());
+        EXPECT_NE(pairItem->getId(), plainLeft->getId()) << "the pair has an id of its own";
+        EXPECT_EQ(pair->getId(), pairItem->getId());
+        pair->getRightClip()->getLookSettings()->ExposureAdjust().set(1.5f);
+
+        QString const file = QString::fromStdString(m_dir.path()) + (swapped ? "/swapped.plx" : "/plain.plx");
+        ZarnProject::ProjectSaver saver;
+        saver.saveZip(file, m_root);
+        ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+        m_browser.reset();
+
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(file);
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_TRUE(loader.getWarningMessages().isEmpty())
+            << loader.getWarningMessages().join("\n").toStdString();
+        LazyClipList const items =
+            loader.getProjectRoot()->toBinClip()->getContents().front()->toBinClip()->getContents();
+        ASSERT_EQ(items.size(), 3);
+        QSet<QString> ids;
+        for (LazyClipPtr const& item : items)
+            ids.insert(item->getId());
+        EXPECT_EQ(ids.size(), 3);
+        LazyClipPtr const reopenedLeft = items.at(swapped ? 1 : 0);
+        EXPECT_FLOAT_EQ(reopenedLeft->getClip()->getLookSettings()->ExposureAdjust().get(), 0.4f);
+        boost::shared_ptr<TOVA::Clip3d> const reopened = items.at(2)->to3dClip();
+        ASSERT_TRUE(reopened);
+        EXPECT_FLOAT_EQ(reopened->getRightClip()->getLookSettings()->ExposureAdjust().get(), 1.5f);
+        EXPECT_FLOAT_EQ(reopened->getLeftClip()->getLookSettings()->ExposureAdjust().get(), 0.4f);
+    }
 }
 
 TEST_F(BinBrowserTest, MismatchedSizesAreReportedAndNoEyeCommandRunsWithoutAStereoPair)

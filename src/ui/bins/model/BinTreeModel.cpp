@@ -4,6 +4,7 @@
 #include "clip/ClipLabel.h"
 #include "clip/ClipMimeData.h"
 #include "clip/kinds/BinClip.h"
+#include "clip/kinds/Clip3d.h"
 #include "clip/kinds/FolderClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Application.h"
@@ -948,9 +949,15 @@ BinTreeModel::LazyClipList BinTreeModel::preprocessClips(LazyClipList const& cli
     return kept;
 }
 
-void BinTreeModel::renewTakenSequenceIds(LazyClipList const& clips)
+void BinTreeModel::renewTakenIds(LazyClipList const& clips)
 {
     QSet<QString> arriving;
+    // The one clip behind an item: two items of one clip may share its id, two clips may not.
+    auto const clipOf = [](LazyClipPtr const& entry) -> boost::shared_ptr<TOVA::Clip> {
+        if (entry->isSequenceClip())
+            return entry->toSequenceClip();
+        return entry->to3dClip();
+    };
     std::function<void(LazyClipList const&)> const walk = [&](LazyClipList const& entries) {
         for (LazyClipPtr const& entry : entries) {
             if (!entry)
@@ -959,20 +966,25 @@ void BinTreeModel::renewTakenSequenceIds(LazyClipList const& clips)
                 walk(bin->getContents());
                 continue;
             }
-            boost::shared_ptr<TOVA::SequenceClip> const sequence =
-                entry->isSequenceClip() ? entry->toSequenceClip() : boost::shared_ptr<TOVA::SequenceClip>();
-            if (!sequence)
+            // A 3D pair made from clips of the tree takes its left eye's id, which names that eye's sidecar
+            // in a saved project as well: the pair needs one of its own to keep its own look.
+            if (!entry->isSequenceClip() && !entry->is3dClip())
                 continue;
-            QString const id = sequence->getId();
-            if (arriving.contains(id) || getClipById(id)) {
+            QString const id = entry->getId();
+            LazyClipPtr const holder = arriving.contains(id) ? LazyClipPtr() : getClipById(id);
+            if (arriving.contains(id) || (holder && holder != entry)) {
+                boost::shared_ptr<TOVA::Clip> const clip = clipOf(entry);
+                if (!clip)
+                    continue;
                 QString const renewed = ZarnUuid::generateUuid();
-                Logger::Instance().log(8,
-                                       "The sequence \"%s\" came in with the id %s, already taken: it is %s",
-                                       sequence->name().toUtf8().constData(), id.toUtf8().constData(),
+                Logger::Instance().log(8, "The %s \"%s\" came in with the id %s, already taken: it is %s",
+                                       entry->isSequenceClip() ? "sequence" : "3D clip",
+                                       clip->name().toUtf8().constData(), id.toUtf8().constData(),
                                        renewed.toUtf8().constData());
-                sequence->setId(renewed);
+                clip->setId(renewed);
+                entry->setId(renewed);
             }
-            arriving.insert(sequence->getId());
+            arriving.insert(entry->getId());
         }
     };
     walk(clips);
@@ -983,7 +995,7 @@ void BinTreeModel::addClips(LazyClipList const& clips, QModelIndex const& parent
     LazyClipList const kept = preprocessClips(clips);
     if (kept.isEmpty())
         return;
-    renewTakenSequenceIds(kept);
+    renewTakenIds(kept);
     BinTreeModelCommands::AddClipsCommand* command =
         BinTreeModelCommands::makeAddClipsCommand(this, parent, kept, nullptr);
     std::shared_ptr<bool> const ran = command->ranFlag();
@@ -1098,7 +1110,7 @@ QModelIndex BinTreeModel::addFilledBin(QString const& commandText, QString const
     LazyClipList const kept = preprocessClips(clips);
     if (kept.isEmpty())
         return QModelIndex();
-    renewTakenSequenceIds(kept);
+    renewTakenIds(kept);
     boost::shared_ptr<TOVA::BinClip> const bin(new TOVA::BinClip(binName));
     LazyClipPtr const lazy(new TOVA::LazyClip(bin, 0));
     for (LazyClipPtr const& clip : kept) {

@@ -144,9 +144,10 @@ public:
     static LazyClipList preprocessClips(LazyClipList const& clips);
 
     // For the undo commands only: exactly what is named, no command, no selection, no clipsAdded.
-    // A project keeps each sequence under its id: one arriving with an id the tree or the arrivals already
-    // hold (edit lists exported from one edit carry its uuid) takes a new id.
-    void renewTakenSequenceIds(LazyClipList const& clips);
+    // A project keeps each item under its id: a sequence or 3D pair arriving with an id the tree or the
+    // arrivals already hold (edit lists exported from one edit carry its uuid, a pair its left eye's) takes
+    // a new id.
+    void renewTakenIds(LazyClipList const& clips);
     void internalAppendRows(QModelIndex const& parent, BinClipPtr const& bin, LazyClipList const& clips);
     void internalInsertRow(QModelIndex const& parent, int row, BinClipPtr const& bin, LazyClipPtr const& clip);
     void internalRemoveRow(QModelIndex const& parent, int row, BinClipPtr const& bin, LazyClipPtr const& clip);
