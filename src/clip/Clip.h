@@ -276,7 +276,7 @@ public:
     virtual int getColorVersion() const = 0;
     virtual void setColorVersion(int const& version) = 0;
     virtual void setColorVersionOverride(int const& version) { m_colorVersionOverride = version; }
-    virtual bool getStandAloneClip() { return true; }
+    virtual bool getStandAloneClip() const { return true; }
     virtual void setStandAloneClip(bool const&) {}
     virtual void setLut(std::string const& path, int kind) = 0;
     virtual std::string getCreativeLut() const = 0;

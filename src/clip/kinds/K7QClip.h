@@ -146,7 +146,10 @@ public:
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Woverloaded-virtual"
 #endif
-    bool getStandAloneClip() const { return m_standAlone; }
+    bool getStandAloneClip() const override
+    {
+        return m_standAlone;
+    }
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif

@@ -403,6 +403,30 @@ TEST(LazyClipTest, ListingALargeSequenceWhileItOpensAlwaysEnds)
     }
 }
 
+// What the viewer asks of any clip: a raw clip answers the flag its node gave it, through the clip
+// interface, whether the node learnt it before or after the clip was loaded.
+TEST(LazyClipTest, ARawClipAnswersItsNodesStandAloneFlagThroughTheClipInterface)
+{
+    pellix::test::TempDir dir;
+    QString const path = rawClipIn(dir);
+    ASSERT_FALSE(path.isEmpty());
+    for (bool const loadedFirst : {false, true}) {
+        SCOPED_TRACE(loadedFirst ? "loaded first" : "flag first");
+        NodePtr const node(new LazyClip(path, 0));
+        if (loadedFirst) {
+            ASSERT_TRUE(node->getClip());
+        }
+        node->setStandAloneClip(false);
+        boost::shared_ptr<TOVA::Clip> const clip = node->getClip();
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->getStandAloneClip());
+        node->setStandAloneClip(true);
+        EXPECT_TRUE(clip->getStandAloneClip());
+    }
+    // A raw clip opened on its own, as the file browser opens one, stands alone.
+    EXPECT_TRUE(boost::shared_ptr<TOVA::Clip>(new TOVA::K7QClip(path))->getStandAloneClip());
+}
+
 TEST(LazyClipTest, StandAloneFlagAndNamesReachTheNextLoad)
 {
     NodePtr const node = lazyNode("Dailies.binclip");

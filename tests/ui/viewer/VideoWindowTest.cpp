@@ -362,6 +362,28 @@ TEST_F(VideoWindowTest, TheSourceLabelNamesTheClipHandedToTheSceneBeforeTheScene
     }
 }
 
+// A raw clip of a bin is a project's clip, one the file browser opened stands alone: the label and its
+// tooltip say which, whatever the viewer was told last.
+TEST_F(VideoWindowTest, TheSourceLabelCallsABinsClipAProjectClip)
+{
+    k7q::ClipSpec const spec = pellix::test::tinySpec();
+    QString const path = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), spec, 4));
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    for (bool const standAlone : {false, true}) {
+        SCOPED_TRACE(standAlone ? "from the browser" : "from a bin");
+        auto const clip = boost::make_shared<TOVA::K7QClip>(path);
+        clip->setStandAloneClip(standAlone);
+        ASSERT_TRUE(w->setTimelineFromClip(clip));
+        w->setTimelineSource(standAlone ? TimelineSourceBrowser : TimelineSourceBin);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getCurrentClip() == clip; }, 60000));
+        EXPECT_EQ(a.sourceLabel()->fullText(),
+                  QStringLiteral("Source: %1: ").arg(standAlone ? "File Browser" : "Project") + clip->name());
+        EXPECT_EQ(a.sourceLabel()->toolTip().contains(QStringLiteral("File: ") + path), standAlone)
+            << a.sourceLabel()->toolTip().toStdString();
+    }
+}
+
 TEST_F(VideoWindowTest, StandalonePlayerHasTenTransportButtons)
 {
     auto w = make(PlayerTypeStandalone);
