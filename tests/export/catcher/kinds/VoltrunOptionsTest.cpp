@@ -492,3 +492,71 @@ TEST_F(VoltrunOptionsTest, APrimaryDevelopmentPresetRendersTheLogPlateOfTheClips
         EXPECT_LT(worst, 2e-3);
     }
 }
+
+// A log preset renders the scene's log values whatever the look's tone map and roll-off, which are display
+// steps: the LUT creator's display cube, applied by ffmpeg to the LogM4P render, gives the display render.
+TEST_F(VoltrunOptionsTest, ALogPresetOfTheDefaultLookCarriesNoToneMapSoTheLutCreatorsCubeGivesTheDisplay)
+{
+    // The default look's tone map (Medium Contrast) and roll-off (Soft), bright enough for the roll-off.
+    auto const look = clip->getLookSettings();
+    look->OutputToneMap().set(ClipLookTypes::ToneMapType(1));
+    look->RollOff().set(ClipLookTypes::RollOffType(3));
+    look->ExposureCompensation().set(0.6f);
+    clip->setInAndOut(0, 0);
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+
+    // The renderer job's first frame, a 16-bit TIFF, as ffmpeg reads it after the filter.
+    auto render = [&](char const* name, int colorSpace, int gamma, QString const& filter = QString()) {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1, folder(QString::fromLatin1(name)));
+        preset->name = QString::fromLatin1(name);
+        preset->useVoltrun = true;
+        ExportFormat& format = *preset->formats.first();
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        format.imagePipeline = QStringLiteral("Full");
+        format.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(colorSpace));
+        format.outputTransform.setGamma(OutputTransformSettings::OtsGamma(gamma));
+        addTreePreset(preset);
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+        QStringList const frames =
+            QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
+        std::vector<double> samples;
+        if (frames.size() != 1) {
+            ADD_FAILURE() << name << ": " << frames.join(QLatin1Char(' ')).toStdString();
+            return samples;
+        }
+        QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                         QDir(preset->outputFolder).filePath(frames.first())};
+        if (!filter.isEmpty())
+            args << QStringLiteral("-vf") << filter;
+        args << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
+             << QStringLiteral("rgb48le") << QStringLiteral("-");
+        QProcess decode;
+        decode.start(QStringLiteral("ffmpeg"), args);
+        EXPECT_TRUE(decode.waitForFinished(60000));
+        QByteArray const bytes = decode.readAllStandardOutput();
+        for (int i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);
+        return samples;
+    };
+    std::vector<double> const display = render("Display", 1, 1005);
+    ASSERT_FALSE(display.empty());
+    QString const cube = folder(QStringLiteral("cubes")) + QStringLiteral("/display.cube");
+    ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
+                  ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
+                  ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
+              0);
+    std::vector<double> const graded = render("LogM4P", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
+    ASSERT_EQ(graded.size(), display.size());
+    double mean = 0, worst = 0;
+    for (std::size_t i = 0; i < graded.size(); ++i) {
+        double const e = std::fabs(graded[i] - display[i]);
+        mean += e;
+        worst = std::max(worst, e);
+    }
+    mean /= double(graded.size());
+    EXPECT_LT(mean, 1e-3);
+    // The lattice rounds the corners where a channel clips.
+    EXPECT_LT(worst, 0.03) << "mean " << mean;
+}
