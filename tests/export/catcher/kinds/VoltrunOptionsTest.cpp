@@ -306,6 +306,23 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 
+    // The window's renderer job of a clip whose look came back with the LUT gone: the job ends with the
+    // renderer's reason.
+    ASSERT_TRUE(clip->loadVmk(lookNaming(missing, true))) << clip->getVmkErrorMessage().toStdString();
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    preset->useVoltrun = true;
+    preset->outputFolder = folder(QStringLiteral("window"));
+    clip->setInAndOut(0, 1);
+    {
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+        EXPECT_TRUE(job.getDescription().contains(
+            QStringLiteral("its creative LUT %1 cannot be read: the file does not exist").arg(missing)))
+            << job.getDescription().toStdString();
+        EXPECT_TRUE(QDir(preset->outputFolder).entryList({QStringLiteral("*.dpx")}, QDir::Files).isEmpty());
+    }
+
     // Switched off, the missing LUT is no failure.
     QString const out = folder(QStringLiteral("switched-off"));
     QStringList args = arguments(out, {QStringLiteral("--loadVMK"), lookNaming(missing, false)});
