@@ -4,18 +4,21 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "decode/sdk/LutFunctions.h"
 #include "export/catcher/ExportJobCatcher.h"
+#include "export/jobs/BatchListModel.h"
+#include "look/ClipLookSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/export/WholeBinSelection.h"
-#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -61,7 +64,10 @@ TEST_F(BatchExportEndToEndTest, ADpxExportFromTheToolWindowEndsAsAFinishedRowWit
     tool->exportCurrentPreset();
     ASSERT_EQ(batch.model()->rowCount(), 1);
     ASSERT_TRUE(processUntil(
-        [&] { return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted; }, 60000));
+        [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
+        60000));
     ASSERT_TRUE(processUntil([&] { return logText().contains("FINISHED"); }));
     EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"));
     EXPECT_EQ(batch.model()->data(batch.model()->index(0, 3)).toString(), QStringLiteral("Dailies DPX"));
@@ -87,6 +93,74 @@ TEST_F(BatchExportEndToEndTest, ADpxExportFromTheToolWindowEndsAsAFinishedRowWit
     QStringList const lines = logText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("\tDailies DPX\t"));
+}
+
+// A clip whose look came back naming a creative LUT that is gone, exported from the tool window: the row
+// ends "Finished with Error" naming the clip, the file and why, and no frame is written.
+TEST_F(BatchExportEndToEndTest, AnExportOfALookWhoseLutIsGoneEndsAsAnErrorRowNamingTheFile)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    QString const out = folder("unapplied");
+    ExportPresetPtr preset = presetOf(0, 1, out);
+    preset->name = QStringLiteral("Graded DPX");
+    preset->formats.first()->useClipResolution = true;
+    QModelIndex const item = addTopLevel(*tool, preset);
+    select(*tool, {item});
+    tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+
+    // The look saved with its LUT, which has gone since, as a project or sidecar brings it back.
+    auto const clip = generatedClip();
+    QString const gone = folder("luts") + QStringLiteral("/gone.cube");
+    QString const look = folder("looks") + QStringLiteral("/graded.VMK");
+    {
+        QFile cube(gone);
+        ASSERT_TRUE(cube.open(QIODevice::WriteOnly));
+        cube.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    }
+    void* const lut = K7QSDK::Load3DLut(gone.toUtf8().constData(), nullptr);
+    ASSERT_NE(lut, nullptr);
+    clip->getLookSettings()->CreativeLUT().set(lut);
+    clip->getLookSettings()->EnableCreativeLUT().set(true);
+    ASSERT_TRUE(clip->saveToVmk(look));
+    QFile saved(look);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(saved.readAll());
+    saved.close();
+    text.replace(QRegularExpression(QStringLiteral("lut_path=\"[^\"]*\"")),
+                 QStringLiteral("lut_path=\"%1\"").arg(gone));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    saved.write(text.toUtf8());
+    saved.close();
+    ASSERT_TRUE(QFile::remove(gone));
+    ASSERT_TRUE(clip->loadVmk(look));
+
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    AllOf bin;
+    bin.all << boost::make_shared<TOVA::LazyClip>(clip, 0);
+    BinWindowExporter exporter;
+    exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+    BatchListToolWidget batch;
+    batch.connectTo(preferences.get(), nullptr, &catcher);
+
+    tool->exportCurrentPreset();
+    ASSERT_EQ(batch.model()->rowCount(), 1);
+    ASSERT_TRUE(processUntil(
+        [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
+        60000));
+    EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(),
+              QStringLiteral("Finished with Error"));
+    QString const said = batch.model()->data(batch.model()->index(0, 8)).toString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("the look of %1 cannot be applied: its creative LUT %2 cannot be "
+                                     "read: the file does not exist")
+                          .arg(clip->base_name(), gone)))
+        << said.toStdString();
+    QDirIterator it(out, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
 }
 
 // Named: the suites of this folder are built as one unit.
