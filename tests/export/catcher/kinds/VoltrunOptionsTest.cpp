@@ -293,10 +293,18 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         SCOPED_TRACE(c.what);
         QString const out =
             QString::fromStdString(home.path()) + QStringLiteral("/unapplied%1").arg(&c - &cases[0]);
-        QStringList args = arguments(out, {QStringLiteral("--loadVMK"), c.look});
+        QStringList args = arguments(out, {QStringLiteral("--loadVMK"), c.look, QStringLiteral("--verbose")});
         args[1] = preset->name;
         Ended const ended = runRenderer(args);
         EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+        // The look's reader says why too, where --verbose asks for it.
+        if (c.kind == QLatin1String("creative LUT")) {
+            QByteArray const said = "Creative LUT " + c.file.toLocal8Bit() + " is not a readable LUT file: ";
+            int const at = ended.error.indexOf(said);
+            EXPECT_GE(at, 0) << ended.error.toStdString();
+            EXPECT_TRUE(ended.error.mid(at, ended.error.indexOf('\n', at) - at).contains(c.reason))
+                << ended.error.toStdString();
+        }
         QByteArray const line = "VOLTrun: the look of " + clip->base_name().toLocal8Bit() +
                                 " cannot be applied: its " + c.kind.toLocal8Bit() + " " +
                                 c.file.toLocal8Bit() + " cannot be read: ";
