@@ -16,20 +16,9 @@ namespace TOVA {
 
 namespace {
 
-// Why the file does not read, as the LUT readers tell it; a file that reads now was refused when the look
-// took it.
-QString reasonOf(QString const& file)
+bool isCube(QString const& file)
 {
-    std::string const path = QFile::encodeName(file).toStdString();
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::status(path, error)))
-        return QStringLiteral("the file does not exist");
-    if (QFileInfo(file).suffix().compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0) {
-        std::string const why = LUTLoader::describe3DCubeProblem(path);
-        if (!why.empty())
-            return QString::fromStdString(why);
-    }
-    return QStringLiteral("it is not a LUT file that can be read");
+    return QFileInfo(file).suffix().compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0;
 }
 
 QString enabledPath(ZarnImageEffect const& effect)
@@ -55,24 +44,31 @@ void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& prob
         QString const path = enabledPath(*effect);
         if (path.isEmpty())
             continue;
-        std::string const file = QFile::encodeName(path).toStdString();
+        // A missing file, or a 3D .cube the reader refuses; other formats are read by the render itself.
         std::error_code error;
-        bool const there = std::filesystem::exists(std::filesystem::status(file, error));
-        // A 3D .cube the reader refuses is told; other formats are read by the render itself.
-        std::string const cube =
-            there && threeD &&
-                    QFileInfo(path).suffix().compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0
-                ? LUTLoader::describe3DCubeProblem(file)
-                : std::string();
-        if (there && cube.empty())
-            continue;
-        problems.push_back(
-            {threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"), path,
-             there ? QString::fromStdString(cube) : QStringLiteral("the file does not exist")});
+        bool const there =
+            std::filesystem::exists(std::filesystem::status(QFile::encodeName(path).toStdString(), error));
+        QString const reason = !there   ? QStringLiteral("the file does not exist")
+                               : threeD ? lutFileReason(path)
+                                        : QString();
+        if (!reason.isEmpty())
+            problems.push_back(
+                {threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"), path, reason});
     }
 }
 
 } // namespace
+
+QString lutFileReason(QString const& file)
+{
+    std::string const path = QFile::encodeName(file).toStdString();
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::status(path, error)))
+        return QStringLiteral("the file does not exist");
+    if (isCube(file))
+        return QString::fromStdString(LUTLoader::describe3DCubeProblem(path));
+    return {};
+}
 
 QString LookLutProblem::text() const
 {
@@ -89,8 +85,13 @@ std::vector<LookLutProblem> lookLutProblems(Clip const& clip)
         // Switched on and named, but no LUT in the settings the decoder develops with.
         if (raw->getCreativeLutEnabled() && raw->getCreativeLutPath().isEmpty()) {
             QString const unread = raw->unreadCreativeLut().path;
-            if (!unread.isEmpty())
-                problems.push_back({QStringLiteral("creative LUT"), unread, reasonOf(unread)});
+            if (!unread.isEmpty()) {
+                // A file that reads now was refused when the look took it.
+                QString reason = lutFileReason(unread);
+                if (reason.isEmpty())
+                    reason = QStringLiteral("it is not a LUT file that can be read");
+                problems.push_back({QStringLiteral("creative LUT"), unread, reason});
+            }
         }
     }
     addEffectProblems(*look, problems);

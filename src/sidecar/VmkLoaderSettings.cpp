@@ -1,14 +1,13 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
+#include "clip/LookLutProblems.h"
 #include "core/Logger.h"
 #include "decode/sdk/LutFunctions.h"
 #include "look/ClipLookSettings.h"
-#include "lut/LUTLoader.h"
 #include "sidecar/VmkSettingsCodes.h"
 #include "sidecar/VmkXml.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -35,9 +34,9 @@ bool isValidGamma(int value)
 // Why, as the LUT readers tell it: the render that cannot apply the look names it again.
 void logUnreadLut(QString const& path)
 {
-    std::string const why = LUTLoader::describe3DCubeProblem(QFile::encodeName(path).toStdString());
+    QByteArray const why = TOVA::lutFileReason(path).toLocal8Bit();
     Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file%s%s.",
-                           path.toLocal8Bit().constData(), why.empty() ? "" : ": ", why.c_str());
+                           path.toLocal8Bit().constData(), why.isEmpty() ? "" : ": ", why.constData());
 }
 
 } // namespace
