@@ -129,25 +129,54 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
             << filesBelow(out, "*").join(' ').toStdString();
     }
 
-    // A 3D LUT effect of the look's stack whose file is gone.
+    // LUT effects of the look's stack: one whose file is gone, or a .cube the reader refuses, fails the job;
+    // a file the render reads itself (a 1D LUT that is there) does not.
     lookNaming(missing, false);
-    auto const effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+    QString const oneD = write(QStringLiteral("ramp.cube"), "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    struct EffectCase
+    {
+        char const* what;
+        char const* classId;
+        QString file;
+        QString said; // empty: the export finishes
+    } const effects[] = {
+        {"a 3D LUT effect whose file is gone", "com.zarn.effect.lut3d", missing,
+         QStringLiteral("its 3D LUT effect %1 cannot be read: the file does not exist").arg(missing)},
+        {"a 3D LUT effect whose cube is cut short", "com.zarn.effect.lut3d", cut,
+         QStringLiteral("its 3D LUT effect %1 cannot be read: it holds 2 of the 8 entries").arg(cut)},
+        {"a 1D LUT effect whose file is gone", "com.zarn.effect.lut1d", missing,
+         QStringLiteral("its 1D LUT effect %1 cannot be read: the file does not exist").arg(missing)},
+        {"a 1D LUT effect whose file is there", "com.zarn.effect.lut1d", oneD, QString()},
+    };
+    boost::shared_ptr<ZarnImageEffect> effect;
+    for (EffectCase const& c : effects) {
+        SCOPED_TRACE(c.what);
+        clip->getLookSettings()->getEffectStack()->clearEffects();
+        effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(c.classId));
+        ASSERT_TRUE(effect);
+        for (auto const& property : effect->getProperties())
+            if (property->getKeyName() == QLatin1String("lut_path"))
+                property->setValue(c.file);
+        effect->setEnabled(true);
+        clip->getLookSettings()->getEffectStack()->addEffect(effect);
+        QString const out = folder(QStringLiteral("out-effect%1").arg(&c - effects));
+        auto const job = exportInto(out);
+        ASSERT_TRUE(job);
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+            continue;
+        }
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        EXPECT_TRUE(job->getDescription().contains(c.said)) << job->getDescription().toStdString();
+        EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+    }
+    clip->getLookSettings()->getEffectStack()->clearEffects();
+    effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
     ASSERT_TRUE(effect);
     for (auto const& property : effect->getProperties())
         if (property->getKeyName() == QLatin1String("lut_path"))
             property->setValue(missing);
-    effect->setEnabled(true);
     clip->getLookSettings()->getEffectStack()->addEffect(effect);
-    {
-        QString const out = folder(QStringLiteral("out-effect"));
-        auto const job = exportInto(out);
-        ASSERT_TRUE(job);
-        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
-        EXPECT_TRUE(job->getDescription().contains(
-            QStringLiteral("its 3D LUT effect %1 cannot be read: the file does not exist").arg(missing)))
-            << job->getDescription().toStdString();
-        EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
-    }
     // Switched off, neither is a failure.
     effect->setEnabled(false);
     QString const out = folder(QStringLiteral("out-off"));
