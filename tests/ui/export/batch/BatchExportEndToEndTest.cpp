@@ -4,10 +4,12 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "decode/ZarnImage.h"
 #include "decode/sdk/LutFunctions.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/jobs/BatchListModel.h"
 #include "look/ClipLookSettings.h"
+#include "look/ClipLookTypes.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
@@ -18,7 +20,11 @@
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QProcess>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -161,6 +167,97 @@ TEST_F(BatchExportEndToEndTest, AnExportOfALookWhoseLutIsGoneEndsAsAnErrorRowNam
         << said.toStdString();
     QDirIterator it(out, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext());
+}
+
+// Exported from the tool window in ZWG / LogM4P, a clip of the default look (Medium Contrast, Soft) carries
+// neither: the LUT creator's display cube, applied by ffmpeg to the log frame, gives the display export.
+TEST_F(BatchExportEndToEndTest, ALogExportFromTheToolWindowTakesTheLutCreatorsCubeToTheDisplayExport)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto const clip = generatedClip();
+    auto const look = clip->getLookSettings();
+    look->OutputToneMap().set(ClipLookTypes::ToneMapType(1));
+    look->RollOff().set(ClipLookTypes::RollOffType(3));
+    look->ExposureCompensation().set(0.6f);
+    clip->setInAndOut(0, 0);
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    AllOf bin;
+    bin.all << boost::make_shared<TOVA::LazyClip>(clip, 0);
+    BatchListToolWidget batch;
+    batch.connectTo(preferences.get(), nullptr, &catcher);
+
+    // The first frame the tool window's export of the preset wrote, as ffmpeg reads it after the filter.
+    auto exported = [&](char const* name, int colorSpace, int gamma, QString const& filter = QString()) {
+        auto tool = makeTool();
+        QString const out = folder(name);
+        ExportPresetPtr preset = presetOf(ExportFormat::TIFF, 1, out);
+        preset->name = QString::fromLatin1(name);
+        ExportFormat& format = *preset->formats.first();
+        format.useClipResolution = true;
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        format.imagePipeline = QStringLiteral("Full");
+        format.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(colorSpace));
+        format.outputTransform.setGamma(OutputTransformSettings::OtsGamma(gamma));
+        select(*tool, {addTopLevel(*tool, preset)});
+        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+        BinWindowExporter exporter;
+        exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+        int const row = batch.model()->rowCount();
+        tool->exportCurrentPreset();
+        std::vector<double> samples;
+        EXPECT_EQ(batch.model()->rowCount(), row + 1);
+        if (batch.model()->rowCount() != row + 1)
+            return samples;
+        EXPECT_TRUE(processUntil(
+            [&] {
+                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(row, 0)) >=
+                       BatchJob::Aborted;
+            },
+            60000));
+        EXPECT_EQ(batch.model()->data(batch.model()->index(row, 7)).toString(), QStringLiteral("Finished"));
+        QStringList files;
+        QDirIterator it(out, {QStringLiteral("*.tif")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        if (files.isEmpty()) {
+            ADD_FAILURE() << name << ": no frame";
+            return samples;
+        }
+        QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), files.first()};
+        if (!filter.isEmpty())
+            args << QStringLiteral("-vf") << filter;
+        args << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
+             << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt") << QStringLiteral("rgb48le")
+             << QStringLiteral("-");
+        QProcess decode;
+        decode.start(QStringLiteral("ffmpeg"), args);
+        EXPECT_TRUE(decode.waitForFinished(60000));
+        QByteArray const bytes = decode.readAllStandardOutput();
+        for (int i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);
+        return samples;
+    };
+    std::vector<double> const display = exported("display", 1, 1005);
+    ASSERT_FALSE(display.empty());
+    QString const cube = folder("cubes") + QStringLiteral("/display.cube");
+    ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
+                  ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
+                  ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
+              0);
+    std::vector<double> const graded = exported("logm4p", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
+    ASSERT_EQ(graded.size(), display.size());
+    double mean = 0, worst = 0;
+    for (std::size_t i = 0; i < graded.size(); ++i) {
+        double const e = std::fabs(graded[i] - display[i]);
+        mean += e;
+        worst = std::max(worst, e);
+    }
+    mean /= double(graded.size());
+    EXPECT_LT(mean, 1e-3);
+    // The lattice rounds the corners where a channel clips.
+    EXPECT_LT(worst, 0.03) << "mean " << mean;
 }
 
 // Named: the suites of this folder are built as one unit.
