@@ -1,5 +1,6 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
+#include "clip/LookLutProblems.h"
 #include "core/Logger.h"
 #include "decode/sdk/LutFunctions.h"
 #include "look/ClipLookSettings.h"
@@ -28,6 +29,14 @@ bool isValidGamma(int value)
 {
     return (value >= 0 && value <= 12) || value == 14 || value == 15 || value == 16 ||
            (value >= 18 && value <= 21);
+}
+
+// Why, as the LUT readers tell it: the render that cannot apply the look names it again.
+void logUnreadLut(QString const& path)
+{
+    QByteArray const why = TOVA::lutFileReason(path).toLocal8Bit();
+    Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file%s%s.",
+                           path.toLocal8Bit().constData(), why.isEmpty() ? "" : ": ", why.constData());
 }
 
 } // namespace
@@ -257,8 +266,7 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
     // A LUT that cannot be read keeps its link, as the sidecar names it, for the next save.
     K7QClipLookSettings::UnreadCreativeLut const unread{resolved, path, edgeLength};
     if (!path.isEmpty() && !VmkXml::isRegularFileUpTo(resolved, maxLutFileSize)) {
-        Logger::Instance().log(4, "Creative LUT %s is not a readable LUT file.",
-                               resolved.toLocal8Bit().constData());
+        logUnreadLut(resolved);
         // A LUT moved away: the clip learns which one it is shown without (nothing is read).
         if (clip && !QFileInfo::exists(resolved))
             clip->loadCreativeLut(resolved);
@@ -271,8 +279,10 @@ void VmkLoader::Private::readCreative3DLut(K7QSDK::ImageProcessingSettings& s)
         clip->loadCreativeLut(resolved);
         if (boost::shared_ptr<ClipLookSettings> const look = clip->getLookSettings())
             s.Creative3DLut = look->CreativeLUT().get();
-        if (!s.Creative3DLut)
+        if (!s.Creative3DLut) {
+            logUnreadLut(resolved);
             unreadCreativeLut = unread;
+        }
         return;
     }
     if (!sourcePath.isEmpty()) {

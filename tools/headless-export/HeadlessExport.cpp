@@ -1,6 +1,7 @@
 #include "tools/headless-export/HeadlessExport.h"
 
 #include "clip/Clip.h"
+#include "clip/LookLutProblems.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
 #include "export/catcher/ExportJobCatcher.h"
@@ -95,6 +96,14 @@ BatchJob::JobStatus HeadlessExport::run()
     mDescription = ExportJobCatcher::refusalOf(*format);
     if (!mDescription.isEmpty())
         return BatchJob::FinishedWithError;
+    // Frames without the look they were given would read as a finished render.
+    for (boost::shared_ptr<TOVA::Clip> const& clip : mTimeline->getAllClips()) {
+        mDescription = clip ? TOVA::lookLutFault(*clip) : QString();
+        if (!mDescription.isEmpty()) {
+            mLookNotApplied = true;
+            return BatchJob::FinishedWithError;
+        }
+    }
     QString kind;
     boost::shared_ptr<ExportJob> const job = frameJob(preset, kind);
     if (!job)

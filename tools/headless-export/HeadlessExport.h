@@ -34,6 +34,9 @@ public:
     QString output() const { return mOutput; }
     // The job's description at the end: what failed, or why the run stopped; empty when it says neither.
     QString description() const { return mDescription; }
+    // The run ended before any frame because a clip's look names a LUT that cannot be read
+    // (the description says which).
+    bool lookNotApplied() const { return mLookNotApplied; }
 
     enum class Start
     {
@@ -59,4 +62,5 @@ private:
     boost::shared_ptr<ExportJob> mJob;
     mutable QMutex mJobMutex;
     bool mAborted = false;
+    bool mLookNotApplied = false;
 };

@@ -3,11 +3,13 @@
 // file, ends the run, naming it). The look comes from --loadVMK, or from the clip's sidecar in
 // --masterVMKFolder. Each frame done prints "Export Job frame complete. <frame> <progress>" on standard
 // error, the last with 1; a failure, a cancel or a range outside the clip exits non-zero with a line saying
-// why. Standard output is left to what a script reads (the usage when asked for).
+// why, a look whose LUT cannot be read with 5. Standard output is left to what a script reads (the usage when
+// asked for).
 #include "tools/headless-export/HeadlessExport.h"
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "clip/LookLutProblems.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -43,6 +45,10 @@
 #include <unistd.h>
 
 namespace {
+
+// The exit status of a render whose look names a LUT it cannot read (1 a render that failed, 2 the command
+// line or the range, 3 a start that failed, 4 a clip, look, preset or folder that cannot be had).
+constexpr int kLookNotApplied = 5;
 
 // The progress lines and errors always (the reason a render ends), everything else at the levels --verbose
 // asks for.
@@ -472,6 +478,12 @@ int run(int argc, char** argv, StopListener const& listener)
                      reason.isEmpty() ? "" : ": ", reason.toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
+    }
+    // A look it cannot apply would give ungraded frames that read as a finished render.
+    if (QString const fault = TOVA::lookLutFault(*clip); !fault.isEmpty()) {
+        std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
+        HeadlessExport::finish();
+        return kLookNotApplied;
     }
     long const frames = long(clip->frame_count());
     if (last >= frames) {

@@ -212,7 +212,14 @@ int main(int argc, char** argv)
         connection.send(cancel);
         result = 2;
     } else if (status != BatchJob::Finished) {
-        result = fail(connection, std::uint32_t(status), "the export did not finish");
+        QString const said = render.description();
+        QByteArray const why = (said.isEmpty() ? QStringLiteral("the export did not finish")
+                                               : QStringLiteral("the export did not finish: ") + said)
+                                   .toLocal8Bit();
+        result = fail(connection, std::uint32_t(status), why.constData());
+        // As the renderer: a look it could not apply has a status of its own.
+        if (render.lookNotApplied())
+            result = 5;
     } else {
         QByteArray const path = render.output().toUtf8().toBase64();
         export_msg data;

@@ -249,6 +249,43 @@ TEST_F(ExportPipelineColourTest, TheLutCreatorsCubeOnTheLogPlateGivesTheDisplayE
     }
 }
 
+TEST_F(ExportPipelineColourTest,
+       ALogExportOfTheDefaultLookCarriesNoToneMapSoTheLutCreatorsCubeGivesTheDisplay)
+{
+    // The default look's tone map and roll-off, bright enough that highlights reach the roll-off.
+    setToneMapAndRollOff(1, 3);
+    clip->getLookSettings()->ExposureCompensation().set(0.6f);
+    QString const plate = exportAs(QStringLiteral("plate"), [](ExportPreset&, ExportFormat& f) {
+        f.imagePipeline = QStringLiteral("Primary");
+    });
+    std::vector<float> const display = samplesOf(exportAs(QStringLiteral("display"), full(1, 1005)));
+    ASSERT_FALSE(display.empty());
+    QString const cubes = folder(QStringLiteral("cubes"));
+    // Each log gamma in the wide gamut: the log export is the scene's log values, the plate's.
+    for (int gamma : {1007, 1006}) {
+        SCOPED_TRACE(gamma);
+        QString const log = exportAs(QStringLiteral("log%1").arg(gamma), full(1003, gamma));
+        ASSERT_FALSE(log.isEmpty());
+        if (gamma == 1007) {
+            Difference const fromPlate = differenceOf(samplesOf(log), samplesOf(plate));
+            EXPECT_LT(fromPlate.worst, 1.0 / 1000) << "the log export is not the plate";
+        }
+    }
+    // The LUT creator's cube for the display, applied by ffmpeg to the LogM4P export, lands on the display
+    // export: the tone map and roll-off are applied once, by the cube.
+    QString const log = exportAs(QStringLiteral("logm4p"), full(1003, 1007));
+    QString const cube = cubes + QStringLiteral("/display.cube");
+    ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
+                  ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
+                  ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
+              0);
+    std::vector<float> const graded = samplesOf(log, QStringLiteral("lut3d=file=") + cube);
+    Difference const d = differenceOf(graded, display);
+    EXPECT_LT(d.mean, 1e-3);
+    // The lattice rounds the corners where a channel clips (measured 0.018).
+    EXPECT_LT(d.worst, 0.03) << "mean " << d.mean;
+}
+
 // SMPTE ST 2084: the signal of a luminance in cd/m2.
 double pqSignal(double nits)
 {

@@ -264,6 +264,63 @@ TEST(ColourPipelineTest, OutputTablesFollowTheTransformThroughEveryOctave)
     }
 }
 
+TEST(ColourPipelineTest, ALogOutputCarriesNeitherToneMapNorRollOffAndADisplayOutputBoth)
+{
+    // The default look (Medium Contrast, Soft) against none of either, on greys from deep shadow to
+    // highlights past white, through the exact development, the baked tables and the output transform the
+    // LUT creator writes.
+    struct Case
+    {
+        const char* name;
+        int gammaCurve, colorSpace;
+        bool log;
+    } const cases[] = {
+        {"LogM4P ZWG", 18, 15, true}, {"LogM4R", 16, 15, true},  {"ZARNlog", 3, 15, true},
+        {"ZARNlogFilm", 9, 15, true}, {"PDLog 685", 4, 1, true}, {"PDLog 985", 5, 1, true},
+        {"PDLog custom", 6, 1, true}, {"BT.1886", 15, 1, false}, {"sRGB", 8, 1, false},
+        {"HDR-2084", 14, 13, false},  {"Rec.709", 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        k7q::DevelopSettings graded;
+        graded.gammaCurve = c.gammaCurve;
+        graded.colorSpace = c.colorSpace;
+        ASSERT_EQ(graded.toneMap, 1);
+        ASSERT_EQ(graded.rollOff, 3);
+        k7q::DevelopSettings plain = graded;
+        plain.toneMap = 3;
+        plain.rollOff = 0;
+        const k7q::ColourPipeline pipeline(graded, {}, {1, 1, 1},
+                                           k7q::ColourPipeline::bake(graded, k7q::OutputEncoding::Display));
+        const k7q::Mat3 gains = k7q::ColourPipeline::inputMatrix(graded, {}, {1, 1, 1});
+        double widest = 0;
+        for (double stops = -6; stops <= 2.5; stops += 0.5) {
+            const float grey = float(0.18 * std::exp2(stops));
+            const float u = k7q::colour::logM4P(grey);
+            const k7q::Vec3 want =
+                k7q::ColourPipeline::developLog(plain, k7q::OutputEncoding::Display, {u, u, u});
+            const k7q::Vec3 got =
+                k7q::ColourPipeline::developLog(graded, k7q::OutputEncoding::Display, {u, u, u});
+            const k7q::Vec3 lut = k7q::ColourPipeline::outputTransform(graded, {u, u, u});
+            std::array<float, 3> px;
+            for (int ch = 0; ch < 3; ++ch)
+                px[ch] = grey / float(gains.m[4 * ch]);
+            pipeline.processRow(px.data(), 1);
+            for (int ch = 0; ch < 3; ++ch) {
+                widest = std::max(widest, double(std::abs(got[ch] - want[ch])));
+                if (c.log) {
+                    EXPECT_NEAR(got[ch], want[ch], 1e-6) << stops << " stops";
+                    EXPECT_NEAR(lut[ch], want[ch], 1e-6) << stops << " stops";
+                    EXPECT_NEAR(px[ch], want[ch], 1e-3) << stops << " stops";
+                }
+            }
+        }
+        if (!c.log) {
+            EXPECT_GT(widest, 0.02) << "a display output lost its tone map";
+        }
+    }
+}
+
 TEST(ColourPipelineTest, CacheSharesOneLutPerLookAndSeparatesEncodings)
 {
     k7q::ColourLutCache cache;

@@ -176,14 +176,16 @@ inline V3 develop(const V3& cam, const Sensor& s, const Look& l)
             lin = applyM(mul(inverse(rec709ToXyz()), zwgToXyz()), lin);
         const double tc[4] = {0.15, 0.30, 0.45, 0};
         const double knee[5] = {0, 0.9, 0.8, 0.7, 0.6};
+        // A log output carries neither the tone map nor the roll-off.
+        const bool log = l.gamma == Gamma::LogM4P;
         for (int c = 0; c < 3; ++c) {
             double t = lin[c];
-            if (tc[l.toneMap] > 0 && t > 0) {
+            if (!log && tc[l.toneMap] > 0 && t > 0) {
                 double e = std::log2(t / 0.18);
                 e = e * (1 + tc[l.toneMap]) / (1 + tc[l.toneMap] * std::abs(e) / 6);
                 t = 0.18 * std::pow(2.0, e);
             }
-            const double kk = knee[l.rollOff];
+            const double kk = log ? 0.0 : knee[l.rollOff];
             if (kk > 0 && t > kk)
                 t = kk + (1 - kk) * (1 - std::exp(-(t - kk) / (1 - kk)));
             double e;

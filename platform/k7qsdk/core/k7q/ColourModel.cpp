@@ -123,6 +123,12 @@ Transfer transferOfGammaCurve(int gc, bool& known)
     }
 }
 
+bool isLogTransfer(Transfer t)
+{
+    return t == Transfer::LogM4P || t == Transfer::PrintingDensity685 || t == Transfer::PrintingDensity985 ||
+           t == Transfer::PrintingDensityCustom;
+}
+
 namespace colour {
 
 namespace {

@@ -50,6 +50,9 @@ enum class Transfer
 // (the caller then uses the record's defaults, Rec.709 and BT.1886).
 Gamut gamutOfColourSpace(int colourSpace, bool& known);
 Transfer transferOfGammaCurve(int gammaCurve, bool& known);
+// The log encodings (LogM4P and its variants, the printing-density curves): scene values for grading, not
+// a display's signal.
+bool isLogTransfer(Transfer t);
 
 namespace colour {
 

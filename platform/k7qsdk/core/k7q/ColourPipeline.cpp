@@ -157,8 +157,11 @@ float outputChannel(const DevelopSettings& s, int c, float x)
 {
     bool known;
     const Transfer transfer = transferOfGammaCurve(s.gammaCurve, known);
-    const float tc = kToneContrast[(s.toneMap >= 0 && s.toneMap <= 3) ? s.toneMap : 1];
-    const float knee = kRollOffKnee[(s.rollOff >= 0 && s.rollOff <= 4) ? s.rollOff : 3];
+    // Tone map and roll-off shape the picture for a display: a log output keeps the scene's values, so
+    // that a display LUT on the plate gives the graded picture once.
+    const bool log = isLogTransfer(transfer);
+    const float tc = log ? 0.0f : kToneContrast[(s.toneMap >= 0 && s.toneMap <= 3) ? s.toneMap : 1];
+    const float knee = log ? 0.0f : kRollOffKnee[(s.rollOff >= 0 && s.rollOff <= 4) ? s.rollOff : 3];
     if (tc > 0.0f && x > 0.0f) {
         float t = std::log2(x / 0.18f);
         t = t * (1.0f + tc) / (1.0f + tc * std::abs(t) / 6.0f);

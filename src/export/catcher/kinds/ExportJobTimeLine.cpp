@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/LookLutProblems.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
@@ -524,6 +525,15 @@ bool ExportJobTimeLine::startJob()
     boost::shared_ptr<ExportPreset> const presetSource = mDescription->getPreset();
     if (!presetSource || presetSource->formats.isEmpty())
         return false;
+    // A look whose LUT cannot be read would give frames that read as finished and are not graded: the job
+    // fails before any file is written, naming the clip, the file and why.
+    for (boost::shared_ptr<TOVA::Clip> const& clip : timeline->getAllClips()) {
+        QString const fault = clip ? TOVA::lookLutFault(*clip) : QString();
+        if (!fault.isEmpty()) {
+            Logger::Instance().log(1, "Export: %s", fault.toLocal8Bit().constData());
+            return finishRun(FinishedWithError, fault, false, false);
+        }
+    }
     // The job adjusts its own copy; the user's preset keeps its values.
     auto const preset = boost::make_shared<ExportPreset>(*presetSource);
     ExportFormatPtr const format = preset->formats.front();

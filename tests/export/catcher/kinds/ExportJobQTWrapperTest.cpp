@@ -2,15 +2,18 @@
 // generated clips with their descriptions and progress, the edit list, movies that ffprobe reads, and the
 // helpers that never connect, report no movie or are aborted.
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
+#include "decode/sdk/LutFunctions.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/JobsTestSupport.h"
 #include "export/writers/helper/ExportClientListener.h"
+#include "look/ClipLookSettings.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include <mutex>
 #include <thread>
@@ -248,6 +251,52 @@ TEST_F(ExportJobQTWrapperTest, AnAbortEndsTheHelperAndTheJob)
         return f.open(QIODevice::ReadOnly) && f.readAll().contains("zarnexport: aborted");
     }));
     QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+}
+
+// A clip whose look names a creative LUT that is gone: the helper renders no wrapper without it, says why
+// (the clip, the file, the reason) and ends with the look's own status; the job fails.
+TEST_F(ExportJobQTWrapperTest, AClipWhoseLookLutIsGoneGetsNoWrapperAndTheHelperSaysWhy)
+{
+    auto const c = clip();
+    QString const luts = folder(QStringLiteral("luts"));
+    QString const good = luts + QStringLiteral("/good.cube");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n");
+    }
+    void* const lut = K7QSDK::Load3DLut(good.toUtf8().constData(), nullptr);
+    ASSERT_NE(lut, nullptr);
+    c->getLookSettings()->CreativeLUT().set(lut);
+    c->getLookSettings()->EnableCreativeLUT().set(true);
+    QString const look = folder(QStringLiteral("looks")) + QStringLiteral("/graded.VMK");
+    ASSERT_TRUE(c->saveToVmk(look));
+    QFile saved(look);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(saved.readAll());
+    saved.close();
+    QString const gone = luts + QStringLiteral("/gone.cube");
+    text.replace(QRegularExpression(QStringLiteral("lut_path=\"[^\"]*\"")),
+                 QStringLiteral("lut_path=\"%1\"").arg(gone));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    saved.write(text.toUtf8());
+    saved.close();
+    ASSERT_TRUE(c->loadVmk(look));
+
+    ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(c), wrapperPreset());
+    job.setFolder(out);
+    runJob(job);
+    EXPECT_NE(job.getStatus(), BatchJob::Finished);
+    QFile log(job.getLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << job.getLogFile().toStdString();
+    QByteArray const said = log.readAll();
+    EXPECT_TRUE(said.contains("the export did not finish: the look of " + c->base_name().toLocal8Bit() +
+                              " cannot be applied: its creative LUT " + gone.toLocal8Bit() +
+                              " cannot be read: the file does not exist"))
+        << said.right(4000).toStdString();
+    QDirIterator it(QFileInfo(c->path()).absolutePath(), {QStringLiteral("*.mov")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext());
 }
 

@@ -4,6 +4,7 @@
 
 #include "clip/kinds/Clip3d.h"
 #include "decode/ZarnImage.h"
+#include "decode/sdk/LutFunctions.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
@@ -11,10 +12,10 @@
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
 #include "platform/k7qsdk/ReferenceDevelopment.h"
-#include "support/FileOpenCounter.h"
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <filesystem>
@@ -188,42 +189,155 @@ TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
     }
 }
 
-// A look whose 3D LUT is refused (its second line is longer than any LUT's): the frames render without it,
-// the refusal is said once, and the file is read once for the whole render, not once a frame.
-TEST_F(VoltrunOptionsTest, ALooksRefusedLutIsReadOnceForTheWholeRender)
+// A cube of edge 2 that swaps red and blue.
+constexpr char kSwapCube[] = "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n";
+
+// A look whose creative LUT or LUT effect cannot be read is not rendered without it: the run ends with the
+// look's own status before any frame, naming the file and why; one switched off renders.
+TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWhy)
 {
-    std::string const lut = (folder(QStringLiteral("luts")) + QStringLiteral("/Long.cube")).toStdString();
+    QString const luts = folder(QStringLiteral("luts"));
+    auto write = [&](QString const& name, QByteArray const& bytes, std::uintmax_t size = 0) {
+        QString const path = luts + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        // Sparse: zero bytes up to the size.
+        if (size)
+            std::filesystem::resize_file(path.toStdString(), size);
+        return path;
+    };
+    QString const good = write(QStringLiteral("good.cube"), kSwapCube);
+    QString const cut = write(QStringLiteral("cut.cube"), QByteArray(kSwapCube).left(26));
+    QString const large = write(QStringLiteral("large.cube"), kSwapCube, 65ull * 1024 * 1024);
+    QString const longLine =
+        write(QStringLiteral("long.cube"),
+              QByteArray("LUT_3D_SIZE 2\n# ") + QByteArray(5000, 'x') + "\n" + QByteArray(kSwapCube).mid(14));
+    QString const missing = luts + QStringLiteral("/gone.cube");
+
+    // The look as the program saves it, with the creative LUT on.
+    auto const look = clip->getLookSettings();
+    void* const lut = K7QSDK::Load3DLut(good.toUtf8().constData(), nullptr);
+    ASSERT_NE(lut, nullptr);
+    look->CreativeLUT().set(lut);
+    look->EnableCreativeLUT().set(true);
+    QString const saved = folder(QStringLiteral("looks")) + QStringLiteral("/graded.VMK");
+    ASSERT_TRUE(clip->saveToVmk(saved)) << clip->getVmkErrorMessage().toStdString();
+    QString xml;
     {
-        QFile file(QString::fromStdString(lut));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("LUT_3D_SIZE 33\n");
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        xml = QString::fromUtf8(file.readAll());
     }
-    // Sparse: 4 MB of zero bytes after the first line.
-    std::filesystem::resize_file(lut, 4ull * 1024 * 1024);
-    auto const effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
-    ASSERT_TRUE(effect);
-    for (auto const& property : effect->getProperties())
-        if (property->getKeyName() == QLatin1String("lut_path"))
-            property->setValue(QString::fromStdString(lut));
-    effect->setEnabled(true);
-    clip->getLookSettings()->getEffectStack()->addEffect(effect);
-    QString const look = folder(QStringLiteral("looks")) + QStringLiteral("/graded.VMK");
-    ASSERT_TRUE(clip->saveToVmk(look)) << clip->getVmkErrorMessage().toStdString();
+    QRegularExpression const named(QStringLiteral("lut_path=\"[^\"]*\""));
+    ASSERT_TRUE(xml.contains(named)) << xml.toStdString();
+    ASSERT_TRUE(xml.contains(QStringLiteral("lut_enabled=\"true\""))) << xml.toStdString();
+    int n = 0;
+    // The saved look naming another file, or with its LUT switched off.
+    auto lookNaming = [&](QString const& file, bool enabled) {
+        QString text = xml;
+        text.replace(named, QStringLiteral("lut_path=\"%1\"").arg(file));
+        if (!enabled)
+            text.replace(QStringLiteral("lut_enabled=\"true\""), QStringLiteral("lut_enabled=\"false\""));
+        QString const path = folder(QStringLiteral("looks")) + QStringLiteral("/look%1.VMK").arg(++n);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+        return path;
+    };
+    // A look with no creative LUT and a 3D LUT effect naming the file.
+    auto effectLook = [&](QString const& file) {
+        look->CreativeLUT().set(nullptr);
+        look->EnableCreativeLUT().set(false);
+        auto const effect =
+            ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+        EXPECT_TRUE(effect);
+        for (auto const& property : effect->getProperties())
+            if (property->getKeyName() == QLatin1String("lut_path"))
+                property->setValue(file);
+        effect->setEnabled(true);
+        look->getEffectStack()->clearEffects();
+        look->getEffectStack()->addEffect(effect);
+        QString const path = folder(QStringLiteral("looks")) + QStringLiteral("/look%1.VMK").arg(++n);
+        EXPECT_TRUE(clip->saveToVmk(path)) << clip->getVmkErrorMessage().toStdString();
+        look->getEffectStack()->clearEffects();
+        return path;
+    };
 
     ExportPresetPtr const preset = presetOf(ExportFormat::DPX);
     preset->name = QStringLiteral("Graded");
     addTreePreset(preset);
-    QString const out = folder(QStringLiteral("graded"));
-    QStringList args = arguments(out, {QStringLiteral("--loadVMK"), look});
+    struct Case
+    {
+        char const* what;
+        QString look;
+        QString file;
+        QString kind;
+        QByteArray reason;
+    };
+    std::vector<Case> const cases{
+        {"a missing creative LUT", lookNaming(missing, true), missing, "creative LUT",
+         "the file does not exist"},
+        {"a cut short creative LUT", lookNaming(cut, true), cut, "creative LUT",
+         "it holds 2 of the 8 entries"},
+        {"a creative LUT over 64 MiB", lookNaming(large, true), large, "creative LUT",
+         "files over 64.0 MB are not read"},
+        {"a creative LUT with a line over 4 KiB", lookNaming(longLine, true), longLine, "creative LUT",
+         "line 2 is longer than 4 KB"},
+        {"a missing 3D LUT effect", effectLook(missing), missing, "3D LUT effect", "the file does not exist"},
+        {"a 3D LUT effect with a line over 4 KiB", effectLook(longLine), longLine, "3D LUT effect",
+         "line 2 is longer than 4 KB"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString const out =
+            QString::fromStdString(home.path()) + QStringLiteral("/unapplied%1").arg(&c - &cases[0]);
+        QStringList args = arguments(out, {QStringLiteral("--loadVMK"), c.look, QStringLiteral("--verbose")});
+        args[1] = preset->name;
+        Ended const ended = runRenderer(args);
+        EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+        // The look's reader says why too, where --verbose asks for it.
+        if (c.kind == QLatin1String("creative LUT")) {
+            QByteArray const said = "Creative LUT " + c.file.toLocal8Bit() + " is not a readable LUT file: ";
+            int const at = ended.error.indexOf(said);
+            EXPECT_GE(at, 0) << ended.error.toStdString();
+            EXPECT_TRUE(ended.error.mid(at, ended.error.indexOf('\n', at) - at).contains(c.reason))
+                << ended.error.toStdString();
+        }
+        QByteArray const line = "VOLTrun: the look of " + clip->base_name().toLocal8Bit() +
+                                " cannot be applied: its " + c.kind.toLocal8Bit() + " " +
+                                c.file.toLocal8Bit() + " cannot be read: ";
+        EXPECT_TRUE(ended.error.contains(line)) << ended.error.toStdString();
+        EXPECT_TRUE(ended.error.contains(c.reason)) << ended.error.toStdString();
+        EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+
+    // The window's renderer job of a clip whose look came back with the LUT gone: the job ends with the
+    // renderer's reason.
+    ASSERT_TRUE(clip->loadVmk(lookNaming(missing, true))) << clip->getVmkErrorMessage().toStdString();
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    preset->useVoltrun = true;
+    preset->outputFolder = folder(QStringLiteral("window"));
+    clip->setInAndOut(0, 1);
+    {
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+        EXPECT_TRUE(job.getDescription().contains(
+            QStringLiteral("its creative LUT %1 cannot be read: the file does not exist").arg(missing)))
+            << job.getDescription().toStdString();
+        EXPECT_TRUE(QDir(preset->outputFolder).entryList({QStringLiteral("*.dpx")}, QDir::Files).isEmpty());
+    }
+
+    // Switched off, the missing LUT is no failure.
+    QString const out = folder(QStringLiteral("switched-off"));
+    QStringList args = arguments(out, {QStringLiteral("--loadVMK"), lookNaming(missing, false)});
     args[1] = preset->name;
-    args[args.indexOf(QStringLiteral("-e")) + 1] = QStringLiteral("3");
-    pellix::test::FileOpenCounter counter(lut);
-    ASSERT_TRUE(counter.watching());
     Ended const ended = runRenderer(args);
-    ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
-    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 4);
-    EXPECT_EQ(counter.opens(), 1);
-    EXPECT_EQ(ended.error.count("line 2 is longer than 4 KB"), 1) << ended.error.toStdString();
+    EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
+    EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2);
 }
 
 TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWriting)
@@ -316,11 +430,11 @@ TEST_F(VoltrunOptionsTest, AMovieWithoutATransformOfItsOwnShowsTheLooksPictureTa
             if (stream.toObject().value("codec_type").toString() == QLatin1String("video"))
                 videos[n] = stream.toObject();
         QProcess decode;
-        decode.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                                movie, QStringLiteral("-frames:v"), QStringLiteral("1"),
-                                                QStringLiteral("-f"), QStringLiteral("rawvideo"),
-                                                QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
-                                                QStringLiteral("-")});
+        decode.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                      QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+                      QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
+                      QStringLiteral("-")});
         ASSERT_TRUE(decode.waitForFinished(60000));
         pictures[n++] = decode.readAllStandardOutput();
     }
@@ -402,4 +516,72 @@ TEST_F(VoltrunOptionsTest, APrimaryDevelopmentPresetRendersTheLogPlateOfTheClips
         EXPECT_GT(compared, plate.size() / 2);
         EXPECT_LT(worst, 2e-3);
     }
+}
+
+// A log preset renders the scene's log values whatever the look's tone map and roll-off, which are display
+// steps: the LUT creator's display cube, applied by ffmpeg to the LogM4P render, gives the display render.
+TEST_F(VoltrunOptionsTest, ALogPresetOfTheDefaultLookCarriesNoToneMapSoTheLutCreatorsCubeGivesTheDisplay)
+{
+    // The default look's tone map (Medium Contrast) and roll-off (Soft), bright enough for the roll-off.
+    auto const look = clip->getLookSettings();
+    look->OutputToneMap().set(ClipLookTypes::ToneMapType(1));
+    look->RollOff().set(ClipLookTypes::RollOffType(3));
+    look->ExposureCompensation().set(0.6f);
+    clip->setInAndOut(0, 0);
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+
+    // The renderer job's first frame, a 16-bit TIFF, as ffmpeg reads it after the filter.
+    auto render = [&](char const* name, int colorSpace, int gamma, QString const& filter = QString()) {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1, folder(QString::fromLatin1(name)));
+        preset->name = QString::fromLatin1(name);
+        preset->useVoltrun = true;
+        ExportFormat& format = *preset->formats.first();
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        format.imagePipeline = QStringLiteral("Full");
+        format.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(colorSpace));
+        format.outputTransform.setGamma(OutputTransformSettings::OtsGamma(gamma));
+        addTreePreset(preset);
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+        QStringList const frames =
+            QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
+        std::vector<double> samples;
+        if (frames.size() != 1) {
+            ADD_FAILURE() << name << ": " << frames.join(QLatin1Char(' ')).toStdString();
+            return samples;
+        }
+        QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                         QDir(preset->outputFolder).filePath(frames.first())};
+        if (!filter.isEmpty())
+            args << QStringLiteral("-vf") << filter;
+        args << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
+             << QStringLiteral("rgb48le") << QStringLiteral("-");
+        QProcess decode;
+        decode.start(QStringLiteral("ffmpeg"), args);
+        EXPECT_TRUE(decode.waitForFinished(60000));
+        QByteArray const bytes = decode.readAllStandardOutput();
+        for (int i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);
+        return samples;
+    };
+    std::vector<double> const display = render("Display", 1, 1005);
+    ASSERT_FALSE(display.empty());
+    QString const cube = folder(QStringLiteral("cubes")) + QStringLiteral("/display.cube");
+    ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
+                  ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
+                  ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
+              0);
+    std::vector<double> const graded = render("LogM4P", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
+    ASSERT_EQ(graded.size(), display.size());
+    double mean = 0, worst = 0;
+    for (std::size_t i = 0; i < graded.size(); ++i) {
+        double const e = std::fabs(graded[i] - display[i]);
+        mean += e;
+        worst = std::max(worst, e);
+    }
+    mean /= double(graded.size());
+    EXPECT_LT(mean, 1e-3);
+    // The lattice rounds the corners where a channel clips.
+    EXPECT_LT(worst, 0.03) << "mean " << mean;
 }

@@ -4,18 +4,27 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "decode/ZarnImage.h"
+#include "decode/sdk/LutFunctions.h"
 #include "export/catcher/ExportJobCatcher.h"
+#include "export/jobs/BatchListModel.h"
+#include "look/ClipLookSettings.h"
+#include "look/ClipLookTypes.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "timeline/SharedTimelineContext.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/export/WholeBinSelection.h"
-#include "export/jobs/BatchListModel.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/export/exporters/BinWindowExporter.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -61,7 +70,10 @@ TEST_F(BatchExportEndToEndTest, ADpxExportFromTheToolWindowEndsAsAFinishedRowWit
     tool->exportCurrentPreset();
     ASSERT_EQ(batch.model()->rowCount(), 1);
     ASSERT_TRUE(processUntil(
-        [&] { return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted; }, 60000));
+        [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
+        60000));
     ASSERT_TRUE(processUntil([&] { return logText().contains("FINISHED"); }));
     EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"));
     EXPECT_EQ(batch.model()->data(batch.model()->index(0, 3)).toString(), QStringLiteral("Dailies DPX"));
@@ -87,6 +99,165 @@ TEST_F(BatchExportEndToEndTest, ADpxExportFromTheToolWindowEndsAsAFinishedRowWit
     QStringList const lines = logText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("\tDailies DPX\t"));
+}
+
+// A clip whose look came back naming a creative LUT that is gone, exported from the tool window: the row
+// ends "Finished with Error" naming the clip, the file and why, and no frame is written.
+TEST_F(BatchExportEndToEndTest, AnExportOfALookWhoseLutIsGoneEndsAsAnErrorRowNamingTheFile)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    QString const out = folder("unapplied");
+    ExportPresetPtr preset = presetOf(0, 1, out);
+    preset->name = QStringLiteral("Graded DPX");
+    preset->formats.first()->useClipResolution = true;
+    QModelIndex const item = addTopLevel(*tool, preset);
+    select(*tool, {item});
+    tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+
+    // The look saved with its LUT, which has gone since, as a project or sidecar brings it back.
+    auto const clip = generatedClip();
+    QString const gone = folder("luts") + QStringLiteral("/gone.cube");
+    QString const look = folder("looks") + QStringLiteral("/graded.VMK");
+    {
+        QFile cube(gone);
+        ASSERT_TRUE(cube.open(QIODevice::WriteOnly));
+        cube.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    }
+    void* const lut = K7QSDK::Load3DLut(gone.toUtf8().constData(), nullptr);
+    ASSERT_NE(lut, nullptr);
+    clip->getLookSettings()->CreativeLUT().set(lut);
+    clip->getLookSettings()->EnableCreativeLUT().set(true);
+    ASSERT_TRUE(clip->saveToVmk(look));
+    QFile saved(look);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(saved.readAll());
+    saved.close();
+    text.replace(QRegularExpression(QStringLiteral("lut_path=\"[^\"]*\"")),
+                 QStringLiteral("lut_path=\"%1\"").arg(gone));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    saved.write(text.toUtf8());
+    saved.close();
+    ASSERT_TRUE(QFile::remove(gone));
+    ASSERT_TRUE(clip->loadVmk(look));
+
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    AllOf bin;
+    bin.all << boost::make_shared<TOVA::LazyClip>(clip, 0);
+    BinWindowExporter exporter;
+    exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+    BatchListToolWidget batch;
+    batch.connectTo(preferences.get(), nullptr, &catcher);
+
+    tool->exportCurrentPreset();
+    ASSERT_EQ(batch.model()->rowCount(), 1);
+    ASSERT_TRUE(processUntil(
+        [&] {
+            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
+        60000));
+    EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(),
+              QStringLiteral("Finished with Error"));
+    QString const said = batch.model()->data(batch.model()->index(0, 8)).toString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("the look of %1 cannot be applied: its creative LUT %2 cannot be "
+                                     "read: the file does not exist")
+                          .arg(clip->base_name(), gone)))
+        << said.toStdString();
+    QDirIterator it(out, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+}
+
+// Exported from the tool window in ZWG / LogM4P, a clip of the default look (Medium Contrast, Soft) carries
+// neither: the LUT creator's display cube, applied by ffmpeg to the log frame, gives the display export.
+TEST_F(BatchExportEndToEndTest, ALogExportFromTheToolWindowTakesTheLutCreatorsCubeToTheDisplayExport)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto const clip = generatedClip();
+    auto const look = clip->getLookSettings();
+    look->OutputToneMap().set(ClipLookTypes::ToneMapType(1));
+    look->RollOff().set(ClipLookTypes::RollOffType(3));
+    look->ExposureCompensation().set(0.6f);
+    clip->setInAndOut(0, 0);
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    AllOf bin;
+    bin.all << boost::make_shared<TOVA::LazyClip>(clip, 0);
+    BatchListToolWidget batch;
+    batch.connectTo(preferences.get(), nullptr, &catcher);
+
+    // The first frame the tool window's export of the preset wrote, as ffmpeg reads it after the filter.
+    auto exported = [&](char const* name, int colorSpace, int gamma, QString const& filter = QString()) {
+        auto tool = makeTool();
+        QString const out = folder(name);
+        ExportPresetPtr preset = presetOf(ExportFormat::TIFF, 1, out);
+        preset->name = QString::fromLatin1(name);
+        ExportFormat& format = *preset->formats.first();
+        format.useClipResolution = true;
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        format.imagePipeline = QStringLiteral("Full");
+        format.outputTransform.setColorSpace(OutputTransformSettings::OtsColorSpace(colorSpace));
+        format.outputTransform.setGamma(OutputTransformSettings::OtsGamma(gamma));
+        select(*tool, {addTopLevel(*tool, preset)});
+        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+        BinWindowExporter exporter;
+        exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
+        int const row = batch.model()->rowCount();
+        tool->exportCurrentPreset();
+        std::vector<double> samples;
+        EXPECT_EQ(batch.model()->rowCount(), row + 1);
+        if (batch.model()->rowCount() != row + 1)
+            return samples;
+        EXPECT_TRUE(processUntil(
+            [&] {
+                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(row, 0)) >=
+                       BatchJob::Aborted;
+            },
+            60000));
+        EXPECT_EQ(batch.model()->data(batch.model()->index(row, 7)).toString(), QStringLiteral("Finished"));
+        QStringList files;
+        QDirIterator it(out, {QStringLiteral("*.tif")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        if (files.isEmpty()) {
+            ADD_FAILURE() << name << ": no frame";
+            return samples;
+        }
+        QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), files.first()};
+        if (!filter.isEmpty())
+            args << QStringLiteral("-vf") << filter;
+        args << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
+             << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt") << QStringLiteral("rgb48le")
+             << QStringLiteral("-");
+        QProcess decode;
+        decode.start(QStringLiteral("ffmpeg"), args);
+        EXPECT_TRUE(decode.waitForFinished(60000));
+        QByteArray const bytes = decode.readAllStandardOutput();
+        for (int i = 0; i + 1 < bytes.size(); i += 2)
+            samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);
+        return samples;
+    };
+    std::vector<double> const display = exported("display", 1, 1005);
+    ASSERT_FALSE(display.empty());
+    QString const cube = folder("cubes") + QStringLiteral("/display.cube");
+    ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
+                  ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
+                  ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
+              0);
+    std::vector<double> const graded = exported("logm4p", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
+    ASSERT_EQ(graded.size(), display.size());
+    double mean = 0, worst = 0;
+    for (std::size_t i = 0; i < graded.size(); ++i) {
+        double const e = std::fabs(graded[i] - display[i]);
+        mean += e;
+        worst = std::max(worst, e);
+    }
+    mean /= double(graded.size());
+    EXPECT_LT(mean, 1e-3);
+    // The lattice rounds the corners where a channel clips.
+    EXPECT_LT(worst, 0.03) << "mean " << mean;
 }
 
 // Named: the suites of this folder are built as one unit.

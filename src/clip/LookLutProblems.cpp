@@ -1,0 +1,110 @@
+#include "clip/LookLutProblems.h"
+
+#include "clip/Clip.h"
+#include "effects/ZarnEffectProperty.h"
+#include "effects/ZarnImageEffect.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "look/K7QClipLookSettings.h"
+#include "lut/LUTLoader.h"
+
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace TOVA {
+
+namespace {
+
+bool isCube(QString const& file)
+{
+    return QFileInfo(file).suffix().compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0;
+}
+
+QString enabledPath(ZarnImageEffect const& effect)
+{
+    QString path;
+    for (auto const& property : effect.getProperties())
+        if (property && property->isEnabled() && property->getKeyName() == QLatin1String("lut_path"))
+            path = property->getValue().toString();
+    return path;
+}
+
+void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& problems)
+{
+    auto const stack = look.getEffectStack();
+    if (!stack)
+        return;
+    for (auto const& effect : stack->getEffectsForColorVersion(int(look.ColorVersion().get()))) {
+        if (!effect || !effect->isEnabled() || !effect->hasValidSettings())
+            continue;
+        bool const threeD = effect->getEffectId() == ZarnImageEffect::Lut3D;
+        if (!threeD && effect->getEffectId() != ZarnImageEffect::Lut1D)
+            continue;
+        QString const path = enabledPath(*effect);
+        if (path.isEmpty())
+            continue;
+        // A missing file, or a 3D .cube the reader refuses; other formats are read by the render itself.
+        std::error_code error;
+        bool const there =
+            std::filesystem::exists(std::filesystem::status(QFile::encodeName(path).toStdString(), error));
+        QString const reason = !there   ? QStringLiteral("the file does not exist")
+                               : threeD ? lutFileReason(path)
+                                        : QString();
+        if (!reason.isEmpty())
+            problems.push_back(
+                {threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"), path, reason});
+    }
+}
+
+} // namespace
+
+QString lutFileReason(QString const& file)
+{
+    std::string const path = QFile::encodeName(file).toStdString();
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::status(path, error)))
+        return QStringLiteral("the file does not exist");
+    if (isCube(file))
+        return QString::fromStdString(LUTLoader::describe3DCubeProblem(path));
+    return {};
+}
+
+QString LookLutProblem::text() const
+{
+    return QStringLiteral("its %1 %2 cannot be read: %3").arg(what, file, reason);
+}
+
+std::vector<LookLutProblem> lookLutProblems(Clip const& clip)
+{
+    std::vector<LookLutProblem> problems;
+    auto const look = clip.getLookSettings();
+    if (!look)
+        return problems;
+    if (auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look)) {
+        // Switched on and named, but no LUT in the settings the decoder develops with.
+        if (raw->getCreativeLutEnabled() && raw->getCreativeLutPath().isEmpty()) {
+            QString const unread = raw->unreadCreativeLut().path;
+            if (!unread.isEmpty()) {
+                // A file that reads now was refused when the look took it.
+                QString reason = lutFileReason(unread);
+                if (reason.isEmpty())
+                    reason = QStringLiteral("it is not a LUT file that can be read");
+                problems.push_back({QStringLiteral("creative LUT"), unread, reason});
+            }
+        }
+    }
+    addEffectProblems(*look, problems);
+    return problems;
+}
+
+QString lookLutFault(Clip const& clip)
+{
+    std::vector<LookLutProblem> const problems = lookLutProblems(clip);
+    if (problems.empty())
+        return {};
+    return QStringLiteral("the look of %1 cannot be applied: %2")
+        .arg(clip.base_name(), problems.front().text());
+}
+
+} // namespace TOVA

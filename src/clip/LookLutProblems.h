@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace TOVA {
+
+class Clip;
+
+// A LUT that a clip's look switches on but that a render cannot apply: the look's creative LUT or a LUT
+// effect of its stack whose file is missing or does not read. A LUT switched off is none.
+struct LookLutProblem
+{
+    QString what;   // "creative LUT", "3D LUT effect", "1D LUT effect"
+    QString file;   // as the look names it
+    QString reason; // in a user's words: "the file does not exist", "the file is 80.0 MB; …"
+    // "its creative LUT /luts/a.cube cannot be read: the file does not exist"
+    QString text() const;
+};
+
+std::vector<LookLutProblem> lookLutProblems(Clip const& clip);
+
+// Why a LUT file does not read, as the LUT readers tell it: "the file does not exist", or for a .cube what
+// the reader refuses (its size, a long line, missing entries); empty when nothing is found wrong.
+QString lutFileReason(QString const& file);
+
+// The first problem of the clip's look in one line that names the clip; empty when it has none.
+QString lookLutFault(Clip const& clip);
+
+} // namespace TOVA

@@ -1,0 +1,187 @@
+// A timeline export, as the window's export panel hands it to the job catcher, of a clip whose look names a
+// creative LUT that can no longer be read (the grading panel shows it "(cannot be read)"): the job ends with
+// an error naming the clip, the file and why, and writes no frame; a LUT switched off renders.
+#include "TimelineExportSupport.h"
+
+#include "clip/kinds/K7QClip.h"
+#include "decode/ZarnImage.h"
+#include "decode/sdk/LutFunctions.h"
+#include "effects/ZarnEffectProperty.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "look/ClipLookSettings.h"
+#include "look/K7QClipLookSettings.h"
+#include "timeline/SharedTimelineContext.h"
+
+#include <QRegularExpression>
+
+using namespace catchertest;
+
+namespace {
+
+constexpr char kSwapCube[] = "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n";
+
+class ExportLookLutTest : public CatcherTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sdkReady());
+        pellix::test::startSharedTimelineContext();
+        clip = generatedClip();
+        ASSERT_TRUE(clip);
+        clip->setInAndOut(0, 0);
+    }
+
+    QString write(QString const& name, QByteArray const& bytes) const
+    {
+        QString const path = folder(QStringLiteral("luts")) + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // The clip's look saved with a good creative LUT, then naming `file` (on or off), read back as a
+    // project or sidecar brings it back.
+    void lookNaming(QString const& file, bool enabled)
+    {
+        auto const look = clip->getLookSettings();
+        void* const lut =
+            K7QSDK::Load3DLut(write(QStringLiteral("good.cube"), kSwapCube).toUtf8().constData(), nullptr);
+        ASSERT_NE(lut, nullptr);
+        look->CreativeLUT().set(lut);
+        look->EnableCreativeLUT().set(true);
+        QString const saved = folder(QStringLiteral("looks")) + QStringLiteral("/saved.VMK");
+        ASSERT_TRUE(clip->saveToVmk(saved)) << clip->getVmkErrorMessage().toStdString();
+        QFile in(saved);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(in.readAll());
+        in.close();
+        QRegularExpression const named(QStringLiteral("lut_path=\"[^\"]*\""));
+        ASSERT_TRUE(text.contains(named)) << text.toStdString();
+        text.replace(named, QStringLiteral("lut_path=\"%1\"").arg(file));
+        if (!enabled)
+            text.replace(QStringLiteral("lut_enabled=\"true\""), QStringLiteral("lut_enabled=\"false\""));
+        QString const path = folder(QStringLiteral("looks")) + QStringLiteral("/look%1.VMK").arg(++looks);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+        out.close();
+        ASSERT_TRUE(clip->loadVmk(path)) << clip->getVmkErrorMessage().toStdString();
+    }
+
+    // The timeline of the clip exported as a 16-bit TIFF into a folder of the name: the job after its run.
+    boost::shared_ptr<ExportJobTimeLine> exportInto(QString const& out)
+    {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 0, out + QLatin1Char('/'));
+        ExportFormat& format = *preset->formats.first();
+        format.width = 64;
+        format.height = 32;
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        auto const description = timelineDescription(preset, {clip});
+        description->name = filename(QStringLiteral("shot"), out + QLatin1Char('/'));
+        catcher.exportJobs(description);
+        auto const job = timelineJob(jobs.size() - 1);
+        if (job)
+            runJob(*job);
+        return job;
+    }
+
+    boost::shared_ptr<TOVA::K7QClip> clip;
+    int looks = 0;
+};
+
+} // namespace
+
+TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingTheClipTheFileAndWhy)
+{
+    QString const missing = folder(QStringLiteral("luts")) + QStringLiteral("/gone.cube");
+    QString const cut = write(QStringLiteral("cut.cube"), QByteArray(kSwapCube).left(26));
+    struct Case
+    {
+        char const* what;
+        QString file;
+        QString reason;
+    } const cases[] = {
+        {"missing", missing, QStringLiteral("the file does not exist")},
+        {"cut short", cut, QStringLiteral("it holds 2 of the 8 entries")},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        lookNaming(c.file, true);
+        // What the grading panel shows as "(cannot be read)".
+        auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(raw->unreadCreativeLut().path, c.file);
+        QString const out = folder(QStringLiteral("out-") + QLatin1String(c.what));
+        auto const job = exportInto(out);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        QString const said = job->getDescription();
+        EXPECT_TRUE(said.contains(QStringLiteral("the look of %1 cannot be applied").arg(clip->base_name())))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("its creative LUT %1 cannot be read: ").arg(c.file)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        EXPECT_EQ(BatchJob::statusText(job->getStatus()), QStringLiteral("Finished with Error"));
+        EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty())
+            << filesBelow(out, "*").join(' ').toStdString();
+    }
+
+    // LUT effects of the look's stack: one whose file is gone, or a .cube the reader refuses, fails the job;
+    // a file the render reads itself (a 1D LUT that is there) does not.
+    lookNaming(missing, false);
+    QString const oneD = write(QStringLiteral("ramp.cube"), "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    struct EffectCase
+    {
+        char const* what;
+        char const* classId;
+        QString file;
+        QString said; // empty: the export finishes
+    } const effects[] = {
+        {"a 3D LUT effect whose file is gone", "com.zarn.effect.lut3d", missing,
+         QStringLiteral("its 3D LUT effect %1 cannot be read: the file does not exist").arg(missing)},
+        {"a 3D LUT effect whose cube is cut short", "com.zarn.effect.lut3d", cut,
+         QStringLiteral("its 3D LUT effect %1 cannot be read: it holds 2 of the 8 entries").arg(cut)},
+        {"a 1D LUT effect whose file is gone", "com.zarn.effect.lut1d", missing,
+         QStringLiteral("its 1D LUT effect %1 cannot be read: the file does not exist").arg(missing)},
+        {"a 1D LUT effect whose file is there", "com.zarn.effect.lut1d", oneD, QString()},
+    };
+    boost::shared_ptr<ZarnImageEffect> effect;
+    for (EffectCase const& c : effects) {
+        SCOPED_TRACE(c.what);
+        clip->getLookSettings()->getEffectStack()->clearEffects();
+        effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(c.classId));
+        ASSERT_TRUE(effect);
+        for (auto const& property : effect->getProperties())
+            if (property->getKeyName() == QLatin1String("lut_path"))
+                property->setValue(c.file);
+        effect->setEnabled(true);
+        clip->getLookSettings()->getEffectStack()->addEffect(effect);
+        QString const out = folder(QStringLiteral("out-effect%1").arg(&c - effects));
+        auto const job = exportInto(out);
+        ASSERT_TRUE(job);
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+            continue;
+        }
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        EXPECT_TRUE(job->getDescription().contains(c.said)) << job->getDescription().toStdString();
+        EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+    }
+    clip->getLookSettings()->getEffectStack()->clearEffects();
+    effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+    ASSERT_TRUE(effect);
+    for (auto const& property : effect->getProperties())
+        if (property->getKeyName() == QLatin1String("lut_path"))
+            property->setValue(missing);
+    clip->getLookSettings()->getEffectStack()->addEffect(effect);
+    // Switched off, neither is a failure.
+    effect->setEnabled(false);
+    QString const out = folder(QStringLiteral("out-off"));
+    auto const job = exportInto(out);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+    EXPECT_EQ(filesBelow(out, QStringLiteral("*.tif")).size(), 1);
+}
