@@ -1178,3 +1178,72 @@ TEST_F(VoltrunOutputTest, APresetsBurnInIsBurnedInAsTheWindowBurnsIt)
     ASSERT_TRUE(digests[0].startsWith(QLatin1String("MD5="))) << digests[0].toStdString();
     EXPECT_NE(digests[0], digests[1]) << "the burn-in is left out";
 }
+
+// One clip name on two cards, rendered one after the other into one folder as DNx media: in the unique mode
+// each clip keeps media of its own and the ALE row of each names its media; an overwrite replaces the
+// media of the name and says so; an "AvidExport.ale" that is not ours gets no row, and the render says so.
+TEST_F(VoltrunOutputTest, TwoDnxRendersOfOneClipNameFromTwoCardsKeepBothMedia)
+{
+    auto const card = [this](std::int64_t hour) {
+        JobsClipOptions options;
+        options.frames = 2;
+        options.width = 256;
+        options.height = 128;
+        options.clip = 7;
+        options.fpsNumerator = 24;
+        options.absTimecodeStart = hour * 3600 * 24;
+        return generatedClip(options);
+    };
+    auto const first = card(1), second = card(2);
+    ASSERT_EQ(first->base_name(), second->base_name());
+    addPreset(QStringLiteral("UniqueMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 0);
+    addPreset(QStringLiteral("OverwriteMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 1);
+    QString const out = folder(QStringLiteral("one-name-two-cards"));
+    QString const name = first->base_name().toLower();
+    QString const mxf = out + QStringLiteral("/MXF/");
+    auto const timecode = [](QString const& media) {
+        return field(tool(QStringLiteral("ffprobe"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                           QStringLiteral("format_tags=timecode"), QStringLiteral("-of"),
+                           QStringLiteral("default=nw=1"), media}),
+                     QStringLiteral("TAG:timecode"));
+    };
+
+    for (auto const& clip : {first, second}) {
+        Ran const ran = render(arguments(QStringLiteral("UniqueMxf"), clip->path(), out, 0, 1));
+        EXPECT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+    }
+    EXPECT_EQ(filesBelow(out, QStringLiteral("*.mxf")),
+              (QStringList{mxf + name + QStringLiteral("_S000_V01.mxf"), mxf + name + QStringLiteral("_V01.mxf")}));
+    EXPECT_EQ(timecode(mxf + name + QStringLiteral("_V01.mxf")), QStringLiteral("01:00:00:00"));
+    EXPECT_EQ(timecode(mxf + name + QStringLiteral("_S000_V01.mxf")), QStringLiteral("02:00:00:00"));
+    QFile ale(out + QStringLiteral("/AvidExport.ale"));
+    ASSERT_TRUE(ale.open(QIODevice::ReadOnly));
+    QStringList const rows = QString::fromLatin1(ale.readAll()).section(QStringLiteral("\nData\n"), 1).split(
+        QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ale.close();
+    ASSERT_EQ(rows.size(), 2);
+    QString const reel = rows[0].section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(reel.toLower(), name);
+    EXPECT_EQ(rows[1].section(QLatin1Char('\t'), 0, 0), reel + QStringLiteral("_S000"))
+        << "the second clip's row names its own media";
+
+    Ran const replaced = render(arguments(QStringLiteral("OverwriteMxf"), second->path(), out, 0, 1));
+    EXPECT_EQ(replaced.code, 0) << replaced.err.right(2000).toStdString();
+    EXPECT_TRUE(replaced.err.contains(
+        QStringLiteral("Replaced %1: the new media have its name").arg(mxf + name + "_V01.mxf").toLocal8Bit()))
+        << replaced.err.right(2000).toStdString();
+    EXPECT_EQ(timecode(mxf + name + QStringLiteral("_V01.mxf")), QStringLiteral("02:00:00:00"));
+
+    QString const foreign = folder(QStringLiteral("foreign-ale"));
+    QFile notes(foreign + QStringLiteral("/AvidExport.ale"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("my notes\n");
+    notes.close();
+    Ran const refused = render(arguments(QStringLiteral("UniqueMxf"), first->path(), foreign, 0, 1));
+    EXPECT_NE(refused.code, 0) << refused.err.right(2000).toStdString();
+    EXPECT_TRUE(refused.err.contains(notes.fileName().toLocal8Bit())) << refused.err.right(2000).toStdString();
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
+    EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/MXF/") + name + QStringLiteral("_V01.mxf")));
+}
