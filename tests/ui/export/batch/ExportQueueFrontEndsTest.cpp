@@ -297,3 +297,77 @@ TEST_F(ExportQueueFrontEndsTest, YCbCrMoviesFromTheWindowAreAtVideoRangeOnce)
         EXPECT_NEAR(white, 940, 8);
     }
 }
+
+// One clip name on two cards, exported one after the other as DNx media into one folder from the window and
+// through the headless export: each clip keeps media of its own and each job ends Finished; an
+// "AvidExport.ale" that is not ours is left as it is and the job ends with an error that names it.
+TEST_F(ExportQueueFrontEndsTest, TwoDnxClipsOfOneNameKeepTheirMediaInTheWindowAndHeadless)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto const card = [this](std::int64_t hour) {
+        JobsClipOptions options;
+        options.frames = 2;
+        options.width = 256;
+        options.height = 128;
+        options.clip = 9;
+        options.fpsNumerator = 24;
+        options.absTimecodeStart = hour * 3600 * 24;
+        return generatedClip(options);
+    };
+    auto const first = card(1), second = card(2);
+    ASSERT_EQ(first->base_name(), second->base_name());
+    QString const media = first->base_name().toLower();
+    auto const preset = [](QString const& out) {
+        ExportPresetPtr made = presetOf(ExportFormat::AvidDNX, 1, out);
+        made->name = QStringLiteral("Dailies DNx");
+        made->fileCreationMode = 0;
+        made->formats.first()->exporterData =
+            QStringLiteral("<AVIDDNX><Codec value=\"1272\"/><Framerate value=\"24\"/></AVIDDNX>");
+        made->formats.first()->width = 256;
+        made->formats.first()->height = 128;
+        return made;
+    };
+    auto const headless = [&](boost::shared_ptr<TOVA::K7QClip> const& clip, QString const& out) {
+        auto const copy = boost::make_shared<TOVA::K7QClip>(clip->path());
+        copy->setInAndOut(0, 1);
+        HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(copy, true), preset(out),
+                              copy->base_name(), out + QLatin1Char('/'));
+        return render.run();
+    };
+    auto const mxfFiles = [](QString const& out) {
+        return QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*.mxf")}, QDir::Files, QDir::Name);
+    };
+    QStringList const both{media + QStringLiteral("_S000_V01.mxf"), media + QStringLiteral("_V01.mxf")};
+
+    QString const window = folder("window-two-cards");
+    for (auto const& clip : {first, second}) {
+        WindowExport shown;
+        exportFromTheWindow(preset(window), clip->path(), 120000, shown);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(shown.status, BatchJob::Finished) << lineWith("rror");
+    }
+    EXPECT_EQ(mxfFiles(window), both);
+
+    QString const alone = folder("headless-two-cards");
+    EXPECT_EQ(headless(first, alone), BatchJob::Finished);
+    EXPECT_EQ(headless(second, alone), BatchJob::Finished);
+    EXPECT_EQ(mxfFiles(alone), both);
+    for (QString const& out : {window, alone}) {
+        QJsonObject const picture = probeMedia(out + QStringLiteral("/MXF/") + both[0]);
+        EXPECT_EQ(picture["format"].toObject()["tags"].toObject()["timecode"].toString(),
+                  QStringLiteral("02:00:00:00"))
+            << out.toStdString();
+    }
+
+    QString const foreign = folder("headless-foreign-ale");
+    QFile notes(foreign + QStringLiteral("/AvidExport.ale"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("my notes\n");
+    notes.close();
+    EXPECT_EQ(headless(first, foreign), BatchJob::FinishedWithError);
+    EXPECT_FALSE(lineWith(notes.fileName().toStdString()).empty());
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
+}
