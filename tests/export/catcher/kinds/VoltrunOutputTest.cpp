@@ -5,6 +5,7 @@
 #include "RendererTestSupport.h"
 
 #include "export/formats/ExportPresetWriter.h"
+#include "support/StillSequenceFixture.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1213,14 +1214,16 @@ TEST_F(VoltrunOutputTest, TwoDnxRendersOfOneClipNameFromTwoCardsKeepBothMedia)
         Ran const ran = render(arguments(QStringLiteral("UniqueMxf"), clip->path(), out, 0, 1));
         EXPECT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
     }
-    EXPECT_EQ(filesBelow(out, QStringLiteral("*.mxf")),
-              (QStringList{mxf + name + QStringLiteral("_S000_V01.mxf"), mxf + name + QStringLiteral("_V01.mxf")}));
+    EXPECT_EQ(
+        filesBelow(out, QStringLiteral("*.mxf")),
+        (QStringList{mxf + name + QStringLiteral("_S000_V01.mxf"), mxf + name + QStringLiteral("_V01.mxf")}));
     EXPECT_EQ(timecode(mxf + name + QStringLiteral("_V01.mxf")), QStringLiteral("01:00:00:00"));
     EXPECT_EQ(timecode(mxf + name + QStringLiteral("_S000_V01.mxf")), QStringLiteral("02:00:00:00"));
     QFile ale(out + QStringLiteral("/AvidExport.ale"));
     ASSERT_TRUE(ale.open(QIODevice::ReadOnly));
-    QStringList const rows = QString::fromLatin1(ale.readAll()).section(QStringLiteral("\nData\n"), 1).split(
-        QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList const rows = QString::fromLatin1(ale.readAll())
+                                 .section(QStringLiteral("\nData\n"), 1)
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ale.close();
     ASSERT_EQ(rows.size(), 2);
     QString const reel = rows[0].section(QLatin1Char('\t'), 0, 0);
@@ -1230,8 +1233,9 @@ TEST_F(VoltrunOutputTest, TwoDnxRendersOfOneClipNameFromTwoCardsKeepBothMedia)
 
     Ran const replaced = render(arguments(QStringLiteral("OverwriteMxf"), second->path(), out, 0, 1));
     EXPECT_EQ(replaced.code, 0) << replaced.err.right(2000).toStdString();
-    EXPECT_TRUE(replaced.err.contains(
-        QStringLiteral("Replaced %1: the new media have its name").arg(mxf + name + "_V01.mxf").toLocal8Bit()))
+    EXPECT_TRUE(replaced.err.contains(QStringLiteral("Replaced %1: the new media have its name")
+                                          .arg(mxf + name + "_V01.mxf")
+                                          .toLocal8Bit()))
         << replaced.err.right(2000).toStdString();
     EXPECT_EQ(timecode(mxf + name + QStringLiteral("_V01.mxf")), QStringLiteral("02:00:00:00"));
 
@@ -1242,8 +1246,55 @@ TEST_F(VoltrunOutputTest, TwoDnxRendersOfOneClipNameFromTwoCardsKeepBothMedia)
     notes.close();
     Ran const refused = render(arguments(QStringLiteral("UniqueMxf"), first->path(), foreign, 0, 1));
     EXPECT_NE(refused.code, 0) << refused.err.right(2000).toStdString();
-    EXPECT_TRUE(refused.err.contains(notes.fileName().toLocal8Bit())) << refused.err.right(2000).toStdString();
+    EXPECT_TRUE(refused.err.contains(notes.fileName().toLocal8Bit()))
+        << refused.err.right(2000).toStdString();
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
     EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/MXF/") + name + QStringLiteral("_V01.mxf")));
+}
+
+// A still sequence with one frame of another size, made by ffmpeg: white with a black middle, at twice the
+// sequence's size. The movie's frame is that whole picture fitted into the sequence's size, as the viewer
+// shows it: its white edge is there, not a middle cut out of it.
+TEST_F(VoltrunOutputTest, AStillSequencesFrameOfAnotherSizeIsFittedInTheMovie)
+{
+    QString const plates = folder(QStringLiteral("odd-plates"));
+    int const w = 64, h = 36;
+    for (int frame : {1001, 1003})
+        pellix::test::writeStill(QStringLiteral("%1/plate.%2.tif").arg(plates).arg(frame).toStdString(), w, h,
+                                 frame);
+    QProcess make;
+    make.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                QStringLiteral("-i"),
+                QStringLiteral("color=c=white:s=%1x%2,drawbox=x=16:y=16:w=%3:h=%4:color=black:t=fill")
+                    .arg(2 * w)
+                    .arg(2 * h)
+                    .arg(2 * w - 32)
+                    .arg(2 * h - 32),
+                QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("rgb48le"), plates + QStringLiteral("/plate.1002.tif")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0);
+    addPreset(QStringLiteral("OddPlates"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ));
+    QString const out = folder(QStringLiteral("odd-plates-out"));
+    Ran const ran =
+        render(arguments(QStringLiteral("OddPlates"), plates + QStringLiteral("/plate.1001.tif"), out, 0, 2));
+    ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1);
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movies.first(),
+                  QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,1)"), QStringLiteral("-frames:v"),
+                  QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
+    ASSERT_TRUE(decode.waitForFinished(60000));
+    QByteArray const luma = decode.readAllStandardOutput();
+    ASSERT_EQ(luma.size(), w * h) << "the movie is at the sequence's size";
+    auto const at = [&luma, w](int x, int y) { return int(std::uint8_t(luma[y * w + x])); };
+    for (auto const& [x, y] :
+         {std::pair{1, 1}, std::pair{w - 2, 1}, std::pair{1, h - 2}, std::pair{w - 2, h - 2}})
+        EXPECT_GT(at(x, y), 180) << "the white edge at " << x << "," << y;
+    EXPECT_LT(at(w / 2, h / 2), 40) << "the black middle";
 }

@@ -336,7 +336,8 @@ TEST_F(ExportQueueFrontEndsTest, TwoDnxClipsOfOneNameKeepTheirMediaInTheWindowAn
         return render.run();
     };
     auto const mxfFiles = [](QString const& out) {
-        return QDir(out + QStringLiteral("/MXF")).entryList({QStringLiteral("*.mxf")}, QDir::Files, QDir::Name);
+        return QDir(out + QStringLiteral("/MXF"))
+            .entryList({QStringLiteral("*.mxf")}, QDir::Files, QDir::Name);
     };
     QStringList const both{media + QStringLiteral("_S000_V01.mxf"), media + QStringLiteral("_V01.mxf")};
 
