@@ -1298,3 +1298,37 @@ TEST_F(VoltrunOutputTest, AStillSequencesFrameOfAnotherSizeIsFittedInTheMovie)
         EXPECT_GT(at(x, y), 180) << "the white edge at " << x << "," << y;
     EXPECT_LT(at(w / 2, h / 2), 40) << "the black middle";
 }
+
+// An overwrite render whose movie name is a link to a file elsewhere: the movie takes the link's place and
+// the file it led to is left as it was.
+TEST_F(VoltrunOutputTest, AnOverwriteRenderReplacesALinkOfTheMoviesName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("OverwriteMov"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0,
+              1);
+    QString const out = folder(QStringLiteral("overwrite-link"));
+    QString const kept = folder(QStringLiteral("elsewhere")) + QStringLiteral("/kept.bin");
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie");
+    file.close();
+    QString const movie = out + QLatin1Char('/') + clip->base_name() + QStringLiteral(".mov");
+    ASSERT_TRUE(QFile::link(kept, movie));
+    Ran const ran = render(arguments(QStringLiteral("OverwriteMov"), clip->path(), out, 0, 1));
+    ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+    EXPECT_EQ(filesBelow(out, QStringLiteral("*.mov")), QStringList{movie});
+    EXPECT_FALSE(QFileInfo(movie).isSymLink());
+    EXPECT_EQ(field(tool(QStringLiteral("ffprobe"),
+                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                          QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                          QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
+                          QStringLiteral("default=nw=1"), movie}),
+                    QStringLiteral("codec_name")),
+              QStringLiteral("prores"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a movie"));
+}

@@ -372,3 +372,59 @@ TEST_F(ExportQueueFrontEndsTest, TwoDnxClipsOfOneNameKeepTheirMediaInTheWindowAn
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
 }
+
+// A ProRes overwrite whose output name is a link to a file elsewhere, from the window and through the
+// headless export: the movie takes the link's place and the file it led to is left as it was.
+TEST_F(ExportQueueFrontEndsTest, AProResOverwriteReplacesALinkOfItsNameInTheWindowAndHeadless)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    QString const elsewhere = folder("elsewhere") + QStringLiteral("/kept.bin");
+    auto const preset = [](QString const& out) {
+        ExportPresetPtr made = presetOf(ExportFormat::AppleProRes, 1, out);
+        made->name = QStringLiteral("Overwrite ProRes");
+        made->fileCreationMode = 1;
+        made->formats.first()->proResCodecType = 0x61706368u; // apch
+        made->formats.first()->width = 256;
+        made->formats.first()->height = 128;
+        return made;
+    };
+    for (bool const window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        QString const out = folder(window ? "window-link" : "headless-link");
+        QFile kept(elsewhere);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("not a movie");
+        kept.close();
+        QString const movie = out + QLatin1Char('/') + clip->base_name() + QStringLiteral(".mov");
+        ASSERT_TRUE(QFile::link(elsewhere, movie));
+        if (window) {
+            WindowExport shown;
+            exportFromTheWindow(preset(out), clip->path(), 120000, shown);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(shown.status, BatchJob::Finished) << lineWith("rror");
+        } else {
+            auto const copy = boost::make_shared<TOVA::K7QClip>(clip->path());
+            copy->setInAndOut(0, 1);
+            HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(copy, true), preset(out),
+                                  copy->base_name(), out + QLatin1Char('/'));
+            EXPECT_EQ(render.run(), BatchJob::Finished) << render.description().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(movie).isSymLink());
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(movie).fileName()});
+        QStringList codecs;
+        for (auto const& stream : probeMedia(movie).value("streams").toArray())
+            codecs << stream.toObject().value("codec_name").toString();
+        EXPECT_TRUE(codecs.contains(QStringLiteral("prores"))) << codecs.join(' ').toStdString();
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("not a movie"));
+        kept.close();
+    }
+}
