@@ -442,4 +442,14 @@ TEST_F(StillSequenceClipDecodeGraphTest, AFrameOfAnotherSizeIsFittedIntoTheSeque
     EXPECT_LT(difference / (SeqWidth * SeqHeight * 3), 0.03) << "the frame as ffmpeg scales it";
     EXPECT_GT(fitted[0], 60000) << "the white edge is kept";
     EXPECT_LT(fitted[((SeqHeight / 2) * SeqWidth + SeqWidth / 2) * 3], 5000) << "the black middle";
+
+    // A frame of another shape (square, white) still leaves the source at the sequence's size.
+    ffmpeg({"-f", "lavfi", "-i", QStringLiteral("color=c=white:s=%1x%1").arg(SeqHeight), "-frames:v", "1",
+            "-pix_fmt", "rgb48le", QString::fromStdString(dir.file("g_0003.tif"))});
+    clip = boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(dir.file("g_0000.tif")));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    request.frame = 3;
+    std::vector<std::uint16_t> const square = run(build());
+    ASSERT_EQ(square.size(), std::size_t(SeqWidth * SeqHeight * 3));
+    EXPECT_GT(square[((SeqHeight / 2) * SeqWidth + SeqWidth / 2) * 3], 60000) << "the picture is there";
 }

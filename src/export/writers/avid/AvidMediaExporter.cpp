@@ -650,7 +650,8 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
     QRegularExpressionMatch const unique = QRegularExpression(QStringLiteral("_S\\d{3,}$")).match(name);
     QString const suffix = unique.hasMatch() ? unique.captured() : QString();
 
-    QString aleRefused;
+    // Why the media got no row in the folder's ALE file, and that file.
+    QString aleRefused, aleFile;
     if (auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr) {
         QString const ale = QDir(parent).filePath(QStringLiteral("AvidExport.ale"));
         setArbitraryFilename(ale);
@@ -666,7 +667,7 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
         bool saved = false;
         // A link of that name leads to a file that is not the folder's list: no row goes into it.
         if (QFileInfo(ale).isSymLink())
-            saved = false;
+            aleRefused = QStringLiteral("%1 is a link, not this folder's ALE file");
         else if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
                  stereo && clip->getClipType() == 3)
             saved = Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate, suffix);
@@ -674,8 +675,16 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
             saved =
                 Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
                               clip->getMetadata(), aleOptions, suffix, channels, mExternalAudio, mask, rate);
-        if (!saved)
-            aleRefused = ale;
+        if (!saved && aleRefused.isEmpty()) {
+            QFile existing(ale);
+            bool const foreign = existing.open(QIODevice::ReadOnly) &&
+                                 !existing.read(512).trimmed().startsWith("Heading") && existing.size() > 0;
+            aleRefused =
+                foreign ? QStringLiteral("%1 is not an ALE file") : QStringLiteral("%1 could not be written");
+        }
+        if (!aleRefused.isEmpty())
+            aleRefused = aleRefused.arg(QDir::toNativeSeparators(ale));
+        aleFile = ale;
     }
 
     QString const mxf = QDir(parent).filePath(QStringLiteral("MXF"));
@@ -742,12 +751,13 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
     }
     if (aleRefused.isEmpty())
         return true;
-    // The media are in place; the list that should name them is not ours to add to, and the run says so.
-    logPath(Logger::LevelSevere, "%s is no ALE file this export can add its row to: it is left as it is",
-            aleRefused);
+    // The media are in place but the list that should name them has no row for them: the run says so, and
+    // a file that is not ours is left as it is.
+    QString const why = QStringLiteral("the media got no row in the ALE: %1; they are in %2")
+                            .arg(aleRefused, QDir::toNativeSeparators(mxf));
+    Logger::Instance().log(Logger::LevelSevere, "%s", why.toLocal8Bit().constData());
     setLastError(UnableToSave);
-    setLastErrorPath(aleRefused);
-    setLastErrorReason(QStringLiteral("%1 is no ALE file this export can add its row to; the media are in %2")
-                           .arg(QDir::toNativeSeparators(aleRefused), QDir::toNativeSeparators(mxf)));
+    setLastErrorPath(aleFile);
+    setLastErrorReason(why);
     return false;
 }
