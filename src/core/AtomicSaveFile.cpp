@@ -105,10 +105,17 @@ bool AtomicSaveFile::open(OpenMode mode)
     m_failed = false;
     m_nameTaken = false;
     m_newName = (mode & NewOnly) != 0;
+    m_overLink = false;
     if (m_newName && QFileInfo::exists(m_file.fileName())) {
         m_nameTaken = true;
         setErrorString(QStringLiteral("%1 is there already").arg(m_file.fileName()));
         return false;
+    }
+    // The save would write to what the link leads to: the bytes go to a part beside the link instead,
+    // renamed over it when whole.
+    if (!m_newName && m_replacesLink && QFileInfo(m_file.fileName()).isSymLink()) {
+        m_newName = true;
+        m_overLink = true;
     }
     // The save follows a link to what it names, and the rename would put a regular file in place of a
     // device, a FIFO or a socket there: only a regular file, or nothing yet, is written.
@@ -140,8 +147,10 @@ bool AtomicSaveFile::commitNewName()
     }
     // Into place only where no file has the name by now; a file system without the no-replace rename
     // links the name, which fails just the same when it is there.
-    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    int result = m_overLink
+                     ? ::rename(from.constData(), to.constData())
+                     : ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (result != 0 && !m_overLink && (errno == EINVAL || errno == ENOSYS)) {
         result = ::link(from.constData(), to.constData());
         if (result == 0)
             ::unlink(from.constData());

@@ -24,6 +24,9 @@ public:
     // by then. A name that is, or leads to, a folder, a device, a FIFO or a socket is refused, with
     // RegularFile::refusal's text as the error string.
     bool open(OpenMode mode = WriteOnly) override;
+    // A name that is a link is replaced by the file, not written through to what it leads to (an export's
+    // output); set before open.
+    void setReplacesLink(bool replaces) { m_replacesLink = replaces; }
     // Renames the written file into place; false, with the old file kept, after any failed write. A NewOnly
     // commit that finds the name taken keeps the whole file open, nameTaken() true: setFileName and commit
     // again give it another name, cancelWriting drops it.
@@ -61,6 +64,9 @@ private:
     // The part's path: a file opened from its descriptor has none of its own.
     QString m_partPath;
     bool m_newName = false;
+    bool m_replacesLink = false;
+    // The part goes over a link of the name at the commit.
+    bool m_overLink = false;
     bool m_failed = false;
     bool m_nameTaken = false;
 };

@@ -100,7 +100,10 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
     {
         QBuffer buffer(&document);
         buffer.open(QIODevice::WriteOnly);
-        if (!saveVmk(buffer, saveClip)) {
+        documentPath = path;
+        bool const written = saveVmk(buffer, saveClip);
+        documentPath.clear();
+        if (!written) {
             logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
             return false;
         }

@@ -12,9 +12,9 @@
 #include "sidecar/VmkXml.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -452,7 +452,12 @@ void VmkSaver::Private::writeCreative3DLUTProperty(QString const& name, K7QSDK::
         edge = unreadCreativeLut.edgeLength;
         enabled = s.Creative3DLutEnabled;
     }
-    if (clip && !unread && !path.isEmpty() &&
+    // Only the clip's own sidecar, written beside it, takes a copy: a sidecar elsewhere (a look file, a
+    // render's temporary one) or in memory names the LUT where it is, and writes nothing into the clip's
+    // folder.
+    bool const besideClip = clip && !documentPath.isEmpty() &&
+                            QFileInfo(documentPath).absolutePath() == QFileInfo(clip->path()).absolutePath();
+    if (besideClip && !unread && !path.isEmpty() &&
         QFileInfo(path).baseName() != QFileInfo(clip->path()).baseName()) {
         // The LUT travels with the clip: a copy beside the clip's file, named by file name only.
         QString const fileName = QFileInfo(path).fileName();

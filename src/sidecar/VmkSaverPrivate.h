@@ -35,6 +35,8 @@ struct VmkSaver::Private
     bool deviceFailed = false;
     // The creative LUT the look being written names but could not read.
     K7QClipLookSettings::UnreadCreativeLut unreadCreativeLut;
+    // The sidecar file being written; empty for a document in memory.
+    QString documentPath;
 
     // The document.
     bool saveVmk(QString const& path, VmkClipPtr const& clip);

@@ -150,6 +150,9 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     QSize const sourceSize = source_size();
     width = (unsigned long)std::max(sourceSize.width(), 0);
     height = (unsigned long)std::max(sourceSize.height(), 0);
+    // Every stage after the source works at the sequence's size: a frame of another size is fitted into it
+    // first, so a render shows it as the viewer does.
+    source->fitInto(width, height, Effect::fitModeForFitType(framing ? framing->getFitType() : 0));
 
     OutputRequest const output = firstStillOutput(request);
     if (request.requestKind != 3 && request.requestKind != 4 && !request.noColorConversion) {

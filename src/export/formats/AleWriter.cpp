@@ -283,7 +283,7 @@ bool appendRow(QString const& path, float frameRate, QStringList const& columns,
 
 bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
              boost::shared_ptr<ClipMetadataStore> const& metadata,
-             boost::shared_ptr<ExportOutputOptions> options, QString const&, int audioTracks,
+             boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix, int audioTracks,
              bool useExternalAudio, unsigned int externalAudioMask, float frameRate)
 {
     if (!clip)
@@ -313,12 +313,12 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
     long const duration = in >= 1 && out >= 1 && out - in >= 0 ? out - in + 1 : length;
 
     Row row;
-    row << reel << reel << item(metadata, ClipMetadata::CameraId) << item(metadata, ClipMetadata::ClipId)
-        << timeCodeAt(frameRate, first + in) << absolute.toLabelString()
-        << timeCodeAt(frameRate, first + out + 1) << timeCodeAt(frameRate, first + duration)
-        << edge.toLabelString() << tracks(audioTracks) << reel + QStringLiteral("-000000")
-        << item(metadata, ClipMetadata::LocalDate) << reel << item(metadata, ClipMetadata::LocalTime)
-        << integerItem(metadata, ClipMetadata::ImageWidth)
+    row << reel + mediaSuffix << reel << item(metadata, ClipMetadata::CameraId)
+        << item(metadata, ClipMetadata::ClipId) << timeCodeAt(frameRate, first + in)
+        << absolute.toLabelString() << timeCodeAt(frameRate, first + out + 1)
+        << timeCodeAt(frameRate, first + duration) << edge.toLabelString() << tracks(audioTracks)
+        << reel + QStringLiteral("-000000") << item(metadata, ClipMetadata::LocalDate) << reel + mediaSuffix
+        << item(metadata, ClipMetadata::LocalTime) << integerItem(metadata, ClipMetadata::ImageWidth)
         << integerItem(metadata, ClipMetadata::ImageHeight);
     for (QString const& value : lookValues(*clip))
         row << value;
@@ -334,7 +334,7 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
 
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
                boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
-               unsigned int externalAudioMask, float frameRate)
+               unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix)
 {
     if (!clip || !clip->getLeftClip() || !clip->getRightClip())
         return false;
@@ -443,7 +443,7 @@ bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
     }
 
     Row row;
-    row << pairReel << pairReel << item(leftData, ClipMetadata::CameraId)
+    row << pairReel + mediaSuffix << pairReel << item(leftData, ClipMetadata::CameraId)
         << item(rightData, ClipMetadata::CameraId) << item(leftData, ClipMetadata::ClipId)
         << item(rightData, ClipMetadata::ClipId) << QString::number(clip->getHorizontalConvergence())
         << QString::number(clip->getVerticalConvergence()) << QString::number(clip->getOffsetBetweenEyes())

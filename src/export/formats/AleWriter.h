@@ -20,16 +20,17 @@ class Clip3d;
 namespace Avid {
 
 // The row of one clip (61 columns): its time codes from `in`, `out` and `length`, look values, external
-// audio and logging columns. `name` is not read.
+// audio and logging columns. `mediaSuffix` follows the reel name in the Name and Filename columns: the
+// unique suffix of media that took a name of their own (empty for none).
 bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
              boost::shared_ptr<ClipMetadataStore> const& metadata,
-             boost::shared_ptr<ExportOutputOptions> options, QString const& name, int audioTracks,
+             boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix, int audioTracks,
              bool useExternalAudio, unsigned int externalAudioMask, float frameRate);
 
 // The row of a stereo pair (136 columns): pair, left-eye and right-eye values. The rate only sets the
-// FPS line of a new file.
+// FPS line of a new file. `mediaSuffix` follows the pair's reel name in the Name column, as above.
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
                boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
-               unsigned int externalAudioMask, float frameRate);
+               unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix = QString());
 
 } // namespace Avid

@@ -295,11 +295,12 @@ QString ZarnImageProcessor::constructFilename(SettingsGroup const& group, QStrin
         mTakenOver.insert(key);
     QString candidate = constructRawFilename(group, folder, keptName, frame, noFrameNumber);
     auto const inUse = [this](QString const& path) {
-        return mPassedNames.contains(path) || QFileInfo::exists(path);
+        return mPassedNames.contains(path) || QFileInfo::exists(path) || outputElsewhere(path);
     };
     // Only a file made while the run goes on is in the way here; what an ended run left under a name this
     // run took over is its to write again.
-    if (mPassedNames.contains(candidate) || (!mTakenOver.contains(key) && QFileInfo::exists(candidate))) {
+    if (mPassedNames.contains(candidate) || (!mTakenOver.contains(key) && QFileInfo::exists(candidate)) ||
+        outputElsewhere(candidate)) {
         int k = 0;
         if (keptName != name)
             k = keptName.mid(name.size() + 2).toInt() + 1;
@@ -361,11 +362,13 @@ QString ZarnImageProcessor::claimFreeName(SettingsGroup const& group, QString co
             NameClaim::take(runNameTarget(group, folder, candidate, frame, noFrameNumber), outcome);
         if (outcome == NameClaim::Outcome::Held)
             continue;
-        if (outcome == NameClaim::Outcome::TakenOver) {
-            takenOver = true;
-        } else if (framesPresent(group, folder, candidate, frame, noFrameNumber)) {
+        bool const taken = outcome == NameClaim::Outcome::TakenOver;
+        if (!taken && framesPresent(group, folder, candidate, frame, noFrameNumber))
             continue;
-        }
+        // A killed run's claim says nothing of media a finished run moved elsewhere.
+        if (outputElsewhere(constructRawFilename(group, folder, candidate, frame, noFrameNumber)))
+            continue;
+        takenOver = taken;
         if (claim)
             mClaims.push_back(std::move(claim));
         if (k >= 0)

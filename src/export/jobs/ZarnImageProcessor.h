@@ -133,6 +133,9 @@ protected:
     void replaceLastError(ProcessingError error, QString const& path, QString const& reason);
     // Whether the skip-existing mode finds the run's output under `file` (the name the run would write).
     virtual bool outputPresent(QString const& file) { return QFileInfo::exists(file); }
+    // Whether an earlier run's output under `file`'s name lies where the name itself is not (media moved
+    // into a folder of their own): the unique mode passes such a name over.
+    virtual bool outputElsewhere(QString const& /*file*/) { return false; }
     // A moment's wait for the run that writes a name this run wants; false once the export is stopped.
     bool waitForOtherWriter();
     // Claims `path`'s name for this run, as the unique mode does; false while a running run holds it. A

@@ -4,8 +4,10 @@
 #include "core/Logger.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/HostImageParameter.h"
 #include "imaging/core/ImageProcCS.h"
 #include "imaging/cpu/HostFrameCacheAccess.h"
+#include "imaging/cpu/Resize_SoftwareComponent.h"
 #include "imaging/cpu/StillImageFile.h"
 
 #include <boost/make_shared.hpp>
@@ -52,7 +54,7 @@ bool ImageInput_graphicsmagick_Component::process()
     if (!isReady())
         return false;
     if (HostFrameCacheAccess::serveImage(*this, cacheKey))
-        return true;
+        return fitLastResult();
 
     // Paths come from sidecars and file maps: the file refuses anything but an absolute regular still read
     // through its extension's coder.
@@ -107,6 +109,44 @@ bool ImageInput_graphicsmagick_Component::process()
     HostFrameCacheAccess::insert(*this, cacheKey, result, {}, bytes);
     results.push_back(result);
     ImageProcessingComponent::process();
+    return fitLastResult();
+}
+
+void ImageInput_graphicsmagick_Component::fitInto(std::uint64_t width, std::uint64_t height,
+                                                  std::int32_t mode)
+{
+    fitWidth = width;
+    fitHeight = height;
+    fitMode = mode;
+}
+
+bool ImageInput_graphicsmagick_Component::fitLastResult()
+{
+    auto const image =
+        results.empty() ? nullptr : boost::dynamic_pointer_cast<HostImageParameter>(results.back());
+    if (!image || fitWidth == 0 || fitHeight == 0 || (image->width == fitWidth && image->height == fitHeight))
+        return true;
+    // The cache keeps the file's own picture; each graph fits it into its sequence's size.
+    Resize_Component_NEW::Settings settings;
+    settings.width = fitWidth;
+    settings.height = fitHeight;
+    settings.sourceWidth = settings.clipSourceWidth = settings.cropWidth = std::int32_t(image->width);
+    settings.sourceHeight = settings.clipSourceHeight = settings.cropHeight = std::int32_t(image->height);
+    settings.fitMode = fitMode;
+    // Shared: its threads hold it while they run.
+    auto const resize = boost::make_shared<Resize_SoftwareComponent>(context);
+    resize->setup(settings);
+    resize->addParameter(image);
+    if (!resize->process() || resize->results.empty()) {
+        Logger::Instance().log(
+            Logger::LevelError, "Unable to fit %s (%llu x %llu) into %llu x %llu", path.c_str(),
+            static_cast<unsigned long long>(image->width), static_cast<unsigned long long>(image->height),
+            static_cast<unsigned long long>(fitWidth), static_cast<unsigned long long>(fitHeight));
+        results.pop_back();
+        setStatusMajor(ImageProcCS_InvalidImage);
+        return false;
+    }
+    results.back() = resize->results.back();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "imaging/core/ImageProcessingComponent.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace ZarnImageProcessing {
@@ -22,11 +23,20 @@ public:
     void abort() override { abortFlag = true; }
     bool process() override;
     void setup(const PixelType& type, const std::string& filePath, const std::string& key);
+    // A file of another size than `width` by `height` (a sequence's odd frame) is fitted into that size by
+    // the fit mode, as a viewer's resize shows the whole picture; 0 by 0 hands every file on at its size.
+    void fitInto(std::uint64_t width, std::uint64_t height, std::int32_t fitMode);
 
     std::string path;
     std::string cacheKey;
     PixelType pixelType = PixelType_RB6I;
     std::atomic<bool> abortFlag{false};
+    std::uint64_t fitWidth = 0, fitHeight = 0;
+    std::int32_t fitMode = 1;
+
+private:
+    // Replaces the last result with its fit into the size asked; false when the resize fails.
+    bool fitLastResult();
 };
 
 } // namespace ZarnImageProcessing

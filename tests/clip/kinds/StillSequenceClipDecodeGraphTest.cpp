@@ -26,6 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include <boost/make_shared.hpp>
 
 namespace {
@@ -394,3 +397,59 @@ TEST_F(StillSequenceClipDecodeGraphTest, OpenCLGraphOnPoclGivesTheFilesPixels)
 }
 
 } // namespace
+
+// A sequence with one frame of another size, written by ffmpeg: a white frame with a black middle at twice
+// the sequence's size. At the sequence's size the graph gives the whole frame fitted into it, as ffmpeg
+// scales it, not a middle cut out of it; a larger target (a viewer's) shows the same picture.
+TEST_F(StillSequenceClipDecodeGraphTest, AFrameOfAnotherSizeIsFittedIntoTheSequencesSize)
+{
+    int const w = SeqWidth * 2, h = SeqHeight * 2;
+    std::string const odd = dir.file("g_0002.tif");
+    auto const ffmpeg = [](QStringList const& args) {
+        QProcess run;
+        run.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args);
+        EXPECT_TRUE(run.waitForFinished(60000));
+        return run.readAllStandardOutput();
+    };
+    ffmpeg({"-f", "lavfi", "-i",
+            QStringLiteral("color=c=white:s=%1x%2,drawbox=x=16:y=16:w=%3:h=%4:color=black:t=fill")
+                .arg(w)
+                .arg(h)
+                .arg(w - 32)
+                .arg(h - 32),
+            "-frames:v", "1", "-pix_fmt", "rgb48le", QString::fromStdString(odd)});
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(odd)));
+    clip = boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(dir.file("g_0000.tif")));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    ASSERT_EQ(clip->source_size(), QSize(SeqWidth, SeqHeight));
+    request.frame = 2;
+    request.noColorConversion = true; // the file's own samples, for the comparison
+    request.outputs.front().width = SeqWidth;
+    request.outputs.front().height = SeqHeight;
+    std::vector<std::uint16_t> const fitted = run(build());
+    ASSERT_EQ(fitted.size(), std::size_t(SeqWidth * SeqHeight * 3));
+
+    QByteArray const scaled =
+        ffmpeg({"-i", QString::fromStdString(odd), "-vf",
+                QStringLiteral("scale=%1:%2:flags=bicubic").arg(SeqWidth).arg(SeqHeight), "-f", "rawvideo",
+                "-pix_fmt", "rgb48le", "-"});
+    ASSERT_EQ(scaled.size(), SeqWidth * SeqHeight * 6);
+    double difference = 0;
+    for (int i = 0; i < SeqWidth * SeqHeight * 3; ++i) {
+        int const theirs = std::uint8_t(scaled[2 * i]) | std::uint8_t(scaled[2 * i + 1]) << 8;
+        difference += std::abs(double(fitted[std::size_t(i)]) - theirs) / 65535.0;
+    }
+    EXPECT_LT(difference / (SeqWidth * SeqHeight * 3), 0.03) << "the frame as ffmpeg scales it";
+    EXPECT_GT(fitted[0], 60000) << "the white edge is kept";
+    EXPECT_LT(fitted[((SeqHeight / 2) * SeqWidth + SeqWidth / 2) * 3], 5000) << "the black middle";
+
+    // A frame of another shape (square, white) still leaves the source at the sequence's size.
+    ffmpeg({"-f", "lavfi", "-i", QStringLiteral("color=c=white:s=%1x%1").arg(SeqHeight), "-frames:v", "1",
+            "-pix_fmt", "rgb48le", QString::fromStdString(dir.file("g_0003.tif"))});
+    clip = boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(dir.file("g_0000.tif")));
+    ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
+    request.frame = 3;
+    std::vector<std::uint16_t> const square = run(build());
+    ASSERT_EQ(square.size(), std::size_t(SeqWidth * SeqHeight * 3));
+    EXPECT_GT(square[((SeqHeight / 2) * SeqWidth + SeqWidth / 2) * 3], 60000) << "the picture is there";
+}

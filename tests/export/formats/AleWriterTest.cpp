@@ -363,4 +363,33 @@ TEST(AleWriter, StereoPairRow)
     EXPECT_EQ(file.value(0, "Copyright_R"), "Zarn");
 }
 
+// Media that took a name of their own (the unique suffix) are named by their row: Name and Filename
+// carry the suffix after the reel, the Tape stays the camera's reel; a stereo pair's Name likewise.
+TEST(AleWriter, AMediaSuffixNamesTheRowsMedia)
+{
+    TempDir dir;
+    QString const path = QString::fromStdString(dir.file("suffix.ale"));
+    boost::shared_ptr<AleClip> const clip(new AleClip(QStringLiteral("A001_C002_1219AB"), 20));
+    boost::shared_ptr<ExportOutputOptions> options(new ExportOutputOptions);
+    for (char const* suffix : {"", "_S000"})
+        ASSERT_TRUE(Avid::saveAle(path, clip, 0, 19, 20, clip->getMetadata(), options,
+                                  QString::fromLatin1(suffix), 0, false, 0, 24.0f));
+    AleFile const file(readFile(path));
+    for (int row : {0, 1}) {
+        QString const suffix = row ? QStringLiteral("_S000") : QString();
+        EXPECT_EQ(file.value(row, "Name"), "A001_C002_1219AB" + suffix);
+        EXPECT_EQ(file.value(row, "Filename"), "A001_C002_1219AB" + suffix);
+        EXPECT_EQ(file.value(row, "Tape"), "A001_C002_1219AB");
+        EXPECT_EQ(file.value(row, "DPX"), "A001_C002_1219AB-000000");
+    }
+
+    QString const stereoPath = QString::fromStdString(dir.file("suffix3d.ale"));
+    boost::shared_ptr<TOVA::Clip3d> const pair = stereoPair();
+    ASSERT_TRUE(Avid::saveAle3D(stereoPath, pair, options, 0, false, 0, 24.0f));
+    ASSERT_TRUE(Avid::saveAle3D(stereoPath, pair, options, 0, false, 0, 24.0f, QStringLiteral("_S001")));
+    AleFile const stereo(readFile(stereoPath));
+    EXPECT_EQ(stereo.value(1, "Name"), stereo.value(0, "Name") + "_S001");
+    EXPECT_EQ(stereo.value(1, "Tape"), stereo.value(0, "Tape"));
+}
+
 } // namespace

@@ -162,7 +162,7 @@ bool AvidMediaExporter::removeOutputFiles(QString const& folder, QString const& 
     return true;
 }
 
-bool AvidMediaExporter::outputPresent(QString const& base)
+QString AvidMediaExporter::mediaUnder(QString const& base)
 {
     // The media a finished run leaves: the asset's files in the MXF folder beside it. The working folder
     // of the asset's name is no output, whether a running export's or a killed one's.
@@ -170,15 +170,24 @@ bool AvidMediaExporter::outputPresent(QString const& base)
     QRegularExpression const own(
         QStringLiteral("^%1_(V01|A\\d{2,})\\.mxf$").arg(QRegularExpression::escape(asset.fileName())));
     QDir const mxf(QDir(asset.absolutePath()).filePath(QStringLiteral("MXF")));
-    QStringList const found = mxf.entryList(QDir::Files, QDir::Name).filter(own);
-    mPresentMedia.clear();
+    QStringList const found = mxf.entryList(QDir::Files | QDir::System, QDir::Name).filter(own);
     if (found.isEmpty())
-        return false;
+        return QString();
     // The picture names the media when there is one.
     auto const picture = std::find_if(found.begin(), found.end(),
                                       [](QString const& f) { return f.endsWith(QLatin1String("_V01.mxf")); });
-    mPresentMedia = mxf.filePath(picture != found.end() ? *picture : found.first());
-    return true;
+    return mxf.filePath(picture != found.end() ? *picture : found.first());
+}
+
+bool AvidMediaExporter::outputPresent(QString const& base)
+{
+    mPresentMedia = mediaUnder(base);
+    return !mPresentMedia.isEmpty();
+}
+
+bool AvidMediaExporter::outputElsewhere(QString const& base)
+{
+    return !mediaUnder(base).isEmpty();
 }
 
 QString AvidMediaExporter::mediaFolder() const
@@ -255,7 +264,7 @@ bool AvidMediaExporter::firstPassTasks(MediaFrame const& frame, std::int64_t cli
         QString const plain = QDir(chosen.absolutePath()).filePath(asked);
         if (MediaProcessor::removeStaleMediaFolders(QFile::encodeName(chosen.absolutePath()).toStdString(),
                                                     QFile::encodeName(asked).toStdString()) > 0 &&
-            plain != base && !QFileInfo::exists(plain))
+            plain != base && !QFileInfo::exists(plain) && mediaUnder(plain).isEmpty())
             base = plain;
     }
     if (skipped) {
@@ -636,8 +645,13 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
     }
     QString const parent = QFileInfo(mOutputBase).absolutePath();
     ExportOutputOptions const options = group.outputOptions ? *group.outputOptions : ExportOutputOptions();
-    QString const name = options.name.toLower();
+    QString const name = QFileInfo(mOutputBase).fileName();
+    // Media that took a name of their own in the unique mode: their row names them.
+    QRegularExpressionMatch const unique = QRegularExpression(QStringLiteral("_S\\d{3,}$")).match(name);
+    QString const suffix = unique.hasMatch() ? unique.captured() : QString();
 
+    // Why the media got no row in the folder's ALE file, and that file.
+    QString aleRefused, aleFile;
     if (auto const clip = mTimeline ? mTimeline->getFirstClip() : nullptr) {
         QString const ale = QDir(parent).filePath(QStringLiteral("AvidExport.ale"));
         setArbitraryFilename(ale);
@@ -650,12 +664,27 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
         }
         auto const aleOptions = boost::make_shared<ExportOutputOptions>(options);
         float const rate = mTimeline->getFrameRate();
-        if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
-            stereo && clip->getClipType() == 3)
-            Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate);
+        bool saved = false;
+        // A link of that name leads to a file that is not the folder's list: no row goes into it.
+        if (QFileInfo(ale).isSymLink())
+            aleRefused = QStringLiteral("%1 is a link, not this folder's ALE file");
+        else if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
+                 stereo && clip->getClipType() == 3)
+            saved = Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate, suffix);
         else
-            Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(), clip->getMetadata(),
-                          aleOptions, QString(), channels, mExternalAudio, mask, rate);
+            saved =
+                Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
+                              clip->getMetadata(), aleOptions, suffix, channels, mExternalAudio, mask, rate);
+        if (!saved && aleRefused.isEmpty()) {
+            QFile existing(ale);
+            bool const foreign = existing.open(QIODevice::ReadOnly) &&
+                                 !existing.read(512).trimmed().startsWith("Heading") && existing.size() > 0;
+            aleRefused =
+                foreign ? QStringLiteral("%1 is not an ALE file") : QStringLiteral("%1 could not be written");
+        }
+        if (!aleRefused.isEmpty())
+            aleRefused = aleRefused.arg(QDir::toNativeSeparators(ale));
+        aleFile = ale;
     }
 
     QString const mxf = QDir(parent).filePath(QStringLiteral("MXF"));
@@ -666,10 +695,13 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
     for (QFileInfo const& file :
          QDir(source).entryInfoList({QStringLiteral("*.mxf")}, QDir::Files | QDir::NoSymLinks)) {
         QString const target = QDir(mxf).filePath(file.fileName());
-        if (QFileInfo::exists(target) && !QFile::remove(target)) {
-            Logger::Instance().log(4, "%s::postProcessing - remove old mxf Failed %s.", className(),
-                                   QDir::toNativeSeparators(target).toLocal8Bit().constData());
-            return false;
+        if (QFileInfo const old(target); old.exists() || old.isSymLink()) {
+            if (!QFile::remove(target)) {
+                Logger::Instance().log(4, "%s::postProcessing - remove old mxf Failed %s.", className(),
+                                       QDir::toNativeSeparators(target).toLocal8Bit().constData());
+                return false;
+            }
+            logPath(Logger::LevelSevere, "Replaced %s: the new media have its name", target);
         }
         if (QFile::rename(file.absoluteFilePath(), target))
             continue;
@@ -712,8 +744,20 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
         Logger::Instance().log(4, "%s::postProcessing - Could not delete temporary folder.", className());
         return false;
     }
-    std::lock_guard<std::mutex> lock(mMutex);
-    mReady = false;
-    mFinished = true;
-    return true;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReady = false;
+        mFinished = true;
+    }
+    if (aleRefused.isEmpty())
+        return true;
+    // The media are in place but the list that should name them has no row for them: the run says so, and
+    // a file that is not ours is left as it is.
+    QString const why = QStringLiteral("the media got no row in the ALE: %1; they are in %2")
+                            .arg(aleRefused, QDir::toNativeSeparators(mxf));
+    Logger::Instance().log(Logger::LevelSevere, "%s", why.toLocal8Bit().constData());
+    setLastError(UnableToSave);
+    setLastErrorPath(aleFile);
+    setLastErrorReason(why);
+    return false;
 }

@@ -116,6 +116,10 @@ protected:
 
     // Skip-existing finds the asset's media in the MXF folder, not its working folder.
     bool outputPresent(QString const& base) override;
+    // Media in the MXF folder are the name's too: a unique name passes them over.
+    bool outputElsewhere(QString const& base) override;
+    // The asset's media in the MXF folder beside `base` (its picture file when it has one); empty for none.
+    static QString mediaUnder(QString const& base);
 
     // Sets the error unless one is set already.
     void keepFirstError(ProcessingError error);

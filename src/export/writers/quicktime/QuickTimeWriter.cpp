@@ -98,6 +98,9 @@ int QuickTimeWriter::initialize(proxy_rec_info_t const& info)
     QString const path = QString::fromLocal8Bit(info.outputPath.c_str());
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_file = std::make_unique<AtomicSaveFile>(path);
+    // An overwrite replaces a link of the name, as the still and media writers do, and leaves what it
+    // leads to.
+    m_file->setReplacesLink(true);
     if (!m_file->open(info.claimName ? QIODevice::WriteOnly | QIODevice::NewOnly : QIODevice::WriteOnly)) {
         m_nameTaken = m_file->nameTaken();
         Logger::Instance().log(3, "Unable to create output file: %s", info.outputPath.c_str());

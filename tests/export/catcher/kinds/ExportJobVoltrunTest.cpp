@@ -4,6 +4,8 @@
 #include "RendererTestSupport.h"
 
 #include "clip/kinds/Clip3d.h"
+#include "decode/sdk/LutFunctions.h"
+#include "look/ClipLookSettings.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -68,6 +70,31 @@ TEST_F(ExportJobVoltrunTest, TheRendererGetsItsArgumentsAndTheSidecarIsGoneAfter
     QString const privateFolder = QFileInfo(sidecar).absolutePath();
     EXPECT_NE(QDir(privateFolder), QDir(QDir::tempPath()));
     EXPECT_FALSE(QFileInfo::exists(privateFolder));
+}
+
+// The window's renderer job hands the renderer a sidecar of its own: a look's creative LUT is named where
+// it is, and nothing is copied beside the clip.
+TEST_F(ExportJobVoltrunTest, ALooksCreativeLutIsNotCopiedBesideTheClip)
+{
+    QString const lut = folder(QStringLiteral("luts")) + QStringLiteral("/good.cube");
+    {
+        QFile file(lut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    }
+    auto const clip = generatedClip();
+    void* const table = K7QSDK::Load3DLut(lut.toUtf8().constData(), nullptr);
+    ASSERT_NE(table, nullptr);
+    clip->getLookSettings()->CreativeLUT().set(table);
+    clip->getLookSettings()->EnableCreativeLUT().set(true);
+    QDir const camera = QFileInfo(clip->path()).absoluteDir();
+    QStringList const before = camera.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    auto j = job(clip, rendererPreset());
+    runJob(*j);
+    EXPECT_EQ(j->getStatus(), BatchJob::Finished);
+    ASSERT_EQ(runs().size(), 1u);
+    EXPECT_EQ(camera.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_FALSE(QFileInfo::exists(camera.filePath(QStringLiteral("good.cube"))));
 }
 
 TEST_F(ExportJobVoltrunTest, AStereoClipGetsBothEyesAndBothSidecarsGo)

@@ -585,3 +585,46 @@ TEST_F(VoltrunOptionsTest, ALogPresetOfTheDefaultLookCarriesNoToneMapSoTheLutCre
     // The lattice rounds the corners where a channel clips.
     EXPECT_LT(worst, 0.03) << "mean " << mean;
 }
+
+// A look holding a creative LUT: the render reads the clip's folder and writes only its frames, where it
+// was asked to; no copy of the LUT goes beside the clip, nor beside the look.
+TEST_F(VoltrunOptionsTest, ALooksCreativeLutStaysWhereItIsAndTheClipsFolderIsLeftAsItWas)
+{
+    QString const lut = folder(QStringLiteral("luts")) + QStringLiteral("/good.cube");
+    {
+        QFile file(lut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n");
+    }
+    void* const table = K7QSDK::Load3DLut(lut.toUtf8().constData(), nullptr);
+    ASSERT_NE(table, nullptr);
+    auto const look = clip->getLookSettings();
+    look->CreativeLUT().set(table);
+    look->EnableCreativeLUT().set(true);
+    QString const lookFile = folder(QStringLiteral("creative-looks")) + QStringLiteral("/graded.VMK");
+    ASSERT_TRUE(clip->saveToVmk(lookFile)) << clip->getVmkErrorMessage().toStdString();
+    {
+        QFile written(lookFile);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains("lut_path=\"" + lut.toUtf8() + "\"")) << "named where it is";
+    }
+
+    QDir const camera = QFileInfo(clip->path()).absoluteDir();
+    auto const listing = [&camera] {
+        return camera.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    QStringList const before = listing();
+    ExportPresetPtr const preset = presetOf(ExportFormat::DPX);
+    preset->name = QStringLiteral("Creative");
+    addTreePreset(preset);
+    QString const out = folder(QStringLiteral("creative"));
+    QStringList args = arguments(out, {QStringLiteral("--loadVMK"), lookFile});
+    args[1] = preset->name;
+    Ended const ended = runRenderer(args);
+    ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+    EXPECT_FALSE(QDir(out).entryList({QStringLiteral("*.dpx")}, QDir::Files).isEmpty());
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(QFileInfo::exists(camera.filePath(QStringLiteral("good.cube"))));
+    EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.cube")}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(QFileInfo(lookFile).absolutePath()).entryList(QDir::Files), QStringList{"graded.VMK"});
+}

@@ -5,6 +5,7 @@
 #include "RendererTestSupport.h"
 
 #include "export/formats/ExportPresetWriter.h"
+#include "support/StillSequenceFixture.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -1177,4 +1178,157 @@ TEST_F(VoltrunOutputTest, APresetsBurnInIsBurnedInAsTheWindowBurnsIt)
     }
     ASSERT_TRUE(digests[0].startsWith(QLatin1String("MD5="))) << digests[0].toStdString();
     EXPECT_NE(digests[0], digests[1]) << "the burn-in is left out";
+}
+
+// One clip name on two cards, rendered one after the other into one folder as DNx media: in the unique mode
+// each clip keeps media of its own and the ALE row of each names its media; an overwrite replaces the
+// media of the name and says so; an "AvidExport.ale" that is not ours gets no row, and the render says so.
+TEST_F(VoltrunOutputTest, TwoDnxRendersOfOneClipNameFromTwoCardsKeepBothMedia)
+{
+    auto const card = [this](std::int64_t hour) {
+        JobsClipOptions options;
+        options.frames = 2;
+        options.width = 256;
+        options.height = 128;
+        options.clip = 7;
+        options.fpsNumerator = 24;
+        options.absTimecodeStart = hour * 3600 * 24;
+        return generatedClip(options);
+    };
+    auto const first = card(1), second = card(2);
+    ASSERT_EQ(first->base_name(), second->base_name());
+    addPreset(QStringLiteral("UniqueMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 0);
+    addPreset(QStringLiteral("OverwriteMxf"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 24)), 0, 1);
+    QString const out = folder(QStringLiteral("one-name-two-cards"));
+    QString const name = first->base_name().toLower();
+    QString const mxf = out + QStringLiteral("/MXF/");
+    auto const timecode = [](QString const& media) {
+        return field(tool(QStringLiteral("ffprobe"),
+                          {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                           QStringLiteral("format_tags=timecode"), QStringLiteral("-of"),
+                           QStringLiteral("default=nw=1"), media}),
+                     QStringLiteral("TAG:timecode"));
+    };
+
+    for (auto const& clip : {first, second}) {
+        Ran const ran = render(arguments(QStringLiteral("UniqueMxf"), clip->path(), out, 0, 1));
+        EXPECT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+    }
+    EXPECT_EQ(
+        filesBelow(out, QStringLiteral("*.mxf")),
+        (QStringList{mxf + name + QStringLiteral("_S000_V01.mxf"), mxf + name + QStringLiteral("_V01.mxf")}));
+    EXPECT_EQ(timecode(mxf + name + QStringLiteral("_V01.mxf")), QStringLiteral("01:00:00:00"));
+    EXPECT_EQ(timecode(mxf + name + QStringLiteral("_S000_V01.mxf")), QStringLiteral("02:00:00:00"));
+    QFile ale(out + QStringLiteral("/AvidExport.ale"));
+    ASSERT_TRUE(ale.open(QIODevice::ReadOnly));
+    QStringList const rows = QString::fromLatin1(ale.readAll())
+                                 .section(QStringLiteral("\nData\n"), 1)
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ale.close();
+    ASSERT_EQ(rows.size(), 2);
+    QString const reel = rows[0].section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(reel.toLower(), name);
+    EXPECT_EQ(rows[1].section(QLatin1Char('\t'), 0, 0), reel + QStringLiteral("_S000"))
+        << "the second clip's row names its own media";
+
+    Ran const replaced = render(arguments(QStringLiteral("OverwriteMxf"), second->path(), out, 0, 1));
+    EXPECT_EQ(replaced.code, 0) << replaced.err.right(2000).toStdString();
+    EXPECT_TRUE(replaced.err.contains(QStringLiteral("Replaced %1: the new media have its name")
+                                          .arg(mxf + name + "_V01.mxf")
+                                          .toLocal8Bit()))
+        << replaced.err.right(2000).toStdString();
+    EXPECT_EQ(timecode(mxf + name + QStringLiteral("_V01.mxf")), QStringLiteral("02:00:00:00"));
+
+    QString const foreign = folder(QStringLiteral("foreign-ale"));
+    QFile notes(foreign + QStringLiteral("/AvidExport.ale"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("my notes\n");
+    notes.close();
+    Ran const refused = render(arguments(QStringLiteral("UniqueMxf"), first->path(), foreign, 0, 1));
+    EXPECT_NE(refused.code, 0) << refused.err.right(2000).toStdString();
+    EXPECT_TRUE(refused.err.contains(notes.fileName().toLocal8Bit()))
+        << refused.err.right(2000).toStdString();
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
+    EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/MXF/") + name + QStringLiteral("_V01.mxf")));
+}
+
+// A still sequence with one frame of another size, made by ffmpeg: white with a black middle, at twice the
+// sequence's size. The movie's frame is that whole picture fitted into the sequence's size, as the viewer
+// shows it: its white edge is there, not a middle cut out of it.
+TEST_F(VoltrunOutputTest, AStillSequencesFrameOfAnotherSizeIsFittedInTheMovie)
+{
+    QString const plates = folder(QStringLiteral("odd-plates"));
+    int const w = 64, h = 36;
+    for (int frame : {1001, 1003})
+        pellix::test::writeStill(QStringLiteral("%1/plate.%2.tif").arg(plates).arg(frame).toStdString(), w, h,
+                                 frame);
+    QProcess make;
+    make.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                QStringLiteral("-i"),
+                QStringLiteral("color=c=white:s=%1x%2,drawbox=x=16:y=16:w=%3:h=%4:color=black:t=fill")
+                    .arg(2 * w)
+                    .arg(2 * h)
+                    .arg(2 * w - 32)
+                    .arg(2 * h - 32),
+                QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("rgb48le"), plates + QStringLiteral("/plate.1002.tif")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0);
+    addPreset(QStringLiteral("OddPlates"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ));
+    QString const out = folder(QStringLiteral("odd-plates-out"));
+    Ran const ran =
+        render(arguments(QStringLiteral("OddPlates"), plates + QStringLiteral("/plate.1001.tif"), out, 0, 2));
+    ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+    QStringList const movies = filesBelow(out, QStringLiteral("*.mov"));
+    ASSERT_EQ(movies.size(), 1);
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movies.first(),
+                  QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,1)"), QStringLiteral("-frames:v"),
+                  QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
+    ASSERT_TRUE(decode.waitForFinished(60000));
+    QByteArray const luma = decode.readAllStandardOutput();
+    ASSERT_EQ(luma.size(), w * h) << "the movie is at the sequence's size";
+    auto const at = [&luma, w](int x, int y) { return int(std::uint8_t(luma[y * w + x])); };
+    for (auto const& [x, y] :
+         {std::pair{1, 1}, std::pair{w - 2, 1}, std::pair{1, h - 2}, std::pair{w - 2, h - 2}})
+        EXPECT_GT(at(x, y), 180) << "the white edge at " << x << "," << y;
+    EXPECT_LT(at(w / 2, h / 2), 40) << "the black middle";
+}
+
+// An overwrite render whose movie name is a link to a file elsewhere: the movie takes the link's place and
+// the file it led to is left as it was.
+TEST_F(VoltrunOutputTest, AnOverwriteRenderReplacesALinkOfTheMoviesName)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    addPreset(QStringLiteral("OverwriteMov"), formatOf(ExportFormat::AppleProRes, QString(), kProResHQ), 0,
+              1);
+    QString const out = folder(QStringLiteral("overwrite-link"));
+    QString const kept = folder(QStringLiteral("elsewhere")) + QStringLiteral("/kept.bin");
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie");
+    file.close();
+    QString const movie = out + QLatin1Char('/') + clip->base_name() + QStringLiteral(".mov");
+    ASSERT_TRUE(QFile::link(kept, movie));
+    Ran const ran = render(arguments(QStringLiteral("OverwriteMov"), clip->path(), out, 0, 1));
+    ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+    EXPECT_EQ(filesBelow(out, QStringLiteral("*.mov")), QStringList{movie});
+    EXPECT_FALSE(QFileInfo(movie).isSymLink());
+    EXPECT_EQ(field(tool(QStringLiteral("ffprobe"),
+                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                          QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+                          QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
+                          QStringLiteral("default=nw=1"), movie}),
+                    QStringLiteral("codec_name")),
+              QStringLiteral("prores"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a movie"));
 }

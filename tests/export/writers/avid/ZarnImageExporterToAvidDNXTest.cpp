@@ -423,3 +423,135 @@ TEST_F(ZarnImageExporterToAvidDNXTest, AnAudioOnlyExportWritesTheSoundTracksAndT
     EXPECT_FALSE(mxf.exists("sound_V01.mxf")) << "a picture track without frames leaves no file";
     EXPECT_TRUE(QFileInfo::exists(out() + "/AvidExport.ale"));
 }
+
+namespace {
+
+// The ALE's data rows, each split at its TABs, after the column line.
+QList<QStringList> dnxAleRows(QString const& path, QStringList* columns = nullptr)
+{
+    QStringList const lines = QString::fromLatin1(writertest::readAll(path)).split('\n');
+    QList<QStringList> rows;
+    int const data = int(lines.indexOf("Data"));
+    if (columns && lines.indexOf("Column") >= 0)
+        *columns = lines.at(lines.indexOf("Column") + 1).split('\t');
+    for (int i = data + 1; data >= 0 && i < lines.size(); ++i)
+        if (!lines.at(i).isEmpty())
+            rows.append(lines.at(i).split('\t'));
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ZarnImageExporterToAvidDNXTest, TwoClipsOfOneNameFromTwoCardsKeepTheirOwnMediaAndRows)
+{
+    int const w = 256, h = 128;
+    // One clip name on two cards, with time codes of their own.
+    auto const card = [this](char const* folder, std::int64_t startSeconds) {
+        char const* sdk = std::getenv("K7QSDKPATH");
+        EXPECT_EQ(K7QSDK::InitializeSdk(sdk ? sdk : "", K7QSDK::ApplicationOptions), 0);
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = 1;
+        spec.fpsNumerator = 24;
+        spec.fpsDenominator = 1;
+        spec.absTimecodeStart = startSeconds * 24;
+        std::string const where = dir.path() + "/" + folder;
+        QDir().mkpath(QString::fromStdString(where));
+        auto const clip = boost::make_shared<TOVA::K7QClip>(
+            QString::fromStdString(pellix::test::makeK7QClip(where, spec, 2)));
+        EXPECT_TRUE(clip->is_loaded());
+        return boost::make_shared<TIMELINE::TimeLine_Core>(clip, false);
+    };
+    auto const first = card("cardA", 3600), second = card("cardB", 7200);
+    QString const name = first->getFirstClip()->base_name();
+    ASSERT_EQ(second->getFirstClip()->base_name(), name);
+    QString const reel =
+        first->getFirstClip()->getMetadata()->getItem(ClipMetadata::ReelIdFull).value.toString();
+    ASSERT_FALSE(reel.isEmpty());
+    QString const media = name.toLower();
+
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1274, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    auto const run = [&](boost::shared_ptr<TIMELINE::TimeLine_Core> const& line, int mode) {
+        auto const exporter = this->exporter(line, "1274", w, h, 0);
+        SettingsGroup g = group(name, w, h);
+        g.outputOptions->fileCreationMode = mode;
+        EXPECT_TRUE(exporter->preProcessing(g));
+        for (int f : {0, 1})
+            EXPECT_TRUE(exporter->process(frame(line, g, context, w, h, f)));
+        EXPECT_TRUE(exporter->postProcessing(g)) << exporter->getLastErrorText().toStdString();
+    };
+    auto const timecode = [this](QString const& file) {
+        return probe(out() + "/MXF/" + file)["format"].toObject()["tags"].toObject()["timecode"].toString();
+    };
+
+    // Unique names: the second clip's media take a name of their own, and its row names them.
+    run(first, 0);
+    run(second, 0);
+    QDir const mxf(out() + "/MXF");
+    EXPECT_EQ(mxf.entryList(QDir::Files), (QStringList{media + "_S000_V01.mxf", media + "_V01.mxf"}));
+    EXPECT_EQ(timecode(media + "_V01.mxf"), "01:00:00:00") << "the first clip's media stay";
+    EXPECT_EQ(timecode(media + "_S000_V01.mxf"), "02:00:00:00");
+    QStringList columns;
+    QList<QStringList> rows = dnxAleRows(out() + "/AvidExport.ale", &columns);
+    ASSERT_EQ(rows.size(), 2);
+    int const nameColumn = int(columns.indexOf("Name")), tapeColumn = int(columns.indexOf("Tape")),
+              fileColumn = int(columns.indexOf("Filename"));
+    EXPECT_EQ(rows[0][nameColumn], reel);
+    EXPECT_EQ(rows[1][nameColumn], reel + "_S000");
+    EXPECT_EQ(rows[1][fileColumn], reel + "_S000");
+    EXPECT_EQ(rows[1][tapeColumn], reel) << "the source is still the camera's reel";
+    EXPECT_EQ(rows[1][columns.indexOf("Start")], "02:00:00:00");
+
+    // Overwrite replaces the media of the name, and says so.
+    run(second, 1);
+    EXPECT_EQ(mxf.entryList(QDir::Files), (QStringList{media + "_S000_V01.mxf", media + "_V01.mxf"}));
+    EXPECT_EQ(timecode(media + "_V01.mxf"), "02:00:00:00");
+    EXPECT_TRUE(lines->contains(QStringLiteral("Replaced %1: the new media have its name")
+                                    .arg(mxf.filePath(media + "_V01.mxf"))
+                                    .toStdString()));
+    EXPECT_EQ(dnxAleRows(out() + "/AvidExport.ale").size(), 3);
+}
+
+TEST_F(ZarnImageExporterToAvidDNXTest, AForeignAleIsLeftAsItIsAndTheRunSaysSo)
+{
+    int const w = 256, h = 128;
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1274, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    QString const elsewhere = QString::fromStdString(dir.path()) + "/elsewhere.ale";
+    struct Case
+    {
+        char const* what;
+        bool link;
+    };
+    for (Case const& c : {Case{"a text file of the user", false}, Case{"a link to a list elsewhere", true}}) {
+        QString const ale = out() + "/AvidExport.ale";
+        QDir().mkpath(out());
+        QFile::remove(ale);
+        QFile::remove(elsewhere);
+        QByteArray const kept = c.link ? QByteArray("Heading\nFIELD_DELIM\tTABS\n\nColumn\nName\n\nData\nX\n")
+                                       : QByteArray("my notes, not a list\n");
+        QFile file(c.link ? elsewhere : ale);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kept);
+        file.close();
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(elsewhere, ale));
+        }
+
+        auto const line = timeline(24, 1, 2);
+        auto const exporter = this->exporter(line, "1274", w, h, 0);
+        SettingsGroup g = group(QStringLiteral("foreign%1").arg(int(c.link)), w, h);
+        ASSERT_TRUE(exporter->preProcessing(g));
+        for (int f : {0, 1})
+            ASSERT_TRUE(exporter->process(frame(line, g, context, w, h, f)));
+        EXPECT_FALSE(exporter->postProcessing(g)) << c.what;
+        EXPECT_EQ(exporter->getLastError(), ZarnImageProcessor::UnableToSave) << c.what;
+        EXPECT_TRUE(exporter->getLastErrorText().contains(ale)) << exporter->getLastErrorText().toStdString();
+        EXPECT_EQ(writertest::readAll(c.link ? elsewhere : ale), kept) << c.what;
+        EXPECT_EQ(QFileInfo(ale).isSymLink(), c.link);
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("%1/MXF/foreign%2_V01.mxf").arg(out()).arg(int(c.link))))
+            << "the media are kept";
+    }
+}

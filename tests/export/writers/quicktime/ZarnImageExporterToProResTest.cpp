@@ -391,3 +391,41 @@ TEST_F(ZarnImageExporterToProResTest, FailedRunsLeaveNoMovie)
     }
     EXPECT_EQ(outputFiles(), QStringList());
 }
+
+// An overwrite whose output name is a link to a file elsewhere replaces the link with the movie and leaves
+// the file it led to; the same for a link that leads nowhere.
+TEST_F(ZarnImageExporterToProResTest, AnOverwriteReplacesALinkOfTheNameAndLeavesItsTarget)
+{
+    auto const raw = clip(24, 1, 2);
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(raw, false);
+    QString const elsewhere = QString::fromStdString(dir.path()) + "/elsewhere.bin";
+    for (bool const dangling : {false, true}) {
+        SCOPED_TRACE(dangling);
+        QString const name = dangling ? QStringLiteral("nowhere") : QStringLiteral("linked");
+        QFile::remove(elsewhere);
+        if (!dangling) {
+            QFile target(elsewhere);
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+            target.write("not a movie");
+        }
+        QDir().mkpath(QString::fromStdString(dir.path()) + "/out");
+        ASSERT_TRUE(QFile::link(elsewhere, moviePath(name)));
+        ZarnImageExporterToProRes exporter;
+        exporter.setTimeLine(timeline);
+        exporter.setExporterData("<QuickTime/>", code("apch"));
+        SettingsGroup g = group(name);
+        g.outputOptions->fileCreationMode = 1;
+        ASSERT_TRUE(exportMovie(exporter, g, timeline, 2)) << exporter.getLastErrorText().toStdString();
+        EXPECT_FALSE(QFileInfo(moviePath(name)).isSymLink());
+        EXPECT_EQ(streamOf(probe(moviePath(name)), "video")["codec_name"].toString(), "prores");
+        if (dangling) {
+            EXPECT_FALSE(QFileInfo::exists(elsewhere));
+        } else {
+            EXPECT_EQ(writertest::readAll(elsewhere), "not a movie");
+        }
+        EXPECT_EQ(QDir(QString::fromStdString(dir.path()) + "/out").entryList(QDir::Hidden | QDir::Files),
+                  QStringList{name + ".mov"})
+            << "no part is left";
+        QFile::remove(moviePath(name));
+    }
+}

@@ -4,9 +4,11 @@
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/jobs/BatchListModel.h"
 #include "prefs/ZarnTovaPreferences.h"
+#include "support/StillSequenceFixture.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 #include "tools/headless-export/HeadlessExport.h"
@@ -95,12 +97,17 @@ protected:
     void exportFromTheWindow(ExportPresetPtr const& preset, QString const& clipPath, int deadlineMs,
                              WindowExport& result)
     {
+        exportFromTheWindow(preset, boost::make_shared<TOVA::K7QClip>(clipPath), deadlineMs, result);
+    }
+    void exportFromTheWindow(ExportPresetPtr const& preset, boost::shared_ptr<TOVA::Clip> const& clip,
+                             int deadlineMs, WindowExport& result)
+    {
         auto tool = makeTool();
         select(*tool, {addTopLevel(*tool, preset)});
         tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
         ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
         OneClipBin bin;
-        bin.all << boost::make_shared<TOVA::LazyClip>(boost::make_shared<TOVA::K7QClip>(clipPath), 0);
+        bin.all << boost::make_shared<TOVA::LazyClip>(clip, 0);
         BinWindowExporter exporter;
         exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
         BatchListToolWidget batch;
@@ -295,5 +302,208 @@ TEST_F(ExportQueueFrontEndsTest, YCbCrMoviesFromTheWindowAreAtVideoRangeOnce)
         auto const [black, white] = lumaRange(movies.first());
         EXPECT_NEAR(black, 64, 4);
         EXPECT_NEAR(white, 940, 8);
+    }
+}
+
+// One clip name on two cards, exported one after the other as DNx media into one folder from the window and
+// through the headless export: each clip keeps media of its own and each job ends Finished; an
+// "AvidExport.ale" that is not ours is left as it is and the job ends with an error that names it.
+TEST_F(ExportQueueFrontEndsTest, TwoDnxClipsOfOneNameKeepTheirMediaInTheWindowAndHeadless)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto const card = [this](std::int64_t hour) {
+        JobsClipOptions options;
+        options.frames = 2;
+        options.width = 256;
+        options.height = 128;
+        options.clip = 9;
+        options.fpsNumerator = 24;
+        options.absTimecodeStart = hour * 3600 * 24;
+        return generatedClip(options);
+    };
+    auto const first = card(1), second = card(2);
+    ASSERT_EQ(first->base_name(), second->base_name());
+    QString const media = first->base_name().toLower();
+    auto const preset = [](QString const& out) {
+        ExportPresetPtr made = presetOf(ExportFormat::AvidDNX, 1, out);
+        made->name = QStringLiteral("Dailies DNx");
+        made->fileCreationMode = 0;
+        made->formats.first()->exporterData =
+            QStringLiteral("<AVIDDNX><Codec value=\"1272\"/><Framerate value=\"24\"/></AVIDDNX>");
+        made->formats.first()->width = 256;
+        made->formats.first()->height = 128;
+        return made;
+    };
+    auto const headless = [&](boost::shared_ptr<TOVA::K7QClip> const& clip, QString const& out) {
+        auto const copy = boost::make_shared<TOVA::K7QClip>(clip->path());
+        copy->setInAndOut(0, 1);
+        HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(copy, true), preset(out),
+                              copy->base_name(), out + QLatin1Char('/'));
+        return render.run();
+    };
+    auto const mxfFiles = [](QString const& out) {
+        return QDir(out + QStringLiteral("/MXF"))
+            .entryList({QStringLiteral("*.mxf")}, QDir::Files, QDir::Name);
+    };
+    QStringList const both{media + QStringLiteral("_S000_V01.mxf"), media + QStringLiteral("_V01.mxf")};
+
+    QString const window = folder("window-two-cards");
+    for (auto const& clip : {first, second}) {
+        WindowExport shown;
+        exportFromTheWindow(preset(window), clip->path(), 120000, shown);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(shown.status, BatchJob::Finished) << lineWith("rror");
+    }
+    EXPECT_EQ(mxfFiles(window), both);
+
+    QString const alone = folder("headless-two-cards");
+    EXPECT_EQ(headless(first, alone), BatchJob::Finished);
+    EXPECT_EQ(headless(second, alone), BatchJob::Finished);
+    EXPECT_EQ(mxfFiles(alone), both);
+    for (QString const& out : {window, alone}) {
+        QJsonObject const picture = probeMedia(out + QStringLiteral("/MXF/") + both[0]);
+        EXPECT_EQ(picture["format"].toObject()["tags"].toObject()["timecode"].toString(),
+                  QStringLiteral("02:00:00:00"))
+            << out.toStdString();
+    }
+
+    QString const foreign = folder("headless-foreign-ale");
+    QFile notes(foreign + QStringLiteral("/AvidExport.ale"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("my notes\n");
+    notes.close();
+    EXPECT_EQ(headless(first, foreign), BatchJob::FinishedWithError);
+    EXPECT_FALSE(lineWith(notes.fileName().toStdString()).empty());
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), QByteArray("my notes\n"));
+}
+
+// A ProRes overwrite whose output name is a link to a file elsewhere, from the window and through the
+// headless export: the movie takes the link's place and the file it led to is left as it was.
+TEST_F(ExportQueueFrontEndsTest, AProResOverwriteReplacesALinkOfItsNameInTheWindowAndHeadless)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 256;
+    options.height = 128;
+    auto const clip = generatedClip(options);
+    QString const elsewhere = folder("elsewhere") + QStringLiteral("/kept.bin");
+    auto const preset = [](QString const& out) {
+        ExportPresetPtr made = presetOf(ExportFormat::AppleProRes, 1, out);
+        made->name = QStringLiteral("Overwrite ProRes");
+        made->fileCreationMode = 1;
+        made->formats.first()->proResCodecType = 0x61706368u; // apch
+        made->formats.first()->width = 256;
+        made->formats.first()->height = 128;
+        return made;
+    };
+    for (bool const window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        QString const out = folder(window ? "window-link" : "headless-link");
+        QFile kept(elsewhere);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("not a movie");
+        kept.close();
+        QString const movie = out + QLatin1Char('/') + clip->base_name() + QStringLiteral(".mov");
+        ASSERT_TRUE(QFile::link(elsewhere, movie));
+        if (window) {
+            WindowExport shown;
+            exportFromTheWindow(preset(out), clip->path(), 120000, shown);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(shown.status, BatchJob::Finished) << lineWith("rror");
+        } else {
+            auto const copy = boost::make_shared<TOVA::K7QClip>(clip->path());
+            copy->setInAndOut(0, 1);
+            HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(copy, true), preset(out),
+                                  copy->base_name(), out + QLatin1Char('/'));
+            EXPECT_EQ(render.run(), BatchJob::Finished) << render.description().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo(movie).isSymLink());
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(movie).fileName()});
+        QStringList codecs;
+        for (auto const& stream : probeMedia(movie).value("streams").toArray())
+            codecs << stream.toObject().value("codec_name").toString();
+        EXPECT_TRUE(codecs.contains(QStringLiteral("prores"))) << codecs.join(' ').toStdString();
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("not a movie"));
+        kept.close();
+    }
+}
+
+// A still sequence with one frame of another size, made by ffmpeg (white with a black middle, at twice the
+// sequence's size), exported as ProRes from the window and through the headless export: the movie's frame
+// is the whole picture fitted into the sequence's size, as the viewer shows it, not a middle cut out of it.
+TEST_F(ExportQueueFrontEndsTest, AStillSequencesFrameOfAnotherSizeIsFittedInTheWindowAndHeadless)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    QString const plates = folder("odd-plates");
+    int const w = 64, h = 36;
+    for (int frame : {1001, 1003})
+        pellix::test::writeStill(QStringLiteral("%1/plate.%2.tif").arg(plates).arg(frame).toStdString(), w, h,
+                                 frame);
+    QProcess make;
+    make.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                QStringLiteral("-i"),
+                QStringLiteral("color=c=white:s=%1x%2,drawbox=x=16:y=16:w=%3:h=%4:color=black:t=fill")
+                    .arg(2 * w)
+                    .arg(2 * h)
+                    .arg(2 * w - 32)
+                    .arg(2 * h - 32),
+                QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("rgb48le"), plates + QStringLiteral("/plate.1002.tif")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0);
+    QString const first = plates + QStringLiteral("/plate.1001.tif");
+    auto const preset = [w, h](QString const& out) {
+        ExportPresetPtr made = presetOf(ExportFormat::AppleProRes, 1, out);
+        made->name = QStringLiteral("Plates ProRes");
+        made->formats.first()->proResCodecType = 0x61706368u; // apch
+        made->formats.first()->width = w;
+        made->formats.first()->height = h;
+        return made;
+    };
+    for (bool const window : {true, false}) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        QString const out = folder(window ? "window-plates" : "headless-plates");
+        auto const clip = boost::make_shared<TOVA::StillSequenceClip>(first);
+        ASSERT_TRUE(clip->is_loaded());
+        if (window) {
+            WindowExport shown;
+            exportFromTheWindow(preset(out), clip, 120000, shown);
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(shown.status, BatchJob::Finished) << lineWith("rror");
+        } else {
+            HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true), preset(out),
+                                  clip->base_name(), out + QLatin1Char('/'));
+            EXPECT_EQ(render.run(), BatchJob::Finished) << render.description().toStdString();
+        }
+        QStringList movies;
+        for (QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            movies << it.next();
+        ASSERT_EQ(movies.size(), 1);
+        QProcess decode;
+        decode.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movies.first(),
+                      QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,1)"), QStringLiteral("-frames:v"),
+                      QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                      QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
+        ASSERT_TRUE(decode.waitForFinished(60000));
+        QByteArray const luma = decode.readAllStandardOutput();
+        ASSERT_EQ(luma.size(), w * h) << "the movie is at the sequence's size";
+        auto const at = [&luma, w](int x, int y) { return int(std::uint8_t(luma[y * w + x])); };
+        for (auto const& [x, y] :
+             {std::pair{1, 1}, std::pair{w - 2, 1}, std::pair{1, h - 2}, std::pair{w - 2, h - 2}})
+            EXPECT_GT(at(x, y), 180) << "the white edge at " << x << "," << y;
+        EXPECT_LT(at(w / 2, h / 2), 40) << "the black middle";
     }
 }
