@@ -25,6 +25,12 @@ public:
     // A file found by name whose size differs from the recorded one, taken until a better one turns up.
     bool sizeMismatch = false;
     QString startTimecode;
+    // Where the list says the file is, whether or not it is there: an offline clip keeps it for the lists
+    // written of it.
+    QString listPath;
+    // The time code the list gives the file's first frame where the file's own is not read (an FCPXML
+    // asset's start): only an offline clip counts from it.
+    QString listStartTimecode;
 };
 
 struct EditEntry

@@ -638,6 +638,7 @@ void FcpXmlFileImporter::Private::readAsset()
 }
 
 void readStartTimecode(EditEntry& entry, QString const& path);
+void readAssetSource(EditEntry& entry, Asset const& asset, Ratio const& rate);
 
 void FcpXmlFileImporter::Private::readMedia()
 {
@@ -703,6 +704,7 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     entry->name = asset->second.name;
     entry->file->setPath(asset->second.path);
     readStartTimecode(*entry, asset->second.path);
+    readAssetSource(*entry, asset->second, rate);
     entry->recordIn = ctx.offset;
     entry->sourceIn = std::max<std::int64_t>(0, frames(inner.start) - frames(asset->second.start)) + into;
     entry->sourceOut = entry->sourceIn + duration - 1;
@@ -1209,6 +1211,20 @@ void readStartTimecode(EditEntry& entry, QString const& path)
         entry.file->startTimecode = timecode;
 }
 
+// Where the asset is and the time code of its first frame, its start: a clip that is not there keeps both.
+void readAssetSource(EditEntry& entry, Asset const& asset, Ratio const& rate)
+{
+    entry.file->listPath = asset.path;
+    if (rate.num <= 0 || rate.den <= 0 || !isUsableTime(asset.start))
+        return;
+    const std::int64_t frames = toFrameCount(asset.start, rate);
+    if (frames <= 0 || frames > std::numeric_limits<std::int32_t>::max())
+        return;
+    TimeCode code;
+    code.setFromFrameNum(float(double(rate.num) / double(rate.den)), std::int32_t(frames));
+    entry.file->listStartTimecode = code.toString();
+}
+
 void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Context const& ctx, Context& copy,
                                                   Format const* cf, Format const* clipFormat,
                                                   Format const* projectFormat, bool clampAlways)
@@ -1289,6 +1305,8 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     // Without the parent's format the asset's start cannot be converted and counts as none.
     const std::int64_t assetStart = ctx.format ? toFrameCount(asset->start, ctx.format->rate) : 0;
     readStartTimecode(*entry, asset->path);
+    if (ctx.format)
+        readAssetSource(*entry, *asset, ctx.format->rate);
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     applyOffsetRule(*entry, ctx, copy, copy.format, copy.format, ctx.format, true);
@@ -1482,6 +1500,7 @@ void FcpXmlFileImporter::Private::readConnectedMedia(EntryContainer& container, 
     }
     readStartTimecode(*entry, asset.path);
     Ratio const& rate = parent.format->rate;
+    readAssetSource(*entry, asset, rate);
     std::int64_t record = parent.anchor;
     readTimelineFrame("offset", parent, record);
     const std::int64_t assetStart = toFrameCount(asset.start, rate);

@@ -3,6 +3,7 @@
 #include "clip/ClipLabel.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/K7QMarker.h"
+#include "clip/OfflineClipSource.h"
 #include "decode/ClipFramingSettings.h"
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/XMLFileExporter.h"
@@ -267,12 +268,18 @@ QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
         return file;
     }
     const ClipPtr clip = slug->getClip();
-    const QString folder = m_basePath.isEmpty()
-                               ? QFileInfo(QFileInfo(clip->path()).absolutePath()).canonicalFilePath()
-                               : QFileInfo(m_basePath).canonicalFilePath();
+    // A folder that is not there (media moved away) is named as the clip names it.
+    const QString base = m_basePath.isEmpty() ? QFileInfo(clip->path()).absolutePath() : m_basePath;
+    const QString canonical = QFileInfo(base).canonicalFilePath();
+    const QString folder =
+        canonical.isEmpty() ? QDir::cleanPath(QFileInfo(base).absoluteFilePath()) : canonical;
     const QString fileName = mediaFileName(*clip, clip);
     const bool folderOnly = m_colorCompatible && !m_useProxies && !m_useQuicktimes;
-    const QString url = createPathURL(folder, folderOnly ? QString() : fileName);
+    // An offline clip is where its list said it was, unless the export moves every file to one folder.
+    const QFileInfo listed(m_basePath.isEmpty() ? OfflineClipSource::listPath(*clip) : QString());
+    const QString url = !listed.filePath().isEmpty()
+                            ? createPathURL(listed.absolutePath(), listed.fileName())
+                            : createPathURL(folder, folderOnly ? QString() : fileName);
     const auto known = m_fileTable.find(url);
     if (known != m_fileTable.end()) {
         file.setAttribute(QStringLiteral("id"), known->second);

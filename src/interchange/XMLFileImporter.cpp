@@ -614,6 +614,8 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
         parseMetadataElement(metadata, entry);
     }
     // Media the editor names by location (music, sound, other cameras) links where it is, when it is there.
+    if (textChild(element, QStringLiteral("pathurl"), text))
+        entry.file->listPath = localPathOf(text);
     if (!entry.file->linked && textChild(element, QStringLiteral("pathurl"), text)) {
         const QString local = localPathOf(text);
         if (!local.isEmpty() && QFileInfo(local).isFile()) {

@@ -2,6 +2,7 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
+#include "clip/OfflineClipSource.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -661,6 +662,10 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             }
             if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
+            // Away from its file, the clip counts its source from the time codes it was saved with.
+            OfflineClipSource::holdStartTimecode(*clip, true, child->getValue("tcstart", QString()));
+            OfflineClipSource::holdStartTimecode(*clip, false, child->getValue("edgetcstart", QString()));
+            OfflineClipSource::holdListPath(*clip, child->getValue("listpath", QString()));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
             // it.
             if (clip->getClipType() != 4 && std::fabs(rate.fps) < 1e-12)

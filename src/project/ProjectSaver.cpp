@@ -2,6 +2,7 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
+#include "clip/OfflineClipSource.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
@@ -498,6 +499,25 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     addIndex(folder, "index.xml", index);
 }
 
+namespace {
+
+// The start time codes the clip's points count from, and where the list said an offline clip's file is:
+// a clip opened while its file is away counts its source time codes from them.
+void saveClipSource(ChildXml& entry, TOVA::Clip const& clip)
+{
+    QString const absolute = OfflineClipSource::startTimecode(clip, true);
+    QString const edge = OfflineClipSource::startTimecode(clip, false);
+    QString const listPath = OfflineClipSource::listPath(clip);
+    if (!absolute.isEmpty())
+        entry.setValue("tcstart", absolute);
+    if (!edge.isEmpty())
+        entry.setValue("edgetcstart", edge);
+    if (!listPath.isEmpty())
+        entry.setValue("listpath", listPath);
+}
+
+} // namespace
+
 bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& track)
 {
     if (!m_bundle->MakeDirectory(folder)) {
@@ -527,6 +547,7 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             entry->setValue("end", low32(slug.end));
             entry->setValue("audiomask", audio ? low32(long(ProjectClipAccess::audioMask(*slug.clip))) : 0);
             entry->setValue("sluggroup", group);
+            saveClipSource(*entry, *slug.clip);
             if (!saveSlugSidecar(folder, slug.id, *slug.clip))
                 return false;
             itemSaved();

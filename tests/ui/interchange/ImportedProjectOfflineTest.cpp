@@ -3,6 +3,8 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
+#include "interchange/EDLFileExporter.h"
+#include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectLoader.h"
@@ -18,11 +20,13 @@
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDialogButtonBox>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <numeric>
 
 using namespace interchangeui;
 using pellix::test::ModalScript;
@@ -216,5 +220,210 @@ TEST(ImportedProjectOffline, AProjectOpenedWithoutItsMediaKeepsEveryCut)
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
 }
+
+// The source time codes of the lists written of a timeline, and where the xmeml says each file is.
+struct ListTimecodes
+{
+    QStringList edl;      // each event's source in and out
+    QStringList xmeml;    // each file's time code
+    QStringList pathurls; // each file's pathurl
+    QStringList fcpxml;   // each asset's and asset clip's start
+};
+
+QStringList matches(QString const& text, QString const& pattern)
+{
+    QStringList found;
+    auto it = QRegularExpression(pattern).globalMatch(text);
+    while (it.hasNext()) {
+        auto const match = it.next();
+        for (int i = 1; i <= match.lastCapturedIndex(); ++i)
+            found << match.captured(i);
+    }
+    return found;
+}
+
+// Writes the EDL, xmeml and fcpxml of the timeline beside `stem`.
+void writeLists(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString const& stem)
+{
+    fileexport::EDLFileExporter edl(timeline);
+    EXPECT_TRUE(edl.save(stem + QStringLiteral(".edl")));
+    fileexport::XMLFileExporter xml({timeline}, {});
+    EXPECT_TRUE(xml.save(stem + QStringLiteral(".xml"))) << xml.refusal().toStdString();
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    EXPECT_TRUE(fcpxml.save(stem + QStringLiteral(".fcpxml")));
+}
+
+ListTimecodes listsAt(QString const& stem)
+{
+    auto const text = [&](char const* suffix) {
+        return QString::fromUtf8(pellix::test::readFileBytes(stem + QLatin1String(suffix)));
+    };
+    QString const tc = QStringLiteral("(\\d\\d[:;]\\d\\d[:;]\\d\\d[:;]\\d\\d)");
+    ListTimecodes lists;
+    lists.edl =
+        matches(text(".edl"), QStringLiteral("(?m)^\\d{3}\\s.*?") + tc + "\\s+" + tc + "\\s+\\S+\\s+\\S+$");
+    lists.xmeml =
+        matches(text(".xml"), QStringLiteral("<file id=[^>]*>(?:(?!</file>)[\\s\\S])*?<timecode>"
+                                             "(?:(?!</timecode>)[\\s\\S])*?<string>([^<]*)</string>"));
+    lists.pathurls = matches(text(".xml"), QStringLiteral("<pathurl>([^<]*)</pathurl>"));
+    // A time as its value: 432000/24s and 432000000/24000s are one time.
+    for (QString const& time :
+         matches(text(".fcpxml"), QStringLiteral("<asset(?:-clip)? [^>]*?\\bstart=\"([^\"]*)\""))) {
+        QStringList const parts = QString(time).remove(QLatin1Char('s')).split(QLatin1Char('/'));
+        std::int64_t const num = parts.value(0).toLongLong();
+        std::int64_t const den = parts.size() > 1 ? parts.value(1).toLongLong() : 1;
+        std::int64_t const common = std::gcd(num, den);
+        lists.fcpxml << (common ? QStringLiteral("%1/%2s").arg(num / common).arg(den / common) : time);
+    }
+    return lists;
+}
+
+// The first sequence an import gave, standing alone or first in the document's bin.
+LazyClipPtr importedSequence(Receiver const& receiver)
+{
+    if (receiver.clipLists.isEmpty() || receiver.clipLists.last().isEmpty())
+        return {};
+    LazyClipPtr item = receiver.clipLists.last().first();
+    if (auto const bin = item->toBinClip())
+        item = bin->getContents().value(0);
+    return item && item->toSequenceClip() ? item : LazyClipPtr();
+}
+
+std::vector<std::pair<long, long>> pointsOf(TIMELINE::TimeLine_Core const& timeline)
+{
+    std::vector<std::pair<long, long>> points;
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip())
+                points.emplace_back(clip->getIn(), clip->getOut());
+    return points;
+}
+
+QString pointsText(TIMELINE::TimeLine_Core const& timeline)
+{
+    QStringList text;
+    for (auto const& [in, out] : pointsOf(timeline))
+        text << QStringLiteral("%1..%2").arg(in).arg(out);
+    return text.join(' ');
+}
+
+char const* const kSourceChildVariable = "PELLIX_OFFLINE_SOURCE_CHILD";
+char const* const kSourceStemsVariable = "PELLIX_OFFLINE_SOURCE_STEMS";
+
+// The child's half: each project read with its media away writes its lists, then is relinked from the
+// folder the media went to and writes the points its clips took.
+TEST(OfflineSourceTimecode, ChildWritesTheListsOfEachProjectWithoutItsMedia)
+{
+    if (!std::getenv(kSourceChildVariable))
+        GTEST_SKIP() << "run by OfflineSourceTimecodeTest";
+    app();
+    QString const media = QString::fromLocal8Bit(std::getenv(kMediaVariable));
+    for (QString const& stem : QString::fromLocal8Bit(std::getenv(kSourceStemsVariable)).split('|')) {
+        ZarnProject::RelinkItemList items;
+        auto const offline = openProject(stem + QStringLiteral(".plx"), &items);
+        ASSERT_TRUE(offline);
+        EXPECT_TRUE(everyClipLoaded(*offline->getSequence(), false));
+        writeLists(offline->getSequence(), stem + QStringLiteral(".reopened"));
+        relinkFrom(items, media);
+        EXPECT_TRUE(everyClipLoaded(*offline->getSequence(), true));
+        QFile points(stem + QStringLiteral(".relinked"));
+        ASSERT_TRUE(points.open(QIODevice::WriteOnly));
+        points.write(pointsText(*offline->getSequence()).toUtf8());
+    }
+}
+
+// A list whose clip is away gives the lists the same source time codes as with its clip there, through a
+// save and a reopen in a fresh process with the media moved away, and a relink there puts the clip on the
+// frames of its time code.
+struct OfflineSourceCase
+{
+    char const* fixture;
+    std::int64_t clipStart; // the clip's first time code, in frames at 24
+    char const* sourceIn;   // the EDL's first source in
+    bool listedPath;        // the xmeml keeps the list's own path for the clip away
+};
+
+void PrintTo(OfflineSourceCase const& c, std::ostream* os)
+{
+    *os << c.fixture;
+}
+
+class OfflineSourceTimecodeTest : public testing::TestWithParam<OfflineSourceCase>
+{
+};
+
+TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    OfflineSourceCase const c = GetParam();
+    ImportFixture f;
+    QString const clip = f.makeClip(1, c.clipStart, 24, 80);
+    QByteArray list = pellix::test::interchangeFixture(QString::fromLatin1(c.fixture));
+    list.replace("@CLIP@", QUrl::toPercentEncoding(clip, "/"));
+    QString const suffix = QFileInfo(QString::fromLatin1(c.fixture)).suffix();
+
+    // With its media there.
+    pellix::test::ModalScript script;
+    f.manager->importFrom(f.write(QStringLiteral("there.") + suffix, list));
+    LazyClipPtr const there = importedSequence(f.receiver);
+    ASSERT_TRUE(there);
+    ASSERT_TRUE(everyClipLoaded(*there->toSequenceClip()->getSequence(), true));
+    QString const thereStem = f.tree.path(QStringLiteral("there"));
+    writeLists(there->toSequenceClip()->getSequence(), thereStem);
+    ListTimecodes const expected = listsAt(thereStem);
+    ASSERT_FALSE(expected.edl.isEmpty()) << pellix::test::readFileBytes(thereStem + ".edl").toStdString();
+    EXPECT_EQ(expected.edl.first(), QString::fromLatin1(c.sourceIn));
+    QString const expectedPoints = pointsText(*there->toSequenceClip()->getSequence());
+    ASSERT_EQ(save(projectOf(there), thereStem + QStringLiteral(".plx")), QStringList());
+
+    // The card unmounted: the same list again.
+    QString const moved = f.tree.path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("away.") + suffix, list));
+    LazyClipPtr const away = importedSequence(f.receiver);
+    ASSERT_TRUE(away && away != there);
+    ASSERT_TRUE(everyClipLoaded(*away->toSequenceClip()->getSequence(), false));
+    QString const awayStem = f.tree.path(QStringLiteral("away"));
+    writeLists(away->toSequenceClip()->getSequence(), awayStem);
+    ListTimecodes const offline = listsAt(awayStem);
+    EXPECT_EQ(offline.edl, expected.edl);
+    EXPECT_EQ(offline.xmeml, expected.xmeml);
+    EXPECT_EQ(offline.fcpxml, expected.fcpxml);
+    if (c.listedPath) {
+        EXPECT_EQ(offline.pathurls, expected.pathurls);
+    }
+    ASSERT_EQ(save(projectOf(away), awayStem + QStringLiteral(".plx")), QStringList());
+
+    // Both projects in a fresh process, the media away, then relinked.
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kSourceChildVariable,
+        QStringLiteral("OfflineSourceTimecode.ChildWritesTheListsOfEachProjectWithoutItsMedia"),
+        {{QString::fromLatin1(kMediaVariable), moved},
+         {QString::fromLatin1(kSourceStemsVariable), thereStem + QLatin1Char('|') + awayStem}});
+    ASSERT_TRUE(child.finished);
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    for (QString const& stem : {thereStem, awayStem}) {
+        SCOPED_TRACE(stem.toStdString());
+        ListTimecodes const reopened = listsAt(stem + QStringLiteral(".reopened"));
+        EXPECT_EQ(reopened.edl, expected.edl);
+        EXPECT_EQ(reopened.xmeml, expected.xmeml);
+        EXPECT_EQ(reopened.fcpxml, expected.fcpxml);
+        if (c.listedPath || stem == thereStem) {
+            EXPECT_EQ(reopened.pathurls, expected.pathurls);
+        }
+        EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".relinked"))),
+                  expectedPoints);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, OfflineSourceTimecodeTest,
+                         testing::Values(OfflineSourceCase{"file-timecode-five-hours.xml", 5 * 3600 * 24,
+                                                           "05:00:00:20", true},
+                                         OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml",
+                                                           8 * 3600 * 24, "08:00:02:00", false}));
 
 } // namespace
