@@ -617,7 +617,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
         slug.id = id;
         slug.start = start;
         if (type == "slug") {
-            if (start < 0 || end <= start) {
+            if (!keptSlugRange(true, start, end)) {
                 reportWarning(
                     path,
                     QStringLiteral("Skipped the gap %1: bad range %2 to %3").arg(id).arg(start).arg(end));
@@ -630,7 +630,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
         } else {
             QString const clipPath = child->getValue("path", QString());
             QString const name = child->getValue("name", QString());
-            if (start < 0 || end < start) {
+            if (!keptSlugRange(false, start, end)) {
                 reportWarning(
                     path,
                     QStringLiteral("Skipped the clip %1: bad range %2 to %3").arg(name).arg(start).arg(end));

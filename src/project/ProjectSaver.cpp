@@ -530,6 +530,19 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             return false;
         if (!checkedId(folder, slug.id))
             return false;
+        if (!keptSlugRange(!slug.clip, slug.start, slug.end)) {
+            // Written, the loader would drop it on the next opening without a word to the user now.
+            reportWarning(folder,
+                          QStringLiteral("The %1 from frame %2 to %3 cannot be kept in a project; it is "
+                                         "left out.")
+                              .arg(slug.clip ? QStringLiteral("clip %1").arg(slug.clip->name())
+                                             : QStringLiteral("gap %1").arg(slug.id))
+                              .arg(slug.start)
+                              .arg(slug.end));
+            if (slug.clip)
+                itemSaved();
+            continue;
+        }
         ChildXmlPtr const entry = index.addChild();
         entry->setValue("id", slug.id);
         if (slug.clip) {

@@ -426,4 +426,42 @@ INSTANTIATE_TEST_SUITE_P(Lists, OfflineSourceTimecodeTest,
                                          OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml",
                                                            8 * 3600 * 24, "08:00:02:00", false}));
 
+// Clip items whose range no timeline holds are named at the import and left out; the rest saves, and the
+// project reads back with every edit and no word of a bad range.
+TEST(ImportedProjectOffline, ItemsWhoseRangeNoTimelineHoldsAreNamedAndTheRestReopens)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const clip = f.makeClip(1, 10 * 3600 * 24, 24, 80);
+    QByteArray list = pellix::test::interchangeFixture(QStringLiteral("item-ranges-out-of-order.xml"));
+    list.replace("@CLIP@", QUrl::toPercentEncoding(clip, "/"));
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("scene.xml"), list));
+    ASSERT_TRUE(script.done());
+    QString const said = script.seen()[0].text;
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Clip item clipitem-2 (A001_C001_0101AB): its range (start 10, end 5, "
+                                     "in 20, out 10) is not one a timeline can hold")))
+        << said.toStdString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Clip item clipitem-3 (A001_C001_0101AB): its range (start -5, end "
+                                     "1099511627776, in -100, out 4611686018427387904)")))
+        << said.toStdString();
+    LazyClipPtr const imported = importedSequence(f.receiver);
+    ASSERT_TRUE(imported);
+    std::vector<EditView> const edits = editsOf(*imported->toSequenceClip()->getSequence());
+    std::vector<EditView> const expected{
+        {0, 0, 24, QStringLiteral("A001_C001_0101AB"), 12, 35, 0, "24.000"},
+        {0, 24, 24, QStringLiteral("A001_C001_0101AB"), 40, 63, 0, "24.000"}};
+    ASSERT_EQ(edits, expected);
+
+    QString const file = f.tree.path(QStringLiteral("Scene.plx"));
+    ASSERT_EQ(save(projectOf(imported), file), QStringList());
+    auto const reopened = openProject(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(editsOf(*reopened->getSequence()), expected);
+}
+
 } // namespace
