@@ -342,6 +342,12 @@ void FcpXmlFileExporter::Private::writeResources()
 
 void FcpXmlFileExporter::Private::writeResourceData()
 {
+    offlineUses = OfflineMediaUses();
+    if (sequence)
+        offlineUses.add(*sequence);
+    for (LazyClipPtr const& entry : clips)
+        if (entry)
+            offlineUses.add(*entry);
     if (sequence) {
         writeTimelineResource(sequence);
         return;
@@ -425,7 +431,7 @@ void FcpXmlFileExporter::Private::writeClipResource(ClipPtr const& clip, SlugPtr
     writer.writeAttribute(QStringLiteral("src"), url);
     // The media's first frame: clips name their in point against it.
     writer.writeAttribute(QStringLiteral("start"), frameToTime(timecodeFrame(*clip, 0), rate));
-    writer.writeAttribute(QStringLiteral("duration"), frameToTime(mediaFrames(*clip), rate));
+    writer.writeAttribute(QStringLiteral("duration"), frameToTime(offlineUses.frames(*clip), rate));
     assetStarts[url] = {timecodeFrame(*clip, 0), rate};
     if (audio) {
         writer.writeAttribute(QStringLiteral("hasAudio"), QStringLiteral("1"));

@@ -280,18 +280,24 @@ QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
     const QString url = !listed.filePath().isEmpty()
                             ? createPathURL(listed.absolutePath(), listed.fileName())
                             : createPathURL(folder, folderOnly ? QString() : fileName);
-    const auto known = m_fileTable.find(url);
+    // One file for each medium, its picture and sound together; two media of one name get two ids.
+    const QString key = folderOnly ? url : mediaKey(*clip);
+    const auto known = m_fileTable.find(key);
     if (known != m_fileTable.end()) {
         file.setAttribute(QStringLiteral("id"), known->second);
         return file;
     }
-    m_fileTable[url] = fileName;
-    file.setAttribute(QStringLiteral("id"), fileName);
+    QString id = fileName;
+    for (int n = 2; m_fileIds.count(id) != 0; ++n)
+        id = QStringLiteral("%1 %2").arg(fileName).arg(n);
+    m_fileTable[key] = id;
+    m_fileIds.insert(id);
+    file.setAttribute(QStringLiteral("id"), id);
     TOVA::framerate_t rate = clip->frame_rate_ex();
     file.appendChild(makeTextNode(doc, QStringLiteral("name"), fileName));
     file.appendChild(makeTextNode(doc, QStringLiteral("pathurl"), url));
     file.appendChild(rateNode(doc, rate, clip->name()));
-    file.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(mediaFrames(*clip))));
+    file.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(m_offlineUses.frames(*clip))));
     file.appendChild(createFileTimecodeNode(doc, clip));
     file.appendChild(createFileMediaNode(doc, clip));
     if (!isAudio(*clip)) {
@@ -341,6 +347,8 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
         characteristics.appendChild(
             makeTextNode(doc, QStringLiteral("depth"), qlonglong(clip->audio_sample_size())));
         audio.appendChild(characteristics);
+        if (const std::uint64_t channels = offlineChannelCount(*clip))
+            audio.appendChild(makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(channels)));
         media.appendChild(audio);
         return media;
     }
@@ -350,7 +358,7 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
     else if (m_useQuicktimes)
         size = m_quicktimeSize;
     QDomElement video = doc.createElement(QStringLiteral("video"));
-    video.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(mediaFrames(*clip))));
+    video.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(m_offlineUses.frames(*clip))));
     QDomElement characteristics = doc.createElement(QStringLiteral("samplecharacteristics"));
     characteristics.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
     characteristics.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
@@ -367,8 +375,24 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
         audio.appendChild(
             makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(clip->audio_channel_count())));
         media.appendChild(audio);
+    } else if (const std::uint64_t channels = offlineChannelCount(*clip)) {
+        // Offline, the file holds at least the channels its sound edits play.
+        QDomElement audio = doc.createElement(QStringLiteral("audio"));
+        audio.appendChild(doc.createElement(QStringLiteral("samplecharacteristics")));
+        audio.appendChild(makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(channels)));
+        media.appendChild(audio);
     }
     return media;
+}
+
+std::uint64_t XMLFileExporter::offlineChannelCount(TOVA::Clip const& clip) const
+{
+    std::uint64_t const mask = m_offlineUses.channels(clip);
+    std::uint64_t count = 0;
+    for (std::uint64_t channel = 1; channel <= 64; ++channel)
+        if ((mask >> (channel - 1)) & 1u)
+            count = channel;
+    return count;
 }
 
 } // namespace fileexport

@@ -26,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <numeric>
+#include <set>
 
 using namespace interchangeui;
 using pellix::test::ModalScript;
@@ -462,6 +464,170 @@ TEST(ImportedProjectOffline, ItemsWhoseRangeNoTimelineHoldsAreNamedAndTheRestReo
     auto const reopened = openProject(file);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(editsOf(*reopened->getSequence()), expected);
+}
+
+// Every sequence an import gave, in the document's bin or standing alone.
+std::vector<LazyClipPtr> importedSequences(Receiver const& receiver)
+{
+    std::vector<LazyClipPtr> sequences;
+    if (receiver.clipLists.isEmpty())
+        return sequences;
+    for (LazyClipPtr const& item : receiver.clipLists.last()) {
+        if (auto const bin = item->toBinClip()) {
+            for (LazyClipPtr const& child : bin->getContents())
+                if (child && child->toSequenceClip())
+                    sequences.push_back(child);
+        } else if (item->toSequenceClip()) {
+            sequences.push_back(item);
+        }
+    }
+    return sequences;
+}
+
+// What an xmeml says of each file it defines, and which file each sequence's items name.
+struct XmemlFiles
+{
+    struct Definition
+    {
+        QString timecode;
+        long duration;
+        QString channels;
+        QString pathurl;
+    };
+    std::map<QString, Definition> definitions;
+    std::vector<std::set<QString>> used; // per sequence
+};
+
+XmemlFiles xmemlFiles(QString const& path)
+{
+    XmemlFiles files;
+    QDomDocument const doc = pellix::test::parseDocumentFile(path);
+    for (QDomElement const& file : pellix::test::elementsNamed(doc, QStringLiteral("file"))) {
+        if (!file.hasChildNodes())
+            continue;
+        EXPECT_EQ(files.definitions.count(file.attribute("id")), 0u)
+            << "defined twice: " << file.attribute("id").toStdString();
+        QDomElement const audio = file.firstChildElement("media").firstChildElement("audio");
+        files.definitions[file.attribute("id")] = {
+            file.firstChildElement("timecode").firstChildElement("string").text(),
+            file.firstChildElement("duration").text().toLong(),
+            audio.firstChildElement("channelcount").text(), file.firstChildElement("pathurl").text()};
+    }
+    for (QDomElement sequence = doc.documentElement().firstChildElement("sequence"); !sequence.isNull();
+         sequence = sequence.nextSiblingElement("sequence")) {
+        std::set<QString> ids;
+        QDomNodeList const items = sequence.elementsByTagName("clipitem");
+        for (int i = 0; i < items.size(); ++i)
+            ids.insert(items.at(i).toElement().firstChildElement("file").attribute("id"));
+        files.used.push_back(ids);
+    }
+    return files;
+}
+
+// Two sequences, each with an offline take of one clip name and another start, its picture and sound
+// linked: the xmeml written of them names two files, one per take, with its time code, the length of its
+// furthest edit and the channels its sound plays; so again after the project is saved and reopened, and
+// read back, each take keeps its time codes.
+TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(
+        f.write(QStringLiteral("takes.xml"),
+                pellix::test::interchangeFixture(QStringLiteral("two-takes-of-one-name-offline.xml"))));
+    std::vector<LazyClipPtr> const sequences = importedSequences(f.receiver);
+    ASSERT_EQ(sequences.size(), 2u);
+    for (LazyClipPtr const& sequence : sequences)
+        ASSERT_TRUE(everyClipLoaded(*sequence->toSequenceClip()->getSequence(), false));
+    auto const check = [&](QString const& xmlPath) {
+        SCOPED_TRACE(xmlPath.toStdString());
+        XmemlFiles const files = xmemlFiles(xmlPath);
+        ASSERT_EQ(files.definitions.size(), 2u) << pellix::test::readFileBytes(xmlPath).toStdString();
+        ASSERT_EQ(files.used.size(), 2u);
+        ASSERT_EQ(files.used[0].size(), 1u);
+        ASSERT_EQ(files.used[1].size(), 1u);
+        QString const first = *files.used[0].begin();
+        QString const second = *files.used[1].begin();
+        ASSERT_NE(first, second);
+        ASSERT_TRUE(files.definitions.count(first) && files.definitions.count(second));
+        XmemlFiles::Definition const& one = files.definitions.at(first);
+        XmemlFiles::Definition const& two = files.definitions.at(second);
+        EXPECT_EQ(one.timecode, QStringLiteral("01:00:00:00"));
+        EXPECT_EQ(two.timecode, QStringLiteral("02:00:00:00"));
+        EXPECT_GE(one.duration, 60);
+        EXPECT_GE(two.duration, 34);
+        EXPECT_EQ(one.channels, QStringLiteral("2"));
+        EXPECT_EQ(two.channels, QStringLiteral("1"));
+        EXPECT_TRUE(one.pathurl.endsWith("/Volumes/CARD_E001/E001_C030_0101AB.VDF/E001_C030_0101AB_001.K7Q"))
+            << one.pathurl.toStdString();
+        EXPECT_TRUE(
+            two.pathurl.endsWith("/Volumes/CARD_E001_B/E001_C030_0101AB.VDF/E001_C030_0101AB_001.K7Q"))
+            << two.pathurl.toStdString();
+    };
+    auto const timelinesOf = [](std::vector<LazyClipPtr> const& items) {
+        QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines;
+        for (LazyClipPtr const& item : items)
+            timelines << item->toSequenceClip()->getSequence();
+        return timelines;
+    };
+    QString const written = f.tree.path(QStringLiteral("written.xml"));
+    {
+        fileexport::XMLFileExporter xml(timelinesOf(sequences), {});
+        ASSERT_TRUE(xml.save(written)) << xml.refusal().toStdString();
+    }
+    check(written);
+    QStringList edls;
+    for (auto const& timeline : timelinesOf(sequences)) {
+        QString const stem = f.tree.path(QStringLiteral("take%1").arg(edls.size()));
+        writeLists(timeline, stem);
+        edls << listsAt(stem).edl.join(' ');
+        // The fcpxml asset is as long as the furthest edit of its take too.
+        QStringList const durations =
+            matches(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".fcpxml"))),
+                    QStringLiteral("<asset [^>]*?\\bduration=\"(\\d+)/(\\d+)s\""));
+        ASSERT_EQ(durations.size(), 2);
+        EXPECT_GE(durations[0].toLongLong() * 24 / durations[1].toLongLong(), edls.size() == 1 ? 60 : 34);
+    }
+
+    // Saved and reopened, the media still away.
+    LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+        ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+    for (LazyClipPtr const& sequence : sequences) {
+        root->toBinClip()->appendClip(sequence);
+        sequence->setParent(root);
+    }
+    QString const project = f.tree.path(QStringLiteral("Takes.plx"));
+    ASSERT_EQ(save(root, project), QStringList());
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(project);
+    ASSERT_TRUE(loader.getProjectRoot());
+    std::vector<LazyClipPtr> reopened;
+    for (LazyClipPtr const& child : loader.getProjectRoot()->toBinClip()->getContents())
+        reopened.push_back(child);
+    ASSERT_EQ(reopened.size(), 2u);
+    QString const again = f.tree.path(QStringLiteral("again.xml"));
+    {
+        fileexport::XMLFileExporter xml(timelinesOf(reopened), {});
+        ASSERT_TRUE(xml.save(again)) << xml.refusal().toStdString();
+    }
+    check(again);
+
+    // Read back, each take counts from its own time code.
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(again);
+    std::vector<LazyClipPtr> const back = importedSequences(f.receiver);
+    ASSERT_EQ(back.size(), 2u);
+    QStringList backEdls;
+    for (auto const& timeline : timelinesOf(back)) {
+        QString const stem = f.tree.path(QStringLiteral("back%1").arg(backEdls.size()));
+        writeLists(timeline, stem);
+        backEdls << listsAt(stem).edl.join(' ');
+    }
+    EXPECT_EQ(backEdls, edls);
+    EXPECT_TRUE(edls.value(1).startsWith(QStringLiteral("02:00:00:10"))) << edls.join(" | ").toStdString();
 }
 
 } // namespace
