@@ -23,6 +23,23 @@ void put(TOVA::Clip& clip, ClipMetadata::Key key, QString const& value)
 
 } // namespace
 
+QSize frameSize(TOVA::Clip const& clip)
+{
+    if (clip.is_loaded())
+        return {};
+    const QSize size(text(clip, ClipMetadata::ImageWidth).toInt(),
+                     text(clip, ClipMetadata::ImageHeight).toInt());
+    return size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
+void holdFrameSize(TOVA::Clip& clip, QSize const& size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    put(clip, ClipMetadata::ImageWidth, QString::number(size.width()));
+    put(clip, ClipMetadata::ImageHeight, QString::number(size.height()));
+}
+
 QString startTimecode(TOVA::Clip const& clip, bool absolute)
 {
     return text(clip, absolute ? ClipMetadata::AbsoluteTimecodeStart : ClipMetadata::EdgeTimecodeStart);

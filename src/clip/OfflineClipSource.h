@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 namespace TOVA {
@@ -20,5 +21,8 @@ QString listPath(TOVA::Clip const& clip);
 // nothing.
 void holdStartTimecode(TOVA::Clip& clip, bool absolute, QString const& start);
 void holdListPath(TOVA::Clip& clip, QString const& path);
+// The picture size the list gave an offline clip's file; invalid for a clip that is there or was told none.
+QSize frameSize(TOVA::Clip const& clip);
+void holdFrameSize(TOVA::Clip& clip, QSize const& size);
 
 } // namespace OfflineClipSource

@@ -4,6 +4,7 @@
 #include "project/ExternalFileResource.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <boost/function.hpp>
@@ -31,6 +32,8 @@ public:
     // The time code the list gives the file's first frame where the file's own is not read (an FCPXML
     // asset's start): only an offline clip counts from it.
     QString listStartTimecode;
+    // The picture size the list gives the file (invalid for none).
+    QSize listFrameSize;
 };
 
 struct EditEntry

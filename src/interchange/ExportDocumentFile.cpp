@@ -32,6 +32,12 @@ long long mediaFrames(TOVA::Clip const& clip)
     return clip.is_loaded() ? frames : std::max<long long>(frames, clip.getOut() + 1);
 }
 
+QSize pictureSize(TOVA::Clip const& clip)
+{
+    const QSize own = clip.source_size();
+    return own.width() > 0 && own.height() > 0 ? own : OfflineClipSource::frameSize(clip);
+}
+
 QString mediaKey(TOVA::Clip const& clip)
 {
     const QString file = QFileInfo(clip.path()).absoluteFilePath();

@@ -2,6 +2,7 @@
 
 #include "frames/Mode.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -70,6 +71,9 @@ private:
 // The frames of the clip's media a document names: its length, or for a clip whose file is not there
 // (which knows none) at least the frames its edit uses.
 long long mediaFrames(TOVA::Clip const& clip);
+
+// The clip's picture size: its file's, or for an offline clip the one its list gave (invalid for none).
+QSize pictureSize(TOVA::Clip const& clip);
 
 // The medium a clip stands for in a document: its file and, for a clip whose file is not there, the time
 // code its points count from (two offline clips of one name may be two takes). A camera clip's sound and

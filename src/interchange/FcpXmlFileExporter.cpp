@@ -493,7 +493,7 @@ QString FcpXmlFileExporter::Private::createAdjustedWrapperPath(QString const& pa
 Format FcpXmlFileExporter::Private::clipFormat(TOVA::Clip const& clip) const
 {
     const TOVA::framerate_t rate = clip.frame_rate_ex();
-    QSize size = clip.source_size();
+    QSize size = pictureSize(clip);
     if (useWrappers)
         size = clip.frame_size(TOVA::Mode(wrapperMode));
     else if (useQuicktimes)
@@ -509,7 +509,7 @@ Format FcpXmlFileExporter::Private::timelineFormat(TIMELINE::TimeLine_Core const
     for (auto const& track : timeline.getTracks())
         for (auto const& slug : track->getSlugs())
             if (ClipPtr const clip = slug->getClip(); clip && clip->getClipType() != AudioClipType)
-                size = size.expandedTo(clip->source_size());
+                size = size.expandedTo(pictureSize(*clip));
     if (useWrappers)
         size = QSize(1920, 1080);
     else if (useQuicktimes)

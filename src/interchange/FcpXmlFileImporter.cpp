@@ -71,6 +71,7 @@ struct Asset
     QString path;
     QString name;
     QString start;
+    QSize size; // its format's picture size
 };
 
 // Whether a time value reads as whole numbers ("36000s", "1001/24000s"): one with a decimal point or a zero
@@ -633,6 +634,9 @@ void FcpXmlFileImporter::Private::readAsset()
     asset.path = QUrl::fromEncoded(attribute("src").toUtf8(), QUrl::TolerantMode).path(QUrl::FullyDecoded);
     asset.name = assetName(asset.path);
     asset.start = attribute("start");
+    const auto format = formats.find(attribute("format"));
+    if (format != formats.end())
+        asset.size = QSize(format->second.width, format->second.height);
     assets[asset.id] = asset;
     reader.skipCurrentElement();
 }
@@ -1215,6 +1219,7 @@ void readStartTimecode(EditEntry& entry, QString const& path)
 void readAssetSource(EditEntry& entry, Asset const& asset, Ratio const& rate)
 {
     entry.file->listPath = asset.path;
+    entry.file->listFrameSize = asset.size;
     if (rate.num <= 0 || rate.den <= 0 || !isUsableTime(asset.start))
         return;
     const std::int64_t frames = toFrameCount(asset.start, rate);

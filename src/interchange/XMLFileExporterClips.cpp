@@ -352,7 +352,7 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
         media.appendChild(audio);
         return media;
     }
-    QSize size = clip->source_size();
+    QSize size = pictureSize(*clip);
     if (m_useProxies)
         size = clip->frame_size(TOVA::Mode(m_proxyOption));
     else if (m_useQuicktimes)
@@ -360,8 +360,11 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
     QDomElement video = doc.createElement(QStringLiteral("video"));
     video.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(m_offlineUses.frames(*clip))));
     QDomElement characteristics = doc.createElement(QStringLiteral("samplecharacteristics"));
-    characteristics.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
-    characteristics.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
+    // A size nobody told (an offline clip from a list that gave none) is left out, not written as -1.
+    if (size.width() > 0 && size.height() > 0) {
+        characteristics.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
+        characteristics.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
+    }
     video.appendChild(characteristics);
     media.appendChild(video);
     // The camera file holds the clip's sound too; its sound items point here.

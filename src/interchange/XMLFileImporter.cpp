@@ -672,6 +672,12 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
             entry.file->linked = true;
         }
     }
+    const QDomElement picture = element.firstChildElement(QStringLiteral("media"))
+                                    .firstChildElement(QStringLiteral("video"))
+                                    .firstChildElement(QStringLiteral("samplecharacteristics"));
+    if (!picture.isNull())
+        entry.file->listFrameSize = QSize(parseTextElement(picture, QStringLiteral("width")).toInt(),
+                                          parseTextElement(picture, QStringLiteral("height")).toInt());
     const QDomElement timecode = element.firstChildElement(QStringLiteral("timecode"));
     const QDomElement string = timecode.firstChildElement(QStringLiteral("string"));
     if (!timecode.isNull() && !string.isNull())

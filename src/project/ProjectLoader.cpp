@@ -666,6 +666,8 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             OfflineClipSource::holdStartTimecode(*clip, true, child->getValue("tcstart", QString()));
             OfflineClipSource::holdStartTimecode(*clip, false, child->getValue("edgetcstart", QString()));
             OfflineClipSource::holdListPath(*clip, child->getValue("listpath", QString()));
+            OfflineClipSource::holdFrameSize(*clip, QSize(decimal(child->getValue("listwidth", QString())),
+                                                          decimal(child->getValue("listheight", QString()))));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
             // it.
             if (clip->getClipType() != 4 && std::fabs(rate.fps) < 1e-12)

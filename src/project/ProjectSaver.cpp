@@ -514,6 +514,11 @@ void saveClipSource(ChildXml& entry, TOVA::Clip const& clip)
         entry.setValue("edgetcstart", edge);
     if (!listPath.isEmpty())
         entry.setValue("listpath", listPath);
+    const QSize size = OfflineClipSource::frameSize(clip);
+    if (size.isValid()) {
+        entry.setValue("listwidth", size.width());
+        entry.setValue("listheight", size.height());
+    }
 }
 
 } // namespace

@@ -196,6 +196,7 @@ void applyEntryDetails(TOVA::Clip& clip, import::EditEntry const& entry)
                                                      : entry.file->startTimecode);
         if (entry.file->listPath != clip.path())
             OfflineClipSource::holdListPath(clip, entry.file->listPath);
+        OfflineClipSource::holdFrameSize(clip, entry.file->listFrameSize);
     }
 }
 

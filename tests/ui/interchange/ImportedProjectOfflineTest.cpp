@@ -493,6 +493,7 @@ struct XmemlFiles
         long duration;
         QString channels;
         QString pathurl;
+        QString size;
     };
     std::map<QString, Definition> definitions;
     std::vector<std::set<QString>> used; // per sequence
@@ -508,10 +509,14 @@ XmemlFiles xmemlFiles(QString const& path)
         EXPECT_EQ(files.definitions.count(file.attribute("id")), 0u)
             << "defined twice: " << file.attribute("id").toStdString();
         QDomElement const audio = file.firstChildElement("media").firstChildElement("audio");
+        QDomElement const picture =
+            file.firstChildElement("media").firstChildElement("video").firstChildElement(
+                "samplecharacteristics");
         files.definitions[file.attribute("id")] = {
             file.firstChildElement("timecode").firstChildElement("string").text(),
             file.firstChildElement("duration").text().toLong(),
-            audio.firstChildElement("channelcount").text(), file.firstChildElement("pathurl").text()};
+            audio.firstChildElement("channelcount").text(), file.firstChildElement("pathurl").text(),
+            picture.firstChildElement("width").text() + "x" + picture.firstChildElement("height").text()};
     }
     for (QDomElement sequence = doc.documentElement().firstChildElement("sequence"); !sequence.isNull();
          sequence = sequence.nextSiblingElement("sequence")) {
@@ -560,6 +565,9 @@ TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
         EXPECT_GE(one.duration, 60);
         EXPECT_GE(two.duration, 34);
         EXPECT_EQ(one.channels, QStringLiteral("2"));
+        // The list's picture size, not an unknown one.
+        EXPECT_EQ(one.size, QStringLiteral("1920x1080"));
+        EXPECT_EQ(two.size, QStringLiteral("1920x1080"));
         EXPECT_EQ(two.channels, QStringLiteral("1"));
         EXPECT_TRUE(one.pathurl.endsWith("/Volumes/CARD_E001/E001_C030_0101AB.VDF/E001_C030_0101AB_001.K7Q"))
             << one.pathurl.toStdString();
@@ -589,6 +597,12 @@ TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
             matches(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".fcpxml"))),
                     QStringLiteral("<asset [^>]*?\\bduration=\"(\\d+)/(\\d+)s\""));
         ASSERT_EQ(durations.size(), 2);
+        QString const fcpxml =
+            QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".fcpxml")));
+        EXPECT_EQ(matches(fcpxml, QStringLiteral("<format [^>]*?\\bwidth=\"([^\"]*)\"")),
+                  QStringList{"1920"});
+        EXPECT_EQ(matches(fcpxml, QStringLiteral("<format [^>]*?\\bheight=\"([^\"]*)\"")),
+                  QStringList{"1080"});
         EXPECT_GE(durations[0].toLongLong() * 24 / durations[1].toLongLong(), edls.size() == 1 ? 60 : 34);
     }
 
