@@ -14,6 +14,7 @@
 #include "support/RelinkerAnswer.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "tests/interchange/ExportTestSupport.h"
+#include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "ui/tools/relink/ClipRelinkingModel.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
@@ -310,6 +311,21 @@ QString pointsText(TIMELINE::TimeLine_Core const& timeline)
     return text.join(' ');
 }
 
+// The absolute and edge time codes the viewer shows at the first clip's in point.
+QString viewerTimecodes(TIMELINE::TimeLine_Core const& timeline)
+{
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip()) {
+                TimeCode absolute;
+                TimeCode edge;
+                clip->getAbsoluteTimeCode(absolute, clip->getIn());
+                clip->getEdgeTimeCode(edge, clip->getIn());
+                return absolute.toString() + QLatin1Char(' ') + edge.toString();
+            }
+    return {};
+}
+
 char const* const kSourceChildVariable = "PELLIX_OFFLINE_SOURCE_CHILD";
 char const* const kSourceStemsVariable = "PELLIX_OFFLINE_SOURCE_STEMS";
 
@@ -327,6 +343,10 @@ TEST(OfflineSourceTimecode, ChildWritesTheListsOfEachProjectWithoutItsMedia)
         ASSERT_TRUE(offline);
         EXPECT_TRUE(everyClipLoaded(*offline->getSequence(), false));
         writeLists(offline->getSequence(), stem + QStringLiteral(".reopened"));
+        QFile viewer(stem + QStringLiteral(".viewer"));
+        ASSERT_TRUE(viewer.open(QIODevice::WriteOnly));
+        viewer.write(viewerTimecodes(*offline->getSequence()).toUtf8());
+        viewer.close();
         relinkFrom(items, media);
         EXPECT_TRUE(everyClipLoaded(*offline->getSequence(), true));
         QFile points(stem + QStringLiteral(".relinked"));
@@ -378,6 +398,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     ASSERT_FALSE(expected.edl.isEmpty()) << pellix::test::readFileBytes(thereStem + ".edl").toStdString();
     EXPECT_EQ(expected.edl.first(), QString::fromLatin1(c.sourceIn));
     QString const expectedPoints = pointsText(*there->toSequenceClip()->getSequence());
+    QString const expectedViewer = viewerTimecodes(*there->toSequenceClip()->getSequence());
     ASSERT_EQ(save(projectOf(there), thereStem + QStringLiteral(".plx")), QStringList());
 
     // The card unmounted: the same list again.
@@ -419,6 +440,15 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
         }
         EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".relinked"))),
                   expectedPoints);
+        // The viewer's time codes: both kinds for the project saved with its media, the absolute one (the
+        // only one a list gives) for the one imported without.
+        QString const viewer =
+            QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".viewer")));
+        if (stem == thereStem) {
+            EXPECT_EQ(viewer, expectedViewer);
+        } else {
+            EXPECT_EQ(viewer.section(' ', 0, 0), expectedViewer.section(' ', 0, 0));
+        }
     }
 }
 
