@@ -325,11 +325,20 @@ QDomElement XMLFileExporter::createFileTimecodeNode(QDomDocument& doc, ClipPtr c
     QDomElement element = doc.createElement(QStringLiteral("timecode"));
     element.appendChild(rateNode(doc, rate, clip->name()));
     // The clip's time code is counted without dropping labels at every rate: it is written as the non-drop
-    // label it is, so that a reader counts it back to the same frame.
-    const QString label = frameLabel(code);
+    // label it is, so that a reader counts it back to the same frame. Only a source that an edit list gave a
+    // drop-frame start (an offline clip at 29.97 or 59.94) names its first frame by that drop-frame label.
+    QString start = OfflineClipSource::startTimecode(*clip, true);
+    if (start.isEmpty())
+        start = OfflineClipSource::startTimecode(*clip, false);
+    const bool dropFrame = frame == 0 && !clip->is_loaded() && TimeCode::isDropFrameRate(float(rate.fps)) &&
+                           start.contains(QLatin1Char(';'));
+    QString label = frameLabel(code);
+    if (dropFrame)
+        label[label.size() - 3] = QLatin1Char(';');
     element.appendChild(makeTextNode(doc, QStringLiteral("string"), label));
     element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
-    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"), QStringLiteral("NDF")));
+    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"),
+                                     dropFrame ? QStringLiteral("DF") : QStringLiteral("NDF")));
     QDomElement reel = doc.createElement(QStringLiteral("reel"));
     reel.appendChild(makeTextNode(doc, QStringLiteral("name"), clip->base_name()));
     element.appendChild(reel);

@@ -674,4 +674,51 @@ TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
     EXPECT_TRUE(edls.value(1).startsWith(QStringLiteral("02:00:00:10"))) << edls.join(" | ").toStdString();
 }
 
+// A 29.97 list of drop-frame sources whose clip is away: the xmeml written names the clip's first frame by
+// its drop-frame label and says DF, and read back (also from a saved project) gives the same EDL.
+TEST(ImportedProjectOffline, DropFrameSourcesAwayAreLabelledDropFrame)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    f.settings().fps = 4; // 29.97: no clip is there to give its rate
+    f.settings().tcSourceOut = 1;
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("df.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("drop-frame.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    auto const timeline = f.receiver.sequences[0];
+    ASSERT_TRUE(everyClipLoaded(*timeline, false));
+    QString const stem = f.tree.path(QStringLiteral("df"));
+    writeLists(timeline, stem);
+    QStringList const edl = listsAt(stem).edl;
+    ASSERT_FALSE(edl.isEmpty());
+    QDomDocument const doc = pellix::test::parseDocumentFile(stem + QStringLiteral(".xml"));
+    QStringList labels;
+    for (QDomElement const& file : pellix::test::elementsNamed(doc, QStringLiteral("file")))
+        if (file.hasChildNodes())
+            labels << file.firstChildElement("timecode").firstChildElement("string").text() +
+                          QLatin1Char(' ') +
+                          file.firstChildElement("timecode").firstChildElement("displayformat").text();
+    // The non-drop event counts from its own non-drop label.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("01:11:00;02 DF"), QStringLiteral("01:11:00:02 NDF")}));
+
+    // Read back with the clip still away, from the list and from a project saved of it.
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(stem + QStringLiteral(".xml"));
+    LazyClipPtr const back = importedSequence(f.receiver);
+    ASSERT_TRUE(back);
+    writeLists(back->toSequenceClip()->getSequence(), stem + QStringLiteral(".back"));
+    EXPECT_EQ(listsAt(stem + QStringLiteral(".back")).edl, edl);
+    QString const project = f.tree.path(QStringLiteral("DF.plx"));
+    ASSERT_EQ(save(projectOf(back), project), QStringList());
+    auto const reopened = openProject(project);
+    ASSERT_TRUE(reopened);
+    writeLists(reopened->getSequence(), stem + QStringLiteral(".reopened"));
+    EXPECT_EQ(listsAt(stem + QStringLiteral(".reopened")).edl, edl);
+    EXPECT_EQ(listsAt(stem + QStringLiteral(".reopened")).xmeml,
+              (QStringList{QStringLiteral("01:11:00;02"), QStringLiteral("01:11:00:02")}));
+}
+
 } // namespace
