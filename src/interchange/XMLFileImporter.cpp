@@ -662,9 +662,10 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
             return;
         parseMetadataElement(metadata, entry);
     }
-    // Media the editor names by location (music, sound, other cameras) links where it is, when it is there.
+    // Where the list says the file is, kept for a clip that is not there.
     if (textChild(element, QStringLiteral("pathurl"), text))
         entry.file->listPath = localPathOf(text);
+    // Media the editor names by location (music, sound, other cameras) links where it is, when it is there.
     if (!entry.file->linked && textChild(element, QStringLiteral("pathurl"), text)) {
         const QString local = localPathOf(text);
         if (!local.isEmpty() && QFileInfo(local).isFile()) {
