@@ -4,6 +4,7 @@
 #include "project/ExternalFileResource.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <boost/function.hpp>
@@ -25,6 +26,14 @@ public:
     // A file found by name whose size differs from the recorded one, taken until a better one turns up.
     bool sizeMismatch = false;
     QString startTimecode;
+    // Where the list says the file is, whether or not it is there: an offline clip keeps it for the lists
+    // written of it.
+    QString listPath;
+    // The time code the list gives the file's first frame where the file's own is not read (an FCPXML
+    // asset's start): only an offline clip counts from it.
+    QString listStartTimecode;
+    // The picture size the list gives the file (invalid for none).
+    QSize listFrameSize;
 };
 
 struct EditEntry

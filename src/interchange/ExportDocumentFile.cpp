@@ -1,9 +1,17 @@
 #include "interchange/ExportDocumentFile.h"
 
 #include "clip/Clip.h"
+#include "clip/OfflineClipSource.h"
+#include "clip/kinds/BinClip.h"
+#include "clip/kinds/LazyClip.h"
 #include "core/AtomicSaveFile.h"
 #include "time/TimeCode.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <numeric>
@@ -22,6 +30,61 @@ long long mediaFrames(TOVA::Clip const& clip)
 {
     long long const frames = clip.frame_count();
     return clip.is_loaded() ? frames : std::max<long long>(frames, clip.getOut() + 1);
+}
+
+QSize pictureSize(TOVA::Clip const& clip)
+{
+    const QSize own = clip.source_size();
+    return own.width() > 0 && own.height() > 0 ? own : OfflineClipSource::frameSize(clip);
+}
+
+QString mediaKey(TOVA::Clip const& clip)
+{
+    const QString file = QFileInfo(clip.path()).absoluteFilePath();
+    return clip.is_loaded() ? file : file + QLatin1Char('\n') + OfflineClipSource::startTimecode(clip, true);
+}
+
+void OfflineMediaUses::add(TIMELINE::TimeLine_Core const& timeline)
+{
+    for (auto const& track : timeline.getTracks())
+        for (auto const& slug : track->getSlugs()) {
+            const auto clip = slug->getClip();
+            if (!clip || clip->is_loaded())
+                continue;
+            Use& use = m_uses[mediaKey(*clip)];
+            use.frames = std::max<long long>(use.frames, clip->getOut() + 1);
+            if (clip->getClipType() == AudioClipType)
+                use.channels |= std::uint64_t(clip->audio_channel_mask());
+        }
+}
+
+void OfflineMediaUses::add(TOVA::LazyClip& entry)
+{
+    if (const auto bin = entry.toBinClip()) {
+        for (auto const& child : bin->getContents())
+            if (child)
+                add(*child);
+    } else if (const auto sequence = entry.toSequenceClip()) {
+        if (const auto timeline = sequence->getSequence())
+            add(*timeline);
+    }
+}
+
+long long OfflineMediaUses::frames(TOVA::Clip const& clip) const
+{
+    const long long own = mediaFrames(clip);
+    if (clip.is_loaded())
+        return own;
+    const auto use = m_uses.find(mediaKey(clip));
+    return use == m_uses.end() ? own : std::max(own, use->second.frames);
+}
+
+std::uint64_t OfflineMediaUses::channels(TOVA::Clip const& clip) const
+{
+    if (clip.is_loaded())
+        return 0;
+    const auto use = m_uses.find(mediaKey(clip));
+    return use == m_uses.end() ? 0 : use->second.channels;
 }
 
 QString rateText(double fps)

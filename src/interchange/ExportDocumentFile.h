@@ -2,6 +2,7 @@
 
 #include "frames/Mode.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -15,6 +16,7 @@ class TimeLine_Core;
 
 namespace TOVA {
 class Clip;
+class LazyClip;
 } // namespace TOVA
 
 // What the edit-list writers share: the safe writing of a document and the few rules both formats use.
@@ -69,6 +71,37 @@ private:
 // The frames of the clip's media a document names: its length, or for a clip whose file is not there
 // (which knows none) at least the frames its edit uses.
 long long mediaFrames(TOVA::Clip const& clip);
+
+// The clip's picture size: its file's, or for an offline clip the one its list gave (invalid for none).
+QSize pictureSize(TOVA::Clip const& clip);
+
+// The medium a clip stands for in a document: its file and, for a clip whose file is not there, the time
+// code its points count from (two offline clips of one name may be two takes). A camera clip's sound and
+// its picture are one medium.
+QString mediaKey(TOVA::Clip const& clip);
+
+// What the edits of a document tell of each medium whose file is not there, which knows neither its length
+// nor its sound: the frames its edits reach and the channels their sound plays.
+class OfflineMediaUses
+{
+public:
+    void add(TIMELINE::TimeLine_Core const& timeline);
+    // A sequence, or every sequence in a bin and its sub-bins.
+    void add(TOVA::LazyClip& entry);
+    // The frames the clip's media names: `mediaFrames`, and at least what every edit of an offline medium
+    // reaches.
+    long long frames(TOVA::Clip const& clip) const;
+    // The channels the sound edits of an offline medium play, one bit each from channel 1.
+    std::uint64_t channels(TOVA::Clip const& clip) const;
+
+private:
+    struct Use
+    {
+        long long frames = 0;
+        std::uint64_t channels = 0;
+    };
+    std::map<QString, Use> m_uses;
+};
 
 // The letter of a QuickTime proxy or wrapper file for a decode-resolution mode.
 QString proxyLetter(int mode);

@@ -342,6 +342,12 @@ void FcpXmlFileExporter::Private::writeResources()
 
 void FcpXmlFileExporter::Private::writeResourceData()
 {
+    offlineUses = OfflineMediaUses();
+    if (sequence)
+        offlineUses.add(*sequence);
+    for (LazyClipPtr const& entry : clips)
+        if (entry)
+            offlineUses.add(*entry);
     if (sequence) {
         writeTimelineResource(sequence);
         return;
@@ -425,7 +431,7 @@ void FcpXmlFileExporter::Private::writeClipResource(ClipPtr const& clip, SlugPtr
     writer.writeAttribute(QStringLiteral("src"), url);
     // The media's first frame: clips name their in point against it.
     writer.writeAttribute(QStringLiteral("start"), frameToTime(timecodeFrame(*clip, 0), rate));
-    writer.writeAttribute(QStringLiteral("duration"), frameToTime(mediaFrames(*clip), rate));
+    writer.writeAttribute(QStringLiteral("duration"), frameToTime(offlineUses.frames(*clip), rate));
     assetStarts[url] = {timecodeFrame(*clip, 0), rate};
     if (audio) {
         writer.writeAttribute(QStringLiteral("hasAudio"), QStringLiteral("1"));
@@ -487,7 +493,7 @@ QString FcpXmlFileExporter::Private::createAdjustedWrapperPath(QString const& pa
 Format FcpXmlFileExporter::Private::clipFormat(TOVA::Clip const& clip) const
 {
     const TOVA::framerate_t rate = clip.frame_rate_ex();
-    QSize size = clip.source_size();
+    QSize size = pictureSize(clip);
     if (useWrappers)
         size = clip.frame_size(TOVA::Mode(wrapperMode));
     else if (useQuicktimes)
@@ -503,7 +509,7 @@ Format FcpXmlFileExporter::Private::timelineFormat(TIMELINE::TimeLine_Core const
     for (auto const& track : timeline.getTracks())
         for (auto const& slug : track->getSlugs())
             if (ClipPtr const clip = slug->getClip(); clip && clip->getClipType() != AudioClipType)
-                size = size.expandedTo(clip->source_size());
+                size = size.expandedTo(pictureSize(*clip));
     if (useWrappers)
         size = QSize(1920, 1080);
     else if (useQuicktimes)

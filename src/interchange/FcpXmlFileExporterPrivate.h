@@ -109,6 +109,8 @@ public:
     std::map<QString, QString> assets;
     // Each asset's first frame and the rate it is counted at: a sound item of the same media starts there.
     std::map<QString, std::pair<std::int64_t, TOVA::framerate_t>> assetStarts;
+    // What the edits tell of offline media: an asset is as long as the furthest edit of it.
+    OfflineMediaUses offlineUses;
     std::map<Format, QString> formats;
     bool useWrappers = false;
     int wrapperMode = 0;

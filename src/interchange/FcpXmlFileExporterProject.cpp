@@ -258,9 +258,15 @@ void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
     writer.writeAttribute(QStringLiteral("ref"), asset->second);
     writer.writeAttribute(QStringLiteral("duration"), frameToTime(frames, rate));
     if (audio) {
-        if (const boost::shared_ptr<ClipBaseAudio> base = clip->getBaseAudio())
-            writer.writeAttribute(QStringLiteral("srcCh"), QString::number(TIMELINE::ChannelIndexByMask(
-                                                               base->getPlaybackAudioChannelMask())));
+        // Every channel the sound plays, as "3, 4": a reader takes the list, not only its first.
+        const boost::shared_ptr<ClipBaseAudio> base = clip->getBaseAudio();
+        const std::uint64_t mask = base ? base->getPlaybackAudioChannelMask() : clip->audio_channel_mask();
+        QStringList channels;
+        for (int channel = 0; channel < 64; ++channel)
+            if ((mask >> channel) & 1u)
+                channels << QString::number(channel + 1);
+        if (!channels.isEmpty())
+            writer.writeAttribute(QStringLiteral("srcCh"), channels.join(QStringLiteral(", ")));
     }
 }
 

@@ -71,6 +71,7 @@ struct Asset
     QString path;
     QString name;
     QString start;
+    QSize size; // its format's picture size
 };
 
 // Whether a time value reads as whole numbers ("36000s", "1001/24000s"): one with a decimal point or a zero
@@ -633,11 +634,15 @@ void FcpXmlFileImporter::Private::readAsset()
     asset.path = QUrl::fromEncoded(attribute("src").toUtf8(), QUrl::TolerantMode).path(QUrl::FullyDecoded);
     asset.name = assetName(asset.path);
     asset.start = attribute("start");
+    const auto format = formats.find(attribute("format"));
+    if (format != formats.end())
+        asset.size = QSize(format->second.width, format->second.height);
     assets[asset.id] = asset;
     reader.skipCurrentElement();
 }
 
 void readStartTimecode(EditEntry& entry, QString const& path);
+void readAssetSource(EditEntry& entry, Asset const& asset, Ratio const& rate);
 
 void FcpXmlFileImporter::Private::readMedia()
 {
@@ -703,6 +708,7 @@ void FcpXmlFileImporter::Private::readRefClip(EntryContainer& container, Context
     entry->name = asset->second.name;
     entry->file->setPath(asset->second.path);
     readStartTimecode(*entry, asset->second.path);
+    readAssetSource(*entry, asset->second, rate);
     entry->recordIn = ctx.offset;
     entry->sourceIn = std::max<std::int64_t>(0, frames(inner.start) - frames(asset->second.start)) + into;
     entry->sourceOut = entry->sourceIn + duration - 1;
@@ -1209,6 +1215,21 @@ void readStartTimecode(EditEntry& entry, QString const& path)
         entry.file->startTimecode = timecode;
 }
 
+// Where the asset is and the time code of its first frame, its start: a clip that is not there keeps both.
+void readAssetSource(EditEntry& entry, Asset const& asset, Ratio const& rate)
+{
+    entry.file->listPath = asset.path;
+    entry.file->listFrameSize = asset.size;
+    if (rate.num <= 0 || rate.den <= 0 || !isUsableTime(asset.start))
+        return;
+    const std::int64_t frames = toFrameCount(asset.start, rate);
+    if (frames <= 0 || frames > std::numeric_limits<std::int32_t>::max())
+        return;
+    TimeCode code;
+    code.setFromFrameNum(float(double(rate.num) / double(rate.den)), std::int32_t(frames));
+    entry.file->listStartTimecode = code.toString();
+}
+
 void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Context const& ctx, Context& copy,
                                                   Format const* cf, Format const* clipFormat,
                                                   Format const* projectFormat, bool clampAlways)
@@ -1289,6 +1310,8 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     // Without the parent's format the asset's start cannot be converted and counts as none.
     const std::int64_t assetStart = ctx.format ? toFrameCount(asset->start, ctx.format->rate) : 0;
     readStartTimecode(*entry, asset->path);
+    if (ctx.format)
+        readAssetSource(*entry, *asset, ctx.format->rate);
     if (hasAttribute("lane"))
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     applyOffsetRule(*entry, ctx, copy, copy.format, copy.format, ctx.format, true);
@@ -1482,6 +1505,7 @@ void FcpXmlFileImporter::Private::readConnectedMedia(EntryContainer& container, 
     }
     readStartTimecode(*entry, asset.path);
     Ratio const& rate = parent.format->rate;
+    readAssetSource(*entry, asset, rate);
     std::int64_t record = parent.anchor;
     readTimelineFrame("offset", parent, record);
     const std::int64_t assetStart = toFrameCount(asset.start, rate);

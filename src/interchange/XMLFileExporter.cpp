@@ -111,6 +111,15 @@ bool XMLFileExporter::save(QString const& path)
     m_sequenceCounter = 0;
     m_timelineRates.clear();
     m_refusal.clear();
+    m_fileTable.clear();
+    m_fileIds.clear();
+    m_offlineUses = OfflineMediaUses();
+    for (TimelinePtr const& sequence : m_sequences)
+        if (sequence)
+            m_offlineUses.add(*sequence);
+    for (LazyClipPtr const& item : m_binItems)
+        if (item)
+            m_offlineUses.add(*item);
     for (TimelinePtr const& sequence : m_sequences)
         root.appendChild(convertTimelineToSequenceNode(doc, sequence));
     for (LazyClipPtr const& item : m_binItems) {

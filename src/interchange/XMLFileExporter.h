@@ -13,6 +13,7 @@
 #include <boost/smart_ptr/owner_less.hpp>
 
 #include <map>
+#include <set>
 
 class ClipFramingSettings;
 class QDomDocument;
@@ -114,6 +115,8 @@ private:
     // be written.
     QDomElement rateNode(QDomDocument& doc, TOVA::framerate_t& rate, QString const& owner);
     QString mediaFileName(TOVA::Clip const& clip, ClipPtr const& key) const;
+    // The highest channel the sound edits of an offline medium play; 0 for one that is there or has none.
+    std::uint64_t offlineChannelCount(TOVA::Clip const& clip) const;
 
     QList<TimelinePtr> m_sequences;
     QList<LazyClipPtr> m_binItems;
@@ -130,7 +133,10 @@ private:
     int m_sequenceCounter = 0;
     int m_version = 5;
     bool m_colorCompatible = false;
+    // Each medium's file id (by `mediaKey`, or by folder when files share their folder), and the ids taken.
     std::map<QString, QString> m_fileTable;
+    std::set<QString> m_fileIds;
+    OfflineMediaUses m_offlineUses;
     TimelineRates m_timelineRates;
     QString m_refusal;
 };

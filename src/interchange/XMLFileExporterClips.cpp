@@ -3,6 +3,7 @@
 #include "clip/ClipLabel.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/K7QMarker.h"
+#include "clip/OfflineClipSource.h"
 #include "decode/ClipFramingSettings.h"
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/XMLFileExporter.h"
@@ -267,24 +268,36 @@ QDomElement XMLFileExporter::createFileNode(QDomDocument& doc, SlugPtr slug)
         return file;
     }
     const ClipPtr clip = slug->getClip();
-    const QString folder = m_basePath.isEmpty()
-                               ? QFileInfo(QFileInfo(clip->path()).absolutePath()).canonicalFilePath()
-                               : QFileInfo(m_basePath).canonicalFilePath();
+    // A folder that is not there (media moved away) is named as the clip names it.
+    const QString base = m_basePath.isEmpty() ? QFileInfo(clip->path()).absolutePath() : m_basePath;
+    const QString canonical = QFileInfo(base).canonicalFilePath();
+    const QString folder =
+        canonical.isEmpty() ? QDir::cleanPath(QFileInfo(base).absoluteFilePath()) : canonical;
     const QString fileName = mediaFileName(*clip, clip);
     const bool folderOnly = m_colorCompatible && !m_useProxies && !m_useQuicktimes;
-    const QString url = createPathURL(folder, folderOnly ? QString() : fileName);
-    const auto known = m_fileTable.find(url);
+    // An offline clip is where its list said it was, unless the export moves every file to one folder.
+    const QFileInfo listed(m_basePath.isEmpty() ? OfflineClipSource::listPath(*clip) : QString());
+    const QString url = !listed.filePath().isEmpty()
+                            ? createPathURL(listed.absolutePath(), listed.fileName())
+                            : createPathURL(folder, folderOnly ? QString() : fileName);
+    // One file for each medium, its picture and sound together; two media of one name get two ids.
+    const QString key = folderOnly ? url : mediaKey(*clip);
+    const auto known = m_fileTable.find(key);
     if (known != m_fileTable.end()) {
         file.setAttribute(QStringLiteral("id"), known->second);
         return file;
     }
-    m_fileTable[url] = fileName;
-    file.setAttribute(QStringLiteral("id"), fileName);
+    QString id = fileName;
+    for (int n = 2; m_fileIds.count(id) != 0; ++n)
+        id = QStringLiteral("%1 %2").arg(fileName).arg(n);
+    m_fileTable[key] = id;
+    m_fileIds.insert(id);
+    file.setAttribute(QStringLiteral("id"), id);
     TOVA::framerate_t rate = clip->frame_rate_ex();
     file.appendChild(makeTextNode(doc, QStringLiteral("name"), fileName));
     file.appendChild(makeTextNode(doc, QStringLiteral("pathurl"), url));
     file.appendChild(rateNode(doc, rate, clip->name()));
-    file.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(mediaFrames(*clip))));
+    file.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(m_offlineUses.frames(*clip))));
     file.appendChild(createFileTimecodeNode(doc, clip));
     file.appendChild(createFileMediaNode(doc, clip));
     if (!isAudio(*clip)) {
@@ -312,11 +325,20 @@ QDomElement XMLFileExporter::createFileTimecodeNode(QDomDocument& doc, ClipPtr c
     QDomElement element = doc.createElement(QStringLiteral("timecode"));
     element.appendChild(rateNode(doc, rate, clip->name()));
     // The clip's time code is counted without dropping labels at every rate: it is written as the non-drop
-    // label it is, so that a reader counts it back to the same frame.
-    const QString label = frameLabel(code);
+    // label it is, so that a reader counts it back to the same frame. Only a source that an edit list gave a
+    // drop-frame start (an offline clip at 29.97 or 59.94) names its first frame by that drop-frame label.
+    QString start = OfflineClipSource::startTimecode(*clip, true);
+    if (start.isEmpty())
+        start = OfflineClipSource::startTimecode(*clip, false);
+    const bool dropFrame = frame == 0 && !clip->is_loaded() && TimeCode::isDropFrameRate(float(rate.fps)) &&
+                           start.contains(QLatin1Char(';'));
+    QString label = frameLabel(code);
+    if (dropFrame)
+        label[label.size() - 3] = QLatin1Char(';');
     element.appendChild(makeTextNode(doc, QStringLiteral("string"), label));
     element.appendChild(makeTextNode(doc, QStringLiteral("source"), QStringLiteral("source")));
-    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"), QStringLiteral("NDF")));
+    element.appendChild(makeTextNode(doc, QStringLiteral("displayformat"),
+                                     dropFrame ? QStringLiteral("DF") : QStringLiteral("NDF")));
     QDomElement reel = doc.createElement(QStringLiteral("reel"));
     reel.appendChild(makeTextNode(doc, QStringLiteral("name"), clip->base_name()));
     element.appendChild(reel);
@@ -334,19 +356,24 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
         characteristics.appendChild(
             makeTextNode(doc, QStringLiteral("depth"), qlonglong(clip->audio_sample_size())));
         audio.appendChild(characteristics);
+        if (const std::uint64_t channels = offlineChannelCount(*clip))
+            audio.appendChild(makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(channels)));
         media.appendChild(audio);
         return media;
     }
-    QSize size = clip->source_size();
+    QSize size = pictureSize(*clip);
     if (m_useProxies)
         size = clip->frame_size(TOVA::Mode(m_proxyOption));
     else if (m_useQuicktimes)
         size = m_quicktimeSize;
     QDomElement video = doc.createElement(QStringLiteral("video"));
-    video.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(mediaFrames(*clip))));
+    video.appendChild(makeTextNode(doc, QStringLiteral("duration"), qlonglong(m_offlineUses.frames(*clip))));
     QDomElement characteristics = doc.createElement(QStringLiteral("samplecharacteristics"));
-    characteristics.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
-    characteristics.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
+    // A size nobody told (an offline clip from a list that gave none) is left out, not written as -1.
+    if (size.width() > 0 && size.height() > 0) {
+        characteristics.appendChild(makeTextNode(doc, QStringLiteral("width"), size.width()));
+        characteristics.appendChild(makeTextNode(doc, QStringLiteral("height"), size.height()));
+    }
     video.appendChild(characteristics);
     media.appendChild(video);
     // The camera file holds the clip's sound too; its sound items point here.
@@ -360,8 +387,24 @@ QDomElement XMLFileExporter::createFileMediaNode(QDomDocument& doc, ClipPtr clip
         audio.appendChild(
             makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(clip->audio_channel_count())));
         media.appendChild(audio);
+    } else if (const std::uint64_t channels = offlineChannelCount(*clip)) {
+        // Offline, the file holds at least the channels its sound edits play.
+        QDomElement audio = doc.createElement(QStringLiteral("audio"));
+        audio.appendChild(doc.createElement(QStringLiteral("samplecharacteristics")));
+        audio.appendChild(makeTextNode(doc, QStringLiteral("channelcount"), qlonglong(channels)));
+        media.appendChild(audio);
     }
     return media;
+}
+
+std::uint64_t XMLFileExporter::offlineChannelCount(TOVA::Clip const& clip) const
+{
+    std::uint64_t const mask = m_offlineUses.channels(clip);
+    std::uint64_t count = 0;
+    for (std::uint64_t channel = 1; channel <= 64; ++channel)
+        if ((mask >> (channel - 1)) & 1u)
+            count = channel;
+    return count;
 }
 
 } // namespace fileexport

@@ -60,6 +60,42 @@ void readInteger(QDomElement const& parent, QString const& name, std::int32_t fa
         field = Field(value);
 }
 
+// What is wrong with a clip item's start, end, in and out as written, empty when a timeline can hold them:
+// each a 32-bit frame number, -1 only for a record point a transition gives, and each end after its start.
+QString unplaceableRange(QDomElement const& element)
+{
+    struct Point
+    {
+        char const* name;
+        QString text;
+        bool present = false;
+        qlonglong frame = 0;
+    };
+    Point points[] = {{"start", {}}, {"end", {}}, {"in", {}}, {"out", {}}};
+    bool readable = true;
+    QStringList written;
+    for (Point& point : points) {
+        point.present = textChild(element, QLatin1String(point.name), point.text);
+        if (!point.present)
+            continue;
+        point.text = point.text.trimmed();
+        written << QStringLiteral("%1 %2").arg(QLatin1String(point.name), point.text);
+        bool ok = false;
+        point.frame = point.text.toLongLong(&ok, 10);
+        readable = readable && ok && point.frame >= INT_MIN && point.frame <= INT_MAX;
+    }
+    Point const& start = points[0];
+    Point const& end = points[1];
+    Point const& in = points[2];
+    Point const& out = points[3];
+    const bool joined = start.frame == -1 || end.frame == -1;
+    const bool bad = !readable || (start.present && start.frame < -1) || (end.present && end.frame < -1) ||
+                     (in.present && in.frame < 0) || (in.present && out.present && out.frame <= in.frame) ||
+                     (!in.present && out.present && out.frame <= 0) ||
+                     (start.present && end.present && !joined && end.frame <= start.frame);
+    return bad ? written.join(QStringLiteral(", ")) : QString();
+}
+
 QString clipItemName(QString const& text)
 {
     const QString trimmed = text.trimmed();
@@ -409,7 +445,8 @@ void XMLFileImporter::compensateForTransitions(EditEntrySequenceTrack& track)
         const auto said = itemNotes.find(item.get());
         if (said != itemNotes.end())
             notes += said->second;
-        if (!item->isTransition && disabledItems.count(item.get()) == 0)
+        if (!item->isTransition && disabledItems.count(item.get()) == 0 &&
+            unplaceableItems.count(item.get()) == 0)
             track.entries.append(item);
     }
 }
@@ -501,6 +538,18 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
             MarkerFactory::makeMarker(frame, 0, parseTextElement(marker, QStringLiteral("name")),
                                       parseTextElement(marker, QStringLiteral("comment")), QString()));
     });
+    if (links) {
+        const QString range = unplaceableRange(element);
+        if (!range.isEmpty()) {
+            unplaceableItems.insert(&entry);
+            Logger::Instance().log(Logger::LevelCaution, "XML - clip item %s (%s) has the range %s",
+                                   entry.editId.toUtf8().constData(), entry.name.toUtf8().constData(),
+                                   range.toUtf8().constData());
+            itemNotes[&entry].append(QStringLiteral("Clip item %1 (%2): its range (%3) is not one a timeline "
+                                                    "can hold; it is left out and its place stays empty.")
+                                         .arg(entry.editId, entry.name, range));
+        }
+    }
     const QDomElement logging = element.firstChildElement(QStringLiteral("logginginfo"));
     if (!logging.isNull())
         parseLoggingInfoElement(logging, entry);
@@ -613,6 +662,9 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
             return;
         parseMetadataElement(metadata, entry);
     }
+    // Where the list says the file is, kept for a clip that is not there.
+    if (textChild(element, QStringLiteral("pathurl"), text))
+        entry.file->listPath = localPathOf(text);
     // Media the editor names by location (music, sound, other cameras) links where it is, when it is there.
     if (!entry.file->linked && textChild(element, QStringLiteral("pathurl"), text)) {
         const QString local = localPathOf(text);
@@ -621,6 +673,12 @@ void XMLFileImporter::parseFileElement(QDomElement const& element, EditEntry& en
             entry.file->linked = true;
         }
     }
+    const QDomElement picture = element.firstChildElement(QStringLiteral("media"))
+                                    .firstChildElement(QStringLiteral("video"))
+                                    .firstChildElement(QStringLiteral("samplecharacteristics"));
+    if (!picture.isNull())
+        entry.file->listFrameSize = QSize(parseTextElement(picture, QStringLiteral("width")).toInt(),
+                                          parseTextElement(picture, QStringLiteral("height")).toInt());
     const QDomElement timecode = element.firstChildElement(QStringLiteral("timecode"));
     const QDomElement string = timecode.firstChildElement(QStringLiteral("string"));
     if (!timecode.isNull() && !string.isNull())

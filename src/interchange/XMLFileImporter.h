@@ -65,6 +65,8 @@ private:
     std::map<QString, boost::shared_ptr<ImporterFileResource>> files;
     // Items the file marks disabled: they are left out of their tracks.
     std::set<EditEntry const*> disabledItems;
+    // Clip items whose range no timeline can hold (an end before its start, a frame past 32 bits).
+    std::set<EditEntry const*> unplaceableItems;
     // What the import changed of each item, said in track order once the tracks are cut.
     std::map<EditEntry const*, QStringList> itemNotes;
     // What the import changed or left out, one line each, for the closing message.

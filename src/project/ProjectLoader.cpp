@@ -2,6 +2,7 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
+#include "clip/OfflineClipSource.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -645,7 +646,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
         slug.id = id;
         slug.start = start;
         if (type == "slug") {
-            if (start < 0 || end <= start) {
+            if (!keptSlugRange(true, start, end)) {
                 reportWarning(
                     path,
                     QStringLiteral("Skipped the gap %1: bad range %2 to %3").arg(id).arg(start).arg(end));
@@ -658,7 +659,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
         } else {
             QString const clipPath = child->getValue("path", QString());
             QString const name = child->getValue("name", QString());
-            if (start < 0 || end < start) {
+            if (!keptSlugRange(false, start, end)) {
                 reportWarning(
                     path,
                     QStringLiteral("Skipped the clip %1: bad range %2 to %3").arg(name).arg(start).arg(end));
@@ -690,6 +691,12 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             }
             if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
+            // Away from its file, the clip counts its source from the time codes it was saved with.
+            OfflineClipSource::holdStartTimecode(*clip, true, child->getValue("tcstart", QString()));
+            OfflineClipSource::holdStartTimecode(*clip, false, child->getValue("edgetcstart", QString()));
+            OfflineClipSource::holdListPath(*clip, child->getValue("listpath", QString()));
+            OfflineClipSource::holdFrameSize(*clip, QSize(decimal(child->getValue("listwidth", QString())),
+                                                          decimal(child->getValue("listheight", QString()))));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
             // it.
             if (clip->getClipType() != 4 && std::fabs(rate.fps) < 1e-12)

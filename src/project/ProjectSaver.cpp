@@ -2,6 +2,7 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
+#include "clip/OfflineClipSource.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
@@ -498,6 +499,30 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     addIndex(folder, "index.xml", index);
 }
 
+namespace {
+
+// The start time codes the clip's points count from, and where the list said an offline clip's file is:
+// a clip opened while its file is away counts its source time codes from them.
+void saveClipSource(ChildXml& entry, TOVA::Clip const& clip)
+{
+    QString const absolute = OfflineClipSource::startTimecode(clip, true);
+    QString const edge = OfflineClipSource::startTimecode(clip, false);
+    QString const listPath = OfflineClipSource::listPath(clip);
+    if (!absolute.isEmpty())
+        entry.setValue("tcstart", absolute);
+    if (!edge.isEmpty())
+        entry.setValue("edgetcstart", edge);
+    if (!listPath.isEmpty())
+        entry.setValue("listpath", listPath);
+    const QSize size = OfflineClipSource::frameSize(clip);
+    if (size.isValid()) {
+        entry.setValue("listwidth", size.width());
+        entry.setValue("listheight", size.height());
+    }
+}
+
+} // namespace
+
 bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& track)
 {
     if (!m_bundle->MakeDirectory(folder)) {
@@ -510,6 +535,19 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             return false;
         if (!checkedId(folder, slug.id))
             return false;
+        if (!keptSlugRange(!slug.clip, slug.start, slug.end)) {
+            // Written, the loader would drop it on the next opening without a word to the user now.
+            reportWarning(folder,
+                          QStringLiteral("The %1 from frame %2 to %3 cannot be kept in a project; it is "
+                                         "left out.")
+                              .arg(slug.clip ? QStringLiteral("clip %1").arg(slug.clip->name())
+                                             : QStringLiteral("gap %1").arg(slug.id))
+                              .arg(slug.start)
+                              .arg(slug.end));
+            if (slug.clip)
+                itemSaved();
+            continue;
+        }
         ChildXmlPtr const entry = index.addChild();
         entry->setValue("id", slug.id);
         if (slug.clip) {
@@ -527,6 +565,7 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             entry->setValue("end", low32(slug.end));
             entry->setValue("audiomask", audio ? low32(long(ProjectClipAccess::audioMask(*slug.clip))) : 0);
             entry->setValue("sluggroup", group);
+            saveClipSource(*entry, *slug.clip);
             if (!saveSlugSidecar(folder, slug.id, *slug.clip))
                 return false;
             itemSaved();

@@ -8,10 +8,18 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 
 namespace ZarnProject {
+
+bool keptSlugRange(bool gap, long start, long end)
+{
+    constexpr long last = std::numeric_limits<std::int32_t>::max();
+    return start >= 0 && start <= last && end <= last && (gap ? end > start : end >= start);
+}
 
 SequenceRecord ProjectTimelineAccess::read(TOVA::SequenceClip& sequence)
 {

@@ -48,6 +48,10 @@ struct SequenceRecord
     QList<TrackRecord> tracks;
 };
 
+// Whether a track's index can keep a slug from `start` to `end` (its start plus its length): 32-bit frames
+// from 0, a gap at least one frame long. The saver writes no other range and the loader takes no other.
+bool keptSlugRange(bool gap, long start, long end);
+
 // The timeline side of the project saver and loader: reads a sequence's timeline into records and builds
 // a sequence clip over a new timeline from records.
 class ProjectTimelineAccess

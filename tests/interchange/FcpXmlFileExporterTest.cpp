@@ -442,7 +442,9 @@ TEST_F(FcpXmlFileExporterTest, ClipElementsCarryConformRateRatingMarkersAndMetad
 
 TEST_F(FcpXmlFileExporterTest, AudioChannelsAndQuicktimeDurations)
 {
-    const std::pair<long, char const*> masks[] = {{1, "1"}, {4, "3"}, {0, "0"}, {-1, nullptr}};
+    // Each channel the sound plays; sound that plays none names no channel (there is no channel 0).
+    const std::pair<long, char const*> masks[] = {
+        {1, "1"}, {4, "3"}, {12, "3, 4"}, {0, nullptr}, {-1, nullptr}};
     for (auto const& mask : masks) {
         SCOPED_TRACE(mask.first);
         auto timeline = exportTimeline("Cut", 1, 1);

@@ -428,11 +428,11 @@ TEST_F(XMLFileExporterTest, PathUrlsEncodeEveryReservedCharacter)
     EXPECT_EQ(textOf(file, "pathurl"), expected);
     EXPECT_EQ(QUrl(textOf(file, "pathurl")).path(), QFileInfo(clip->path()).canonicalFilePath());
 
-    // A clip whose file does not exist has no folder to name.
+    // A clip whose file is not there (its card unmounted) is named where it was.
     auto lost = exportTimeline("Lost", 1, 0);
     place(*lost, 0, exportClip("/nowhere/at/all/B.K7Q", 10), 0);
     const QDomElement lostFile = clipItems(write({lost})).first().firstChildElement("file");
-    EXPECT_EQ(textOf(lostFile, "pathurl"), "file://localhost/B.K7Q");
+    EXPECT_EQ(textOf(lostFile, "pathurl"), "file://localhost/nowhere/at/all/B.K7Q");
     EXPECT_EQ(lostFile.lastChildElement("metadata")
                   .previousSiblingElement("metadata")
                   .firstChildElement("value")

@@ -340,6 +340,45 @@ TEST(XMLFileImporterTest, ADisabledClipItemIsLeftOutAndNamed)
                                          "empty.")});
 }
 
+// A clip item whose range no timeline can hold is left out and named; one beside it still comes in, and a
+// record point a transition gives (-1) is no fault.
+TEST(XMLFileImporterTest, AClipItemWhoseRangeNoTimelineHoldsIsLeftOutAndNamed)
+{
+    const struct
+    {
+        char const* points;
+        char const* named; // the range the note quotes, empty when the item comes in
+    } cases[] = {
+        {"<start>10</start><end>5</end><in>20</in><out>10</out>", "start 10, end 5, in 20, out 10"},
+        {"<start>-5</start><end>1099511627776</end><in>-100</in><out>4611686018427387904</out>",
+         "start -5, end 1099511627776, in -100, out 4611686018427387904"},
+        {"<start>0</start><end>24</end><in>30</in><out>30</out>", "start 0, end 24, in 30, out 30"},
+        {"<start>0</start><end>24</end><in>-1</in><out>23</out>", "start 0, end 24, in -1, out 23"},
+        {"<start>0</start><end>twelve</end><in>0</in><out>24</out>", "start 0, end twelve, in 0, out 24"},
+        {"<start>0</start><end>24</end><in>0</in><out>24</out>", ""},
+        {"<start>-1</start><end>24</end><in>0</in><out>24</out>", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.points);
+        const auto xml = loadXml(sequence(videoTrack(
+            "<clipitem id=\"clipitem-1\"><name>A001_C002_0101AB_001.K7Q</name>" + QByteArray(c.points) +
+            "</clipitem><clipitem id=\"clipitem-2\"><name>A001_C003_0101AB_001.K7Q</name><start>24</start>"
+            "<end>48</end><in>0</in><out>24</out></clipitem>")));
+        auto track = xml->item<import::EditEntrySequence>(0)->tracks.value(0);
+        ASSERT_TRUE(track);
+        const bool left = *c.named != '\0';
+        ASSERT_EQ(track->entries.size(), left ? 1 : 2);
+        EXPECT_EQ(track->entries.last()->name, QStringLiteral("A001_C003_0101AB"));
+        EXPECT_EQ(
+            xml->importer->importNotes(),
+            left ? QStringList{QStringLiteral("Clip item clipitem-1 (A001_C002_0101AB): its range (%1) is "
+                                              "not one a timeline can hold; it is left out and its "
+                                              "place stays empty.")
+                                   .arg(QLatin1String(c.named))}
+                 : QStringList());
+    }
+}
+
 TEST(XMLFileImporterTest, FileElementsOfOneIdShareOneResource)
 {
     FileTree media;

@@ -282,7 +282,83 @@ TEST_F(ProjectFileTest, TimelinesRoundTripWithTheirGroups)
     QMap<QString, QString> const thirdEntries = entriesOf(path("third/Linked.plx"));
     EXPECT_EQ(thirdEntries.keys(), second.keys());
     for (auto entry = second.cbegin(); entry != second.cend(); ++entry)
-        EXPECT_EQ(thirdEntries.value(entry.key()).toStdString(), entry.value().toStdString()) << entry.key().toStdString();
+        EXPECT_EQ(thirdEntries.value(entry.key()).toStdString(), entry.value().toStdString())
+            << entry.key().toStdString();
+}
+
+// Every slug shape an import can make: what the saver writes the loader takes, and what a project cannot
+// keep (a clip whose out is before its in, frames past 32 bits) is named at the save, not dropped at the
+// next opening.
+TEST_F(ProjectFileTest, WhatTheSaverWritesTheLoaderTakes)
+{
+    struct Shape
+    {
+        char const* id;
+        bool clip;
+        unsigned long start;
+        long in;
+        long out;
+        bool kept;
+    } const shapes[] = {
+        {"clipAtZero", true, 0, 0, 23, true},
+        {"oneFrameClip", true, 30, 5, 5, true},
+        {"outBeforeIn", true, 40, 20, 10, false},
+        {"clipPast32Bits", true, 1ul << 40, 0, 23, false},
+        {"clipEndingPast32Bits", true, 0x7fffffe0ul, 0, 99, false},
+        {"oneFrameGap", false, 200, 0, 0, true},
+        {"gap", false, 300, 0, 47, true},
+        {"gapPast32Bits", false, 1ul << 33, 0, 47, false},
+    };
+    ExampleTree tree;
+    TIMELINE::TrackPtr const track = tree.timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
+    track->setId("shapes");
+    QStringList expected;
+    QStringList named;
+    for (Shape const& shape : shapes) {
+        ClipPtr clip;
+        if (shape.clip) {
+            clip = testClip(shape.id, QStringLiteral("/media/%1.K7Q").arg(shape.id), shape.id, "<sidecar/>");
+            // As an import left them, unchecked.
+            clip->setIn((unsigned long)shape.in);
+            clip->setOut((unsigned long)shape.out);
+        }
+        TIMELINE::SlugPtr const slug(new TIMELINE::Slug(clip, shape.start, 0, (unsigned long)shape.out));
+        slug->setId(shape.id);
+        track->Add(TIMELINE::SlugList() << slug, boost::shared_ptr<TIMELINE::TrackUndoState>());
+        if (shape.kept)
+            expected << QString::fromLatin1(shape.id);
+        else
+            named << QString::fromLatin1(shape.id);
+    }
+    ProjectSaver saver;
+    saver.saveZip(path("Shapes.plx"), tree.root);
+    EXPECT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+    QStringList const warnings = saver.getWarningMessages();
+    ASSERT_EQ(warnings.size(), named.size()) << warnings.join("\n").toStdString();
+    for (QString const& id : named)
+        EXPECT_EQ(
+            warnings
+                .filter(QRegularExpression(QStringLiteral("^The (clip|gap) %1 from frame -?\\d+ to -?\\d+ "
+                                                          "cannot be kept in a project; it is left out\\.$")
+                                               .arg(id)))
+                .size(),
+            1)
+            << id.toStdString() << ": " << warnings.join("\n").toStdString();
+
+    Loaded const loaded = loadProject(path("Shapes.plx"), true);
+    ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+    // (The test clips' sidecars are not real ones; the loader says so, and that is all it says.)
+    EXPECT_EQ(loaded.warnings.filter(QStringLiteral("Skipped")), QStringList());
+    SequenceRecord const sequence =
+        ProjectTimelineAccess::read(*loaded.root->toBinClip()->getContentAt(2)->toSequenceClip());
+    QStringList ids;
+    for (TrackRecord const& kept : sequence.tracks)
+        if (kept.id == "shapes")
+            for (SlugRecord const& slug : kept.slugs)
+                ids << slug.id;
+    ids.sort();
+    expected.sort();
+    EXPECT_EQ(ids, expected);
 }
 
 // A name the file system takes saves, twice over (the second save backs the first up), and reads back; its

@@ -4,6 +4,7 @@
 #include "clip/ClipFactory.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
+#include "clip/OfflineClipSource.h"
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/K7QClip.h"
@@ -186,6 +187,17 @@ void applyEntryDetails(TOVA::Clip& clip, import::EditEntry const& entry)
         clip.setRating(entry.rating);
     if (ClipZarnInfo* info = clip.getZarnInfo())
         info->merge(entry.info);
+    // Offline, the clip keeps its file's time code and where the list says the file is.
+    if (entry.file && !clip.is_loaded()) {
+        if (OfflineClipSource::startTimecode(clip, true).isEmpty())
+            OfflineClipSource::holdStartTimecode(clip, true,
+                                                 entry.file->startTimecode.isEmpty()
+                                                     ? entry.file->listStartTimecode
+                                                     : entry.file->startTimecode);
+        if (entry.file->listPath != clip.path())
+            OfflineClipSource::holdListPath(clip, entry.file->listPath);
+        OfflineClipSource::holdFrameSize(clip, entry.file->listFrameSize);
+    }
 }
 
 // The source range an edit gives in clip frames, on a clip that keeps it (an offline one knows no length).

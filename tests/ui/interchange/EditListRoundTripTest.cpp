@@ -337,8 +337,9 @@ TEST(WrittenEditListTest, ADissolveIsWrittenAsACutAtTheIncomingClipsStart)
     EXPECT_EQ(back.back().start + back.back().duration, 160);
 }
 
-// Sound on a timeline's third sound track that plays the recorder's first channel, and on the first one its
-// second, written as fcpxml and read back: each plays the channel it played, not its track's.
+// Sound on a timeline's third sound track that plays the recorder's first channel, on the first one its
+// second and on the second its third and fourth, written as fcpxml and read back: each plays the channels it
+// played, not its track's.
 TEST(WrittenEditListTest, FcpxmlSoundReadsBackOnTheChannelItPlayed)
 {
     ImportFixture f;
@@ -347,8 +348,8 @@ TEST(WrittenEditListTest, FcpxmlSoundReadsBackOnTheChannelItPlayed)
     picture->setInAndOut(0, 47);
     QString const wav = f.tree.write(QStringLiteral("media/Boom Mix.wav"),
                                      pellix::test::WavFileBuilder()
-                                         .fmt(1, 2, 48000, 16)
-                                         .data(pellix::test::WavFileBuilder::samples(48000 * 3, 2, 2))
+                                         .fmt(1, 4, 48000, 16)
+                                         .data(pellix::test::WavFileBuilder::samples(48000 * 3, 4, 2))
                                          .bytes());
     auto const sound = [&](unsigned long mask) {
         auto clip = boost::make_shared<TOVA::AudioClip>(wav, 24ul, 1ul, nullptr);
@@ -362,6 +363,7 @@ TEST(WrittenEditListTest, FcpxmlSoundReadsBackOnTheChannelItPlayed)
     auto timeline = pellix::test::exportTimeline(QStringLiteral("Channels"), 1, 3);
     pellix::test::place(*timeline, 0, picture, 0);
     pellix::test::place(*timeline, 1, second, 0);
+    pellix::test::place(*timeline, 2, sound(12), 0);
     pellix::test::place(*timeline, 3, first, 0);
 
     fileexport::FcpXmlFileExporter fcpxml;
@@ -382,7 +384,7 @@ TEST(WrittenEditListTest, FcpxmlSoundReadsBackOnTheChannelItPlayed)
             for (auto const& slug : track->getSlugs())
                 if (slug->getClip())
                     channels.emplace_back(long(slug->Duration()), slug->getClip()->audio_channel_mask());
-    EXPECT_EQ(channels, (std::vector<std::pair<long, unsigned long>>{{48, 2}, {48, 1}}))
+    EXPECT_EQ(channels, (std::vector<std::pair<long, unsigned long>>{{48, 2}, {48, 12}, {48, 1}}))
         << pellix::test::readFileBytes(path).toStdString();
 }
 

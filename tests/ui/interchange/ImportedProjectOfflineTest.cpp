@@ -3,6 +3,8 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
+#include "interchange/EDLFileExporter.h"
+#include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectLoader.h"
@@ -12,17 +14,22 @@
 #include "support/RelinkerAnswer.h"
 #include "tests/audio/WavFileBuilder.h"
 #include "tests/interchange/ExportTestSupport.h"
+#include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "ui/tools/relink/ClipRelinkingModel.h"
 #include "ui/tools/relink/ClipRelinkingTool.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QDialogButtonBox>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <numeric>
+#include <set>
 
 using namespace interchangeui;
 using pellix::test::ModalScript;
@@ -215,6 +222,503 @@ TEST(ImportedProjectOffline, AProjectOpenedWithoutItsMediaKeepsEveryCut)
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+// The source time codes of the lists written of a timeline, and where the xmeml says each file is.
+struct ListTimecodes
+{
+    QStringList edl;      // each event's source in and out
+    QStringList xmeml;    // each file's time code
+    QStringList pathurls; // each file's pathurl
+    QStringList fcpxml;   // each asset's and asset clip's start
+};
+
+QStringList matches(QString const& text, QString const& pattern)
+{
+    QStringList found;
+    auto it = QRegularExpression(pattern).globalMatch(text);
+    while (it.hasNext()) {
+        auto const match = it.next();
+        for (int i = 1; i <= match.lastCapturedIndex(); ++i)
+            found << match.captured(i);
+    }
+    return found;
+}
+
+// Writes the EDL, xmeml and fcpxml of the timeline beside `stem`.
+void writeLists(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString const& stem)
+{
+    fileexport::EDLFileExporter edl(timeline);
+    EXPECT_TRUE(edl.save(stem + QStringLiteral(".edl")));
+    fileexport::XMLFileExporter xml({timeline}, {});
+    EXPECT_TRUE(xml.save(stem + QStringLiteral(".xml"))) << xml.refusal().toStdString();
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    EXPECT_TRUE(fcpxml.save(stem + QStringLiteral(".fcpxml")));
+}
+
+ListTimecodes listsAt(QString const& stem)
+{
+    auto const text = [&](char const* suffix) {
+        return QString::fromUtf8(pellix::test::readFileBytes(stem + QLatin1String(suffix)));
+    };
+    QString const tc = QStringLiteral("(\\d\\d[:;]\\d\\d[:;]\\d\\d[:;]\\d\\d)");
+    ListTimecodes lists;
+    lists.edl =
+        matches(text(".edl"), QStringLiteral("(?m)^\\d{3}\\s.*?") + tc + "\\s+" + tc + "\\s+\\S+\\s+\\S+$");
+    lists.xmeml =
+        matches(text(".xml"), QStringLiteral("<file id=[^>]*>(?:(?!</file>)[\\s\\S])*?<timecode>"
+                                             "(?:(?!</timecode>)[\\s\\S])*?<string>([^<]*)</string>"));
+    lists.pathurls = matches(text(".xml"), QStringLiteral("<pathurl>([^<]*)</pathurl>"));
+    // A time as its value: 432000/24s and 432000000/24000s are one time.
+    for (QString const& time :
+         matches(text(".fcpxml"), QStringLiteral("<asset(?:-clip)? [^>]*?\\bstart=\"([^\"]*)\""))) {
+        QStringList const parts = QString(time).remove(QLatin1Char('s')).split(QLatin1Char('/'));
+        std::int64_t const num = parts.value(0).toLongLong();
+        std::int64_t const den = parts.size() > 1 ? parts.value(1).toLongLong() : 1;
+        std::int64_t const common = std::gcd(num, den);
+        lists.fcpxml << (common ? QStringLiteral("%1/%2s").arg(num / common).arg(den / common) : time);
+    }
+    return lists;
+}
+
+// The first sequence an import gave, standing alone or first in the document's bin.
+LazyClipPtr importedSequence(Receiver const& receiver)
+{
+    if (receiver.clipLists.isEmpty() || receiver.clipLists.last().isEmpty())
+        return {};
+    LazyClipPtr item = receiver.clipLists.last().first();
+    if (auto const bin = item->toBinClip())
+        item = bin->getContents().value(0);
+    return item && item->toSequenceClip() ? item : LazyClipPtr();
+}
+
+std::vector<std::pair<long, long>> pointsOf(TIMELINE::TimeLine_Core const& timeline)
+{
+    std::vector<std::pair<long, long>> points;
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip())
+                points.emplace_back(clip->getIn(), clip->getOut());
+    return points;
+}
+
+QString pointsText(TIMELINE::TimeLine_Core const& timeline)
+{
+    QStringList text;
+    for (auto const& [in, out] : pointsOf(timeline))
+        text << QStringLiteral("%1..%2").arg(in).arg(out);
+    return text.join(' ');
+}
+
+// The absolute and edge time codes the viewer shows at the first clip's in point.
+QString viewerTimecodes(TIMELINE::TimeLine_Core const& timeline)
+{
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip()) {
+                TimeCode absolute;
+                TimeCode edge;
+                clip->getAbsoluteTimeCode(absolute, clip->getIn());
+                clip->getEdgeTimeCode(edge, clip->getIn());
+                return absolute.toString() + QLatin1Char(' ') + edge.toString();
+            }
+    return {};
+}
+
+char const* const kSourceChildVariable = "PELLIX_OFFLINE_SOURCE_CHILD";
+char const* const kSourceStemsVariable = "PELLIX_OFFLINE_SOURCE_STEMS";
+
+// The child's half: each project read with its media away writes its lists, then is relinked from the
+// folder the media went to and writes the points its clips took.
+TEST(OfflineSourceTimecode, ChildWritesTheListsOfEachProjectWithoutItsMedia)
+{
+    if (!std::getenv(kSourceChildVariable))
+        GTEST_SKIP() << "run by OfflineSourceTimecodeTest";
+    app();
+    QString const media = QString::fromLocal8Bit(std::getenv(kMediaVariable));
+    for (QString const& stem : QString::fromLocal8Bit(std::getenv(kSourceStemsVariable)).split('|')) {
+        ZarnProject::RelinkItemList items;
+        auto const offline = openProject(stem + QStringLiteral(".plx"), &items);
+        ASSERT_TRUE(offline);
+        EXPECT_TRUE(everyClipLoaded(*offline->getSequence(), false));
+        writeLists(offline->getSequence(), stem + QStringLiteral(".reopened"));
+        QFile viewer(stem + QStringLiteral(".viewer"));
+        ASSERT_TRUE(viewer.open(QIODevice::WriteOnly));
+        viewer.write(viewerTimecodes(*offline->getSequence()).toUtf8());
+        viewer.close();
+        relinkFrom(items, media);
+        EXPECT_TRUE(everyClipLoaded(*offline->getSequence(), true));
+        QFile points(stem + QStringLiteral(".relinked"));
+        ASSERT_TRUE(points.open(QIODevice::WriteOnly));
+        points.write(pointsText(*offline->getSequence()).toUtf8());
+    }
+}
+
+// A list whose clip is away gives the lists the same source time codes as with its clip there, through a
+// save and a reopen in a fresh process with the media moved away, and a relink there puts the clip on the
+// frames of its time code.
+struct OfflineSourceCase
+{
+    char const* fixture;
+    std::int64_t clipStart; // the clip's first time code, in frames at 24
+    char const* sourceIn;   // the EDL's first source in
+    bool listedPath;        // the xmeml keeps the list's own path for the clip away
+};
+
+void PrintTo(OfflineSourceCase const& c, std::ostream* os)
+{
+    *os << c.fixture;
+}
+
+class OfflineSourceTimecodeTest : public testing::TestWithParam<OfflineSourceCase>
+{
+};
+
+TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    OfflineSourceCase const c = GetParam();
+    ImportFixture f;
+    QString const clip = f.makeClip(1, c.clipStart, 24, 80);
+    QByteArray list = pellix::test::interchangeFixture(QString::fromLatin1(c.fixture));
+    list.replace("@CLIP@", QUrl::toPercentEncoding(clip, "/"));
+    QString const suffix = QFileInfo(QString::fromLatin1(c.fixture)).suffix();
+
+    // With its media there.
+    pellix::test::ModalScript script;
+    f.manager->importFrom(f.write(QStringLiteral("there.") + suffix, list));
+    LazyClipPtr const there = importedSequence(f.receiver);
+    ASSERT_TRUE(there);
+    ASSERT_TRUE(everyClipLoaded(*there->toSequenceClip()->getSequence(), true));
+    QString const thereStem = f.tree.path(QStringLiteral("there"));
+    writeLists(there->toSequenceClip()->getSequence(), thereStem);
+    ListTimecodes const expected = listsAt(thereStem);
+    ASSERT_FALSE(expected.edl.isEmpty()) << pellix::test::readFileBytes(thereStem + ".edl").toStdString();
+    EXPECT_EQ(expected.edl.first(), QString::fromLatin1(c.sourceIn));
+    QString const expectedPoints = pointsText(*there->toSequenceClip()->getSequence());
+    QString const expectedViewer = viewerTimecodes(*there->toSequenceClip()->getSequence());
+    ASSERT_EQ(save(projectOf(there), thereStem + QStringLiteral(".plx")), QStringList());
+
+    // The card unmounted: the same list again.
+    QString const moved = f.tree.path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("away.") + suffix, list));
+    LazyClipPtr const away = importedSequence(f.receiver);
+    ASSERT_TRUE(away && away != there);
+    ASSERT_TRUE(everyClipLoaded(*away->toSequenceClip()->getSequence(), false));
+    QString const awayStem = f.tree.path(QStringLiteral("away"));
+    writeLists(away->toSequenceClip()->getSequence(), awayStem);
+    ListTimecodes const offline = listsAt(awayStem);
+    EXPECT_EQ(offline.edl, expected.edl);
+    EXPECT_EQ(offline.xmeml, expected.xmeml);
+    EXPECT_EQ(offline.fcpxml, expected.fcpxml);
+    if (c.listedPath) {
+        EXPECT_EQ(offline.pathurls, expected.pathurls);
+    }
+    ASSERT_EQ(save(projectOf(away), awayStem + QStringLiteral(".plx")), QStringList());
+
+    // Both projects in a fresh process, the media away, then relinked.
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kSourceChildVariable,
+        QStringLiteral("OfflineSourceTimecode.ChildWritesTheListsOfEachProjectWithoutItsMedia"),
+        {{QString::fromLatin1(kMediaVariable), moved},
+         {QString::fromLatin1(kSourceStemsVariable), thereStem + QLatin1Char('|') + awayStem}});
+    ASSERT_TRUE(child.finished);
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    for (QString const& stem : {thereStem, awayStem}) {
+        SCOPED_TRACE(stem.toStdString());
+        ListTimecodes const reopened = listsAt(stem + QStringLiteral(".reopened"));
+        EXPECT_EQ(reopened.edl, expected.edl);
+        EXPECT_EQ(reopened.xmeml, expected.xmeml);
+        EXPECT_EQ(reopened.fcpxml, expected.fcpxml);
+        if (c.listedPath || stem == thereStem) {
+            EXPECT_EQ(reopened.pathurls, expected.pathurls);
+        }
+        EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".relinked"))),
+                  expectedPoints);
+        // The viewer's time codes: both kinds for the project saved with its media, the absolute one (the
+        // only one a list gives) for the one imported without.
+        QString const viewer =
+            QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".viewer")));
+        if (stem == thereStem) {
+            EXPECT_EQ(viewer, expectedViewer);
+        } else {
+            EXPECT_EQ(viewer.section(' ', 0, 0), expectedViewer.section(' ', 0, 0));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, OfflineSourceTimecodeTest,
+                         testing::Values(OfflineSourceCase{"file-timecode-five-hours.xml", 5 * 3600 * 24,
+                                                           "05:00:00:20", true},
+                                         OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml",
+                                                           8 * 3600 * 24, "08:00:02:00", false}));
+
+// Clip items whose range no timeline holds are named at the import and left out; the rest saves, and the
+// project reads back with every edit and no word of a bad range.
+TEST(ImportedProjectOffline, ItemsWhoseRangeNoTimelineHoldsAreNamedAndTheRestReopens)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const clip = f.makeClip(1, 10 * 3600 * 24, 24, 80);
+    QByteArray list = pellix::test::interchangeFixture(QStringLiteral("item-ranges-out-of-order.xml"));
+    list.replace("@CLIP@", QUrl::toPercentEncoding(clip, "/"));
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("scene.xml"), list));
+    ASSERT_TRUE(script.done());
+    QString const said = script.seen()[0].text;
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Clip item clipitem-2 (A001_C001_0101AB): its range (start 10, end 5, "
+                                     "in 20, out 10) is not one a timeline can hold")))
+        << said.toStdString();
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("Clip item clipitem-3 (A001_C001_0101AB): its range (start -5, end "
+                                     "1099511627776, in -100, out 4611686018427387904)")))
+        << said.toStdString();
+    LazyClipPtr const imported = importedSequence(f.receiver);
+    ASSERT_TRUE(imported);
+    std::vector<EditView> const edits = editsOf(*imported->toSequenceClip()->getSequence());
+    std::vector<EditView> const expected{
+        {0, 0, 24, QStringLiteral("A001_C001_0101AB"), 12, 35, 0, "24.000"},
+        {0, 24, 24, QStringLiteral("A001_C001_0101AB"), 40, 63, 0, "24.000"}};
+    ASSERT_EQ(edits, expected);
+
+    QString const file = f.tree.path(QStringLiteral("Scene.plx"));
+    ASSERT_EQ(save(projectOf(imported), file), QStringList());
+    auto const reopened = openProject(file);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(editsOf(*reopened->getSequence()), expected);
+}
+
+// Every sequence an import gave, in the document's bin or standing alone.
+std::vector<LazyClipPtr> importedSequences(Receiver const& receiver)
+{
+    std::vector<LazyClipPtr> sequences;
+    if (receiver.clipLists.isEmpty())
+        return sequences;
+    for (LazyClipPtr const& item : receiver.clipLists.last()) {
+        if (auto const bin = item->toBinClip()) {
+            for (LazyClipPtr const& child : bin->getContents())
+                if (child && child->toSequenceClip())
+                    sequences.push_back(child);
+        } else if (item->toSequenceClip()) {
+            sequences.push_back(item);
+        }
+    }
+    return sequences;
+}
+
+// What an xmeml says of each file it defines, and which file each sequence's items name.
+struct XmemlFiles
+{
+    struct Definition
+    {
+        QString timecode;
+        long duration;
+        QString channels;
+        QString pathurl;
+        QString size;
+    };
+    std::map<QString, Definition> definitions;
+    std::vector<std::set<QString>> used; // per sequence
+};
+
+XmemlFiles xmemlFiles(QString const& path)
+{
+    XmemlFiles files;
+    QDomDocument const doc = pellix::test::parseDocumentFile(path);
+    for (QDomElement const& file : pellix::test::elementsNamed(doc, QStringLiteral("file"))) {
+        if (!file.hasChildNodes())
+            continue;
+        EXPECT_EQ(files.definitions.count(file.attribute("id")), 0u)
+            << "defined twice: " << file.attribute("id").toStdString();
+        QDomElement const audio = file.firstChildElement("media").firstChildElement("audio");
+        QDomElement const picture =
+            file.firstChildElement("media").firstChildElement("video").firstChildElement(
+                "samplecharacteristics");
+        files.definitions[file.attribute("id")] = {
+            file.firstChildElement("timecode").firstChildElement("string").text(),
+            file.firstChildElement("duration").text().toLong(),
+            audio.firstChildElement("channelcount").text(), file.firstChildElement("pathurl").text(),
+            picture.firstChildElement("width").text() + "x" + picture.firstChildElement("height").text()};
+    }
+    for (QDomElement sequence = doc.documentElement().firstChildElement("sequence"); !sequence.isNull();
+         sequence = sequence.nextSiblingElement("sequence")) {
+        std::set<QString> ids;
+        QDomNodeList const items = sequence.elementsByTagName("clipitem");
+        for (int i = 0; i < items.size(); ++i)
+            ids.insert(items.at(i).toElement().firstChildElement("file").attribute("id"));
+        files.used.push_back(ids);
+    }
+    return files;
+}
+
+// Two sequences, each with an offline take of one clip name and another start, its picture and sound
+// linked: the xmeml written of them names two files, one per take, with its time code, the length of its
+// furthest edit and the channels its sound plays; so again after the project is saved and reopened, and
+// read back, each take keeps its time codes.
+TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(
+        f.write(QStringLiteral("takes.xml"),
+                pellix::test::interchangeFixture(QStringLiteral("two-takes-of-one-name-offline.xml"))));
+    std::vector<LazyClipPtr> const sequences = importedSequences(f.receiver);
+    ASSERT_EQ(sequences.size(), 2u);
+    for (LazyClipPtr const& sequence : sequences)
+        ASSERT_TRUE(everyClipLoaded(*sequence->toSequenceClip()->getSequence(), false));
+    auto const check = [&](QString const& xmlPath) {
+        SCOPED_TRACE(xmlPath.toStdString());
+        XmemlFiles const files = xmemlFiles(xmlPath);
+        ASSERT_EQ(files.definitions.size(), 2u) << pellix::test::readFileBytes(xmlPath).toStdString();
+        ASSERT_EQ(files.used.size(), 2u);
+        ASSERT_EQ(files.used[0].size(), 1u);
+        ASSERT_EQ(files.used[1].size(), 1u);
+        QString const first = *files.used[0].begin();
+        QString const second = *files.used[1].begin();
+        ASSERT_NE(first, second);
+        ASSERT_TRUE(files.definitions.count(first) && files.definitions.count(second));
+        XmemlFiles::Definition const& one = files.definitions.at(first);
+        XmemlFiles::Definition const& two = files.definitions.at(second);
+        EXPECT_EQ(one.timecode, QStringLiteral("01:00:00:00"));
+        EXPECT_EQ(two.timecode, QStringLiteral("02:00:00:00"));
+        EXPECT_GE(one.duration, 60);
+        EXPECT_GE(two.duration, 34);
+        EXPECT_EQ(one.channels, QStringLiteral("2"));
+        // The list's picture size, not an unknown one.
+        EXPECT_EQ(one.size, QStringLiteral("1920x1080"));
+        EXPECT_EQ(two.size, QStringLiteral("1920x1080"));
+        EXPECT_EQ(two.channels, QStringLiteral("1"));
+        EXPECT_TRUE(one.pathurl.endsWith("/Volumes/CARD_E001/E001_C030_0101AB.VDF/E001_C030_0101AB_001.K7Q"))
+            << one.pathurl.toStdString();
+        EXPECT_TRUE(
+            two.pathurl.endsWith("/Volumes/CARD_E001_B/E001_C030_0101AB.VDF/E001_C030_0101AB_001.K7Q"))
+            << two.pathurl.toStdString();
+    };
+    auto const timelinesOf = [](std::vector<LazyClipPtr> const& items) {
+        QList<boost::shared_ptr<TIMELINE::TimeLine_Core>> timelines;
+        for (LazyClipPtr const& item : items)
+            timelines << item->toSequenceClip()->getSequence();
+        return timelines;
+    };
+    QString const written = f.tree.path(QStringLiteral("written.xml"));
+    {
+        fileexport::XMLFileExporter xml(timelinesOf(sequences), {});
+        ASSERT_TRUE(xml.save(written)) << xml.refusal().toStdString();
+    }
+    check(written);
+    QStringList edls;
+    for (auto const& timeline : timelinesOf(sequences)) {
+        QString const stem = f.tree.path(QStringLiteral("take%1").arg(edls.size()));
+        writeLists(timeline, stem);
+        edls << listsAt(stem).edl.join(' ');
+        // The fcpxml asset is as long as the furthest edit of its take too.
+        QStringList const durations =
+            matches(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".fcpxml"))),
+                    QStringLiteral("<asset [^>]*?\\bduration=\"(\\d+)/(\\d+)s\""));
+        ASSERT_EQ(durations.size(), 2);
+        QString const fcpxml =
+            QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".fcpxml")));
+        EXPECT_EQ(matches(fcpxml, QStringLiteral("<format [^>]*?\\bwidth=\"([^\"]*)\"")),
+                  QStringList{"1920"});
+        EXPECT_EQ(matches(fcpxml, QStringLiteral("<format [^>]*?\\bheight=\"([^\"]*)\"")),
+                  QStringList{"1080"});
+        EXPECT_GE(durations[0].toLongLong() * 24 / durations[1].toLongLong(), edls.size() == 1 ? 60 : 34);
+    }
+
+    // Saved and reopened, the media still away.
+    LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+        ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+    for (LazyClipPtr const& sequence : sequences) {
+        root->toBinClip()->appendClip(sequence);
+        sequence->setParent(root);
+    }
+    QString const project = f.tree.path(QStringLiteral("Takes.plx"));
+    ASSERT_EQ(save(root, project), QStringList());
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(project);
+    ASSERT_TRUE(loader.getProjectRoot());
+    std::vector<LazyClipPtr> reopened;
+    for (LazyClipPtr const& child : loader.getProjectRoot()->toBinClip()->getContents())
+        reopened.push_back(child);
+    ASSERT_EQ(reopened.size(), 2u);
+    QString const again = f.tree.path(QStringLiteral("again.xml"));
+    {
+        fileexport::XMLFileExporter xml(timelinesOf(reopened), {});
+        ASSERT_TRUE(xml.save(again)) << xml.refusal().toStdString();
+    }
+    check(again);
+
+    // Read back, each take counts from its own time code.
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(again);
+    std::vector<LazyClipPtr> const back = importedSequences(f.receiver);
+    ASSERT_EQ(back.size(), 2u);
+    QStringList backEdls;
+    for (auto const& timeline : timelinesOf(back)) {
+        QString const stem = f.tree.path(QStringLiteral("back%1").arg(backEdls.size()));
+        writeLists(timeline, stem);
+        backEdls << listsAt(stem).edl.join(' ');
+    }
+    EXPECT_EQ(backEdls, edls);
+    EXPECT_TRUE(edls.value(1).startsWith(QStringLiteral("02:00:00:10"))) << edls.join(" | ").toStdString();
+}
+
+// A 29.97 list of drop-frame sources whose clip is away: the xmeml written names the clip's first frame by
+// its drop-frame label and says DF, and read back (also from a saved project) gives the same EDL.
+TEST(ImportedProjectOffline, DropFrameSourcesAwayAreLabelledDropFrame)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    f.settings().fps = 4; // 29.97: no clip is there to give its rate
+    f.settings().tcSourceOut = 1;
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("df.edl"),
+                                  pellix::test::interchangeFixture(QStringLiteral("drop-frame.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    auto const timeline = f.receiver.sequences[0];
+    ASSERT_TRUE(everyClipLoaded(*timeline, false));
+    QString const stem = f.tree.path(QStringLiteral("df"));
+    writeLists(timeline, stem);
+    QStringList const edl = listsAt(stem).edl;
+    ASSERT_FALSE(edl.isEmpty());
+    QDomDocument const doc = pellix::test::parseDocumentFile(stem + QStringLiteral(".xml"));
+    QStringList labels;
+    for (QDomElement const& file : pellix::test::elementsNamed(doc, QStringLiteral("file")))
+        if (file.hasChildNodes())
+            labels << file.firstChildElement("timecode").firstChildElement("string").text() +
+                          QLatin1Char(' ') +
+                          file.firstChildElement("timecode").firstChildElement("displayformat").text();
+    // The non-drop event counts from its own non-drop label.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("01:11:00;02 DF"), QStringLiteral("01:11:00:02 NDF")}));
+
+    // Read back with the clip still away, from the list and from a project saved of it.
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(stem + QStringLiteral(".xml"));
+    LazyClipPtr const back = importedSequence(f.receiver);
+    ASSERT_TRUE(back);
+    writeLists(back->toSequenceClip()->getSequence(), stem + QStringLiteral(".back"));
+    EXPECT_EQ(listsAt(stem + QStringLiteral(".back")).edl, edl);
+    QString const project = f.tree.path(QStringLiteral("DF.plx"));
+    ASSERT_EQ(save(projectOf(back), project), QStringList());
+    auto const reopened = openProject(project);
+    ASSERT_TRUE(reopened);
+    writeLists(reopened->getSequence(), stem + QStringLiteral(".reopened"));
+    EXPECT_EQ(listsAt(stem + QStringLiteral(".reopened")).edl, edl);
+    EXPECT_EQ(listsAt(stem + QStringLiteral(".reopened")).xmeml,
+              (QStringList{QStringLiteral("01:11:00;02"), QStringLiteral("01:11:00:02")}));
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+#include "clip/OfflineClipSource.h"
+
+#include "clip/Clip.h"
+#include "clip/ClipMetadataStore.h"
+
+namespace OfflineClipSource {
+
+namespace {
+
+QString text(TOVA::Clip const& clip, ClipMetadata::Key key)
+{
+    auto const metadata = clip.getMetadata();
+    return metadata ? metadata->getItem(key).value.toString() : QString();
+}
+
+void put(TOVA::Clip& clip, ClipMetadata::Key key, QString const& value)
+{
+    if (clip.is_loaded() || value.isEmpty())
+        return;
+    if (auto const metadata = clip.getMetadata())
+        metadata->items[key].value = value;
+}
+
+} // namespace
+
+QSize frameSize(TOVA::Clip const& clip)
+{
+    if (clip.is_loaded())
+        return {};
+    const QSize size(text(clip, ClipMetadata::ImageWidth).toInt(),
+                     text(clip, ClipMetadata::ImageHeight).toInt());
+    return size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
+void holdFrameSize(TOVA::Clip& clip, QSize const& size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    put(clip, ClipMetadata::ImageWidth, QString::number(size.width()));
+    put(clip, ClipMetadata::ImageHeight, QString::number(size.height()));
+}
+
+QString startTimecode(TOVA::Clip const& clip, bool absolute)
+{
+    return text(clip, absolute ? ClipMetadata::AbsoluteTimecodeStart : ClipMetadata::EdgeTimecodeStart);
+}
+
+QString listPath(TOVA::Clip const& clip)
+{
+    return clip.is_loaded() ? QString() : text(clip, ClipMetadata::FilePath);
+}
+
+void holdStartTimecode(TOVA::Clip& clip, bool absolute, QString const& start)
+{
+    put(clip, absolute ? ClipMetadata::AbsoluteTimecodeStart : ClipMetadata::EdgeTimecodeStart, start);
+}
+
+void holdListPath(TOVA::Clip& clip, QString const& path)
+{
+    put(clip, ClipMetadata::FilePath, path);
+}
+
+} // namespace OfflineClipSource

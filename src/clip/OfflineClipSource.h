@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+namespace TOVA {
+class Clip;
+}
+
+// What a clip whose file is not there keeps of its source, as an edit list or a saved project told it: the
+// start time codes its points count from and the path the list gave its file. The lists written of it and
+// a later relink read them; a clip that is there answers from its file instead.
+namespace OfflineClipSource {
+
+// The start time code of the kind asked for as the clip's metadata holds it (empty for none).
+QString startTimecode(TOVA::Clip const& clip, bool absolute);
+// The path the list named for an offline clip's file; empty for a clip that is there or was never told one.
+QString listPath(TOVA::Clip const& clip);
+
+// Gives an offline clip what was told of its source; a clip that is there, or an empty text, changes
+// nothing.
+void holdStartTimecode(TOVA::Clip& clip, bool absolute, QString const& start);
+void holdListPath(TOVA::Clip& clip, QString const& path);
+// The picture size the list gave an offline clip's file; invalid for a clip that is there or was told none.
+QSize frameSize(TOVA::Clip const& clip);
+void holdFrameSize(TOVA::Clip& clip, QSize const& size);
+
+} // namespace OfflineClipSource
