@@ -429,7 +429,13 @@ void ColorCorrectionBatchCommand::undo()
     QPointer<ColorCorrection> const controller = m_controller;
     if (controller)
         controller->beginBatchUpdate();
-    QUndoCommand::undo();
+    // The steps in reverse, as a parent command undoes its children.
+    int const total = childCount();
+    for (int i = total - 1; i >= 0; --i) {
+        const_cast<QUndoCommand*>(child(i))->undo();
+        if (m_progress)
+            m_progress(total - i, total);
+    }
     if (controller)
         controller->endBatchUpdate();
 }
@@ -440,7 +446,12 @@ void ColorCorrectionBatchCommand::redo()
     QPointer<ColorCorrection> const controller = m_controller;
     if (controller)
         controller->beginBatchUpdate();
-    QUndoCommand::redo();
+    int const total = childCount();
+    for (int i = 0; i < total; ++i) {
+        const_cast<QUndoCommand*>(child(i))->redo();
+        if (m_progress)
+            m_progress(i + 1, total);
+    }
     if (controller)
         controller->endBatchUpdate();
 }

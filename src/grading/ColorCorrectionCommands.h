@@ -12,6 +12,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <functional>
+
 class ColorCorrection;
 
 namespace TOVA {
@@ -366,12 +368,18 @@ private:
 class ColorCorrectionBatchCommand : public PLXUndoCommand
 {
 public:
+    // Told after each step of a run, with the steps done and their number, so that a long run can show how
+    // far it is.
+    using Progress = std::function<void(int done, int total)>;
+
     ColorCorrectionBatchCommand(QString const& text, QUndoCommand* parent, ColorCorrection* controller);
     void undo() override;
     void redo() override;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
 private:
     QPointer<ColorCorrection> m_controller;
+    Progress m_progress;
 };
 
 // Swaps the look's highlight roll-off with the stored value on every run.

@@ -7,7 +7,8 @@
 // import, prints the resident memory after each import. EditInWindow deletes one slug of a 600- or
 // 1,000-event sequence in that window, as the Delete key in the timeline does, and undoes it with Edit >
 // Undo, each with the viewer, the scopes and the bins shown: the window thread's longest stall in the 1.5 s
-// from each gesture.
+// from each gesture. ZoomInWindow steps the timeline of a 1,000-, 3,000- or 10,000-event sequence in and out
+// with Ctrl+= and Ctrl+-.
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
@@ -108,7 +109,7 @@ struct Fixture
             pellix::test::makeK7QClip(media.toStdString(), format, 48);
             reels << QString::fromStdString(format.baseName());
         }
-        for (int events : {SmallList, 1000, 10000})
+        for (int events : {SmallList, 1000, 3000, 10000})
             edls[events] = writeList(events, reels);
         dissolves = writeList(DissolveList, reels, QStringLiteral("dissolves"), 3);
         // The edits' lists cut clips that carry a marker each, as camera clips often do: the viewer's
@@ -536,6 +537,79 @@ void EditInWindow(benchmark::State& state)
 }
 
 BENCHMARK(EditInWindow)->Arg(600)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ctrl+= and Ctrl+- in the timeline of a sequence imported from a cut list of 1,000, 3,000 or 10,000 events,
+// three steps in and three out, each key sent once the window is quiet again: the window thread's longest
+// stall in the 1.5 s from each key, and whether each step ended one level from the last.
+void ZoomInWindow(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    int const events = int(state.range(0));
+    if (!f.timeline || !f.manager || !f.importAction) {
+        state.SkipWithError("the window lacks its timeline, its import or File > Import…");
+        return;
+    }
+    SequencePtr const current = f.timeline->getTimeLine();
+    if (!current || current != f.imported || current->totalSlugCount() != events) {
+        f.imported.reset();
+        DialogAnswer answer(f.edls[events]);
+        f.importAction->trigger();
+        auto const shown = [&f, events] {
+            SequencePtr const sequence = f.timeline->getTimeLine();
+            bool made = f.imported && sequence == f.imported && sequence->totalSlugCount() == events;
+            for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
+                for (TrackItem const* track : view->getTrackItems())
+                    made = made && track->slugItemsMade();
+            return made;
+        };
+        if (!turnUntil([&] { return shown() || !answer.unexpected().isEmpty(); }, GiveUpMs) || !shown()) {
+            state.SkipWithError("the window does not show the imported sequence");
+            return;
+        }
+        turnFor(SettleMs);
+    }
+    TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
+    if (!view) {
+        state.SkipWithError("the window lacks a timeline view");
+        return;
+    }
+    // The timeline has the focus, as after a click in it.
+    QApplication::setActiveWindow(view->window());
+    view->setFocus(Qt::MouseFocusReason);
+    turnFor(200);
+    double inMs = 0, outMs = 0;
+    bool asked = true;
+    for (auto _ : state) {
+        for (int step = 0; step < 6; ++step) {
+            bool const in = step < 3;
+            int const before = view->zoomLevel();
+            StallMeter meter;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view,
+                            in ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier);
+            turnFor(1500);
+            double& longest = in ? inMs : outMs;
+            longest = std::max(longest, meter.longestMs());
+            std::printf("%s: level %d to %d, longest %.0f ms\n", in ? "Ctrl+=" : "Ctrl+-", before,
+                        view->zoomLevel(), meter.longestMs());
+            std::fflush(stdout);
+            asked = asked && view->zoomLevel() == before + (in ? 1 : -1);
+        }
+        state.SetIterationTime(1e-3 * std::max(inMs, outMs));
+    }
+    if (!asked)
+        state.SkipWithError("a zoom key did not end one level from the last");
+    state.counters["events"] = events;
+    state.counters["zoom_in_longest_ms"] = inMs;
+    state.counters["zoom_out_longest_ms"] = outMs;
+}
+
+BENCHMARK(ZoomInWindow)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A 999-event list with dissolves through File > Import… while the timeline window holds 13 sequences in its
 // tabs, as a day's work leaves it: the window thread's longest stall from the command until the timeline

@@ -8,9 +8,8 @@
 #include <QSignalBlocker>
 
 CdlSliderWidget::CdlSliderWidget(QString const& label, SliderTypes::SliderType style, QWidget* parent)
-    : QWidget(parent)
-    , m_control(new TovaCorrectionControl(style, true, this))
-    , m_label(new QLabel(label, this))
+    : QWidget(parent), m_control(new TovaCorrectionControl(style, true, this)),
+      m_label(new QLabel(label, this))
 {
 }
 
@@ -50,6 +49,9 @@ int CdlSliderWidget::addToLayout(QGridLayout* layout, int row, int column)
     layout->addWidget(getSlider(), row, column);
     layout->addWidget(getSpinBox(), row, column + 1);
     layout->addWidget(m_label, row, column + 2);
+    // Its controls now stand in the layout's rows; the empty holder would lie over the top of its parent and
+    // hide the first section's title there.
+    hide();
     return 1;
 }
 
@@ -65,10 +67,10 @@ void CdlSliderWidget::connectTo(QObject* model, char const* startedMember, char 
     if (setMember)
         connect(model, setMember, this, SLOT(setValueAndNotify(float)));
     if (limitsMember)
-        connect(model, limitsMember, this, SLOT(setLimits(float,float,float)));
+        connect(model, limitsMember, this, SLOT(setLimits(float, float, float)));
     connect(m_control, SIGNAL(valueChanged(float)), this, SLOT(onValueChanged(float)));
     if (deltaMember)
-        connect(m_control, SIGNAL(valueDelta(double,double)), model, deltaMember);
+        connect(m_control, SIGNAL(valueDelta(double, double)), model, deltaMember);
 }
 
 void CdlSliderWidget::setSilently(float value)

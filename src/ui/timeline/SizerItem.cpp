@@ -3,6 +3,7 @@
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/SlugItemParent.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -165,6 +167,7 @@ void SizerItemHotspot::mousePressEvent(QGraphicsSceneMouseEvent* event)
     if ((event->modifiers() & Qt::AltModifier) != 0 || m_slugItem == nullptr)
         return;
     m_pressX = event->scenePos().x();
+    m_dragged = false;
     SlugItemParent* const parent = m_slugItem->getParent();
     m_pressIn = parent->mapToView(long(m_slugItem->ClipStart()));
     m_pressOut = parent->mapToView(long(m_slugItem->ClipEnd()));
@@ -175,6 +178,9 @@ void SizerItemHotspot::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
 {
     if ((event->modifiers() & Qt::AltModifier) != 0 || m_slugItem == nullptr)
         return;
+    QPoint const moved = event->screenPos() - event->buttonDownScreenPos(Qt::LeftButton);
+    m_dragged = m_dragged || moved.manhattanLength() >= QApplication::startDragDistance() ||
+                std::abs(event->scenePos().x() - m_pressX) >= QApplication::startDragDistance();
     SlugItemParent* const parent = m_slugItem->getParent();
     double const x = event->scenePos().x();
     if (m_direction == RightEdge) {
@@ -203,6 +209,16 @@ void SizerItemHotspot::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     // Back to the resting height of slug items, which stand above their track band.
     m_slugItem->setZValue(1.0);
     m_slugItem->endTrimGroupWrapper();
+    if (m_dragged || (event->modifiers() & Qt::AltModifier) != 0 || event->button() != Qt::LeftButton)
+        return;
+    // A click: the slug is selected as a click on it selects it, Ctrl adding or taking it away.
+    if ((event->modifiers() & Qt::ControlModifier) != 0) {
+        m_slugItem->setSelected(!m_slugItem->isSelected());
+        return;
+    }
+    if (QGraphicsScene* const scene = m_slugItem->scene())
+        scene->clearSelection();
+    m_slugItem->setSelected(true);
 }
 
 namespace SlugSizerItem {

@@ -34,7 +34,8 @@ private:
 
 // The strip, 4 view units wide, that takes the mouse and the nudge keys of a trim handle. Each press to
 // release, and each nudge key, is one trim gesture. On a slug narrower than two strips each handle takes
-// the half of the slug at its edge, so a press goes to the edge nearest the pointer.
+// the half of the slug at its edge, so a press goes to the edge nearest the pointer. A click that drags
+// nothing selects the slug, as a click on its middle does: a narrow slug is all handles.
 class SizerItemHotspot : public QGraphicsItem
 {
 public:
@@ -65,6 +66,8 @@ private:
     double m_pressX = 0.0;
     double m_pressIn = 0.0;
     double m_pressOut = 0.0;
+    // Whether the pointer has gone past the drag distance since the press.
+    bool m_dragged = false;
 };
 
 namespace SlugSizerItem {

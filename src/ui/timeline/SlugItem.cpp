@@ -65,6 +65,9 @@ SlugItem::SlugItem(boost::shared_ptr<TIMELINE::Slug> const& slug, ThumbnailRende
     m_rightSizer = SlugSizerItem::createRightSizer(this);
     setFlag(ItemIsSelectable);
     setFlag(ItemIsFocusable);
+    // The edge handles stay inside the slug: the scene's index holds the slug alone, not its four handle
+    // items, so a rescale touches a fifth of the entries.
+    setFlag(ItemContainsChildrenInShape);
     // Above the track band, which is a sibling in the flat scene.
     setZValue(1.0);
     setSlug(slug);
@@ -80,6 +83,7 @@ SlugItem::~SlugItem()
 void SlugItem::setSlug(boost::shared_ptr<TIMELINE::Slug> const& slug)
 {
     m_slug = slug;
+    m_scaledFor = m_parent->mapToView(1L);
     updateGeometry();
     moveToStart();
     connectToSlug(slug);
@@ -320,6 +324,7 @@ void SlugItem::refresh()
 
 void SlugItem::resizeToTrack()
 {
+    m_scaledFor = m_parent->mapToView(1L);
     updateGeometry();
     if (m_settings->thumbnailStyle == Filmstrip)
         scheduleRender();

@@ -84,6 +84,8 @@ public:
     void render();
     void refresh();
     void resizeToTrack();
+    // The track's scale at the item's last resize: a rescale of a long track reaches items off screen later.
+    double scaledFor() const { return m_scaledFor; }
     void scheduleRender();
     void drawMarkers();
     // Moves the item, and its markers with it, to its start on the track.
@@ -145,6 +147,7 @@ private:
     boost::shared_ptr<BoostConnectionList> m_clipConnections;
     boost::shared_ptr<BoostConnectionList> m_slugConnections;
     bool m_painted = false;
+    double m_scaledFor = 0.0;
     QList<boost::shared_ptr<SlugMarkerItem>> m_markerItems;
     QRectF m_rect;
     SizerItem* m_leftSizer = nullptr;

@@ -485,8 +485,23 @@ void TimelineView::doZoomX()
     else if (s + width < px)
         s = px - width + 10;
     horizontalScrollBar()->setValue(s);
+    rescaleInSight();
     if (std::exchange(m_scrubberDeferred, false))
         onScrubberTimer();
+}
+
+void TimelineView::rescaleInSight()
+{
+    for (TrackItem* item : m_trackItems)
+        item->rescaleInSight();
+}
+
+void TimelineView::scrollContentsBy(int dx, int dy)
+{
+    QGraphicsView::scrollContentsBy(dx, dy);
+    // Items a rescale has not reached yet take the scale before they show.
+    if (dx != 0)
+        rescaleInSight();
 }
 
 void TimelineView::setFrame(TIMELINE::frame_t const& frame)
@@ -865,8 +880,10 @@ void TimelineView::keyReleaseEvent(QKeyEvent* event)
 void TimelineView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width())
+    if (event->size().width() != event->oldSize().width()) {
+        rescaleInSight();
         startTimer(m_zoomSliderTimer);
+    }
 }
 
 bool TimelineView::takesDropWithoutTracks(QMimeData const* data) const

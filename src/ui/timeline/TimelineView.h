@@ -169,6 +169,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Clips dropped on a sequence without tracks (nothing there to take them) land as Copy to Timeline does.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -176,6 +177,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void rescaleInSight();
     bool takesDropWithoutTracks(QMimeData const* data) const;
     void onTrackAdded(int index);
     void onTrackRemoved();

@@ -12,11 +12,12 @@
 #include "ui/timeline/TrackItemParent.h"
 #include "ui/timeline/TrackScale.h"
 
-#include <QTimer>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QPainter>
+#include <QTimer>
 #include <QUndoCommand>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ namespace {
 constexpr int SlugOrderKey = 0;
 // The items a turn of the event loop makes, about 50 ms' worth.
 constexpr int SlugsMadeAtOnce = 400;
+// The items off screen a turn of the event loop rescales after a zoom step.
+constexpr int SlugsRescaledAtOnce = 400;
 
 QImage scaledTile(QImage const& tile, double trackHeight)
 {
@@ -149,8 +152,12 @@ void TrackItem::makeNextSlugItems(bool late)
 
 QList<SlugItem*> const& TrackItem::allSlugItems() const
 {
+    TrackItem* const self = const_cast<TrackItem*>(this);
     if (!m_pendingSlugs.isEmpty())
-        const_cast<TrackItem*>(this)->makeSlugItems(m_pendingSlugs.size(), true);
+        self->makeSlugItems(m_pendingSlugs.size(), true);
+    // Whatever looks items up finds each at its place under the view's scale.
+    while (!slugItemsScaled())
+        self->rescaleNext();
     return m_slugItems;
 }
 
@@ -166,8 +173,8 @@ void TrackItem::onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& s
     QList<SlugItem*> taken;
     QList<SlugItem*> const& items = allSlugItems();
     for (boost::shared_ptr<TIMELINE::Slug> const& slug : slugs) {
-        auto const found = std::find_if(items.begin(), items.end(),
-                                        [&](SlugItem* item) { return item->getSlug() == slug; });
+        auto const found =
+            std::find_if(items.begin(), items.end(), [&](SlugItem* item) { return item->getSlug() == slug; });
         if (found != items.end() && !taken.contains(*found))
             taken.append(*found);
     }
@@ -177,8 +184,12 @@ void TrackItem::onSlugsRemoved(QList<boost::shared_ptr<TIMELINE::Slug>> const& s
 
 void TrackItem::removeSlug(SlugItem* item)
 {
-    if (!m_slugItems.removeOne(item))
+    int const index = m_slugItems.indexOf(item);
+    if (index < 0)
         return;
+    m_slugItems.removeAt(index);
+    if (index < m_rescaleFrom)
+        --m_rescaleFrom;
     if (item->scene() != nullptr)
         item->scene()->removeItem(item);
     delete item;
@@ -274,10 +285,65 @@ void TrackItem::setHeight(double height)
 double TrackItem::scaleX()
 {
     clearGapItems();
-    for (SlugItem* item : m_slugItems)
-        item->resizeToTrack();
+    // A step costs what is on screen: the view rescales the items in sight once it has scrolled to its new
+    // place, and the turns after it the rest.
+    m_rescaleFrom = 0;
+    scheduleRescale();
     m_width = m_track ? mapToView(long(m_track->Total())) : 0.0;
     return m_width;
+}
+
+bool TrackItem::scaledNow(SlugItem const* item) const
+{
+    return item->scaledFor() == mapToView(1L);
+}
+
+void TrackItem::rescaleInSight()
+{
+    if (slugItemsScaled() || scene() == nullptr)
+        return;
+    double const origin = pos().x();
+    for (QGraphicsView const* view : scene()->views()) {
+        QRectF const seen = view->mapToScene(view->viewport()->rect()).boundingRect();
+        for (int i = m_rescaleFrom; i < m_slugItems.size(); ++i) {
+            SlugItem* const item = m_slugItems.at(i);
+            if (scaledNow(item))
+                continue;
+            double const left = origin + mapToView(long(item->Start()));
+            double const right = left + mapToView(long(item->duration()));
+            double const oldLeft = item->x();
+            double const oldRight = oldLeft + item->boundingRect().width();
+            bool const there = right >= seen.left() && left <= seen.right();
+            bool const was = oldRight >= seen.left() && oldLeft <= seen.right();
+            if (there || was)
+                item->resizeToTrack();
+        }
+    }
+}
+
+void TrackItem::rescaleNext()
+{
+    int done = 0;
+    while (m_rescaleFrom < m_slugItems.size() && done < SlugsRescaledAtOnce) {
+        SlugItem* const item = m_slugItems.at(m_rescaleFrom++);
+        if (!scaledNow(item)) {
+            item->resizeToTrack();
+            ++done;
+        }
+    }
+    if (!slugItemsScaled())
+        scheduleRescale();
+}
+
+void TrackItem::scheduleRescale()
+{
+    if (m_rescaleScheduled)
+        return;
+    m_rescaleScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rescaleScheduled = false;
+        rescaleNext();
+    });
 }
 
 void TrackItem::refresh()

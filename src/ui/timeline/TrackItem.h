@@ -99,7 +99,13 @@ public:
     boost::shared_ptr<TrimContext> trimContext() const { return m_trimContext; }
 
     void setHeight(double height);
+    // Takes the view's new scale: the slug items in sight follow it at once, the others a batch per turn
+    // of the event loop, or when they come into sight.
     double scaleX();
+    // Rescales the slug items that a view shows, at their new place or still at their old one.
+    void rescaleInSight();
+    // Whether every slug item has the view's scale yet.
+    bool slugItemsScaled() const { return m_rescaleFrom >= m_slugItems.size(); }
     void refresh();
     void removeSlug(SlugItem* item);
     void removeSlugs(QList<boost::shared_ptr<TIMELINE::Slug>> slugs);
@@ -246,6 +252,9 @@ private:
     void makeSlugItems(int count, bool late);
     void makeNextSlugItems(bool late);
     QList<SlugItem*> const& allSlugItems() const;
+    bool scaledNow(SlugItem const* item) const;
+    void rescaleNext();
+    void scheduleRescale();
     void connectToTrack(boost::shared_ptr<TIMELINE::Track> const& track);
     void applyOpacity();
     SlugItem* slugItemAt(unsigned long frame) const;
@@ -258,6 +267,9 @@ private:
     // Slugs whose items are still to be made, in order.
     QList<boost::shared_ptr<TIMELINE::Slug>> m_pendingSlugs;
     bool m_pendingScheduled = false;
+    // Items before this index have the view's scale; the rest may still have an earlier one.
+    int m_rescaleFrom = 0;
+    bool m_rescaleScheduled = false;
     double m_height;
     double m_width = 0.0;
     QRectF m_rect;

@@ -1,14 +1,15 @@
 #include "ui/lut/CdlWheels.h"
 
 #include "core/PLXActionEvent.h"
+#include "surfaces/PLXActionEventHandler.h"
+#include "tests/ui/lut/CdlGradingFixture.h"
 #include "ui/lut/CdlColorWheel.h"
 #include "ui/lut/CdlSliderWidget.h"
 #include "ui/lut/CdlSliders.h"
-#include "surfaces/PLXActionEventHandler.h"
-#include "tests/ui/lut/CdlGradingFixture.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,8 +62,7 @@ TEST_F(CdlWheelsTest, ASurfaceBurstIsOneEditAndOneUndoStep)
     QSignalSpy finished(&w(), &CdlWheels::editingFinished);
     QElapsedTimer clock;
     clock.start();
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         action(H::PLXActionEvent_CDL_SlopeXChanged, 0.1);
         if (i < 2)
             QTest::qWait(100);
@@ -145,10 +145,39 @@ TEST_F(CdlWheelsTest, PairingNeedsOneSliderPerWheel)
 TEST_F(CdlWheelsTest, DisablingReachesWheelsAndBiasSliders)
 {
     wheels->onCdlEnabledChanged(false);
-    for (CdlWheelWidget* wheel : {w().offset(), w().power(), w().slope()})
-    {
+    for (CdlWheelWidget* wheel : {w().offset(), w().power(), w().slope()}) {
         EXPECT_FALSE(wheel->wheel()->isEnabled());
         EXPECT_FALSE(wheel->getBiasSlider()->getSlider()->isEnabled());
+    }
+}
+
+// Each section's title and the whole of each wheel are in sight: nothing of the panel lies over them, so
+// the first rows are read under "Power", not under the next section's title.
+TEST_F(CdlWheelsTest, EverySectionTitleAndWheelShowsWhole)
+{
+    for (QWidget* panel : {static_cast<QWidget*>(wheels.get()), static_cast<QWidget*>(sliders.get())}) {
+        SCOPED_TRACE(panel->metaObject()->className());
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        int titles = 0;
+        for (QLabel* label : panel->findChildren<QLabel*>()) {
+            QString const text = label->text();
+            if (text != QLatin1String("Power") && text != QLatin1String("Slope") &&
+                text != QLatin1String("Offset"))
+                continue;
+            ++titles;
+            ASSERT_TRUE(label->isVisible()) << text.toStdString();
+            for (QPoint const at : {label->rect().topLeft(), label->rect().center()}) {
+                QWidget* const top = panel->childAt(label->mapTo(panel, at));
+                EXPECT_EQ(top, label) << text.toStdString() << " is under "
+                                      << (top ? top->metaObject()->className() : "nothing");
+            }
+        }
+        EXPECT_EQ(titles, 3);
+    }
+    for (CdlColorWheel* wheel : wheels->findChildren<CdlColorWheel*>()) {
+        QPoint const top = wheel->mapTo(wheels.get(), QPoint(wheel->width() / 2, 1));
+        EXPECT_EQ(wheels->childAt(top), wheel) << "the top of a wheel at y " << top.y() << " is hidden";
     }
 }
 

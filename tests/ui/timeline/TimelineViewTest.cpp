@@ -175,6 +175,72 @@ TEST_F(TimelineViewTest, AZoomStepKeepsThePlayHeadInSight)
     }
 }
 
+// Slug items that stand in sight at a scale other than the view's, none when every item shown is in place.
+int misplacedInSight(TimelineView& view)
+{
+    QRectF const seen = view.mapToScene(view.viewport()->rect()).boundingRect();
+    double const scale = view.scale().getScale();
+    int count = 0;
+    for (QGraphicsItem* item : view.scene()->items()) {
+        if (item->type() != SlugItem::Type)
+            continue;
+        auto* const slug = static_cast<SlugItem*>(item);
+        QRectF const at = slug->sceneBoundingRect();
+        if (at.right() < seen.left() || at.left() > seen.right())
+            continue;
+        double const x = view.getTrackItems().front()->x() + double(slug->Start()) * scale;
+        if (std::fabs(at.left() - x) > 1e-6 ||
+            std::fabs(at.width() - double(slug->duration()) * scale) > 1e-6)
+            ++count;
+    }
+    return count;
+}
+
+// A long track: a zoom step places the slugs in sight at once, wherever the step leaves them and wherever the
+// view then scrolls; those off screen follow over the next turns of the event loop.
+TEST_F(TimelineViewTest, AZoomStepPlacesTheSlugsInSightAtOnceAndTheRestLater)
+{
+    auto const timeline = sequence({TrackVideo});
+    TIMELINE::SlugList slugs;
+    for (int i = 0; i < 3000; ++i) {
+        boost::shared_ptr<LabelledTestClip> const clip(new LabelledTestClip(100, QStringLiteral("A001")));
+        clip->setInAndOut(0, 9);
+        slugs << TIMELINE::SlugPtr(new TIMELINE::Slug(clip, 10UL * i, 0, 0));
+    }
+    timeline->getTracks().first()->Add(slugs, boost::shared_ptr<TIMELINE::TrackUndoState>());
+    std::unique_ptr<TimelineView> v = view(timeline, 1000);
+    TrackItem* const track = v->getTrackItems().front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return track->slugItemsMade(); }, 60000));
+
+    struct Step
+    {
+        int scrollTo;
+        double scale;
+    };
+    // In from the start, out from the middle, in again near the end.
+    for (Step const step : {Step{0, 2.0}, Step{15000, 1.0}, Step{25000, 3.0}}) {
+        v->scaleTrackWidth(step.scale);
+        v->doZoomX();
+        v->horizontalScrollBar()->setValue(step.scrollTo);
+        EXPECT_EQ(misplacedInSight(*v), 0) << "after the step to " << step.scale;
+        // A jump far along shows that part in place too.
+        v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->maximum());
+        EXPECT_EQ(misplacedInSight(*v), 0) << "at the end, at " << step.scale;
+        v->horizontalScrollBar()->setValue(step.scrollTo);
+        EXPECT_EQ(misplacedInSight(*v), 0) << "back, at " << step.scale;
+    }
+    // The step itself did not rescale the whole track.
+    v->scaleTrackWidth(2.0);
+    v->doZoomX();
+    EXPECT_FALSE(track->slugItemsScaled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return track->slugItemsScaled(); }, 60000));
+    for (QGraphicsItem* item : v->scene()->items()) {
+        if (item->type() != SlugItem::Type)
+            continue;
+        ASSERT_EQ(item->x(), track->x() + double(static_cast<SlugItem*>(item)->Start()) * 2.0);
+    }
+}
+
 TEST_F(TimelineViewTest, TracksStackWithOneGapAboveTheFirstAudioTrack)
 {
     auto const timeline = sequence({TrackVideo, TrackAudio, TrackVideo, TrackAudio});

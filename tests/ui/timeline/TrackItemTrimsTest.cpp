@@ -349,6 +349,41 @@ TEST_F(TrackItemTrimsTest, HandleKeysAndMouseGesturesAreOneUndoStepEach)
     EXPECT_EQ(spans(*tracks.at(0)), (Spans{{0, 90}}));
 }
 
+// A narrow slug is all handles: a click on it, wherever it lands, selects it as a click on a wide slug does,
+// and Delete then takes it out; a drag of its handle still trims.
+TEST_F(TrackItemTrimsTest, AClickOnANarrowSlugSelectsItSoDeleteRemovesIt)
+{
+    settings->editTool = Select;
+    struct Case
+    {
+        unsigned long frames; // 2 view pixels a frame
+        double at;            // where across the slug the click lands, 0 to 1
+    };
+    for (Case const c :
+         {Case{3, 0.5}, Case{4, 0.5}, Case{4, 0.1}, Case{5, 0.5}, Case{5, 0.9}, Case{20, 0.5}}) {
+        SCOPED_TRACE(std::to_string(c.frames * 2) + " px at " + std::to_string(c.at));
+        build({TrackVideo, TrackAudio});
+        settings->snappingEnabled = false;
+        addSlug(tracks.at(0), 0, 0, 9, QStringLiteral("A"), 100);
+        TIMELINE::SlugPtr const narrow =
+            addSlug(tracks.at(0), 10, 0, long(c.frames) - 1, QStringLiteral("B"), 100);
+        addSlug(tracks.at(0), 10 + c.frames, 0, 9, QStringLiteral("C"), 100);
+        show();
+        SlugItem* const item = itemOf(narrow);
+        itemOf(tracks.at(0)->getSlugs().first())->setSelected(true);
+        int const steps = stack.count();
+        QRectF const rect = item->sceneBoundingRect();
+        QPoint const where = v->mapFromScene(QPointF(rect.left() + c.at * rect.width(), rect.center().y()));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, where);
+        EXPECT_TRUE(item->isSelected());
+        EXPECT_EQ(v->scene()->selectedItems().size(), 1);
+        EXPECT_EQ(stack.count(), steps) << "a click trims nothing";
+        QTest::keyClick(v.get(), Qt::Key_Delete);
+        EXPECT_EQ(tracks.at(0)->getSlugs().size(), 2);
+        EXPECT_FALSE(tracks.at(0)->getSlugs().contains(narrow));
+    }
+}
+
 TEST_F(TrackItemTrimsTest, LockedTrackItemsTrimNothing)
 {
     TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99);

@@ -5,6 +5,13 @@
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "ui/tools/look/LookApplier.h"
 
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class LookRequester : public QObject
@@ -103,13 +110,66 @@ TEST_F(LookApplierTest, NothingToApplyToPushesNothing)
     }
     EXPECT_FALSE(timeline.applyLookToAll(ClipLookPresetPtr()));
     LogCapture log;
-    binSource.all = {boost::make_shared<TOVA::LazyClip>(QString::fromStdString(m_dir.path() + "/none.K7Q"), 2)};
+    binSource.all = {
+        boost::make_shared<TOVA::LazyClip>(QString::fromStdString(m_dir.path() + "/none.K7Q"), 2)};
     {
         ModalCloser closer;
         EXPECT_FALSE(bin.applyLookToAll(ClipLookPresetPtr()));
     }
     EXPECT_EQ(log.count("No valid clips could be loaded when trying to apply a look."), 1);
     EXPECT_EQ(stack().count(), 0);
+}
+
+// A paste onto many clips, and its undo, show their progress, and the window's events go on meanwhile; the
+// paste is still one entry that gives every clip the look and takes it back. Each clip's change is made to
+// take a few milliseconds here, as a look's rendering does in the program, so that the run lasts.
+TEST_F(LookApplierTest, APasteOntoManyClipsShowsItsProgressAndStaysOneEntry)
+{
+    constexpr int Clips = 120;
+    QList<Clipptr_t> clips;
+    std::vector<boost::signals2::scoped_connection> slow;
+    for (int i = 0; i < Clips; ++i) {
+        clips << rawClip();
+        slow.emplace_back(clips.back()->colorCorrectionChanged.connect(
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }));
+    }
+    float const before = exposure(clips.front());
+    stillsSource.all = clips;
+    ClipLookPresetPtr const look = preset(clips.front(), before + 2.0f, QStringLiteral("Bright"));
+
+    // What a timer of the window sees while a run goes on.
+    int turns = 0;
+    int shownMaximum = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++turns;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* const dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
+                shownMaximum = std::max(shownMaximum, dialog->maximum());
+    });
+    auto const run = [&](auto const& gesture) {
+        turns = 0;
+        shownMaximum = 0;
+        watch.start();
+        gesture();
+        watch.stop();
+    };
+
+    run([&] { EXPECT_TRUE(stills.applyLookToAll(look)); });
+    EXPECT_GT(turns, 0) << "the window's events waited for the whole paste";
+    EXPECT_EQ(shownMaximum, Clips);
+    ASSERT_EQ(stack().count(), 1);
+    for (Clipptr_t const& clip : clips)
+        ASSERT_FLOAT_EQ(exposure(clip), before + 2.0f);
+
+    run([&] { stack().undo(); });
+    EXPECT_GT(turns, 0) << "the window's events waited for the whole undo";
+    EXPECT_EQ(shownMaximum, Clips);
+    for (Clipptr_t const& clip : clips)
+        ASSERT_FLOAT_EQ(exposure(clip), before);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()) << "a dialog stayed";
 }
 
 } // namespace

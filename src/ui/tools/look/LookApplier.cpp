@@ -6,15 +6,19 @@
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "grading/ColorCorrection.h"
+#include "grading/ColorCorrectionCommands.h"
 #include "grading/GradingUndoCommands.h"
 #include "project/TovaSequenceSource.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/tools/framing/StillFilmstripSource.h"
+#include "ui/widgets/TovaProgressDialog.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
 
 #include <boost/make_shared.hpp>
+
+#include <memory>
 
 namespace {
 
@@ -24,9 +28,41 @@ void registerPresetType()
     FramingTypes::registerMetaTypes();
 }
 
+// From this many clips a paste, and its undo and redo, show how far they are.
+constexpr int ProgressFromClips = 100;
+
+// A window-modal progress dialog over the steps of one run: while it shows, each step lets the window
+// repaint and answer, and nothing else reaches it. It shows only for a run that lasts.
+class StepProgress
+{
+public:
+    explicit StepProgress(QString text) : m_text(std::move(text)) {}
+
+    void step(int done, int total)
+    {
+        if (!m_dialog) {
+            m_dialog = std::make_unique<TovaProgressDialog>(m_text, QString(), 0, total);
+            m_dialog->setWindowTitle(QStringLiteral("Paste Look"));
+            m_dialog->setWindowModality(Qt::WindowModal);
+            // A run stopped half way would leave some clips with the look and some without.
+            m_dialog->setCancelButton(nullptr);
+            m_dialog->setMinimumDuration(200);
+            m_dialog->setValue(0);
+        }
+        m_dialog->setValue(done);
+        if (done >= total)
+            m_dialog.reset();
+    }
+
+private:
+    QString m_text;
+    std::unique_ptr<TovaProgressDialog> m_dialog;
+};
+
 } // namespace
 
-LookApplier::LookApplier(QObject* parent) : QObject(parent), m_connections(boost::make_shared<BoostConnectionList>())
+LookApplier::LookApplier(QObject* parent)
+    : QObject(parent), m_connections(boost::make_shared<BoostConnectionList>())
 {
     registerPresetType();
 }
@@ -62,15 +98,24 @@ bool LookApplier::applyLook(const QList<Clipptr_t>& clips, const ClipLookPresetP
     return pasteLook(clips, preset, text, true, false);
 }
 
-bool LookApplier::pasteLook(QList<Clipptr_t> const& clips, ClipLookPresetPtr const& preset, QString const& text,
-                            bool notify, bool logMissingApplication)
+bool LookApplier::pasteLook(QList<Clipptr_t> const& clips, ClipLookPresetPtr const& preset,
+                            QString const& text, bool notify, bool logMissingApplication)
 {
     QUndoCommand* batch = UndoCommand::makeBatchCommand(text, m_controller);
     QByteArray const local = text.toLocal8Bit();
     Logger::Instance().log(8, "Applying %s to %d clips.", local.constData(), int(clips.size()));
+    bool const long_ = clips.size() >= ProgressFromClips;
+    if (auto* const steps = dynamic_cast<UndoCommand::ColorCorrectionBatchCommand*>(batch); steps && long_) {
+        auto const progress = std::make_shared<StepProgress>(text);
+        steps->setProgress([progress](int done, int total) { progress->step(done, total); });
+    }
+    StepProgress preparing(text);
     int applied = 0;
     QList<Clipptr_t> const list = clips;
-    for (Clipptr_t const& clip : list) {
+    for (int i = 0; i < list.size(); ++i) {
+        Clipptr_t const& clip = list.at(i);
+        if (long_)
+            preparing.step(i + 1, list.size());
         if (!clip)
             continue;
         ClipLookPresetPtr const look =
@@ -95,13 +140,14 @@ bool LookApplier::pasteLook(QList<Clipptr_t> const& clips, ClipLookPresetPtr con
     return false;
 }
 
-int LookApplier::getLookSettingsColorVersion(boost::shared_ptr<ClipLookSettings> const& look, int fallback) const
+int LookApplier::getLookSettingsColorVersion(boost::shared_ptr<ClipLookSettings> const& look,
+                                             int fallback) const
 {
     return ColorCorrection::getLookSettingsColorVersion(look, fallback);
 }
 
-bool LookApplier::clipsColorVersionMatchesLooksColorVersion(Clipptr_t const& clip,
-                                                            boost::shared_ptr<K7QClipLookSettings> const& look) const
+bool LookApplier::clipsColorVersionMatchesLooksColorVersion(
+    Clipptr_t const& clip, boost::shared_ptr<K7QClipLookSettings> const& look) const
 {
     return ColorCorrection::clipsColorVersionMatchesLooksColorVersion(clip, look);
 }
@@ -114,7 +160,8 @@ bool LookApplier::clipsColorVersionMatchesPresetsColorVersion(Clipptr_t const& c
 
 BinLookApplier::BinLookApplier(QObject* parent) : LookApplier(parent) {}
 
-void BinLookApplier::connectTo(QObject* requester, ClipSelectionInterface* source, ColorCorrection* controller)
+void BinLookApplier::connectTo(QObject* requester, ClipSelectionInterface* source,
+                               ColorCorrection* controller)
 {
     m_source = source;
     m_controller = controller;
@@ -159,7 +206,8 @@ bool BinLookApplier::applyLookToClips(const QList<Clipptr_t>& clips, const ClipL
 
 StillsLookApplier::StillsLookApplier(QObject* parent) : LookApplier(parent) {}
 
-void StillsLookApplier::connectTo(QObject* requester, StillFilmstripSource* source, ColorCorrection* controller)
+void StillsLookApplier::connectTo(QObject* requester, StillFilmstripSource* source,
+                                  ColorCorrection* controller)
 {
     m_source = source;
     m_controller = controller;
@@ -182,7 +230,8 @@ bool StillsLookApplier::applyLookToSelected(const ClipLookPresetPtr& preset)
 
 TimelineLookApplier::TimelineLookApplier(QObject* parent) : LookApplier(parent) {}
 
-void TimelineLookApplier::connectTo(QObject* requester, TovaSequenceSource* source, ColorCorrection* controller)
+void TimelineLookApplier::connectTo(QObject* requester, TovaSequenceSource* source,
+                                    ColorCorrection* controller)
 {
     m_source = source;
     m_controller = controller;
