@@ -156,6 +156,9 @@ private:
     // The picture slugs of the sequence being built whose edits bring their clip's sound, with the source
     // channels they bring (one bit each; 0 for all).
     std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::uint64_t>> m_slugsWithSound;
+    // The offline picture slugs whose edits bring sound, with an offline sound clip for each channel named.
+    std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::vector<boost::shared_ptr<TOVA::Clip>>>>
+        m_offlineSlugsWithSound;
     // The edits of the sequence being built that carry a record time: every track counts from the first.
     import::EditEntryList m_recordEntries;
     // The source in labels of the sequence's edits, by clip name: the offline clips of one name count their

@@ -27,6 +27,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -319,6 +320,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
     int videoTracks = 0;
     m_slugsWithSound.clear();
+    m_offlineSlugsWithSound.clear();
     m_recordEntries.clear();
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
@@ -575,8 +577,25 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             }
             long const at = (entry.recordIn >= 0 ? entry.recordIn : placed) + placements[size_t(i)].head;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
-            if (entry.withAudio && clip && clip->is_loaded())
+            if (entry.withAudio && clip && clip->is_loaded()) {
                 m_slugsWithSound.emplace_back(slug, entry.soundChannels);
+            } else if (entry.withAudio && clip) {
+                // Offline, the event's sound stands on its channels as it would with the clip there.
+                std::vector<boost::shared_ptr<TOVA::Clip>> sounds;
+                for (int channel = 1; channel <= 32; ++channel) {
+                    if ((entry.soundChannels & (std::uint64_t(1) << (channel - 1))) == 0)
+                        continue;
+                    import::EditEntry one = entry;
+                    one.sourceTrack = channel;
+                    one.soundChannels = std::uint64_t(1) << (channel - 1);
+                    SourcePlacement held = placements[size_t(i)];
+                    auto picture = clip;
+                    if (auto sound = offlineSound(picture, one, useTimecodes, listRate, held))
+                        sounds.push_back(sound);
+                }
+                if (!sounds.empty())
+                    m_offlineSlugsWithSound.emplace_back(slug, std::move(sounds));
+            }
             long const hold = placements[size_t(i)].hold;
             if (hold > 1 && clip) {
                 // A freeze frame: its source in once for each frame of its record.
@@ -611,7 +630,9 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
 {
     auto const pictures = std::move(m_slugsWithSound);
     m_slugsWithSound.clear();
-    if (pictures.empty())
+    auto const offline = std::move(m_offlineSlugsWithSound);
+    m_offlineSlugsWithSound.clear();
+    if (pictures.empty() && offline.empty())
         return false;
     // The clip's own sound, made and grouped with its picture as a clip dropped from the bin is; the
     // picture slug made beside it gives way to the one already on the track.
@@ -632,6 +653,22 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
             groups.back().first() = picture;
         if (channels != 0 && int(groups.size()) > groupsBefore)
             keepSoundChannels(channels, rowSizes, rows, groups.back());
+    }
+    for (auto const& [picture, sounds] : offline) {
+        TIMELINE::SlugList group{picture};
+        for (auto const& sound : sounds) {
+            // The channel's row is its track, as for the clip's own sound.
+            int const row = std::countr_zero(sound->audio_channel_mask());
+            while (rows.size() <= row) {
+                timeline.AppendNewTrack(TIMELINE::TrackAudio, false);
+                rows.append(TIMELINE::SlugList());
+            }
+            auto const slug = boost::make_shared<TIMELINE::Slug>(
+                sound, picture->Start(), (unsigned long)sound->getIn(), (unsigned long)sound->getOut());
+            rows[row].append(slug);
+            group.append(slug);
+        }
+        groups.append(group);
     }
     for (int i = 0; i < rows.size(); ++i)
         if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(videoTracks + i)))

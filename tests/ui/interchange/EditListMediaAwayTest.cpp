@@ -1,0 +1,222 @@
+// Edit lists imported while part of their media is away: each gives the cut the same list gives with its
+// media there, offline, through a save, a reopening in a fresh process with the media moved, the lists
+// written of it and a relink.
+#include "InterchangeUiTestSupport.h"
+
+#include "clip/kinds/BinClip.h"
+#include "interchange/FcpXmlFileExporter.h"
+#include "interchange/XMLFileExporter.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
+#include "support/ChildRun.h"
+#include "support/ModalScript.h"
+#include "support/RelinkerAnswer.h"
+#include "tests/audio/WavFileBuilder.h"
+#include "timeline/SequenceClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace interchangeui;
+using pellix::test::ModalScript;
+using ZarnProject::LazyClipPtr;
+
+namespace mediaaway {
+
+char const* const kChildVariable = "PELLIX_MEDIA_AWAY_CHILD";
+char const* const kProjectVariable = "PELLIX_MEDIA_AWAY_PROJECT";
+char const* const kMediaVariable = "PELLIX_MEDIA_AWAY_MEDIA";
+char const* const kOfflineVariable = "PELLIX_MEDIA_AWAY_OFFLINE";
+char const* const kOnlineVariable = "PELLIX_MEDIA_AWAY_ONLINE";
+
+// Every slug with a clip, one line each: track, place, length, clip name, points and (sound) channels.
+QStringList cutOf(TIMELINE::TimeLine_Core const& timeline)
+{
+    QStringList lines;
+    int index = 0;
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks()) {
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs()) {
+            auto const clip = slug->getClip();
+            if (!clip)
+                continue;
+            bool const sound = clip->getClipType() == 4;
+            lines << QStringLiteral("%1: %2+%3 %4 %5..%6 mask %7")
+                         .arg(index)
+                         .arg(slug->Start())
+                         .arg(slug->Duration())
+                         .arg(clip->name())
+                         .arg(clip->getIn())
+                         .arg(clip->getOut())
+                         .arg(sound ? ZarnProject::ProjectClipAccess::audioMask(*clip) : 0);
+        }
+        ++index;
+    }
+    return lines;
+}
+
+// How many of the timeline's clips are there (loaded), and how many are not.
+std::pair<int, int> loadedOf(TIMELINE::TimeLine_Core const& timeline)
+{
+    std::pair<int, int> counts{0, 0};
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip())
+                ++(clip->is_loaded() ? counts.first : counts.second);
+    return counts;
+}
+
+// The timeline an import of `path` gives (the last one received), with the closing message it showed.
+SequencePtr importList(ImportFixture& f, QString const& path, QString* message = nullptr)
+{
+    ModalScript script;
+    script.then([message](QWidget* dialog) {
+        QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
+        if (dialog->windowTitle() != QLatin1String("Import") || !ok)
+            return false;
+        if (message)
+            *message = pellix::test::dialogText(dialog);
+        ok->click();
+        return true;
+    });
+    int const before = int(f.receiver.sequences.size() + f.receiver.clipLists.size());
+    f.manager->importFrom(path);
+    if (int(f.receiver.sequences.size() + f.receiver.clipLists.size()) == before)
+        return {};
+    if (!f.receiver.clipLists.isEmpty() && f.receiver.sequences.size() <= before) {
+        boost::shared_ptr<TOVA::Clip> item = f.receiver.clipLists.back().value(0)->getClip();
+        // An fcpxml's project comes in its event's bin.
+        if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+            item = bin->getContents().value(0) ? bin->getContents().value(0)->getClip() : nullptr;
+        auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+        return clip ? clip->getSequence() : SequencePtr();
+    }
+    return f.receiver.sequences.back();
+}
+
+QString saveProject(SequencePtr const& timeline, QString const& file)
+{
+    LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+        ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+    LazyClipPtr const sequence =
+        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 0);
+    root->toBinClip()->appendClip(sequence);
+    sequence->setParent(root);
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(file, root);
+    return saver.getErrorMessages().join(QLatin1Char('\n'));
+}
+
+// One list and the clips it names: the cut with its media there, and the notes its import makes when the
+// media is away, each once.
+struct Case
+{
+    char const* name;
+    char const* fixture;
+    std::vector<unsigned> clips;
+    QStringList cut;
+    QStringList notes;
+};
+
+std::vector<Case> const& cases()
+{
+    static std::vector<Case> const table{
+        {"AA/V, V with A, B",
+         "picture-and-sound-away.edl",
+         {1, 2, 3},
+         {"0: 0+48 A001_C001_0101AB 0..47 mask 0", "0: 48+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 72+24 A001_C003_0101AB 0..23 mask 0", "1: 0+48 A001_C001_0101AB_ch1 0..47 mask 1",
+          "1: 48+24 A001_C002_0101AB_ch1 0..23 mask 1", "1: 72+24 A001_C003_0101AB_ch1 0..23 mask 1",
+          "2: 0+48 A001_C001_0101AB_ch2 0..47 mask 2"},
+         {"Event 001: A001_C001_0101AB is not on disk; it is offline.",
+          "Event 002: A001_C002_0101AB is not on disk; it is offline.",
+          "Event 004: A001_C003_0101AB is not on disk; it is offline."}},
+    };
+    return table;
+}
+
+// The child's half: the project opened from disk with its media moved keeps the offline cut, so do the
+// xmeml and fcpxml written of it, and the relinker brings back the cut the list gives with its media there.
+TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "run by EveryListKeepsItsCutWhileItsMediaIsAway";
+    ImportFixture f;
+    QString const file = QString::fromLocal8Bit(std::getenv(kProjectVariable));
+    QString const media = QString::fromLocal8Bit(std::getenv(kMediaVariable));
+    QStringList const offline = QString::fromUtf8(std::getenv(kOfflineVariable)).split(QLatin1Char('\n'));
+    QStringList const online = QString::fromUtf8(std::getenv(kOnlineVariable)).split(QLatin1Char('\n'));
+
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(file);
+    ASSERT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
+    LazyClipPtr const root = loader.getProjectRoot();
+    ASSERT_TRUE(root && root->toBinClip() && !root->toBinClip()->getContents().isEmpty());
+    auto const reopened = root->toBinClip()->getContents().first()->toSequenceClip();
+    ASSERT_TRUE(reopened);
+    SequencePtr const timeline = reopened->getSequence();
+    EXPECT_EQ(cutOf(*timeline), offline);
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(0, int(offline.size())));
+
+    fileexport::XMLFileExporter xml({timeline}, {});
+    QString const xmlPath = file + QStringLiteral(".xml");
+    ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    QString const fcpxmlPath = file + QStringLiteral(".fcpxml");
+    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
+    for (QString const& written : {xmlPath, fcpxmlPath}) {
+        SCOPED_TRACE(written.toStdString());
+        SequencePtr const back = importList(f, written);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(cutOf(*back), offline) << pellix::test::readFileBytes(written.toStdString()).toStdString();
+    }
+
+    pellix::test::relinkThroughTheRelinker(loader.getRelinkItems(), media);
+    EXPECT_EQ(cutOf(*timeline), online);
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(int(online.size()), 0));
+}
+
+TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    for (Case const& c : cases()) {
+        SCOPED_TRACE(c.name);
+        ImportFixture f;
+        for (unsigned clip : c.clips)
+            f.makeClip(clip, 10 * 3600 * 24, 24, 60, 1, true);
+        QString const list = f.write(QStringLiteral("list/") + QString::fromLatin1(c.fixture),
+                                     pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
+        SequencePtr const there = importList(f, list);
+        ASSERT_TRUE(there);
+        EXPECT_EQ(cutOf(*there), c.cut);
+        EXPECT_EQ(loadedOf(*there), std::make_pair(int(c.cut.size()), 0));
+
+        // The card is unmounted: its folder is somewhere else now.
+        QString const moved = f.tree.path(QStringLiteral("moved"));
+        ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
+        QString message;
+        SequencePtr const away = importList(f, list, &message);
+        ASSERT_TRUE(away);
+        EXPECT_EQ(cutOf(*away), c.cut);
+        EXPECT_EQ(loadedOf(*away), std::make_pair(0, int(c.cut.size())));
+        for (QString const& note : c.notes)
+            EXPECT_EQ(message.count(note), 1) << note.toStdString() << "\n" << message.toStdString();
+
+        QString const file = f.tree.path(QStringLiteral("Away.plx"));
+        ASSERT_EQ(saveProject(away, file), QString());
+        auto const child = pellix::test::runCaseInFreshProcess(
+            kChildVariable, QStringLiteral("EditListMediaAway.ChildOpensTheProjectWithTheMediaMoved"),
+            {{QString::fromLatin1(kProjectVariable), file},
+             {QString::fromLatin1(kMediaVariable), moved},
+             {QString::fromLatin1(kOfflineVariable), cutOf(*away).join(QLatin1Char('\n'))},
+             {QString::fromLatin1(kOnlineVariable), c.cut.join(QLatin1Char('\n'))}});
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    }
+}
+
+} // namespace mediaaway
