@@ -32,6 +32,9 @@ struct EditEntry
     boost::shared_ptr<ImporterFileResource> file;
     boost::shared_ptr<ImporterFileResource> rightFile;
     QString name;
+    // The reel or clip name an edit list gives where it names no camera clip: never searched for, it names
+    // the offline clip that stands for the edit.
+    QString listName;
     QString rightName;
     bool isSlug = false;
     bool isTransition = false;

@@ -104,6 +104,13 @@ bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& leng
     return true;
 }
 
+// The name an edit's offline clip stands under: its camera clip's, else the reel or clip name the list
+// gives it.
+QString offlineName(import::EditEntry const& entry)
+{
+    return entry.name.isEmpty() ? entry.listName : entry.name;
+}
+
 // "Event 002 (A001_C001_0101AB)" for a numbered edit, the clip's name alone otherwise.
 QString eventName(import::EditEntry const& entry, QString const& clipName)
 {
@@ -330,8 +337,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             for (auto const& entry : track->entries) {
                 if (!entry->recordInTimecode.isEmpty())
                     m_recordEntries.append(entry);
-                if (!entry->isSlug && entry->useTimecodes && !entry->name.isEmpty())
-                    m_sourceInsByName[entry->name].append(entry->sourceInTimecode);
+                if (!entry->isSlug && entry->useTimecodes && !offlineName(*entry).isEmpty())
+                    m_sourceInsByName[offlineName(*entry)].append(entry->sourceInTimecode);
             }
     }
     auto const main = sequence.mainEdit();
@@ -688,11 +695,11 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
                                     bool useTimecodes, TOVA::framerate_t const& rate,
                                     SourcePlacement& placement)
 {
-    bool const named = !clip && !entry.is3d && !entry.name.isEmpty();
+    bool const named = !clip && !entry.is3d && !offlineName(entry).isEmpty();
     if (named) {
         // A clip that is not on disk comes in offline beside the list, under its own name, so that the
         // event keeps its clip, its source and its place for a later relink.
-        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(entry.name);
+        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(offlineName(entry));
         if (openable(path) && !QFileInfo::exists(path))
             clip = ClipFactory::clipWithoutVmk(path, 0);
         // Only a camera clip: a name with another kind's suffix makes nothing.
@@ -730,7 +737,7 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         // The earliest source in of the clip's edits is the start the points of each count from.
         std::int64_t origin = in;
         QString start = entry.sourceInTimecode;
-        auto const sources = m_sourceInsByName.find(entry.name);
+        auto const sources = m_sourceInsByName.find(offlineName(entry));
         if (sources != m_sourceInsByName.end())
             for (QString const& label : sources->second) {
                 TimeCode other;
@@ -761,7 +768,8 @@ void FileImportManager::noteOffline(import::EditEntry const& entry)
     QString const note =
         (entry.editNumber >= 0 ? QStringLiteral("Event %1: ").arg(entry.editNumber, 3, 10, QLatin1Char('0'))
                                : QString()) +
-        QStringLiteral("%1 is not on disk; it is offline.").arg(entry.name);
+        (entry.name.isEmpty() ? QStringLiteral("%1 names no camera clip; it is offline.").arg(entry.listName)
+                              : QStringLiteral("%1 is not on disk; it is offline.").arg(entry.name));
     if (!m_importNotes.contains(note))
         m_importNotes.append(note);
 }
@@ -1051,7 +1059,16 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
             return {};
         if (entry->isSlug)
             continue;
-        if (auto clip = buildClip(*entry, useTimecodes))
+        auto clip = buildClip(*entry, useTimecodes);
+        if (!clip) {
+            // A clip that is not there comes in offline, as it does on a timeline.
+            SourcePlacement placement;
+            ImportGuiSettings const& s = settings();
+            holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, importRate(s.fps, 24.0f)), placement);
+            if (placement.skip)
+                clip.reset();
+        }
+        if (clip)
             clips.append(clip);
     }
     return clips;
@@ -1095,7 +1112,10 @@ void FileImportManager::replaceUnlinkedEditsWithSlug(import::EditEntryList& entr
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return;
-        if (!entry->file || !entry->file->linked)
-            entry->isSlug = true;
+        if (entry->isSlug || (entry->file && entry->file->linked))
+            continue;
+        entry->isSlug = true;
+        m_importNotes.append(QStringLiteral("%1: its clip is not found; the event is left black.")
+                                 .arg(eventName(*entry, offlineName(*entry))));
     }
 }

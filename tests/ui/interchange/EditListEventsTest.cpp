@@ -300,8 +300,8 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
          {{0, 60, a, 30, 89}, {60, 60, b, 30, 89}, {120, 60, c, 30, 89}, {180, 30, a, 60, 89}},
          {},
          {"overlaps", "placed"}},
-        // A naming comment longer than any path is not read, and said: event 001 has no other name, event
-        // 002 is found by its reel.
+        // A naming comment longer than any path is not read, and said: event 001 has no other name and
+        // stands offline under its reel, event 002 is found by its reel.
         {"long-name.edl",
          24,
          1,
@@ -313,9 +313,10 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
              "002  A001_C002_0101AB V     C        10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n"
              "* SOURCE FILE: " +
              QByteArray(65 * 1024 - 15, 'x') + "\n",
-         {{24, 24, b, 0, 23}},
+         {{0, 24, QStringLiteral("A001C001"), 0, 23}, {24, 24, b, 0, 23}},
          {"line 5: a clip name of 10 MB is not read; event 001 came in without its clip.",
-          "line 7: a clip name of 65 KB is not read; event 002 is found by its other name A001_C002_0101AB."},
+          "line 7: a clip name of 65 KB is not read; event 002 is found by its other name A001_C002_0101AB.",
+          "Event 001: A001C001 names no camera clip; it is offline."},
          {}},
         // Of an audition only its chosen pick, the first, comes in; the others are named.
         {"audition-1.7.fcpxml",

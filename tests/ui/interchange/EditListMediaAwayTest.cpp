@@ -4,6 +4,7 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
+#include "interchange/CameraClipName.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "project/ProjectClipAccess.h"
@@ -30,9 +31,12 @@ char const* const kProjectVariable = "PELLIX_MEDIA_AWAY_PROJECT";
 char const* const kMediaVariable = "PELLIX_MEDIA_AWAY_MEDIA";
 char const* const kOfflineVariable = "PELLIX_MEDIA_AWAY_OFFLINE";
 char const* const kOnlineVariable = "PELLIX_MEDIA_AWAY_ONLINE";
+char const* const kLinkedVariable = "PELLIX_MEDIA_AWAY_LINKED";
 
 // Every slug with a clip, one line each: track, place, length, clip name, points and (sound) channels.
-QStringList cutOf(TIMELINE::TimeLine_Core const& timeline)
+// Without `otherNames`, a picture clip whose name is no camera clip's shows "*": the lists written name it
+// by their own rules.
+QStringList cutOf(TIMELINE::TimeLine_Core const& timeline, bool otherNames = true)
 {
     QStringList lines;
     int index = 0;
@@ -46,7 +50,9 @@ QStringList cutOf(TIMELINE::TimeLine_Core const& timeline)
                          .arg(index)
                          .arg(slug->Start())
                          .arg(slug->Duration())
-                         .arg(clip->name())
+                         .arg(otherNames || sound || !import::cameraClipNameAtStart(clip->name()).isEmpty()
+                                  ? clip->name()
+                                  : QStringLiteral("*"))
                          .arg(clip->getIn())
                          .arg(clip->getOut())
                          .arg(sound ? ZarnProject::ProjectClipAccess::audioMask(*clip) : 0);
@@ -108,14 +114,15 @@ QString saveProject(SequencePtr const& timeline, QString const& file)
     return saver.getErrorMessages().join(QLatin1Char('\n'));
 }
 
-// One list and the clips it names: the cut with its media there, and the notes its import makes when the
-// media is away, each once.
+// One list and the clips it names: the cut with its media there and how many of its clips are there then,
+// and the notes its import makes when the media is away, each once.
 struct Case
 {
     char const* name;
     char const* fixture;
     std::vector<unsigned> clips;
     QStringList cut;
+    int linked;
     QStringList notes;
 };
 
@@ -129,9 +136,21 @@ std::vector<Case> const& cases()
           "0: 72+24 A001_C003_0101AB 0..23 mask 0", "1: 0+48 A001_C001_0101AB_ch1 0..47 mask 1",
           "1: 48+24 A001_C002_0101AB_ch1 0..23 mask 1", "1: 72+24 A001_C003_0101AB_ch1 0..23 mask 1",
           "2: 0+48 A001_C001_0101AB_ch2 0..47 mask 2"},
+         7,
          {"Event 001: A001_C001_0101AB is not on disk; it is offline.",
           "Event 002: A001_C002_0101AB is not on disk; it is offline.",
           "Event 004: A001_C003_0101AB is not on disk; it is offline."}},
+        {"lower case, reels and names of no camera clip",
+         "names-no-clip.edl",
+         {1},
+         {"0: 0+24 A001_C001_0101AB 0..23 mask 0", "0: 24+24 TAPE01 0..23 mask 0",
+          "0: 48+12 A002_C00 0..11 mask 0", "0: 60+24 my clip 01.mov 0..23 mask 0",
+          "1: 24+24 TAPE_ch1 0..23 mask 1", "2: 24+24 TAPE_ch2 0..23 mask 2"},
+         1,
+         {"Event 001: A001_C001_0101AB is not on disk; it is offline.",
+          "Event 002: TAPE01 names no camera clip; it is offline.",
+          "Event 003: A002_C00 names no camera clip; it is offline.",
+          "Event 004: my clip 01.mov names no camera clip; it is offline."}},
     };
     return table;
 }
@@ -147,6 +166,7 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
     QString const media = QString::fromLocal8Bit(std::getenv(kMediaVariable));
     QStringList const offline = QString::fromUtf8(std::getenv(kOfflineVariable)).split(QLatin1Char('\n'));
     QStringList const online = QString::fromUtf8(std::getenv(kOnlineVariable)).split(QLatin1Char('\n'));
+    int const linked = QString::fromLatin1(std::getenv(kLinkedVariable)).toInt();
 
     ZarnProject::ProjectLoader loader;
     loader.loadZip(file);
@@ -170,12 +190,13 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
         SCOPED_TRACE(written.toStdString());
         SequencePtr const back = importList(f, written);
         ASSERT_TRUE(back);
-        EXPECT_EQ(cutOf(*back), offline) << pellix::test::readFileBytes(written.toStdString()).toStdString();
+        EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
+            << pellix::test::readFileBytes(written.toStdString()).toStdString();
     }
 
     pellix::test::relinkThroughTheRelinker(loader.getRelinkItems(), media);
     EXPECT_EQ(cutOf(*timeline), online);
-    EXPECT_EQ(loadedOf(*timeline), std::make_pair(int(online.size()), 0));
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(linked, int(online.size()) - linked));
 }
 
 TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
@@ -192,7 +213,7 @@ TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
         SequencePtr const there = importList(f, list);
         ASSERT_TRUE(there);
         EXPECT_EQ(cutOf(*there), c.cut);
-        EXPECT_EQ(loadedOf(*there), std::make_pair(int(c.cut.size()), 0));
+        EXPECT_EQ(loadedOf(*there), std::make_pair(c.linked, int(c.cut.size()) - c.linked));
 
         // The card is unmounted: its folder is somewhere else now.
         QString const moved = f.tree.path(QStringLiteral("moved"));
@@ -212,10 +233,69 @@ TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
             {{QString::fromLatin1(kProjectVariable), file},
              {QString::fromLatin1(kMediaVariable), moved},
              {QString::fromLatin1(kOfflineVariable), cutOf(*away).join(QLatin1Char('\n'))},
-             {QString::fromLatin1(kOnlineVariable), c.cut.join(QLatin1Char('\n'))}});
+             {QString::fromLatin1(kOnlineVariable), c.cut.join(QLatin1Char('\n'))},
+             {QString::fromLatin1(kLinkedVariable), QString::number(c.linked)}});
         ASSERT_TRUE(child.finished);
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    }
+}
+
+// Reels and names of no camera clip are named with their event whether they come in offline (in the bin as
+// on a timeline) or black, and a black event keeps its record place.
+TEST(EditListMediaAway, NamesOfNoCameraClipAreNamedWithTheirEventEitherWay)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    struct Way
+    {
+        char const* name;
+        bool relink;
+        int destination;
+        QStringList got;
+        QStringList notes;
+    };
+    Way const ways[] = {
+        {"Replace With Slug",
+         false,
+         1,
+         {"0+24 A001_C001_0101AB", "24+24 ", "48+12 ", "60+24 "},
+         {"Event 002 (TAPE01): its clip is not found; the event is left black.",
+          "Event 003 (A002_C00): its clip is not found; the event is left black.",
+          "Event 004 (my clip 01.mov): its clip is not found; the event is left black."}},
+        {"Active Bin",
+         true,
+         0,
+         {"A001_C001_0101AB loaded", "TAPE01 offline", "A002_C00 offline", "my clip 01.mov offline"},
+         {"Event 002: TAPE01 names no camera clip; it is offline.",
+          "Event 003: A002_C00 names no camera clip; it is offline.",
+          "Event 004: my clip 01.mov names no camera clip; it is offline."}},
+    };
+    for (Way const& way : ways) {
+        SCOPED_TRACE(way.name);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 24, 24, 60, 1, true);
+        f.settings().relink = way.relink;
+        f.settings().destination = way.destination;
+        QString message;
+        importList(f,
+                   f.write(QStringLiteral("names.edl"),
+                           pellix::test::interchangeFixture(QStringLiteral("names-no-clip.edl"))),
+                   &message);
+        QStringList got;
+        if (way.destination == 1) {
+            ASSERT_EQ(f.receiver.sequences.size(), 1);
+            for (SlugView const& slug : slugsOf(*f.receiver.sequences[0]->getTrack(0)))
+                got << QStringLiteral("%1+%2 %3").arg(slug.start).arg(slug.duration).arg(slug.clip);
+        } else {
+            ASSERT_EQ(f.receiver.clipLists.size(), 1);
+            for (LazyClipPtr const& lazy : f.receiver.clipLists[0])
+                got << lazy->getClip()->name() + (lazy->getClip()->is_loaded() ? QStringLiteral(" loaded")
+                                                                               : QStringLiteral(" offline"));
+        }
+        EXPECT_EQ(got, way.got);
+        for (QString const& note : way.notes)
+            EXPECT_EQ(message.count(note), 1) << note.toStdString() << "\n" << message.toStdString();
     }
 }
 

@@ -158,7 +158,11 @@ TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings
                 edlOf({QStringLiteral("A001_C002_0101AB_001"), QStringLiteral("BL"),
                        QStringLiteral("A001_C001_0101AB_001"), QStringLiteral("A009_C009_0101AB_001")}));
 
-    // Active bin: the loaded clips in order; the slug and the missing clip are not there.
+    // Active bin: the loaded clips in order; the slug and the missing clip are not there. Each import names
+    // the missing clip's event.
+    ModalScript script;
+    for (int import = 0; import < 4; ++import)
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
     f.settings().destination = 0;
     f.settings().relink = false;
     f.manager->importFrom(edl);
@@ -192,6 +196,11 @@ TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings
     f.manager->importFrom(edl);
     ASSERT_EQ(f.receiver.jobs.size(), 2);
     EXPECT_FALSE(f.receiver.jobs[1]);
+    EXPECT_TRUE(script.done());
+    for (auto const& seen : script.seen())
+        EXPECT_TRUE(seen.text.contains(
+            QStringLiteral("Event 004 (A009_C009_0101AB): its clip is not found; the event is left black.")))
+            << seen.text.toStdString();
 }
 
 // Events of one source are the same file under each event's own range, id and look: they share the open
@@ -548,7 +557,8 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     QString const list = f.write(QStringLiteral("offline.edl"),
                                  pellix::test::interchangeFixture(QStringLiteral("unlinked-event.edl")));
     // Nobody answers the relinker here: B007_C013_0622ZZ stays unlinked, and the closing message says so.
-    ASSERT_NO_FATAL_FAILURE(importNaming(f, list, QStringLiteral("Event 002: B007_C013_0622ZZ is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(
+        importNaming(f, list, QStringLiteral("Event 002: B007_C013_0622ZZ is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     auto const timeline = f.receiver.sequences[0];
     std::vector<SlugView> const cut{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
@@ -594,7 +604,8 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     EXPECT_EQ(labels, (QStringList{QStringLiteral("14:22:10:00"), QStringLiteral("48")}))
         << pellix::test::readFileBytes(xmlPath).toStdString();
     // Our reader takes it back as the same offline clip, with its range.
-    ASSERT_NO_FATAL_FAILURE(importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(
+        importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     auto const fromXml =
         boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
@@ -627,9 +638,11 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     online[1] = {24, 48, QStringLiteral("B007_C013_0622ZZ"), 240, 287};
     EXPECT_EQ(slugsOf(*timeline->getTrack(0)), online);
 
-    // With relinking off the event is the empty slug of its length and source.
+    // With relinking off the event is the empty slug of its length and source, and named.
     f.settings().relink = false;
-    f.manager->importFrom(list);
+    ASSERT_NO_FATAL_FAILURE(importNaming(
+        f, list,
+        QStringLiteral("Event 002 (B007_C013_0622ZZ): its clip is not found; the event is left black.")));
     ASSERT_EQ(f.receiver.sequences.size(), 3);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[2]->getTrack(0)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
@@ -816,7 +829,8 @@ TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudio
                                          .bytes());
     QByteArray xml = pellix::test::interchangeFixture(QStringLiteral("audio-only-items.xml"));
     xml.replace("@MEDIA@", QUrl::toPercentEncoding(QFileInfo(wav).absolutePath(), "/"));
-    ASSERT_NO_FATAL_FAILURE(importNaming(f, f.write(QStringLiteral("music.xml"), xml), QStringLiteral("room tone.wav is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(importNaming(f, f.write(QStringLiteral("music.xml"), xml),
+                                         QStringLiteral("room tone.wav is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     ASSERT_EQ(f.receiver.clipLists[0].size(), 1);
     auto sequence = boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0][0]->getClip());
@@ -1097,7 +1111,8 @@ TEST(FileImportManagerTest, SoundEventsWhoseReelIsNotOnDiskComeInOfflineOnTheirC
             channels << pellix::test::textOf(item.firstChildElement(QStringLiteral("sourcetrack")),
                                              QStringLiteral("trackindex"));
     EXPECT_EQ(channels, (QStringList{"1", "2", "2"})) << document.toString().toStdString();
-    ASSERT_NO_FATAL_FAILURE(importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(
+        importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     auto const fromXml =
         boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
@@ -1139,9 +1154,11 @@ TEST(FileImportManagerTest, SoundEventsWhoseReelIsNotOnDiskComeInOfflineOnTheirC
         EXPECT_EQ(slug->getClip()->audio_sample_rate(), 48000u);
     }
 
-    // With relinking off the sound events are the empty slugs they were.
+    // With relinking off the sound events are the empty slugs they were, and named.
     f.settings().relink = false;
-    f.manager->importFrom(list);
+    ASSERT_NO_FATAL_FAILURE(importNaming(
+        f, list,
+        QStringLiteral("Event 003 (B007_C013_0622ZZ): its clip is not found; the event is left black.")));
     ASSERT_EQ(f.receiver.sequences.size(), 2);
     SequencePtr const slugs = f.receiver.sequences[1];
     ASSERT_EQ(slugs->getTracks().size(), 3);
