@@ -121,6 +121,8 @@ private:
         long head = 0;
         // A freeze frame: the frames its one source frame stands for.
         long hold = 0;
+        // Left out for its source outside the clip: black keeps its place and length.
+        bool black = false;
     };
     static void sortNotesByEvent(QStringList& notes);
     // A note on the whole list, said once, before the events' notes.

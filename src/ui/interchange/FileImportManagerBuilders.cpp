@@ -65,12 +65,15 @@ bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabe
 
 // Whether the edit's source out names the frame after it. An edit list that follows CMX 3600 writes it so;
 // one that writes its source outs inclusive shows a source one frame shorter than its record. A value the
-// user chose holds, and so does the setting for lists without record time codes.
+// user chose holds; a list without record time codes (a log's End) counts exclusive until one is chosen, as
+// the settings show it.
 bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& entry, std::int64_t sourceLength,
                         float rate)
 {
-    if (s.tcSourceOutChosen || entry.recordInTimecode.isEmpty())
+    if (s.tcSourceOutChosen)
         return s.tcSourceOut == 1;
+    if (entry.recordInTimecode.isEmpty())
+        return true;
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
     if (!labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
@@ -565,6 +568,21 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             }
         } else {
             auto const& clip = built[size_t(i)];
+            if (placements[size_t(i)].black) {
+                // Black holds the event's record, or in a list without one its source, so that what follows
+                // and the list's length stay.
+                std::int64_t length = 0;
+                auto black = recordFrames(entry, recordRate, length) && length > 0
+                                 ? boost::make_shared<TIMELINE::Slug>(boost::shared_ptr<TOVA::Clip>(),
+                                                                      (unsigned long)placed, 0ul,
+                                                                      (unsigned long)(length - 1))
+                                 : buildSlug(entry, useTimecodes, int(placed), trackRate);
+                if (black) {
+                    slugs.append(black);
+                    position = long(black->End());
+                }
+                continue;
+            }
             if (placements[size_t(i)].skip)
                 continue;
             if (!clip && useTimecodes) {
@@ -994,8 +1012,10 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             m_importNotes.append(QStringLiteral("%1: the source %2 to %3 lies outside the clip; the event is "
                                                 "left black.")
                                      .arg(event, entry.sourceInTimecode, entry.sourceOutTimecode));
-            if (placement)
+            if (placement) {
                 placement->skip = true;
+                placement->black = true;
+            }
             return {};
         }
         if (in < 0) {

@@ -4,7 +4,9 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
+#include "interchange/EDLFileExporter.h"
 #include "support/ModalScript.h"
+#include "tests/audio/WavFileBuilder.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 
@@ -173,6 +175,82 @@ TEST(EditListEventsTest, TheClosingMessageNamesEachEventChanged)
           "Event 003 (A001C003): a key without its background (\"K B\") line; the event is left out.",
           "Event 004 (A001_C003_0101AB): the source time code 25:00:00:00 is out of range"})
         EXPECT_TRUE(boxes[0].contains(QLatin1String(line))) << line << "\n" << boxes[0].toStdString();
+}
+
+// A log's End is the frame after the last, as the import settings show it before anything is chosen: its
+// clips come in at their own length, whatever the case of their names, and nothing is said.
+TEST(EditListEventsTest, ALogsEndIsTheFrameAfterItsLast)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    f.makeClip(2, 10 * 3600 * 24, 24, 60);
+    f.settings().destination = 0;
+    QStringList const boxes = eventListBoxesOf(
+        f, f.write(QStringLiteral("log.ale"),
+                   pellix::test::interchangeFixture(QStringLiteral("log-end-exclusive.ale"))));
+    EXPECT_EQ(boxes, QStringList());
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    std::vector<SlugView> clips;
+    for (auto const& lazy : f.receiver.clipLists[0])
+        clips.push_back({0, 0, lazy->getClip()->name(), lazy->getClip()->getIn(), lazy->getClip()->getOut()});
+    EXPECT_EQ(clips, (std::vector<SlugView>{{0, 0, eventListClip, 0, 59},
+                                            {0, 0, QStringLiteral("A001_C002_0101AB"), 12, 35}}));
+}
+
+// An event left black (its source outside the clip, its reel away with Replace With Slug) keeps its record
+// place and length at the end of a list, on the timeline and in the list written of it; a log's row left
+// black takes its room.
+TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
+{
+    struct Case
+    {
+        char const* fixture;
+        bool relink;
+        std::vector<SlugView> cut;
+        QString note;
+    };
+    Case const cases[] = {
+        {"black-at-the-end.edl",
+         true,
+         {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 0, 11}},
+         "Event 002 (A001_C001_0101AB): the source 11:00:00:00 to 11:00:00:12 lies outside the clip; the "
+         "event "
+         "is left black."},
+        {"reel-away-at-the-end.edl",
+         false,
+         {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 1241520, 1241531}},
+         "Event 002 (B007_C013_0622ZZ): its clip is not found; the event is left black."},
+        {"black-first-row.ale",
+         true,
+         {{0, 12, QString(), 950400, 950411}, {12, 24, eventListClip, 0, 23}},
+         "A001_C001_0101AB: the source 11:00:00:00 to 11:00:00:12 lies outside the clip; the event is left "
+         "black."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 24, 24, 60);
+        f.settings().relink = c.relink;
+        QString const list = f.write(QString::fromLatin1(c.fixture),
+                                     pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
+        QStringList const boxes = eventListBoxesOf(f, list);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(c.note)) << boxes[0].toStdString();
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        SequencePtr const timeline = f.receiver.sequences[0];
+        EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.cut);
+        EXPECT_EQ(timeline->getTrack(0)->Total(), 36u);
+
+        // The list written of it runs as long, and reads back as long.
+        fileexport::EDLFileExporter edl(timeline);
+        QString const written = f.tree.path(QStringLiteral("ours.edl"));
+        ASSERT_TRUE(edl.save(written));
+        QString const text = QString::fromUtf8(pellix::test::readFileBytes(written.toStdString()));
+        EXPECT_TRUE(text.contains(QStringLiteral(" 00:00:01:12\n"))) << text.toStdString();
+        eventListBoxesOf(f, written);
+        ASSERT_EQ(f.receiver.sequences.size(), 2);
+        EXPECT_EQ(f.receiver.sequences[1]->getTrack(0)->Total(), 36u) << text.toStdString();
+    }
 }
 
 // An xmeml of one picture track at the rate, holding the items.
