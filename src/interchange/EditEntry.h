@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -25,6 +26,9 @@ public:
     // A file found by name whose size differs from the recorded one, taken until a better one turns up.
     bool sizeMismatch = false;
     QString startTimecode;
+    // Every file found of the edit's clip name, in the order found (the path is the last): of one name on
+    // two cards, the builders take the one whose time codes hold the edit.
+    QStringList foundPaths;
 };
 
 struct EditEntry

@@ -141,6 +141,9 @@ private:
     boost::shared_ptr<TOVA::Clip> offlineSound(boost::shared_ptr<TOVA::Clip> picture,
                                                import::EditEntry const& entry, bool useTimecodes,
                                                TOVA::framerate_t const& rate, SourcePlacement& placement);
+    // Of the files found of an edit's clip name, the one whose time codes hold its source; where none or
+    // several do, `path` (the last found), with a note naming the files weighed.
+    QString fileHoldingSource(import::EditEntry const& entry, QString const& path);
     // Names in the import's message, once for each event, an edit whose media is not on disk.
     void noteOffline(import::EditEntry const& entry);
 

@@ -22,6 +22,7 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
@@ -780,6 +781,46 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         noteOffline(entry);
 }
 
+QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QString const& path)
+{
+    ImportGuiSettings const& s = settings();
+    QStringList holding;
+    for (QString const& candidate : entry.file->foundPaths) {
+        auto const clip = ClipFactory::clipWithoutVmk(candidate, 0);
+        if (!clip || !clip->is_loaded())
+            continue;
+        clip->setAutoSaveEnabled(false);
+        float const rate = importRate(s.fps, float(clip->frame_rate().fps));
+        bool const swap = clip->getCameraSource() == 1;
+        bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
+        std::int64_t start = 0;
+        TimeCode in;
+        TimeCode out;
+        if (!clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels) ||
+            !in.parseListLabel(rate, entry.sourceInTimecode, swap) ||
+            !out.parseListLabel(rate, entry.sourceOutTimecode, swap))
+            continue;
+        std::int64_t const inFrame = frameOf(in, rate, dropFrame, entry.frameLabels);
+        std::int64_t outFrame = frameOf(out, rate, dropFrame, entry.frameLabels);
+        if (sourceOutExclusive(s, entry, outFrame - inFrame, rate) && outFrame > inFrame)
+            --outFrame;
+        if (inFrame >= start && outFrame <= start + std::int64_t(clip->frame_count()) - 1)
+            holding.append(candidate);
+    }
+    if (holding.size() == 1)
+        return holding.first();
+    QStringList weighed;
+    for (QString const& candidate : entry.file->foundPaths)
+        weighed << QDir::toNativeSeparators(candidate);
+    m_importNotes.append(
+        QStringLiteral("%1: the source %2 to %3 lies in %4 of the files of its name weighed (%5); the last "
+                       "found, %6, is taken.")
+            .arg(eventName(entry, entry.name), entry.sourceInTimecode, entry.sourceOutTimecode,
+                 holding.isEmpty() ? QStringLiteral("none") : QStringLiteral("more than one"),
+                 weighed.join(QStringLiteral(", ")), QDir::toNativeSeparators(path)));
+    return path;
+}
+
 void FileImportManager::noteOffline(import::EditEntry const& entry)
 {
     // An event's picture and each of its sound channels stand offline under one note.
@@ -906,6 +947,9 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         path = fileLinked ? entry.file->getPath() : entry.name;
         if (!openable(path))
             path.clear();
+        else if (useTimecodes && fileLinked && entry.file->foundPaths.size() > 1 &&
+                 entry.file->foundPaths.contains(path))
+            path = fileHoldingSource(entry, path);
     }
     if (path.isEmpty()) {
         Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(entry.name).constData());

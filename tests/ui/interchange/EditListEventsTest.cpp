@@ -253,6 +253,41 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
     }
 }
 
+// One clip name on two cards: each event takes the file whose time codes hold it, and an event that fits
+// neither names the files weighed.
+TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
+{
+    ImportFixture f;
+    QStringList cards;
+    for (int card = 0; card < 2; ++card) {
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = 1;
+        format.absTimecodeStart = (card + 1) * 3600 * 24;
+        QString const folder = f.tree.folder(QStringLiteral("media/card%1").arg(QChar('A' + card)));
+        cards << QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), format, 60));
+    }
+    QStringList const boxes = eventListBoxesOf(
+        f, f.write(QStringLiteral("cards.edl"),
+                   pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    TIMELINE::TrackPtr const track = f.receiver.sequences[0]->getTrack(0);
+    EXPECT_EQ(slugsOf(*track), (std::vector<SlugView>{{0, 24, eventListClip, 0, 23},
+                                                      {24, 24, eventListClip, 12, 35},
+                                                      {48, 24, QString(), 0, 23}}));
+    ASSERT_GE(track->getSlugs().size(), 2);
+    EXPECT_EQ(track->getSlugs()[0]->getClip()->path(), cards[0]);
+    EXPECT_EQ(track->getSlugs()[1]->getClip()->path(), cards[1]);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Event 001"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Event 002"))) << boxes[0].toStdString();
+    EXPECT_TRUE(
+        boxes[0].contains(QStringLiteral("Event 003 (A001_C001_0101AB): the source 03:00:00:00 to "
+                                         "03:00:01:00 lies in none of the files of its name weighed (")))
+        << boxes[0].toStdString();
+    for (QString const& card : cards)
+        EXPECT_TRUE(boxes[0].contains(card)) << boxes[0].toStdString();
+}
+
 // An xmeml of one picture track at the rate, holding the items.
 QByteArray xmeml(int timebase, bool ntsc, QByteArray const& items)
 {
