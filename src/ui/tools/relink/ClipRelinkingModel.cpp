@@ -271,6 +271,15 @@ int ClipRelinkingModel::updateEditEntryList()
     return written;
 }
 
+QStringList ClipRelinkingModel::resultNotes() const
+{
+    QStringList notes;
+    for (boost::shared_ptr<ModelRowEntry> const& row : m_rows)
+        if (row->relinked && row->item && !row->item->resultNote().isEmpty())
+            notes << row->item->resultNote();
+    return notes;
+}
+
 int ClipRelinkingModel::rowCount(QModelIndex const& parent) const
 {
     return parent.isValid() ? 0 : m_rows.size();
