@@ -557,8 +557,7 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     QString const list = f.write(QStringLiteral("offline.edl"),
                                  pellix::test::interchangeFixture(QStringLiteral("unlinked-event.edl")));
     // Nobody answers the relinker here: B007_C013_0622ZZ stays unlinked, and the closing message says so.
-    ASSERT_NO_FATAL_FAILURE(
-        importNaming(f, list, QStringLiteral("Event 002: B007_C013_0622ZZ is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(importNaming(f, list, QStringLiteral("Event 002: B007_C013_0622ZZ is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     auto const timeline = f.receiver.sequences[0];
     std::vector<SlugView> const cut{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
@@ -604,8 +603,7 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     EXPECT_EQ(labels, (QStringList{QStringLiteral("14:22:10:00"), QStringLiteral("48")}))
         << pellix::test::readFileBytes(xmlPath).toStdString();
     // Our reader takes it back as the same offline clip, with its range.
-    ASSERT_NO_FATAL_FAILURE(
-        importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     auto const fromXml =
         boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
@@ -829,8 +827,7 @@ TEST(FileImportManagerTest, AnAudioOnlyClipItemLinksToItsPathUrlAndFillsTheAudio
                                          .bytes());
     QByteArray xml = pellix::test::interchangeFixture(QStringLiteral("audio-only-items.xml"));
     xml.replace("@MEDIA@", QUrl::toPercentEncoding(QFileInfo(wav).absolutePath(), "/"));
-    ASSERT_NO_FATAL_FAILURE(importNaming(f, f.write(QStringLiteral("music.xml"), xml),
-                                         QStringLiteral("room tone.wav is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(importNaming(f, f.write(QStringLiteral("music.xml"), xml), QStringLiteral("room tone.wav is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     ASSERT_EQ(f.receiver.clipLists[0].size(), 1);
     auto sequence = boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0][0]->getClip());
@@ -1111,8 +1108,7 @@ TEST(FileImportManagerTest, SoundEventsWhoseReelIsNotOnDiskComeInOfflineOnTheirC
             channels << pellix::test::textOf(item.firstChildElement(QStringLiteral("sourcetrack")),
                                              QStringLiteral("trackindex"));
     EXPECT_EQ(channels, (QStringList{"1", "2", "2"})) << document.toString().toStdString();
-    ASSERT_NO_FATAL_FAILURE(
-        importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
+    ASSERT_NO_FATAL_FAILURE(importNaming(f, xmlPath, QStringLiteral("B007_C013_0622ZZ is not on disk; it is offline.")));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     auto const fromXml =
         boost::dynamic_pointer_cast<TOVA::SequenceClip>(f.receiver.clipLists[0].value(0)->getClip());
