@@ -169,6 +169,8 @@ private:
     // The source in labels of the sequence's edits, by clip name: the offline clips of one name count their
     // points from the earliest, so that every list written names one start for the file they share.
     std::map<QString, QStringList> m_sourceInsByName;
+    // The files of one clip name weighed for the edits of the list being built, opened once each.
+    std::map<QString, boost::shared_ptr<TOVA::Clip>> m_weighedClips;
     // The rate of the sequence's picture clips, for sound tracks built from time codes.
     float m_pictureRate = 0.0f;
     // What the import did otherwise than the list says, one line an event, shown when it ends.

@@ -332,6 +332,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     int videoTracks = 0;
     m_slugsWithSound.clear();
     m_offlineSlugsWithSound.clear();
+    m_weighedClips.clear();
     m_recordEntries.clear();
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
@@ -376,6 +377,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
         }
     }
     m_recordEntries.clear();
+    m_weighedClips.clear();
 
     // Groups that took slugs now belong to the timeline; the sequence frees the others.
     std::set<SlugGroup*> used;
@@ -786,10 +788,14 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
     ImportGuiSettings const& s = settings();
     QStringList holding;
     for (QString const& candidate : entry.file->foundPaths) {
-        auto const clip = ClipFactory::clipWithoutVmk(candidate, 0);
+        auto& clip = m_weighedClips[candidate];
+        if (!clip) {
+            clip = ClipFactory::clipWithoutVmk(candidate, 0);
+            if (clip)
+                clip->setAutoSaveEnabled(false);
+        }
         if (!clip || !clip->is_loaded())
             continue;
-        clip->setAutoSaveEnabled(false);
         float const rate = importRate(s.fps, float(clip->frame_rate().fps));
         bool const swap = clip->getCameraSource() == 1;
         bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
@@ -1118,6 +1124,7 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
                                                import::Progress const& progress, bool useTimecodes)
 {
     QList<boost::shared_ptr<TOVA::Clip>> clips;
+    m_weighedClips.clear();
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};
@@ -1135,6 +1142,7 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
         if (clip)
             clips.append(clip);
     }
+    m_weighedClips.clear();
     return clips;
 }
 
