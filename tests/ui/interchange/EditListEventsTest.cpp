@@ -286,6 +286,19 @@ TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
         << boxes[0].toStdString();
     for (QString const& card : cards)
         EXPECT_TRUE(boxes[0].contains(card)) << boxes[0].toStdString();
+
+    // A third card holding the first card's time codes: the first event fits two files, and says so.
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.clip = 1;
+    format.absTimecodeStart = 3600 * 24;
+    pellix::test::makeK7QClip(f.tree.folder(QStringLiteral("media/cardC")).toStdString(), format, 60);
+    QStringList const again = eventListBoxesOf(f, f.tree.path(QStringLiteral("cards.edl")));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again[0].contains(QStringLiteral("Event 001 (A001_C001_0101AB): the source 01:00:00:00 to "
+                                                 "01:00:01:00 lies in more than one of the files of its name "
+                                                 "weighed (")))
+        << again[0].toStdString();
+    EXPECT_FALSE(again[0].contains(QStringLiteral("Event 002"))) << again[0].toStdString();
 }
 
 // An xmeml of one picture track at the rate, holding the items.
