@@ -5,6 +5,7 @@
 
 #include "clip/kinds/BinClip.h"
 #include "interchange/CameraClipName.h"
+#include "interchange/EDLFileExporter.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "project/ProjectClipAccess.h"
@@ -194,6 +195,22 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
         EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
             << pellix::test::readFileBytes(written.toStdString()).toStdString();
     }
+
+    // Our EDL of it holds every picture event again.
+    fileexport::EDLFileExporter edl(timeline);
+    QString const edlPath = file + QStringLiteral(".edl");
+    ASSERT_TRUE(edl.save(edlPath));
+    SequencePtr const fromEdl = importList(f, edlPath);
+    ASSERT_TRUE(fromEdl);
+    auto const pictures = [](QStringList lines) {
+        lines.erase(
+            std::remove_if(lines.begin(), lines.end(),
+                           [](QString const& line) { return !line.startsWith(QLatin1String("0: ")); }),
+            lines.end());
+        return lines;
+    };
+    EXPECT_EQ(pictures(cutOf(*fromEdl, false)), pictures(cutOf(*timeline, false)))
+        << pellix::test::readFileBytes(edlPath.toStdString()).toStdString();
 
     pellix::test::relinkThroughTheRelinker(loader.getRelinkItems(), media);
     EXPECT_EQ(cutOf(*timeline), online);
