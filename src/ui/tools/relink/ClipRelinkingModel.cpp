@@ -106,7 +106,7 @@ bool ClipRelinkingModel::setImportEditEntries(QList<boost::shared_ptr<import::Ed
         for (boost::shared_ptr<import::EditEntry> const& entry : *entries) {
             if (!entry)
                 continue;
-            // An edit named by a reel or a clip name of no camera clip is found by hand, as a missing clip is.
+            // An edit named by a reel or a name of no camera clip is found by hand, as a missing clip is.
             addRow(entry, entry->file, entry->name.isEmpty() ? entry->listName : entry->name, 0);
             addRow(entry, entry->rightFile, entry->rightName, 1);
         }
