@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -23,12 +22,12 @@ class ImporterFileResource : public ExternalFileResource
 {
 public:
     bool linked = false;
+    // Every file found of the edit's clip name, in the order found (the path is the last): of one name on
+    // two cards, the builders take the one whose time codes hold the edit.
+    QList<QString> foundPaths;
     // A file found by name whose size differs from the recorded one, taken until a better one turns up.
     bool sizeMismatch = false;
     QString startTimecode;
-    // Every file found of the edit's clip name, in the order found (the path is the last): of one name on
-    // two cards, the builders take the one whose time codes hold the edit.
-    QStringList foundPaths;
 };
 
 struct EditEntry
