@@ -103,6 +103,8 @@ void ALEFileImporter::parseDataEdit(QString const& row, ColumnMap const& columns
         return;
     auto entry = boost::make_shared<EditEntry>();
     entry->name = cameraClipNameAtStart(name);
+    if (entry->name.isEmpty())
+        entry->listName = name;
     entry->sourceInTimecode = start;
     entry->sourceOutTimecode = end;
     entry->useTimecodes = true;

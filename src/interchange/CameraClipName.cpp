@@ -12,13 +12,21 @@ QRegularExpression const& cameraClipNamePattern()
     return pattern;
 }
 
+// Edit lists written on case-insensitive disks name a clip in either case.
+QRegularExpression const& anyCaseCameraClipNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("[0-9A-Z]{4}_[0-9A-Z]{4}_[0-9A-Z]{6}"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
 } // namespace
 
 QString cameraClipNameAtStart(QString const& text)
 {
-    const QRegularExpressionMatch match = cameraClipNamePattern().match(
+    const QRegularExpressionMatch match = anyCaseCameraClipNamePattern().match(
         text, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
-    return match.hasMatch() ? match.captured(0) : QString();
+    return match.hasMatch() ? match.captured(0).toUpper() : QString();
 }
 
 QString findCameraClipName(QString const& text)

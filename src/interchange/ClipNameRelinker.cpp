@@ -82,6 +82,8 @@ void ClipNameRelinker::matchLastFileWins(EditEntry& entry, bool left, bool right
         entry.file->setPath(path);
         entry.file->linked = true;
         entry.isSlug = false;
+        if (!entry.file->foundPaths.contains(path))
+            entry.file->foundPaths.append(path);
     }
     if (right && entry.is3d) {
         entry.rightFile->setPath(path);

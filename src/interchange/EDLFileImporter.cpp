@@ -90,6 +90,12 @@ std::vector<int> pictureSoundChannelsOf(QString field)
     return soundChannelsOf(field);
 }
 
+// The camera clip an edit names, else the reel or clip name the list gives it.
+QString clipNameOf(EditEntry const& entry)
+{
+    return entry.name.isEmpty() ? entry.listName : entry.name;
+}
+
 std::uint64_t maskOf(std::vector<int> const& channels)
 {
     std::uint64_t mask = 0;
@@ -120,6 +126,7 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
     nameLoneTransitions();
     noteUnreadNames();
     markFrameLabels();
+    nameByReels();
     joinSoundToPicture();
     relinkFiles();
 }
@@ -329,6 +336,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     if (!picture) {
         currentRole = SoundOnly;
         edits[Key(number, SoundOnly)] = entry;
+        reels[Key(number, SoundOnly)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
         soundChannels[Key(number, SoundOnly)] = soundChannelsOf(channel);
         return true;
     }
@@ -342,6 +350,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
             edits.erase(outgoing);
         currentRole = Incoming;
         edits[Key(number, Incoming)] = entry;
+        reels[Key(number, Incoming)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
         // On a number of its own no cut goes before it: the comments after it name its own clip.
         loneTransition = number != previousEdit;
         const QString what =
@@ -354,6 +363,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     }
     currentRole = Cut;
     edits[Key(number, Cut)] = entry;
+    reels[Key(number, Cut)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
     return true;
 }
 
@@ -470,11 +480,25 @@ void EDLFileImporter::setBaseName(QString const& name, int edit, int role)
     if (!entry.name.isEmpty())
         return;
     const QString cameraName = cameraClipNameAtStart(name);
-    if (!cameraName.isEmpty())
+    if (!cameraName.isEmpty()) {
         entry.name = cameraName;
-    else
-        Logger::Instance().log(Logger::LevelCaution, "EDL - edit %d unknown clip name type: %s.", edit,
-                               name.toLocal8Bit().constData());
+        return;
+    }
+    Logger::Instance().log(Logger::LevelCaution, "EDL - edit %d unknown clip name type: %s.", edit,
+                           name.toLocal8Bit().constData());
+    // The first clip name the list gives names the edit better than its reel.
+    if (entry.listName.isEmpty() && !entry.isSlug)
+        entry.listName = name;
+}
+
+void EDLFileImporter::nameByReels()
+{
+    // An edit that names no camera clip keeps its reel, so that it comes in named as the list names it.
+    for (auto const& [key, entry] : edits) {
+        auto const reel = reels.find(key);
+        if (entry->name.isEmpty() && entry->listName.isEmpty() && !entry->isSlug && reel != reels.end())
+            entry->listName = reel->second;
+    }
 }
 
 void EDLFileImporter::markFrameLabels()
@@ -500,11 +524,11 @@ void EDLFileImporter::joinSoundToPicture()
     // A sound event goes with the picture event of the same clip at the same record in.
     std::map<std::pair<QString, QString>, EditEntry*> pictures;
     for (auto const& [key, entry] : edits)
-        if (key.second != SoundOnly && !entry->isSlug && !entry->name.isEmpty())
-            pictures.emplace(std::make_pair(entry->name, entry->recordInTimecode), entry.get());
+        if (key.second != SoundOnly && !entry->isSlug && !clipNameOf(*entry).isEmpty())
+            pictures.emplace(std::make_pair(clipNameOf(*entry), entry->recordInTimecode), entry.get());
     for (auto const& [key, channels] : soundChannels) {
         auto const& sound = edits.at(key);
-        auto const picture = pictures.find(std::make_pair(sound->name, sound->recordInTimecode));
+        auto const picture = pictures.find(std::make_pair(clipNameOf(*sound), sound->recordInTimecode));
         // Sound the list gives a source of its own keeps it.
         if (picture != pictures.end() && picture->second->sourceInTimecode == sound->sourceInTimecode &&
             picture->second->sourceOutTimecode == sound->sourceOutTimecode) {

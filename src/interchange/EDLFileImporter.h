@@ -34,6 +34,7 @@ private:
     void noteUnreadNames();
     void setBaseName(QString const& name, int edit, int role);
     void markFrameLabels();
+    void nameByReels();
     void joinSoundToPicture();
     void relinkFiles();
 
@@ -77,6 +78,8 @@ private:
     std::map<Key, boost::shared_ptr<EditEntry>> edits;
     // The channels of each event that names sound only.
     std::map<Key, std::vector<int>> soundChannels;
+    // The reel of each edit that names no camera clip there.
+    std::map<Key, QString> reels;
     // Sound events without picture at their record, one entry a channel.
     EditEntryList soundOnly;
     // The events left out, one line each, for the import's message.

@@ -23,6 +23,9 @@ class ImporterFileResource : public ExternalFileResource
 {
 public:
     bool linked = false;
+    // Every file found of the edit's clip name, in the order found (the path is the last): of one name on
+    // two cards, the builders take the one whose time codes hold the edit.
+    QList<QString> foundPaths;
     // A file found by name whose size differs from the recorded one, taken until a better one turns up.
     bool sizeMismatch = false;
     QString startTimecode;
@@ -41,6 +44,9 @@ struct EditEntry
     boost::shared_ptr<ImporterFileResource> file;
     boost::shared_ptr<ImporterFileResource> rightFile;
     QString name;
+    // The reel or clip name an edit list gives where it names no camera clip: never searched for, it names
+    // the offline clip that stands for the edit.
+    QString listName;
     QString rightName;
     bool isSlug = false;
     bool isTransition = false;

@@ -14,6 +14,8 @@ public:
     virtual ~RelinkItem() = default;
     virtual QString getPath() const = 0;
     virtual void setPath(QString const& path) = 0;
+    // What the last relink changed that the user should hear of (a clip of another rate); empty when none.
+    virtual QString resultNote() const { return QString(); }
 };
 
 typedef QList<boost::shared_ptr<RelinkItem>> RelinkItemList;

@@ -10,6 +10,8 @@
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -184,6 +186,19 @@ void SlugRelinkItem::setPath(QString const& path)
             ProjectClipAccess::setAudioMask(*clip, 1);
     } else {
         clip = ClipFactory::clipWithoutVmk(path, 0);
+    }
+    m_note.clear();
+    if (old && clip && clip->is_loaded() && clip->getClipType() != AudioClipType) {
+        // The edit was cut at the rate its clip stood at; a file of another rate plays it otherwise.
+        TOVA::framerate_t const was = old->frame_rate_ex();
+        TOVA::framerate_t const is = clip->frame_rate_ex();
+        auto const text = [](TOVA::framerate_t const& rate) {
+            return QString::number(double(rate.numerator) / double(rate.denominator), 'g', 5);
+        };
+        if (was.numerator != 0 && was.denominator != 0 && is.numerator != 0 && is.denominator != 0 &&
+            std::uint64_t(was.numerator) * is.denominator != std::uint64_t(is.numerator) * was.denominator)
+            m_note = QStringLiteral("%1 now plays %2, a clip of %3 frames per second; it was cut at %4.")
+                         .arg(old->name(), QDir::toNativeSeparators(path), text(is), text(was));
     }
     replaceSlugClip(*m_slug, clip, m_sidecar);
 }

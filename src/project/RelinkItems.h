@@ -57,10 +57,12 @@ public:
     SlugRelinkItem(SlugPtr const& slug, QByteArray const& sidecar) : m_slug(slug), m_sidecar(sidecar) {}
     QString getPath() const override;
     void setPath(QString const& path) override;
+    QString resultNote() const override { return m_note; }
 
 private:
     SlugPtr m_slug;
     QByteArray m_sidecar;
+    QString m_note;
 };
 
 // One eye (true: left) of a slug's 3D clip.

@@ -384,3 +384,38 @@ TEST(EDLFileImporterTest, ASpeedLineGivesItsEventsSpeedAndRecordTimesOrderTheTra
 }
 
 } // namespace
+
+// A camera clip is named in either case; a reel or clip name of no camera clip is kept as the list gives it
+// and never searched for, so that a truncated reel cannot take another clip's file.
+TEST(EDLFileImporterTest, NamesAreReadInEitherCaseAndOtherNamesAreKept)
+{
+    FileTree media;
+    const QString file = media.write(QStringLiteral("card/A001_C001_0101AB_001.K7Q"), "raw");
+    media.write(QStringLiteral("card/A002_C001_0101AB_001.K7Q"), "raw");
+    TestProgress progress;
+    const LoadedEdl edl = loadEdl(pellix::test::interchangeFixture(QStringLiteral("names-no-clip.edl")),
+                                  progress, {media.folder(QStringLiteral("card"))});
+    struct Expected
+    {
+        char const* name;
+        char const* listName;
+        bool linked;
+    };
+    const Expected expected[] = {{"A001_C001_0101AB", "", true},
+                                 {"", "TAPE01", false},
+                                 {"", "A002_C00", false},
+                                 {"", "my clip 01.mov", false}};
+    ASSERT_EQ(edl.entries.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        import::EditEntry const& entry = *edl.entries[i];
+        EXPECT_EQ(entry.name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(entry.listName, QString::fromUtf8(expected[i].listName));
+        EXPECT_FALSE(entry.isSlug);
+        EXPECT_EQ(entry.file->linked, expected[i].linked);
+    }
+    EXPECT_EQ(edl.entries[0]->file->getPath(), file);
+    // The reel's picture brings both channels.
+    EXPECT_TRUE(edl.entries[1]->withAudio);
+    EXPECT_EQ(edl.entries[1]->soundChannels, 3u);
+}

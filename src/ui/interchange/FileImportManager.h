@@ -121,6 +121,8 @@ private:
         long head = 0;
         // A freeze frame: the frames its one source frame stands for.
         long hold = 0;
+        // Left out for its source outside the clip: black keeps its place and length.
+        bool black = false;
     };
     static void sortNotesByEvent(QStringList& notes);
     // A note on the whole list, said once, before the events' notes.
@@ -139,6 +141,9 @@ private:
     boost::shared_ptr<TOVA::Clip> offlineSound(boost::shared_ptr<TOVA::Clip> picture,
                                                import::EditEntry const& entry, bool useTimecodes,
                                                TOVA::framerate_t const& rate, SourcePlacement& placement);
+    // Of the files found of an edit's clip name, the one whose time codes hold its source; where none or
+    // several do, `path` (the last found), with a note naming the files weighed.
+    QString fileHoldingSource(import::EditEntry const& entry, QString const& path);
     // Names in the import's message, once for each event, an edit whose media is not on disk.
     void noteOffline(import::EditEntry const& entry);
 
@@ -156,11 +161,16 @@ private:
     // The picture slugs of the sequence being built whose edits bring their clip's sound, with the source
     // channels they bring (one bit each; 0 for all).
     std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::uint64_t>> m_slugsWithSound;
+    // The offline picture slugs whose edits bring sound, with an offline sound clip for each channel named.
+    std::vector<std::pair<boost::shared_ptr<TIMELINE::Slug>, std::vector<boost::shared_ptr<TOVA::Clip>>>>
+        m_offlineSlugsWithSound;
     // The edits of the sequence being built that carry a record time: every track counts from the first.
     import::EditEntryList m_recordEntries;
     // The source in labels of the sequence's edits, by clip name: the offline clips of one name count their
     // points from the earliest, so that every list written names one start for the file they share.
     std::map<QString, QStringList> m_sourceInsByName;
+    // The files of one clip name weighed for the edits of the list being built, opened once each.
+    std::map<QString, boost::shared_ptr<TOVA::Clip>> m_weighedClips;
     // The rate of the sequence's picture clips, for sound tracks built from time codes.
     float m_pictureRate = 0.0f;
     // What the import did otherwise than the list says, one line an event, shown when it ends.

@@ -23,11 +23,13 @@
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 
@@ -65,12 +67,15 @@ bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabe
 
 // Whether the edit's source out names the frame after it. An edit list that follows CMX 3600 writes it so;
 // one that writes its source outs inclusive shows a source one frame shorter than its record. A value the
-// user chose holds, and so does the setting for lists without record time codes.
+// user chose holds; a list without record time codes (a log's End) counts exclusive until one is chosen, as
+// the settings show it.
 bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& entry, std::int64_t sourceLength,
                         float rate)
 {
-    if (s.tcSourceOutChosen || entry.recordInTimecode.isEmpty())
+    if (s.tcSourceOutChosen)
         return s.tcSourceOut == 1;
+    if (entry.recordInTimecode.isEmpty())
+        return true;
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
     if (!labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
@@ -102,6 +107,13 @@ bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& leng
         return false;
     length = recordOut - recordIn;
     return true;
+}
+
+// The name an edit's offline clip stands under: its camera clip's, else the reel or clip name the list
+// gives it.
+QString offlineName(import::EditEntry const& entry)
+{
+    return entry.name.isEmpty() ? entry.listName : entry.name;
 }
 
 // "Event 002 (A001_C001_0101AB)" for a numbered edit, the clip's name alone otherwise.
@@ -331,6 +343,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     unsigned long const denominator = static_cast<unsigned long>(sequence.rateDenominator);
     int videoTracks = 0;
     m_slugsWithSound.clear();
+    m_offlineSlugsWithSound.clear();
+    m_weighedClips.clear();
     m_recordEntries.clear();
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
@@ -340,8 +354,8 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
             for (auto const& entry : track->entries) {
                 if (!entry->recordInTimecode.isEmpty())
                     m_recordEntries.append(entry);
-                if (!entry->isSlug && entry->useTimecodes && !entry->name.isEmpty())
-                    m_sourceInsByName[entry->name].append(entry->sourceInTimecode);
+                if (!entry->isSlug && entry->useTimecodes && !offlineName(*entry).isEmpty())
+                    m_sourceInsByName[offlineName(*entry)].append(entry->sourceInTimecode);
             }
     }
     auto const main = sequence.mainEdit();
@@ -375,6 +389,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
         }
     }
     m_recordEntries.clear();
+    m_weighedClips.clear();
 
     // Groups that took slugs now belong to the timeline; the sequence frees the others.
     std::set<SlugGroup*> used;
@@ -568,6 +583,21 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             }
         } else {
             auto const& clip = built[size_t(i)];
+            if (placements[size_t(i)].black) {
+                // Black holds the event's record, or in a list without one its source, so that what follows
+                // and the list's length stay.
+                std::int64_t length = 0;
+                auto black = recordFrames(entry, recordRate, length) && length > 0
+                                 ? boost::make_shared<TIMELINE::Slug>(boost::shared_ptr<TOVA::Clip>(),
+                                                                      (unsigned long)placed, 0ul,
+                                                                      (unsigned long)(length - 1))
+                                 : buildSlug(entry, useTimecodes, int(placed), trackRate);
+                if (black) {
+                    slugs.append(black);
+                    position = long(black->End());
+                }
+                continue;
+            }
             if (placements[size_t(i)].skip)
                 continue;
             if (!clip && useTimecodes) {
@@ -587,8 +617,25 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             }
             long const at = (entry.recordIn >= 0 ? entry.recordIn : placed) + placements[size_t(i)].head;
             slug = boost::make_shared<TIMELINE::Slug>(clip, at, in, out);
-            if (entry.withAudio && clip && clip->is_loaded())
+            if (entry.withAudio && clip && clip->is_loaded()) {
                 m_slugsWithSound.emplace_back(slug, entry.soundChannels);
+            } else if (entry.withAudio && clip) {
+                // Offline, the event's sound stands on its channels as it would with the clip there.
+                std::vector<boost::shared_ptr<TOVA::Clip>> sounds;
+                for (int channel = 1; channel <= 32; ++channel) {
+                    if ((entry.soundChannels & (std::uint64_t(1) << (channel - 1))) == 0)
+                        continue;
+                    import::EditEntry one = entry;
+                    one.sourceTrack = channel;
+                    one.soundChannels = std::uint64_t(1) << (channel - 1);
+                    SourcePlacement held = placements[size_t(i)];
+                    auto picture = clip;
+                    if (auto sound = offlineSound(picture, one, useTimecodes, listRate, held))
+                        sounds.push_back(sound);
+                }
+                if (!sounds.empty())
+                    m_offlineSlugsWithSound.emplace_back(slug, std::move(sounds));
+            }
             long const hold = placements[size_t(i)].hold;
             if (hold > 1 && clip) {
                 // A freeze frame: its source in once for each frame of its record.
@@ -623,7 +670,9 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
 {
     auto const pictures = std::move(m_slugsWithSound);
     m_slugsWithSound.clear();
-    if (pictures.empty())
+    auto const offline = std::move(m_offlineSlugsWithSound);
+    m_offlineSlugsWithSound.clear();
+    if (pictures.empty() && offline.empty())
         return false;
     // The clip's own sound, made and grouped with its picture as a clip dropped from the bin is; the
     // picture slug made beside it gives way to the one already on the track.
@@ -645,6 +694,22 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
         if (channels != 0 && int(groups.size()) > groupsBefore)
             keepSoundChannels(channels, rowSizes, rows, groups.back());
     }
+    for (auto const& [picture, sounds] : offline) {
+        TIMELINE::SlugList group{picture};
+        for (auto const& sound : sounds) {
+            // The channel's row is its track, as for the clip's own sound.
+            int const row = std::countr_zero(sound->audio_channel_mask());
+            while (rows.size() <= row) {
+                timeline.AppendNewTrack(TIMELINE::TrackAudio, false);
+                rows.append(TIMELINE::SlugList());
+            }
+            auto const slug = boost::make_shared<TIMELINE::Slug>(
+                sound, picture->Start(), (unsigned long)sound->getIn(), (unsigned long)sound->getOut());
+            rows[row].append(slug);
+            group.append(slug);
+        }
+        groups.append(group);
+    }
     for (int i = 0; i < rows.size(); ++i)
         if (TIMELINE::TrackPtr const track = timeline.getTrack(static_cast<unsigned long>(videoTracks + i)))
             track->Add(rows.at(i), boost::shared_ptr<TIMELINE::TrackUndoState>());
@@ -663,11 +728,11 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
                                     bool useTimecodes, TOVA::framerate_t const& rate,
                                     SourcePlacement& placement)
 {
-    bool const named = !clip && !entry.is3d && !entry.name.isEmpty();
+    bool const named = !clip && !entry.is3d && !offlineName(entry).isEmpty();
     if (named) {
         // A clip that is not on disk comes in offline beside the list, under its own name, so that the
         // event keeps its clip, its source and its place for a later relink.
-        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(entry.name);
+        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(offlineName(entry));
         if (openable(path) && !QFileInfo::exists(path))
             clip = ClipFactory::clipWithoutVmk(path, 0);
         // Only a camera clip: a name with another kind's suffix makes nothing.
@@ -705,7 +770,7 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         // The earliest source in of the clip's edits is the start the points of each count from.
         std::int64_t origin = in;
         QString start = entry.sourceInTimecode;
-        auto const sources = m_sourceInsByName.find(entry.name);
+        auto const sources = m_sourceInsByName.find(offlineName(entry));
         if (sources != m_sourceInsByName.end())
             for (QString const& label : sources->second) {
                 TimeCode other;
@@ -730,13 +795,58 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         noteOffline(entry);
 }
 
+QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QString const& path)
+{
+    ImportGuiSettings const& s = settings();
+    QStringList holding;
+    for (QString const& candidate : entry.file->foundPaths) {
+        auto& clip = m_weighedClips[candidate];
+        if (!clip) {
+            clip = ClipFactory::clipWithoutVmk(candidate, 0);
+            if (clip)
+                clip->setAutoSaveEnabled(false);
+        }
+        if (!clip || !clip->is_loaded())
+            continue;
+        float const rate = importRate(s.fps, float(clip->frame_rate().fps));
+        bool const swap = clip->getCameraSource() == 1;
+        bool const dropFrame = sourceDropsFrames(entry, entry.sourceInTimecode, rate);
+        std::int64_t start = 0;
+        TimeCode in;
+        TimeCode out;
+        if (!clipStartFrame(*clip, s.timecode, rate, swap, start, dropFrame, entry.frameLabels) ||
+            !in.parseListLabel(rate, entry.sourceInTimecode, swap) ||
+            !out.parseListLabel(rate, entry.sourceOutTimecode, swap))
+            continue;
+        std::int64_t const inFrame = frameOf(in, rate, dropFrame, entry.frameLabels);
+        std::int64_t outFrame = frameOf(out, rate, dropFrame, entry.frameLabels);
+        if (sourceOutExclusive(s, entry, outFrame - inFrame, rate) && outFrame > inFrame)
+            --outFrame;
+        if (inFrame >= start && outFrame <= start + std::int64_t(clip->frame_count()) - 1)
+            holding.append(candidate);
+    }
+    if (holding.size() == 1)
+        return holding.first();
+    QStringList weighed;
+    for (QString const& candidate : entry.file->foundPaths)
+        weighed << QDir::toNativeSeparators(candidate);
+    m_importNotes.append(
+        QStringLiteral("%1: the source %2 to %3 lies in %4 of the files of its name weighed (%5); the last "
+                       "found, %6, is taken.")
+            .arg(eventName(entry, entry.name), entry.sourceInTimecode, entry.sourceOutTimecode,
+                 holding.isEmpty() ? QStringLiteral("none") : QStringLiteral("more than one"),
+                 weighed.join(QStringLiteral(", ")), QDir::toNativeSeparators(path)));
+    return path;
+}
+
 void FileImportManager::noteOffline(import::EditEntry const& entry)
 {
     // An event's picture and each of its sound channels stand offline under one note.
     QString const note =
         (entry.editNumber >= 0 ? QStringLiteral("Event %1: ").arg(entry.editNumber, 3, 10, QLatin1Char('0'))
                                : QString()) +
-        QStringLiteral("%1 is not on disk; it is offline.").arg(entry.name);
+        (entry.name.isEmpty() ? QStringLiteral("%1 names no camera clip; it is offline.").arg(entry.listName)
+                              : QStringLiteral("%1 is not on disk; it is offline.").arg(entry.name));
     if (!m_importNotes.contains(note))
         m_importNotes.append(note);
 }
@@ -855,6 +965,9 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         path = fileLinked ? entry.file->getPath() : entry.name;
         if (!openable(path))
             path.clear();
+        else if (useTimecodes && fileLinked && entry.file->foundPaths.size() > 1 &&
+                 entry.file->foundPaths.contains(path))
+            path = fileHoldingSource(entry, path);
     }
     if (path.isEmpty()) {
         Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(entry.name).constData());
@@ -961,8 +1074,10 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             m_importNotes.append(QStringLiteral("%1: the source %2 to %3 lies outside the clip; the event is "
                                                 "left black.")
                                      .arg(event, entry.sourceInTimecode, entry.sourceOutTimecode));
-            if (placement)
+            if (placement) {
                 placement->skip = true;
+                placement->black = true;
+            }
             return {};
         }
         if (in < 0) {
@@ -1021,14 +1136,25 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
                                                import::Progress const& progress, bool useTimecodes)
 {
     QList<boost::shared_ptr<TOVA::Clip>> clips;
+    m_weighedClips.clear();
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};
         if (entry->isSlug)
             continue;
-        if (auto clip = buildClip(*entry, useTimecodes))
+        auto clip = buildClip(*entry, useTimecodes);
+        if (!clip) {
+            // A clip that is not there comes in offline, as it does on a timeline.
+            SourcePlacement placement;
+            ImportGuiSettings const& s = settings();
+            holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, importRate(s.fps, 24.0f)), placement);
+            if (placement.skip)
+                clip.reset();
+        }
+        if (clip)
             clips.append(clip);
     }
+    m_weighedClips.clear();
     return clips;
 }
 
@@ -1070,7 +1196,10 @@ void FileImportManager::replaceUnlinkedEditsWithSlug(import::EditEntryList& entr
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return;
-        if (!entry->file || !entry->file->linked)
-            entry->isSlug = true;
+        if (entry->isSlug || (entry->file && entry->file->linked))
+            continue;
+        entry->isSlug = true;
+        m_importNotes.append(QStringLiteral("%1: its clip is not found; the event is left black.")
+                                 .arg(eventName(*entry, offlineName(*entry))));
     }
 }

@@ -47,6 +47,7 @@ void ZarnTovaPreferencesImportPage::createWidgets()
     mDestination = newComboBox({tr("Active Bin"), tr("Timeline"), tr("Export")}, {}, this);
     mTimecode = newComboBox({tr("Absolute"), tr("Edge")}, {}, this);
     mSourceOut = newComboBox({tr("Inclusive"), tr("Exclusive")}, {}, this);
+    connect(mSourceOut, QOverload<int>::of(&QComboBox::activated), this, [this] { mSourceOutPicked = true; });
     mCheck3d = new QCheckBox(tr("Check for 3D Clip on Single File Only"), this);
 
     mAdd = TovaWidgetFactory::newPushButton(QStringLiteral("+"), this);
@@ -114,6 +115,7 @@ void ZarnTovaPreferencesImportPage::setupWidgets(ZarnTovaPreferences const& pref
     mDestination->setCurrentIndex(settings->destination);
     mTimecode->setCurrentIndex(settings->timecode);
     mSourceOut->setCurrentIndex(shownSourceOut(*settings));
+    mSourceOutPicked = false;
     mPrompt->setChecked(settings->prompt);
     mCheck3d->setChecked(settings->check3d);
     (settings->relink ? mManualRelink : mReplaceWithSlug)->setChecked(true);
@@ -127,8 +129,10 @@ void ZarnTovaPreferencesImportPage::apply(ZarnTovaPreferences& preferences)
     settings->fps = mFps->currentIndex();
     settings->destination = mDestination->currentIndex();
     settings->timecode = mTimecode->currentIndex();
-    // Only a choice the user made stays: until then each edit list says how its source outs count.
-    if (settings->tcSourceOutChosen || mSourceOut->currentIndex() != shownSourceOut(*settings)) {
+    // Only a choice the user made stays: until then each edit list says how its source outs count, and a
+    // list without record times counts them as shown.
+    if (settings->tcSourceOutChosen || mSourceOutPicked ||
+        mSourceOut->currentIndex() != shownSourceOut(*settings)) {
         settings->tcSourceOut = mSourceOut->currentIndex();
         settings->tcSourceOutChosen = true;
     }

@@ -54,6 +54,8 @@ private:
     QComboBox* mDestination = nullptr;
     QComboBox* mTimecode = nullptr;
     QComboBox* mSourceOut = nullptr;
+    // The user picked a source-out rule in the box, even the one it already showed.
+    bool mSourceOutPicked = false;
     QCheckBox* mPrompt = nullptr;
     QCheckBox* mReplaceWithSlug = nullptr;
     QCheckBox* mManualRelink = nullptr;

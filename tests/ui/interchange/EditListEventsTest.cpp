@@ -4,7 +4,9 @@
 #include "InterchangeUiTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
+#include "interchange/EDLFileExporter.h"
 #include "support/ModalScript.h"
+#include "tests/audio/WavFileBuilder.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 
@@ -175,6 +177,130 @@ TEST(EditListEventsTest, TheClosingMessageNamesEachEventChanged)
         EXPECT_TRUE(boxes[0].contains(QLatin1String(line))) << line << "\n" << boxes[0].toStdString();
 }
 
+// A log's End is the frame after the last, as the import settings show it before anything is chosen: its
+// clips come in at their own length, whatever the case of their names, and nothing is said.
+TEST(EditListEventsTest, ALogsEndIsTheFrameAfterItsLast)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    f.makeClip(2, 10 * 3600 * 24, 24, 60);
+    f.settings().destination = 0;
+    QStringList const boxes = eventListBoxesOf(
+        f, f.write(QStringLiteral("log.ale"),
+                   pellix::test::interchangeFixture(QStringLiteral("log-end-exclusive.ale"))));
+    EXPECT_EQ(boxes, QStringList());
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    std::vector<SlugView> clips;
+    for (auto const& lazy : f.receiver.clipLists[0])
+        clips.push_back({0, 0, lazy->getClip()->name(), lazy->getClip()->getIn(), lazy->getClip()->getOut()});
+    EXPECT_EQ(clips, (std::vector<SlugView>{{0, 0, eventListClip, 0, 59},
+                                            {0, 0, QStringLiteral("A001_C002_0101AB"), 12, 35}}));
+}
+
+// An event left black (its source outside the clip, its reel away with Replace With Slug) keeps its record
+// place and length at the end of a list, on the timeline and in the list written of it; a log's row left
+// black takes its room.
+TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
+{
+    struct Case
+    {
+        char const* fixture;
+        bool relink;
+        std::vector<SlugView> cut;
+        QString note;
+    };
+    Case const cases[] = {
+        {"black-at-the-end.edl",
+         true,
+         {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 0, 11}},
+         "Event 002 (A001_C001_0101AB): the source 11:00:00:00 to 11:00:00:12 lies outside the clip; the "
+         "event "
+         "is left black."},
+        {"reel-away-at-the-end.edl",
+         false,
+         {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 1241520, 1241531}},
+         "Event 002 (B007_C013_0622ZZ): its clip is not found; the event is left black."},
+        {"black-first-row.ale",
+         true,
+         {{0, 12, QString(), 950400, 950411}, {12, 24, eventListClip, 0, 23}},
+         "A001_C001_0101AB: the source 11:00:00:00 to 11:00:00:12 lies outside the clip; the event is left "
+         "black."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 24, 24, 60);
+        f.settings().relink = c.relink;
+        QString const list = f.write(QString::fromLatin1(c.fixture),
+                                     pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
+        QStringList const boxes = eventListBoxesOf(f, list);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(c.note)) << boxes[0].toStdString();
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        SequencePtr const timeline = f.receiver.sequences[0];
+        EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.cut);
+        EXPECT_EQ(timeline->getTrack(0)->Total(), 36u);
+
+        // The list written of it runs as long, and reads back as long.
+        fileexport::EDLFileExporter edl(timeline);
+        QString const written = f.tree.path(QStringLiteral("ours.edl"));
+        ASSERT_TRUE(edl.save(written));
+        QString const text = QString::fromUtf8(pellix::test::readFileBytes(written.toStdString()));
+        EXPECT_TRUE(text.contains(QStringLiteral(" 00:00:01:12\n"))) << text.toStdString();
+        eventListBoxesOf(f, written);
+        ASSERT_EQ(f.receiver.sequences.size(), 2);
+        EXPECT_EQ(f.receiver.sequences[1]->getTrack(0)->Total(), 36u) << text.toStdString();
+    }
+}
+
+// One clip name on two cards: each event takes the file whose time codes hold it, and an event that fits
+// neither names the files weighed.
+TEST(EditListEventsTest, OfOneNameOnTwoCardsEachEventTakesTheFileThatHoldsIt)
+{
+    ImportFixture f;
+    QStringList cards;
+    for (int card = 0; card < 2; ++card) {
+        k7q::ClipSpec format = pellix::test::tinySpec();
+        format.clip = 1;
+        format.absTimecodeStart = (card + 1) * 3600 * 24;
+        QString const folder = f.tree.folder(QStringLiteral("media/card%1").arg(QChar('A' + card)));
+        cards << QString::fromStdString(pellix::test::makeK7QClip(folder.toStdString(), format, 60));
+    }
+    QStringList const boxes = eventListBoxesOf(
+        f, f.write(QStringLiteral("cards.edl"),
+                   pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards.edl"))));
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    TIMELINE::TrackPtr const track = f.receiver.sequences[0]->getTrack(0);
+    EXPECT_EQ(slugsOf(*track), (std::vector<SlugView>{{0, 24, eventListClip, 0, 23},
+                                                      {24, 24, eventListClip, 12, 35},
+                                                      {48, 24, QString(), 0, 23}}));
+    ASSERT_GE(track->getSlugs().size(), 2);
+    EXPECT_EQ(track->getSlugs()[0]->getClip()->path(), cards[0]);
+    EXPECT_EQ(track->getSlugs()[1]->getClip()->path(), cards[1]);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Event 001"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("Event 002"))) << boxes[0].toStdString();
+    EXPECT_TRUE(
+        boxes[0].contains(QStringLiteral("Event 003 (A001_C001_0101AB): the source 03:00:00:00 to "
+                                         "03:00:01:00 lies in none of the files of its name weighed (")))
+        << boxes[0].toStdString();
+    for (QString const& card : cards)
+        EXPECT_TRUE(boxes[0].contains(card)) << boxes[0].toStdString();
+
+    // A third card holding the first card's time codes: the first event fits two files, and says so.
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.clip = 1;
+    format.absTimecodeStart = 3600 * 24;
+    pellix::test::makeK7QClip(f.tree.folder(QStringLiteral("media/cardC")).toStdString(), format, 60);
+    QStringList const again = eventListBoxesOf(f, f.tree.path(QStringLiteral("cards.edl")));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again[0].contains(QStringLiteral("Event 001 (A001_C001_0101AB): the source 01:00:00:00 to "
+                                                 "01:00:01:00 lies in more than one of the files of its name "
+                                                 "weighed (")))
+        << again[0].toStdString();
+    EXPECT_FALSE(again[0].contains(QStringLiteral("Event 002"))) << again[0].toStdString();
+}
+
 // An xmeml of one picture track at the rate, holding the items.
 QByteArray xmeml(int timebase, bool ntsc, QByteArray const& items)
 {
@@ -300,8 +426,8 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
          {{0, 60, a, 30, 89}, {60, 60, b, 30, 89}, {120, 60, c, 30, 89}, {180, 30, a, 60, 89}},
          {},
          {"overlaps", "placed"}},
-        // A naming comment longer than any path is not read, and said: event 001 has no other name, event
-        // 002 is found by its reel.
+        // A naming comment longer than any path is not read, and said: event 001 has no other name and
+        // stands offline under its reel, event 002 is found by its reel.
         {"long-name.edl",
          24,
          1,
@@ -313,9 +439,10 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
              "002  A001_C002_0101AB V     C        10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n"
              "* SOURCE FILE: " +
              QByteArray(65 * 1024 - 15, 'x') + "\n",
-         {{24, 24, b, 0, 23}},
+         {{0, 24, QStringLiteral("A001C001"), 0, 23}, {24, 24, b, 0, 23}},
          {"line 5: a clip name of 10 MB is not read; event 001 came in without its clip.",
-          "line 7: a clip name of 65 KB is not read; event 002 is found by its other name A001_C002_0101AB."},
+          "line 7: a clip name of 65 KB is not read; event 002 is found by its other name A001_C002_0101AB.",
+          "Event 001: A001C001 names no camera clip; it is offline."},
          {}},
         // Of an audition only its chosen pick, the first, comes in; the others are named.
         {"audition-1.7.fcpxml",

@@ -207,33 +207,41 @@ class AleRoundTripTest : public testing::TestWithParam<unsigned>
 {
 };
 
-// The log's End is always the frame after the last, so it is read as exclusive.
+// The log's End is the frame after the last, so it is read as exclusive, as the import settings show it
+// before anything is chosen there, and when Exclusive is chosen.
 TEST_P(AleRoundTripTest, AnAleOfOurWriterImportsAsTheSameClipsAndPoints)
 {
-    RoundTripCase const c{GetParam(), ExportTimeCodeInterpretation::Exclusive};
-    ImportFixture f;
-    std::int64_t const tenHours = 10 * 3600 * std::int64_t(c.fps);
-    const QString path = f.tree.path(QStringLiteral("log.ale"));
-    QStringList names;
-    std::vector<std::pair<long, long>> points{{3, 20}, {0, 59}};
-    for (unsigned i = 0; i < 2; ++i) {
-        auto clip = ClipFactory::clip(f.makeClip(i + 1, tenHours + 30 * i, c.fps, 60), 0);
-        ASSERT_TRUE(clip && clip->is_loaded());
-        names << clip->name();
-        ASSERT_TRUE(Avid::saveAle(path, clip, points[i].first, points[i].second, 60, clip->getMetadata(),
-                                  boost::make_shared<ExportOutputOptions>(), clip->name(), 0, false, 0,
-                                  float(c.fps)));
-    }
-    f.settings().destination = 0;
-    f.settings().tcSourceOut = 1;
-    f.manager->importFrom(path);
-    ASSERT_EQ(f.receiver.clipLists.size(), 1);
-    ASSERT_EQ(f.receiver.clipLists[0].size(), 2) << pellix::test::readFileBytes(path).toStdString();
-    for (int i = 0; i < 2; ++i) {
-        auto clip = f.receiver.clipLists[0][i]->getClip();
-        EXPECT_EQ(clip->name(), names[i]);
-        EXPECT_EQ(clip->getIn(), points[size_t(i)].first);
-        EXPECT_EQ(clip->getOut(), points[size_t(i)].second);
+    for (bool const chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "Exclusive chosen" : "nothing chosen");
+        RoundTripCase const c{GetParam(), ExportTimeCodeInterpretation::Exclusive};
+        ImportFixture f;
+        std::int64_t const tenHours = 10 * 3600 * std::int64_t(c.fps);
+        const QString path = f.tree.path(QStringLiteral("log.ale"));
+        QStringList names;
+        std::vector<std::pair<long, long>> points{{3, 20}, {0, 59}};
+        for (unsigned i = 0; i < 2; ++i) {
+            auto clip = ClipFactory::clip(f.makeClip(i + 1, tenHours + 30 * i, c.fps, 60), 0);
+            ASSERT_TRUE(clip && clip->is_loaded());
+            names << clip->name();
+            ASSERT_TRUE(Avid::saveAle(path, clip, points[i].first, points[i].second, 60, clip->getMetadata(),
+                                      boost::make_shared<ExportOutputOptions>(), clip->name(), 0, false, 0,
+                                      float(c.fps)));
+        }
+        f.settings().destination = 0;
+        f.settings().tcSourceOut = chosen ? 1 : 0;
+        f.settings().tcSourceOutChosen = chosen;
+        // Nothing is changed, so the import says nothing: a box would stand unanswered.
+        pellix::test::ModalScript script;
+        f.manager->importFrom(path);
+        EXPECT_TRUE(script.seen().empty());
+        ASSERT_EQ(f.receiver.clipLists.size(), 1);
+        ASSERT_EQ(f.receiver.clipLists[0].size(), 2) << pellix::test::readFileBytes(path).toStdString();
+        for (int i = 0; i < 2; ++i) {
+            auto clip = f.receiver.clipLists[0][i]->getClip();
+            EXPECT_EQ(clip->name(), names[i]);
+            EXPECT_EQ(clip->getIn(), points[size_t(i)].first);
+            EXPECT_EQ(clip->getOut(), points[size_t(i)].second);
+        }
     }
 }
 

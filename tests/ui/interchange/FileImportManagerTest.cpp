@@ -158,7 +158,11 @@ TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings
                 edlOf({QStringLiteral("A001_C002_0101AB_001"), QStringLiteral("BL"),
                        QStringLiteral("A001_C001_0101AB_001"), QStringLiteral("A009_C009_0101AB_001")}));
 
-    // Active bin: the loaded clips in order; the slug and the missing clip are not there.
+    // Active bin: the loaded clips in order; the slug and the missing clip are not there. Each import names
+    // the missing clip's event.
+    ModalScript script;
+    for (int import = 0; import < 4; ++import)
+        script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
     f.settings().destination = 0;
     f.settings().relink = false;
     f.manager->importFrom(edl);
@@ -192,6 +196,11 @@ TEST(FileImportManagerTest, DestinationsTakeClipsSlugsAndExportJobsByTheSettings
     f.manager->importFrom(edl);
     ASSERT_EQ(f.receiver.jobs.size(), 2);
     EXPECT_FALSE(f.receiver.jobs[1]);
+    EXPECT_TRUE(script.done());
+    for (auto const& seen : script.seen())
+        EXPECT_TRUE(seen.text.contains(
+            QStringLiteral("Event 004 (A009_C009_0101AB): its clip is not found; the event is left black.")))
+            << seen.text.toStdString();
 }
 
 // Events of one source are the same file under each event's own range, id and look: they share the open
@@ -627,9 +636,11 @@ TEST(FileImportManagerTest, AnEventWhoseClipIsNotFoundComesInOfflineWithRelinkin
     online[1] = {24, 48, QStringLiteral("B007_C013_0622ZZ"), 240, 287};
     EXPECT_EQ(slugsOf(*timeline->getTrack(0)), online);
 
-    // With relinking off the event is the empty slug of its length and source.
+    // With relinking off the event is the empty slug of its length and source, and named.
     f.settings().relink = false;
-    f.manager->importFrom(list);
+    ASSERT_NO_FATAL_FAILURE(importNaming(
+        f, list,
+        QStringLiteral("Event 002 (B007_C013_0622ZZ): its clip is not found; the event is left black.")));
     ASSERT_EQ(f.receiver.sequences.size(), 3);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[2]->getTrack(0)),
               (std::vector<SlugView>{{0, 24, QStringLiteral("A001_C001_0101AB"), 0, 23},
@@ -1139,9 +1150,11 @@ TEST(FileImportManagerTest, SoundEventsWhoseReelIsNotOnDiskComeInOfflineOnTheirC
         EXPECT_EQ(slug->getClip()->audio_sample_rate(), 48000u);
     }
 
-    // With relinking off the sound events are the empty slugs they were.
+    // With relinking off the sound events are the empty slugs they were, and named.
     f.settings().relink = false;
-    f.manager->importFrom(list);
+    ASSERT_NO_FATAL_FAILURE(importNaming(
+        f, list,
+        QStringLiteral("Event 003 (B007_C013_0622ZZ): its clip is not found; the event is left black.")));
     ASSERT_EQ(f.receiver.sequences.size(), 2);
     SequencePtr const slugs = f.receiver.sequences[1];
     ASSERT_EQ(slugs->getTracks().size(), 3);

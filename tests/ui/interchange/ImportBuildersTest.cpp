@@ -71,6 +71,7 @@ TEST(ImportBuildersTest, SourceTimeCodesBecomeClipFramesAgainstTheClipsOwnStart)
         SCOPED_TRACE(c.label);
         ImportFixture f;
         f.settings().tcSourceOut = c.tcSourceOut;
+        f.settings().tcSourceOutChosen = true;
         const QString path = f.makeClip(1, c.clipStart, 24, 400);
         auto clip = f.manager->buildClip(*timedEntry(path, c.in, c.out), true);
         ASSERT_TRUE(clip && clip->is_loaded());
@@ -290,6 +291,9 @@ TEST(ImportBuildersTest, SlugsTakeTheirLengthFromTheSourceRangeAndNeverWrap)
 {
     ImportFixture f;
     f.settings().fps = 3;
+    // Inclusive outs, as chosen in the settings.
+    f.settings().tcSourceOut = 0;
+    f.settings().tcSourceOutChosen = true;
     auto entry = boost::make_shared<import::EditEntry>();
     entry->isSlug = true;
     entry->sourceInTimecode = QStringLiteral("00:00:00:00");

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -130,6 +131,27 @@ TEST_F(ExportImportPagesTest, AnUntouchedSourceOutBoxLeavesTheRuleToTheList)
     }
     ZarnTovaPreferences reread;
     EXPECT_FALSE(reread.getImportGuiSettings()->tcSourceOutChosen);
+}
+
+// Exclusive picked in the box, though it showed it already, is the user's choice and stays.
+TEST_F(ExportImportPagesTest, PickingTheShownSourceOutChoosesIt)
+{
+    {
+        ZarnTovaPreferences preferences;
+        ZarnTovaPreferencesImportPage page;
+        page.createWidgets();
+        page.setupWidgets(preferences);
+        QComboBox* const box = page.sourceOutBox();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Exclusive"));
+        page.apply(preferences);
+        preferences.saveSettings();
+    }
+    ZarnTovaPreferences reread;
+    EXPECT_TRUE(reread.getImportGuiSettings()->tcSourceOutChosen);
+    EXPECT_EQ(reread.getImportGuiSettings()->tcSourceOut, 1);
 }
 
 TEST_F(ExportImportPagesTest, ImportChoicesAndTheRelinkPair)

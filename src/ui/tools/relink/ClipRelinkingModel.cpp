@@ -106,7 +106,8 @@ bool ClipRelinkingModel::setImportEditEntries(QList<boost::shared_ptr<import::Ed
         for (boost::shared_ptr<import::EditEntry> const& entry : *entries) {
             if (!entry)
                 continue;
-            addRow(entry, entry->file, entry->name, 0);
+            // An edit named by a reel or a name of no camera clip is found by hand, as a missing clip is.
+            addRow(entry, entry->file, entry->name.isEmpty() ? entry->listName : entry->name, 0);
             addRow(entry, entry->rightFile, entry->rightName, 1);
         }
     return endRows(SourceImport);
@@ -269,6 +270,15 @@ int ClipRelinkingModel::updateEditEntryList()
             resource->linked = true;
     }
     return written;
+}
+
+QStringList ClipRelinkingModel::resultNotes() const
+{
+    QStringList notes;
+    for (boost::shared_ptr<ModelRowEntry> const& row : m_rows)
+        if (row->relinked && row->item && !row->item->resultNote().isEmpty())
+            notes << row->item->resultNote();
+    return notes;
 }
 
 int ClipRelinkingModel::rowCount(QModelIndex const& parent) const

@@ -48,6 +48,8 @@ public:
     ~ClipRelinkingModel() override;
 
     bool setProjectFileMap(ZarnProject::RelinkItemList const& items);
+    // What the references written last told of their relink (a clip of another rate), one line each.
+    QStringList resultNotes() const;
     bool setImportEditEntries(QList<boost::shared_ptr<import::EditEntry>>* entries);
     void relinkFrom(QStringList const& folders);
     void relinkFrom(QString const& folder, int depth);

@@ -2,6 +2,7 @@
 
 #include "ui/tools/relink/ClipRelinkingModel.h"
 #include "ui/tools/relink/RelinkerSearchDialog.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -73,15 +74,25 @@ ClipRelinkingTool::~ClipRelinkingTool() = default;
 void ClipRelinkingTool::onProjectLoadFileMap(ZarnProject::RelinkItemList const& items)
 {
     m_written = 0;
-    if (m_model->setProjectFileMap(items))
-        exec();
+    if (m_model->setProjectFileMap(items) && exec() == QDialog::Accepted)
+        showResultNotes();
+}
+
+void ClipRelinkingTool::showResultNotes()
+{
+    // Once the relinker is closed: what a relink changed beyond the path (a clip of another rate).
+    QStringList const notes = m_model->resultNotes();
+    if (notes.isEmpty())
+        return;
+    TovaMessageBox box(notes.join(QLatin1Char('\n')), windowTitle(), nullptr);
+    box.exec();
 }
 
 void ClipRelinkingTool::onImportLoadEditEntries(import::EditEntryList* entries)
 {
     m_written = 0;
-    if (m_model->setImportEditEntries(entries))
-        exec();
+    if (m_model->setImportEditEntries(entries) && exec() == QDialog::Accepted)
+        showResultNotes();
 }
 
 void ClipRelinkingTool::onTableDoubleClick(QModelIndex const& index)

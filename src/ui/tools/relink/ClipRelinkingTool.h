@@ -30,6 +30,8 @@ public slots:
     void accept() override;
 
 private:
+    void showResultNotes();
+
     ClipRelinkingModel* m_model;
     QTableView* m_table;
     QLabel* m_help;

@@ -481,6 +481,28 @@ TEST_F(ClipRelinkingTest, ImportRowsResolveLinksAndProjectRowsKeepThem)
     EXPECT_EQ(importModel.index(0, 1).data().toString(), QFileInfo(target).canonicalFilePath());
 }
 
+// An import's event named by a tape reel has a row of its own; a slug and a found clip have none.
+TEST_F(ClipRelinkingTest, AnImportsReelNamedEventHasARow)
+{
+    QString const tape = touch(QStringLiteral("transfers/TAPE01.K7Q"));
+    auto reel = boost::make_shared<import::EditEntry>();
+    reel->file = boost::make_shared<import::ImporterFileResource>();
+    reel->listName = QStringLiteral("TAPE01");
+    auto slug = boost::make_shared<import::EditEntry>();
+    slug->file = boost::make_shared<import::ImporterFileResource>();
+    slug->file->linked = true;
+    slug->isSlug = true;
+    import::EditEntryList entries{slug, reel};
+    ClipRelinkingModel model;
+    ASSERT_TRUE(model.setImportEditEntries(&entries));
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("TAPE01"));
+    model.relinkFile(tape);
+    model.updateFileReferences();
+    EXPECT_TRUE(reel->file->linked);
+    EXPECT_EQ(reel->file->getPath(), tape);
+}
+
 TEST_F(ClipRelinkingTest, OkCommitsThroughTheRelinkItemsAndCancelCommitsNothing)
 {
     QString const moved = touch(QStringLiteral("new/C001_C001_001.K7Q"));

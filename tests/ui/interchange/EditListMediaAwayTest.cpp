@@ -1,0 +1,361 @@
+// Edit lists imported while part of their media is away: each gives the cut the same list gives with its
+// media there, offline, through a save, a reopening in a fresh process with the media moved, the lists
+// written of it and a relink.
+#include "InterchangeUiTestSupport.h"
+
+#include "clip/kinds/BinClip.h"
+#include "interchange/CameraClipName.h"
+#include "interchange/EDLFileExporter.h"
+#include "interchange/FcpXmlFileExporter.h"
+#include "interchange/XMLFileExporter.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
+#include "project/RelinkItemFactory.h"
+#include "support/ChildRun.h"
+#include "support/ModalScript.h"
+#include "support/RelinkerAnswer.h"
+#include "tests/audio/WavFileBuilder.h"
+#include "timeline/SequenceClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace interchangeui;
+using pellix::test::ModalScript;
+using ZarnProject::LazyClipPtr;
+
+namespace mediaaway {
+
+char const* const kChildVariable = "PELLIX_MEDIA_AWAY_CHILD";
+char const* const kProjectVariable = "PELLIX_MEDIA_AWAY_PROJECT";
+char const* const kMediaVariable = "PELLIX_MEDIA_AWAY_MEDIA";
+char const* const kOfflineVariable = "PELLIX_MEDIA_AWAY_OFFLINE";
+char const* const kOnlineVariable = "PELLIX_MEDIA_AWAY_ONLINE";
+char const* const kLinkedVariable = "PELLIX_MEDIA_AWAY_LINKED";
+
+// Every slug with a clip, one line each: track, place, length, clip name, points and (sound) channels.
+// Without `otherNames`, a picture clip whose name is no camera clip's shows "*": the lists written name it
+// by their own rules.
+QStringList cutOf(TIMELINE::TimeLine_Core const& timeline, bool otherNames = true)
+{
+    QStringList lines;
+    int index = 0;
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks()) {
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs()) {
+            auto const clip = slug->getClip();
+            if (!clip)
+                continue;
+            bool const sound = clip->getClipType() == 4;
+            lines << QStringLiteral("%1: %2+%3 %4 %5..%6 mask %7")
+                         .arg(index)
+                         .arg(slug->Start())
+                         .arg(slug->Duration())
+                         .arg(otherNames || sound || !import::cameraClipNameAtStart(clip->name()).isEmpty()
+                                  ? clip->name()
+                                  : QStringLiteral("*"))
+                         .arg(clip->getIn())
+                         .arg(clip->getOut())
+                         .arg(sound ? ZarnProject::ProjectClipAccess::audioMask(*clip) : 0);
+        }
+        ++index;
+    }
+    return lines;
+}
+
+// How many of the timeline's clips are there (loaded), and how many are not.
+std::pair<int, int> loadedOf(TIMELINE::TimeLine_Core const& timeline)
+{
+    std::pair<int, int> counts{0, 0};
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip())
+                ++(clip->is_loaded() ? counts.first : counts.second);
+    return counts;
+}
+
+// The timeline an import of `path` gives (the last one received), with the closing message it showed.
+SequencePtr importList(ImportFixture& f, QString const& path, QString* message = nullptr)
+{
+    ModalScript script;
+    script.then([message](QWidget* dialog) {
+        QAbstractButton* const ok = pellix::test::findButton(dialog, QStringLiteral("OK"));
+        if (dialog->windowTitle() != QLatin1String("Import") || !ok)
+            return false;
+        if (message)
+            *message = pellix::test::dialogText(dialog);
+        ok->click();
+        return true;
+    });
+    int const before = int(f.receiver.sequences.size() + f.receiver.clipLists.size());
+    f.manager->importFrom(path);
+    if (int(f.receiver.sequences.size() + f.receiver.clipLists.size()) == before)
+        return {};
+    if (!f.receiver.clipLists.isEmpty() && f.receiver.sequences.size() <= before) {
+        boost::shared_ptr<TOVA::Clip> item = f.receiver.clipLists.back().value(0)->getClip();
+        // An fcpxml's project comes in its event's bin.
+        if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+            item = bin->getContents().value(0) ? bin->getContents().value(0)->getClip() : nullptr;
+        auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+        return clip ? clip->getSequence() : SequencePtr();
+    }
+    return f.receiver.sequences.back();
+}
+
+QString saveProject(SequencePtr const& timeline, QString const& file)
+{
+    LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+        ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+    LazyClipPtr const sequence =
+        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 0);
+    root->toBinClip()->appendClip(sequence);
+    sequence->setParent(root);
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(file, root);
+    return saver.getErrorMessages().join(QLatin1Char('\n'));
+}
+
+// One list and the clips it names: the cut with its media there and how many of its clips are there then,
+// and the notes its import makes when the media is away, each once.
+struct Case
+{
+    char const* name;
+    char const* fixture;
+    std::vector<unsigned> clips;
+    QStringList cut;
+    int linked;
+    QStringList notes;
+};
+
+std::vector<Case> const& cases()
+{
+    static std::vector<Case> const table{
+        {"AA/V, V with A, B",
+         "picture-and-sound-away.edl",
+         {1, 2, 3},
+         {"0: 0+48 A001_C001_0101AB 0..47 mask 0", "0: 48+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 72+24 A001_C003_0101AB 0..23 mask 0", "1: 0+48 A001_C001_0101AB_ch1 0..47 mask 1",
+          "1: 48+24 A001_C002_0101AB_ch1 0..23 mask 1", "1: 72+24 A001_C003_0101AB_ch1 0..23 mask 1",
+          "2: 0+48 A001_C001_0101AB_ch2 0..47 mask 2"},
+         7,
+         {"Event 001: A001_C001_0101AB is not on disk; it is offline.",
+          "Event 002: A001_C002_0101AB is not on disk; it is offline.",
+          "Event 004: A001_C003_0101AB is not on disk; it is offline."}},
+        {"lower case, reels and names of no camera clip",
+         "names-no-clip.edl",
+         {1},
+         {"0: 0+24 A001_C001_0101AB 0..23 mask 0", "0: 24+24 TAPE01 0..23 mask 0",
+          "0: 48+12 A002_C00 0..11 mask 0", "0: 60+24 my clip 01.mov 0..23 mask 0",
+          "1: 24+24 TAPE_ch1 0..23 mask 1", "2: 24+24 TAPE_ch2 0..23 mask 2"},
+         1,
+         {"Event 001: A001_C001_0101AB is not on disk; it is offline.",
+          "Event 002: TAPE01 names no camera clip; it is offline.",
+          "Event 003: A002_C00 names no camera clip; it is offline.",
+          "Event 004: my clip 01.mov names no camera clip; it is offline."}},
+    };
+    return table;
+}
+
+// The child's half: the project opened from disk with its media moved keeps the offline cut, so do the
+// xmeml and fcpxml written of it, and the relinker brings back the cut the list gives with its media there.
+TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "run by EveryListKeepsItsCutWhileItsMediaIsAway";
+    ImportFixture f;
+    QString const file = QString::fromLocal8Bit(std::getenv(kProjectVariable));
+    QString const media = QString::fromLocal8Bit(std::getenv(kMediaVariable));
+    QStringList const offline = QString::fromUtf8(std::getenv(kOfflineVariable)).split(QLatin1Char('\n'));
+    QStringList const online = QString::fromUtf8(std::getenv(kOnlineVariable)).split(QLatin1Char('\n'));
+    int const linked = QString::fromLatin1(std::getenv(kLinkedVariable)).toInt();
+
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(file);
+    ASSERT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
+    LazyClipPtr const root = loader.getProjectRoot();
+    ASSERT_TRUE(root && root->toBinClip() && !root->toBinClip()->getContents().isEmpty());
+    auto const reopened = root->toBinClip()->getContents().first()->toSequenceClip();
+    ASSERT_TRUE(reopened);
+    SequencePtr const timeline = reopened->getSequence();
+    EXPECT_EQ(cutOf(*timeline), offline);
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(0, int(offline.size())));
+
+    fileexport::XMLFileExporter xml({timeline}, {});
+    QString const xmlPath = file + QStringLiteral(".xml");
+    ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
+    fileexport::FcpXmlFileExporter fcpxml;
+    fcpxml.setSequence(timeline);
+    QString const fcpxmlPath = file + QStringLiteral(".fcpxml");
+    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
+    for (QString const& written : {xmlPath, fcpxmlPath}) {
+        SCOPED_TRACE(written.toStdString());
+        SequencePtr const back = importList(f, written);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
+            << pellix::test::readFileBytes(written.toStdString()).toStdString();
+    }
+
+    // Our EDL of it holds every picture event again.
+    fileexport::EDLFileExporter edl(timeline);
+    QString const edlPath = file + QStringLiteral(".edl");
+    ASSERT_TRUE(edl.save(edlPath));
+    SequencePtr const fromEdl = importList(f, edlPath);
+    ASSERT_TRUE(fromEdl);
+    auto const pictures = [](QStringList lines) {
+        lines.erase(
+            std::remove_if(lines.begin(), lines.end(),
+                           [](QString const& line) { return !line.startsWith(QLatin1String("0: ")); }),
+            lines.end());
+        return lines;
+    };
+    EXPECT_EQ(pictures(cutOf(*fromEdl, false)), pictures(cutOf(*timeline, false)))
+        << pellix::test::readFileBytes(edlPath.toStdString()).toStdString();
+
+    pellix::test::relinkThroughTheRelinker(loader.getRelinkItems(), media);
+    EXPECT_EQ(cutOf(*timeline), online);
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(linked, int(online.size()) - linked));
+}
+
+TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    for (Case const& c : cases()) {
+        SCOPED_TRACE(c.name);
+        ImportFixture f;
+        for (unsigned clip : c.clips)
+            f.makeClip(clip, 10 * 3600 * 24, 24, 60, 1, true);
+        QString const list = f.write(QStringLiteral("list/") + QString::fromLatin1(c.fixture),
+                                     pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
+        SequencePtr const there = importList(f, list);
+        ASSERT_TRUE(there);
+        EXPECT_EQ(cutOf(*there), c.cut);
+        EXPECT_EQ(loadedOf(*there), std::make_pair(c.linked, int(c.cut.size()) - c.linked));
+
+        // The card is unmounted: its folder is somewhere else now.
+        QString const moved = f.tree.path(QStringLiteral("moved"));
+        ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
+        QString message;
+        SequencePtr const away = importList(f, list, &message);
+        ASSERT_TRUE(away);
+        EXPECT_EQ(cutOf(*away), c.cut);
+        EXPECT_EQ(loadedOf(*away), std::make_pair(0, int(c.cut.size())));
+        for (QString const& note : c.notes)
+            EXPECT_EQ(message.count(note), 1) << note.toStdString() << "\n" << message.toStdString();
+
+        QString const file = f.tree.path(QStringLiteral("Away.plx"));
+        ASSERT_EQ(saveProject(away, file), QString());
+        auto const child = pellix::test::runCaseInFreshProcess(
+            kChildVariable, QStringLiteral("EditListMediaAway.ChildOpensTheProjectWithTheMediaMoved"),
+            {{QString::fromLatin1(kProjectVariable), file},
+             {QString::fromLatin1(kMediaVariable), moved},
+             {QString::fromLatin1(kOfflineVariable), cutOf(*away).join(QLatin1Char('\n'))},
+             {QString::fromLatin1(kOnlineVariable), c.cut.join(QLatin1Char('\n'))},
+             {QString::fromLatin1(kLinkedVariable), QString::number(c.linked)}});
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    }
+}
+
+// Reels and names of no camera clip are named with their event whether they come in offline (in the bin as
+// on a timeline) or black, and a black event keeps its record place.
+TEST(EditListMediaAway, NamesOfNoCameraClipAreNamedWithTheirEventEitherWay)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    struct Way
+    {
+        char const* name;
+        bool relink;
+        int destination;
+        QStringList got;
+        QStringList notes;
+    };
+    Way const ways[] = {
+        {"Replace With Slug",
+         false,
+         1,
+         {"0+24 A001_C001_0101AB", "24+24 ", "48+12 ", "60+24 "},
+         {"Event 002 (TAPE01): its clip is not found; the event is left black.",
+          "Event 003 (A002_C00): its clip is not found; the event is left black.",
+          "Event 004 (my clip 01.mov): its clip is not found; the event is left black."}},
+        {"Active Bin",
+         true,
+         0,
+         {"A001_C001_0101AB loaded", "TAPE01 offline", "A002_C00 offline", "my clip 01.mov offline"},
+         {"Event 002: TAPE01 names no camera clip; it is offline.",
+          "Event 003: A002_C00 names no camera clip; it is offline.",
+          "Event 004: my clip 01.mov names no camera clip; it is offline."}},
+    };
+    for (Way const& way : ways) {
+        SCOPED_TRACE(way.name);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 24, 24, 60, 1, true);
+        f.settings().relink = way.relink;
+        f.settings().destination = way.destination;
+        QString message;
+        importList(f,
+                   f.write(QStringLiteral("names.edl"),
+                           pellix::test::interchangeFixture(QStringLiteral("names-no-clip.edl"))),
+                   &message);
+        QStringList got;
+        if (way.destination == 1) {
+            ASSERT_EQ(f.receiver.sequences.size(), 1);
+            for (SlugView const& slug : slugsOf(*f.receiver.sequences[0]->getTrack(0)))
+                got << QStringLiteral("%1+%2 %3").arg(slug.start).arg(slug.duration).arg(slug.clip);
+        } else {
+            ASSERT_EQ(f.receiver.clipLists.size(), 1);
+            for (LazyClipPtr const& lazy : f.receiver.clipLists[0])
+                got << lazy->getClip()->name() + (lazy->getClip()->is_loaded() ? QStringLiteral(" loaded")
+                                                                               : QStringLiteral(" offline"));
+        }
+        EXPECT_EQ(got, way.got);
+        for (QString const& note : way.notes)
+            EXPECT_EQ(message.count(note), 1) << note.toStdString() << "\n" << message.toStdString();
+    }
+}
+
+// A relink to a clip of another rate than the list's names both rates when it is done.
+TEST(EditListMediaAway, ARelinkToAClipOfAnotherRateNamesBothRates)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString message;
+    SequencePtr const timeline =
+        importList(f,
+                   f.write(QStringLiteral("rate.edl"),
+                           "TITLE: RATE\nFCM: NON-DROP FRAME\n\n"
+                           "001  A001C001 V     C        10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+                           "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"),
+                   &message);
+    ASSERT_TRUE(timeline);
+    ASSERT_EQ(loadedOf(*timeline), std::make_pair(0, 1));
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.clip = 1;
+    format.fpsNumerator = 25;
+    format.absTimecodeStart = 10 * 3600 * 25;
+    QString const card = f.tree.folder(QStringLiteral("card"));
+    QString const moved = QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), format, 60));
+
+    ZarnProject::RelinkItemList items;
+    for (TIMELINE::SlugPtr const& slug : timeline->getTrack(0)->getSlugs())
+        items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
+    ASSERT_EQ(items.size(), 1);
+    ClipRelinkingTool tool;
+    ModalScript script;
+    script.then(pellix::test::relinkerAnswer(QStringList{card}));
+    script.answer(QStringLiteral("Clip Relinker"), QStringLiteral("OK"));
+    tool.onProjectLoadFileMap(items);
+    ASSERT_TRUE(script.done());
+    ASSERT_FALSE(script.seen().empty());
+    EXPECT_EQ(
+        script.seen().back().text,
+        QStringLiteral("A001_C001_0101AB now plays %1, a clip of 25 frames per second; it was cut at 24.")
+            .arg(QDir::toNativeSeparators(moved)));
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(1, 0));
+}
+
+} // namespace mediaaway
