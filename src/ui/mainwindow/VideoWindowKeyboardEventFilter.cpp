@@ -1,7 +1,7 @@
 #include "ui/mainwindow/VideoWindowKeyboardEventFilter.h"
 
-#include "viewer/render/SceneMetalWidget.h"
 #include "ui/viewer/VideoWindow.h"
+#include "viewer/render/SceneMetalWidget.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -12,8 +12,7 @@
 
 namespace {
 
-template <class Box>
-QString shownFor(Box const& box, QString const& valueText)
+template <class Box> QString shownFor(Box const& box, QString const& valueText)
 {
     if (!box.specialValueText().isEmpty() && box.value() == box.minimum())
         return box.specialValueText();
@@ -190,14 +189,20 @@ bool SpinBoxEventFilter::eventFilter(QObject* watched, QEvent* event)
         }
         if (isModifierKey(key->key()))
             return false;
-        // Undo and redo are the field's while it holds typed text, the window's once it holds none.
-        if ((key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) &&
-            !holdsTypedText(m_spinBox)) {
-            event->ignore();
-            return true;
+        // Undo and redo are the field's while it holds typed text or an edit of its own to take back, the
+        // window's once a commit left it neither.
+        bool const undo = key->matches(QKeySequence::Undo);
+        if (undo || key->matches(QKeySequence::Redo)) {
+            auto const* const edit = m_spinBox->findChild<QLineEdit const*>();
+            bool const ownEdit = edit && (undo ? edit->isUndoAvailable() : edit->isRedoAvailable());
+            if (!ownEdit && !holdsTypedText(m_spinBox)) {
+                event->ignore();
+                return true;
+            }
         }
         // The box's own answer takes the keys its text field edits with (copy, paste, select all); any other
-        // Ctrl or Alt key goes to the menus, and what was typed is committed first, as leaving the field does.
+        // Ctrl or Alt key goes to the menus, and what was typed is committed first, as leaving the field
+        // does.
         m_spinBox->event(event);
         if (!event->isAccepted())
             commitTypedText(m_spinBox);

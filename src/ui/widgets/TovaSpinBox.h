@@ -51,7 +51,8 @@ private:
 // Gives every spin box the same keys: Up and Down step and commit, no single-key shortcut of the
 // application fires while the box receives keys, and Ctrl and Alt keys never type. Those keys reach the
 // menus unless the box's text field edits with them, committing first what was typed; undo and redo are
-// the field's only while it holds typed text. The wheel reaches the box only while it has focus.
+// the field's only while it holds typed text or an edit to take back. The wheel reaches the box only while
+// it has focus.
 class SpinBoxEventFilter : public QObject
 {
     Q_OBJECT

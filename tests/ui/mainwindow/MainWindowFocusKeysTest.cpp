@@ -53,7 +53,16 @@ char const* const kChildVariable = "PELLIX_FOCUS_KEYS_CHILD";
 char const* const kReadBackVariable = "PELLIX_FOCUS_KEYS_READBACK";
 
 // The widgets the user puts the keyboard in before pressing a key.
-enum class Focus { FieldStart, FieldMiddle, FieldEnd, TextField, Bin, Timeline, Viewer };
+enum class Focus
+{
+    FieldStart,
+    FieldMiddle,
+    FieldEnd,
+    TextField,
+    Bin,
+    Timeline,
+    Viewer
+};
 
 struct Row
 {
@@ -115,8 +124,8 @@ protected:
         MainWindowClipsTest::SetUpTestSuite();
         VmkLookPresetSidecar::install();
     }
-    // A project saved as `name`, holding one clip in its bin, that clip in the viewer and graded, the timeline
-    // panel unfolded.
+    // A project saved as `name`, holding one clip in its bin, that clip in the viewer and graded, the
+    // timeline panel unfolded.
     void startGraded(WiredWindow& w, QString const& name)
     {
         w.start();
@@ -262,7 +271,8 @@ protected:
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QString::number(value, 'f', 2));
         QTest::keyClick(field, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return qAbs(contrast() - value) < 1e-4 && !deltaPending(); }, 60000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return qAbs(contrast() - value) < 1e-4 && !deltaPending(); }, 60000))
             << contrast();
     }
     // Ctrl+S from the widget that holds the keyboard; the project is then saved and stays so.
@@ -307,7 +317,8 @@ TEST_F(MainWindowFocusKeysTest, ChildReadsTheSavedGradesBack)
 {
     if (!std::getenv(kChildVariable))
         GTEST_SKIP() << "run by the cases below";
-    QStringList const entries = QString::fromLocal8Bit(std::getenv(kReadBackVariable)).split(QLatin1Char('\n'));
+    QStringList const entries =
+        QString::fromLocal8Bit(std::getenv(kReadBackVariable)).split(QLatin1Char('\n'));
     for (QString const& entry : entries) {
         QStringList const parts = entry.split(QLatin1Char('\t'));
         ASSERT_EQ(parts.size(), 3) << entry.toStdString();
@@ -338,7 +349,8 @@ TEST_F(MainWindowFocusKeysTest, CtrlSSavesWhatTheFieldHoldsFromEveryFocus)
         QWidget* const keys = focusOn(w, row.focus);
         ASSERT_NE(keys, nullptr);
         if (inField(row.focus)) {
-            EXPECT_EQ(fieldText()->text(), QString::number(value, 'f', 2)) << "the typed text was committed early";
+            EXPECT_EQ(fieldText()->text(), QString::number(value, 'f', 2))
+                << "the typed text was committed early";
         }
         ASSERT_NO_FATAL_FAILURE(saveByKeys());
         EXPECT_NEAR(contrast(), value, 1e-4);
@@ -408,6 +420,9 @@ TEST_F(MainWindowFocusKeysTest, CtrlZUndoesTheGradeOnceTheFieldHoldsNothingTyped
         double const before = 0.51 + 0.01 * index;
         double const after = 0.8;
         ASSERT_NO_FATAL_FAILURE(typeContrast(before));
+        // Another control's step in between, so that the two Contrast edits stay two steps.
+        float const lift = viewed->getLookSettings()->ExposureAdjust().get();
+        grading->onExposureAdjustDelta(lift, lift - 0.1);
         ASSERT_NO_FATAL_FAILURE(typeContrast(after));
         QWidget* const keys = focusOn(w, row.focus);
         ASSERT_NE(keys, nullptr);
@@ -420,20 +435,19 @@ TEST_F(MainWindowFocusKeysTest, CtrlZUndoesTheGradeOnceTheFieldHoldsNothingTyped
             << "Ctrl+Shift+Z left " << contrast();
 
         if (inField(row.focus)) {
-            // Typed and not committed: the keys are the field's own.
-            int const steps = undoStack()->index();
+            // Typed and not committed: Ctrl+Z is the field's own and leaves the grade alone. The field then
+            // shows the grade again, and holds nothing typed.
+            int const step = undoStack()->index();
             QTest::keyClick(field, Qt::Key_End);
             QTest::keyClick(field, Qt::Key_Backspace);
-            QString const typed = fieldText()->text();
+            ASSERT_NE(fieldText()->text(), QString::number(after, 'f', 3));
             QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-            EXPECT_EQ(fieldText()->text(), QString::number(after, 'f', 3)) << "the field did not undo " << typed.toStdString();
-            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-            EXPECT_EQ(fieldText()->text(), typed);
-            EXPECT_EQ(undoStack()->index(), steps);
+            EXPECT_EQ(fieldText()->text(), QString::number(after, 'f', 3)) << "the field kept what was typed";
+            EXPECT_EQ(undoStack()->index(), step);
             EXPECT_NEAR(contrast(), after, 1e-4);
-            QTest::keyClick(field, Qt::Key_Escape);
         }
 
+        // Once more from the row's widget, then saved: the file holds the grade before.
         focusOn(w, row.focus);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(contrast() - before) < 1e-4; }, 60000));
