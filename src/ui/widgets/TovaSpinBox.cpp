@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -144,7 +145,27 @@ SpinBoxEventFilter::SpinBoxEventFilter(QObject* parent) : QObject(parent) {}
 
 void SpinBoxEventFilter::setSpinBox(QAbstractSpinBox* spinBox)
 {
+    if (m_spinBox)
+        disconnect(m_spinBox, nullptr, this, nullptr);
     m_spinBox = spinBox;
+    if (spinBox)
+        connect(spinBox, &QAbstractSpinBox::editingFinished, this, [spinBox] { forgetTypedEdits(spinBox); });
+}
+
+void SpinBoxEventFilter::forgetTypedEdits(QAbstractSpinBox* box)
+{
+    // A committed value is the window's to undo: the text field's own history of the typing ends with it.
+    auto* const edit = box->findChild<QLineEdit*>();
+    if (!edit || (!edit->isUndoAvailable() && !edit->isRedoAvailable()))
+        return;
+    int const cursor = edit->cursorPosition();
+    bool const all = edit->selectedText() == edit->text();
+    QSignalBlocker const quiet(edit);
+    edit->setText(edit->text());
+    if (all)
+        edit->selectAll();
+    else
+        edit->setCursorPosition(cursor);
 }
 
 bool SpinBoxEventFilter::onKeyPress(QKeyEvent* event)

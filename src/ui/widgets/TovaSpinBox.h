@@ -66,6 +66,8 @@ public:
     static bool holdsTypedText(QAbstractSpinBox const* box);
     // Takes the typed text as the box's value, as Return does, with the change's delta at once.
     static void commitTypedText(QAbstractSpinBox* box);
+    // Clears the text field's own undo history after a commit, keeping its text, cursor and selection.
+    static void forgetTypedEdits(QAbstractSpinBox* box);
 
 private:
     QAbstractSpinBox* m_spinBox = nullptr;
