@@ -1,7 +1,7 @@
 #include "ui/mainwindow/VideoWindowKeyboardEventFilter.h"
 
-#include "viewer/render/SceneMetalWidget.h"
 #include "ui/viewer/VideoWindow.h"
+#include "viewer/render/SceneMetalWidget.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -75,8 +75,12 @@ bool VideoWindowKeyboardEventFilter::onKey(QKeyEvent* event, bool act)
         return onKey(key, act);
     }
     if (key >= Qt::Key_1 && key <= Qt::Key_6 && event->modifiers() == Qt::AltModifier) {
-        // The override and the press of one keystroke both pass here: copy once, on the press, never on a repeat.
-        if (!act && !event->isAutoRepeat())
+        // Taking the override would turn the key into a press for the focused widget, which types it or
+        // keeps it: the menu's Copy Look items serve these keys from any focus. A press comes here only when
+        // no item took the key, and copies once, never on a repeat.
+        if (act)
+            return false;
+        if (!event->isAutoRepeat())
             emit m_viewer->copyLookRequested(key - Qt::Key_1);
         return true;
     }

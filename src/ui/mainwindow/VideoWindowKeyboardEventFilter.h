@@ -10,8 +10,8 @@ class VideoWindow;
 
 // Serves the viewer's keys whatever panel has the focus, unless the focused widget takes them: the two
 // hold-to-compare keys (read from the shortcuts of the "Clip Look Metadata" and "Clip Look Default" actions
-// at every key, so a rebinding acts at once), Alt+1 … Alt+6 for the look memories, and Escape, which ends
-// white-balance picking and pixel-mask editing. GUI thread only.
+// at every key, so a rebinding acts at once), Alt+1 … Alt+6 for the look memories when no menu item took
+// them, and Escape, which ends white-balance picking and pixel-mask editing. GUI thread only.
 class VideoWindowKeyboardEventFilter : public QObject
 {
     Q_OBJECT

@@ -108,11 +108,30 @@ bool ItemViewKeyFilter::keepsKey(QObject* focused, QKeyEvent const& event)
            !(shifted && ownShortcut(view, QKeySequence(key | Qt::SHIFT)));
 }
 
+bool ItemViewKeyFilter::leavesUndoToWindow(QObject* focused, QKeyEvent const& event)
+{
+    auto* const edit = qobject_cast<QLineEdit*>(focused);
+    if (!edit || edit->isReadOnly())
+        return false;
+    return (event.matches(QKeySequence::Undo) && !edit->isUndoAvailable()) ||
+           (event.matches(QKeySequence::Redo) && !edit->isRedoAvailable());
+}
+
 bool ItemViewKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* const key = static_cast<QKeyEvent*>(event);
     // Accepted, the override turns the key into a plain press for the view; the view's own filters and
     // handlers still see the override after this.
-    if (event->type() == QEvent::ShortcutOverride && keepsKey(watched, *static_cast<QKeyEvent*>(event)))
+    if (keepsKey(watched, *key)) {
         event->accept();
+        return false;
+    }
+    // The field would take the key and do nothing with it: it goes on to the window's undo or redo.
+    if (leavesUndoToWindow(watched, *key)) {
+        event->ignore();
+        return true;
+    }
     return false;
 }

@@ -124,6 +124,7 @@ void TovaDoubleSpinBox::onChangeTimeout()
 
 void TovaDoubleSpinBox::forceTimeout()
 {
+    m_deltaTimer->stop();
     onChangeTimeout();
 }
 
@@ -193,6 +194,9 @@ void TovaDoubleSpinBox::focusInEvent(QFocusEvent* event)
 void TovaDoubleSpinBox::focusOutEvent(QFocusEvent* event)
 {
     QDoubleSpinBox::focusOutEvent(event);
+    // Leaving the field ends the edit: its undo step is made now, not after a save that may follow at once.
+    if (!m_blockUpdate && m_deltaTimer->isActive())
+        forceTimeout();
     if (m_ignoreUnfocusedWheel) {
         setFocusPolicy(Qt::StrongFocus);
     }

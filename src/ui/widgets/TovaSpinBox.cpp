@@ -1,11 +1,56 @@
 #include "ui/widgets/TovaSpinBox.h"
 
+#include "ui/widgets/TovaDoubleSpinBox.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <cstdlib>
+
+namespace {
+
+template <class Box> QString shownFor(Box const& box, QString const& valueText)
+{
+    if (!box.specialValueText().isEmpty() && box.value() == box.minimum())
+        return box.specialValueText();
+    return box.prefix() + valueText + box.suffix();
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr;
+}
+
+} // namespace
+
+bool SpinBoxEventFilter::holdsTypedText(QAbstractSpinBox const* box)
+{
+    if (auto const* reals = qobject_cast<TovaDoubleSpinBox const*>(box))
+        return box->text() != shownFor(*reals, reals->textFromValue(reals->value()));
+    if (auto const* ints = qobject_cast<TovaSpinBox const*>(box))
+        return box->text() != shownFor(*ints, ints->textFromValue(ints->value()));
+    auto const* edit = box->findChild<QLineEdit const*>();
+    return edit && edit->isModified();
+}
+
+void SpinBoxEventFilter::commitTypedText(QAbstractSpinBox* box)
+{
+    if (!holdsTypedText(box))
+        return;
+    box->interpretText();
+    // What Return or leaving the field reports, so that the controls built on the box take the value.
+    emit box->editingFinished();
+    // The change's undo step now, not half a second later, after the shortcut's action.
+    if (auto* const reals = qobject_cast<TovaDoubleSpinBox*>(box))
+        reals->forceTimeout();
+    else if (auto* const ints = qobject_cast<TovaSpinBox*>(box))
+        ints->forceTimeout();
+}
 
 TovaSpinBox::TovaSpinBox(QWidget* parent, bool ignoreUnfocusedWheel, bool showButtons)
     : QSpinBox(parent), m_deltaTimer(new QTimer(this)), m_ignoreUnfocusedWheel(ignoreUnfocusedWheel)
@@ -61,6 +106,7 @@ void TovaSpinBox::onChangeTimeout()
 
 void TovaSpinBox::forceTimeout()
 {
+    m_deltaTimer->stop();
     onChangeTimeout();
 }
 
@@ -87,6 +133,9 @@ void TovaSpinBox::focusInEvent(QFocusEvent* event)
 void TovaSpinBox::focusOutEvent(QFocusEvent* event)
 {
     QSpinBox::focusOutEvent(event);
+    // Leaving the box ends the edit: its delta is reported now, not after a save that may follow at once.
+    if (!m_blockUpdate && m_deltaTimer->isActive())
+        forceTimeout();
     if (m_ignoreUnfocusedWheel) {
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -96,7 +145,27 @@ SpinBoxEventFilter::SpinBoxEventFilter(QObject* parent) : QObject(parent) {}
 
 void SpinBoxEventFilter::setSpinBox(QAbstractSpinBox* spinBox)
 {
+    if (m_spinBox)
+        disconnect(m_spinBox, nullptr, this, nullptr);
     m_spinBox = spinBox;
+    if (spinBox)
+        connect(spinBox, &QAbstractSpinBox::editingFinished, this, [spinBox] { forgetTypedEdits(spinBox); });
+}
+
+void SpinBoxEventFilter::forgetTypedEdits(QAbstractSpinBox* box)
+{
+    // A committed value is the window's to undo: the text field's own history of the typing ends with it.
+    auto* const edit = box->findChild<QLineEdit*>();
+    if (!edit || (!edit->isUndoAvailable() && !edit->isRedoAvailable()))
+        return;
+    int const cursor = edit->cursorPosition();
+    bool const all = edit->selectedText() == edit->text();
+    QSignalBlocker const quiet(edit);
+    edit->setText(edit->text());
+    if (all)
+        edit->selectAll();
+    else
+        edit->setCursorPosition(cursor);
 }
 
 bool SpinBoxEventFilter::onKeyPress(QKeyEvent* event)
@@ -119,19 +188,47 @@ bool SpinBoxEventFilter::eventFilter(QObject* watched, QEvent* event)
     if (!m_spinBox || watched != m_spinBox) {
         return QObject::eventFilter(watched, event);
     }
+    Qt::KeyboardModifiers const commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return onKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        auto* const key = static_cast<QKeyEvent*>(event);
+        // An Alt key that no shortcut took never types (the text field types it, unlike a Ctrl key): Alt+1
+        // must not turn 0.2 into 01.2.
+        if ((key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key->text().isEmpty() &&
+            key->text().at(0).isPrint())
+            return true;
+        return onKeyPress(key);
+    }
     case QEvent::Shortcut:
         return true;
-    case QEvent::ShortcutOverride:
-        // Typing keys stay in the box; a Ctrl or Alt key is the box's only when its text field edits with it
-        // (copy, paste, select all, undo), which the box's own override answers. The others reach the menus.
-        if (static_cast<QKeyEvent*>(event)->modifiers() &
-            (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    case QEvent::ShortcutOverride: {
+        auto* const key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & commands)) {
+            // Typing keys stay in the box.
+            event->accept();
+            return true;
+        }
+        if (isModifierKey(key->key()))
             return false;
-        event->accept();
+        // Undo and redo are the field's while it holds typed text or an edit of its own to take back, the
+        // window's once a commit left it neither.
+        bool const undo = key->matches(QKeySequence::Undo);
+        if (undo || key->matches(QKeySequence::Redo)) {
+            auto const* const edit = m_spinBox->findChild<QLineEdit const*>();
+            bool const ownEdit = edit && (undo ? edit->isUndoAvailable() : edit->isRedoAvailable());
+            if (!ownEdit && !holdsTypedText(m_spinBox)) {
+                event->ignore();
+                return true;
+            }
+        }
+        // The box's own answer takes the keys its text field edits with (copy, paste, select all); any other
+        // Ctrl or Alt key goes to the menus, and what was typed is committed first, as leaving the field
+        // does.
+        m_spinBox->event(event);
+        if (!event->isAccepted())
+            commitTypedText(m_spinBox);
         return true;
+    }
     case QEvent::Wheel:
         if (m_spinBox->focusPolicy() != Qt::WheelFocus) {
             event->ignore();

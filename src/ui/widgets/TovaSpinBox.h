@@ -19,6 +19,7 @@ public:
     void setIgnoreUnfocusedWheel(bool ignore);
     bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
     void setBlockUpdate(bool block) { m_blockUpdate = block; }
+    QString textFromValue(int value) const override { return QSpinBox::textFromValue(value); }
 
 signals:
     void valueDelta();
@@ -48,8 +49,10 @@ private:
 };
 
 // Gives every spin box the same keys: Up and Down step and commit, no single-key shortcut of the
-// application fires while the box receives keys (Ctrl and Alt ones do, unless the box's text field edits
-// with them), and the wheel reaches it only while it has focus.
+// application fires while the box receives keys, and Ctrl and Alt keys never type. Those keys reach the
+// menus unless the box's text field edits with them, committing first what was typed; undo and redo are
+// the field's only while it holds typed text or an edit to take back. The wheel reaches the box only while
+// it has focus.
 class SpinBoxEventFilter : public QObject
 {
     Q_OBJECT
@@ -59,6 +62,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Steps on Up or Down (when the box has focus) and posts a commit; true for those two keys.
     bool onKeyPress(QKeyEvent* event);
+    // Whether the box's text differs from what its value shows: typed and not yet committed.
+    static bool holdsTypedText(QAbstractSpinBox const* box);
+    // Takes the typed text as the box's value, as Return does, with the change's delta at once.
+    static void commitTypedText(QAbstractSpinBox* box);
+    // Clears the text field's own undo history after a commit, keeping its text, cursor and selection.
+    static void forgetTypedEdits(QAbstractSpinBox* box);
 
 private:
     QAbstractSpinBox* m_spinBox = nullptr;

@@ -303,11 +303,12 @@ TEST_F(KeyFilterTest, AltDigitsCopyTheLookAndEscapeEndsPickingButGoesOn)
     EXPECT_EQ(copies.at(1).at(0).toInt(), 0);
     EXPECT_EQ(copies.at(2).at(0).toInt(), 5);
 
-    // A keystroke as Qt delivers it, override then press, and its auto-repeats copy once.
+    // A keystroke as Qt delivers it, override then press, and its auto-repeats copy once. The override is
+    // left for the menu's Copy Look items, so that no focused widget gets the key as a press.
     copies.clear();
-    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_2, Qt::AltModifier));
+    EXPECT_FALSE(send(QEvent::ShortcutOverride, Qt::Key_2, Qt::AltModifier));
     EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_2, Qt::AltModifier));
-    EXPECT_TRUE(send(QEvent::ShortcutOverride, Qt::Key_2, Qt::AltModifier, true));
+    EXPECT_FALSE(send(QEvent::ShortcutOverride, Qt::Key_2, Qt::AltModifier, true));
     EXPECT_TRUE(send(QEvent::KeyPress, Qt::Key_2, Qt::AltModifier, true));
     ASSERT_EQ(copies.count(), 1);
     EXPECT_EQ(copies.at(0).at(0).toInt(), 1);

@@ -94,3 +94,65 @@ TEST_F(WidgetsTest, TextBoxIsAButtonlessRightAlignedBox)
 }
 
 } // namespace
+
+namespace {
+
+// A box in a window with Save and Undo actions: a Ctrl shortcut takes the typed value, and its delta,
+// before its action runs; an Alt key no shortcut takes never types; Ctrl+Z is the box's while it holds
+// typed text, the window's once it holds none.
+TEST_F(WidgetsTest, SpinBoxCommitsTypedTextBeforeAShortcutAndLeavesUndoToTheWindowOnceCommitted)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new TovaSpinBox(nullptr, true, false);
+    layout->addWidget(box);
+    box->setRange(0, 100);
+    box->setSpinValue(5);
+    auto const addAction = [&](QKeySequence const& keys) {
+        auto* action = new QAction(&window);
+        action->setShortcut(keys);
+        window.addAction(action);
+        return action;
+    };
+    QAction* const save = addAction(QKeySequence(QStringLiteral("Ctrl+S")));
+    QAction* const undo = addAction(QKeySequence::Undo);
+    QSignalSpy delta(box, QOverload<int, int>::of(&TovaSpinBox::valueDelta));
+    int valueAtSave = -1;
+    int deltasAtSave = -1;
+    QObject::connect(save, &QAction::triggered, [&] {
+        valueAtSave = box->value();
+        deltasAtSave = delta.count();
+    });
+    QSignalSpy undone(undo, &QAction::triggered);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("42"));
+    ASSERT_EQ(box->value(), 5);
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(valueAtSave, 42);
+    EXPECT_EQ(deltasAtSave, 1);
+    ASSERT_EQ(delta.count(), 1);
+    EXPECT_EQ(delta.at(0).at(0).toInt(), 5);
+    EXPECT_EQ(delta.at(0).at(1).toInt(), 42);
+
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_7, Qt::AltModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("42"));
+
+    // Committed: nothing of the box's own to undo.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone.count(), 1);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    ASSERT_EQ(box->text(), QStringLiteral("4"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undone.count(), 1);
+    EXPECT_EQ(box->text(), QStringLiteral("42"));
+    EXPECT_EQ(delta.count(), 1);
+}
+
+} // namespace
