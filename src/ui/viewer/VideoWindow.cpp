@@ -213,6 +213,9 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
 
 VideoWindow::~VideoWindow()
 {
+    // The readouts lose the keyboard as the window goes, when there is no frame left to show in them.
+    mLeftMetaEdit->removeEventFilter(this);
+    mRightMetaEdit->removeEventFilter(this);
     mSettings->sync();
     mSdiSettingsConnection.disconnect();
     mTimelineConnections->removeAll();
@@ -541,6 +544,8 @@ void VideoWindow::setupControlsPanel()
     // Return, or the keypad's Enter, moves the viewer to the position typed.
     connect(mLeftMetaEdit, &QLineEdit::returnPressed, this, &VideoWindow::onLeftMetaReturnPressed);
     connect(mRightMetaEdit, &QLineEdit::returnPressed, this, &VideoWindow::onRightMetaReturnPressed);
+    mLeftMetaEdit->installEventFilter(this);
+    mRightMetaEdit->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(mControlsPanel);
     layout->setContentsMargins(0, 0, 0, 0);
