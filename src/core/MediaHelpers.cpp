@@ -200,14 +200,45 @@ int createFileBeside(QString const& target, QString const& infix, QString& path)
         return -1;
     }
     QString const stem = info.absolutePath() + QLatin1Char('/') + stemBeside(info.fileName(), infix, max);
+    // Made without a name and locked before it takes one, the file is never seen unlocked by a run clearing
+    // what killed runs left; a writer killed before the naming leaves nothing.
+    int const unnamed =
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        int locked;
+        do {
+            locked = ::flock(unnamed, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        QByteArray const self = "/proc/self/fd/" + QByteArray::number(unnamed);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            QString const candidate =
+                stem + QUuid::createUuid().toString(QUuid::WithoutBraces).left(FileBesideRandomLength);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                path = candidate;
+                return unnamed;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        int const error = errno;
+        ::close(unnamed);
+        // Without /proc the file cannot be named: it is then made with its name, below.
+        if (error != ENOENT) {
+            errno = error;
+            return -1;
+        }
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return -1;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
         QString const candidate =
             stem + QUuid::createUuid().toString(QUuid::WithoutBraces).left(FileBesideRandomLength);
         int const fd =
             ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            // Between its making and its lock, a run clearing what killed runs left may take the file for
-            // one of theirs: it then holds the lock a moment, unlinks it, and this name is tried again.
+            // Here, between its making and its lock, a run clearing what killed runs left may take the file
+            // for one of theirs: it then holds the lock a moment, unlinks it, and this name is tried again.
             int locked;
             do {
                 locked = ::flock(fd, LOCK_EX);

@@ -24,7 +24,9 @@ constexpr int FileBesideRandomLength = 8;
 // or leads to a folder with EISDIR, and one that is or leads to a FIFO, a device or a socket with EINVAL
 // (RegularFile::refusal's text goes to the log).
 // Returns the open descriptor (the caller closes it) and sets the path, or -1 with errno set. The file is
-// locked (flock) until the descriptor closes, which tells it from one a killed process left.
+// locked (flock) until the descriptor closes, which tells it from one a killed process left. Where the file
+// system makes unnamed files (O_TMPFILE), the file is locked before it bears its name, so that
+// removeStaleFilesBeside never takes it; elsewhere it may take it before the lock, and a new name is made.
 int createFileBeside(QString const& target, QString const& infix, QString& path);
 // Closes the descriptor createFileBeside gave and renames its file over the target, the file locked until
 // it bears the target's name. Returns 0, or the errno of the close or the rename; the file is then left

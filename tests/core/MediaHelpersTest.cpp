@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -207,11 +208,18 @@ TEST(MediaHelpersTest, UnheldFilesBesideATargetLeaveOutHeldOnesOthersAndFifos)
 
 // Runs writing frames into one folder, others clearing what killed runs left meanwhile: a file still being
 // made or committed is never taken for a leftover, and every frame lands whole. More writers than CPUs, so
-// that some are held between the steps of making and committing a file.
+// that some are held between the steps of making and committing a file. Only a file system that makes
+// unnamed files lets a file be locked before any clearing run can see it: elsewhere one may be taken in
+// that moment, and its writer makes it again.
 TEST(MediaHelpersTest, AClearingRunNeverTakesAFileAnotherRunIsWriting)
 {
     QTemporaryDir dir;
     QString const infix = QStringLiteral(".part-");
+    int const unnamed =
+        ::open(QFile::encodeName(dir.path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    bool const unseenTillLocked = unnamed >= 0;
+    if (unnamed >= 0)
+        ::close(unnamed);
     std::atomic<bool> writing{true};
     std::atomic<int> removed{0};
     std::vector<std::thread> clearing;
@@ -257,7 +265,9 @@ TEST(MediaHelpersTest, AClearingRunNeverTakesAFileAnotherRunIsWriting)
     for (std::thread& t : clearing)
         t.join();
     EXPECT_TRUE(failed.isEmpty()) << failed.size() << " frames lost, first " << failed.value(0).toStdString();
-    EXPECT_EQ(removed.load(), 0);
+    if (unseenTillLocked) {
+        EXPECT_EQ(removed.load(), 0);
+    }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), writers * frames);
 }
 

@@ -1,5 +1,6 @@
 // The longest stretch the window's thread spent away from its event loop while it was running: a timer
-// every 5 ms, and the gap since its last tick.
+// every 5 ms, and the gap since its last tick, less the time the thread waited for a CPU while it could
+// run (which is the machine's load, not the thread being held).
 #pragma once
 
 #include <QElapsedTimer>
@@ -7,6 +8,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 class StallMeter : public QObject
 {
@@ -15,9 +20,15 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed() * 1e-6);
+            qint64 const waited = runQueueWaitNs();
+            qint64 gap = m_since.nsecsElapsed();
+            if (waited >= 0 && m_waited >= 0)
+                gap -= std::max<qint64>(0, waited - m_waited);
+            m_longest = std::max(m_longest, double(gap) * 1e-6);
             m_since.restart();
+            m_waited = waited;
         });
+        m_waited = runQueueWaitNs();
         m_since.start();
         m_timer.start();
     }
@@ -25,11 +36,30 @@ public:
     void reset()
     {
         m_longest = 0.0;
+        m_waited = runQueueWaitNs();
         m_since.restart();
     }
 
 private:
+    // The calling thread's time on the run queue so far, in ns (the second field of its schedstat), or -1
+    // where the system does not say.
+    static qint64 runQueueWaitNs()
+    {
+        int const fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        char text[96] = {};
+        ssize_t const got = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+        long long running = 0;
+        long long waiting = 0;
+        if (got <= 0 || std::sscanf(text, "%lld %lld", &running, &waiting) != 2)
+            return -1;
+        return qint64(waiting);
+    }
+
     QTimer m_timer;
     QElapsedTimer m_since;
+    qint64 m_waited = -1;
     double m_longest = 0.0;
 };

@@ -34,18 +34,24 @@
 
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Whether a thread of the default stack size can start now.
-bool threadCanStart()
+// Whether `count` threads of the default stack size can run at once now.
+bool threadsCanStart(int count)
 {
+    std::vector<std::thread> started;
+    bool room = true;
     try {
-        std::thread([] {}).join();
-        return true;
+        for (int i = 0; i < count; ++i)
+            started.emplace_back([] {});
     } catch (std::system_error const&) {
-        return false;
+        room = false;
     }
+    for (std::thread& thread : started)
+        thread.join();
+    return room;
 }
 
 constexpr int TransportButtonWidth = 30;
@@ -144,9 +150,10 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     setFocusPolicy(Qt::ClickFocus);
     setAcceptDrops(true);
 
-    // Qt's sound loader starts a thread of its own and, when that thread cannot start, waits on it for ever:
-    // short of room for a thread, the viewer goes without its shutter sound and says so.
-    if (threadCanStart())
+    // Qt's sound loader starts a thread of its own, which starts the network and bus threads of its file
+    // access, and when one of them cannot start it waits for ever, at the latest when the window closes:
+    // short of room for these threads, the viewer goes without its shutter sound and says so.
+    if (threadsCanStart(4))
         mShutterSound = new QSound(ZarnApplication::appResourcesPath() + "/sounds/camera_shutter.wav", this);
     else
         Logger::Instance().log(Logger::LevelWarning,
@@ -213,6 +220,9 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
 
 VideoWindow::~VideoWindow()
 {
+    // The readouts lose the keyboard as the window goes, when there is no frame left to show in them.
+    mLeftMetaEdit->removeEventFilter(this);
+    mRightMetaEdit->removeEventFilter(this);
     mSettings->sync();
     mSdiSettingsConnection.disconnect();
     mTimelineConnections->removeAll();
@@ -541,6 +551,8 @@ void VideoWindow::setupControlsPanel()
     // Return, or the keypad's Enter, moves the viewer to the position typed.
     connect(mLeftMetaEdit, &QLineEdit::returnPressed, this, &VideoWindow::onLeftMetaReturnPressed);
     connect(mRightMetaEdit, &QLineEdit::returnPressed, this, &VideoWindow::onRightMetaReturnPressed);
+    mLeftMetaEdit->installEventFilter(this);
+    mRightMetaEdit->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(mControlsPanel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -166,7 +166,8 @@ public:
 
     // Readouts.
     QString calculateMetaDisplay(TIMELINE::frame_t const& frame, ClipPositionType type);
-    void updateTimeDisplay(TIMELINE::frame_t const& frame);
+    // A readout the user is typing into keeps its text, unless it is `rekinded`, whose kind was just chosen.
+    void updateTimeDisplay(TIMELINE::frame_t const& frame, QLineEdit const* rekinded = nullptr);
     void updateFromMetaEdit(ClipPositionType type, QString const& text);
     void updatePerFrameMetadata(SCENE::FrameType activeFrameType, TOVA::FrameList const& frames);
     void updateHistogramAndImageTesting(SCENE::FrameType activeFrameType, TOVA::FrameList const& frames,

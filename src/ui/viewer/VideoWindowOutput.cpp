@@ -454,7 +454,12 @@ bool VideoWindow::handleKey(QKeyEvent* event)
 
 bool VideoWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+    // A readout the user leaves without Return shows the frame on screen again, not what was typed.
+    if (event->type() == QEvent::FocusOut && (watched == mLeftMetaEdit || watched == mRightMetaEdit)) {
+        updateTimeDisplay(sceneFrame());
+        return false;
+    }
+    if (watched == this && event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -156,7 +156,7 @@ void VideoWindow::onSetRightMetaDisplay(int)
 void VideoWindow::setMetaDisplay(ClipPositionType type, QLineEdit* edit)
 {
     setReadoutKind(type, edit);
-    updateTimeDisplay(sceneFrame());
+    updateTimeDisplay(sceneFrame(), edit);
 }
 
 void VideoWindow::setReadoutKind(ClipPositionType type, QLineEdit* edit)
@@ -176,7 +176,7 @@ void VideoWindow::setReadoutKind(ClipPositionType type, QLineEdit* edit)
     }
 }
 
-void VideoWindow::updateTimeDisplay(TIMELINE::frame_t const& frame)
+void VideoWindow::updateTimeDisplay(TIMELINE::frame_t const& frame, QLineEdit const* rekinded)
 {
     if (!frame.source)
         return;
@@ -186,8 +186,14 @@ void VideoWindow::updateTimeDisplay(TIMELINE::frame_t const& frame)
         setReadoutKind(ClipPositionType(mLeftDisplayType), mLeftMetaEdit);
     if (!mRightMetaEdit->validator())
         setReadoutKind(ClipPositionType(mRightDisplayType), mRightMetaEdit);
-    showReadout(mLeftMetaEdit, calculateMetaDisplay(frame, ClipPositionType(mLeftDisplayType)));
-    showReadout(mRightMetaEdit, calculateMetaDisplay(frame, ClipPositionType(mRightDisplayType)));
+    // A frame shown while the user types or selects in a readout leaves the readout's text as the user has
+    // it; both are still computed, so that a position typed there counts from the frame on screen.
+    auto const show = [rekinded](QLineEdit* edit, QString const& text) {
+        if (edit == rekinded || !edit->hasFocus() || edit->isReadOnly())
+            showReadout(edit, text);
+    };
+    show(mLeftMetaEdit, calculateMetaDisplay(frame, ClipPositionType(mLeftDisplayType)));
+    show(mRightMetaEdit, calculateMetaDisplay(frame, ClipPositionType(mRightDisplayType)));
 
     float const display = mSceneWidget->getDisplayFramerate();
     float const adjusted = mSceneWidget->getAutoAdjustFramerate();

@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include <boost/make_shared.hpp>
@@ -203,8 +204,7 @@ TEST_F(ThumbnailRender, ASmallClipsThumbnailFillsItsCell)
     format.width = 160;
     format.height = 90;
     QDir().mkpath(QString::fromStdString(dir.file("small")));
-    QString const small =
-        QString::fromStdString(pellix::test::makeK7QClip(dir.file("small"), format, 2));
+    QString const small = QString::fromStdString(pellix::test::makeK7QClip(dir.file("small"), format, 2));
     FileBrowserTableModel model(&queue);
     model.addClip(small);
     ASSERT_EQ(model.rowCount(), 1);
@@ -266,6 +266,21 @@ TEST_F(ThumbnailRender, TheHandlerRendersOnceAndTheNextOneReadsTheCache)
     EXPECT_EQ(rgb(second.getThumbnail()), rendered);
     EXPECT_TRUE(queue.noJobs());
     queue.resume();
+}
+
+// A project held past its window keeps its items' handlers, whose render queue went with the window: a
+// handler then ranks and cancels its render without the queue.
+TEST_F(ThumbnailRender, AHandlerThatOutlivesItsQueueGoesWithoutIt)
+{
+    auto gone = std::make_unique<ThumbnailRenderQueue>();
+    auto handler = std::make_unique<BrowserClipThumbnailHandler>(lazy(clipPath), QModelIndex(), gone.get(),
+                                                                 false, nullptr);
+    handler->getThumbnail();
+    ASSERT_TRUE(handler->rendering());
+    EXPECT_FALSE(gone->noJobs());
+    gone.reset();
+    handler->getThumbnail();
+    handler.reset();
 }
 
 TEST_F(ThumbnailRender, AClipReplacedUnderItsNameHasItsFactsComputedAgain)
@@ -390,8 +405,8 @@ TEST_F(ThumbnailRender, StockKindsNeverLookUpOrCache)
     // A screen of folders shows one pixmap, scaled once for the icons, not one made per row.
     QString const folder = QString::fromStdString(dir.file("b.binclip"));
     BrowserClipThumbnailHandler first(lazy(folder), QModelIndex(), &queue, false, &diskCache);
-    BrowserClipThumbnailHandler second(lazy(QString::fromStdString(dir.file("c.binclip"))), QModelIndex(), &queue,
-                                       false, &diskCache);
+    BrowserClipThumbnailHandler second(lazy(QString::fromStdString(dir.file("c.binclip"))), QModelIndex(),
+                                       &queue, false, &diskCache);
     EXPECT_EQ(first.getThumbnail().cacheKey(), second.getThumbnail().cacheKey());
 }
 

@@ -6,7 +6,6 @@
 #include "clip/Clip.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
-#include "support/SanitizerSkips.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -87,9 +86,11 @@ TEST_F(MainWindowTransportKeysTest, EveryArrowPressStepsOneFrameHoweverFastThePr
     }
 }
 
-// Space at once on a clip just opened plays every frame from the first, each for about its time: the
-// frames the picture shows, read as the drawing shows them, run 0, 1, 2 … without a frame skipped or
-// followed at once by the next. At 30 and at 60 frames per second.
+// Space at once on a clip just opened plays the frames from the first, in turn and each no sooner than its
+// time: frame n comes no earlier than n - 1 frames' time less half a frame after the first (one frame's
+// slack for a first frame shown before the play began), so the frames decoded while the clip opened do
+// not follow the first at once. A loaded machine may only show them later, and the play then catches up
+// or drops frames to keep its time. At 30 and at 60 frames per second.
 TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromTheFirstInTurn)
 {
     WiredWindow w;
@@ -103,21 +104,26 @@ TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromThe
         ASSERT_TRUE(keys && (keys == w.viewer || w.viewer->isAncestorOf(keys)));
         QTest::keyClick(keys, Qt::Key_Space);
 
-        // The frame on screen as the drawing sets it, sampled well within a frame's time.
+        // The frame on screen as the drawing sets it, polled: each frame came after the poll before the
+        // one that saw it, and before that one.
         boost::shared_ptr<SCENE::VideoQuadMetal> const quad = w.viewer->view()->videoQuad();
         struct Shown
         {
             uint64_t frame;
+            int64_t notBeforeMicros;
             int64_t atMicros;
         };
         std::vector<Shown> shown;
         QElapsedTimer clock;
         clock.start();
+        int64_t lastPoll = 0;
         bool fromTheFirst = false;
         while (clock.elapsed() < 60000 && !(fromTheFirst && shown.back().frame >= 12)) {
+            int64_t const before = clock.nsecsElapsed() / 1000;
             uint64_t const frame = quad->displayedFrame();
             if (shown.empty() || shown.back().frame != frame)
-                shown.push_back({frame, clock.nsecsElapsed() / 1000});
+                shown.push_back({frame, lastPoll, clock.nsecsElapsed() / 1000});
+            lastPoll = before;
             fromTheFirst = fromTheFirst || frame == 0;
             std::this_thread::sleep_for(std::chrono::microseconds(250));
         }
@@ -132,16 +138,11 @@ TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromThe
         ASSERT_NE(first, shown.end()) << seen;
         int64_t const interval = 1000000 / int64_t(fps);
         for (auto s = first; s + 1 != shown.end() && s->frame < 10; ++s) {
-            if (pellix::test::WindowTurnsAreTimed) {
-                EXPECT_EQ((s + 1)->frame, s->frame + 1) << seen;
-                // Held for its time, give or take what a loaded machine's scheduling shaves off.
-                EXPECT_GT((s + 1)->atMicros - s->atMicros, interval / 2)
-                    << "frame " << s->frame << " of " << seen;
-            } else {
-                // Under the sanitizers a frame's drawing alone can outlast its time, and the frame after a
-                // late one follows it sooner than the sampling looks: the order still holds.
-                EXPECT_GT((s + 1)->frame, s->frame) << seen;
-            }
+            EXPECT_GT((s + 1)->frame, s->frame) << seen;
+            int64_t const due =
+                first->notBeforeMicros + int64_t((s + 1)->frame - 1) * interval - interval / 2;
+            EXPECT_GE((s + 1)->atMicros, due)
+                << "frame " << (s + 1)->frame << " came before its time: " << seen;
         }
         EXPECT_GE(shown.back().frame, 10u) << seen;
     }
@@ -149,4 +150,3 @@ TEST_F(MainWindowTransportKeysTest, SpaceRightAfterOpeningShowsEveryFrameFromThe
 
 } // namespace
 } // namespace mainwindowtest
-

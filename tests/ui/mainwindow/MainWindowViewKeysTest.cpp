@@ -59,6 +59,16 @@ void reveal(QWidget* widget)
     QCoreApplication::processEvents();
 }
 
+// A mode change covers the window with a picture of the mode it left for a moment, longer on a loaded
+// machine: the windows shown are counted once it has gone of itself.
+bool modePictureGone()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QSplashScreen*>(widget) && widget->isVisible())
+            return false;
+    return true;
+}
+
 QSet<QWidget*> shownWindows()
 {
     QSet<QWidget*> shown;
@@ -164,17 +174,7 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
     for (int mode = 0; mode < 6; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         w->doModeTabChange(mode);
-        // The mode change covers the window with a picture of the mode it left for a moment, longer on a
-        // loaded machine: the windows shown are counted once it has gone of itself.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                for (QWidget* widget : QApplication::topLevelWidgets())
-                    if (qobject_cast<QSplashScreen*>(widget) && widget->isVisible())
-                        return false;
-                return true;
-            },
-            60000))
-            << "the mode change's picture stays";
+        ASSERT_TRUE(QTest::qWaitFor(modePictureGone, 60000)) << "the mode change's picture stays";
         for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>())
             if (view->isVisible() && view->focusPolicy() != Qt::NoFocus)
                 typeInto(view);
@@ -190,7 +190,7 @@ TEST_F(MainWindowViewKeysTest, KeysTypedIntoEachTreeListAndTableStayThere)
             }
     }
     w->doModeTabChange(0);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor(modePictureGone, 60000)) << "the mode change's picture stays";
 
     // The views of pages, tabs and windows that no mode shows at first.
     auto* const relinker = w->findChild<ClipRelinkingTool*>();

@@ -808,6 +808,39 @@ TEST_F(VideoWindowTest, ATimeCodeSelectedWithCtrlAIsTypedOver)
     }
 }
 
+// A frame shown while the user has a readout in hand, as a grade's redraw brings one, leaves what is
+// selected and typed there, while the other readout follows the frame; a kind chosen meanwhile shows at
+// once, and leaving the readout without Return shows the frame again.
+TEST_F(VideoWindowTest, AFrameShownWhileTheUserTypesInAReadoutLeavesTheTyping)
+{
+    auto w = makeShown(PlayerTypeMain);
+    VideoWindowTestAccess a(*w);
+    ASSERT_TRUE(w->setTimelineFromClip(makeClip("typing", 48)));
+    ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true));
+    VideoWindow::TimelinePtr const timeline = w->getFrame().source;
+    QLineEdit* const edit = a.rightEdit();
+    ASSERT_EQ(edit->text(), "0000000");
+
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    a.frameShown(timeline, 5);
+    EXPECT_EQ(edit->selectedText(), "0000000");
+    QTest::keyClicks(edit, QStringLiteral("12"));
+    a.frameShown(timeline, 6);
+    EXPECT_EQ(edit->text(), "12");
+    EXPECT_EQ(a.leftEdit()->text(), w->calculateMetaDisplay(TIMELINE::frame_t(timeline, 6), VideoWindow::AC));
+
+    a.rightBox()->setCurrentIndex(a.rightBox()->findText("TF"));
+    EXPECT_EQ(edit->text(), w->calculateMetaDisplay(w->getFrame(), VideoWindow::TF));
+    QTest::keyClicks(edit, QStringLiteral("3"));
+    ASSERT_NE(edit->text(), w->calculateMetaDisplay(w->getFrame(), VideoWindow::TF));
+    a.slider()->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), w->calculateMetaDisplay(w->getFrame(), VideoWindow::TF));
+}
+
 // What the user sees after opening: Play (button, space bar's toggle, the shuttle key) plays at once.
 class VideoWindowPlayAfterOpenTest : public VideoWindowTest
 {

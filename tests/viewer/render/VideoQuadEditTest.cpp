@@ -378,6 +378,8 @@ protected:
         counting.setTimeline(edited, 0, false);
         counting.startCache();
         pellix::test::DrawLoop draw(counting);
+        // Settled once the precache has the edit (a loaded machine may hand it over late, when the old
+        // list would look complete) and holds every frame of the timeline.
         auto const settle = [&] {
             size_t last = size_t(-1);
             return eventually(
@@ -387,7 +389,8 @@ protected:
                     last = rendered;
                     if (!stable)
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    return stable && counting.displayListSize() + 1 >= counting.timelineTotal() &&
+                    return stable && counting.timelineTotal() == uint64_t(onto->Total()) &&
+                           counting.displayListSize() + 1 >= counting.timelineTotal() &&
                            counting.cacheState() != CacheInstantUpdate;
                 },
                 30000);
@@ -425,11 +428,10 @@ TEST_F(VideoQuadEditWork, AnEditOfOneSlugLooksAtEachSlugAFewTimesAndRendersOnlyW
 {
     for (int count : {30, 120}) {
         EditWork const work = editInTheMiddle(count);
-        std::string const counts = std::to_string(count) + " slugs: visits " +
-                                   std::to_string(work.deleteVisits) + ", undo " +
-                                   std::to_string(work.undoVisits) + "; renders " +
-                                   std::to_string(work.deleteRenders) + ", undo " +
-                                   std::to_string(work.undoRenders);
+        std::string const counts =
+            std::to_string(count) + " slugs: visits " + std::to_string(work.deleteVisits) + ", undo " +
+            std::to_string(work.undoVisits) + "; renders " + std::to_string(work.deleteRenders) + ", undo " +
+            std::to_string(work.undoRenders);
         // A search slug by slug for each run of frames would look at every slug once per slug.
         EXPECT_LE(work.deleteVisits, size_t(4 * count)) << counts;
         EXPECT_LE(work.undoVisits, size_t(4 * count)) << counts;

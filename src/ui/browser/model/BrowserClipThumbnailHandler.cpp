@@ -262,7 +262,7 @@ QPixmap BrowserClipThumbnailHandler::getThumbnail()
         if (m_waitingRender) {
             std::lock_guard<std::mutex> const lock(m_waitingRender->mutex);
             m_waitingRender->rank = pass;
-            if (m_waitingRender->queued)
+            if (m_waitingRender->queued && m_queue)
                 m_queue->rankJob(m_renderJob, pass);
         } else if (m_renderJob && m_queue) {
             m_queue->rankJob(m_renderJob, pass);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -41,7 +42,8 @@ public:
 
     // The first call starts the search for a picture; the result arrives through thumbnailChanged. Null
     // until a picture has arrived. A call from a widget's paint counts as the item being shown now: its
-    // render waits ahead of those of items last painted earlier. Other calls (a size, a tooltip) rank nothing.
+    // render waits ahead of those of items last painted earlier. Other calls (a size, a tooltip) rank
+    // nothing.
     QPixmap getThumbnail();
     // The picture as the views' cells show it: a small clip's (a 1/16 picture of a few pixels) scaled up to
     // the cells' thumbnail size, as a large clip's fills it; icons only ever scale a picture down.
@@ -107,14 +109,15 @@ private:
 
     LazyClipPtr m_lazyClip;
     QPixmap m_pixmap;
-    QPixmap m_shownPixmap; // m_pixmap scaled up, made when first asked for
+    QPixmap m_shownPixmap;  // m_pixmap scaled up, made when first asked for
     qint64 m_shownFrom = 0; // the cache key of the m_pixmap it was made from
     bool m_stockPicture = false;
     boost::shared_ptr<BrowserThumbnailRenderJob> m_renderJob;
     // The render a pending lookup queues when it finds no picture.
     struct WaitingRender;
     boost::shared_ptr<WaitingRender> m_waitingRender;
-    ThumbnailRenderQueue* m_queue;
+    // The window's queue, gone once the window is while a project held elsewhere keeps this handler.
+    QPointer<ThumbnailRenderQueue> m_queue;
     BrowserThumbnailCache* m_diskCache;
     bool m_requested = false;
     bool m_hasPicture = false;
