@@ -276,7 +276,6 @@ void ZarnImage::releaseTempBlock()
 {
     releaseBlock(m_tempBlock);
     m_tempBlock = nullptr;
-    m_tempBlockSize = 0;
     m_tempBuffer = nullptr;
 }
 
@@ -289,18 +288,6 @@ void ZarnImage::releaseDecodeBlock()
         m_decodeBuffer = nullptr;
         m_ownsDecodeBuffer = false;
     }
-}
-
-std::uint64_t ZarnImage::bytesHeld() const
-{
-    // A segment another owner made is not this image's to count.
-    std::uint64_t bytes = m_namedSharedMemory ? 0 : m_blockSize;
-    if (m_decodeBlock)
-        bytes += m_decodeBlockSize;
-    bytes += m_tempBlockSize;
-    if (m_hostImage && m_hostImage->buffer)
-        bytes += m_hostImage->bufferSize;
-    return bytes;
 }
 
 std::uint64_t ZarnImage::getImageBufferSize() const
@@ -500,7 +487,6 @@ void ZarnImage::prepareTempImageBuffer()
     const std::uint64_t channels = std::max(m_numChannels, postChannels);
     const std::uint64_t size = roundUp(width * height * bytes * channels + 4095, 512);
     m_tempBlock = allocateBlock(size, kAlign, true);
-    m_tempBlockSize = m_tempBlock ? size : 0;
     if (!m_tempBlock) {
         Logger::Instance().log(Logger::LevelSevere,
                                "No Memory Available: Unable to allocate temp Image: %dx%dx%dCx%dB",

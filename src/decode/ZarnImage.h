@@ -132,8 +132,6 @@ public:
     std::uint64_t bytesAllocated() const { return m_bytesAllocated; }
     // The size in bytes of the pixel allocation, 0 while none is made.
     std::uint64_t blockSize() const { return m_blockSize; }
-    // The bytes the image holds now: its own pixel, decode and temporary blocks and the host image it keeps.
-    std::uint64_t bytesHeld() const;
 
     // Pixel type and settings
     bool setPixelType(PixelType type);
@@ -257,7 +255,6 @@ private:
     std::uint64_t m_decodeBlockSize = 0;
     unsigned char* m_decodeBuffer = nullptr;
     void* m_tempBlock = nullptr;
-    std::uint64_t m_tempBlockSize = 0;
     unsigned char* m_tempBuffer = nullptr;
     std::uint32_t m_headerSpace = DefaultHeaderSpace;
     bool m_useSharedMemory = false;

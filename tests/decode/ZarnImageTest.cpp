@@ -183,13 +183,6 @@ TEST(ZarnImageBuffer, HostImagesLendTheirPixels)
     EXPECT_EQ(borrowed.getImageBuffer(), host->buffer.get());
     EXPECT_EQ(borrowed.getImageWidth(), 4);
     EXPECT_EQ(borrowed.getPixelType(), ZarnImage::RGB16I);
-    // What it holds is the host image it keeps, and then its temporary block too, until trimmed.
-    EXPECT_EQ(borrowed.bytesHeld(), host->bufferSize);
-    borrowed.prepareTempImageBuffer();
-    ASSERT_NE(borrowed.getTempImageBuffer(), nullptr);
-    EXPECT_GT(borrowed.bytesHeld(), host->bufferSize + 4095);
-    borrowed.trimMemUse();
-    EXPECT_EQ(borrowed.bytesHeld(), host->bufferSize);
 
     // With shared memory the pixels are copied into a pooled segment.
     ZarnImage shared(host, 3, true);
@@ -198,7 +191,6 @@ TEST(ZarnImageBuffer, HostImagesLendTheirPixels)
     EXPECT_NE(static_cast<void*>(copy), host->buffer.get());
     EXPECT_EQ(std::memcmp(copy, host->buffer.get(), host->bufferSize), 0);
     EXPECT_FALSE(shared.getSharedMemoryName().isEmpty());
-    EXPECT_EQ(shared.bytesHeld(), shared.blockSize() + host->bufferSize);
 
     // A host image whose length claims more than its geometry never overruns the segment.
     host->bufferSize = 64ul << 20;

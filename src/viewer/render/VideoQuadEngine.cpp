@@ -64,25 +64,13 @@ bool imageGood(TOVA::Frame const& frame)
     return frame.image && !frame.image->isDecoding() && frame.image->isDecodeOk();
 }
 
-// What a held frame costs beside its pixels: the image object, its parameters and locks and the decode's
-// records, about 14 KiB a frame as measured over a long timeline of tiny frames.
-constexpr uint64_t kBytesPerHeldImage = 16384;
-// The pool maps whole pages, so the smallest picture holds a page.
-constexpr uint64_t kPageBytes = 4096;
-
-// The bytes the frames of a list hold: before a decode the BGRA picture it will make, after it what the
-// images hold, each rounded to whole pages, and the cost of each image itself.
 uint64_t imageBytes(TOVA::FrameList const& list)
 {
     uint64_t bytes = 0;
-    for (TOVA::Frame const& f : list) {
-        if (!f.image)
-            continue;
-        uint64_t const picture = uint64_t(std::max(0, f.image->getImageWidth())) *
-                                 uint64_t(std::max(0, f.image->getImageHeight())) * 4;
-        uint64_t const held = std::max(picture, f.image->bytesHeld());
-        bytes += (held + kPageBytes - 1) / kPageBytes * kPageBytes + kBytesPerHeldImage;
-    }
+    for (TOVA::Frame const& f : list)
+        if (f.image)
+            bytes += uint64_t(std::max(0, f.image->getImageWidth())) *
+                     uint64_t(std::max(0, f.image->getImageHeight())) * 4;
     return bytes;
 }
 
@@ -2215,8 +2203,6 @@ void VideoQuadEngine::collectFinishedFrames(Turn& t)
                 good = true;
             }
             if (good) {
-                // Counted again now that the decode has made what the frame holds.
-                candidate->memorySize = imageBytes(candidate->frames) + imageBytes(candidate->sdiFrames);
                 m_displayList.push_back(candidate);
                 frameBufferedUpdate(candidate->timeline, (unsigned long)m_displayList.size(),
                                     progress(t, float(m_displayList.size() + 1) / float(t.total)));

@@ -590,43 +590,6 @@ TEST(VideoQuadPrecache, AtMostMaxInFlightAndBufferingHoldsAtMostThirty)
     }
 }
 
-// Small frames hold far more than their pictures' bytes (a header, whole pages): paused over a long timeline
-// the precache fills its budget with what the frames really hold, and stops there.
-TEST(VideoQuadPrecache, ThePrecacheStopsAtItsBudgetCountedInWhatItsFramesHold)
-{
-    FakeEngine quad;
-    quad.frames = 5000;
-    quad.source.width = 16;
-    quad.source.height = 8;
-    // The decode writes into the image, which then holds its pixel block.
-    quad.source.stampFrames = true;
-    quad.pool = uint64_t(12) << 20;
-    uint64_t const budget = uint64_t(double(quad.pool) * quad.requestedParams().ramPercent);
-    quad.setTimeline(makeTimeline(), 0, false);
-    quad.startCache();
-    // Settled: nothing more asked for over a second.
-    ASSERT_TRUE(eventually([&] {
-        size_t const asked = quad.source.requests().size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        return asked == quad.source.requests().size() && quad.source.inFlight() == 0;
-    }));
-    uint64_t held = 0, pictures = 0;
-    auto const frames = quad.displayListCopy();
-    for (FrameDisplayInfoPtr const& info : frames) {
-        for (TOVA::Frame const& f : info->frames) {
-            ASSERT_TRUE(f.image);
-            held += f.image->bytesHeld();
-            pictures += uint64_t(f.image->getImageWidth()) * uint64_t(f.image->getImageHeight()) * 4;
-        }
-    }
-    ASSERT_GT(held, 4 * pictures) << "the fixture's frames should hold more than their pictures";
-    EXPECT_LE(held, budget);
-    EXPECT_LT(frames.size(), size_t(quad.frames.load())) << "the whole timeline was held";
-    // It still takes most of what the budget allows.
-    EXPECT_GT(held, budget / 4);
-    quad.stopCache();
-}
-
 // The turns the precache makes in a second once it has nothing left to do.
 uint64_t idleTurns(FakeEngine& quad)
 {
