@@ -35,25 +35,6 @@ QByteArray run(QString const& program, QStringList const& arguments, int* exitCo
     return process.readAllStandardOutput();
 }
 
-struct Loaded
-{
-    LazyClipPtr root;
-    ProjectSettingsPtr settings;
-    QStringList errors;
-    QStringList warnings;
-};
-
-Loaded loadProject(QString const& path, bool zip)
-{
-    ProjectLoader loader;
-    if (zip)
-        loader.loadZip(path);
-    else
-        loader.loadDirectory(path);
-    return {loader.getProjectRoot(), loader.getSettings(), loader.getErrorMessages(),
-            loader.getWarningMessages()};
-}
-
 QByteArray sidecarOf(LazyClipPtr const& entry)
 {
     QByteArray bytes;

@@ -24,23 +24,6 @@ using namespace projecttest;
 
 namespace {
 
-struct ItemsLoaded
-{
-    LazyClipPtr root;
-    QStringList errors;
-    QStringList warnings;
-};
-
-ItemsLoaded loadItems(QString const& path, bool zip)
-{
-    ProjectLoader loader;
-    if (zip)
-        loader.loadZip(path);
-    else
-        loader.loadDirectory(path);
-    return {loader.getProjectRoot(), loader.getErrorMessages(), loader.getWarningMessages()};
-}
-
 LazyClipPtr itemsRoot()
 {
     LazyClipPtr const root = makeBinEntry("root-id", "Project");
@@ -111,7 +94,7 @@ TEST(ProjectItemSidecars, TwoItemsOfOneIdOpenWithTheirOwnLooksAndTheClashIsNamed
     QString const file = dir.filePath("Clash.plx");
     saveItems(root, file);
 
-    ItemsLoaded const loaded = loadItems(file, true);
+    Loaded const loaded = loadProject(file, true);
     ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
     ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join("\n").toStdString();
     EXPECT_TRUE(loaded.warnings.front().contains("had the id eye of another item in its bin"))
@@ -128,7 +111,7 @@ TEST(ProjectItemSidecars, TwoItemsOfOneIdOpenWithTheirOwnLooksAndTheClashIsNamed
 
     QString const again = dir.filePath("Again.plx");
     saveItems(loaded.root, again);
-    ItemsLoaded const second = loadItems(again, true);
+    Loaded const second = loadProject(again, true);
     ASSERT_TRUE(second.root);
     EXPECT_TRUE(second.warnings.isEmpty()) << second.warnings.join("\n").toStdString();
     QList<LazyClipPtr> const kept = second.root->toBinClip()->getContents();
@@ -163,7 +146,7 @@ TEST(ProjectItemSidecars, ASidecarPastItsBoundIsRefusedAndNamed)
             ASSERT_TRUE(sidecar.resize(size));
         }
 
-        ItemsLoaded const loaded = loadItems(file, zip);
+        Loaded const loaded = loadProject(file, zip);
         ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
         ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join("\n").toStdString();
         EXPECT_TRUE(

@@ -5,6 +5,7 @@
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/LazyClip.h"
 #include "project/ProjectClipAccess.h"
+#include "project/ProjectLoader.h"
 #include "project/ProjectSettings.h"
 #include "project/ProjectTimelineAccess.h"
 #include "timeline/SequenceClip.h"
@@ -23,6 +24,26 @@ inline QByteArray readFile(QString const& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A project as a fresh loader reads it from disk, with what the loader said.
+struct Loaded
+{
+    LazyClipPtr root;
+    ProjectSettingsPtr settings;
+    QStringList errors;
+    QStringList warnings;
+};
+
+inline Loaded loadProject(QString const& path, bool zip)
+{
+    ProjectLoader loader;
+    if (zip)
+        loader.loadZip(path);
+    else
+        loader.loadDirectory(path);
+    return {loader.getProjectRoot(), loader.getSettings(), loader.getErrorMessages(),
+            loader.getWarningMessages()};
 }
 
 inline bool writeFile(QString const& path, QByteArray const& bytes)

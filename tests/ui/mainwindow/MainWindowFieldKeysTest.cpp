@@ -2,6 +2,7 @@
 // holds the keyboard: letters, digits and Space stay there; Ctrl and Alt keys reach the menus, except the
 // editing keys a text field keeps for itself.
 #include "MainWindowClips.h"
+#include "ShownContrastControl.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/BinClip.h"
@@ -115,29 +116,7 @@ protected:
     }
     // The project's row in its bin tree, as the user reads it: its name, with " *" while changes are unsaved.
     QString binName() const { return project->getModel()->index(0, 0).data(Qt::DisplayRole).toString(); }
-    // The Contrast control the clip settings panel shows for the clip's colour version.
-    static TovaCorrectionControl* contrast(WiredWindow& w)
-    {
-        QList<TovaCorrectionControl*> controls;
-        if (auto* const colour = w->findChild<ColorCorrectionWidget*>())
-            controls << colour->control(ColorCorrectionWidget::Contrast);
-        if (auto* const image = w->findChild<ImageGradingWidget*>()) {
-            controls << image->contrast()->control();
-            // Its section, "Curves & Contrast", unfolded as the user does by its title bar.
-            image->collapser(3)->collapse(false);
-        }
-        TovaCorrectionControl* shown = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (TovaCorrectionControl* control : controls)
-                    if (control->getSpinBox()->isVisible())
-                        shown = control;
-                return shown != nullptr;
-            },
-            20000))
-            << "no Contrast field is shown";
-        return shown;
-    }
+    static TovaCorrectionControl* contrast(WiredWindow& w) { return shownContrastControl(w); }
     // Focuses a widget by a click, as the user does; the field's text is what the click lands in.
     static void clickInto(QWidget* widget)
     {

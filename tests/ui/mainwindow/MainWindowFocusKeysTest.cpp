@@ -4,6 +4,7 @@
 // and never type, Ctrl+Z and Ctrl+Shift+Z undo and redo the grade once the field holds nothing typed. What
 // each row leaves is read back from the saved project by a fresh process.
 #include "MainWindowClips.h"
+#include "ShownContrastControl.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/BinClip.h"
@@ -163,27 +164,9 @@ protected:
         ASSERT_NE(field, nullptr);
     }
 
-    // The Contrast field the clip settings panel shows for the clip's colour version.
     static TovaDoubleSpinBox* contrastField(WiredWindow& w)
     {
-        QList<TovaCorrectionControl*> controls;
-        if (auto* const colour = w->findChild<ColorCorrectionWidget*>())
-            controls << colour->control(ColorCorrectionWidget::Contrast);
-        if (auto* const image = w->findChild<ImageGradingWidget*>()) {
-            controls << image->contrast()->control();
-            // Its section, "Curves & Contrast", unfolded as the user does by its title bar.
-            image->collapser(3)->collapse(false);
-        }
-        TovaCorrectionControl* shown = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (TovaCorrectionControl* control : controls)
-                    if (control->getSpinBox()->isVisible())
-                        shown = control;
-                return shown != nullptr;
-            },
-            20000))
-            << "no Contrast field is shown";
+        TovaCorrectionControl* const shown = shownContrastControl(w);
         return shown ? shown->getSpinBox() : nullptr;
     }
 
