@@ -409,18 +409,16 @@ boost::shared_ptr<LazyClip> LazyClip::copy(bool first, bool second)
 void LazyClip::setStandAloneClip(bool const& standAlone)
 {
     bool const previous = m_standAlone.exchange(standAlone);
-    if (previous != standAlone) {
-        auto const kind = [](bool browser) { return browser ? "Browser" : "Project"; };
-        Logger::Instance().log(
-            TraceLevel,
-            "LazyClip->setStandAloneClip: Name:%s, is currently a %s clip, is becoming a %s clip.",
-            internalGetName().toLocal8Bit().constData(), kind(previous), kind(standAlone));
-    }
+    if (previous == standAlone)
+        return;
+    auto const kind = [](bool browser) { return browser ? "Browser" : "Project"; };
+    Logger::Instance().log(
+        TraceLevel, "LazyClip->setStandAloneClip: Name:%s, is currently a %s clip, is becoming a %s clip.",
+        internalGetName().toLocal8Bit().constData(), kind(previous), kind(standAlone));
     // A clip loaded before its node knew where it stands (a bin's facts load it ahead of the first paint)
     // takes the flag now, or the viewer would call a project clip a browser's.
     if (boost::shared_ptr<Clip> const clip = heldClipNoWait())
-        if (clip->getStandAloneClip() != standAlone)
-            clip->setStandAloneClip(standAlone);
+        clip->setStandAloneClip(standAlone);
 }
 
 void LazyClip::appendCameraStillToGroup(boost::shared_ptr<LazyClip> const& still)
