@@ -152,12 +152,13 @@ bool export_client_state::waitFor(bool const& flag, QMutex& mutex, QWaitConditio
     for (;;) {
         if (failed())
             return false;
-        if (abort && abort())
-            return false;
+        // What the helper finished stands, whatever was asked of it meanwhile.
         QMutexLocker lock(&mutex);
         if (flag)
             return true;
-        condition.wait(&mutex, kWaitStepMs);
+        if (abort && abort())
+            return false;
+        condition.wait(&mutex, abort ? kAbortStepMs : kWaitStepMs);
     }
 }
 

@@ -48,8 +48,10 @@ public:
     void set_abandoned();
     bool abandoned() const;
 
-    // How long the waits sleep between looks at the flags.
+    // How long the waits sleep between looks at the flags; with an abort check, between looks at that, so
+    // that a user's abort reaches a helper that is still working.
     static constexpr unsigned long kWaitStepMs = 1000;
+    static constexpr unsigned long kAbortStepMs = 50;
 
 private:
     bool failed() const;

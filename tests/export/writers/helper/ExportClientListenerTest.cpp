@@ -225,6 +225,19 @@ TEST_F(ExportClientListenerTest, AJobThatGivesUpEndsItsWaitsAndTheListener)
     EXPECT_TRUE(listener->wait(2000));
 }
 
+// A helper that stopped before the job looked again has finished: an abort asked for meanwhile does not
+// turn its movie into an aborted run.
+TEST_F(ExportClientListenerTest, AHelperThatStoppedBeforeTheAbortWasSeenHasFinished)
+{
+    helperDoes([&](Peer& peer) {
+        send(peer, export_create_msg_recv);
+        send(peer, export_create_msg_stop);
+    });
+    ASSERT_TRUE(listener->wait(5000));
+    EXPECT_TRUE(state.wait_for_client_initialized([] { return true; }));
+    EXPECT_TRUE(state.wait_for_client_stopped([] { return true; }));
+}
+
 TEST_F(ExportClientListenerTest, AConnectionOfAnotherUserIsRefusedAndTheHelperStillGetsIn)
 {
     if (::geteuid() != 0)
