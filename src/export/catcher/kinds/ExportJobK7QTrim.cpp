@@ -351,9 +351,11 @@ void ExportJobK7QTrim::writeWrapper(boost::shared_ptr<TOVA::Clip> const& trimmed
     auto const preset = boost::make_shared<ExportPreset>(*mPreset);
     preset->formats.front()->formatType = ExportFormat::QuicktimeWrapper;
     auto const single = boost::make_shared<TIMELINE::TimeLine_Core>(trimmed, true);
-    QString wrapperPath, logPath;
-    if (!ExportJobQTWrapper::exportWrappers(name, folder + QLatin1Char('/'), preset, single, wrapperPath, logPath))
-        Logger::Instance().log(1, "Unable to save QT Wrappers for K7Q Trim Export");
+    QString wrapperPath, logPath, why;
+    if (!ExportJobQTWrapper::exportWrappers(name, folder + QLatin1Char('/'), preset, single, wrapperPath,
+                                            logPath, nullptr, &why))
+        Logger::Instance().log(1, "Unable to save QT Wrappers for K7Q Trim Export: %s",
+                               why.toLocal8Bit().constData());
 }
 
 boost::shared_ptr<TOVA::Clip> ExportJobK7QTrim::exportTrimClip3d(boost::shared_ptr<TOVA::Clip> const& clip,

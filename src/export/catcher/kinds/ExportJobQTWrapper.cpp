@@ -1,6 +1,7 @@
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
 
 #include "clip/Clip.h"
+#include "clip/LookLutProblems.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
@@ -17,6 +18,7 @@
 #include "timeline/Track.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
@@ -62,6 +64,25 @@ public:
     export_client_data data;
     std::unique_ptr<export_client_listener> listener;
 };
+
+// What the helper said last of itself in its log: the reason of a run that made no movie.
+QString helperReason(QString const& logPath)
+{
+    QFile log(logPath);
+    if (logPath.isEmpty() || !log.open(QIODevice::ReadOnly))
+        return {};
+    qint64 const tail = 64 * 1024;
+    if (log.size() > tail)
+        log.seek(log.size() - tail);
+    QByteArray const text = log.readAll();
+    QByteArray const mark("zarnexport: ");
+    int const at = text.lastIndexOf(mark);
+    if (at < 0)
+        return {};
+    int const end = text.indexOf('\n', at);
+    return QString::fromLocal8Bit(text.mid(at + mark.size(), end < 0 ? -1 : end - at - mark.size()))
+        .trimmed();
+}
 
 } // namespace
 
@@ -119,7 +140,13 @@ void ExportJobQTWrapper::run()
     VOS::thread_setname(kWrapperJobName);
     mStart.start();
     bool ok = false;
-    if (mTimelineForm) {
+    // As the other front ends: no wrapper is made of a look that cannot be applied, and the job says why
+    // before any file is written.
+    if (QString const fault = lookFault(); !fault.isEmpty()) {
+        Logger::Instance().log(1, "ExportJobQTWrapper: %s", fault.toLocal8Bit().constData());
+        setDescription(fault);
+        setStatus(FinishedWithError);
+    } else if (mTimelineForm) {
         ok = exportQTWrappersTimeline();
     } else if (mClips.isEmpty()) {
         QString finalPath;
@@ -140,6 +167,20 @@ void ExportJobQTWrapper::run()
     mClips.clear();
     mTimeline.reset();
     exportClipFinished();
+}
+
+QString ExportJobQTWrapper::lookFault() const
+{
+    QList<boost::shared_ptr<TOVA::Clip>> clips = mClips;
+    if (mClip)
+        clips.append(mClip);
+    if (mTimeline)
+        for (auto const& clip : mTimeline->getAllClips())
+            clips.append(clip);
+    for (auto const& clip : clips)
+        if (QString const fault = clip ? TOVA::lookLutFault(*clip) : QString(); !fault.isEmpty())
+            return fault;
+    return {};
 }
 
 bool ExportJobQTWrapper::exportQTWrappersTimeline()
@@ -220,27 +261,36 @@ bool ExportJobQTWrapper::exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> cons
                                               QString const& folder, QString const& name, QString& finalPath)
 {
     if (!clip) {
+        setDescription(QStringLiteral("the job names no clip"));
         setStatus(Error);
         return false;
     }
     BoostConnectionList veto;
     veto.add(clip->aboutToClose.connect(TOVA::DenyClipClose(QString::fromLatin1(kWrapperJobName))));
     auto const single = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
-    QString logPath;
-    bool const ok = exportWrappers(name, folder, mPreset, single, finalPath, logPath, this);
+    QString logPath, why;
+    bool const ok = exportWrappers(name, folder, mPreset, single, finalPath, logPath, this, &why);
     if (!logPath.isEmpty())
         setLogFile(logPath);
-    if (!ok)
+    if (!ok && !shouldAbort()) {
+        setDescription(QStringLiteral("%1: %2").arg(clip->base_name(), why));
         setStatus(Error);
+    }
     return ok;
 }
 
 bool ExportJobQTWrapper::exportWrappers(QString const& name, QString const& folder,
                                         boost::shared_ptr<ExportPreset> const& preset,
                                         boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
-                                        QString& finalPath, QString& logPath, BatchJob const* job)
+                                        QString& finalPath, QString& logPath, BatchJob const* job,
+                                        QString* why)
 {
     finalPath.clear();
+    auto const fail = [why](QString const& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
     HelperRun run;
     run.data.timelineXml = XmlUtilities::saveTimelineToXml(timeline);
     run.data.presetXml = XmlUtilities::saveExportPresetToXml(preset);
@@ -248,7 +298,7 @@ bool ExportJobQTWrapper::exportWrappers(QString const& name, QString const& fold
     if (int const result = sock_server_listen(&run.env, "127.0.0.1", &port); result != 0) {
         Logger::Instance().log(
             3, "%s %d", "ZarnImageExporterToExternal::preProcessing unable to start tcp server", result);
-        return false;
+        return fail(QStringLiteral("the export helper's connection could not be opened"));
     }
     run.listener = std::make_unique<export_client_listener>(&run.env, &run.state, &run.data);
     run.listener->start(QThread::NormalPriority);
@@ -259,7 +309,7 @@ bool ExportJobQTWrapper::exportWrappers(QString const& name, QString const& fold
                                    sizeof log, port, QByteArray().toBase64(), Logger::Instance().logLevel());
     if (started != 0) {
         Logger::Instance().log(1, "%s %d", "ExportJobQTWrapper unable to start export client.", started);
-        return false;
+        return fail(QStringLiteral("the export helper could not be started"));
     }
     logPath = QString::fromLocal8Bit(log);
     Logger::Instance().log(5, "ExportJobQTWrapper zarnexport log file: %s", log);
@@ -268,7 +318,8 @@ bool ExportJobQTWrapper::exportWrappers(QString const& name, QString const& fold
     if (!run.state.wait_for_client_initialized(aborted)) {
         if (aborted())
             Logger::Instance().log(5, "ExportJobQTWrapper aborted before the helper started.");
-        return false;
+        QString const said = helperReason(logPath);
+        return fail(said.isEmpty() ? QStringLiteral("the export helper did not start its export") : said);
     }
     if (!run.state.wait_for_client_stopped(aborted)) {
         if (aborted()) {
@@ -288,7 +339,8 @@ bool ExportJobQTWrapper::exportWrappers(QString const& name, QString const& fold
     // A helper that reported no movie made none the job can point at.
     if (finalPath.isEmpty()) {
         Logger::Instance().log(1, "%s", "ExportJobQTWrapper export client reported no wrapper file.");
-        return false;
+        QString const said = helperReason(logPath);
+        return fail(said.isEmpty() ? QStringLiteral("the export helper made no movie") : said);
     }
     return true;
 }

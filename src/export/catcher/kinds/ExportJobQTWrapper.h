@@ -48,12 +48,13 @@ public:
 
     static Options getExporterData(QString const& text);
 
-    // One helper run for a one-clip timeline: the wrapper's path and the helper's log file come back.
-    // A job given here is watched for an abort, which ends the run and tells the helper.
+    // One helper run for a one-clip timeline: the wrapper's path and the helper's log file come back, and
+    // on a failure why, in a user's words, where a text is given. A job given here is watched for an abort,
+    // which ends the run and tells the helper.
     static bool exportWrappers(QString const& name, QString const& folder,
                                boost::shared_ptr<ExportPreset> const& preset,
                                boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline, QString& finalPath,
-                               QString& logPath, BatchJob const* job = nullptr);
+                               QString& logPath, BatchJob const* job = nullptr, QString* why = nullptr);
 
     QList<boost::shared_ptr<TOVA::Clip>> clips() const { return mClips; }
     boost::shared_ptr<TOVA::Clip> clip() const { return mClip; }
@@ -62,6 +63,9 @@ public:
     Options const& options() const { return mOptions; }
 
 private:
+    // The first clip of the job whose look names a LUT that cannot be used, said as the other front ends say
+    // it; empty when every look can be applied.
+    QString lookFault() const;
     bool exportQTWrappersTimeline();
     bool exportQTWrappersClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips);
     bool exportQTWrappersClip(boost::shared_ptr<TOVA::Clip> const& clip, QString const& folder,

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -192,6 +193,8 @@ TEST_F(ExportJobQTWrapperTest, AHelperThatNeverConnectsFailsAfterAboutTenSeconds
     EXPECT_EQ(job.getStatus(), BatchJob::Error);
     EXPECT_GE(clock.elapsed(), 9500);
     EXPECT_LT(clock.elapsed(), 14000);
+    EXPECT_TRUE(job.getDescription().endsWith(QStringLiteral(": the export helper did not start its export")))
+        << job.getDescription().toStdString();
 }
 
 // A helper that stops without naming a movie made nothing the job can report.
@@ -218,6 +221,8 @@ TEST_F(ExportJobQTWrapperTest, AHelperThatReportsNoMovieFailsTheWrapper)
     runJob(job);
     EXPECT_EQ(job.getStatus(), BatchJob::Error);
     EXPECT_EQ(levelOf("ExportJobQTWrapper export client reported no wrapper file."), 1);
+    EXPECT_TRUE(job.getDescription().endsWith(QStringLiteral(": the export helper made no movie")))
+        << job.getDescription().toStdString();
 }
 
 TEST_F(ExportJobQTWrapperTest, AnAbortEndsTheHelperAndTheJob)
@@ -254,9 +259,9 @@ TEST_F(ExportJobQTWrapperTest, AnAbortEndsTheHelperAndTheJob)
     EXPECT_FALSE(it.hasNext());
 }
 
-// A clip whose look names a creative LUT that is gone: the helper renders no wrapper without it, says why
-// (the clip, the file, the reason) and ends with the look's own status; the job fails.
-TEST_F(ExportJobQTWrapperTest, AClipWhoseLookLutIsGoneGetsNoWrapperAndTheHelperSaysWhy)
+// A clip whose look names a creative LUT that is gone: the job says so before any helper runs, as the other
+// front ends do (the clip, the file, the reason), in each of its forms; no wrapper is made of any clip.
+TEST_F(ExportJobQTWrapperTest, AClipWhoseLookLutIsGoneEndsTheJobBeforeAnyWrapperNamingTheFile)
 {
     auto const c = clip();
     QString const luts = folder(QStringLiteral("luts"));
@@ -283,21 +288,50 @@ TEST_F(ExportJobQTWrapperTest, AClipWhoseLookLutIsGoneGetsNoWrapperAndTheHelperS
     saved.write(text.toUtf8());
     saved.close();
     ASSERT_TRUE(c->loadVmk(look));
+    QString const said = QStringLiteral("the look of ") + c->base_name() +
+                         QStringLiteral(" cannot be applied: its creative LUT ") + gone +
+                         QStringLiteral(" cannot be read: the file does not exist");
 
+    boost::shared_ptr<TOVA::Clip> const graded(c), plain(clip());
+    // The graded clip last, so that a job checking clip by clip would have made the first one's wrapper.
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(
+        QList<boost::shared_ptr<TOVA::Clip>>{plain, graded}, true);
+    std::vector<std::unique_ptr<ExportJobQTWrapper>> jobs;
+    jobs.push_back(std::make_unique<ExportJobQTWrapper>(graded, wrapperPreset()));
+    jobs.push_back(std::make_unique<ExportJobQTWrapper>(QList<boost::shared_ptr<TOVA::Clip>>{plain, graded},
+                                                        wrapperPreset()));
+    jobs.push_back(std::make_unique<ExportJobQTWrapper>(timeline, wrapperPreset()));
+    for (auto const& job : jobs) {
+        SCOPED_TRACE(job.get() - jobs.front().get());
+        job->setFolder(out);
+        runJob(*job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        EXPECT_EQ(job->getDescription(), said);
+    }
+    EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 0);
+    for (QString const& where : {out, QFileInfo(c->path()).absolutePath()}) {
+        QDirIterator it(where, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(it.hasNext()) << where.toStdString();
+    }
+}
+
+// A wrapper the real helper cannot write says why in the job's description, in the helper's own words.
+TEST_F(ExportJobQTWrapperTest, AFailedWrapperSaysWhyInTheJobsDescription)
+{
+    auto const c = clip();
+    QString const name = c->base_name();
+    // A file where the output folder should be: the real helper cannot write there and says so.
+    QString const blocked = folder(QStringLiteral("blocked")) + QStringLiteral("/taken");
+    {
+        QFile f(blocked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(c), wrapperPreset());
-    job.setFolder(out);
+    job.setFolder(blocked + QStringLiteral("/out/"));
     runJob(job);
-    EXPECT_NE(job.getStatus(), BatchJob::Finished);
-    QFile log(job.getLogFile());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << job.getLogFile().toStdString();
-    QByteArray const said = log.readAll();
-    EXPECT_TRUE(said.contains("the export did not finish: the look of " + c->base_name().toLocal8Bit() +
-                              " cannot be applied: its creative LUT " + gone.toLocal8Bit() +
-                              " cannot be read: the file does not exist"))
-        << said.right(4000).toStdString();
-    QDirIterator it(QFileInfo(c->path()).absolutePath(), {QStringLiteral("*.mov")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    EXPECT_FALSE(it.hasNext());
+    EXPECT_EQ(job.getStatus(), BatchJob::Error);
+    EXPECT_TRUE(job.getDescription().startsWith(name + QStringLiteral(": the export did not finish")))
+        << job.getDescription().toStdString() << helperLog(job);
 }
 
 TEST(ExportJobQTWrapperOptions, ExporterDataFlagsAndTheWrapperLink)
