@@ -209,6 +209,13 @@ void BottomPanel::onFrameChangedForTimeline(TIMELINE::frame_t const& frame)
 
 void BottomPanel::onTimelineActiveSequenceChanged(TIMELINE::frame_t const& frame)
 {
+    // The sequence put on screen is the viewer's source from now on, as after a click into the timeline:
+    // otherwise Next Clip, the timeline's scrubbing and the source label still follow the bin after a
+    // project opens. The source change shows the timeline window's frame, the one announced.
+    if (!viewerShowsSequence() && m_timeline && m_timeline->getFrame().source == frame.source) {
+        m_viewer->setTimelineSource(TimelineSourceSequence);
+        return;
+    }
     m_viewer->setSource(frame);
 }
 

@@ -5,6 +5,7 @@
 #include "apps/pellix-pro/ZarnTovaStyle.h"
 
 #include "clip/Clip.h"
+#include "clip/ClipFactory.h"
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BinClip.h"
 #include "core/Application.h"
@@ -52,11 +53,13 @@
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/timeline/TimelineTabWidget.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/PanelLookCheck.h"
 #include "ui/widgets/TovaPushButton.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -1129,6 +1132,127 @@ TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTab
             EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
         }
     }
+}
+
+// A window that waits for the project given on the command line, its timeline in the viewer and the mode
+// change's picture gone, then presses Down, Down, Right, Up and Up where the keyboard is, with no click
+// anywhere, and records the timeline frame and the clip shown after each.
+class NextClipWindow : public TovaMainWindow
+{
+public:
+    NextClipWindow(QString project, QStringList expected)
+        : m_project(std::move(project)), m_expected(std::move(expected))
+    {
+    }
+    void init() override
+    {
+        TovaMainWindow::init();
+        // Polled from the event loop as the program runs it: the project opens while the loop runs on.
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [this] {
+            auto* const viewer = findChild<VideoWindow*>();
+            QString shown;
+            if (TIMELINE::frame_t const frame = viewer ? viewer->getFrame() : TIMELINE::frame_t();
+                frame.source && !frame.source->isViewerTimeline())
+                if (Clipptr_t const clip = viewer->getCurrentClip())
+                    shown = QStringLiteral("%1 %2").arg(frame.frame).arg(QFileInfo(clip->path()).fileName());
+            ZarnTovaProjectPtr const active = getProjectManager()->getActiveProject();
+            bool const opened = active && active->getPath() == m_project;
+            bool splash = false;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                splash = splash || (qobject_cast<QSplashScreen*>(widget) && widget->isVisible());
+            bool const due = opened && !splash && shown == m_expected.value(steps.size());
+            if (!due && m_waited.elapsed() < (steps.isEmpty() ? 30000 : 10000) * SlowFactor)
+                return;
+            if (!due)
+                keyboard = m_keyboard;
+            steps << shown;
+            Qt::Key const keys[] = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up};
+            if (!due || steps.size() > int(std::size(keys))) {
+                QCoreApplication::quit();
+                return;
+            }
+            // The window manager gives the keyboard back to the window once the load's progress dialog goes.
+            if (!QApplication::activeWindow())
+                QApplication::setActiveWindow(this);
+            QWidget* const target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+            m_keyboard = QString::fromLatin1(target->metaObject()->className());
+            m_waited.start();
+            QTest::keyClick(target, keys[steps.size() - 1]);
+        });
+        m_waited.start();
+        poll->start(50);
+    }
+
+    QStringList steps;
+    // The widget that held the keyboard when a key did not do what it should.
+    QString keyboard;
+
+private:
+    QString m_project;
+    QStringList m_expected;
+    QString m_keyboard;
+    QElapsedTimer m_waited;
+};
+
+// Three clips on a timeline, saved with the application's project code, and the project given to a fresh
+// program on its command line: Down at once goes to the next clip's first frame and again to the one after,
+// Right steps a frame, Up goes back to each clip's start.
+TEST(PellixProStartupTest, DownRightAfterAProjectOpensFromTheCommandLineGoesToTheNextClip)
+{
+    if (!isStartupChild())
+        return runCurrentCaseInChild({}, 240000);
+    TemporaryHome home;
+    QStringList clips;
+    for (unsigned number = 1; number <= 3; ++number) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = number;
+        clips << QString::fromStdString(
+            pellix::test::makeK7QClip((home.path() + "/card").toStdString(), spec, 10));
+    }
+    QString const project = home.path() + "/Edit.plx";
+    std::vector<std::string> arguments{"PellixPro", project.toStdString()};
+    std::vector<char*> argv{arguments[0].data(), arguments[1].data(), nullptr};
+    QString const first = QFileInfo(clips.at(0)).fileName();
+    QString const second = QFileInfo(clips.at(1)).fileName();
+    QString const third = QFileInfo(clips.at(2)).fileName();
+    QStringList const expected{"0 " + first,  "10 " + second, "20 " + third,
+                               "21 " + third, "20 " + third,  "10 " + second};
+    QStringList steps;
+    QString keyboard;
+    PellixProHooks hooks;
+    hooks.createMainWindow = [&] {
+        ZarnTovaProjectFactory factory(
+            ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+            boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+            ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+        ZarnTovaProjectPtr const made = factory.createProject();
+        BinTreeModel* const model = made->getModel();
+        QModelIndex const index =
+            model->addEmptySequence(QStringLiteral("Edit"), model->getRootIndex(), false);
+        auto const sequence = model->getSequenceItem(index);
+        EXPECT_TRUE(sequence && sequence->getSequence());
+        if (sequence && sequence->getSequence()) {
+            TIMELINE::TimeLine_Core::ClipList edit;
+            for (QString const& clip : clips)
+                edit << ClipFactory::clip(clip, 2);
+            sequence->getSequence()->AppendVideoAudioClips(edit);
+            ZarnProject::ProjectSettingsPtr const settings = model->getRoot()->getProjectSettings();
+            settings->timelineView.openSequenceIds = QStringList{sequence->getSequence()->getId()};
+            settings->timelineView.activeSequenceId = sequence->getSequence()->getId();
+        }
+        EXPECT_TRUE(made->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), project));
+        auto* window = new NextClipWindow(project, expected);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&, window] {
+            steps = window->steps;
+            keyboard = window->keyboard;
+        });
+        return window;
+    };
+    EXPECT_EQ(pellixProMain(int(arguments.size()), argv.data(), hooks), 0);
+    EXPECT_EQ(steps.join(QStringLiteral(", ")).toStdString(),
+              expected.join(QStringLiteral(", ")).toStdString())
+        << "keys pressed on a " << keyboard.toStdString();
 }
 
 class LookWindow : public TovaMainWindow

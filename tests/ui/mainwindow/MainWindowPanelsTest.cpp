@@ -329,8 +329,9 @@ TEST_F(BottomPanelTest, TheSequenceSourceFollowsTheTimelineWindowAndScrubbingOnl
     auto const clip = makeClip("sequence", 12);
     auto const sequence = boost::make_shared<TIMELINE::TimeLine_Core>(ClipList{clip}, false);
     timeline->openSequence(QModelIndex(), sequence);
-    // The active sequence became the viewer's picture.
+    // The active sequence became the viewer's picture and its source, as a project's open leaves them.
     EXPECT_EQ(requested(viewer), sequence);
+    EXPECT_EQ(viewer->getTimelineSource(), TimelineSourceSequence);
 
     panel->pushBinClipsToViewer({makeClip("bin")});
     auto const binTimeline = requested(viewer);
@@ -351,6 +352,16 @@ TEST_F(BottomPanelTest, TheSequenceSourceFollowsTheTimelineWindowAndScrubbingOnl
     panel->setFocusOnBrowser();
     EXPECT_EQ(viewer->getTimelineSource(), TimelineSourceBrowser);
     EXPECT_EQ(requested(viewer), binTimeline);
+
+    // Another sequence opened meanwhile is shown as the sequence source, and scrubbing then acts on it.
+    auto const other = boost::make_shared<TIMELINE::TimeLine_Core>(ClipList{makeClip("other", 12)}, false);
+    timeline->openSequence(QModelIndex(), other);
+    EXPECT_EQ(requested(viewer), other);
+    EXPECT_EQ(viewer->getTimelineSource(), TimelineSourceSequence);
+    timeline->timelineScrubbingStarted();
+    timeline->timelineScrubbedToFrame(5);
+    timeline->timelineScrubbingFinished();
+    EXPECT_EQ(viewer->view()->videoQuad()->requestedParams().frame, 5u);
 }
 
 TEST_F(BottomPanelTest, ANewProjectResetsTheSavedClipTimeline)
