@@ -1066,8 +1066,9 @@ TEST(MainWindowXvfbRun, TheWindowFitsADeskScreen)
     runOnScreen("1920x1080x24");
 }
 
-// The window on a 720p display and on a laptop's: it fits, and in every mode the Project panel shows with
-// room for its bin and the bin's rows on the screen.
+// The window on a 720p display and on a laptop's, and on a desk's made as small as a 720p display by the
+// user: it fits, and in every mode the Project panel shows with room for its bin and the bin's rows on the
+// screen.
 class MainWindowSmallScreenXvfb : public MainWindowTest
 {
 protected:
@@ -1204,6 +1205,15 @@ protected:
         EXPECT_EQ(projectPanelFault(window), "");
     }
 
+    // The window resized as its frame's corner is dragged, to the frame size given.
+    static void resizeFrame(TovaMainWindow& window, QSize const& frame)
+    {
+        QSize const margins = window.frameGeometry().size() - window.geometry().size();
+        window.resize(frame - margins);
+        (void)QTest::qWaitFor([&] { return window.frameGeometry().size() == frame; }, 30000);
+        QTest::qWait(300);
+    }
+
     static constexpr int MinimumUsableWidth = 280;
     boost::shared_ptr<TOVA::K7QClip> m_clip;
 };
@@ -1217,6 +1227,28 @@ TEST_F(MainWindowSmallScreenXvfb, TheWindowFitsAndShowsTheProjectPanelInEveryMod
     EXPECT_LE(w->frameGeometry().width(), area().width());
     EXPECT_LE(w->minimumSizeHint().width(), area().width());
     inEachMode(*w.window, [&](int mode) { expectShown(*w.window, "mode " + std::to_string(mode)); });
+}
+
+// On a desk's screen, made as small as a 720p display and back, in each mode.
+TEST_F(MainWindowSmallScreenXvfb, MadeAsSmallAsA720pScreenAndBackTheProjectPanelStays)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    fillActiveBin(*w.window);
+    QSize const small(1280, 720);
+    inEachMode(*w.window, [&](int mode) {
+        std::string const in = "mode " + std::to_string(mode);
+        resizeFrame(*w.window, area().size());
+        expectShown(*w.window, in + " on the whole screen");
+        resizeFrame(*w.window, small);
+        EXPECT_LE(w->frameGeometry().width(), small.width()) << in;
+        EXPECT_LE(w->frameGeometry().height(), small.height()) << in;
+        expectShown(*w.window, in + " made small");
+        resizeFrame(*w.window, area().size());
+        EXPECT_GT(w->frameGeometry().width(), small.width()) << in;
+        expectShown(*w.window, in + " made large again");
+    });
 }
 
 // A left dock width the user drags on a 720p display comes back after another mode.
@@ -1273,6 +1305,14 @@ TEST(MainWindowXvfbRun, TheWindowFitsALaptopScreenWithTheProjectPanelShown)
     if (onPrivateDisplay())
         GTEST_SKIP() << "already on the private display";
     runOnScreen("1366x768x24", QStringLiteral("MainWindowSmallScreenXvfb.TheWindowFits*"));
+}
+
+TEST(MainWindowXvfbRun, TheWindowMadeSmallOnADeskScreenKeepsTheProjectPanel)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnScreen("1920x1080x24", QStringLiteral("MainWindowSmallScreenXvfb.MadeAsSmall*"));
 }
 
 } // namespace
