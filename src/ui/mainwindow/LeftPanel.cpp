@@ -1,18 +1,19 @@
 #include "ui/mainwindow/LeftPanel.h"
 
-#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 #include "ui/bins/BinBrowserToolBar.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/grading/panel/ClipSettingsPanel.h"
+#include "ui/grading/panel/WholePanel.h"
+#include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/DockPanel.h"
 #include "ui/widgets/FixedSizeSplitter.h"
 #include "ui/widgets/PixmapCache.h"
 #include "ui/widgets/TovaFakeSplitterHandle.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/ModeSettings.h"
+#include "ui/widgets/ZarnWorkspaceMainWindow.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -38,10 +39,20 @@ TovaPushButton* makeTabLikeButton(QString const& text, QWidget* parent)
 
 LeftPanel::LeftPanel(BrowserViewAggregate* browserView, ClipSettingsPanel* gradingPanel,
                      ZarnWorkspace::DockPanel* leftDock, QWidget* parent)
-    : QWidget(parent), m_browserView(browserView), m_leftDock(leftDock), m_areas(new QSplitter(Qt::Vertical, this))
+    : QWidget(parent), m_browserView(browserView), m_leftDock(leftDock),
+      m_areas(new QSplitter(Qt::Vertical, this))
 {
-    if (leftDock)
-        leftDock->setMinimumWidth(ZarnWorkspace::MainWindow::sideWidth(kDockMinimumWidth));
+    if (leftDock) {
+        int const width = ZarnWorkspace::MainWindow::sideWidth(kDockMinimumWidth);
+        leftDock->setMinimumWidth(width);
+        // A pane wider than the dock leaves it beside its bar would run under the viewer at the dock's least
+        // width, the project panel's right part cut off.
+        WholePanel* const side =
+            gradingPanel != nullptr ? gradingPanel->wholePanel(AccordionSidePanel::Left) : nullptr;
+        int const room = width - leftDock->collapseBar()->minimumWidth();
+        if (side != nullptr && side->scrollPane() != nullptr && side->scrollPane()->minimumWidth() > room)
+            side->scrollPane()->setMinimumWidth(room);
+    }
 
     m_areas->setChildrenCollapsible(false);
     m_areas->hide();

@@ -39,14 +39,14 @@ int ScreenFit::sideWidth(int wanted, int sidesWidth, int centreWidth, int screen
     return shortfall <= 0 ? wanted : std::max(wanted / 2, wanted - (shortfall + 1) / 2);
 }
 
-int ScreenFit::sideWidthOnScreen(int wanted, int sidesWidth, int centreWidth, bool fitLaptop)
+int ScreenFit::sideWidthOnScreen(int wanted, int sidesWidth, int centreWidth, bool fitSmallest)
 {
-    // A window saved here may open on a laptop's screen next time: a dock's least width fits one whatever
-    // screen the window starts on.
+    // A window saved here may open on a smaller screen next time, or the user may make it as narrow as one:
+    // a dock's least width fits the smallest whatever screen the window starts on.
     QScreen* const screen = QGuiApplication::primaryScreen();
-    int width = screen == nullptr ? LaptopWidth : screen->availableGeometry().width();
-    if (fitLaptop)
-        width = std::min(width, LaptopWidth);
+    int width = screen == nullptr ? SmallestWidth : screen->availableGeometry().width();
+    if (fitSmallest)
+        width = std::min(width, SmallestWidth);
     return sideWidth(wanted, sidesWidth, centreWidth, width);
 }
 

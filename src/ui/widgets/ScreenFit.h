@@ -24,10 +24,11 @@ public:
     // What a side panel's fixed width leaves of itself on a screen too narrow for both sides and the centre:
     // each side gives up an equal share of the shortfall, and keeps at least half its width.
     static int sideWidth(int wanted, int sidesWidth, int centreWidth, int screenWidth);
-    // The same on the primary screen's available width; with fitLaptop, on a laptop's where that is wider.
-    static int sideWidthOnScreen(int wanted, int sidesWidth, int centreWidth, bool fitLaptop);
-    // The narrowest screen a window's least size is made to fit.
-    static constexpr int LaptopWidth = 1366;
+    // The same on the primary screen's available width; with fitSmallest, on the smallest screen's where
+    // that is wider.
+    static int sideWidthOnScreen(int wanted, int sidesWidth, int centreWidth, bool fitSmallest);
+    // The narrowest screen a window's least size is made to fit: a 720p display's.
+    static constexpr int SmallestWidth = 1280;
     // The available area of the window's screen, or of the primary screen before it has one.
     static QRect availableArea(QWidget const* window);
 

@@ -47,7 +47,7 @@ public:
 
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // A side dock's least width, shrunk where a laptop's screen (or a narrower one) is too narrow for both
+    // A side dock's least width, shrunk where a 1280-pixel screen (or a narrower one) is too narrow for both
     // sides beside the viewer, so that the window's least size fits one wherever it was saved.
     static int sideWidth(int wanted);
     // A side pane's fixed width, shrunk on this screen only where it is too narrow; the panes then scroll,

@@ -12,10 +12,15 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 #include "ui/app/StatusPanel.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/bins/model/BinTreeSortModel.h"
+#include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowserToolBar.h"
 #include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/export/stills/StillsExporterWidget.h"
@@ -24,6 +29,7 @@
 #include "ui/timeline/TimelineToolbar.h"
 #include "ui/timeline/TimelineView.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/AccordionPanel.h"
 #include "ui/widgets/FoldingPanel.h"
 #include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/PanelLookCheck.h"
@@ -53,6 +59,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSplitterHandle>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
@@ -922,7 +929,7 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheStatusPanelOpensInsideTheScreenWithItsButto
     EXPECT_TRUE(QTest::qWaitFor([&] { return measured && !popup->isVisible(); }, 30000));
 }
 
-void runOnScreen(char const* screen)
+void runOnScreen(char const* screen, QString const& cases = QStringLiteral("MainWindowOnAnyScreenXvfb.*"))
 {
     plxApplication();
     pellix::test::XvfbDisplay display(screen);
@@ -935,8 +942,8 @@ void runOnScreen(char const* screen)
     pellix::test::WindowManager manager;
     QString const failure = manager.start(environment);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(
-        display.display(), "PELLIX_XVFB_CHILD", QStringLiteral("MainWindowOnAnyScreenXvfb.*"));
+    pellix::test::ChildRun const run =
+        pellix::test::runCaseOnDisplay(display.display(), "PELLIX_XVFB_CHILD", cases);
     std::string const output = run.output.toStdString();
     ASSERT_TRUE(run.finished) << output;
     EXPECT_EQ(run.exitCode, 0) << output;
@@ -1057,6 +1064,255 @@ TEST(MainWindowXvfbRun, TheWindowFitsADeskScreen)
     if (onPrivateDisplay())
         GTEST_SKIP() << "already on the private display";
     runOnScreen("1920x1080x24");
+}
+
+// The window on a 720p display and on a laptop's, and on a desk's made as small as a 720p display by the
+// user: it fits, and in every mode the Project panel shows with room for its bin and the bin's rows on the
+// screen.
+class MainWindowSmallScreenXvfb : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!onPrivateDisplay())
+            GTEST_SKIP() << "only run on the private display";
+        MainWindowTest::SetUp();
+    }
+
+    static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+    static void waitFramed(QWidget* window)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        static_cast<void>(
+            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
+        QTest::qWait(300);
+    }
+
+    // A clip in the active bin, so that the bin has a row to show; the transcode mode opens a bin of its own,
+    // which gets it too.
+    void fillActiveBin(TovaMainWindow& window)
+    {
+        if (!m_clip) {
+            std::string const folder = dir.file("card");
+            QDir().mkpath(QString::fromStdString(folder));
+            m_clip = boost::make_shared<TOVA::K7QClip>(
+                QString::fromStdString(pellix::test::makeK7QClip(folder, pellix::test::tinySpec(), 2)));
+            ASSERT_TRUE(m_clip->is_loaded());
+        }
+        BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
+        BinBrowser* const bin = bins->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        if (bin->getSortModel()->rowCount(bin->getSortModel()->mapFromSource(bin->getRootIndex())) == 0)
+            bins->addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>>{m_clip});
+    }
+
+    // The splitters hand the docks their shares a few turns of the loop after a switch.
+    static void settle(TovaMainWindow& window)
+    {
+        QElapsedTimer steady;
+        QSize last;
+        steady.start();
+        (void)QTest::qWaitFor(
+            [&] {
+                QSize const now(window.leftDock()->width(), window.bottomDock()->height());
+                if (now != last) {
+                    last = now;
+                    steady.restart();
+                }
+                return steady.elapsed() >= 500;
+            },
+            30000);
+    }
+
+    static AccordionSidePanel* projectPanel(QWidget* window)
+    {
+        for (AccordionSidePanel* const panel : window->findChildren<AccordionSidePanel*>())
+            if (panel->symbolicName() == QLatin1String("binbrowser"))
+                return panel;
+        return nullptr;
+    }
+
+    // What is wrong with the Project panel as the window shows it now; empty when it shows with room across
+    // for the bin and the bin's first row inside the window and the screen.
+    static std::string projectPanelFault(TovaMainWindow& window)
+    {
+        AccordionSidePanel* const panel = projectPanel(&window);
+        if (panel == nullptr)
+            return "no Project panel";
+        if (!panel->isVisible())
+            return "the Project panel is hidden";
+        QRect const shown = panellook::shownRect(panel, &window).translated(window.mapToGlobal(QPoint(0, 0)));
+        if (shown.width() < MinimumUsableWidth || shown.height() < 100)
+            return "the Project panel shows " + rectText(shown);
+        BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        if (bin == nullptr)
+            return "no active bin";
+        QAbstractItemView* const view = bin->currentItemView();
+        QModelIndex const root = bin->getSortModel()->mapFromSource(bin->getRootIndex());
+        if (view == nullptr || !view->isVisible() || bin->getSortModel()->rowCount(root) == 0)
+            return "the bin shows no rows";
+        QRect const viewport =
+            panellook::shownRect(view->viewport(), &window).translated(window.mapToGlobal(QPoint(0, 0)));
+        QRect const row(
+            view->viewport()->mapToGlobal(view->visualRect(bin->getSortModel()->index(0, 0, root)).topLeft()),
+            view->visualRect(bin->getSortModel()->index(0, 0, root)).size());
+        // Its start with as much of its width as a name needs.
+        QRect const start(row.topLeft(), QSize(std::min(row.width(), 120), row.height()));
+        if (row.isEmpty() || !viewport.contains(start) || !area().contains(start))
+            return "the bin's first row " + rectText(row) + " outside what its view shows, " +
+                   rectText(viewport) + " in the panel's " + rectText(shown);
+        if (!shown.contains(viewport.topLeft()))
+            return "the bin's view " + rectText(viewport) + " outside its panel " + rectText(shown);
+        return {};
+    }
+
+    static std::string windowFault(TovaMainWindow& window)
+    {
+        if (!area().contains(window.frameGeometry()))
+            return rectText(window.frameGeometry()) + " off the screen " + rectText(area());
+        return {};
+    }
+
+    // Each mode the user reaches: the workspace from its menu, then its tabs clicked.
+    template <typename Check> void inEachMode(TovaMainWindow& window, Check const& check)
+    {
+        auto* const tabs = window.modeTabBar();
+        for (QAction* const workspace : {window.motionWorkspaceAction(), window.stillsWorkspaceAction(),
+                                         window.transcodeWorkspaceAction()}) {
+            workspace->trigger();
+            QCoreApplication::processEvents();
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                if (!tabs->isTabEnabled(tab))
+                    continue;
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(tab).center());
+                ASSERT_TRUE(QTest::qWaitFor([&] { return int(window.getModeSettings()) == tab; }, 30000))
+                    << "tab " << tab;
+                settle(window);
+                fillActiveBin(window);
+                check(tab);
+            }
+        }
+    }
+
+    // The layout and the window manager take their time on a busy machine.
+    static void expectShown(TovaMainWindow& window, std::string const& when)
+    {
+        SCOPED_TRACE(when);
+        (void)QTest::qWaitFor(
+            [&] { return windowFault(window).empty() && projectPanelFault(window).empty(); }, 30000);
+        EXPECT_EQ(windowFault(window), "");
+        EXPECT_EQ(projectPanelFault(window), "");
+    }
+
+    // The window resized as its frame's corner is dragged, to the frame size given.
+    static void resizeFrame(TovaMainWindow& window, QSize const& frame)
+    {
+        QSize const margins = window.frameGeometry().size() - window.geometry().size();
+        window.resize(frame - margins);
+        (void)QTest::qWaitFor([&] { return window.frameGeometry().size() == frame; }, 30000);
+        QTest::qWait(300);
+    }
+
+    static constexpr int MinimumUsableWidth = 280;
+    boost::shared_ptr<TOVA::K7QClip> m_clip;
+};
+
+TEST_F(MainWindowSmallScreenXvfb, TheWindowFitsAndShowsTheProjectPanelInEveryMode)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    fillActiveBin(*w.window);
+    EXPECT_LE(w->frameGeometry().width(), area().width());
+    EXPECT_LE(w->minimumSizeHint().width(), area().width());
+    inEachMode(*w.window, [&](int mode) { expectShown(*w.window, "mode " + std::to_string(mode)); });
+}
+
+// On a desk's screen, made as small as a 720p display and back, in each mode.
+TEST_F(MainWindowSmallScreenXvfb, MadeAsSmallAsA720pScreenAndBackTheProjectPanelStays)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    fillActiveBin(*w.window);
+    QSize const small(1280, 720);
+    inEachMode(*w.window, [&](int mode) {
+        std::string const in = "mode " + std::to_string(mode);
+        resizeFrame(*w.window, area().size());
+        expectShown(*w.window, in + " on the whole screen");
+        resizeFrame(*w.window, small);
+        EXPECT_LE(w->frameGeometry().width(), small.width()) << in;
+        EXPECT_LE(w->frameGeometry().height(), small.height()) << in;
+        expectShown(*w.window, in + " made small");
+        resizeFrame(*w.window, area().size());
+        EXPECT_GT(w->frameGeometry().width(), small.width()) << in;
+        expectShown(*w.window, in + " made large again");
+    });
+}
+
+// A left dock width the user drags on a 720p display comes back after another mode.
+TEST_F(MainWindowSmallScreenXvfb, ALeftDockWidthTheUserSetComesBackInItsMode)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    auto* const tabs = w->modeTabBar();
+    auto enter = [&](ModeSettings mode) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(mode).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->getModeSettings() == mode; }, 30000));
+        settle(*w.window);
+    };
+    w->stillsWorkspaceAction()->trigger();
+    enter(ModeStillsImport);
+    fillActiveBin(*w.window);
+    expectShown(*w.window, "before the drag");
+    // The handle between the left dock and the viewer, dragged 80 pixels left.
+    QSplitter* const splitter = w->leftToRightSplitter();
+    ASSERT_EQ(splitter->indexOf(w->leftDock()), 0);
+    QSplitterHandle* const handle = splitter->handle(1);
+    int const before = w->leftDock()->width();
+    QPoint const grip = handle->rect().center();
+    QPoint const to = grip - QPoint(80, 0);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+    settle(*w.window);
+    int const wanted = w->leftDock()->width();
+    ASSERT_LT(wanted, before - 60) << "the handle did not move";
+    expectShown(*w.window, "after the drag");
+
+    enter(ModeStillsExport);
+    enter(ModeStillsImport);
+    EXPECT_EQ(w->leftDock()->width(), wanted) << "after another mode";
+    expectShown(*w.window, "after another mode");
+}
+
+TEST(MainWindowXvfbRun, TheWindowFitsA720pScreenWithTheProjectPanelShown)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnScreen("1280x720x24", QStringLiteral("MainWindowSmallScreenXvfb.TheWindowFits*:"
+                                              "MainWindowSmallScreenXvfb.ALeft*"));
+}
+
+TEST(MainWindowXvfbRun, TheWindowFitsALaptopScreenWithTheProjectPanelShown)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnScreen("1366x768x24", QStringLiteral("MainWindowSmallScreenXvfb.TheWindowFits*"));
+}
+
+TEST(MainWindowXvfbRun, TheWindowMadeSmallOnADeskScreenKeepsTheProjectPanel)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    runOnScreen("1920x1080x24", QStringLiteral("MainWindowSmallScreenXvfb.MadeAsSmall*"));
 }
 
 } // namespace

@@ -244,6 +244,10 @@ private:
     void connectAudio(QObject* videoWindow, AudioPlayer* audioPlayer, AudioMatchHandler* handler);
     void runSideMenu(PanelSide side);
     ResizableWidget const* resizableBodyOf(QString const& symbolicName) const;
+    // Shrinks the bodies above a side's last panel, each down to its least height, until the last one's
+    // least height fits what the pane has left.
+    void makeRoomForLastPanel(QList<AccordionSidePanel*> const& panels, int available, int count,
+                              int lastMinimum);
 
     PanelStateTracker* tracker = nullptr;
     ModeSettings modeSettings = ModeMotion;

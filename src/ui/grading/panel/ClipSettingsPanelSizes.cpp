@@ -149,6 +149,12 @@ void ClipSettingsPanel::stretchPanelFullHeight(AccordionSidePanel::PanelSide pan
         ++count;
     }
 
+    // A pane grown short (the window made smaller) would push the last panel below its view, out of sight:
+    // the panels above give up height for it, each down to its least height. Not while the user drags a
+    // body taller on purpose.
+    if (!resizingByHandle)
+        makeRoomForLastPanel(panels, available, count, minimumHeight);
+
     int position = 0;
     int const last = count - 1;
     for (AccordionSidePanel* panel : std::as_const(panels)) {
@@ -181,6 +187,35 @@ void ClipSettingsPanel::stretchPanelFullHeight(AccordionSidePanel::PanelSide pan
         ++position;
     }
     tracker->refreshPanels();
+}
+
+void ClipSettingsPanel::makeRoomForLastPanel(QList<AccordionSidePanel*> const& panels, int available,
+                                             int count, int lastMinimum)
+{
+    QList<QWidget*> bodies;
+    int used = 0;
+    for (AccordionSidePanel* panel : panels) {
+        if (!panel->isPanelVisible())
+            continue;
+        ResizableWidget const* body = resizableBodyOf(panel->symbolicName());
+        if (!body)
+            return;
+        if (panel == markersPanel && markerControlWidget)
+            used += markerControlWidget->height() + kMarkerControlExtra;
+        bodies.append(body->widget);
+    }
+    if (bodies.size() != count || bodies.size() < 2)
+        return;
+    for (int i = 0; i < bodies.size() - 1; ++i)
+        used += bodies[i]->height();
+    int shortfall = used + lastMinimum - available;
+    for (int i = bodies.size() - 2; i >= 0 && shortfall > 0; --i) {
+        int const give = std::min(shortfall, bodies[i]->height() - bodies[i]->minimumHeight());
+        if (give <= 0)
+            continue;
+        bodies[i]->resize(kBodyWidth, bodies[i]->height() - give);
+        shortfall -= give;
+    }
 }
 
 int ClipSettingsPanel::bottomSideLeastHeight() const

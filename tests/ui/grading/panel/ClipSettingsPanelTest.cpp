@@ -413,6 +413,46 @@ TEST_F(ClipSettingsPanelTest, AVisibleBodyThatCannotBeResizedStopsTheStretch)
     EXPECT_FALSE(history->handle->isHidden());
 }
 
+// A pane grown too short for the last panel: the panels above it give up height, the nearest first and each
+// down to its least, so the last one keeps its least height in the pane. A body the user drags taller keeps
+// what the drag gives it.
+TEST_F(ClipSettingsPanelTest, APaneTooShortForTheLastPanelTakesHeightFromThePanelsAbove)
+{
+    for (AccordionSidePanel* right : probe().side(R))
+        right->setActive(right->symbolicName() == QLatin1String("cchistory") ||
+                         right->symbolicName() == QLatin1String("lookpresets") ||
+                         right->symbolicName() == QLatin1String("lookmanager"));
+    ClipSettingsPanel::ResizableWidget const* history = probe().body(QStringLiteral("cchistory"));
+    ClipSettingsPanel::ResizableWidget const* presets = probe().body(QStringLiteral("lookpresets"));
+    ClipSettingsPanel::ResizableWidget const* manager = probe().body(QStringLiteral("lookmanager"));
+    struct Case
+    {
+        int pane, history, presets, manager;
+    };
+    // 13 of margin and three title bars of 18; each body 200 high by default, 160 at least.
+    Case const cases[] = {
+        {800, 200, 200, 800 - 13 - 54 - 400}, // room enough: nothing above changes
+        {600, 200, 173, 160},                 // 27 short: the panel just above gives them
+        {560, 173, 160, 160},                 // 67 short: that one down to its least, the next the rest
+        {450, 160, 160, 160},                 // shorter than every least height: all at their least
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.pane);
+        panel().setDefaultPanelSizes();
+        panel().stretchPanelFullHeight(R, c.pane);
+        EXPECT_EQ(history->widget->height(), c.history);
+        EXPECT_EQ(presets->widget->height(), c.presets);
+        EXPECT_EQ(manager->widget->height(), c.manager);
+    }
+
+    panel().setDefaultPanelSizes();
+    panel().wholePanel(R)->scrollPane()->resize(375, 600);
+    presets->widget->resize(375, 350);
+    emit presets->handle->panelResized();
+    EXPECT_EQ(presets->widget->height(), 350);
+    EXPECT_EQ(history->widget->height(), 200);
+}
+
 // Resets.
 
 TEST_F(ClipSettingsPanelTest, DecliningAResetChangesNothing)
