@@ -65,8 +65,8 @@ bool imageGood(TOVA::Frame const& frame)
 }
 
 // What a held frame costs beside its pixels: the image object, its parameters and locks, the decode's
-// records and the list entries (measured at up to 14 KiB a frame over a long timeline of tiny frames).
-constexpr uint64_t kBytesPerHeldImage = 16384;
+// records and the list entries (measured at 3 to 11 KB a frame, the most for tiny frames).
+constexpr uint64_t kBytesPerHeldImage = 12288;
 // The pool maps whole pages, so the smallest picture holds a page.
 constexpr uint64_t kPageBytes = 4096;
 

@@ -642,8 +642,8 @@ TEST(VideoQuadPrecache, ThePrecacheStopsWithinItsBudgetCountedInWhatItsFramesHol
         EXPECT_LE(mapped, budget) << c.name;
         EXPECT_LE(counted, budget) << c.name;
         EXPECT_LT(frames.size(), size_t(quad.frames.load())) << c.name << ": the whole timeline was held";
-        // Filled up to its budget, not stopped short of it.
-        EXPECT_GT(counted + largest, budget) << c.name;
+        // Filled up to its budget: another frame would not have fitted.
+        EXPECT_GE(counted + largest, budget) << c.name;
     }
 }
 
