@@ -64,15 +64,11 @@ bool imageGood(TOVA::Frame const& frame)
     return frame.image && !frame.image->isDecoding() && frame.image->isDecodeOk();
 }
 
-uint64_t imageBytes(TOVA::FrameList const& list)
-{
-    uint64_t bytes = 0;
-    for (TOVA::Frame const& f : list)
-        if (f.image)
-            bytes += uint64_t(std::max(0, f.image->getImageWidth())) *
-                     uint64_t(std::max(0, f.image->getImageHeight())) * 4;
-    return bytes;
-}
+// What a held frame costs beside its pixels: the image object, its parameters and locks, the decode's
+// records and the list entries (measured at 3 to 11 KB a frame, the most for tiny frames).
+constexpr uint64_t kBytesPerHeldImage = 12288;
+// The pool maps whole pages, so the smallest picture holds a page.
+constexpr uint64_t kPageBytes = 4096;
 
 // The image pixel type the upload looks for, by device pixel format and kind (1 DeckLink, 0 AJA).
 ZarnImage::PixelType sdiImagePixelType(int32_t pixelFormat, int deviceType)
@@ -93,6 +89,20 @@ ZarnImage::PixelType sdiImagePixelType(int32_t pixelFormat, int deviceType)
 } // namespace
 
 std::atomic<uint64_t> VideoQuadEngine::sLastImmediateUpload{0};
+
+uint64_t VideoQuadEngine::heldBytes(TOVA::FrameList const& list)
+{
+    // Taken once, at the request, from the picture the decode makes: a count that changed as decodes end
+    // would move the budget under the precache's feet.
+    uint64_t bytes = 0;
+    for (TOVA::Frame const& f : list) {
+        if (!f.image)
+            continue;
+        uint64_t const picture = f.image->getImageBufferSize();
+        bytes += (picture + kPageBytes - 1) / kPageBytes * kPageBytes + kBytesPerHeldImage;
+    }
+    return bytes;
+}
 
 // --- shared helpers -----------------------------------------------------------------------------------
 
@@ -1656,7 +1666,7 @@ void VideoQuadEngine::makeFrameRequest(Turn& t)
             info->sdiFrames.append(list[1]);
             info->frames.removeAt(1);
         }
-        info->memorySize = imageBytes(info->frames) + imageBytes(info->sdiFrames);
+        info->memorySize = heldBytes(info->frames) + heldBytes(info->sdiFrames);
         // An edit while the request was made may have moved the frame: then it is known by position only.
         if (source.valid() && frameSource(a.timeline, index) == source)
             info->source = source;

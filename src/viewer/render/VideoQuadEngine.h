@@ -198,6 +198,10 @@ public:
         onTimelineBoundsChanged();
     }
 
+    // The bytes the frames of a list hold once decoded, as the precache counts them against its budget:
+    // each picture in its pixel type and in whole pages, and what each image costs beside it.
+    static uint64_t heldBytes(TOVA::FrameList const& list);
+
     // The frame lists that 54 MiB frames of four allow in a share of the memory pool.
     uint64_t calculateBaseFrameListCount(double ramPercent) const;
 

@@ -142,7 +142,7 @@ std::vector<int64_t> requestSteps(bool allow, PlayMode mode)
 {
     FakeEngine quad;
     quad.frames = 200;
-    quad.pool = uint64_t(64 * 36 * 4) * 12;
+    quad.pool = pellix::test::countedFrameBytes() * 12;
     quad.setAllowDroppingFrames(allow);
     quad.setTimeline(makeTimeline(), mode == PlayMode1 ? 0 : 199, false);
     quad.setPlayMode(mode, 24.0f);

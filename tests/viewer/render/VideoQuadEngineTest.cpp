@@ -1,5 +1,5 @@
-#include "support/CapturingLogSink.h"
 #include "VideoQuadTestSupport.h"
+#include "support/CapturingLogSink.h"
 
 #include "core/Logger.h"
 
@@ -590,6 +590,63 @@ TEST(VideoQuadPrecache, AtMostMaxInFlightAndBufferingHoldsAtMostThirty)
     }
 }
 
+// Frames hold more than their pictures' bytes: a tiny picture takes a whole page of the pool and every image
+// costs its object beside it. Paused over a long timeline, the precache fills its budget with what its frames
+// hold and stops within it, for tiny frames and for 4K frames at 1/8 alike.
+TEST(VideoQuadPrecache, ThePrecacheStopsWithinItsBudgetCountedInWhatItsFramesHold)
+{
+    struct Case
+    {
+        char const* name;
+        int width, height;
+        uint64_t pool;
+    };
+    for (Case const& c :
+         {Case{"16x8", 16, 8, uint64_t(8) << 20}, Case{"4K at 1/8", 512, 270, uint64_t(64) << 20}}) {
+        ZarnImageProcessing::CpuMemoryPool pixels(uint64_t(1) << 30);
+        FakeEngine quad;
+        quad.frames = 5000;
+        quad.source.width = c.width;
+        quad.source.height = c.height;
+        quad.source.hostPool = &pixels;
+        quad.pool = c.pool;
+        uint64_t const budget = uint64_t(double(quad.pool) * quad.requestedParams().ramPercent);
+        quad.setTimeline(makeTimeline(), 0, false);
+        quad.startCache();
+        // Settled: nothing more asked for over a second.
+        ASSERT_TRUE(eventually([&] {
+            size_t const asked = quad.source.requests().size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            return asked == quad.source.requests().size() && quad.source.inFlight() == 0;
+        })) << c.name;
+        // What the frames hold: the pool blocks of their pictures, in the pages mapped for them.
+        uint64_t mapped = 0, counted = 0, largest = 0;
+        size_t undercounted = 0;
+        auto const frames = quad.displayListCopy();
+        for (FrameDisplayInfoPtr const& info : frames) {
+            uint64_t held = 0;
+            for (TOVA::Frame const& f : info->frames) {
+                ASSERT_TRUE(f.image && f.image->isDecodeOk()) << c.name;
+                uint64_t const block = pixels.memsize(f.image->getImageBuffer());
+                ASSERT_GT(block, 0u) << c.name << ": the picture is not the pool's";
+                held += (block + 4095) / 4096 * 4096;
+            }
+            undercounted += info->memorySize < held;
+            mapped += held;
+            counted += info->memorySize;
+            largest = std::max(largest, info->memorySize);
+        }
+        quad.stopCache();
+        EXPECT_EQ(undercounted, 0u) << c.name << ": frames counted as less than they hold, of "
+                                    << frames.size();
+        EXPECT_LE(mapped, budget) << c.name;
+        EXPECT_LE(counted, budget) << c.name;
+        EXPECT_LT(frames.size(), size_t(quad.frames.load())) << c.name << ": the whole timeline was held";
+        // Filled up to its budget: another frame would not have fitted.
+        EXPECT_GE(counted + largest, budget) << c.name;
+    }
+}
+
 // The turns the precache makes in a second once it has nothing left to do.
 uint64_t idleTurns(FakeEngine& quad)
 {
@@ -621,7 +678,7 @@ TEST(VideoQuadPrecache, AnIdlePrecacheSleepsUntilAnEditASeekPlayOrALongerTimelin
         // Room for about twelve of the forty frames: play needs frames that are not held yet.
         FakeEngine quad;
         quad.frames = 40;
-        quad.pool = uint64_t(2 * 12 * 64 * 36 * 4);
+        quad.pool = 2 * 12 * pellix::test::countedFrameBytes();
         auto const timeline = makeTimeline();
         quad.setTimeline(timeline, 0, false);
         quad.startCache();

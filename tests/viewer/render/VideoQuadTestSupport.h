@@ -6,6 +6,8 @@
 
 #include "frames/FrameRequest.h"
 #include "frames/TovaZarnImage.h"
+#include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/HostImageParameter.h"
 #include "timeline/TimeLine_Core.h"
 
 #include "platform/os/WorkerPriority.h"
@@ -48,6 +50,9 @@ public:
     // Writes the timeline frame into the first eight bytes of every image, so that a picture tells its frame.
     std::atomic<bool> stampFrames{false};
     int width = 64, height = 36;
+    // When set, each BGRA picture comes in a host image from this pool, handed to the image as the decode
+    // graph's output hands it.
+    ZarnImageProcessing::CpuMemoryPool* hostPool = nullptr;
 
     TOVA::FrameList make(TIMELINE::frame_t const& request)
     {
@@ -68,6 +73,19 @@ public:
                     uint64_t const stamp = request.frame;
                     std::memcpy(bytes, &stamp, sizeof stamp);
                 }
+            }
+            if (hostPool && out.pixelType == ZarnImage::BGRA8) {
+                auto host = boost::make_shared<ZarnImageProcessing::HostImageParameter>();
+                host->width = uint64_t(w);
+                host->height = uint64_t(h);
+                host->stride = uint64_t(w) * 4;
+                host->numChannels = 4;
+                host->bitDepth = 8;
+                host->pixelSize = 4;
+                host->pixelType = ZarnImageProcessing::PixelType_BRA8;
+                host->bufferSize = uint64_t(w) * uint64_t(h) * 4;
+                host->buffer = hostPool->getAuto(host->bufferSize, 16);
+                image->setHostImage(host);
             }
             image->beginAsync();
             TOVA::Frame frame;
@@ -130,6 +148,17 @@ private:
     std::vector<RequestRecord> records;
     std::vector<Held> pending;
 };
+
+// The bytes the precache counts for a frame of one BGRA picture of this size.
+inline uint64_t countedFrameBytes(int width = 64, int height = 36)
+{
+    TOVA::FrameList list;
+    TOVA::Frame frame;
+    frame.image =
+        boost::make_shared<TOVA::TovaZarnImage>(uint64_t(width), uint64_t(height), ZarnImage::BGRA8);
+    list.append(frame);
+    return SCENE::VideoQuadEngine::heldBytes(list);
+}
 
 class FakeEngine : public SCENE::VideoQuadEngine
 {
