@@ -60,4 +60,17 @@ void holdListPath(TOVA::Clip& clip, QString const& path)
     put(clip, ClipMetadata::FilePath, path);
 }
 
+Told toldOf(TOVA::Clip const& clip)
+{
+    return {startTimecode(clip, true), startTimecode(clip, false), listPath(clip), frameSize(clip)};
+}
+
+void hold(TOVA::Clip& clip, Told const& told)
+{
+    holdStartTimecode(clip, true, told.absoluteStart);
+    holdStartTimecode(clip, false, told.edgeStart);
+    holdListPath(clip, told.listPath);
+    holdFrameSize(clip, told.frameSize);
+}
+
 } // namespace OfflineClipSource

@@ -25,4 +25,15 @@ void holdListPath(TOVA::Clip& clip, QString const& path);
 QSize frameSize(TOVA::Clip const& clip);
 void holdFrameSize(TOVA::Clip& clip, QSize const& size);
 
+// All that is told of a clip's source, as one value: what a bin entry keeps while its clip is not open.
+struct Told
+{
+    QString absoluteStart;
+    QString edgeStart;
+    QString listPath;
+    QSize frameSize;
+};
+Told toldOf(TOVA::Clip const& clip);
+void hold(TOVA::Clip& clip, Told const& told);
+
 } // namespace OfflineClipSource

@@ -148,6 +148,15 @@ int decimal(QString const& text)
     return ok ? value : 0;
 }
 
+// What a saved slug or bin entry kept of its clip's source; an entry of an older project keeps none.
+OfflineClipSource::Told clipSourceOf(ChildXml& entry)
+{
+    return {entry.getValue("tcstart", QString()), entry.getValue("edgetcstart", QString()),
+            entry.getValue("listpath", QString()),
+            QSize(decimal(entry.getValue("listwidth", QString())),
+                  decimal(entry.getValue("listheight", QString())))};
+}
+
 QString lastComponent(QString const& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -505,6 +514,8 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             QByteArray sidecar;
             readSidecar(path, id, shown, clipPath, sidecar, occurrence < held ? occurrence : 0);
             entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
+            // Given to the clip when it is opened, as a slug's clip is given it.
+            entry->setHeldSource(clipSourceOf(*child));
             if (occurrence == 0) {
                 entry->setId(id);
             } else {
@@ -692,11 +703,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
             // Away from its file, the clip counts its source from the time codes it was saved with.
-            OfflineClipSource::holdStartTimecode(*clip, true, child->getValue("tcstart", QString()));
-            OfflineClipSource::holdStartTimecode(*clip, false, child->getValue("edgetcstart", QString()));
-            OfflineClipSource::holdListPath(*clip, child->getValue("listpath", QString()));
-            OfflineClipSource::holdFrameSize(*clip, QSize(decimal(child->getValue("listwidth", QString())),
-                                                          decimal(child->getValue("listheight", QString()))));
+            OfflineClipSource::hold(*clip, clipSourceOf(*child));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in
             // it.
             if (clip->getClipType() != 4 && std::fabs(rate.fps) < 1e-12)

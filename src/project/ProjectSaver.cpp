@@ -129,6 +129,22 @@ DefaultLook fileStamp(QString const& path)
     return stamp;
 }
 
+// The start time codes the clip's points count from, and where the list said an offline clip's file is:
+// a clip opened while its file is away counts its source time codes from them. On slug and bin entries.
+void saveClipSource(ChildXml& entry, OfflineClipSource::Told const& told)
+{
+    if (!told.absoluteStart.isEmpty())
+        entry.setValue("tcstart", told.absoluteStart);
+    if (!told.edgeStart.isEmpty())
+        entry.setValue("edgetcstart", told.edgeStart);
+    if (!told.listPath.isEmpty())
+        entry.setValue("listpath", told.listPath);
+    if (told.frameSize.isValid()) {
+        entry.setValue("listwidth", told.frameSize.width());
+        entry.setValue("listheight", told.frameSize.height());
+    }
+}
+
 } // namespace
 
 ProjectSaver::ProjectSaver() = default;
@@ -417,8 +433,10 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
             QByteArray held;
             if (ProjectClipAccess::heldSidecar(*child, held)) {
                 addSidecar(folder, name, held);
+                saveClipSource(*entry, child->heldSource());
             } else if (ClipPtr const clip = child->getClip()) {
                 saveClipSidecar(folder, id, *clip);
+                saveClipSource(*entry, OfflineClipSource::toldOf(*clip));
             } else {
                 Logger::Instance().log(1, "Error loading clip %s", saverLocal(id).constData());
                 reportWarning(folder, QStringLiteral("Error loading clip %1").arg(path));
@@ -499,30 +517,6 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     addIndex(folder, "index.xml", index);
 }
 
-namespace {
-
-// The start time codes the clip's points count from, and where the list said an offline clip's file is:
-// a clip opened while its file is away counts its source time codes from them.
-void saveClipSource(ChildXml& entry, TOVA::Clip const& clip)
-{
-    QString const absolute = OfflineClipSource::startTimecode(clip, true);
-    QString const edge = OfflineClipSource::startTimecode(clip, false);
-    QString const listPath = OfflineClipSource::listPath(clip);
-    if (!absolute.isEmpty())
-        entry.setValue("tcstart", absolute);
-    if (!edge.isEmpty())
-        entry.setValue("edgetcstart", edge);
-    if (!listPath.isEmpty())
-        entry.setValue("listpath", listPath);
-    const QSize size = OfflineClipSource::frameSize(clip);
-    if (size.isValid()) {
-        entry.setValue("listwidth", size.width());
-        entry.setValue("listheight", size.height());
-    }
-}
-
-} // namespace
-
 bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& track)
 {
     if (!m_bundle->MakeDirectory(folder)) {
@@ -565,7 +559,7 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             entry->setValue("end", low32(slug.end));
             entry->setValue("audiomask", audio ? low32(long(ProjectClipAccess::audioMask(*slug.clip))) : 0);
             entry->setValue("sluggroup", group);
-            saveClipSource(*entry, *slug.clip);
+            saveClipSource(*entry, OfflineClipSource::toldOf(*slug.clip));
             if (!saveSlugSidecar(folder, slug.id, *slug.clip))
                 return false;
             itemSaved();

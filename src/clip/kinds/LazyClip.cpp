@@ -142,6 +142,18 @@ void LazyClip::setVmkFile(QByteArray const& bytes)
     m_vmkFile = bytes;
 }
 
+OfflineClipSource::Told LazyClip::heldSource() const
+{
+    QReadLocker lock(&m_vmkLock);
+    return m_heldSource;
+}
+
+void LazyClip::setHeldSource(OfflineClipSource::Told const& told)
+{
+    QWriteLocker lock(&m_vmkLock);
+    m_heldSource = told;
+}
+
 QString LazyClip::internalGetName() const
 {
     QReadLocker lock(&m_nameLock);
@@ -193,6 +205,9 @@ boost::shared_ptr<Clip> LazyClip::getClip()
             } else {
                 clip = ClipFactory::clip(path, version);
             }
+            // A clip whose file is there ignores it.
+            if (clip)
+                OfflineClipSource::hold(*clip, m_heldSource);
         }
         if (!clip)
             return clip;
@@ -269,6 +284,7 @@ bool LazyClip::releaseClipKeepingState(std::function<bool(boost::shared_ptr<Clip
         !state.isEmpty()) {
         storeFactsOf(*m_clip);
         m_vmkFile = state;
+        m_heldSource = OfflineClipSource::toldOf(*m_clip);
         internalSetName(m_clip->name());
         dropped.swap(m_clip);
     }
@@ -401,6 +417,7 @@ boost::shared_ptr<LazyClip> LazyClip::copy(bool first, bool second)
     if (!node)
         node.reset(new LazyClip(getPath(), m_colorVersion));
     node->setVmkFile(getVmkFile());
+    node->setHeldSource(heldSource());
     node->setParent(getParent());
     node->internalSetName(internalGetName());
     return node;

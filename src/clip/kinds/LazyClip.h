@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clip/OfflineClipSource.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QReadWriteLock>
@@ -54,6 +56,10 @@ public:
     QByteArray getVmkFile() const;
     // Sidecar bytes used by the next load instead of the clip's own sidecar files.
     void setVmkFile(QByteArray const& bytes);
+    // What a list told of an offline clip's source, kept beside the sidecar bytes: the next load gives it
+    // to the clip, and a save writes it while the clip is not open.
+    OfflineClipSource::Told heldSource() const;
+    void setHeldSource(OfflineClipSource::Told const& told);
     QString internalGetName() const;
     void internalSetName(QString const& name);
     // The loaded clip's name, or the stored one while the clip is not loaded (or is loading).
@@ -163,6 +169,7 @@ private:
     boost::shared_ptr<Clip> m_clip;
     std::atomic<int> m_loadRequested{0};
     QByteArray m_vmkFile;
+    OfflineClipSource::Told m_heldSource;
     mutable QReadWriteLock m_pathLock;
     mutable QReadWriteLock m_vmkLock;
     mutable QReadWriteLock m_clipLock;

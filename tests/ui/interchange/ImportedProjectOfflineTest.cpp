@@ -458,6 +458,151 @@ INSTANTIATE_TEST_SUITE_P(Lists, OfflineSourceTimecodeTest,
                                          OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml",
                                                            8 * 3600 * 24, "08:00:02:00", false}));
 
+char const* const kBinChildVariable = "PELLIX_OFFLINE_BIN_CHILD";
+
+// The project of a bin of clips, as the Active Bin holds an import's clips.
+LazyClipPtr binProject(QList<LazyClipPtr> const& clips)
+{
+    LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+        ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+    for (LazyClipPtr const& clip : clips) {
+        root->toBinClip()->appendClip(clip);
+        clip->setParent(root);
+    }
+    return root;
+}
+
+QList<LazyClipPtr> openBin(QString const& file)
+{
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(file);
+    EXPECT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
+    EXPECT_TRUE(loader.getWarningMessages().isEmpty())
+        << loader.getWarningMessages().join("\n").toStdString();
+    LazyClipPtr const root = loader.getProjectRoot();
+    return root && root->toBinClip() ? root->toBinClip()->getContents() : QList<LazyClipPtr>();
+}
+
+// The absolute (and edge) time code the viewer shows at each bin clip's in point; opens the clips.
+QString binTimecodes(QList<LazyClipPtr> const& entries, bool withEdge)
+{
+    QStringList codes;
+    for (LazyClipPtr const& entry : entries)
+        if (auto const clip = entry ? entry->getClip() : ZarnProject::ClipPtr()) {
+            TimeCode absolute;
+            TimeCode edge;
+            clip->getAbsoluteTimeCode(absolute, clip->getIn());
+            clip->getEdgeTimeCode(edge, clip->getIn());
+            codes << (withEdge ? absolute.toString() + QLatin1Char(' ') + edge.toString()
+                               : absolute.toString());
+        }
+    return codes.join(QLatin1Char('|'));
+}
+
+bool everyBinClipLoaded(QList<LazyClipPtr> const& entries, bool loaded)
+{
+    for (LazyClipPtr const& entry : entries)
+        if (!entry || !entry->getClip() || entry->getClip()->is_loaded() != loaded)
+            return false;
+    return !entries.isEmpty();
+}
+
+void writeText(QString const& path, QString const& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(text.toUtf8());
+}
+
+// The child's half: each bin project read with its media away is saved again before its clips are
+// opened, then its clips' time codes are read, and so are those of the project saved again.
+TEST(OfflineSourceTimecode, ChildReadsTheBinClipsOfEachProjectWithoutItsMedia)
+{
+    if (!std::getenv(kBinChildVariable))
+        GTEST_SKIP() << "run by BinClipsKeepTheirStartTimeCodeWithTheMediaAway";
+    app();
+    for (QString const& stem : QString::fromLocal8Bit(std::getenv(kSourceStemsVariable)).split('|')) {
+        QList<LazyClipPtr> const entries = openBin(stem + QStringLiteral(".plx"));
+        ASSERT_FALSE(entries.isEmpty());
+        ASSERT_EQ(save(binProject(entries), stem + QStringLiteral(".again.plx")), QStringList());
+        EXPECT_TRUE(everyBinClipLoaded(entries, false));
+        writeText(stem + QStringLiteral(".viewer"), binTimecodes(entries, true));
+        writeText(stem + QStringLiteral(".again.viewer"),
+                  binTimecodes(openBin(stem + QStringLiteral(".again.plx")), true));
+    }
+}
+
+// Clips a list sends to the Active Bin, outside every timeline, keep the start time code the list gave
+// them through a save and a reopen in a fresh process with the media away: imported with the media there
+// or away, saved open or after being let go, and saved again there.
+TEST(OfflineSourceTimecode, BinClipsKeepTheirStartTimeCodeWithTheMediaAway)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable) || std::getenv(kBinChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    f.makeClip(1, 5 * 3600 * 24, 24, 80);
+    // Its clips sent to the Active Bin, kept offline while their file is away.
+    f.settings().destination = 0;
+    f.settings().relink = true;
+    QByteArray const list = "TITLE: BIN\nFCM: NON-DROP FRAME\n\n"
+                            "001  A001C001 V     C        05:00:00:20 05:00:01:20 01:00:00:00 01:00:01:00\n"
+                            "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
+    QString const suffix = QStringLiteral("edl");
+
+    pellix::test::ModalScript script;
+    f.manager->importFrom(f.write(QStringLiteral("there.") + suffix, list));
+    ASSERT_EQ(f.receiver.clipLists.size(), 1);
+    QList<LazyClipPtr> const there = f.receiver.clipLists.last();
+    ASSERT_TRUE(everyBinClipLoaded(there, true));
+    QString const expected = binTimecodes(there, true);
+    EXPECT_EQ(expected.section(' ', 0, 0), QStringLiteral("05:00:00:20"));
+    QString const expectedAbsolute = binTimecodes(there, false);
+    QString const thereStem = f.tree.path(QStringLiteral("there"));
+    ASSERT_EQ(save(binProject(there), thereStem + QStringLiteral(".plx")), QStringList());
+
+    QString const moved = f.tree.path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("away.") + suffix, list));
+    ASSERT_EQ(f.receiver.clipLists.size(), 2);
+    QList<LazyClipPtr> const away = f.receiver.clipLists.last();
+    ASSERT_TRUE(everyBinClipLoaded(away, false));
+    EXPECT_EQ(binTimecodes(away, false), expectedAbsolute);
+    QString const awayStem = f.tree.path(QStringLiteral("away"));
+    ASSERT_EQ(save(binProject(away), awayStem + QStringLiteral(".plx")), QStringList());
+    // Opened and let go: the entry holds the clip's state as bytes until the next load.
+    for (LazyClipPtr const& entry : away) {
+        ASSERT_TRUE(entry->releaseClipKeepingState());
+        ASSERT_FALSE(entry->isClipLoaded());
+    }
+    QString const releasedStem = f.tree.path(QStringLiteral("released"));
+    ASSERT_EQ(save(binProject(away), releasedStem + QStringLiteral(".plx")), QStringList());
+    EXPECT_EQ(binTimecodes(away, false), expectedAbsolute);
+
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kBinChildVariable,
+        QStringLiteral("OfflineSourceTimecode.ChildReadsTheBinClipsOfEachProjectWithoutItsMedia"),
+        {{QString::fromLatin1(kSourceStemsVariable),
+          QStringList{thereStem, awayStem, releasedStem}.join(QLatin1Char('|'))}});
+    ASSERT_TRUE(child.finished);
+    ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
+    ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    for (QString const& stem : {thereStem, awayStem, releasedStem}) {
+        for (QString const& viewer :
+             {stem + QStringLiteral(".viewer"), stem + QStringLiteral(".again.viewer")}) {
+            SCOPED_TRACE(viewer.toStdString());
+            QString const shown = QString::fromUtf8(pellix::test::readFileBytes(viewer));
+            // Both kinds for the clip saved with its media there, the absolute one (the only one a list
+            // gives) for the one imported without.
+            if (stem == thereStem) {
+                EXPECT_EQ(shown, expected);
+            } else {
+                EXPECT_EQ(shown.section(' ', 0, 0), expectedAbsolute);
+            }
+        }
+    }
+}
+
 // Clip items whose range no timeline holds are named at the import and left out; the rest saves, and the
 // project reads back with every edit and no word of a bad range.
 TEST(ImportedProjectOffline, ItemsWhoseRangeNoTimelineHoldsAreNamedAndTheRestReopens)
