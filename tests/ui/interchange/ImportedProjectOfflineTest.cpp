@@ -388,7 +388,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
 
     // With its media there.
     pellix::test::ModalScript script;
-    f.manager->importFrom(f.write(QStringLiteral("there.") + suffix, list));
+    f.manager->importFrom(f.write(QStringLiteral("there.edl"), list));
     LazyClipPtr const there = importedSequence(f.receiver);
     ASSERT_TRUE(there);
     ASSERT_TRUE(everyClipLoaded(*there->toSequenceClip()->getSequence(), true));
@@ -405,7 +405,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     QString const moved = f.tree.path(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
     script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
-    f.manager->importFrom(f.write(QStringLiteral("away.") + suffix, list));
+    f.manager->importFrom(f.write(QStringLiteral("away.edl"), list));
     LazyClipPtr const away = importedSequence(f.receiver);
     ASSERT_TRUE(away && away != there);
     ASSERT_TRUE(everyClipLoaded(*away->toSequenceClip()->getSequence(), false));
@@ -534,7 +534,7 @@ TEST(OfflineSourceTimecode, ChildReadsTheBinClipsOfEachProjectWithoutItsMedia)
 
 // Clips a list sends to the Active Bin, outside every timeline, keep the start time code the list gave
 // them through a save and a reopen in a fresh process with the media away: imported with the media there
-// or away, saved open or after being let go, and saved again there.
+// or away, saved open or after being let go, and saved again in that process.
 TEST(OfflineSourceTimecode, BinClipsKeepTheirStartTimeCodeWithTheMediaAway)
 {
     if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable) || std::getenv(kBinChildVariable))
@@ -547,10 +547,9 @@ TEST(OfflineSourceTimecode, BinClipsKeepTheirStartTimeCodeWithTheMediaAway)
     QByteArray const list = "TITLE: BIN\nFCM: NON-DROP FRAME\n\n"
                             "001  A001C001 V     C        05:00:00:20 05:00:01:20 01:00:00:00 01:00:01:00\n"
                             "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
-    QString const suffix = QStringLiteral("edl");
 
     pellix::test::ModalScript script;
-    f.manager->importFrom(f.write(QStringLiteral("there.") + suffix, list));
+    f.manager->importFrom(f.write(QStringLiteral("there.edl"), list));
     ASSERT_EQ(f.receiver.clipLists.size(), 1);
     QList<LazyClipPtr> const there = f.receiver.clipLists.last();
     ASSERT_TRUE(everyBinClipLoaded(there, true));
@@ -563,7 +562,7 @@ TEST(OfflineSourceTimecode, BinClipsKeepTheirStartTimeCodeWithTheMediaAway)
     QString const moved = f.tree.path(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
     script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
-    f.manager->importFrom(f.write(QStringLiteral("away.") + suffix, list));
+    f.manager->importFrom(f.write(QStringLiteral("away.edl"), list));
     ASSERT_EQ(f.receiver.clipLists.size(), 2);
     QList<LazyClipPtr> const away = f.receiver.clipLists.last();
     ASSERT_TRUE(everyBinClipLoaded(away, false));
