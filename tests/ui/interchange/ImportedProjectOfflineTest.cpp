@@ -388,7 +388,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
 
     // With its media there.
     pellix::test::ModalScript script;
-    f.manager->importFrom(f.write(QStringLiteral("there.edl"), list));
+    f.manager->importFrom(f.write(QStringLiteral("there.") + suffix, list));
     LazyClipPtr const there = importedSequence(f.receiver);
     ASSERT_TRUE(there);
     ASSERT_TRUE(everyClipLoaded(*there->toSequenceClip()->getSequence(), true));
@@ -405,7 +405,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     QString const moved = f.tree.path(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
     script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
-    f.manager->importFrom(f.write(QStringLiteral("away.edl"), list));
+    f.manager->importFrom(f.write(QStringLiteral("away.") + suffix, list));
     LazyClipPtr const away = importedSequence(f.receiver);
     ASSERT_TRUE(away && away != there);
     ASSERT_TRUE(everyClipLoaded(*away->toSequenceClip()->getSequence(), false));
