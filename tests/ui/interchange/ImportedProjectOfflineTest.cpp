@@ -109,21 +109,26 @@ QStringList save(LazyClipPtr const& root, QString const& file)
     return saver.getErrorMessages();
 }
 
-// The first sequence of a project file as a fresh loader reads it, with the loader's relink items.
-boost::shared_ptr<TOVA::SequenceClip> openProject(QString const& file,
-                                                  ZarnProject::RelinkItemList* items = nullptr)
+// The top bin's items of a project file as a fresh loader reads it, with the loader's relink items.
+QList<LazyClipPtr> openBin(QString const& file, ZarnProject::RelinkItemList* items = nullptr)
 {
     ZarnProject::ProjectLoader loader;
     loader.loadZip(file);
     EXPECT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
     EXPECT_TRUE(loader.getWarningMessages().isEmpty())
         << loader.getWarningMessages().join("\n").toStdString();
-    LazyClipPtr const root = loader.getProjectRoot();
-    if (!root || !root->toBinClip() || root->toBinClip()->getContents().isEmpty())
-        return {};
     if (items)
         *items = loader.getRelinkItems();
-    return root->toBinClip()->getContents().first()->toSequenceClip();
+    LazyClipPtr const root = loader.getProjectRoot();
+    return root && root->toBinClip() ? root->toBinClip()->getContents() : QList<LazyClipPtr>();
+}
+
+// The first sequence of a project file as a fresh loader reads it, with the loader's relink items.
+boost::shared_ptr<TOVA::SequenceClip> openProject(QString const& file,
+                                                  ZarnProject::RelinkItemList* items = nullptr)
+{
+    QList<LazyClipPtr> const contents = openBin(file, items);
+    return contents.isEmpty() ? boost::shared_ptr<TOVA::SequenceClip>() : contents.first()->toSequenceClip();
 }
 
 // The relinker as the project's opening shows it: it searches the folder the media went to, then OK.
@@ -470,17 +475,6 @@ LazyClipPtr binProject(QList<LazyClipPtr> const& clips)
         clip->setParent(root);
     }
     return root;
-}
-
-QList<LazyClipPtr> openBin(QString const& file)
-{
-    ZarnProject::ProjectLoader loader;
-    loader.loadZip(file);
-    EXPECT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
-    EXPECT_TRUE(loader.getWarningMessages().isEmpty())
-        << loader.getWarningMessages().join("\n").toStdString();
-    LazyClipPtr const root = loader.getProjectRoot();
-    return root && root->toBinClip() ? root->toBinClip()->getContents() : QList<LazyClipPtr>();
 }
 
 // The absolute (and edge) time code the viewer shows at each bin clip's in point; opens the clips.
