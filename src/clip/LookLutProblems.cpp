@@ -16,6 +16,12 @@ namespace TOVA {
 
 namespace {
 
+bool fileThere(QString const& file)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::status(QFile::encodeName(file).toStdString(), error));
+}
+
 bool isCube(QString const& file)
 {
     return QFileInfo(file).suffix().compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0;
@@ -45,12 +51,9 @@ void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& prob
         if (path.isEmpty())
             continue;
         // A missing file, or a 3D .cube the reader refuses; other formats are read by the render itself.
-        std::error_code error;
-        bool const there =
-            std::filesystem::exists(std::filesystem::status(QFile::encodeName(path).toStdString(), error));
-        QString const reason = !there   ? QStringLiteral("the file does not exist")
-                               : threeD ? lutFileReason(path)
-                                        : QString();
+        QString const reason = threeD            ? lutFileReason(path)
+                               : fileThere(path) ? QString()
+                                                 : QStringLiteral("the file does not exist");
         if (!reason.isEmpty())
             problems.push_back(
                 {threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"), path, reason});
@@ -61,12 +64,11 @@ void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& prob
 
 QString lutFileReason(QString const& file)
 {
-    std::string const path = QFile::encodeName(file).toStdString();
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::status(path, error)))
+    if (!fileThere(file))
         return QStringLiteral("the file does not exist");
     if (isCube(file))
-        return QString::fromStdString(LUTLoader::describe3DCubeProblem(path));
+        return QString::fromStdString(
+            LUTLoader::describe3DCubeProblem(QFile::encodeName(file).toStdString()));
     return {};
 }
 
