@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStringList>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -12,6 +15,22 @@ extern "C" {
 }
 
 namespace pellix::test {
+
+bool writeFramedStillWithFfmpeg(std::string const& path, int width, int height)
+{
+    QProcess make;
+    make.start(QStringLiteral("ffmpeg"),
+               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("color=c=white:s=%1x%2,drawbox=x=16:y=16:w=%3:h=%4:color=black:t=fill")
+                    .arg(width)
+                    .arg(height)
+                    .arg(width - 32)
+                    .arg(height - 32),
+                QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
+                QStringLiteral("rgb48le"), QString::fromStdString(path)});
+    return make.waitForFinished(60000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0;
+}
 
 std::uint16_t stillSample(int frame, int x, int y, int c)
 {

@@ -16,6 +16,10 @@ std::uint16_t stillSample(int frame, int x, int y, int c);
 void writeStill(std::string const& path, int width, int height, int frame,
                 std::vector<std::pair<std::string, std::string>> const& attributes = {});
 
+// Writes, with ffmpeg, a 16-bit RGB TIFF of the given size: white with a black middle 16 pixels in from
+// each edge, as another program makes a frame of another size for a sequence. False when ffmpeg failed.
+bool writeFramedStillWithFfmpeg(std::string const& path, int width, int height);
+
 // The 16-bit RGB samples of a TIFF file as libtiff reads them, independently of GraphicsMagick; empty
 // when the file is not 16-bit RGB.
 std::vector<std::uint16_t> readTiffSamples(std::string const& path);

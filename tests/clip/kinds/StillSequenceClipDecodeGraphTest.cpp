@@ -411,14 +411,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, AFrameOfAnotherSizeIsFittedIntoTheSeque
         EXPECT_TRUE(run.waitForFinished(60000));
         return run.readAllStandardOutput();
     };
-    ffmpeg({"-f", "lavfi", "-i",
-            QStringLiteral("color=c=white:s=%1x%2,drawbox=x=16:y=16:w=%3:h=%4:color=black:t=fill")
-                .arg(w)
-                .arg(h)
-                .arg(w - 32)
-                .arg(h - 32),
-            "-frames:v", "1", "-pix_fmt", "rgb48le", QString::fromStdString(odd)});
-    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(odd)));
+    ASSERT_TRUE(pellix::test::writeFramedStillWithFfmpeg(odd, w, h));
     clip = boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(dir.file("g_0000.tif")));
     ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
     ASSERT_EQ(clip->source_size(), QSize(SeqWidth, SeqHeight));

@@ -8,6 +8,7 @@
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
 #include "platform/k7qsdk/ReferenceDevelopment.h"
+#include "support/FfmpegSamples.h"
 #include "timeline/SharedTimelineContext.h"
 
 #include <QJsonArray>
@@ -22,45 +23,10 @@ using namespace catchertest;
 
 namespace {
 
-// RGB samples of a picture file's first frame as ffmpeg decodes it (after the filter, when one is given),
-// 0..1 from 16 bits.
-std::vector<float> samplesOf(QString const& path, QString const& filter = QString())
-{
-    QStringList args{"-v", "error", "-i", path};
-    if (!filter.isEmpty())
-        args << "-vf" << filter;
-    args += QStringList{"-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb48le", "-"};
-    QString error;
-    QByteArray const bytes = runTool(QStringLiteral("ffmpeg"), args, &error);
-    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
-    std::vector<float> samples(std::size_t(bytes.size()) / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        std::uint16_t v;
-        std::memcpy(&v, bytes.constData() + 2 * i, 2);
-        samples[i] = float(v) / 65535.0f;
-    }
-    return samples;
-}
-
-struct Difference
-{
-    double mean = 0, worst = 0;
-};
-
-Difference differenceOf(std::vector<float> const& a, std::vector<float> const& b)
-{
-    Difference d;
-    EXPECT_EQ(a.size(), b.size());
-    std::size_t const n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        double const e = std::fabs(double(a[i]) - double(b[i]));
-        d.mean += e;
-        d.worst = std::max(d.worst, e);
-    }
-    if (n)
-        d.mean /= double(n);
-    return d;
-}
+// The first frame as ffmpeg decodes it, and how far two such pictures are apart.
+using pellix::test::ffmpegFrameSamples;
+using pellix::test::sampleDifference;
+using Difference = pellix::test::SampleDifference;
 
 class ExportPipelineColourTest : public CatcherTest
 {
@@ -138,7 +104,7 @@ TEST_F(ExportPipelineColourTest, PrimaryDevelopmentWritesTheLogPlateOfTheWideGam
     // enough that most of it stays below white.
     setToneMapAndRollOff(3, 0);
     clip->getLookSettings()->ExposureCompensation().set(-5.0f);
-    std::vector<float> const linear = samplesOf(exportAs(QStringLiteral("linear"), full(1003, 0)));
+    std::vector<float> const linear = ffmpegFrameSamples(exportAs(QStringLiteral("linear"), full(1003, 0)));
     ASSERT_FALSE(linear.empty());
 
     // Each way a preset asks for the primary development: the format's pipeline, the preset's (a renderer's
@@ -165,7 +131,7 @@ TEST_F(ExportPipelineColourTest, PrimaryDevelopmentWritesTheLogPlateOfTheWideGam
     for (Route const& route : routes) {
         SCOPED_TRACE(route.name);
         std::vector<float> const plate =
-            samplesOf(exportAs(QString::fromLatin1(route.name), route.configure));
+            ffmpegFrameSamples(exportAs(QString::fromLatin1(route.name), route.configure));
         ASSERT_EQ(plate.size(), linear.size());
         if (first.empty())
             first = plate;
@@ -221,7 +187,7 @@ TEST_F(ExportPipelineColourTest, TheLutCreatorsCubeOnTheLogPlateGivesTheDisplayE
             SCOPED_TRACE(testing::Message() << "tone map " << toneMap << ", roll-off " << rollOff);
             setToneMapAndRollOff(toneMap, rollOff);
             QString const name = QStringLiteral("t%1r%2").arg(toneMap).arg(rollOff);
-            std::vector<float> const display = samplesOf(exportAs(name, full(1, 1005)));
+            std::vector<float> const display = ffmpegFrameSamples(exportAs(name, full(1, 1005)));
             ASSERT_FALSE(display.empty());
 
             // The creator's cube at its default lattice, and at a finer one: what remains between the
@@ -236,11 +202,11 @@ TEST_F(ExportPipelineColourTest, TheLutCreatorsCubeOnTheLogPlateGivesTheDisplayE
                               ClipLookTypes::ToneMapType(toneMap), ClipLookTypes::RollOffType(rollOff), 10000,
                               edges[k], cube),
                           0);
-                graded[k] = samplesOf(plate, QStringLiteral("lut3d=file=") + cube);
+                graded[k] = ffmpegFrameSamples(plate, QStringLiteral("lut3d=file=") + cube);
                 ASSERT_EQ(graded[k].size(), display.size());
             }
-            Difference const coarse = differenceOf(graded[0], display);
-            Difference const fine = differenceOf(graded[1], display);
+            Difference const coarse = sampleDifference(graded[0], display);
+            Difference const fine = sampleDifference(graded[1], display);
             EXPECT_LT(coarse.mean, 1e-3);
             EXPECT_LT(fine.mean, coarse.mean / 2);
             // The lattice rounds the corners where a channel clips, by a few percent at most.
@@ -258,7 +224,7 @@ TEST_F(ExportPipelineColourTest,
     QString const plate = exportAs(QStringLiteral("plate"), [](ExportPreset&, ExportFormat& f) {
         f.imagePipeline = QStringLiteral("Primary");
     });
-    std::vector<float> const display = samplesOf(exportAs(QStringLiteral("display"), full(1, 1005)));
+    std::vector<float> const display = ffmpegFrameSamples(exportAs(QStringLiteral("display"), full(1, 1005)));
     ASSERT_FALSE(display.empty());
     QString const cubes = folder(QStringLiteral("cubes"));
     // Each log gamma in the wide gamut: the log export is the scene's log values, the plate's.
@@ -267,7 +233,7 @@ TEST_F(ExportPipelineColourTest,
         QString const log = exportAs(QStringLiteral("log%1").arg(gamma), full(1003, gamma));
         ASSERT_FALSE(log.isEmpty());
         if (gamma == 1007) {
-            Difference const fromPlate = differenceOf(samplesOf(log), samplesOf(plate));
+            Difference const fromPlate = sampleDifference(ffmpegFrameSamples(log), ffmpegFrameSamples(plate));
             EXPECT_LT(fromPlate.worst, 1.0 / 1000) << "the log export is not the plate";
         }
     }
@@ -279,8 +245,8 @@ TEST_F(ExportPipelineColourTest,
                   ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
                   ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
               0);
-    std::vector<float> const graded = samplesOf(log, QStringLiteral("lut3d=file=") + cube);
-    Difference const d = differenceOf(graded, display);
+    std::vector<float> const graded = ffmpegFrameSamples(log, QStringLiteral("lut3d=file=") + cube);
+    Difference const d = sampleDifference(graded, display);
     EXPECT_LT(d.mean, 1e-3);
     // The lattice rounds the corners where a channel clips (measured 0.018).
     EXPECT_LT(d.worst, 0.03) << "mean " << d.mean;
@@ -304,8 +270,8 @@ TEST_F(ExportPipelineColourTest, AnHdr2084ExportReachesItsPeakAndNoMore)
     std::vector<float> pictures[2];
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(peaks[k]);
-        pictures[k] =
-            samplesOf(exportAs(QStringLiteral("pq%1").arg(peaks[k]), [&](ExportPreset& p, ExportFormat& f) {
+        pictures[k] = ffmpegFrameSamples(
+            exportAs(QStringLiteral("pq%1").arg(peaks[k]), [&](ExportPreset& p, ExportFormat& f) {
                 full(106, 1004)(p, f);
                 f.outputTransform.setHdrPeakNits(peaks[k]);
             }));

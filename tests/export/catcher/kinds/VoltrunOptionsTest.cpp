@@ -1,6 +1,7 @@
 // Our renderer as a user or Pellix Pro calls it: the preset Pellix Pro saved, a look that cannot be read,
 // an output folder that cannot be made and options it cannot take each end as they should, and say why.
 #include "RendererTestSupport.h"
+#include "support/FfmpegSamples.h"
 
 #include "clip/kinds/Clip3d.h"
 #include "decode/ZarnImage.h"
@@ -546,44 +547,26 @@ TEST_F(VoltrunOptionsTest, ALogPresetOfTheDefaultLookCarriesNoToneMapSoTheLutCre
         EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
         QStringList const frames =
             QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
-        std::vector<double> samples;
+        std::vector<float> samples;
         if (frames.size() != 1) {
             ADD_FAILURE() << name << ": " << frames.join(QLatin1Char(' ')).toStdString();
             return samples;
         }
-        QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                         QDir(preset->outputFolder).filePath(frames.first())};
-        if (!filter.isEmpty())
-            args << QStringLiteral("-vf") << filter;
-        args << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
-             << QStringLiteral("rgb48le") << QStringLiteral("-");
-        QProcess decode;
-        decode.start(QStringLiteral("ffmpeg"), args);
-        EXPECT_TRUE(decode.waitForFinished(60000));
-        QByteArray const bytes = decode.readAllStandardOutput();
-        for (int i = 0; i + 1 < bytes.size(); i += 2)
-            samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);
-        return samples;
+        return pellix::test::ffmpegFrameSamples(QDir(preset->outputFolder).filePath(frames.first()), filter);
     };
-    std::vector<double> const display = render("Display", 1, 1005);
+    std::vector<float> const display = render("Display", 1, 1005);
     ASSERT_FALSE(display.empty());
     QString const cube = folder(QStringLiteral("cubes")) + QStringLiteral("/display.cube");
     ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
                   ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
                   ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
               0);
-    std::vector<double> const graded = render("LogM4P", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
+    std::vector<float> const graded = render("LogM4P", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
     ASSERT_EQ(graded.size(), display.size());
-    double mean = 0, worst = 0;
-    for (std::size_t i = 0; i < graded.size(); ++i) {
-        double const e = std::fabs(graded[i] - display[i]);
-        mean += e;
-        worst = std::max(worst, e);
-    }
-    mean /= double(graded.size());
-    EXPECT_LT(mean, 1e-3);
+    pellix::test::SampleDifference const d = pellix::test::sampleDifference(graded, display);
+    EXPECT_LT(d.mean, 1e-3);
     // The lattice rounds the corners where a channel clips.
-    EXPECT_LT(worst, 0.03) << "mean " << mean;
+    EXPECT_LT(d.worst, 0.03) << "mean " << d.mean;
 }
 
 // A look holding a creative LUT: the render reads the clip's folder and writes only its frames, where it

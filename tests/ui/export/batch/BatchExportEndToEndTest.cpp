@@ -1,6 +1,7 @@
 // A DPX export of a generated clip from the export tool, through the bin exporter and the catcher, queued
 // and run by the batch list: the files are read back by ffprobe, the row shows Finished and the log has
 // the job's line. An overwrite export stopped from the batch list leaves every frame of the folder whole.
+#include "support/FfmpegSamples.h"
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
 #include "clip/kinds/LazyClip.h"
@@ -205,7 +206,7 @@ TEST_F(BatchExportEndToEndTest, ALogExportFromTheToolWindowTakesTheLutCreatorsCu
         exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
         int const row = batch.model()->rowCount();
         tool->exportCurrentPreset();
-        std::vector<double> samples;
+        std::vector<float> samples;
         EXPECT_EQ(batch.model()->rowCount(), row + 1);
         if (batch.model()->rowCount() != row + 1)
             return samples;
@@ -225,39 +226,21 @@ TEST_F(BatchExportEndToEndTest, ALogExportFromTheToolWindowTakesTheLutCreatorsCu
             ADD_FAILURE() << name << ": no frame";
             return samples;
         }
-        QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), files.first()};
-        if (!filter.isEmpty())
-            args << QStringLiteral("-vf") << filter;
-        args << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-f")
-             << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt") << QStringLiteral("rgb48le")
-             << QStringLiteral("-");
-        QProcess decode;
-        decode.start(QStringLiteral("ffmpeg"), args);
-        EXPECT_TRUE(decode.waitForFinished(60000));
-        QByteArray const bytes = decode.readAllStandardOutput();
-        for (int i = 0; i + 1 < bytes.size(); i += 2)
-            samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);
-        return samples;
+        return pellix::test::ffmpegFrameSamples(files.first(), filter);
     };
-    std::vector<double> const display = exported("display", 1, 1005);
+    std::vector<float> const display = exported("display", 1, 1005);
     ASSERT_FALSE(display.empty());
     QString const cube = folder("cubes") + QStringLiteral("/display.cube");
     ASSERT_EQ(TOVA::K7QClip::saveCreativeLut(
                   ClipLookTypes::ColorSpaceType(1), ClipLookTypes::GammaCurveType(1005),
                   ClipLookTypes::ToneMapType(1), ClipLookTypes::RollOffType(3), 10000, 33, cube),
               0);
-    std::vector<double> const graded = exported("logm4p", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
+    std::vector<float> const graded = exported("logm4p", 1003, 1007, QStringLiteral("lut3d=file=") + cube);
     ASSERT_EQ(graded.size(), display.size());
-    double mean = 0, worst = 0;
-    for (std::size_t i = 0; i < graded.size(); ++i) {
-        double const e = std::fabs(graded[i] - display[i]);
-        mean += e;
-        worst = std::max(worst, e);
-    }
-    mean /= double(graded.size());
-    EXPECT_LT(mean, 1e-3);
+    pellix::test::SampleDifference const d = pellix::test::sampleDifference(graded, display);
+    EXPECT_LT(d.mean, 1e-3);
     // The lattice rounds the corners where a channel clips.
-    EXPECT_LT(worst, 0.03) << "mean " << mean;
+    EXPECT_LT(d.worst, 0.03) << "mean " << d.mean;
 }
 
 // Named: the suites of this folder are built as one unit.

@@ -448,19 +448,8 @@ TEST_F(ExportQueueFrontEndsTest, AStillSequencesFrameOfAnotherSizeIsFittedInTheW
     for (int frame : {1001, 1003})
         pellix::test::writeStill(QStringLiteral("%1/plate.%2.tif").arg(plates).arg(frame).toStdString(), w, h,
                                  frame);
-    QProcess make;
-    make.start(QStringLiteral("ffmpeg"),
-               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"),
-                QStringLiteral("color=c=white:s=%1x%2,drawbox=x=16:y=16:w=%3:h=%4:color=black:t=fill")
-                    .arg(2 * w)
-                    .arg(2 * h)
-                    .arg(2 * w - 32)
-                    .arg(2 * h - 32),
-                QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
-                QStringLiteral("rgb48le"), plates + QStringLiteral("/plate.1002.tif")});
-    ASSERT_TRUE(make.waitForFinished(60000));
-    ASSERT_EQ(make.exitCode(), 0);
+    ASSERT_TRUE(pellix::test::writeFramedStillWithFfmpeg(
+        (plates + QStringLiteral("/plate.1002.tif")).toStdString(), 2 * w, 2 * h));
     QString const first = plates + QStringLiteral("/plate.1001.tif");
     auto const preset = [w, h](QString const& out) {
         ExportPresetPtr made = presetOf(ExportFormat::AppleProRes, 1, out);
