@@ -5,6 +5,7 @@
 #include "audio/WavFileBuilder.h"
 #include "clip/Clip.h"
 #include "support/K7QFixture.h"
+#include "support/ModalScript.h"
 
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowser.h"
@@ -44,6 +45,21 @@ protected:
             .data(pellix::test::WavFileBuilder::samples(48000, 2, 2))
             .write(path.toStdString());
         return path;
+    }
+    // A six-frame clip made in NAME/clips and opened as a user does: File > Open Folder on its folder, then a
+    // double click on its row in the file browser.
+    void openMadeClip(WiredWindow& w, QString const& name, QString& path)
+    {
+        QString const clips = folder(name + QStringLiteral("/clips"));
+        path = QString::fromStdString(
+            pellix::test::makeK7QClip(clips.toStdString(), pellix::test::tinySpec(), 6));
+        {
+            pellix::test::ModalScript script;
+            script.chooseFile(clips);
+            w.menu()->openFolderAction->trigger();
+            ASSERT_TRUE(script.done());
+        }
+        openFromFileBrowser(w, path);
     }
     // Opens the clip as a user does: its folder in the file browser, then a double click on its row.
     static void openFromFileBrowser(WiredWindow& w, QString const& path)

@@ -135,16 +135,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
         w->toggleAllPanels();
         w->toggleAllPanels();
-        QString const clips = folder(name + QStringLiteral("/clips"));
-        clip = QString::fromStdString(
-            pellix::test::makeK7QClip(clips.toStdString(), pellix::test::tinySpec(), 6));
-        {
-            ModalScript script;
-            script.chooseFile(clips);
-            w.menu()->openFolderAction->trigger();
-            ASSERT_TRUE(script.done());
-        }
-        openFromFileBrowser(w, clip);
+        openMadeClip(w, name, clip);
         if (HasFatalFailure())
             return;
         viewed = w.viewer->getCurrentClip();
