@@ -640,14 +640,28 @@ TEST_F(VoltrunRenderEndTest, AStoppedOverwriteReRenderLeavesEveryFrameWhole)
     ASSERT_EQ(earlier.size(), 8) << earlier.join(' ').toStdString();
     // A frame put in place is a new file: its inode tells the runs apart.
     std::map<QString, ino_t> inodes;
-    for (QString const& file : earlier) {
-        struct stat info = {};
-        ASSERT_EQ(::stat(QFile::encodeName(out + QLatin1Char('/') + file).constData(), &info), 0);
-        inodes[file] = info.st_ino;
-    }
+    auto const noteInodes = [&] {
+        for (QString const& file : earlier) {
+            struct stat info = {};
+            ASSERT_EQ(::stat(QFile::encodeName(out + QLatin1Char('/') + file).constData(), &info), 0);
+            inodes[file] = info.st_ino;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(noteInodes());
 
     QByteArray error;
-    ASSERT_TRUE(signalAfterFrame(args, 1, SIGTERM, error)) << error.right(2000).toStdString();
+    bool stopped = false;
+    // Eight frames on a CPU of its own can all be made before a busy machine reads the second one's line: a
+    // run that ended whole before the stop is one more earlier run, and the stop is tried again.
+    for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+        error.clear();
+        stopped = signalAfterFrame(args, 1, SIGTERM, error);
+        if (stopped || !error.contains("Export Job frame complete. 7 "))
+            break;
+        ASSERT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), earlier);
+        ASSERT_NO_FATAL_FAILURE(noteInodes());
+    }
+    ASSERT_TRUE(stopped) << error.right(2000).toStdString();
     ASSERT_FALSE(error.contains("Export Job frame complete. 7 ")) << "the run was over before the stop";
     EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), earlier) << "a frame is missing";
