@@ -1,7 +1,5 @@
 #include "support/FfmpegSamples.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
 #include <QStringList>
 
@@ -12,7 +10,7 @@
 
 namespace pellix::test {
 
-std::vector<float> ffmpegFrameSamples(QString const& path, QString const& filter)
+std::vector<float> decodeWithFfmpeg(QString const& path, QString const& filter, std::string& error)
 {
     QStringList args{"-v", "error", "-i", path};
     if (!filter.isEmpty())
@@ -22,8 +20,10 @@ std::vector<float> ffmpegFrameSamples(QString const& path, QString const& filter
     decode.start(QStringLiteral("ffmpeg"), args);
     bool const finished = decode.waitForFinished(60000);
     QByteArray const bytes = decode.readAllStandardOutput();
-    EXPECT_TRUE(finished && !bytes.isEmpty())
-        << path.toStdString() << ": " << decode.readAllStandardError().toStdString();
+    if (!finished || bytes.isEmpty()) {
+        error = finished ? decode.readAllStandardError().toStdString() : std::string("ffmpeg did not finish");
+        return {};
+    }
     std::vector<float> samples(std::size_t(bytes.size()) / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         std::uint16_t v;
@@ -33,10 +33,10 @@ std::vector<float> ffmpegFrameSamples(QString const& path, QString const& filter
     return samples;
 }
 
-SampleDifference sampleDifference(std::vector<float> const& a, std::vector<float> const& b)
+SampleDifference compareSamples(std::vector<float> const& a, std::vector<float> const& b)
 {
     SampleDifference d;
-    EXPECT_EQ(a.size(), b.size());
+    d.sameSize = a.size() == b.size();
     std::size_t const n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         double const e = std::fabs(double(a[i]) - double(b[i]));

@@ -3,20 +3,40 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <string>
 #include <vector>
 
 namespace pellix::test {
 
 // RGB samples of a picture file's first frame as ffmpeg decodes it (after the filter, when one is given),
-// 0..1 from 16 bits; empty (and a failure noted) when ffmpeg gives nothing.
-std::vector<float> ffmpegFrameSamples(QString const& path, QString const& filter = QString());
+// 0..1 from 16 bits; empty, with ffmpeg's words in `error`, when it gives nothing.
+std::vector<float> decodeWithFfmpeg(QString const& path, QString const& filter, std::string& error);
 
 struct SampleDifference
 {
     double mean = 0, worst = 0;
+    bool sameSize = true;
 };
 
-// The mean and largest absolute difference of two sample lists of one size (a failure is noted otherwise).
-SampleDifference sampleDifference(std::vector<float> const& a, std::vector<float> const& b);
+// The mean and largest absolute difference of two sample lists over the length they share.
+SampleDifference compareSamples(std::vector<float> const& a, std::vector<float> const& b);
+
+// The assertions stay in the header: this library carries no copy of gtest, the test program's is the one.
+inline std::vector<float> ffmpegFrameSamples(QString const& path, QString const& filter = QString())
+{
+    std::string error;
+    std::vector<float> samples = decodeWithFfmpeg(path, filter, error);
+    EXPECT_FALSE(samples.empty()) << path.toStdString() << ": " << error;
+    return samples;
+}
+
+inline SampleDifference sampleDifference(std::vector<float> const& a, std::vector<float> const& b)
+{
+    SampleDifference const d = compareSamples(a, b);
+    EXPECT_TRUE(d.sameSize) << a.size() << " samples against " << b.size();
+    return d;
+}
 
 } // namespace pellix::test

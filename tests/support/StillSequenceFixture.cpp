@@ -1,7 +1,5 @@
 #include "support/StillSequenceFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <QProcess>
 #include <QStringList>
 
