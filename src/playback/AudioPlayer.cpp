@@ -105,14 +105,12 @@ void AudioPlayer::setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& 
     QMutexLocker position(&m_positionMutex);
     QWriteLocker setup(&m_setupLock);
     m_setupInProgress = true;
-    if (m_output)
-        m_output->clear();
+    leaveGeneration();
     m_timeline = timeline;
     m_channelCount = tracks;
     m_buffersQueued = 0;
     m_decodesPending = 0;
     m_rawClip = nullptr;
-    ++m_generation;
     m_chunkPlanned = 0;
     m_frameOffset = frameOffset;
     m_sampleOffset = sampleOffset;
@@ -141,12 +139,11 @@ void AudioPlayer::setClip(K7QSDK::Clip const* clip, int32_t totalFrames, float, 
     m_setupInProgress = true;
     if (!clip || !m_output)
         return; // stays raised: nothing is decoded until the next set-up
-    m_output->clear();
+    leaveGeneration();
     m_buffersQueued = 0;
     m_decodesPending = 0;
     m_rawClip = clip;
     m_timeline.reset();
-    ++m_generation;
     m_chunkPlanned = 0;
     TOVA::framerate_t rate;
     rate.numerator = clip->MetadataItemAsInt("framerate_numerator");
@@ -202,11 +199,10 @@ void AudioPlayer::seekToFrame(uint64_t frame)
             m_decodesPending = 0;
         }
         m_lastStepQueuedNothing = false;
-        ++m_generation;
         m_chunkPlanned = 0;
+        // Under the position's lock: a decode planned from the new sample carries the new generation.
+        leaveGeneration();
     }
-    if (m_output)
-        m_output->clear();
     QMutexLocker run(&m_runMutex);
     m_decodeCondition.wakeOne();
 }
@@ -293,15 +289,16 @@ void AudioPlayer::samplesLoadFinished(AudioStreamBuilder* builder, bool success)
         wakeForNextPart(endsChunk);
         return;
     }
-    if (m_builderGeneration != m_generation) {
-        // Loaded for a position a seek or a new stream has left behind: not played.
-        builder->copyToCharBuffer(nullptr, 0);
-        decrementToZero(m_decodesPending);
-        return;
-    }
     bool queued = false;
     {
+        // Under the lock a seek's clear takes too: a load for a position it left behind is never queued
+        // after that clear.
         QWriteLocker locker(&m_bufferLock);
+        if (m_builderGeneration != m_generation) {
+            builder->copyToCharBuffer(nullptr, 0);
+            decrementToZero(m_decodesPending);
+            return;
+        }
         uint64_t const size = builder->getLoadedByteSize();
         if (size == 0) {
             builder->copyToCharBuffer(nullptr, 0);
@@ -321,6 +318,14 @@ void AudioPlayer::samplesLoadFinished(AudioStreamBuilder* builder, bool success)
     if (queued)
         ++m_buffersQueued;
     wakeForNextPart(endsChunk);
+}
+
+void AudioPlayer::leaveGeneration()
+{
+    QWriteLocker locker(&m_bufferLock);
+    ++m_generation;
+    if (m_output)
+        m_output->clear();
 }
 
 void AudioPlayer::startChunk(uint64_t generation)

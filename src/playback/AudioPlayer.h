@@ -90,6 +90,8 @@ private:
     boost::shared_ptr<TIMELINE::Track> playedTrack(int track) const;
     // Samples from the current one to the next cut on a played track, at most `most`.
     uint64_t samplesToNextCut(uint64_t frame, uint64_t most) const;
+    // A new generation, and the output cleared of what the old one queued.
+    void leaveGeneration();
     // The chunk being built for the device: parts are appended to the transfer buffer, and the part that
     // ends the chunk queues it (unless a part failed). Called with the buffer lock held.
     void startChunk(uint64_t generation);

@@ -38,12 +38,15 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         chunks.append(QByteArray(reinterpret_cast<char const*>(bytes), int(length)));
+        sinceClear.append(chunks.back());
         return true;
     }
     void clear() override
     {
         AudioOutput::clear();
+        std::lock_guard<std::mutex> lock(mutex);
         ++clears;
+        sinceClear.clear();
     }
     int chunkCount()
     {
@@ -56,8 +59,15 @@ public:
         return chunks.value(i);
     }
 
+    QList<QByteArray> chunksSinceClear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return sinceClear;
+    }
+
     std::mutex mutex;
     QList<QByteArray> chunks;
+    QList<QByteArray> sinceClear;
     int setups = 0;
     int clears = 0;
 };
@@ -329,6 +339,46 @@ TEST_F(AudioPlayerTest, PlaysTheTimelineThroughTheDiskDriver)
     }
     rest += bytes.mid(at);
     EXPECT_EQ(rest.count(char(0)), rest.size());
+}
+
+TEST_F(AudioPlayerTest, ASeekDuringALoadsHandOverNeverLeavesTheOldPositionsChunkQueued)
+{
+    // The player's own thread decodes after each seek (the recorder never reports its queue played, so
+    // it soon stops); a second seek lands at varied moments of the first one's load. After it, the device
+    // may only hold the stream from the second position on: a chunk of the first queued past its clear
+    // would be heard twice, or out of place.
+    AudioPlayer& p = player();
+    auto const line = timeline(20, 15, 25, 1);
+    p.setTimeLine(line, 0, 0);
+    p.audioChannelsChanged(0, 1);
+    p.start();
+    QByteArray const atFrame0 = expectedStream(0, 7680, 38400, 9600, 38400);
+    auto fromFrame8 = [](int k) {
+        return expectedStream(8 * 1920 + uint64_t(k) * 7680, 7680, 38400, 9600, 38400);
+    };
+    int stale = 0, missing = 0;
+    for (int round = 0; round < 1200; ++round) {
+        p.seekToFrame(0);
+        QElapsedTimer clock;
+        clock.start();
+        // From at once to past the load's end, in steps of a few microseconds.
+        while (clock.nsecsElapsed() < qint64(round % 40) * 25000) {
+        }
+        p.seekToFrame(8);
+        clock.restart();
+        while (recorder->chunksSinceClear().isEmpty() && clock.elapsed() < 30000)
+            QThread::usleep(200);
+        // A stray chunk queued late would come right after the awaited one.
+        QThread::usleep(500);
+        QList<QByteArray> const queued = recorder->chunksSinceClear();
+        missing += queued.isEmpty() ? 1 : 0;
+        for (int k = 0; k < queued.size(); ++k)
+            stale += queued[k] == fromFrame8(k) ? 0 : 1;
+    }
+    p.shutdown();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(stale, 0);
+    EXPECT_NE(atFrame0, fromFrame8(0));
 }
 
 TEST_F(AudioPlayerTest, SeeksWhilePlayingNeverMixAChunkBegunBeforeThem)
