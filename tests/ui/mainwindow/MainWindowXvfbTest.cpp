@@ -1275,7 +1275,7 @@ TEST_F(MainWindowSmallScreenXvfb, MadeAsSmallAsA720pScreenAndBackTheProjectPanel
     });
 }
 
-// A left dock width the user drags on a 720p display comes back after another mode.
+// A left dock width the user drags on a 720p display comes back after another mode and another workspace.
 TEST_F(MainWindowSmallScreenXvfb, ALeftDockWidthTheUserSetComesBackInItsMode)
 {
     WiredWindow w;
@@ -1299,6 +1299,15 @@ TEST_F(MainWindowSmallScreenXvfb, ALeftDockWidthTheUserSetComesBackInItsMode)
     enter(ModeStillsImport);
     EXPECT_EQ(w->leftDock()->width(), wanted) << "after another mode";
     expectShown(*w.window, "after another mode");
+
+    // The motion workspace's viewer needs more width than the stills import one leaves it.
+    w->motionWorkspaceAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->getModeSettings() == ModeMotion; }, 30000));
+    settle(*w.window);
+    w->stillsWorkspaceAction()->trigger();
+    enter(ModeStillsImport);
+    EXPECT_EQ(w->leftDock()->width(), wanted) << "after the motion workspace";
+    expectShown(*w.window, "after the motion workspace");
 }
 
 // The same drag, the program quit and started again as a fresh process on the same screen, sharing one store.
