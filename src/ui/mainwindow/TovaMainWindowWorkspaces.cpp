@@ -94,16 +94,21 @@ void TovaMainWindow::doModeTabChange(int mode)
         }
     }
 
+    bool startingSizes = false;
     if (mode < firstShowPending.size()) {
         if (firstShowPending[mode] && defaultsPending[mode]) {
             ModeLayout const& sizes = ModeLayouts[mode];
             setInitialSizes(sizes.left, sizes.right, sizes.top, sizes.bottom);
+            startingSizes = true;
         }
         defaultsPending[mode] = false;
         firstShowPending[mode] = false;
     }
 
     emit setWorkingModeSig(modeSettings);
+    // A mode that has just taken its starting sizes has no stored layout of its own to restore.
+    if (!startingSizes)
+        restoreSplittersOnceLaidOut(settings, workspaceName(mode));
     transitionScreenshotTimer.start();
     previousMode = mode;
     modeTabBar()->setCurrentIndex(mode);

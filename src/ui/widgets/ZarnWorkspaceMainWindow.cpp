@@ -10,6 +10,8 @@
 #include "ui/widgets/TovaMenu.h"
 #include "ui/widgets/TovaPushButton.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,6 +77,18 @@ QPoint storedPoint(QSettings const& settings, QString const& key, QPoint const& 
                            key.toUtf8().constData());
     return fallback;
 }
+
+class LayoutRequestCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++delivered;
+        return false;
+    }
+    int delivered = 0;
+};
 
 QString const DockKeys[] = {QStringLiteral("left_collapsed"), QStringLiteral("right_collapsed"),
                             QStringLiteral("top_collapsed"), QStringLiteral("bottom_collapsed")};
@@ -352,11 +366,7 @@ void MainWindow::loadSettings(QSettings& settings, QString const& group)
     setBottomRightAsCorner(reader.readBool(QStringLiteral("bottom_right_as_corner"), false));
     emit bottomLeftAsCornerUpdated(m_bottomLeftAsCorner);
     emit bottomRightAsCornerUpdated(m_bottomRightAsCorner);
-    m_centerSplitter->restoreState(settings.value(QStringLiteral("center_splitter")).toByteArray());
-    m_leftToRightSplitter->restoreState(
-        settings.value(QStringLiteral("left_to_right_splitter")).toByteArray());
-    m_topBottomSplitter->restoreState(settings.value(QStringLiteral("top_bottom_splitter")).toByteArray());
-    m_mainSplitter->restoreState(settings.value(QStringLiteral("main_splitter")).toByteArray());
+    restoreSplitterStates(settings);
     settings.endGroup();
 
     settings.beginGroup(QStringLiteral("window"));
@@ -370,6 +380,34 @@ void MainWindow::loadSettings(QSettings& settings, QString const& group)
     resize(placed.size());
     move(placed.topLeft());
     settings.endGroup();
+    settings.endGroup();
+}
+
+void MainWindow::restoreSplitterStates(QSettings& settings)
+{
+    m_centerSplitter->restoreState(settings.value(QStringLiteral("center_splitter")).toByteArray());
+    m_leftToRightSplitter->restoreState(
+        settings.value(QStringLiteral("left_to_right_splitter")).toByteArray());
+    m_topBottomSplitter->restoreState(settings.value(QStringLiteral("top_bottom_splitter")).toByteArray());
+    m_mainSplitter->restoreState(settings.value(QStringLiteral("main_splitter")).toByteArray());
+}
+
+void MainWindow::restoreSplittersOnceLaidOut(QSettings& settings, QString const& group)
+{
+    // A control shown or hidden deep in a panel changes the least sizes above it one layout level per
+    // delivery of the posted layout requests; until the last one, a splitter given stored sizes would
+    // squeeze them to the old least sizes and keep the squeezed ones.
+    LayoutRequestCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (int pass = 0; pass < 64; ++pass) {
+        counter.delivered = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (counter.delivered == 0)
+            break;
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    settings.beginGroup(group);
+    restoreSplitterStates(settings);
     settings.endGroup();
 }
 

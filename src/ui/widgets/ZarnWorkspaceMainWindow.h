@@ -58,6 +58,9 @@ public:
     void setInitialSizes(int left, int right, int top, int bottom);
     virtual void loadSettings(QSettings& settings, QString const& group);
     virtual void saveSettings(QSettings& settings, QString const& group);
+    // The splitters' stored sizes again, once a mode's panels have settled their least sizes: restored
+    // while the previous mode's still held, a dock dragged narrow or wide would come back squeezed.
+    void restoreSplittersOnceLaidOut(QSettings& settings, QString const& group);
     // The collapsed docks, applied once the window is shown (collapsing measures the shown extent).
     virtual void loadAfterShowSettings(QSettings& settings, QString const& group);
 
@@ -108,6 +111,8 @@ private:
     // Moves the left or right dock between the main splitter (a bottom corner of its own) and the
     // left-to-right splitter, keeping the widths of both docks.
     void moveSideDock(bool left, bool corner);
+    // At the settings' current group.
+    void restoreSplitterStates(QSettings& settings);
 
     QStackedWidget* m_topStack;
     QStackedWidget* m_leftStack;

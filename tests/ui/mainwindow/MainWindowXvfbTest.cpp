@@ -36,6 +36,7 @@
 #include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaPushButton.h"
+#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
 
@@ -45,6 +46,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -1214,6 +1216,28 @@ protected:
         QTest::qWait(300);
     }
 
+    // The handle between the left dock and the viewer dragged by the given pixels across, as the mouse does;
+    // the left dock's width after it, or 0 when the handle did not move about as far.
+    static int dragLeftDockHandle(TovaMainWindow& window, int by)
+    {
+        QSplitter* const splitter = window.leftToRightSplitter();
+        EXPECT_EQ(splitter->indexOf(window.leftDock()), 0);
+        QSplitterHandle* const handle = splitter->handle(1);
+        int const before = window.leftDock()->width();
+        QPoint const grip = handle->rect().center();
+        QPoint const to = grip + QPoint(by, 0);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        settle(window);
+        int const after = window.leftDock()->width();
+        EXPECT_GT(std::abs(after - before), std::abs(by) - 20)
+            << "the handle moved from " << before << " to " << after << " for " << by;
+        return std::abs(after - before) > std::abs(by) - 20 ? after : 0;
+    }
+
     static constexpr int MinimumUsableWidth = 280;
     boost::shared_ptr<TOVA::K7QClip> m_clip;
 };
@@ -1251,7 +1275,7 @@ TEST_F(MainWindowSmallScreenXvfb, MadeAsSmallAsA720pScreenAndBackTheProjectPanel
     });
 }
 
-// A left dock width the user drags on a 720p display comes back after another mode.
+// A left dock width the user drags on a 720p display comes back after another mode and another workspace.
 TEST_F(MainWindowSmallScreenXvfb, ALeftDockWidthTheUserSetComesBackInItsMode)
 {
     WiredWindow w;
@@ -1267,27 +1291,149 @@ TEST_F(MainWindowSmallScreenXvfb, ALeftDockWidthTheUserSetComesBackInItsMode)
     enter(ModeStillsImport);
     fillActiveBin(*w.window);
     expectShown(*w.window, "before the drag");
-    // The handle between the left dock and the viewer, dragged 80 pixels left.
-    QSplitter* const splitter = w->leftToRightSplitter();
-    ASSERT_EQ(splitter->indexOf(w->leftDock()), 0);
-    QSplitterHandle* const handle = splitter->handle(1);
-    int const before = w->leftDock()->width();
-    QPoint const grip = handle->rect().center();
-    QPoint const to = grip - QPoint(80, 0);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
-    settle(*w.window);
-    int const wanted = w->leftDock()->width();
-    ASSERT_LT(wanted, before - 60) << "the handle did not move";
+    int const wanted = dragLeftDockHandle(*w.window, -80);
+    ASSERT_GT(wanted, 0);
     expectShown(*w.window, "after the drag");
 
     enter(ModeStillsExport);
     enter(ModeStillsImport);
     EXPECT_EQ(w->leftDock()->width(), wanted) << "after another mode";
     expectShown(*w.window, "after another mode");
+
+    // The motion workspace's viewer needs more width than the stills import one leaves it.
+    w->motionWorkspaceAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->getModeSettings() == ModeMotion; }, 30000));
+    settle(*w.window);
+    w->stillsWorkspaceAction()->trigger();
+    enter(ModeStillsImport);
+    EXPECT_EQ(w->leftDock()->width(), wanted) << "after the motion workspace";
+    expectShown(*w.window, "after the motion workspace");
+}
+
+// The same drag, the program quit and started again as a fresh process on the same screen, sharing one store.
+class MainWindowDockRestartXvfb : public MainWindowSmallScreenXvfb
+{
+protected:
+    void SetUp() override
+    {
+        if (!onPrivateDisplay() || qEnvironmentVariableIsEmpty("PELLIX_DOCK_RESTART_STORE"))
+            GTEST_SKIP() << "only run on the private display, by the restart case";
+        MainWindowSmallScreenXvfb::SetUp();
+        store = qEnvironmentVariable("PELLIX_DOCK_RESTART_STORE");
+        environment.set("XDG_DATA_HOME", (store + "/data").toUtf8());
+        environment.set("XDG_CONFIG_HOME", (store + "/config").toUtf8());
+        TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
+        QDir().mkpath(ZarnApplication::appPreferencesDir());
+        TovaSettings settings;
+        settings.setValue(QString(TovaMainWindow::StreamGroup) + "/" + TovaMainWindow::StreamUdpPortKey, 0);
+    }
+
+    QString wantedFile() const { return store + "/wanted-left-width"; }
+
+    // The stills import mode entered as the user does: the workspace from its menu, then its tab.
+    void enterStillsImport(TovaMainWindow& window)
+    {
+        window.stillsWorkspaceAction()->trigger();
+        auto* const tabs = window.modeTabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(ModeStillsImport).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.getModeSettings() == ModeStillsImport; }, 30000));
+        settle(window);
+    }
+
+    QString store;
+};
+
+TEST_F(MainWindowDockRestartXvfb, DragTheLeftDockAndQuit)
+{
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    enterStillsImport(*w.window);
+    fillActiveBin(*w.window);
+    // As far as the parent case asks.
+    int const drag = qEnvironmentVariableIntValue("PELLIX_DOCK_RESTART_DRAG");
+    ASSERT_NE(drag, 0);
+    int const wanted = dragLeftDockHandle(*w.window, drag);
+    ASSERT_GT(wanted, 0);
+    expectShown(*w.window, "after the drag");
+    QFile file(wantedFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(wanted));
+    file.close();
+    // Quit as the user does, the bin's new clip not kept: the close saves the settings and writes them out.
+    pellix::test::ModalScript script;
+    script.then([](QWidget* dialog) {
+        QAbstractButton* const discard = qobject_cast<TovaSaveDiscardCancelDialog*>(dialog)
+                                             ? pellix::test::findButton(dialog, QStringLiteral("Discard"))
+                                             : nullptr;
+        if (discard != nullptr)
+            discard->click();
+        return discard != nullptr;
+    });
+    ASSERT_TRUE(w->close());
+    EXPECT_TRUE(script.done());
+}
+
+TEST_F(MainWindowDockRestartXvfb, StartAgainWithTheLeftDockAsDragged)
+{
+    QFile file(wantedFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    int const wanted = file.readAll().toInt();
+    ASSERT_GT(wanted, 0);
+    WiredWindow w;
+    w.start();
+    waitFramed(w.window.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->getModeSettings() == ModeStillsImport; }, 30000))
+        << "the stills import mode was not the one quit in";
+    settle(*w.window);
+    fillActiveBin(*w.window);
+    EXPECT_EQ(w->leftDock()->width(), wanted) << "after the restart";
+    expectShown(*w.window, "after the restart");
+}
+
+// Each screen's own display and store: the second process reads only what the first wrote to disk. The
+// drags leave the viewer narrower than the motion mode's least width, which the start holds first.
+TEST(MainWindowXvfbRun, ALeftDockWidthTheUserDraggedComesBackAfterARestart)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (onPrivateDisplay())
+        GTEST_SKIP() << "already on the private display";
+    plxApplication();
+    if (!pellix::test::WindowManager::available())
+        GTEST_SKIP() << "openbox or xprop is missing";
+    struct Case
+    {
+        char const* screen;
+        int drag;
+    } const cases[] = {{"1280x720x24", -80}, {"1920x1080x24", 80}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.screen);
+        pellix::test::TempDir store;
+        pellix::test::XvfbDisplay display(c.screen);
+        if (!display.running())
+            GTEST_SKIP() << "Xvfb cannot be started here";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(display.display()));
+        pellix::test::WindowManager manager;
+        QString const failure = manager.start(environment);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        for (char const* step : {"MainWindowDockRestartXvfb.DragTheLeftDockAndQuit",
+                                 "MainWindowDockRestartXvfb.StartAgainWithTheLeftDockAsDragged"}) {
+            SCOPED_TRACE(step);
+            pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(
+                display.display(), "PELLIX_XVFB_CHILD", QString::fromLatin1(step),
+                {{QStringLiteral("PELLIX_DOCK_RESTART_STORE"), QString::fromStdString(store.path())},
+                 {QStringLiteral("PELLIX_DOCK_RESTART_DRAG"), QString::number(c.drag)}});
+            std::string const output = run.output.toStdString();
+            ASSERT_TRUE(run.finished) << output;
+            EXPECT_EQ(run.exitCode, 0) << output;
+            bool const passed = run.output.contains("[  PASSED  ] 1 test");
+            EXPECT_TRUE(passed) << output;
+            // A drag that did not pass leaves the restart nothing to read; the next screen still runs.
+            if (!passed)
+                break;
+        }
+    }
 }
 
 TEST(MainWindowXvfbRun, TheWindowFitsA720pScreenWithTheProjectPanelShown)
