@@ -625,19 +625,19 @@ INSTANTIATE_TEST_SUITE_P(EachWriter, VoltrunStoppedRenderTest, ::testing::Values
 TEST_F(VoltrunRenderEndTest, AStoppedOverwriteReRenderLeavesEveryFrameWhole)
 {
     JobsClipOptions options;
-    options.frames = 8;
+    options.frames = 24;
     options.width = 2048;
     options.height = 1080;
     auto const clip = generatedClip(options);
     addPreset(QStringLiteral("Over"), formatOf(ExportFormat::DPX), 1);
     QString const out = folder(QStringLiteral("over"));
-    QStringList const args = arguments(QStringLiteral("Over"), clip->path(), out, 0, 7);
+    QStringList const args = arguments(QStringLiteral("Over"), clip->path(), out, 0, 23);
     QProcess first;
     first.start(renderer(), args);
     ASSERT_TRUE(first.waitForFinished(300000));
     ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().right(2000).toStdString();
     QStringList const earlier = QDir(out).entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(earlier.size(), 8) << earlier.join(' ').toStdString();
+    ASSERT_EQ(earlier.size(), 24) << earlier.join(' ').toStdString();
     // A frame put in place is a new file: its inode tells the runs apart.
     std::map<QString, ino_t> inodes;
     auto const noteInodes = [&] {
@@ -651,18 +651,19 @@ TEST_F(VoltrunRenderEndTest, AStoppedOverwriteReRenderLeavesEveryFrameWhole)
 
     QByteArray error;
     bool stopped = false;
-    // Eight frames on a CPU of its own can all be made before a busy machine reads the second one's line: a
-    // run that ended whole before the stop is one more earlier run, and the stop is tried again.
+    // A busy machine reads the second frame's line late: up to nine frames were seen made by the stop, so
+    // eight were at times all made. A run that still ended whole before the stop is one more earlier run,
+    // and the stop is tried again.
     for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
         error.clear();
         stopped = signalAfterFrame(args, 1, SIGTERM, error);
-        if (stopped || !error.contains("Export Job frame complete. 7 "))
+        if (stopped || !error.contains("Export Job frame complete. 23 "))
             break;
         ASSERT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), earlier);
         ASSERT_NO_FATAL_FAILURE(noteInodes());
     }
     ASSERT_TRUE(stopped) << error.right(2000).toStdString();
-    ASSERT_FALSE(error.contains("Export Job frame complete. 7 ")) << "the run was over before the stop";
+    ASSERT_FALSE(error.contains("Export Job frame complete. 23 ")) << "the run was over before the stop";
     EXPECT_TRUE(error.contains("VOLTrun: the render ended Aborted")) << error.right(2000).toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name), earlier) << "a frame is missing";
     EXPECT_EQ(hiddenFiles(out), QStringList());
