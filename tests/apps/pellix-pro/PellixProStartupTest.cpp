@@ -111,6 +111,15 @@ namespace {
 
 using CaptureSink = pellix::test::CapturingSink;
 
+// A new project with default settings, made by the application's own project code.
+ZarnTovaProjectPtr newProject()
+{
+    ZarnTovaProjectFactory factory(ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
+                                   boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
+                                   ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
+    return factory.createProject();
+}
+
 // Every per-user folder in a temporary home, for the life of the object.
 class TemporaryHome
 {
@@ -938,11 +947,7 @@ TEST(PellixProStartupTest, HandedOverFilesOpenAndShutDownLeavesNoThread)
     PellixProHooks hooks;
     hooks.createMainWindow = [&] {
         // The project file is written with the application's own project code once it runs.
-        ZarnTovaProjectFactory factory(ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
-                                       boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
-                                       ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
-        EXPECT_TRUE(factory.createProject()->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver),
-                                                    project));
+        EXPECT_TRUE(newProject()->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), project));
         auto* window = new HandoverWindow(project, clip);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [&, window] {
             delivered = window->delivered();
@@ -1094,11 +1099,7 @@ TEST(PellixProStartupTest, AProjectGivenToTheProgramReopensItsFiveTimelinesAsTab
         QStringList cut;
         PellixProHooks hooks;
         hooks.createMainWindow = [&] {
-            ZarnTovaProjectFactory factory(
-                ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
-                boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
-                ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
-            ZarnTovaProjectPtr const made = factory.createProject();
+            ZarnTovaProjectPtr const made = newProject();
             BinTreeModel* const model = made->getModel();
             for (int i = 0; i < 5; ++i) {
                 QModelIndex const index = model->addEmptySequence(QStringLiteral("Reel %1").arg(i + 1),
@@ -1222,11 +1223,7 @@ TEST(PellixProStartupTest, DownRightAfterAProjectOpensFromTheCommandLineGoesToTh
     QString keyboard;
     PellixProHooks hooks;
     hooks.createMainWindow = [&] {
-        ZarnTovaProjectFactory factory(
-            ZarnTovaProjectSettingsPtr(new ZarnTovaProjectSettings),
-            boost::shared_ptr<ZarnTovaGeneralSettings>(new ZarnTovaGeneralSettings),
-            ProjectAutoSaveSettingsPtr(new ProjectAutoSaveSettings));
-        ZarnTovaProjectPtr const made = factory.createProject();
+        ZarnTovaProjectPtr const made = newProject();
         BinTreeModel* const model = made->getModel();
         QModelIndex const index =
             model->addEmptySequence(QStringLiteral("Edit"), model->getRootIndex(), false);

@@ -128,6 +128,20 @@ XReport report(QWidget* window)
     return seen;
 }
 
+// The screen's room for windows.
+QRect area()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Waits until the window manager has framed the window and the fit has followed.
+void waitFramed(QWidget* window, int settleMs = 300)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    static_cast<void>(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
+    QTest::qWait(settleMs);
+}
+
 class MainWindowOnXvfb : public MainWindowTest
 {
 protected:
@@ -478,26 +492,6 @@ protected:
         MainWindowTest::SetUp();
     }
 
-    static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-    static std::string text(QRect const& r)
-    {
-        return QStringLiteral("%1,%2 %3x%4")
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height())
-            .toStdString();
-    }
-
-    // Waits until the window manager has framed the window and the fit has followed.
-    static void waitFramed(QWidget* window)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        static_cast<void>(
-            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
-        QTest::qWait(300);
-    }
-
     // A control is reachable when it lies inside the screen, or inside a scroll area whose view does.
     static void expectReachable(QWidget* root)
     {
@@ -514,8 +508,8 @@ protected:
                     shownBy = up;
             ++checked;
             QRect const global(shownBy->mapToGlobal(QPoint(0, 0)), shownBy->size());
-            EXPECT_TRUE(screen.contains(global))
-                << panellook::widgetPath(widget, root) << " at " << text(global) << " off " << text(screen);
+            EXPECT_TRUE(screen.contains(global)) << panellook::widgetPath(widget, root) << " at "
+                                                 << rectText(global) << " off " << rectText(screen);
         }
         EXPECT_GT(checked, 5);
     }
@@ -651,7 +645,8 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
     WiredWindow w;
     w.start();
     waitFramed(w.window.get());
-    EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
+    EXPECT_TRUE(area().contains(w->frameGeometry()))
+        << rectText(w->frameGeometry()) << " in " << rectText(area());
     // The user can make it smaller than the screen.
     EXPECT_LE(w->minimumSizeHint().width(), area().width());
     ASSERT_FALSE(w->rightDock()->isCollapsed());
@@ -686,8 +681,9 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheWindowAndEveryControlOfItsRightPanelAreInsi
             return area().contains(w->frameGeometry()) && w.viewer->view()->height() >= area().height() / 4;
         },
         60000);
-    EXPECT_TRUE(area().contains(w->frameGeometry())) << text(w->frameGeometry()) << " in " << text(area());
-    EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << text(w.viewer->geometry());
+    EXPECT_TRUE(area().contains(w->frameGeometry()))
+        << rectText(w->frameGeometry()) << " in " << rectText(area());
+    EXPECT_GE(w.viewer->view()->height(), area().height() / 4) << "viewer " << rectText(w.viewer->geometry());
     expectReachable(w.viewer);
     expectToolBarsApart(w.window.get(), "with the bottom panel open");
 }
@@ -825,7 +821,7 @@ TEST_F(MainWindowOnAnyScreenXvfb, WithAClipInTheViewerTheWindowFitsWithEveryRigh
             SCOPED_TRACE(when);
             EXPECT_LE(w->minimumSizeHint().width(), area().width());
             EXPECT_TRUE(QTest::qWaitFor([&] { return area().contains(w->frameGeometry()); }, 30000))
-                << text(w->frameGeometry()) << " in " << text(area());
+                << rectText(w->frameGeometry()) << " in " << rectText(area());
             expectReachable(w->rightDock());
             // Every folded panel of the tab unfolded, as a colourist opens them one after the other.
             bool unfolded = false;
@@ -906,7 +902,7 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheStatusPanelOpensInsideTheScreenWithItsButto
         poll.stop();
         QTest::qWait(300);
         QRect const shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
-        EXPECT_TRUE(area().contains(shown)) << text(shown) << " in " << text(area());
+        EXPECT_TRUE(area().contains(shown)) << rectText(shown) << " in " << rectText(area());
         for (QString const& caption : {QStringLiteral("Show Log File..."), QStringLiteral("Clear")}) {
             SCOPED_TRACE(caption.toStdString());
             QAbstractButton* const button = pellix::test::findButton(popup, caption);
@@ -914,8 +910,8 @@ TEST_F(MainWindowOnAnyScreenXvfb, TheStatusPanelOpensInsideTheScreenWithItsButto
             if (!button)
                 continue;
             QRect const at(button->mapToGlobal(QPoint(0, 0)), button->size());
-            EXPECT_TRUE(area().contains(at)) << text(at);
-            EXPECT_TRUE(shown.contains(at)) << text(at) << " in " << text(shown);
+            EXPECT_TRUE(area().contains(at)) << rectText(at);
+            EXPECT_TRUE(shown.contains(at)) << rectText(at) << " in " << rectText(shown);
         }
         // No empty half beside the panel.
         QWidget* const panel = popup->findChild<StatusPanel*>();
@@ -968,30 +964,13 @@ protected:
         TovaSettings::App_Preferences_Path = ZarnApplication::appPreferencesPath();
         QDir().mkpath(ZarnApplication::appPreferencesDir());
     }
-    static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-    static std::string text(QRect const& r)
-    {
-        return QStringLiteral("%1,%2 %3x%4")
-            .arg(r.x())
-            .arg(r.y())
-            .arg(r.width())
-            .arg(r.height())
-            .toStdString();
-    }
-    static void waitFramed(QWidget* window)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        static_cast<void>(
-            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
-        QTest::qWait(500);
-    }
     // The window as the window manager placed it: its frame inside the screen, the title bar in reach.
     static void expectOnScreen(QWidget* window, char const* when)
     {
         SCOPED_TRACE(when);
         QRect const frame = window->frameGeometry();
-        EXPECT_GE(frame.top(), area().top()) << "title bar above the screen: " << text(frame);
-        EXPECT_TRUE(area().contains(frame)) << text(frame) << " in " << text(area());
+        EXPECT_GE(frame.top(), area().top()) << "title bar above the screen: " << rectText(frame);
+        EXPECT_TRUE(area().contains(frame)) << rectText(frame) << " in " << rectText(area());
         // Its least size fits the screen, and a laptop's too, where the next session may open.
         EXPECT_LE(window->minimumWidth(), std::min(area().width(), 1366)) << "the window asks too much";
         EXPECT_LE(window->minimumSizeHint().width(), std::min(area().width(), 1366));
@@ -1003,7 +982,7 @@ TEST_F(MainWindowScreenChangeXvfb, QuitOnALaptop)
 {
     WiredWindow w;
     w.start();
-    waitFramed(w.window.get());
+    waitFramed(w.window.get(), 500);
     expectOnScreen(w.window.get(), "on the laptop");
     w->deinit();
 }
@@ -1012,7 +991,7 @@ TEST_F(MainWindowScreenChangeXvfb, ReopenOnADesk)
 {
     WiredWindow w;
     w.start();
-    waitFramed(w.window.get());
+    waitFramed(w.window.get(), 500);
     expectOnScreen(w.window.get(), "reopened on the desk");
     w->deinit();
 }
@@ -1079,16 +1058,6 @@ protected:
         if (!onPrivateDisplay())
             GTEST_SKIP() << "only run on the private display";
         MainWindowTest::SetUp();
-    }
-
-    static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-    static void waitFramed(QWidget* window)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        static_cast<void>(
-            QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 5000));
-        QTest::qWait(300);
     }
 
     // A clip in the active bin, so that the bin has a row to show; the transcode mode opens a bin of its own,
