@@ -93,6 +93,53 @@ QString ClipExternalAudio::lastRefusal() const
     return m_lastRefusal;
 }
 
+void ClipExternalAudio::keepOffline(OfflineFile const& file)
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_offline = file;
+}
+
+std::optional<ClipExternalAudio::OfflineFile> ClipExternalAudio::offlineFile() const
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_offline;
+}
+
+bool ClipExternalAudio::attachOrKeepOffline(OfflineFile const& file)
+{
+    auto const before = getAudioClip();
+    setExternalAudioFile(file.path, file.id, int(file.slatePosition), int(file.offset), file.frequency);
+    if (getAudioClip() != before)
+        return true;
+    keepOffline(file);
+    return false;
+}
+
+bool ClipExternalAudio::relinkOffline(QString const& path)
+{
+    std::optional<OfflineFile> moved = offlineFile();
+    if (!moved)
+        return false;
+    moved->path = path;
+    if (!attachOrKeepOffline(*moved))
+        return false;
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_offline.reset();
+    return true;
+}
+
+bool ClipExternalAudio::resync(std::int64_t slatePosition, std::int64_t offset, std::int32_t frequency)
+{
+    auto const file = getAudioClip();
+    if (!file)
+        return false;
+    file->SetOffset(offset);
+    file->SetSlatePosition(slatePosition);
+    setAudioTCFrequencyOverride(static_cast<unsigned long>(std::max(frequency, 0)));
+    audioSlateChanged();
+    return true;
+}
+
 bool ClipExternalAudio::audioDataExists()
 {
     return static_cast<bool>(getAudioClip());
@@ -175,6 +222,10 @@ int ClipExternalAudio::checkAudioFileForMatch(boost::shared_ptr<AudioClipData> c
         TIMELINE::sampleOfFrame(offset, static_cast<std::uint64_t>(rate), wholeRate(fps)));
     file->SetVideoFrameRate(frame_rate());
     setFiles({file}, file);
+    {
+        std::lock_guard<std::mutex> lock(m_fileLock);
+        m_offline.reset();
+    }
     audioChanged();
     return 1;
 }
@@ -313,6 +364,8 @@ void ClipExternalAudio::initAudioData()
 {
     Logger::Instance().log(11, "ClipExternalAudio::initAudioData()");
     setFiles({}, {});
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_offline.reset();
 }
 
 boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
@@ -330,6 +383,7 @@ boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
         }
         if (m_audioClip && !current)
             current = m_audioClip->copy();
+        result->m_offline = m_offline;
     }
     result->setFiles(std::move(files), current);
     return result;
@@ -352,4 +406,6 @@ void ClipExternalAudio::setFrom(boost::shared_ptr<ClipExternalAudio> const& othe
     if (sourceCurrent && !current)
         current = sourceCurrent->copy();
     setFiles(std::move(files), current);
+    if (std::optional<OfflineFile> const offline = other->offlineFile())
+        keepOffline(*offline);
 }

@@ -4,7 +4,9 @@
 
 #include <QList>
 
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 // Sound recorded on a separate recorder: broadcast WAV or MP3 files attached by hand or matched by time
 // code. The current (primary) file is swapped under a lock, since the audio threads take it while the
@@ -47,6 +49,28 @@ public:
     int getAudioSyncFrameOffset() override;
     // Why the last file given to setExternalAudioFile was refused; empty when it loaded or none can tell.
     QString lastRefusal() const;
+
+    // An attached file that did not read when a project or sidecar was read (moved away, say): kept as it
+    // was, so that a save writes it back and the clip has its sound again once the file is there. It plays
+    // nothing; attaching or matching a file, or initAudioData, lets it go.
+    struct OfflineFile
+    {
+        QString path;
+        QString id;
+        std::int64_t slatePosition = 0;
+        std::int64_t offset = 0;
+        std::int32_t frequency = 0;
+    };
+    void keepOffline(OfflineFile const& file);
+    std::optional<OfflineFile> offlineFile() const;
+    // Opens the file as setExternalAudioFile does; one that does not read is kept offline. True when it read.
+    bool attachOrKeepOffline(OfflineFile const& file);
+    // The attachment kept offline, at a new path: opened with its sync when the file reads there (and no
+    // longer offline), else kept offline at the new path. False without one, or when it does not read.
+    bool relinkOffline(QString const& path);
+    // Gives the current file the sync a sidecar recorded for it: slate position, offset and the time-code
+    // frequency override (0: the file's own). False, changing nothing, without a current file.
+    bool resync(std::int64_t slatePosition, std::int64_t offset, std::int32_t frequency);
     // Frames between `samples` (audio) and `frames` (picture) at the current file's rate.
     long calculateOffset(long samples, long frames);
 
@@ -59,5 +83,6 @@ private:
     mutable std::mutex m_fileLock;
     QList<boost::shared_ptr<AudioClipData>> m_audioClips;
     boost::shared_ptr<AudioClipData> m_audioClip;
+    std::optional<OfflineFile> m_offline;
     QString m_lastRefusal;
 };

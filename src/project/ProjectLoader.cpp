@@ -526,6 +526,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
                                         .arg(shown, id, renewed));
             }
             m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
+            m_relinkItems << RelinkItemFactory::makeAttachedSoundRelinkItems(entry);
             itemLoaded();
         } else {
             Logger::Instance().log(4, "ProjectLoader::loadBin() - Unknown child type %s",

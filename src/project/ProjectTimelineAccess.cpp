@@ -84,6 +84,7 @@ boost::shared_ptr<TOVA::SequenceClip> ProjectTimelineAccess::build(SequenceRecor
                 group.reset(new SlugGroup);
             group->addSlugToGroup(slug);
             relinkItems << RelinkItemFactory::makeSlugRelinkItems(slug, slugRecord.sidecar, false);
+            relinkItems << RelinkItemFactory::makeAttachedSoundRelinkItems(slugRecord.clip);
         }
         track->setLocked(trackRecord.locked);
     }

@@ -1,5 +1,6 @@
 #include "project/RelinkItemFactory.h"
 
+#include "audio/ClipExternalAudio.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
@@ -7,6 +8,8 @@
 #include "timeline/Slug.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QXmlStreamReader>
 
 namespace ZarnProject {
 
@@ -15,6 +18,30 @@ namespace {
 bool missing(QString const& path, bool all)
 {
     return all || !QFileInfo::exists(path);
+}
+
+// The file of the primary "audioclips" attachment a sidecar holds; empty without one.
+QString attachedSoundOf(QByteArray const& sidecar)
+{
+    if (!sidecar.contains("<audioclips"))
+        return QString();
+    QXmlStreamReader reader(sidecar);
+    QString primary;
+    QHash<QString, QString> files;
+    QString id;
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        QStringRef const name = reader.name();
+        QString const value = reader.attributes().value(QLatin1String("value")).toString();
+        if (name == QLatin1String("primary") && reader.attributes().value(QLatin1String("type")) == "guid")
+            primary = value;
+        else if (name == QLatin1String("audioclip"))
+            id = reader.attributes().value(QLatin1String("id")).toString();
+        else if (name == QLatin1String("file") && !id.isEmpty() && !files.contains(id))
+            files.insert(id, value);
+    }
+    return files.value(primary);
 }
 
 } // namespace
@@ -92,6 +119,30 @@ RelinkItemList RelinkItemFactory::makeSlugRelinkItems(boost::shared_ptr<TIMELINE
         if (missing(path, all))
             items << boost::shared_ptr<RelinkItem>(new SlugRelinkItem(slug, sidecar));
     }
+    return items;
+}
+
+RelinkItemList RelinkItemFactory::makeAttachedSoundRelinkItems(LazyClipPtr const& lazy)
+{
+    RelinkItemList items;
+    if (!lazy || !lazy->isK7qClip())
+        return items;
+    QString const sound = attachedSoundOf(lazy->getVmkFile());
+    if (!sound.isEmpty() && missing(sound, false))
+        items << boost::shared_ptr<RelinkItem>(new AttachedSoundRelinkItem(lazy, sound));
+    return items;
+}
+
+RelinkItemList RelinkItemFactory::makeAttachedSoundRelinkItems(ClipPtr const& clip)
+{
+    RelinkItemList items;
+    auto const sound = clip ? boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio()) : nullptr;
+    // A sound clip's own file is its slug's item.
+    if (!sound || clip->getClipType() == 4)
+        return items;
+    if (std::optional<ClipExternalAudio::OfflineFile> const offline = sound->offlineFile())
+        if (!offline->path.isEmpty() && missing(offline->path, false))
+            items << boost::shared_ptr<RelinkItem>(new AttachedSoundRelinkItem(clip, offline->path));
     return items;
 }
 

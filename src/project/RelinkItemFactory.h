@@ -18,6 +18,9 @@ public:
     // The sidecar bytes go into every slug item made.
     static RelinkItemList makeSlugRelinkItems(boost::shared_ptr<TIMELINE::Slug> const& slug,
                                               QByteArray const& sidecar, bool all);
+    // The sound file synced to a bin entry (named by its held sidecar) or to a slug's clip, when it is away.
+    static RelinkItemList makeAttachedSoundRelinkItems(LazyClipPtr const& lazy);
+    static RelinkItemList makeAttachedSoundRelinkItems(ClipPtr const& clip);
     static boost::shared_ptr<RelinkItem>
     makeLegacyRelinkItem(boost::shared_ptr<ExternalFileResource> const& resource);
     static boost::shared_ptr<RelinkItem> makeSimpleRelinkItem(QString const& path);

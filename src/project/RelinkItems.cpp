@@ -1,5 +1,6 @@
 #include "project/RelinkItems.h"
 
+#include "audio/ClipExternalAudio.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
@@ -201,6 +202,14 @@ void SlugRelinkItem::setPath(QString const& path)
                          .arg(old->name(), QDir::toNativeSeparators(path), text(is), text(was));
     }
     replaceSlugClip(*m_slug, clip, m_sidecar);
+}
+
+void AttachedSoundRelinkItem::setPath(QString const& path)
+{
+    ClipPtr const clip = m_clip ? m_clip : (m_lazy ? m_lazy->getClip() : ClipPtr());
+    auto const sound = clip ? boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio()) : nullptr;
+    if (sound && sound->relinkOffline(path))
+        m_path = path;
 }
 
 QString Slug3dRelinkItem::getPath() const

@@ -95,6 +95,23 @@ private:
     QByteArray m_sidecar;
 };
 
+// The sound file synced to a picture clip (a bin entry's or a slug's) that was away when the project was
+// read: relinked, the clip opens the file at the new path with the sync it was attached with. A bin entry's
+// clip is opened for it.
+class AttachedSoundRelinkItem : public RelinkItem
+{
+public:
+    AttachedSoundRelinkItem(LazyClipPtr const& lazy, QString const& path) : m_lazy(lazy), m_path(path) {}
+    AttachedSoundRelinkItem(ClipPtr const& clip, QString const& path) : m_clip(clip), m_path(path) {}
+    QString getPath() const override { return m_path; }
+    void setPath(QString const& path) override;
+
+private:
+    LazyClipPtr m_lazy;
+    ClipPtr m_clip;
+    QString m_path;
+};
+
 class LegacyRelinkItem : public RelinkItem
 {
 public:

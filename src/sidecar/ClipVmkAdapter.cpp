@@ -545,8 +545,18 @@ bool ClipVmkAdapter::getExternalAudioFile(VmkAudioClip& audio) const
     boost::shared_ptr<ClipExternalAudio> const external =
         boost::dynamic_pointer_cast<ClipExternalAudio>(m_clip.getBaseAudio());
     boost::shared_ptr<AudioClipData> const file = external ? external->getAudioClip() : nullptr;
-    if (!file)
-        return false;
+    if (!file) {
+        std::optional<ClipExternalAudio::OfflineFile> const offline =
+            external ? external->offlineFile() : std::nullopt;
+        if (!offline)
+            return false;
+        audio.id = offline->id;
+        audio.file = offline->path;
+        audio.offset = std::int32_t(offline->offset);
+        audio.slatePosition = std::int32_t(offline->slatePosition);
+        audio.tcFrequencyOverride = offline->frequency;
+        return true;
+    }
     audio.id = file->GetId();
     audio.file = file->GetFileName();
     audio.offset = std::int32_t(file->GetOffset());
@@ -561,11 +571,36 @@ void ClipVmkAdapter::resetExternalAudio()
         audio->initAudioData();
 }
 
+namespace {
+
+ClipExternalAudio::OfflineFile offlineOf(VmkAudioClip const& audio)
+{
+    return {audio.file, audio.id, audio.slatePosition, audio.offset, audio.tcFrequencyOverride};
+}
+
+} // namespace
+
 void ClipVmkAdapter::setExternalAudioFile(VmkAudioClip const& audio)
 {
-    if (boost::shared_ptr<ClipBaseAudio> const base = m_clip.getBaseAudio())
+    boost::shared_ptr<ClipBaseAudio> const base = m_clip.getBaseAudio();
+    if (auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(base))
+        external->attachOrKeepOffline(offlineOf(audio));
+    else if (base)
         base->setExternalAudioFile(audio.file, audio.id, audio.slatePosition, audio.offset,
                                    audio.tcFrequencyOverride);
+}
+
+void ClipVmkAdapter::keepOfflineExternalAudio(VmkAudioClip const& audio)
+{
+    if (auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(m_clip.getBaseAudio()))
+        external->keepOffline(offlineOf(audio));
+}
+
+void ClipVmkAdapter::setExternalAudioSync(VmkAudioClip const& audio)
+{
+    auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(m_clip.getBaseAudio());
+    if (external && !external->resync(audio.slatePosition, audio.offset, audio.tcFrequencyOverride))
+        external->keepOffline(offlineOf(audio));
 }
 
 bool ClipVmkAdapter::isStillSequence() const

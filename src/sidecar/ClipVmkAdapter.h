@@ -84,6 +84,8 @@ public:
     bool getExternalAudioFile(VmkAudioClip& audio) const override;
     void resetExternalAudio() override;
     void setExternalAudioFile(VmkAudioClip const& audio) override;
+    void keepOfflineExternalAudio(VmkAudioClip const& audio) override;
+    void setExternalAudioSync(VmkAudioClip const& audio) override;
 
     bool isStillSequence() const override;
     std::vector<TOVA::StillSequenceCmd> getStillSequenceCmds() const override;

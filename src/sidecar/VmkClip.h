@@ -207,6 +207,10 @@ public:
     }
     virtual void resetExternalAudio() {}
     virtual void setExternalAudioFile(VmkAudioClip const& audio) { (void)audio; }
+    // An attachment whose file is not there: kept as it was read, so that the next save writes it again.
+    virtual void keepOfflineExternalAudio(VmkAudioClip const& audio) { (void)audio; }
+    // An audio clip's own file takes the sync (offset, slate, time-code frequency) its sidecar recorded.
+    virtual void setExternalAudioSync(VmkAudioClip const& audio) { (void)audio; }
 
     // Still sequences: the applied edit commands in order, and the replay of one read from a sidecar
     // (false when the clip refuses it; it is then not recorded).

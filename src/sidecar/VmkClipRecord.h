@@ -65,6 +65,7 @@ public:
     bool getExternalAudioFile(VmkAudioClip& audio) const override;
     void resetExternalAudio() override { m_hasExternalAudio = false; }
     void setExternalAudioFile(VmkAudioClip const& audio) override;
+    void keepOfflineExternalAudio(VmkAudioClip const& audio) override { setExternalAudioFile(audio); }
 
     QList<VmkPixelMask> getPixelMasks() const override { return m_masks; }
     void addPixelMask(VmkPixelMask const& mask) override { m_masks.append(mask); }

@@ -9,8 +9,10 @@
 #include <QRegularExpression>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -389,17 +391,31 @@ void VmkLoader::Private::readAudioClip()
 
 void VmkLoader::Private::applyAudioClips(QString const& primary)
 {
-    if (!clip->hasBaseAudio() || clip->getClipType() == VmkClip::AudioClip)
+    if (!clip->hasBaseAudio())
         return;
-    clip->resetExternalAudio();
+    bool const audioClip = clip->getClipType() == VmkClip::AudioClip;
+    // An audio clip plays its own file; the record says how that file is synced to the picture.
+    if (!audioClip)
+        clip->resetExternalAudio();
     for (VmkAudioClip const& record : audioClips) {
         if (record.id != primary)
             continue;
-        if (VmkXml::isRegularFileUpTo(record.file, maxAudioFileSize))
+        if (audioClip) {
+            clip->setExternalAudioSync(record);
+            return;
+        }
+        std::error_code error;
+        bool const away = !std::filesystem::exists(std::filesystem::path(record.file.toStdString()), error);
+        if (VmkXml::isRegularFileUpTo(record.file, maxAudioFileSize)) {
             clip->setExternalAudioFile(record);
-        else
-            Logger::Instance().log(1, "Error loading external audio file %s",
-                                   record.file.toLocal8Bit().constData());
+            return;
+        }
+        Logger::Instance().log(1, "Error loading external audio file %s",
+                               record.file.toLocal8Bit().constData());
+        // A file moved away keeps its attachment for the save; one that is no audio file (a folder, a
+        // pipe) is never opened and drops it.
+        if (away && !error && !record.file.isEmpty())
+            clip->keepOfflineExternalAudio(record);
         return;
     }
 }

@@ -215,7 +215,8 @@ TEST(VmkStillsAndAudio, anAudioPairingAppliesOnlyToARegularFileOfThePrimaryId)
          false},
         {"a FIFO", audioClipsSection("p", "p", fifo), false},
         {"a folder", audioClipsSection("p", "p", dir.path()), false},
-        {"a missing file", audioClipsSection("p", "p", dir.filePath(QStringLiteral("none.wav"))), false},
+        // Moved away, it keeps its pairing as read for the next save.
+        {"a missing file", audioClipsSection("p", "p", dir.filePath(QStringLiteral("none.wav"))), true},
     };
     for (Case const& c : cases) {
         // The clip's earlier pairing is dropped whatever the file says.

@@ -205,7 +205,7 @@ bool saveRawChildren(QDomDocument& document, QDomElement& entry, ClipPtr const& 
             document, QStringLiteral("Framing"), QStringLiteral("framing_reference"), framing));
     if (auto audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio()))
         AudioClipXml::save(document, entry, int(audio->getVideoSlateFrame()), audio->getAudioClip(),
-                           audio->getAudioClips());
+                           audio->getAudioClips(), audio->offlineFile());
     return true;
 }
 

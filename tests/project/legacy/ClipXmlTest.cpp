@@ -3,6 +3,8 @@
 #include "project/legacy/LegacyProjectFixture.h"
 #include "project/legacy/LegacyXmlTestSupport.h"
 
+#include "audio/AudioClipData.h"
+#include "audio/ClipExternalAudio.h"
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
@@ -20,6 +22,10 @@
 #include "project/legacy/XmlHelpers.h"
 #include "project/legacy/XmlProject.h"
 #include "project/legacy/XmlProjectLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <boost/pointer_cast.hpp>
 
@@ -223,6 +229,58 @@ TEST_F(ClipXmlTest, WrittenClipsReadBackTheSame)
     const QDomElement entry = XmlHelpers::firstElementOf(kinds.documentElement(), "Clip");
     EXPECT_EQ(entry.attribute("type"), QStringLiteral("audio-clip"));
     EXPECT_FALSE(entry.hasChildNodes());
+}
+
+// A synced sound file that is not there when the project is read stays attached, offline, as it was: the
+// entry written again holds it, and read with the file back the clip has its sound.
+TEST_F(ClipXmlTest, AnAudioFileAwayIsWrittenBackAsItWasAndOpensOnceItIsThere)
+{
+    QString const away = media.missing(QStringLiteral("take.wav"));
+    QString const entry =
+        raw("clip1", "f1",
+            QStringLiteral("<video_slate_position type=\"int\" value=\"3\"/><audioclips>"
+                           "<primary type=\"guid\" value=\"a1\"/><audiocliplist><audioclip id=\"a1\">"
+                           "<file type=\"string\" value=\"%1\"/><offset type=\"int\" value=\"25\"/>"
+                           "<slate_position type=\"int\" value=\"48000\"/></audioclip></audiocliplist>"
+                           "</audioclips>")
+                .arg(away));
+    CapturedLog log;
+    ClipXml::ClipPtr const clip = load(QStringLiteral("<Clips>%1</Clips>").arg(entry)).value("clip1");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(log.count("Error loading external audio file " + away.toStdString()), 1);
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+    ASSERT_TRUE(audio);
+    EXPECT_FALSE(audio->audioDataExists()) << "offline sound plays nothing";
+
+    auto const written = [&clip] {
+        QDomDocument document = emptyLegacyDocument();
+        boost::shared_ptr<ExternalFileResource> const file(new ExternalFileResource);
+        file->setId(QStringLiteral("f1"));
+        file->setPath(clip->path());
+        ClipXml::save(document, {{clip, QStringLiteral("clip1")}}, {}, {}, {}, {{clip->path(), file}});
+        QDomElement const block = XmlHelpers::firstElementOf(
+            XmlHelpers::firstElementOf(document.documentElement(), "Clip"), "audioclips");
+        QStringList values;
+        for (QDomElement const& item : XmlHelpers::toElements(block.elementsByTagName("audioclip"))) {
+            values << item.attribute("id");
+            for (QDomElement const& child : XmlHelpers::toElements(item.childNodes()))
+                values << child.tagName() + "=" + child.attribute("value");
+        }
+        return values;
+    };
+    QStringList const expected{"a1", "file=" + away, "offset=25", "slate_position=48000"};
+    EXPECT_EQ(written(), expected);
+
+    // The file back where it was: the same entry opens it with its sync.
+    QDir().mkpath(QFileInfo(away).absolutePath());
+    ASSERT_TRUE(QFile::copy(media.wav(QStringLiteral("back.wav")), away));
+    ClipXml::ClipPtr const back = load(QStringLiteral("<Clips>%1</Clips>").arg(entry)).value("clip1");
+    auto const found = back ? boost::dynamic_pointer_cast<ClipExternalAudio>(back->getBaseAudio()) : nullptr;
+    ASSERT_TRUE(found && found->getAudioClip());
+    EXPECT_FALSE(found->offlineFile());
+    EXPECT_EQ(found->getAudioClip()->GetOffset(), 25);
+    EXPECT_EQ(found->getAudioClip()->GetSlatePosition(), 48000);
+    EXPECT_EQ(found->getVideoSlateFrame(), 3);
 }
 
 } // namespace

@@ -1,0 +1,357 @@
+// A 25 fps clip with a synced broadcast WAV (offset 25, slate 48000), in its bin and on a one-clip timeline,
+// saved as a project: its four attachments (the bin clip's, the picture's and the two sound slugs') keep
+// their sync through a fresh process's load and save with the sound there, away and moved and relinked in
+// the Clip Relinker, and the timeline's sound has its pips on the same frames as before the save.
+#include "ui/tools/ToolsTestSupport.h"
+
+#include "audio/AudioClipData.h"
+#include "audio/ClipExternalAudio.h"
+#include "audio/WavFileBuilder.h"
+#include "clip/kinds/BinClip.h"
+#include "playback/BWFWriter.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectLoader.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
+#include "support/CapturingLogSink.h"
+#include "support/ChildRun.h"
+#include "support/ModalScript.h"
+#include "support/RelinkerAnswer.h"
+#include "time/TimeCode.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/Slug.h"
+#include "timeline/Track.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using ZarnProject::ClipPtr;
+
+char const* const kChildVariable = "PELLIX_SYNCED_SOUND_CHILD";
+char const* const kStepVariable = "PELLIX_SYNCED_SOUND_STEP";
+char const* const kFolderVariable = "PELLIX_SYNCED_SOUND_FOLDER";
+
+int const kRate = 25;
+int const kSamplesPerFrame = 48000 / kRate;
+int const kOffset = 25;
+int const kSlate = 48000;
+// The frames of the picture whose sound holds a pip; in the file they lie a second (the slate) later.
+std::vector<long> const kPipFrames{5, 17, 40};
+
+// Where one attachment points and how it is synced, as a project file holds it.
+struct Attachment
+{
+    QString file;
+    long offset = 0;
+    long slate = 0;
+    bool operator==(Attachment const& o) const
+    {
+        return file == o.file && offset == o.offset && slate == o.slate;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, Attachment const& a)
+{
+    return os << "{" << a.file.toStdString() << " offset " << a.offset << " slate " << a.slate << "}";
+}
+
+QByteArray runTool(QString const& program, QStringList const& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
+                                     << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// Every attachment in every sidecar of a project file, read with unzip.
+std::vector<Attachment> attachmentsIn(QString const& project)
+{
+    std::vector<Attachment> found;
+    for (QByteArray const& name : runTool("unzip", {"-Z1", project}).split('\n')) {
+        if (!name.endsWith(".VMK"))
+            continue;
+        QXmlStreamReader reader(runTool("unzip", {"-p", project, QString::fromUtf8(name)}));
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement ||
+                reader.name() != QLatin1String("audioclip"))
+                continue;
+            Attachment a;
+            while (reader.readNextStartElement()) {
+                QString const value = reader.attributes().value(QLatin1String("value")).toString();
+                if (reader.name() == QLatin1String("file"))
+                    a.file = value;
+                else if (reader.name() == QLatin1String("offset"))
+                    a.offset = value.toLong();
+                else if (reader.name() == QLatin1String("slate_position"))
+                    a.slate = value.toLong();
+                reader.skipCurrentElement();
+            }
+            found.push_back(a);
+        }
+    }
+    return found;
+}
+
+// Two channels at 48 kHz, 8 seconds from 01:00:00:00: silence but for a 1 kHz pip of one frame at each pip
+// frame after the slate.
+void writePipWav(QString const& path)
+{
+    int const frames = 8 * 48000;
+    QByteArray data(frames * 4, '\0');
+    auto* const samples = reinterpret_cast<std::int16_t*>(data.data());
+    for (long const pip : kPipFrames) {
+        long const first = kSlate + pip * kSamplesPerFrame;
+        for (long i = 0; i < kSamplesPerFrame; ++i) {
+            std::int16_t const v = (i / 24) % 2 ? -12000 : 12000;
+            samples[(first + i) * 2] = v;
+            samples[(first + i) * 2 + 1] = v;
+        }
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    pellix::test::WavFileBuilder()
+        .fmt(1, 2, 48000, 16)
+        .bext("", "2026-12-19", 48000ull * 3600)
+        .data(data)
+        .write(path.toStdString());
+}
+
+// The timeline's two sound tracks rendered to a broadcast WAV and read back with sox: for each channel,
+// the frames that hold sound.
+std::vector<std::vector<long>> soundFrames(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
+                                           QString const& out)
+{
+    EXPECT_TRUE(bwf::save_bwf_file(
+        out, timeline, TimeCode(QStringLiteral("01:00:00:00"), float(kRate)), 0b11, false, [] {}, 0, -1));
+    QByteArray const pcm = runTool("sox", {out, "-t", "raw", "-e", "signed-integer", "-b", "16", "-"});
+    std::vector<std::vector<long>> frames(2);
+    auto const* const samples = reinterpret_cast<std::int16_t const*>(pcm.constData());
+    long const count = long(pcm.size() / 4);
+    for (long i = 0; i < count; ++i)
+        for (int c = 0; c < 2; ++c) {
+            long const frame = i / kSamplesPerFrame;
+            if (std::abs(int(samples[i * 2 + c])) > 2000 && (frames[c].empty() || frames[c].back() != frame))
+                frames[c].push_back(frame);
+        }
+    return frames;
+}
+
+class SyncedSoundProjectTest : public ToolsTest
+{
+protected:
+    static QString folderOf(char const* part)
+    {
+        return QString::fromLocal8Bit(std::getenv(kFolderVariable)) + QLatin1Char('/') + QLatin1String(part);
+    }
+    static QString soundName() { return QStringLiteral("S012_T003.WAV"); }
+
+    // The project as the loader reads it in this process: its bin clip (opened, as a look at it opens it)
+    // and its timeline.
+    struct Opened
+    {
+        ZarnProject::LazyClipPtr root;
+        ClipPtr binClip;
+        boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
+        ZarnProject::RelinkItemList items;
+    };
+    static Opened open(QString const& file)
+    {
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(file);
+        EXPECT_TRUE(loader.getErrorMessages().isEmpty())
+            << loader.getErrorMessages().join("\n").toStdString();
+        Opened opened;
+        opened.root = loader.getProjectRoot();
+        opened.items = loader.getRelinkItems();
+        if (!opened.root || !opened.root->toBinClip())
+            return opened;
+        for (ZarnProject::LazyClipPtr const& entry : opened.root->toBinClip()->getContents()) {
+            if (entry->isSequenceClip())
+                opened.timeline = entry->toSequenceClip()->getSequence();
+            else
+                opened.binClip = entry->getClip();
+        }
+        return opened;
+    }
+    static void save(Opened const& opened, QString const& file)
+    {
+        ZarnProject::ProjectSaver saver;
+        saver.saveZip(file, opened.root);
+        EXPECT_TRUE(saver.getErrorMessages().isEmpty()) << saver.getErrorMessages().join("\n").toStdString();
+    }
+    // The clips of the opened project that carry the synced sound: the bin clip, the picture and the sound
+    // slugs, in that order.
+    static QList<ClipPtr> carriers(Opened const& opened)
+    {
+        QList<ClipPtr> clips{opened.binClip};
+        if (opened.timeline)
+            for (TIMELINE::TrackPtr const& track : opened.timeline->getTracks())
+                for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+                    if (slug->getClip())
+                        clips << slug->getClip();
+        return clips;
+    }
+    // How a clip's own audio is synced now: its current file, or the attachment it keeps offline.
+    static Attachment syncOf(ClipPtr const& clip)
+    {
+        auto const audio =
+            clip ? boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio()) : nullptr;
+        if (!audio)
+            return {};
+        if (auto const file = audio->getAudioClip())
+            return {file->GetFileName(), long(file->GetOffset()), long(file->GetSlatePosition())};
+        if (auto const offline = audio->offlineFile())
+            return {offline->path, long(offline->offset), long(offline->slatePosition)};
+        return {};
+    }
+    static void expectPipsInPlace(boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline,
+                                  QString const& out)
+    {
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(soundFrames(timeline, out), (std::vector<std::vector<long>>{kPipFrames, kPipFrames}));
+    }
+    // The saved timeline, and a new one the bin clip is put on, play the pips on their frames.
+    static void expectPipsInPlace(Opened const& opened, QString const& name)
+    {
+        expectPipsInPlace(opened.timeline, folderOf("render-") + name + QStringLiteral(".wav"));
+        ASSERT_TRUE(opened.binClip);
+        expectPipsInPlace(boost::make_shared<TIMELINE::TimeLine_Core>(
+                              TIMELINE::TimeLine_Core::ClipList{opened.binClip}, false),
+                          folderOf("render-new-") + name + QStringLiteral(".wav"));
+    }
+
+    // One step of the story in a process of its own, so that what it reads comes from the files.
+    static void runStep(QString const& step, QString const& folder)
+    {
+        pellix::test::ChildRun const run = pellix::test::runCaseInFreshProcess(
+            kChildVariable, QStringLiteral("SyncedSoundProjectTest.OneStepInAFreshProcess"),
+            {{QString::fromLatin1(kStepVariable), step}, {QString::fromLatin1(kFolderVariable), folder}});
+        ASSERT_TRUE(run.finished) << step.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << step.toStdString() << ":\n" << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << run.output.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(SyncedSoundProjectTest, OneStepInAFreshProcess)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "a step of SyncedSoundKeepsItsSyncThroughSavesAwayAndARelink";
+    QString const step = QString::fromLocal8Bit(std::getenv(kStepVariable));
+    QString const sound = folderOf("sound/") + soundName();
+    QString const moved = folderOf("moved/") + soundName();
+    Attachment const synced{sound, kOffset, kSlate};
+
+    if (step == QLatin1String("resave") || step == QLatin1String("back")) {
+        // With the sound there every carrier has it as it was synced, and plays it where it was.
+        Opened const opened = open(folderOf(step == QLatin1String("back") ? "away.plx" : "project.plx"));
+        QList<ClipPtr> const clips = carriers(opened);
+        ASSERT_EQ(clips.size(), 4);
+        for (ClipPtr const& clip : clips) {
+            EXPECT_EQ(syncOf(clip), synced) << clip->name().toStdString();
+            auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+            EXPECT_TRUE(audio && audio->getAudioClip()) << clip->name().toStdString();
+        }
+        expectPipsInPlace(opened, step);
+        if (step == QLatin1String("resave"))
+            save(opened, folderOf("resaved.plx"));
+    } else if (step == QLatin1String("away")) {
+        // The relinker comes up for the sound and is cancelled; the sound is said to be missing once for
+        // each clip that reads it, and every carrier keeps its attachment as it was.
+        auto const sink = boost::make_shared<pellix::test::CapturingSink>();
+        Logger::Instance().addSink(sink);
+        Opened const opened = open(folderOf("project.plx"));
+        int shown = 0;
+        {
+            ClipRelinkingTool tool;
+            pellix::test::ModalScript script;
+            script.then(pellix::test::relinkerAnswer(QStringList{folderOf("moved")}, false, &shown));
+            tool.onProjectLoadFileMap(opened.items);
+            EXPECT_TRUE(script.done());
+        }
+        EXPECT_EQ(shown, 1);
+        QList<ClipPtr> const clips = carriers(opened);
+        ASSERT_EQ(clips.size(), 4);
+        for (ClipPtr const& clip : clips)
+            EXPECT_EQ(syncOf(clip), synced) << clip->name().toStdString();
+        EXPECT_EQ(sink->count(1, "Error loading external audio file " + sound.toStdString()), clips.size());
+        save(opened, folderOf("away.plx"));
+    } else if (step == QLatin1String("relink")) {
+        // The sound moved to another folder and chosen in the relinker: the path changes and nothing else.
+        Opened const opened = open(folderOf("project.plx"));
+        pellix::test::relinkThroughTheRelinker(opened.items, folderOf("moved"));
+        QList<ClipPtr> const clips = carriers(opened);
+        ASSERT_EQ(clips.size(), 4);
+        for (ClipPtr const& clip : clips)
+            EXPECT_EQ(syncOf(clip), (Attachment{moved, kOffset, kSlate})) << clip->name().toStdString();
+        expectPipsInPlace(opened, step);
+        save(opened, folderOf("relinked.plx"));
+    } else {
+        FAIL() << "unknown step " << step.toStdString();
+    }
+}
+
+TEST_F(SyncedSoundProjectTest, SyncedSoundKeepsItsSyncThroughSavesAwayAndARelink)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the child's own run";
+    QString const folder = QString::fromStdString(m_dir.path()) + QStringLiteral("/synced");
+    QString const sound = folder + QStringLiteral("/sound/") + soundName();
+    writePipWav(sound);
+
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.fpsNumerator = kRate;
+    spec.fpsDenominator = 1;
+    spec.absTimecodeStart = 3600 * kRate;
+    spec.uuidSeed = 208;
+    ClipPtr const clip = ClipFactory::clipWithoutVmk(
+        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
+    ASSERT_TRUE(clip && clip->is_loaded());
+    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), kSlate, kOffset, 0);
+    auto const timeline =
+        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
+    // Before any save: the picture and the two channels of the sound, each channel's pips on its frames.
+    expectPipsInPlace(timeline, folder + QStringLiteral("/render-before.wav"));
+
+    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
+    bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
+    for (ClipPtr const& item :
+         {clip->copy(true, false), ClipPtr(boost::make_shared<TOVA::SequenceClip>(timeline))}) {
+        ZarnProject::LazyClipPtr const entry = ZarnProject::ProjectClipAccess::wrap(item, 2);
+        bin->appendClip(entry);
+        entry->setParent(root);
+    }
+    QString const project = folder + QStringLiteral("/project.plx");
+    ZarnProject::ProjectSaver().saveZip(project, root);
+    Attachment const synced{sound, kOffset, kSlate};
+    ASSERT_EQ(attachmentsIn(project), std::vector<Attachment>(4, synced));
+
+    // Loaded and saved again with the sound there.
+    runStep(QStringLiteral("resave"), folder);
+    EXPECT_EQ(attachmentsIn(folder + QStringLiteral("/resaved.plx")), std::vector<Attachment>(4, synced));
+
+    // Opened with the sound away, saved, then opened again with the sound back.
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("/sound"), folder + QStringLiteral("/moved")));
+    runStep(QStringLiteral("away"), folder);
+    EXPECT_EQ(attachmentsIn(folder + QStringLiteral("/away.plx")), std::vector<Attachment>(4, synced));
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("/moved"), folder + QStringLiteral("/sound")));
+    runStep(QStringLiteral("back"), folder);
+
+    // Moved to another folder and relinked: every attachment follows it.
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("/sound"), folder + QStringLiteral("/moved")));
+    runStep(QStringLiteral("relink"), folder);
+    EXPECT_EQ(attachmentsIn(folder + QStringLiteral("/relinked.plx")),
+              std::vector<Attachment>(
+                  4, Attachment{folder + QStringLiteral("/moved/") + soundName(), kOffset, kSlate}));
+}
