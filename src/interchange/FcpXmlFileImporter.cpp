@@ -1474,6 +1474,7 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     std::int64_t record = parent.anchor;
     readTimelineFrame("offset", parent, record);
     Ratio const& rate = format->rate;
+    readAssetSource(*entry, *asset, rate);
     const std::int64_t assetStart = toFrameCount(asset->start, rate);
     const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), rate) : assetStart;
     const std::int64_t duration = toFrameCount(attribute("duration"), rate);
@@ -1550,6 +1551,9 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
     }
     completeMedia(entry);
     readStartTimecode(entry, asset->path);
+    // The clip's points count from its asset's start, which a clip that is away keeps as its own.
+    if (Format const* format = ctx.format ? ctx.format : container.format())
+        readAssetSource(entry, *asset, format->rate);
     if (hasAttribute("lane")) {
         if (!container.isSequence() && !isVideo)
             return;

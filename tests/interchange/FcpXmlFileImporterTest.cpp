@@ -413,6 +413,49 @@ TEST(FcpXmlFileImporterTest, AssetClipsOfAnAssetStartingAtZeroComeInFromTheirOwn
               0);
 }
 
+// Every element that names an asset gives its entry the asset's start (05:00:00:00 here) and where the list
+// says its file is: a clip that is away counts its points from there, as an asset clip's always did. The
+// clip's video, in the form our own writer gives it, in every version.
+TEST(FcpXmlFileImporterTest, EveryElementNamingAnAssetTakesItsStart)
+{
+    const QByteArray res = resources("1/24s", "18000s");
+    const QByteArray video = "<clip format=\"f24\" offset=\"0s\" start=\"432024/24s\" duration=\"1s\">"
+                             "<video ref=\"r1\" offset=\"432000/24s\" start=\"432000/24s\" duration=\"10s\"/>"
+                             "</clip>";
+    struct Case
+    {
+        char const* what;
+        QByteArray document;
+        int entry;
+    };
+    const Case cases[] = {
+        {"asset clip", document("<asset-clip ref=\"r1\" offset=\"0s\" start=\"18001s\" duration=\"1s\"/>", "1.6",
+                                res),
+         0},
+        {"clip video 1.3", document(video, "1.3", res), 0},
+        {"clip video 1.6", document(video, "1.6", res), 0},
+        {"clip audio",
+         document(QByteArray(video).replace("<video", "<audio").replace("/video>", "/audio>"), "1.6", res), 0},
+        {"audition pick", document("<audition>" + video + "</audition>", "1.6", res), 0},
+        {"connected asset clip",
+         document("<asset-clip ref=\"r2\" offset=\"0s\" duration=\"2s\"><asset-clip ref=\"r1\" lane=\"1\" "
+                  "offset=\"0s\" start=\"18001s\" duration=\"1s\"/></asset-clip>",
+                  "1.6", res),
+         1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Loaded loaded = load(c.document);
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_GT(loaded.entries.size(), c.entry);
+        auto const entry = loaded.entries[c.entry];
+        EXPECT_EQ(entry->name, QStringLiteral("My Clip"));
+        EXPECT_EQ(entry->sourceIn, 24);
+        EXPECT_EQ(entry->file->listStartTimecode, QStringLiteral("05:00:00:00"));
+        EXPECT_EQ(entry->file->listPath, QStringLiteral("/Media/My Clip_P.mov"));
+    }
+}
+
 TEST(FcpXmlFileImporterTest, ErrorTexts)
 {
     const struct
