@@ -1530,7 +1530,8 @@ void FcpXmlFileImporter::Private::takeSoundChannels(EditEntry& entry, std::int64
     if (unheld.isEmpty())
         return;
     // Where the lane's channel is not the asset's either, its first channel plays.
-    const bool laneHeld = entry.sourceTrack >= 1 && (asset.channels <= 0 || entry.sourceTrack <= asset.channels);
+    const bool laneHeld =
+        entry.sourceTrack >= 1 && (asset.channels <= 0 || entry.sourceTrack <= asset.channels);
     if (mask == 0 && !laneHeld)
         entry.sourceTrack = 1;
     const QString has = asset.channels > 0 ? QStringLiteral("%1 channel%2")
@@ -1538,11 +1539,12 @@ void FcpXmlFileImporter::Private::takeSoundChannels(EditEntry& entry, std::int64
                                                  .arg(asset.channels == 1 ? QString() : QStringLiteral("s"))
                                            : QStringLiteral("channels 1 to 32 at most");
     const QString plays =
-        mask != 0 ? QStringLiteral("channel%1 %2 of those it names")
-                        .arg(kept.size() == 1 ? QString() : QStringLiteral("s"), kept.join(QStringLiteral(", ")))
-                  : QStringLiteral("channel %1, %2")
-                        .arg(entry.sourceTrack)
-                        .arg(laneHeld ? QStringLiteral("its lane's") : QStringLiteral("its asset's first"));
+        mask != 0
+            ? QStringLiteral("channel%1 %2 of those it names")
+                  .arg(kept.size() == 1 ? QString() : QStringLiteral("s"), kept.join(QStringLiteral(", ")))
+            : QStringLiteral("channel %1, %2")
+                  .arg(entry.sourceTrack)
+                  .arg(laneHeld ? QStringLiteral("its lane's") : QStringLiteral("its asset's first"));
     notes.append(QStringLiteral("Sound \"%1\" at frame %2 of lane %3: its srcCh \"%4\" names channel%5 %6, "
                                 "which its asset (%7) does not have; it plays %8.")
                      .arg(entry.name)

@@ -355,24 +355,24 @@ TEST(FcpXmlFileImporterTest, AnAudioElementsSourceChannelsWinOverItsLane)
         {"", " srcCh=\"1\"", 1, 1, nullptr},
         {"", " srcCh=\"3, 4\"", 3, 12, nullptr},
         {"", " srcCh=\"0\"", 3, 0,
-         "its srcCh \"0\" names channel 0, which its asset (channels 1 to 32 at most) does not have; it plays "
-         "channel 3, its lane's."},
+         "its srcCh \"0\" names channel 0, which its asset (channels 1 to 32 at most) does not have; it "
+         "plays channel 3, its lane's."},
         {"", " srcCh=\"33\"", 3, 0,
-         "its srcCh \"33\" names channel 33, which its asset (channels 1 to 32 at most) does not have; it plays "
-         "channel 3, its lane's."},
+         "its srcCh \"33\" names channel 33, which its asset (channels 1 to 32 at most) does not have; it "
+         "plays channel 3, its lane's."},
         {"", " srcCh=\"L\"", 3, 0,
-         "its srcCh \"L\" names channel L, which its asset (channels 1 to 32 at most) does not have; it plays "
-         "channel 3, its lane's."},
+         "its srcCh \"L\" names channel L, which its asset (channels 1 to 32 at most) does not have; it "
+         "plays channel 3, its lane's."},
         {"2", " srcCh=\"2\"", 2, 2, nullptr},
         {"2", " srcCh=\"99\"", 1, 0,
-         "its srcCh \"99\" names channel 99, which its asset (2 channels) does not have; it plays channel 1, its "
-         "asset's first."},
+         "its srcCh \"99\" names channel 99, which its asset (2 channels) does not have; it plays channel 1, "
+         "its asset's first."},
         {"2", " srcCh=\"99, 4294967296, -1, 0\"", 1, 0,
-         "its srcCh \"99, 4294967296, -1, 0\" names channels 99, 4294967296, -1, 0, which its asset (2 channels) "
-         "does not have; it plays channel 1, its asset's first."},
+         "its srcCh \"99, 4294967296, -1, 0\" names channels 99, 4294967296, -1, 0, which its asset (2 "
+         "channels) does not have; it plays channel 1, its asset's first."},
         {"2", " srcCh=\"2, 3\"", 2, 2,
-         "its srcCh \"2, 3\" names channel 3, which its asset (2 channels) does not have; it plays channel 2 of "
-         "those it names."},
+         "its srcCh \"2, 3\" names channel 3, which its asset (2 channels) does not have; it plays channel 2 "
+         "of those it names."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.asset.toStdString() + c.attribute.toStdString());
@@ -391,8 +391,9 @@ TEST(FcpXmlFileImporterTest, AnAudioElementsSourceChannelsWinOverItsLane)
         EXPECT_EQ(entry->sourceTrack, c.sourceTrack);
         EXPECT_EQ(entry->soundChannels, c.soundChannels);
         if (c.note) {
-            EXPECT_EQ(loaded.notes, QStringList{QStringLiteral("Sound \"A001_C002_0915XY\" at frame 0 of lane -3: ") +
-                                                QString::fromLatin1(c.note)});
+            EXPECT_EQ(loaded.notes,
+                      QStringList{QStringLiteral("Sound \"A001_C002_0915XY\" at frame 0 of lane -3: ") +
+                                  QString::fromLatin1(c.note)});
         } else {
             EXPECT_EQ(loaded.notes, QStringList());
         }
@@ -461,13 +462,13 @@ TEST(FcpXmlFileImporterTest, EveryElementNamingAnAssetTakesItsStart)
         int entry;
     };
     const Case cases[] = {
-        {"asset clip", document("<asset-clip ref=\"r1\" offset=\"0s\" start=\"18001s\" duration=\"1s\"/>", "1.6",
-                                res),
-         0},
+        {"asset clip",
+         document("<asset-clip ref=\"r1\" offset=\"0s\" start=\"18001s\" duration=\"1s\"/>", "1.6", res), 0},
         {"clip video 1.3", document(video, "1.3", res), 0},
         {"clip video 1.6", document(video, "1.6", res), 0},
         {"clip audio",
-         document(QByteArray(video).replace("<video", "<audio").replace("/video>", "/audio>"), "1.6", res), 0},
+         document(QByteArray(video).replace("<video", "<audio").replace("/video>", "/audio>"), "1.6", res),
+         0},
         {"audition pick", document("<audition>" + video + "</audition>", "1.6", res), 0},
         {"connected asset clip",
          document("<asset-clip ref=\"r2\" offset=\"0s\" duration=\"2s\"><asset-clip ref=\"r1\" lane=\"1\" "

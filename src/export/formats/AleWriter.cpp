@@ -358,8 +358,8 @@ bool appendRowAtItsRate(QString const& path, float frameRate, QStringList const&
         out.refusal.clear();
         appended = appendRow(out.path, frameRate, columns, row, false, out.refusal);
         if (appended == Appended::OtherRate)
-            out.refusal = QStringLiteral("%1 is a list of %2 frames per second and %3 one of %4, and this row "
-                                         "counts %5")
+            out.refusal = QStringLiteral(
+                              "%1 is a list of %2 frames per second and %3 one of %4, and this row counts %5")
                               .arg(path, rate, out.path, out.refusal, rateText(frameRate));
         else if (appended == Appended::Written)
             out.otherRate = QStringLiteral("%1 is a list of %2 frames per second, and this row counts %3")

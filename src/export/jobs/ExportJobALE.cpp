@@ -104,8 +104,8 @@ void ExportJobALE::run()
     auto const stereo = mClip->getClipType() == 3 ? boost::dynamic_pointer_cast<TOVA::Clip3d>(mClip)
                                                   : boost::shared_ptr<TOVA::Clip3d>();
     if (int(format->export3dMode) != 0 && stereo) {
-        written = Avid::saveAle3D(path, stereo, options, channels, format->useExtAudio, extMask, rate, QString(),
-                                  &row);
+        written = Avid::saveAle3D(path, stereo, options, channels, format->useExtAudio, extMask, rate,
+                                  QString(), &row);
     } else {
         written = Avid::saveAle(path, mClip, mClip->getIn(), mClip->getOut(), mClip->frame_count(), metadata,
                                 options, QString(), channels, format->useExtAudio, extMask, rate, &row);

@@ -289,11 +289,12 @@ TEST(AleWriter, ARowOfAnotherRateGoesIntoAListOfItsOwnRate)
         }
         EXPECT_FALSE(saveAt(path, 25.0f, &result));
         EXPECT_EQ(result.path, beside);
-        EXPECT_EQ(result.refusal,
-                  link ? QStringLiteral("%1 is a link, not this folder's ALE file").arg(beside)
-                       : QStringLiteral("%1 is a list of 24.000 frames per second and %2 one of 30.000, and this "
-                                        "row counts 25.000")
-                             .arg(path, beside));
+        EXPECT_EQ(
+            result.refusal,
+            link ? QStringLiteral("%1 is a link, not this folder's ALE file").arg(beside)
+                 : QStringLiteral("%1 is a list of 24.000 frames per second and %2 one of 30.000, and this "
+                                  "row counts 25.000")
+                       .arg(path, beside));
         EXPECT_EQ(readFile(path), before);
         EXPECT_EQ(readFile(link ? elsewhere : beside), thirty);
     }

@@ -493,7 +493,8 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
 INSTANTIATE_TEST_SUITE_P(
     Lists, OfflineSourceTimecodeTest,
     testing::Values(OfflineSourceCase{"file-timecode-five-hours.xml", 5 * 3600 * 24, "05:00:00:20", true},
-                    OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml", 8 * 3600 * 24, "08:00:02:00", false},
+                    OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml", 8 * 3600 * 24, "08:00:02:00",
+                                      false},
                     OfflineSourceCase{"clip-video-five-hours-1.4.fcpxml", 5 * 3600 * 24, "05:00:01:00", true},
                     OfflineSourceCase{"picture-five-hours.edl", 5 * 3600 * 24, "05:00:01:00", false, false}));
 
@@ -731,6 +732,13 @@ XmemlFiles xmemlFiles(QString const& path)
     return files;
 }
 
+// Imports the fixture with its media away, the import's "media not found" answered with OK.
+void importAway(ImportFixture& f, pellix::test::ModalScript& script, QString const& fixture)
+{
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(fixture, pellix::test::interchangeFixture(fixture)));
+}
+
 // Two sequences, each with an offline take of one clip name and another start, its picture and sound
 // linked: the xmeml written of them names two files, one per take, with its time code, the length of its
 // furthest edit and the channels its sound plays; so again after the project is saved and reopened, and
@@ -741,10 +749,7 @@ TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
         GTEST_SKIP() << "the parent's case";
     ImportFixture f;
     pellix::test::ModalScript script;
-    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
-    f.manager->importFrom(
-        f.write(QStringLiteral("takes.xml"),
-                pellix::test::interchangeFixture(QStringLiteral("two-takes-of-one-name-offline.xml"))));
+    importAway(f, script, QStringLiteral("two-takes-of-one-name-offline.xml"));
     std::vector<LazyClipPtr> const sequences = importedSequences(f.receiver);
     ASSERT_EQ(sequences.size(), 2u);
     for (LazyClipPtr const& sequence : sequences)
@@ -885,10 +890,7 @@ TEST(ImportedProjectOffline, OfflineClipsOfOneNameFromTwoCardsAreTwoAssets)
         GTEST_SKIP() << "the parent's case";
     ImportFixture f;
     pellix::test::ModalScript script;
-    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
-    f.manager->importFrom(
-        f.write(QStringLiteral("cards.xml"),
-                pellix::test::interchangeFixture(QStringLiteral("one-name-two-cards-offline.xml"))));
+    importAway(f, script, QStringLiteral("one-name-two-cards-offline.xml"));
     LazyClipPtr const imported = importedSequence(f.receiver);
     ASSERT_TRUE(imported);
     auto const timeline = imported->toSequenceClip()->getSequence();

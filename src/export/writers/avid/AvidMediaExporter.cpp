@@ -668,14 +668,16 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
         Avid::AleRowResult row;
         // A link of that name leads to a file that is not the folder's list: no row goes into it.
         if (QFileInfo(ale).isSymLink())
-            aleRefused = QStringLiteral("%1 is a link, not this folder's ALE file").arg(QDir::toNativeSeparators(ale));
+            aleRefused =
+                QStringLiteral("%1 is a link, not this folder's ALE file").arg(QDir::toNativeSeparators(ale));
         else if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
                  stereo && clip->getClipType() == 3)
-            saved = Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate, suffix, &row);
+            saved =
+                Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate, suffix, &row);
         else
             saved = Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
-                                  clip->getMetadata(), aleOptions, suffix, channels, mExternalAudio, mask, rate,
-                                  &row);
+                                  clip->getMetadata(), aleOptions, suffix, channels, mExternalAudio, mask,
+                                  rate, &row);
         if (!saved && aleRefused.isEmpty())
             aleRefused = row.refusal.isEmpty()
                              ? QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(ale))

@@ -541,10 +541,11 @@ TEST_F(ZarnImageExporterToAvidDNXTest, ARowOfAnotherRateGoesIntoTheListOfItsRate
     EXPECT_TRUE(writertest::readAll(own).contains("\nFPS\t25.000\n"));
     // Two frames from 01:00:00:00 end at 01:00:00:02, a time code of 25 frames a second.
     EXPECT_EQ(rows[0][columns.indexOf("End")], "01:00:00:02");
-    EXPECT_TRUE(lines->contains(QStringLiteral("The media's row went into %1: %2 is a list of 24.000 frames per "
-                                               "second, and this row counts 25.000")
-                                    .arg(own, ale)
-                                    .toStdString()));
+    EXPECT_TRUE(
+        lines->contains(QStringLiteral("The media's row went into %1: %2 is a list of 24.000 frames per "
+                                       "second, and this row counts 25.000")
+                            .arg(own, ale)
+                            .toStdString()));
 }
 
 TEST_F(ZarnImageExporterToAvidDNXTest, AForeignAleIsLeftAsItIsAndTheRunSaysSo)
