@@ -16,6 +16,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -72,7 +73,7 @@ struct Asset
     QString name;
     QString start;
     QSize size; // its format's picture size
-    int channels = 0; // the channels of sound its "audioChannels" gives; 0 where it says none
+    int channels = 0; // the channels of sound its "audioChannels" and "audioSources" give; 0 for none said
 };
 
 // Whether a time value reads as whole numbers ("36000s", "1001/24000s"): one with a decimal point or a zero
@@ -618,7 +619,9 @@ void FcpXmlFileImporter::Private::readAsset()
     asset.path = QUrl::fromEncoded(attribute("src").toUtf8(), QUrl::TolerantMode).path(QUrl::FullyDecoded);
     asset.name = assetName(asset.path);
     asset.start = attribute("start");
-    asset.channels = attribute("audioChannels").toInt(nullptr, 10);
+    // Each of its sources holds that many channels; a channel past them all is none of its.
+    asset.channels = std::clamp(attribute("audioChannels").toInt(nullptr, 10), 0, 64) *
+                     std::clamp(attribute("audioSources").toInt(nullptr, 10), 1, 64);
     const auto format = formats.find(attribute("format"));
     if (format != formats.end())
         asset.size = QSize(format->second.width, format->second.height);

@@ -344,7 +344,7 @@ TEST(FcpXmlFileImporterTest, AnAudioElementsSourceChannelsWinOverItsLane)
 {
     struct Case
     {
-        QByteArray asset; // the sound asset's channels
+        QByteArray asset; // what the sound asset says of its channels
         QByteArray attribute;
         std::int64_t sourceTrack;
         std::uint64_t soundChannels;
@@ -363,14 +363,15 @@ TEST(FcpXmlFileImporterTest, AnAudioElementsSourceChannelsWinOverItsLane)
         {"", " srcCh=\"L\"", 3, 0,
          "its srcCh \"L\" names channel L, which its asset (channels 1 to 32 at most) does not have; it "
          "plays channel 3, its lane's."},
-        {"2", " srcCh=\"2\"", 2, 2, nullptr},
-        {"2", " srcCh=\"99\"", 1, 0,
+        {"audioChannels=\"2\"", " srcCh=\"2\"", 2, 2, nullptr},
+        {"audioSources=\"2\" audioChannels=\"2\"", " srcCh=\"3, 4\"", 3, 12, nullptr},
+        {"audioChannels=\"2\"", " srcCh=\"99\"", 1, 0,
          "its srcCh \"99\" names channel 99, which its asset (2 channels) does not have; it plays channel 1, "
          "its asset's first."},
-        {"2", " srcCh=\"99, 4294967296, -1, 0\"", 1, 0,
+        {"audioChannels=\"2\"", " srcCh=\"99, 4294967296, -1, 0\"", 1, 0,
          "its srcCh \"99, 4294967296, -1, 0\" names channels 99, 4294967296, -1, 0, which its asset (2 "
          "channels) does not have; it plays channel 1, its asset's first."},
-        {"2", " srcCh=\"2, 3\"", 2, 2,
+        {"audioChannels=\"2\"", " srcCh=\"2, 3\"", 2, 2,
          "its srcCh \"2, 3\" names channel 3, which its asset (2 channels) does not have; it plays channel 2 "
          "of those it names."},
     };
@@ -378,7 +379,7 @@ TEST(FcpXmlFileImporterTest, AnAudioElementsSourceChannelsWinOverItsLane)
         SCOPED_TRACE(c.asset.toStdString() + c.attribute.toStdString());
         QByteArray res = resources();
         if (!c.asset.isEmpty())
-            res.replace(".wav\"", ".wav\" audioChannels=\"" + c.asset + "\"");
+            res.replace(".wav\"", ".wav\" " + c.asset);
         const Loaded loaded = load(document("<clip format=\"f24\" duration=\"2s\"><spine lane=\"-3\">"
                                             "<clip format=\"f24\" offset=\"0s\" duration=\"1s\"><audio "
                                             "ref=\"r2\"" +
