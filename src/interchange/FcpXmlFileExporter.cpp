@@ -476,8 +476,11 @@ void FcpXmlFileExporter::Private::writeFormat(Format const& key, bool named)
                           QStringLiteral("%1/%2s")
                               .arg(key.rateDenominator)
                               .arg(key.rateNumerator == 0 ? 1 : key.rateNumerator));
-    writer.writeAttribute(QStringLiteral("width"), QString::number(key.width));
-    writer.writeAttribute(QStringLiteral("height"), QString::number(key.height));
+    // A size nobody told (offline media from a list that gave none) is left out, not written as -1.
+    if (key.width > 0 && key.height > 0) {
+        writer.writeAttribute(QStringLiteral("width"), QString::number(key.width));
+        writer.writeAttribute(QStringLiteral("height"), QString::number(key.height));
+    }
     if (named)
         writer.writeAttribute(QStringLiteral("name"), formatName(key));
     formats[key] = id;

@@ -423,6 +423,9 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     ASSERT_TRUE(everyClipLoaded(*away->toSequenceClip()->getSequence(), false));
     QString const awayStem = f.tree.path(QStringLiteral("away"));
     writeLists(away->toSequenceClip()->getSequence(), awayStem);
+    EXPECT_EQ(pellix::test::xmllintErrors(awayStem + QStringLiteral(".fcpxml")), QString());
+    // A size the list did not give is not written.
+    EXPECT_FALSE(pellix::test::readFileBytes(awayStem + QStringLiteral(".fcpxml")).contains("width=\"-1\""));
     ListTimecodes const offline = listsAt(awayStem);
     EXPECT_EQ(offline.edl, expected.edl);
     if (c.fileStart) {
