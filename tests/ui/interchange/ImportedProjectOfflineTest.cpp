@@ -426,15 +426,18 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     EXPECT_EQ(pellix::test::xmllintErrors(awayStem + QStringLiteral(".fcpxml")), QString());
     // A size the list did not give is not written.
     EXPECT_FALSE(pellix::test::readFileBytes(awayStem + QStringLiteral(".fcpxml")).contains("width=\"-1\""));
-    ListTimecodes const offline = listsAt(awayStem);
-    EXPECT_EQ(offline.edl, expected.edl);
-    if (c.fileStart) {
-        EXPECT_EQ(offline.xmeml, expected.xmeml);
-        EXPECT_EQ(offline.fcpxml, expected.fcpxml);
-    }
-    if (c.listedPath) {
-        EXPECT_EQ(offline.pathurls, expected.pathurls);
-    }
+    // Lists of a timeline whose clip is away: the time codes its list told, its path where the list told one.
+    auto const expectAsThere = [&](ListTimecodes const& lists, bool away) {
+        EXPECT_EQ(lists.edl, expected.edl);
+        if (c.fileStart || !away) {
+            EXPECT_EQ(lists.xmeml, expected.xmeml);
+            EXPECT_EQ(lists.fcpxml, expected.fcpxml);
+        }
+        if (c.listedPath || !away) {
+            EXPECT_EQ(lists.pathurls, expected.pathurls);
+        }
+    };
+    expectAsThere(listsAt(awayStem), true);
     ASSERT_EQ(save(projectOf(away), awayStem + QStringLiteral(".plx")), QStringList());
 
     // Our own fcpxml of the list away, read back with the media still away.
@@ -447,15 +450,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     ASSERT_TRUE(everyClipLoaded(*ours->toSequenceClip()->getSequence(), false));
     QString const oursStem = f.tree.path(QStringLiteral("ours"));
     writeLists(ours->toSequenceClip()->getSequence(), oursStem);
-    ListTimecodes const back = listsAt(oursStem);
-    EXPECT_EQ(back.edl, expected.edl) << pellix::test::readFileBytes(awayStem + ".fcpxml").toStdString();
-    if (c.fileStart) {
-        EXPECT_EQ(back.xmeml, expected.xmeml);
-        EXPECT_EQ(back.fcpxml, expected.fcpxml);
-    }
-    if (c.listedPath) {
-        EXPECT_EQ(back.pathurls, expected.pathurls);
-    }
+    expectAsThere(listsAt(oursStem), true);
     ASSERT_EQ(save(projectOf(ours), oursStem + QStringLiteral(".plx")), QStringList());
 
     // The projects in a fresh process, the media away, then relinked.
@@ -470,15 +465,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
     for (QString const& stem : {thereStem, awayStem, oursStem}) {
         SCOPED_TRACE(stem.toStdString());
-        ListTimecodes const reopened = listsAt(stem + QStringLiteral(".reopened"));
-        EXPECT_EQ(reopened.edl, expected.edl);
-        if (c.fileStart || stem == thereStem) {
-            EXPECT_EQ(reopened.xmeml, expected.xmeml);
-            EXPECT_EQ(reopened.fcpxml, expected.fcpxml);
-        }
-        if (c.listedPath || stem == thereStem) {
-            EXPECT_EQ(reopened.pathurls, expected.pathurls);
-        }
+        expectAsThere(listsAt(stem + QStringLiteral(".reopened")), stem != thereStem);
         EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".relinked"))),
                   expectedPoints);
         // The viewer's time codes: both kinds for the project saved with its media, the absolute one (the
