@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/AtomicSaveFile.h"
+#include "core/OneLineText.h"
 #include "interchange/ExportDocumentFile.h"
 #include "interchange/TrackCuts.h"
 #include "time/TimeCode.h"
@@ -48,7 +49,8 @@ bool EDLFileExporter::save(QString const& path)
     {
         QTextStream out(&file);
         out.setCodec("UTF-8");
-        out << "TITLE: " << m_sequence->getName() << '\n';
+        // A line break in a name would start a line of its own, which a reader takes as an event.
+        out << "TITLE: " << oneLineText(m_sequence->getName()) << '\n';
         out << "FCM: NON-DROP FRAME\n";
         // Above 30 frames per second labels may count frames or frame pairs; a list whose frame numbers all
         // happen to stay below 30 would read as pairs at twice its length.
@@ -167,8 +169,8 @@ void EDLFileExporter::createEditLine(QTextStream& out, std::uint64_t eventNumber
             if (auto const* stereo = dynamic_cast<TOVA::Clip3d const*>(clip.get()))
                 if (boost::shared_ptr<TOVA::Clip> const left = stereo->getLeftClip())
                     named = left;
-        reel = reelOf(named->base_name());
-        fromClip = QFileInfo(named->path()).fileName();
+        reel = reelOf(oneLineText(named->base_name()));
+        fromClip = oneLineText(QFileInfo(named->path()).fileName());
         long const in = clip->getIn();
         long const last = frames < std::int64_t(slug->Duration()) ? in + long(frames) - 1 : clip->getOut();
         long const out = last + (exclusive ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "interchange/FcpXmlFileExporter.h"
 
 #include "clip/Clip.h"
+#include "clip/OfflineClipSource.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
@@ -420,26 +421,50 @@ void FcpXmlFileExporter::Private::writeClipResource(ClipPtr const& clip, SlugPtr
         formatId = format->second;
     else if (!audio)
         Logger::Instance().log(Logger::LevelWarning, "Format not found");
-    const QString url = getUrl(clip);
-    if (assets.find(url) != assets.end())
+    const QString medium = assetKey(clip);
+    if (assets.find(medium) != assets.end())
         return;
     const QString id = resources.getNextId();
     const TOVA::framerate_t rate = clip->frame_rate_ex();
     writer.writeEmptyElement(QStringLiteral("asset"));
     writer.writeAttribute(QStringLiteral("id"), id);
     writer.writeAttribute(QStringLiteral("name"), chopFilenameEndDigits(clip->base_name()));
-    writer.writeAttribute(QStringLiteral("src"), url);
+    writer.writeAttribute(QStringLiteral("src"), getUrl(clip));
     // The media's first frame: clips name their in point against it.
     writer.writeAttribute(QStringLiteral("start"), frameToTime(timecodeFrame(*clip, 0), rate));
     writer.writeAttribute(QStringLiteral("duration"), frameToTime(offlineUses.frames(*clip), rate));
-    assetStarts[url] = {timecodeFrame(*clip, 0), rate};
-    if (audio) {
-        writer.writeAttribute(QStringLiteral("hasAudio"), QStringLiteral("1"));
-    } else {
+    assetStarts[medium] = {timecodeFrame(*clip, 0), rate};
+    if (!audio) {
         writer.writeAttribute(QStringLiteral("hasVideo"), QStringLiteral("1"));
         writer.writeAttribute(QStringLiteral("format"), formatId);
     }
-    assets[url] = id;
+    // The sound the media holds; offline, at least the channels its sound edits play.
+    const std::uint64_t channels = audioChannelCount(*clip);
+    if (audio || channels > 0)
+        writer.writeAttribute(QStringLiteral("hasAudio"), QStringLiteral("1"));
+    if (channels > 0)
+        writer.writeAttribute(QStringLiteral("audioChannels"), QString::number(channels));
+    assets[medium] = id;
+}
+
+QString FcpXmlFileExporter::Private::assetKey(ClipPtr const& clip) const
+{
+    // Two offline clips of one name may be two takes: each is a medium of its own.
+    return useWrappers || useQuicktimes ? getUrl(clip) : mediaKey(*clip);
+}
+
+std::uint64_t FcpXmlFileExporter::Private::audioChannelCount(TOVA::Clip const& clip) const
+{
+    if (useWrappers || useQuicktimes)
+        return 0;
+    if (clip.is_loaded())
+        return clip.audio_channel_count();
+    const std::uint64_t mask = offlineUses.channels(clip);
+    std::uint64_t count = 0;
+    for (std::uint64_t channel = 1; channel <= 64; ++channel)
+        if ((mask >> (channel - 1)) & 1u)
+            count = channel;
+    return count;
 }
 
 void FcpXmlFileExporter::Private::writeFormat(Format const& key, bool named)
@@ -451,8 +476,11 @@ void FcpXmlFileExporter::Private::writeFormat(Format const& key, bool named)
                           QStringLiteral("%1/%2s")
                               .arg(key.rateDenominator)
                               .arg(key.rateNumerator == 0 ? 1 : key.rateNumerator));
-    writer.writeAttribute(QStringLiteral("width"), QString::number(key.width));
-    writer.writeAttribute(QStringLiteral("height"), QString::number(key.height));
+    // A size nobody told (offline media from a list that gave none) is left out, not written as -1.
+    if (key.width > 0 && key.height > 0) {
+        writer.writeAttribute(QStringLiteral("width"), QString::number(key.width));
+        writer.writeAttribute(QStringLiteral("height"), QString::number(key.height));
+    }
     if (named)
         writer.writeAttribute(QStringLiteral("name"), formatName(key));
     formats[key] = id;
@@ -460,7 +488,9 @@ void FcpXmlFileExporter::Private::writeFormat(Format const& key, bool named)
 
 QString FcpXmlFileExporter::Private::getUrl(ClipPtr const& clip) const
 {
-    QString path = clip->path();
+    // An offline clip is where its list said it was.
+    const QString listed = OfflineClipSource::listPath(*clip);
+    QString path = listed.isEmpty() ? clip->path() : listed;
     if (useWrappers || useQuicktimes) {
         const auto found = mediaMap.find(clip);
         if (found != mediaMap.end()) {

@@ -73,6 +73,10 @@ public:
     void writeClipResource(ClipPtr const& clip, SlugPtr const& slug);
     void writeFormat(Format const& key, bool named);
     QString getUrl(ClipPtr const& clip) const;
+    // What tells one asset from another: the medium, or the file the media map names.
+    QString assetKey(ClipPtr const& clip) const;
+    // The channels of sound the clip's asset holds, to say in the document; 0 for none or not known.
+    std::uint64_t audioChannelCount(TOVA::Clip const& clip) const;
     // The first frame of the clip's asset, at the clip's rate.
     std::int64_t mediaStart(ClipPtr const& clip) const;
     QString createAdjustedWrapperPath(QString const& path) const;
@@ -106,6 +110,7 @@ public:
     QString text;
     QXmlStreamWriter writer{&text};
     Resources resources;
+    // The id of each asset, by its `assetKey`.
     std::map<QString, QString> assets;
     // Each asset's first frame and the rate it is counted at: a sound item of the same media starts there.
     std::map<QString, std::pair<std::int64_t, TOVA::framerate_t>> assetStarts;

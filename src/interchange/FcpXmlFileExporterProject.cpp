@@ -204,7 +204,7 @@ std::int64_t FcpXmlFileExporter::Private::mediaStart(ClipPtr const& clip) const
 {
     // Sound of a camera file shares the picture's asset, whose start is the camera's time code; a sound
     // clip counts its own frames from 0. Counted at the sound clip's rate.
-    const auto found = assetStarts.find(getUrl(clip));
+    const auto found = assetStarts.find(assetKey(clip));
     if (found == assetStarts.end())
         return timecodeFrame(*clip, 0);
     const TOVA::framerate_t own = clip->frame_rate_ex();
@@ -240,7 +240,7 @@ void FcpXmlFileExporter::Private::writeConformRate(TOVA::framerate_t const& rate
 
 void FcpXmlFileExporter::Private::writeVideoAudio(ClipPtr const& clip)
 {
-    const auto asset = assets.find(getUrl(clip));
+    const auto asset = assets.find(assetKey(clip));
     if (asset == assets.end()) {
         Logger::Instance().log(Logger::LevelWarning, "Asset not found");
         return;

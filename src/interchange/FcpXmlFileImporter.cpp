@@ -16,6 +16,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,7 @@ struct Asset
     QString name;
     QString start;
     QSize size; // its format's picture size
+    int channels = 0; // the channels of sound its "audioChannels" and "audioSources" give; 0 for none said
 };
 
 // Whether a time value reads as whole numbers ("36000s", "1001/24000s"): one with a decimal point or a zero
@@ -166,19 +168,6 @@ std::int64_t mulDivTruncated(__int128 a, __int128 b, __int128 c)
     }
     const __int128 q = product / c;
     return q > max ? std::int64_t(max) : q < min ? std::int64_t(min) : std::int64_t(q);
-}
-
-// The channels an audio element's "srcCh" lists ("1", "3, 4"), one bit each from channel 1; 0 for none.
-std::uint64_t sourceChannelsOf(QString const& list)
-{
-    std::uint64_t mask = 0;
-    for (QString const& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int channel = part.trimmed().toInt(&ok, 10);
-        if (ok && channel >= 1 && channel <= 32)
-            mask |= std::uint64_t(1) << (channel - 1);
-    }
-    return mask;
 }
 
 QString toString(Ratio const& ratio)
@@ -403,13 +392,9 @@ private:
     }
     int laneAttribute() const { return attribute("lane").toInt(nullptr, 10); }
     // The source channel of sound on the lane: the channels the element's "srcCh" lists, else the lane's.
-    void takeSoundChannels(EditEntry& entry, std::int64_t lane) const
-    {
-        entry.soundChannels = sourceChannelsOf(attribute("srcCh"));
-        entry.sourceTrack = entry.soundChannels != 0
-                                ? std::int64_t(TIMELINE::ChannelIndexByMask(entry.soundChannels))
-                                : std::abs(lane);
-    }
+    // A channel its asset does not have (past its "audioChannels", past the 32 a mask holds, 0 or not a
+    // number) is left out and named with what the sound plays instead.
+    void takeSoundChannels(EditEntry& entry, std::int64_t lane, Asset const& asset);
     bool isModernVersion() const
     {
         return version == QLatin1String("1.3") || version == QLatin1String("1.4") ||
@@ -634,6 +619,9 @@ void FcpXmlFileImporter::Private::readAsset()
     asset.path = QUrl::fromEncoded(attribute("src").toUtf8(), QUrl::TolerantMode).path(QUrl::FullyDecoded);
     asset.name = assetName(asset.path);
     asset.start = attribute("start");
+    // Each of its sources holds that many channels; a channel past them all is none of its.
+    asset.channels = std::clamp(attribute("audioChannels").toInt(nullptr, 10), 0, 64) *
+                     std::clamp(attribute("audioSources").toInt(nullptr, 10), 1, 64);
     const auto format = formats.find(attribute("format"));
     if (format != formats.end())
         asset.size = QSize(format->second.width, format->second.height);
@@ -1474,6 +1462,7 @@ void FcpXmlFileImporter::Private::readConnectedAssetClip(EntryContainer& contain
     std::int64_t record = parent.anchor;
     readTimelineFrame("offset", parent, record);
     Ratio const& rate = format->rate;
+    readAssetSource(*entry, *asset, rate);
     const std::int64_t assetStart = toFrameCount(asset->start, rate);
     const std::int64_t start = hasAttribute("start") ? toFrameCount(attribute("start"), rate) : assetStart;
     const std::int64_t duration = toFrameCount(attribute("duration"), rate);
@@ -1520,8 +1509,52 @@ void FcpXmlFileImporter::Private::readConnectedMedia(EntryContainer& container, 
     length = std::min(length, parent.anchor + parent.span - record);
     const int lane = low32(std::int64_t(laneAttribute()) + parent.lane);
     if (placeConnected(container, entry, record, sourceIn, length, lane, isVideo, name) && !isVideo)
-        takeSoundChannels(*entry, lane);
+        takeSoundChannels(*entry, lane, asset);
     reader.skipCurrentElement();
+}
+
+void FcpXmlFileImporter::Private::takeSoundChannels(EditEntry& entry, std::int64_t lane, Asset const& asset)
+{
+    std::uint64_t mask = 0;
+    QStringList kept;
+    QStringList unheld;
+    for (QString const& part : attribute("srcCh").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int channel = part.trimmed().toInt(&ok, 10);
+        if (ok && channel >= 1 && channel <= 32 && (asset.channels <= 0 || channel <= asset.channels)) {
+            mask |= std::uint64_t(1) << (channel - 1);
+            kept << QString::number(channel);
+        } else {
+            unheld << part.trimmed();
+        }
+    }
+    entry.soundChannels = mask;
+    entry.sourceTrack = mask != 0 ? std::int64_t(TIMELINE::ChannelIndexByMask(mask)) : std::abs(lane);
+    if (unheld.isEmpty())
+        return;
+    // Where the lane's channel is not the asset's either, its first channel plays.
+    const bool laneHeld =
+        entry.sourceTrack >= 1 && (asset.channels <= 0 || entry.sourceTrack <= asset.channels);
+    if (mask == 0 && !laneHeld)
+        entry.sourceTrack = 1;
+    const QString has = asset.channels > 0 ? QStringLiteral("%1 channel%2")
+                                                 .arg(asset.channels)
+                                                 .arg(asset.channels == 1 ? QString() : QStringLiteral("s"))
+                                           : QStringLiteral("channels 1 to 32 at most");
+    const QString plays =
+        mask != 0
+            ? QStringLiteral("channel%1 %2 of those it names")
+                  .arg(kept.size() == 1 ? QString() : QStringLiteral("s"), kept.join(QStringLiteral(", ")))
+            : QStringLiteral("channel %1, %2")
+                  .arg(entry.sourceTrack)
+                  .arg(laneHeld ? QStringLiteral("its lane's") : QStringLiteral("its asset's first"));
+    notes.append(QStringLiteral("Sound \"%1\" at frame %2 of lane %3: its srcCh \"%4\" names channel%5 %6, "
+                                "which its asset (%7) does not have; it plays %8.")
+                     .arg(entry.name)
+                     .arg(entry.recordIn)
+                     .arg(lane)
+                     .arg(attribute("srcCh"), unheld.size() == 1 ? QString() : QStringLiteral("s"),
+                          unheld.join(QStringLiteral(", ")), has, plays));
 }
 
 void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx,
@@ -1550,6 +1583,9 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
     }
     completeMedia(entry);
     readStartTimecode(entry, asset->path);
+    // The clip's points count from its asset's start, which a clip that is away keeps as its own.
+    if (Format const* format = ctx.format ? ctx.format : container.format())
+        readAssetSource(entry, *asset, format->rate);
     if (hasAttribute("lane")) {
         if (!container.isSequence() && !isVideo)
             return;
@@ -1562,11 +1598,11 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
             Logger::Instance().log(Logger::LevelInfo, "Duration < 0");
         ctx.position += copy.duration;
     }
+    entry.recordIn = ctx.offset;
     if (isVideo)
         entry.sourceTrack = std::abs(std::int64_t(copy.lane));
     else
-        takeSoundChannels(entry, copy.lane);
-    entry.recordIn = ctx.offset;
+        takeSoundChannels(entry, copy.lane, *asset);
     entry.sourceIn = copy.offset;
     entry.sourceOut = std::int64_t(copy.offset) + ctx.duration - 1;
     container.addEntry(ctx.currentEntry, copy.lane, isVideo);

@@ -304,6 +304,49 @@ TEST(EDLFileExporterTest, OurReaderReadsBackTheCuts)
     }
 }
 
+// A line break or another control character in a sequence's or a clip's name would start a line of its
+// own, which every reader takes as an event: each becomes a space, and the list reads back as its one cut.
+TEST(EDLFileExporterTest, ALineBreakInANameNeverBecomesAnEvent)
+{
+    QString const event = QStringLiteral("077  B001C002 V C 10:00:00:00 10:00:00:04 00:00:05:00 00:00:05:04");
+    struct Case
+    {
+        char const* what;
+        QString breakText;
+    };
+    Case const cases[] = {{"line feed", QStringLiteral("\n")},
+                          {"carriage return", QStringLiteral("\r")},
+                          {"both", QStringLiteral("\r\n")},
+                          {"vertical tab", QStringLiteral("\v")},
+                          {"next line", QString(QChar(0x85))},
+                          {"line separator", QString(QChar(0x2028))},
+                          {"paragraph separator", QString(QChar(0x2029))}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileTree tree;
+        QString const spaces = QString(c.breakText.size(), QLatin1Char(' '));
+        auto timeline = exportTimeline(QStringLiteral("Day 1") + c.breakText + event, 1, 0);
+        QString const clip = tree.make(QStringLiteral("media/A001_C001%1%2.K7Q").arg(c.breakText, event), 8);
+        place(*timeline, 0, edgeClip(clip, 100, 10, 33), 0);
+        EDLFileExporter exporter(timeline);
+        const QString path = tree.path(QStringLiteral("cut.edl"));
+        ASSERT_TRUE(exporter.save(path));
+        QStringList const lines = QString::fromUtf8(readFileBytes(path)).split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.value(0), QStringLiteral("TITLE: Day 1") + spaces + event);
+        EXPECT_TRUE(lines.value(3).startsWith(QStringLiteral("001 A001_C001") + QString(spaces).fill('_')))
+            << lines.value(3).toStdString();
+        EXPECT_EQ(lines.value(4), QStringLiteral("* FROM CLIP NAME: A001_C001%1%2.K7Q").arg(spaces, event));
+        EXPECT_EQ(lines.size(), 7) << lines.join('|').toStdString();
+
+        TestProgress progress;
+        import::EDLFileImporter importer({tree.path(QStringLiteral("media"))}, progress.progress);
+        importer.load(path, QString());
+        import::EditEntryList const entries = importer.getEditEntryList();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0]->sourceInTimecode, QStringLiteral("00:00:00:10"));
+    }
+}
+
 TEST(EDLFileExporterTest, AFailedSaveSaysSoAndKeepsTheOldFile)
 {
     auto timeline = exportTimeline(QStringLiteral("Disk"), 1, 0);

@@ -338,32 +338,66 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
 }
 
 // Sound on the third lane below, in the shape our writer gives it: the channels its "srcCh" lists are the
-// ones it plays; without a channel there (none, "0", past the 32 a mask holds, not a number) its lane's.
+// ones it plays; a channel its asset does not have (past its "audioChannels", past the 32 a mask holds, 0,
+// not a number) is left out and named with what the sound plays instead: those left, else its lane's.
 TEST(FcpXmlFileImporterTest, AnAudioElementsSourceChannelsWinOverItsLane)
 {
     struct Case
     {
+        QByteArray asset; // what the sound asset says of its channels
         QByteArray attribute;
         std::int64_t sourceTrack;
         std::uint64_t soundChannels;
+        char const* note;
     };
-    const Case cases[] = {{"", 3, 0},
-                          {" srcCh=\"1\"", 1, 1},
-                          {" srcCh=\"3, 4\"", 3, 12},
-                          {" srcCh=\"0\"", 3, 0},
-                          {" srcCh=\"33\"", 3, 0},
-                          {" srcCh=\"L\"", 3, 0}};
+    const Case cases[] = {
+        {"", "", 3, 0, nullptr},
+        {"", " srcCh=\"1\"", 1, 1, nullptr},
+        {"", " srcCh=\"3, 4\"", 3, 12, nullptr},
+        {"", " srcCh=\"0\"", 3, 0,
+         "its srcCh \"0\" names channel 0, which its asset (channels 1 to 32 at most) does not have; it "
+         "plays channel 3, its lane's."},
+        {"", " srcCh=\"33\"", 3, 0,
+         "its srcCh \"33\" names channel 33, which its asset (channels 1 to 32 at most) does not have; it "
+         "plays channel 3, its lane's."},
+        {"", " srcCh=\"L\"", 3, 0,
+         "its srcCh \"L\" names channel L, which its asset (channels 1 to 32 at most) does not have; it "
+         "plays channel 3, its lane's."},
+        {"audioChannels=\"2\"", " srcCh=\"2\"", 2, 2, nullptr},
+        {"audioSources=\"2\" audioChannels=\"2\"", " srcCh=\"3, 4\"", 3, 12, nullptr},
+        {"audioChannels=\"2\"", " srcCh=\"99\"", 1, 0,
+         "its srcCh \"99\" names channel 99, which its asset (2 channels) does not have; it plays channel 1, "
+         "its asset's first."},
+        {"audioChannels=\"2\"", " srcCh=\"99, 4294967296, -1, 0\"", 1, 0,
+         "its srcCh \"99, 4294967296, -1, 0\" names channels 99, 4294967296, -1, 0, which its asset (2 "
+         "channels) does not have; it plays channel 1, its asset's first."},
+        {"audioChannels=\"2\"", " srcCh=\"2, 3\"", 2, 2,
+         "its srcCh \"2, 3\" names channel 3, which its asset (2 channels) does not have; it plays channel 2 "
+         "of those it names."},
+    };
     for (Case const& c : cases) {
-        SCOPED_TRACE(c.attribute.toStdString());
+        SCOPED_TRACE(c.asset.toStdString() + c.attribute.toStdString());
+        QByteArray res = resources();
+        if (!c.asset.isEmpty())
+            res.replace(".wav\"", ".wav\" " + c.asset);
         const Loaded loaded = load(document("<clip format=\"f24\" duration=\"2s\"><spine lane=\"-3\">"
-                                            "<clip format=\"f24\" duration=\"1s\"><audio ref=\"r2\"" +
-                                            c.attribute + "/></clip></spine></clip>"));
+                                            "<clip format=\"f24\" offset=\"0s\" duration=\"1s\"><audio "
+                                            "ref=\"r2\"" +
+                                                c.attribute + "/></clip></spine></clip>",
+                                            "1.4", res));
         ASSERT_EQ(loaded.error, QString());
         ASSERT_EQ(loaded.sequence()->audioLanes.count(-3), 1u);
         auto const entry = loaded.sequence()->audioLanes.at(-3)->entries.value(0);
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->sourceTrack, c.sourceTrack);
         EXPECT_EQ(entry->soundChannels, c.soundChannels);
+        if (c.note) {
+            EXPECT_EQ(loaded.notes,
+                      QStringList{QStringLiteral("Sound \"A001_C002_0915XY\" at frame 0 of lane -3: ") +
+                                  QString::fromLatin1(c.note)});
+        } else {
+            EXPECT_EQ(loaded.notes, QStringList());
+        }
     }
 }
 
@@ -411,6 +445,49 @@ TEST(FcpXmlFileImporterTest, AssetClipsOfAnAssetStartingAtZeroComeInFromTheirOwn
     EXPECT_EQ(firstSourceIn(load(document("<asset-clip ref=\"r1\" offset=\"0s\" duration=\"1s\"/>", "1.6",
                                           resources("1/24s", "0s")))),
               0);
+}
+
+// Every element that names an asset gives its entry the asset's start (05:00:00:00 here) and where the list
+// says its file is: a clip that is away counts its points from there, as an asset clip's always did. The
+// clip's video, in the form our own writer gives it, in every version.
+TEST(FcpXmlFileImporterTest, EveryElementNamingAnAssetTakesItsStart)
+{
+    const QByteArray res = resources("1/24s", "18000s");
+    const QByteArray video = "<clip format=\"f24\" offset=\"0s\" start=\"432024/24s\" duration=\"1s\">"
+                             "<video ref=\"r1\" offset=\"432000/24s\" start=\"432000/24s\" duration=\"10s\"/>"
+                             "</clip>";
+    struct Case
+    {
+        char const* what;
+        QByteArray document;
+        int entry;
+    };
+    const Case cases[] = {
+        {"asset clip",
+         document("<asset-clip ref=\"r1\" offset=\"0s\" start=\"18001s\" duration=\"1s\"/>", "1.6", res), 0},
+        {"clip video 1.3", document(video, "1.3", res), 0},
+        {"clip video 1.6", document(video, "1.6", res), 0},
+        {"clip audio",
+         document(QByteArray(video).replace("<video", "<audio").replace("/video>", "/audio>"), "1.6", res),
+         0},
+        {"audition pick", document("<audition>" + video + "</audition>", "1.6", res), 0},
+        {"connected asset clip",
+         document("<asset-clip ref=\"r2\" offset=\"0s\" duration=\"2s\"><asset-clip ref=\"r1\" lane=\"1\" "
+                  "offset=\"0s\" start=\"18001s\" duration=\"1s\"/></asset-clip>",
+                  "1.6", res),
+         1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Loaded loaded = load(c.document);
+        ASSERT_EQ(loaded.error, QString());
+        ASSERT_GT(loaded.entries.size(), c.entry);
+        auto const entry = loaded.entries[c.entry];
+        EXPECT_EQ(entry->name, QStringLiteral("My Clip"));
+        EXPECT_EQ(entry->sourceIn, 24);
+        EXPECT_EQ(entry->file->listStartTimecode, QStringLiteral("05:00:00:00"));
+        EXPECT_EQ(entry->file->listPath, QStringLiteral("/Media/My Clip_P.mov"));
+    }
 }
 
 TEST(FcpXmlFileImporterTest, ErrorTexts)

@@ -7,13 +7,17 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/Clip3d.h"
+#include "core/OneLineText.h"
 #include "look/ClipLookSettings.h"
 #include "time/TimeCode.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
@@ -26,17 +30,13 @@ namespace {
 
 using ClipPtr = boost::shared_ptr<TOVA::Clip>;
 
-// A row of values; every value loses its TABs and line breaks, which would shift the columns.
+// A row of values; every value loses its TABs, line breaks and other controls, which would shift the columns.
 class Row
 {
 public:
-    Row& operator<<(QString value)
+    Row& operator<<(QString const& value)
     {
-        for (QChar& c : value) {
-            if (c == QChar('\t') || c == QChar('\r') || c == QChar('\n'))
-                c = QChar(' ');
-        }
-        m_fields.append(value);
+        m_fields.append(oneLineText(value));
         return *this;
     }
     QString text() const { return m_fields.join(QChar('\t')) + QChar('\n'); }
@@ -224,33 +224,97 @@ QByteArray firstWord(int fd)
     }
 }
 
+// The frame rate the file's heading names on its FPS line; false when the heading names none.
+bool headingRate(int fd, double& rate)
+{
+    QByteArray text;
+    char buffer[4096];
+    off_t at = 0;
+    // A heading is a few lines: its column line ends the part worth reading.
+    while (text.size() < 65536 && !text.contains("\nColumn")) {
+        ssize_t const got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(buffer, int(got));
+        at += got;
+    }
+    int const end = text.indexOf("\nColumn");
+    for (QByteArray const& line : (end >= 0 ? text.left(end) : text).split('\n')) {
+        QList<QByteArray> const words = line.simplified().split(' ');
+        if (words.size() == 2 && words[0] == "FPS") {
+            bool ok = false;
+            rate = words[1].toDouble(&ok);
+            return ok;
+        }
+    }
+    return false;
+}
+
+QString rateText(float frameRate)
+{
+    return QString::number(double(frameRate), 'f', 3);
+}
+
+// The ALE beside `path` that holds the rows of another rate than its heading's: "AvidExport_25.000fps.ale".
+QString pathForRate(QString const& path, float frameRate)
+{
+    QFileInfo const file(path);
+    QString const suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    return file.dir().filePath(
+        QStringLiteral("%1_%2fps%3").arg(file.completeBaseName(), rateText(frameRate), suffix));
+}
+
+enum class Appended
+{
+    Written,
+    Failed,
+    OtherRate, // the heading names another rate; nothing was written
+};
+
 // Appends the row to the file, the heading first when the file is new or blank; under an exclusive lock,
-// so rows of concurrent calls stay whole and one heading is written.
-bool appendRow(QString const& path, float frameRate, QStringList const& columns, Row const& row)
+// so rows of concurrent calls stay whole and one heading is written. A file whose heading names another
+// rate takes no row: its time codes count other frames.
+Appended appendRow(QString const& path, float frameRate, QStringList const& columns, Row const& row,
+                   bool followLinks, QString& refusal)
 {
     QByteArray const name = QFile::encodeName(path);
+    int const flags = O_RDWR | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
     bool created = false;
-    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(name.constData(), flags);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666);
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST)
-            fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+            fd = ::open(name.constData(), flags);
     }
-    if (fd < 0)
-        return false;
+    if (fd < 0) {
+        if (errno == ELOOP)
+            refusal = QStringLiteral("%1 is a link, not this folder's ALE file").arg(path);
+        return Appended::Failed;
+    }
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         ::close(fd);
-        return false;
+        return Appended::Failed;
     }
     off_t const before = status.st_size;
     QByteArray const word = firstWord(fd);
     if (!word.isEmpty() && word != "Heading") {
         ::close(fd);
-        return false;
+        refusal = QStringLiteral("%1 is not an ALE file").arg(path);
+        return Appended::Failed;
+    }
+    double rate = 0.0;
+    // 23.98 and 23.976 name one rate; 24 and 23.976 do not.
+    if (!word.isEmpty() && headingRate(fd, rate) && std::abs(rate - double(frameRate)) > 0.01) {
+        ::close(fd);
+        // The heading's rate, for the caller's words.
+        refusal = rateText(float(rate));
+        return Appended::OtherRate;
     }
     QString text = row.text();
     if (word.isEmpty()) {
@@ -276,7 +340,32 @@ bool appendRow(QString const& path, float frameRate, QStringList const& columns,
         else if (::truncate(name.constData(), before) != 0)
             ok = false;
     }
-    return ok;
+    return ok ? Appended::Written : Appended::Failed;
+}
+
+// The row under a heading of its own rate: in the file, or in the one beside it named after the rate.
+bool appendRowAtItsRate(QString const& path, float frameRate, QStringList const& columns, Row const& row,
+                        AleRowResult* result)
+{
+    AleRowResult own;
+    AleRowResult& out = result ? *result : own;
+    out = AleRowResult();
+    Appended appended = appendRow(path, frameRate, columns, row, true, out.refusal);
+    out.path = path;
+    if (appended == Appended::OtherRate) {
+        QString const rate = out.refusal;
+        out.path = pathForRate(path, frameRate);
+        out.refusal.clear();
+        appended = appendRow(out.path, frameRate, columns, row, false, out.refusal);
+        if (appended == Appended::OtherRate)
+            out.refusal = QStringLiteral(
+                              "%1 is a list of %2 frames per second and %3 one of %4, and this row counts %5")
+                              .arg(path, rate, out.path, out.refusal, rateText(frameRate));
+        else if (appended == Appended::Written)
+            out.otherRate = QStringLiteral("%1 is a list of %2 frames per second, and this row counts %3")
+                                .arg(path, rate, rateText(frameRate));
+    }
+    return appended == Appended::Written;
 }
 
 } // namespace
@@ -284,8 +373,10 @@ bool appendRow(QString const& path, float frameRate, QStringList const& columns,
 bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
              boost::shared_ptr<ClipMetadataStore> const& metadata,
              boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix, int audioTracks,
-             bool useExternalAudio, unsigned int externalAudioMask, float frameRate)
+             bool useExternalAudio, unsigned int externalAudioMask, float frameRate, AleRowResult* result)
 {
+    if (result)
+        *result = AleRowResult();
     if (!clip)
         return false;
     ExportOutputOptions const settings = options ? *options : ExportOutputOptions();
@@ -329,13 +420,16 @@ bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, l
         row << value;
     for (char const* key : UserKeys)
         row << userValue(*clip, key);
-    return appendRow(path, frameRate, columns, row);
+    return appendRowAtItsRate(path, frameRate, columns, row, result);
 }
 
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
                boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
-               unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix)
+               unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix,
+               AleRowResult* result)
 {
+    if (result)
+        *result = AleRowResult();
     if (!clip || !clip->getLeftClip() || !clip->getRightClip())
         return false;
     ExportOutputOptions const settings = options ? *options : ExportOutputOptions();
@@ -476,7 +570,7 @@ bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
         row << QStringLiteral("\"%1\"").arg(userValue(*eye, "notes"));
     for (char const* key : UserKeys)
         row << userValue(pair, key) << userValue(left, key) << userValue(right, key);
-    return appendRow(path, frameRate, columns, row);
+    return appendRowAtItsRate(path, frameRate, columns, row, result);
 }
 
 } // namespace Avid

@@ -15,9 +15,19 @@ class Clip3d;
 
 // Avid Log Exchange files: tab-separated Latin-1 text, one row per call. A new or empty file first gets
 // the heading and the column line; an existing file is appended to when its first word is "Heading" and
-// refused otherwise. TABs and line breaks inside values become blanks. A failed write leaves the file as
-// it was (or no file). Calls for one path from several threads append whole rows one after the other.
+// refused otherwise. A row goes only under a heading of its own rate: one of another rate goes into the
+// file beside it named after its rate ("AvidExport_25.000fps.ale"). TABs, line breaks and other controls
+// inside values become blanks. A failed write leaves the file as it was (or no file). Calls for one path
+// from several threads append whole rows one after the other.
 namespace Avid {
+
+// Where a row went, or why it went nowhere.
+struct AleRowResult
+{
+    QString path;      // the file that holds the row, or that took none
+    QString refusal;   // why the file took no row, beyond that it could not be written
+    QString otherRate; // set when the row went beside the file asked for: why
+};
 
 // The row of one clip (61 columns): its time codes from `in`, `out` and `length`, look values, external
 // audio and logging columns. `mediaSuffix` follows the reel name in the Name and Filename columns: the
@@ -25,12 +35,14 @@ namespace Avid {
 bool saveAle(QString const& path, boost::shared_ptr<TOVA::Clip> clip, long in, long out, long length,
              boost::shared_ptr<ClipMetadataStore> const& metadata,
              boost::shared_ptr<ExportOutputOptions> options, QString const& mediaSuffix, int audioTracks,
-             bool useExternalAudio, unsigned int externalAudioMask, float frameRate);
+             bool useExternalAudio, unsigned int externalAudioMask, float frameRate,
+             AleRowResult* result = nullptr);
 
 // The row of a stereo pair (136 columns): pair, left-eye and right-eye values. The rate only sets the
 // FPS line of a new file. `mediaSuffix` follows the pair's reel name in the Name column, as above.
 bool saveAle3D(QString const& path, boost::shared_ptr<TOVA::Clip3d> clip,
                boost::shared_ptr<ExportOutputOptions> options, int audioTracks, bool useExternalAudio,
-               unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix = QString());
+               unsigned int externalAudioMask, float frameRate, QString const& mediaSuffix = QString(),
+               AleRowResult* result = nullptr);
 
 } // namespace Avid

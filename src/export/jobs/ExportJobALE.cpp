@@ -100,21 +100,27 @@ void ExportJobALE::run()
     float const rate = float(mClip->frame_rate().fps);
 
     bool written = false;
+    Avid::AleRowResult row;
     auto const stereo = mClip->getClipType() == 3 ? boost::dynamic_pointer_cast<TOVA::Clip3d>(mClip)
                                                   : boost::shared_ptr<TOVA::Clip3d>();
     if (int(format->export3dMode) != 0 && stereo) {
-        written = Avid::saveAle3D(path, stereo, options, channels, format->useExtAudio, extMask, rate);
+        written = Avid::saveAle3D(path, stereo, options, channels, format->useExtAudio, extMask, rate,
+                                  QString(), &row);
     } else {
         written = Avid::saveAle(path, mClip, mClip->getIn(), mClip->getOut(), mClip->frame_count(), metadata,
-                                options, QString(), channels, format->useExtAudio, extMask, rate);
+                                options, QString(), channels, format->useExtAudio, extMask, rate, &row);
     }
     setProgress(1.0f);
     mElapsed.store(int(mTimer.elapsed()));
     mClip.reset();
     if (written) {
+        // A row of another rate than the file's went into a list of its own, which the row names.
+        if (!row.otherRate.isEmpty())
+            setDescription(QStringLiteral("Saved to %1: %2").arg(row.path, row.otherRate));
         setStatus(Finished);
     } else {
-        setDescription(QStringLiteral("Unable to save to location: %1").arg(path));
+        QString const why = row.refusal.isEmpty() ? QString() : QStringLiteral(": ") + row.refusal;
+        setDescription(QStringLiteral("Unable to save to location: %1%2").arg(path, why));
         setStatus(FinishedWithError);
     }
     exportClipFinished();

@@ -172,7 +172,8 @@ TEST(AleWriter, ValuesCannotShiftColumnsAndAreLatin1)
     TempDir dir;
     QString const path = QString::fromStdString(dir.file("notes.ale"));
     boost::shared_ptr<AleClip> const clip(new AleClip(QStringLiteral("R"), 20));
-    clip->getZarnInfo()->setValue(QStringLiteral("scene"), QStringLiteral("a\tb\nc\rd"),
+    clip->getZarnInfo()->setValue(QStringLiteral("scene"),
+                                  QStringLiteral("a\tb\nc\rd\ve") + QChar(0x85) + QStringLiteral("f"),
                                   QStringLiteral("string"));
     clip->getZarnInfo()->setValue(QStringLiteral("director"), QStringLiteral("Grüße € 東"),
                                   QStringLiteral("string"));
@@ -181,7 +182,7 @@ TEST(AleWriter, ValuesCannotShiftColumnsAndAreLatin1)
     AleFile const file(bytes);
     ASSERT_EQ(file.lines.size(), 13);
     EXPECT_EQ(file.row(0).size(), 61);
-    EXPECT_EQ(file.value(0, "Scene"), "a b c d");
+    EXPECT_EQ(file.value(0, "Scene"), "a b c d e f");
     EXPECT_TRUE(bytes.contains("Gr\xfc\xdf"
                                "e ? ?"))
         << bytes.right(40).toHex().constData();
@@ -219,6 +220,84 @@ TEST(AleWriter, ExistingFilesAreAppendedOnlyWhenTheyAreAle)
     }
     EXPECT_FALSE(save(QString::fromStdString(dir.file("no folder/x.ale")), clip));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("no folder/x.ale"))));
+}
+
+// A row's time codes count frames at its own rate: it goes only under a heading of that rate, into the list
+// beside the one asked for that is named after the rate, and holds there what a new list of its rate holds.
+TEST(AleWriter, ARowOfAnotherRateGoesIntoAListOfItsOwnRate)
+{
+    TempDir dir;
+    boost::shared_ptr<AleClip> const clip(new AleClip(QStringLiteral("R"), 200));
+    clip->setInAndOut(0, 24);
+    auto saveAt = [&](QString const& path, float rate, Avid::AleRowResult* result) {
+        boost::shared_ptr<ExportOutputOptions> options(new ExportOutputOptions);
+        return Avid::saveAle(path, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
+                             clip->getMetadata(), options, QString(), 2, false, 0, rate, result);
+    };
+    QString const alone = QString::fromStdString(dir.file("alone.ale"));
+    ASSERT_TRUE(saveAt(alone, 25.0f, nullptr));
+    QStringList const ownRow = AleFile(readFile(alone)).row(0);
+
+    QString const path = QString::fromStdString(dir.file("AvidExport.ale"));
+    QString const beside = QString::fromStdString(dir.file("AvidExport_25.000fps.ale"));
+    Avid::AleRowResult result;
+    ASSERT_TRUE(saveAt(path, 24.0f, &result));
+    EXPECT_EQ(result.path, path);
+    EXPECT_TRUE(result.otherRate.isEmpty());
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(saveAt(path, 25.0f, &result));
+        EXPECT_EQ(result.path, beside);
+        EXPECT_EQ(result.otherRate, QStringLiteral("%1 is a list of 24.000 frames per second, and this row "
+                                                   "counts 25.000")
+                                        .arg(path));
+        AleFile const own(readFile(beside));
+        EXPECT_EQ(own.lines.value(5), "FPS\t25.000");
+        ASSERT_EQ(own.lines.size(), 11 + run + 1);
+        EXPECT_EQ(own.row(run - 1), ownRow);
+    }
+    AleFile const first(readFile(path));
+    EXPECT_EQ(first.lines.value(5), "FPS\t24.000");
+    EXPECT_EQ(first.lines.size(), 13);
+
+    // 23.98 is how some write 23.976; a heading without a rate takes any row, as before.
+    struct Same
+    {
+        char const* heading;
+        float rate;
+    };
+    for (Same const& c : {Same{"Heading\nFPS\t23.98\n\nColumn\nName\n\nData\n", 23.976f},
+                          Same{"Heading\nFIELD_DELIM\tTABS\n\nColumn\nName\n\nData\n", 30.0f}}) {
+        SCOPED_TRACE(c.heading);
+        QString const other = QString::fromStdString(dir.file("other.ale"));
+        ASSERT_TRUE(writeFile(other, c.heading));
+        ASSERT_TRUE(saveAt(other, c.rate, &result));
+        EXPECT_EQ(result.path, other);
+        EXPECT_EQ(readFile(other).count('\n'), QByteArray(c.heading).count('\n') + 1);
+    }
+
+    // The list of its rate is of yet another rate, or a link: the row goes nowhere, and the result says why.
+    QByteArray const thirty("Heading\nFPS\t30.000\n\nColumn\nName\n\nData\n");
+    QByteArray const before = readFile(path);
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        QFile::remove(beside);
+        QString const elsewhere = QString::fromStdString(dir.file("elsewhere.ale"));
+        ASSERT_TRUE(writeFile(link ? elsewhere : beside, thirty));
+        if (link) {
+            ASSERT_TRUE(QFile::link(elsewhere, beside));
+        }
+        EXPECT_FALSE(saveAt(path, 25.0f, &result));
+        EXPECT_EQ(result.path, beside);
+        EXPECT_EQ(
+            result.refusal,
+            link ? QStringLiteral("%1 is a link, not this folder's ALE file").arg(beside)
+                 : QStringLiteral("%1 is a list of 24.000 frames per second and %2 one of 30.000, and this "
+                                  "row counts 25.000")
+                       .arg(path, beside));
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(readFile(link ? elsewhere : beside), thirty);
+    }
 }
 
 TEST(AleWriter, ConcurrentCallsAppendWholeRowsUnderOneHeading)

@@ -149,3 +149,43 @@ TEST_F(ExportJobALETest, AFailedWriteNamesTheLocation)
     EXPECT_EQ(job.getDescription(),
               QStringLiteral("Unable to save to location: ") + blocker + QStringLiteral("/AvidExport.ale"));
 }
+
+// The folder's list is not an ALE, or counts another rate: the job says which and why, in its row.
+TEST_F(ExportJobALETest, AListThatCannotTakeTheRowIsNamedWithWhy)
+{
+    auto const shot = clip(false);
+    QString const rate = QString::number(shot->frame_rate().fps, 'f', 3);
+    struct Case
+    {
+        char const* what;
+        QByteArray before;
+        BatchJob::JobStatus status;
+        QString description; // %1 the folder's list, %2 the one beside it
+    };
+    Case const cases[] = {
+        {"notes", "my notes, not a list\n", BatchJob::FinishedWithError,
+         QStringLiteral("Unable to save to location: %1: %1 is not an ALE file")},
+        {"another rate", "Heading\nFPS\t30.000\n\nColumn\nName\n\nData\n", BatchJob::Finished,
+         QStringLiteral("Saved to %2: %1 is a list of 30.000 frames per second, and this row counts ") +
+             rate},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString const out = folder(QString::fromLatin1(c.what));
+        QString const ale = out + QStringLiteral("/AvidExport.ale");
+        QFile list(ale);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(c.before);
+        list.close();
+        ExportJobALE job(shot, preset());
+        job.setName(QStringLiteral("A001"));
+        job.setFolder(out);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), c.status);
+        QString const beside = out + QStringLiteral("/AvidExport_%1fps.ale").arg(rate);
+        EXPECT_EQ(
+            job.getDescription(),
+            QString(c.description).replace(QLatin1String("%1"), ale).replace(QLatin1String("%2"), beside));
+        EXPECT_EQ(readAll(ale), c.before) << "the folder's list is left as it was";
+    }
+}

@@ -1201,17 +1201,23 @@ SequencePtr fcpxmlSequence(ImportFixture const& f)
     return clip ? clip->getSequence() : nullptr;
 }
 
+// The picture of the sound fixtures, A001_C001 from 10:00:00:00, and its recorder's file of `channels`.
+void makePictureAndSound(ImportFixture& f, unsigned channels)
+{
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    f.tree.write(QStringLiteral("media/Scene 1 Sound.wav"),
+                 pellix::test::WavFileBuilder()
+                     .fmt(1, std::uint16_t(channels), 48000, 16)
+                     .data(pellix::test::WavFileBuilder::samples(48000 * 4, int(channels), 2))
+                     .bytes());
+}
+
 // Sound connected below a picture on four lanes, as an editor writes a recorder's file: each plays the
 // source channels its "srcCh" lists, and the one without plays its lane's.
 TEST(FileImportManagerTest, FcpxmlSoundPlaysTheSourceChannelsItsElementNames)
 {
     ImportFixture f;
-    f.makeClip(1, 10 * 3600 * 24, 24, 60);
-    f.tree.write(QStringLiteral("media/Scene 1 Sound.wav"),
-                 pellix::test::WavFileBuilder()
-                     .fmt(1, 4, 48000, 16)
-                     .data(pellix::test::WavFileBuilder::samples(48000 * 4, 4, 2))
-                     .bytes());
+    makePictureAndSound(f, 4);
     f.manager->importFrom(
         f.write(QStringLiteral("sound.fcpxml"),
                 pellix::test::interchangeFixture(QStringLiteral("sound-channels-1.7.fcpxml"))));
@@ -1239,6 +1245,37 @@ TEST(FileImportManagerTest, FcpxmlSoundPlaysTheSourceChannelsItsElementNames)
         ASSERT_TRUE(slugs[0]->getClip() && slugs[0]->getClip()->is_loaded());
         EXPECT_EQ(slugs[0]->getClip()->audio_channel_mask(), lane.mask);
     }
+}
+
+// Sound naming channels its two-channel recording does not have (99; a list of numbers none of which is a
+// channel of it): each still plays, its lane's channel, and the closing message names each and what it
+// plays.
+TEST(FileImportManagerTest, FcpxmlSoundOfChannelsItsAssetLacksIsNamedWithWhatItPlays)
+{
+    ImportFixture f;
+    makePictureAndSound(f, 2);
+    const QString message = closingMessageOf(
+        f, f.write(QStringLiteral("sound.fcpxml"),
+                   pellix::test::interchangeFixture(QStringLiteral("sound-channels-not-held-1.7.fcpxml"))));
+    SequencePtr const sequence = fcpxmlSequence(f);
+    ASSERT_TRUE(sequence);
+    ASSERT_EQ(sequence->getTracks().size(), 3u);
+    for (unsigned long track = 1; track <= 2; ++track) {
+        SCOPED_TRACE(track);
+        EXPECT_EQ(slugsOf(*sequence->getTrack(track)),
+                  (std::vector<SlugView>{{0, 48, QStringLiteral("Scene 1 Sound_ch%1").arg(track), 24, 71}}));
+        auto const slugs = sequence->getTrack(track)->getSlugs();
+        ASSERT_EQ(slugs.size(), 1);
+        ASSERT_TRUE(slugs[0]->getClip());
+        EXPECT_EQ(slugs[0]->getClip()->audio_channel_mask(), track);
+    }
+    for (char const* note :
+         {"Sound \"Scene 1 Sound\" at frame 0 of lane -1: its srcCh \"99\" names channel 99, which its asset "
+          "(2 channels) does not have; it plays channel 1, its lane's.",
+          "Sound \"Scene 1 Sound\" at frame 0 of lane -2: its srcCh \"99, 4294967296, -1, 0\" names channels "
+          "99, 4294967296, -1, 0, which its asset (2 channels) does not have; it plays channel 2, its "
+          "lane's."})
+        EXPECT_TRUE(message.contains(QString::fromUtf8(note))) << message.toStdString();
 }
 
 // An asset clip whose offset and length lie past any frame a timeline counts is left out, and a sequence

@@ -287,9 +287,13 @@ ListTimecodes listsAt(QString const& stem)
     return lists;
 }
 
-// The first sequence an import gave, standing alone or first in the document's bin.
+// The first sequence an import gave, standing alone or first in the document's bin; or the timeline an edit
+// list opened, as the Active Bin holds it.
 LazyClipPtr importedSequence(Receiver const& receiver)
 {
+    if (receiver.clipLists.isEmpty() && !receiver.sequences.isEmpty())
+        return ZarnProject::ProjectClipAccess::wrap(
+            boost::make_shared<TOVA::SequenceClip>(receiver.sequences.last()), 0);
     if (receiver.clipLists.isEmpty() || receiver.clipLists.last().isEmpty())
         return {};
     LazyClipPtr item = receiver.clipLists.last().first();
@@ -360,15 +364,16 @@ TEST(OfflineSourceTimecode, ChildWritesTheListsOfEachProjectWithoutItsMedia)
     }
 }
 
-// A list whose clip is away gives the lists the same source time codes as with its clip there, through a
-// save and a reopen in a fresh process with the media moved away, and a relink there puts the clip on the
-// frames of its time code.
+// A list whose clip is away gives the lists the same source time codes as with its clip there, so does our
+// own fcpxml of it read back, through a save and a reopen in a fresh process with the media moved away, and
+// a relink there puts the clip on the frames of its time code.
 struct OfflineSourceCase
 {
     char const* fixture;
     std::int64_t clipStart; // the clip's first time code, in frames at 24
     char const* sourceIn;   // the EDL's first source in
     bool listedPath;        // the xmeml keeps the list's own path for the clip away
+    bool fileStart = true;  // the list tells its file's first time code (an EDL tells only the events')
 };
 
 void PrintTo(OfflineSourceCase const& c, std::ostream* os)
@@ -391,7 +396,7 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     list.replace("@CLIP@", QUrl::toPercentEncoding(clip, "/"));
     QString const suffix = QFileInfo(QString::fromLatin1(c.fixture)).suffix();
 
-    // With its media there.
+    // With its media there. Each import's result is the only one the receiver holds.
     pellix::test::ModalScript script;
     f.manager->importFrom(f.write(QStringLiteral("there.") + suffix, list));
     LazyClipPtr const there = importedSequence(f.receiver);
@@ -410,39 +415,57 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     QString const moved = f.tree.path(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
     script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.receiver.sequences.clear();
+    f.receiver.clipLists.clear();
     f.manager->importFrom(f.write(QStringLiteral("away.") + suffix, list));
     LazyClipPtr const away = importedSequence(f.receiver);
     ASSERT_TRUE(away && away != there);
     ASSERT_TRUE(everyClipLoaded(*away->toSequenceClip()->getSequence(), false));
     QString const awayStem = f.tree.path(QStringLiteral("away"));
     writeLists(away->toSequenceClip()->getSequence(), awayStem);
-    ListTimecodes const offline = listsAt(awayStem);
-    EXPECT_EQ(offline.edl, expected.edl);
-    EXPECT_EQ(offline.xmeml, expected.xmeml);
-    EXPECT_EQ(offline.fcpxml, expected.fcpxml);
-    if (c.listedPath) {
-        EXPECT_EQ(offline.pathurls, expected.pathurls);
-    }
+    EXPECT_EQ(pellix::test::xmllintErrors(awayStem + QStringLiteral(".fcpxml")), QString());
+    // A size the list did not give is not written.
+    EXPECT_FALSE(pellix::test::readFileBytes(awayStem + QStringLiteral(".fcpxml")).contains("width=\"-1\""));
+    // Lists of a timeline whose clip is away: the time codes its list told, its path where the list told one.
+    auto const expectAsThere = [&](ListTimecodes const& lists, bool away) {
+        EXPECT_EQ(lists.edl, expected.edl);
+        if (c.fileStart || !away) {
+            EXPECT_EQ(lists.xmeml, expected.xmeml);
+            EXPECT_EQ(lists.fcpxml, expected.fcpxml);
+        }
+        if (c.listedPath || !away) {
+            EXPECT_EQ(lists.pathurls, expected.pathurls);
+        }
+    };
+    expectAsThere(listsAt(awayStem), true);
     ASSERT_EQ(save(projectOf(away), awayStem + QStringLiteral(".plx")), QStringList());
 
-    // Both projects in a fresh process, the media away, then relinked.
+    // Our own fcpxml of the list away, read back with the media still away.
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.receiver.sequences.clear();
+    f.receiver.clipLists.clear();
+    f.manager->importFrom(awayStem + QStringLiteral(".fcpxml"));
+    LazyClipPtr const ours = importedSequence(f.receiver);
+    ASSERT_TRUE(ours && ours != away);
+    ASSERT_TRUE(everyClipLoaded(*ours->toSequenceClip()->getSequence(), false));
+    QString const oursStem = f.tree.path(QStringLiteral("ours"));
+    writeLists(ours->toSequenceClip()->getSequence(), oursStem);
+    expectAsThere(listsAt(oursStem), true);
+    ASSERT_EQ(save(projectOf(ours), oursStem + QStringLiteral(".plx")), QStringList());
+
+    // The projects in a fresh process, the media away, then relinked.
     auto const child = pellix::test::runCaseInFreshProcess(
         kSourceChildVariable,
         QStringLiteral("OfflineSourceTimecode.ChildWritesTheListsOfEachProjectWithoutItsMedia"),
         {{QString::fromLatin1(kMediaVariable), moved},
-         {QString::fromLatin1(kSourceStemsVariable), thereStem + QLatin1Char('|') + awayStem}});
+         {QString::fromLatin1(kSourceStemsVariable),
+          QStringList{thereStem, awayStem, oursStem}.join(QLatin1Char('|'))}});
     ASSERT_TRUE(child.finished);
     ASSERT_EQ(child.exitCode, 0) << child.output.toStdString();
     ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
-    for (QString const& stem : {thereStem, awayStem}) {
+    for (QString const& stem : {thereStem, awayStem, oursStem}) {
         SCOPED_TRACE(stem.toStdString());
-        ListTimecodes const reopened = listsAt(stem + QStringLiteral(".reopened"));
-        EXPECT_EQ(reopened.edl, expected.edl);
-        EXPECT_EQ(reopened.xmeml, expected.xmeml);
-        EXPECT_EQ(reopened.fcpxml, expected.fcpxml);
-        if (c.listedPath || stem == thereStem) {
-            EXPECT_EQ(reopened.pathurls, expected.pathurls);
-        }
+        expectAsThere(listsAt(stem + QStringLiteral(".reopened")), stem != thereStem);
         EXPECT_EQ(QString::fromUtf8(pellix::test::readFileBytes(stem + QStringLiteral(".relinked"))),
                   expectedPoints);
         // The viewer's time codes: both kinds for the project saved with its media, the absolute one (the
@@ -457,11 +480,13 @@ TEST_P(OfflineSourceTimecodeTest, ListsKeepTheSourceTimeCodesWithTheMediaAway)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, OfflineSourceTimecodeTest,
-                         testing::Values(OfflineSourceCase{"file-timecode-five-hours.xml", 5 * 3600 * 24,
-                                                           "05:00:00:20", true},
-                                         OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml",
-                                                           8 * 3600 * 24, "08:00:02:00", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Lists, OfflineSourceTimecodeTest,
+    testing::Values(OfflineSourceCase{"file-timecode-five-hours.xml", 5 * 3600 * 24, "05:00:00:20", true},
+                    OfflineSourceCase{"asset-start-eight-hours-1.7.fcpxml", 8 * 3600 * 24, "08:00:02:00",
+                                      false},
+                    OfflineSourceCase{"clip-video-five-hours-1.4.fcpxml", 5 * 3600 * 24, "05:00:01:00", true},
+                    OfflineSourceCase{"picture-five-hours.edl", 5 * 3600 * 24, "05:00:01:00", false, false}));
 
 char const* const kBinChildVariable = "PELLIX_OFFLINE_BIN_CHILD";
 
@@ -697,6 +722,13 @@ XmemlFiles xmemlFiles(QString const& path)
     return files;
 }
 
+// Imports the fixture with its media away, the import's "media not found" answered with OK.
+void importAway(ImportFixture& f, pellix::test::ModalScript& script, QString const& fixture)
+{
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(fixture, pellix::test::interchangeFixture(fixture)));
+}
+
 // Two sequences, each with an offline take of one clip name and another start, its picture and sound
 // linked: the xmeml written of them names two files, one per take, with its time code, the length of its
 // furthest edit and the channels its sound plays; so again after the project is saved and reopened, and
@@ -707,10 +739,7 @@ TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
         GTEST_SKIP() << "the parent's case";
     ImportFixture f;
     pellix::test::ModalScript script;
-    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
-    f.manager->importFrom(
-        f.write(QStringLiteral("takes.xml"),
-                pellix::test::interchangeFixture(QStringLiteral("two-takes-of-one-name-offline.xml"))));
+    importAway(f, script, QStringLiteral("two-takes-of-one-name-offline.xml"));
     std::vector<LazyClipPtr> const sequences = importedSequences(f.receiver);
     ASSERT_EQ(sequences.size(), 2u);
     for (LazyClipPtr const& sequence : sequences)
@@ -810,6 +839,82 @@ TEST(ImportedProjectOffline, OfflineTakesOfOneNameAreOneFileEach)
     }
     EXPECT_EQ(backEdls, edls);
     EXPECT_TRUE(edls.value(1).startsWith(QStringLiteral("02:00:00:10"))) << edls.join(" | ").toStdString();
+}
+
+// What an fcpxml says of each asset the clips of its sequence name, in the order they name them: start,
+// length in frames, picture size, sound channels and where it is.
+QStringList fcpxmlAssetsInUse(QString const& path)
+{
+    QDomDocument const doc = pellix::test::parseDocumentFile(path);
+    std::map<QString, QString> formats;
+    for (QDomElement const& format : pellix::test::elementsNamed(doc, QStringLiteral("format")))
+        formats[format.attribute("id")] = format.attribute("width") + "x" + format.attribute("height");
+    auto const frames = [](QString time) {
+        QStringList const parts = time.remove(QLatin1Char('s')).split(QLatin1Char('/'));
+        std::int64_t const den = parts.size() > 1 ? parts.value(1).toLongLong() : 1;
+        return den ? parts.value(0).toLongLong() * 24 / den : -1;
+    };
+    std::map<QString, QString> assets;
+    for (QDomElement const& asset : pellix::test::elementsNamed(doc, QStringLiteral("asset"))) {
+        TimeCode start;
+        start.setFromFrameNum(24.0f, std::int32_t(frames(asset.attribute("start"))));
+        assets[asset.attribute("id")] = QStringLiteral("%1 %2 %3 %4ch %5")
+                                            .arg(start.toString())
+                                            .arg(frames(asset.attribute("duration")))
+                                            .arg(formats[asset.attribute("format")],
+                                                 asset.attribute("audioChannels", QStringLiteral("0")),
+                                                 QUrl(asset.attribute("src")).path());
+    }
+    QStringList used;
+    for (QDomElement const& video : pellix::test::elementsNamed(doc, QStringLiteral("video")))
+        used << assets[video.attribute("ref")];
+    return used;
+}
+
+// One sequence holding two clips of one name from two cards, the media away: our fcpxml of it names two
+// assets, each with its own start, length, size, channels and the path the list gave; read back, and
+// after a save and reopen, each clip keeps its source time codes.
+TEST(ImportedProjectOffline, OfflineClipsOfOneNameFromTwoCardsAreTwoAssets)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    pellix::test::ModalScript script;
+    importAway(f, script, QStringLiteral("one-name-two-cards-offline.xml"));
+    LazyClipPtr const imported = importedSequence(f.receiver);
+    ASSERT_TRUE(imported);
+    auto const timeline = imported->toSequenceClip()->getSequence();
+    ASSERT_TRUE(everyClipLoaded(*timeline, false));
+    QString const stem = f.tree.path(QStringLiteral("cards"));
+    writeLists(timeline, stem);
+    QStringList const edl = listsAt(stem).edl;
+    ASSERT_EQ(edl, (QStringList{"10:00:00:00", "10:00:00:23", "14:00:00:10", "14:00:01:09"}));
+    QString const fcpxml = stem + QStringLiteral(".fcpxml");
+    EXPECT_EQ(pellix::test::xmllintErrors(fcpxml), QString());
+    QStringList const assets{
+        "10:00:00:00 24 4096x2160 4ch /Volumes/CARD_E001/E001_C030_0101AB.VDF/E001_C030_0101AB_001.K7Q",
+        "14:00:00:00 34 1920x1080 0ch /Volumes/CARD_E001_B/E001_C030_0101AB.VDF/E001_C030_0101AB_001.K7Q"};
+    EXPECT_EQ(fcpxmlAssetsInUse(fcpxml), assets) << pellix::test::readFileBytes(fcpxml).toStdString();
+
+    // Read back, the media still away: the same source time codes.
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(fcpxml);
+    LazyClipPtr const back = importedSequence(f.receiver);
+    ASSERT_TRUE(back && back != imported);
+    writeLists(back->toSequenceClip()->getSequence(), stem + QStringLiteral(".back"));
+    EXPECT_EQ(listsAt(stem + QStringLiteral(".back")).edl, edl);
+
+    // Saved and reopened: the same assets and time codes again.
+    for (LazyClipPtr const& sequence : {imported, back}) {
+        QString const project = f.tree.path(QStringLiteral("Cards%1.plx").arg(sequence == back));
+        ASSERT_EQ(save(projectOf(sequence), project), QStringList());
+        auto const reopened = openProject(project);
+        ASSERT_TRUE(reopened);
+        QString const again = project + QStringLiteral(".lists");
+        writeLists(reopened->getSequence(), again);
+        EXPECT_EQ(listsAt(again).edl, edl) << project.toStdString();
+        EXPECT_EQ(fcpxmlAssetsInUse(again + QStringLiteral(".fcpxml")), assets) << project.toStdString();
+    }
 }
 
 // A 29.97 list of drop-frame sources whose clip is away: the xmeml written names the clip's first frame by

@@ -665,26 +665,30 @@ bool AvidMediaExporter::buildFolders(SettingsGroup const& group)
         auto const aleOptions = boost::make_shared<ExportOutputOptions>(options);
         float const rate = mTimeline->getFrameRate();
         bool saved = false;
+        Avid::AleRowResult row;
         // A link of that name leads to a file that is not the folder's list: no row goes into it.
         if (QFileInfo(ale).isSymLink())
-            aleRefused = QStringLiteral("%1 is a link, not this folder's ALE file");
+            aleRefused =
+                QStringLiteral("%1 is a link, not this folder's ALE file").arg(QDir::toNativeSeparators(ale));
         else if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
                  stereo && clip->getClipType() == 3)
-            saved = Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate, suffix);
-        else
             saved =
-                Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
-                              clip->getMetadata(), aleOptions, suffix, channels, mExternalAudio, mask, rate);
-        if (!saved && aleRefused.isEmpty()) {
-            QFile existing(ale);
-            bool const foreign = existing.open(QIODevice::ReadOnly) &&
-                                 !existing.read(512).trimmed().startsWith("Heading") && existing.size() > 0;
-            aleRefused =
-                foreign ? QStringLiteral("%1 is not an ALE file") : QStringLiteral("%1 could not be written");
-        }
-        if (!aleRefused.isEmpty())
-            aleRefused = aleRefused.arg(QDir::toNativeSeparators(ale));
-        aleFile = ale;
+                Avid::saveAle3D(ale, stereo, aleOptions, channels, mExternalAudio, mask, rate, suffix, &row);
+        else
+            saved = Avid::saveAle(ale, clip, clip->getIn(), clip->getOut(), clip->frame_count(),
+                                  clip->getMetadata(), aleOptions, suffix, channels, mExternalAudio, mask,
+                                  rate, &row);
+        if (!saved && aleRefused.isEmpty())
+            aleRefused = row.refusal.isEmpty()
+                             ? QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(ale))
+                             : row.refusal;
+        aleFile = row.path.isEmpty() ? ale : row.path;
+        if (saved && !row.otherRate.isEmpty())
+            Logger::Instance().log(Logger::LevelSevere, "%s",
+                                   QStringLiteral("The media's row went into %1: %2")
+                                       .arg(QDir::toNativeSeparators(aleFile), row.otherRate)
+                                       .toLocal8Bit()
+                                       .constData());
     }
 
     QString const mxf = QDir(parent).filePath(QStringLiteral("MXF"));

@@ -513,6 +513,41 @@ TEST_F(ZarnImageExporterToAvidDNXTest, TwoClipsOfOneNameFromTwoCardsKeepTheirOwn
     EXPECT_EQ(dnxAleRows(out() + "/AvidExport.ale").size(), 3);
 }
 
+// The folder's list counts 24 frames a second: the row of a 25 fps clip, whose time codes count 25, goes
+// into the list beside it named after its rate, with a heading of its own, and the log says where.
+TEST_F(ZarnImageExporterToAvidDNXTest, ARowOfAnotherRateGoesIntoTheListOfItsRate)
+{
+    int const w = 256, h = 128;
+    std::uint32_t pixelType = 0;
+    auto const context = AvidDNXEncoder_Component::createContext(1274, w, h, pixelType, 1, 1005);
+    ASSERT_TRUE(context);
+    auto const run = [&](std::uint32_t fps, QString const& name) {
+        auto const line = timeline(fps, 1, 2);
+        auto const exporter = this->exporter(line, "1274", w, h, 0);
+        SettingsGroup g = group(name, w, h);
+        ASSERT_TRUE(exporter->preProcessing(g));
+        for (int f : {0, 1})
+            ASSERT_TRUE(exporter->process(frame(line, g, context, w, h, f)));
+        EXPECT_TRUE(exporter->postProcessing(g)) << exporter->getLastErrorText().toStdString();
+    };
+    run(24, QStringLiteral("day24"));
+    run(25, QStringLiteral("day25"));
+    QString const ale = out() + "/AvidExport.ale";
+    QString const own = out() + "/AvidExport_25.000fps.ale";
+    EXPECT_EQ(dnxAleRows(ale).size(), 1);
+    QStringList columns;
+    QList<QStringList> const rows = dnxAleRows(own, &columns);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(writertest::readAll(own).contains("\nFPS\t25.000\n"));
+    // Two frames from 01:00:00:00 end at 01:00:00:02, a time code of 25 frames a second.
+    EXPECT_EQ(rows[0][columns.indexOf("End")], "01:00:00:02");
+    EXPECT_TRUE(
+        lines->contains(QStringLiteral("The media's row went into %1: %2 is a list of 24.000 frames per "
+                                       "second, and this row counts 25.000")
+                            .arg(own, ale)
+                            .toStdString()));
+}
+
 TEST_F(ZarnImageExporterToAvidDNXTest, AForeignAleIsLeftAsItIsAndTheRunSaysSo)
 {
     int const w = 256, h = 128;
