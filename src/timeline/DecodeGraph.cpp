@@ -9,6 +9,7 @@
 #include "frames/FrameRequest.h"
 #include "frames/TovaZarnImage.h"
 #include "imaging/core/ColorSpace.h"
+#include "imaging/core/EffectResize.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/BurnIn_Component.h"
 #include "imaging/cpu/ColorspaceConversion_SoftwareComponent.h"
@@ -382,7 +383,9 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
                                             }));
             } else {
                 auto const framing = clip->getFramingSettings();
-                int fitValue = resizeFitValue(framing ? framing->getFitType() : 0);
+                int fitValue = Effect::fitModeShowingWhole(
+                    framing ? framing->getFitType() : 0, std::int64_t(sourceWidth),
+                    std::int64_t(sourceHeight), std::int64_t(outputWidth), std::int64_t(outputHeight));
                 if (request.export3dMode != 0 && clip->getClipType() == 3)
                     fitValue = 1;
                 Resize_Component_NEW::Settings settings;

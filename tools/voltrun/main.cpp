@@ -10,12 +10,14 @@
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/LookLutProblems.h"
+#include "clip/kinds/Clip3d.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
 #include "export/formats/ExportFormatTable.h"
 #include "export/formats/ExportPreset.h"
 #include "export/formats/ExportPresetLookup.h"
+#include "export/jobs/ExportJobDescription.h"
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
 #include "platform/os/AddressSpace.h"
 #include "platform/os/UsableCpuCount.h"
@@ -43,6 +45,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,24 +54,42 @@ namespace {
 constexpr int kLookNotApplied = 5;
 
 // The progress lines and errors always (the reason a render ends), everything else at the levels --verbose
-// asks for.
+// asks for. A run of several parts (the eyes of a pair apart) gives each part its share of the progress, so
+// that only the last part's last frame says 1.
 class StderrSink : public LogSink
 {
 public:
     explicit StderrSink(bool verbose) : mVerbose(verbose) {}
     void log(int level, char const* line, char const*) override
     {
-        bool const progress = std::strstr(line, "Export Job frame complete.") != nullptr;
+        static char const kProgress[] = "Export Job frame complete. ";
+        char const* const progress = std::strstr(line, kProgress);
         int const severity = level & Logger::LevelMask;
-        if (progress || severity <= 1 || (mVerbose && severity <= 5)) {
+        if (!progress && severity > 1 && !(mVerbose && severity <= 5))
+            return;
+        unsigned long frame = 0;
+        double done = 0;
+        int const parts = mParts;
+        if (progress && parts > 1 &&
+            std::sscanf(progress + sizeof(kProgress) - 1, "%lu %lf", &frame, &done) == 2) {
+            std::fprintf(stderr, "%.*s%s%lu %f\n", int(progress - line), line, kProgress, frame,
+                         (mPart + done) / parts);
+        } else {
             std::fputs(line, stderr);
-            std::fflush(stderr);
         }
+        std::fflush(stderr);
     }
     void flush() override { std::fflush(stderr); }
+    void setPart(int part, int parts)
+    {
+        mPart = part;
+        mParts = parts;
+    }
 
 private:
     bool mVerbose;
+    std::atomic<int> mPart{0};
+    std::atomic<int> mParts{1};
 };
 
 std::atomic<bool> gStop{false};
@@ -441,7 +462,8 @@ int run(int argc, char** argv, StopListener const& listener)
     } catch (std::system_error const& e) {
         throw std::system_error(e.code(), "the logger's thread could not start");
     }
-    Logger::Instance().addSink(boost::make_shared<StderrSink>(verbose));
+    auto const sink = boost::make_shared<StderrSink>(verbose);
+    Logger::Instance().addSink(sink);
     QString why;
     HeadlessExport::Start const start = HeadlessExport::initialise(&why);
     if (start != HeadlessExport::Start::Ready) {
@@ -492,8 +514,6 @@ int run(int argc, char** argv, StopListener const& listener)
         HeadlessExport::finish();
         return 2;
     }
-    clip->setInAndOut(first, last);
-    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
     QString missing;
     boost::shared_ptr<ExportPreset> const preset = ExportPresetLookup::find(
         {ZarnApplication::appSettingsPath(), pellixSettingsPath()}, presetName, &missing);
@@ -516,21 +536,47 @@ int run(int argc, char** argv, StopListener const& listener)
         HeadlessExport::finish();
         return 4;
     }
-    HeadlessExport render(timeline, preset, clip->base_name(),
-                          QDir(outDir).absolutePath() + QLatin1Char('/'));
+    // A pair whose eyes go apart renders each eye on its own, named as the window names them.
+    std::vector<std::pair<boost::shared_ptr<TOVA::Clip>, QString>> parts;
+    auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(clip);
+    if (stereo && int(preset->formats.front()->export3dMode) == Export3dSeparateEyes) {
+        for (bool const rightEye : {false, true}) {
+            auto const eye = boost::dynamic_pointer_cast<TOVA::Clip3d>(stereo->copy(false, true));
+            if (!eye)
+                continue;
+            if (rightEye)
+                eye->setRightActive(true);
+            else
+                eye->setLeftActive(true);
+            auto const own = rightEye ? eye->getRightClip() : eye->getLeftClip();
+            parts.emplace_back(eye, ExportJobDescription::eyeName(own->name(), rightEye));
+        }
+    } else {
+        parts.emplace_back(clip, clip->base_name());
+    }
     BatchJob::JobStatus status = BatchJob::Error;
-    {
-        SignalWatcher const watcher(render);
-        if (gStop)
-            render.abort();
-        status = render.run();
+    QString said;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        auto const& [source, name] = parts[part];
+        source->setInAndOut(first, last);
+        sink->setPart(int(part), int(parts.size()));
+        HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(source, true), preset, name,
+                              QDir(outDir).absolutePath() + QLatin1Char('/'));
+        {
+            SignalWatcher const watcher(render);
+            if (gStop)
+                render.abort();
+            status = render.run();
+        }
+        said = render.description();
+        if (status != BatchJob::Finished)
+            break;
     }
     HeadlessExport::finish();
     Logger::Instance().removeAllSinks();
     if (status != BatchJob::Finished) {
         // A format refused, or a render stopped before its first file, leaves no folder behind.
         output.removeIfEmpty();
-        QString const said = render.description();
         QString const why =
             status == BatchJob::Aborted && said.isEmpty() ? stopReason(listener.sender()) : said;
         std::fprintf(stderr, "VOLTrun: the render ended %s%s%s\n",

@@ -204,7 +204,9 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
         resize.cropWidth = sourceSize.width();
         resize.cropHeight = sourceSize.height();
     }
-    resize.fitMode = Effect::fitModeForFitType(framing ? framing->getFitType() : 0);
+    resize.fitMode =
+        Effect::fitModeShowingWhole(framing ? framing->getFitType() : 0, resize.cropWidth, resize.cropHeight,
+                                    std::int64_t(resize.width), std::int64_t(resize.height));
     resize.PPPEnabled = request.ppp;
     resize.borderlessResize = true;
     resize.smpteRestricted = false;

@@ -233,7 +233,7 @@ boost::shared_ptr<ExportTimelineJobDescription> ExportJobCatcher::convertJobDesc
     if (!source)
         return {};
     auto filename = boost::make_shared<ExportJobDescription::Filename>(*source);
-    filename->name += eye == 0 ? QStringLiteral("_L") : QStringLiteral("_R");
+    filename->name = ExportJobDescription::eyeName(filename->name, eye != 0);
     return oneClipDescription(clip, snapshot->getPreset(), filename);
 }
 

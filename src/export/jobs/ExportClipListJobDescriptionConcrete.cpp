@@ -120,15 +120,15 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
     QString rightName;
     switch (eyes) {
     case BothEyes:
-        mainName = left->name() + QStringLiteral("_L");
-        rightName = right->name() + QStringLiteral("_R");
+        mainName = eyeName(left->name(), false);
+        rightName = eyeName(right->name(), true);
         break;
     case LeftEyeOnly:
-        mainName = left->name() + QStringLiteral("_L");
+        mainName = eyeName(left->name(), false);
         break;
     case RightEyeOnly:
         mainName = left->name();
-        rightName = right->name() + QStringLiteral("_R");
+        rightName = eyeName(right->name(), true);
         break;
     case NoEyeChoice:
         mainName = stereo && !script && left ? left->name() : clip->name();
@@ -171,8 +171,8 @@ bool ExportClipListJobDescriptionConcrete::promptForFilename(boost::shared_ptr<T
         folder = ensureSlash(info.absoluteDir().absolutePath());
         mRecentPaths.setActivePath(folder);
         if (eyes == BothEyes) {
-            rightName = mainName + QStringLiteral("_R");
-            mainName += QStringLiteral("_L");
+            rightName = eyeName(mainName, true);
+            mainName = eyeName(mainName, false);
         }
         mPreset->fileCreationMode = 1;
         typed = true;

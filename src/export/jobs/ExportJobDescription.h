@@ -36,6 +36,11 @@ public:
 
     virtual ~ExportJobDescription() = default;
     virtual boost::shared_ptr<ExportPreset> getPreset() const = 0;
+    // The name of one eye's files when the eyes are exported apart: the name with "_L" or "_R".
+    static QString eyeName(QString const& name, bool rightEye)
+    {
+        return name + (rightEye ? QStringLiteral("_R") : QStringLiteral("_L"));
+    }
     // False when the user declines or no output can be named.
     virtual bool promptForFilename() = 0;
 };

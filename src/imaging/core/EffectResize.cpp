@@ -49,6 +49,15 @@ int fitModeForFitType(int fitType)
     return fitType >= 0 && fitType < 16 ? modes[fitType] : 0;
 }
 
+int fitModeShowingWhole(int fitType, std::int64_t sourceWidth, std::int64_t sourceHeight,
+                        std::int64_t targetWidth, std::int64_t targetHeight)
+{
+    bool const sized = sourceWidth > 0 && sourceHeight > 0 && targetWidth > 0 && targetHeight > 0;
+    if (fitType == 0 && sized && sourceHeight * targetWidth > targetHeight * sourceWidth)
+        return fitModeForFitType(1);
+    return fitModeForFitType(fitType);
+}
+
 Resize::Resize()
 {
     effectName = "Resize";

@@ -5,6 +5,7 @@
 #include "imaging/core/ResizeFit.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace Effect {
@@ -87,5 +88,11 @@ private:
 
 // The fit mode of an image fit type 0 to 15; 0 for any other value.
 int fitModeForFitType(int fitType);
+
+// The fit mode that puts a picture of the source size into the target whole, as the viewer shows it: Fit
+// Width (type 0) of a picture taller than the target fits its height instead, with borders at the sides,
+// rather than cutting its top and bottom. Every other fit type, and a size of 0, keeps its own mode.
+int fitModeShowingWhole(int fitType, std::int64_t sourceWidth, std::int64_t sourceHeight,
+                        std::int64_t targetWidth, std::int64_t targetHeight);
 
 } // namespace Effect

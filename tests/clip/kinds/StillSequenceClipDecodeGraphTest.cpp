@@ -253,22 +253,33 @@ TEST_F(StillSequenceClipDecodeGraphTest, FitGivesTheScaledSizeAndResizesOnlyWhen
 TEST_F(StillSequenceClipDecodeGraphTest, AFitTallerThanItsTargetIsCutToItAndReportedSo)
 {
     request.noColorConversion = true;
-    // 64 by 34 fitted by width into 128 by 40: scaled to 128 by 68, cut to the target's height.
+    // 64 by 34 into 128 by 40. Fit Width 1.3x scales it to 128 by 52, cut to the target's height; the plain
+    // Fit Width shows it whole, fitted by its height, as the viewer does.
+    struct Row
+    {
+        int fitType;
+        unsigned width;
+        unsigned height;
+    } const rows[] = {{10, 128, 40}, {0, 75, 40}};
     TOVA::OutputRequest flat;
     flat.width = 128;
     flat.height = 40;
     request.outputs = {flat};
-    Node const root = build();
-    ASSERT_TRUE(root);
-    auto capture = boost::make_shared<CaptureImage>(&processing);
-    appendStage(leafOf(root), capture);
-    GraphImageProcessor processor(false, nullptr);
-    ASSERT_TRUE(processor.processGraph(root, "flat target"));
-    ASSERT_TRUE(capture->image);
-    EXPECT_EQ(capture->image->width, 128u);
-    EXPECT_EQ(capture->image->height, 40u);
-    EXPECT_EQ(width, 128ul);
-    EXPECT_EQ(height, 40ul);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.fitType);
+        framing()->setFitType(row.fitType);
+        Node const root = build();
+        ASSERT_TRUE(root);
+        auto capture = boost::make_shared<CaptureImage>(&processing);
+        appendStage(leafOf(root), capture);
+        GraphImageProcessor processor(false, nullptr);
+        ASSERT_TRUE(processor.processGraph(root, "flat target"));
+        ASSERT_TRUE(capture->image);
+        EXPECT_EQ(capture->image->width, row.width);
+        EXPECT_EQ(capture->image->height, row.height);
+        EXPECT_EQ(width, row.width);
+        EXPECT_EQ(height, row.height);
+    }
 }
 
 TEST_F(StillSequenceClipDecodeGraphTest, RotationsTurnAndQuarterTurnsSwapTheSize)

@@ -28,6 +28,7 @@
 #include <ImfOutputFile.h>
 #include <ImfStandardAttributes.h>
 #include <ImfThreading.h>
+#include <half.h>
 
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -147,16 +149,26 @@ void writeExr(EXRExportData const& data, ZarnImageProcessor::ProcessingError& fa
     TOVA::TovaZarnImage& image = *data.frame.image;
     int const width = image.getImageWidth();
     int const fullHeight = image.getImageHeight();
-    if (!stillImageReadable(image,
-                            image.getPixelType() == ZarnImage::RGBHalfACES ? ZarnImage::RGBHalfACES
-                                                                           : ZarnImage::RGBHalf,
+    int const type = image.getPixelType();
+    bool const wholeNumbers = type == ZarnImage::RGB16I;
+    if (!stillImageReadable(image, wholeNumbers || type == ZarnImage::RGBHalfACES ? type : ZarnImage::RGBHalf,
                             6, std::uint64_t(fullHeight)))
-        throw std::invalid_argument("the image is not half-float RGB of its full size");
+        throw std::invalid_argument(wholeNumbers ? "the image is not 16-bit RGB of its full size"
+                                                 : "the image is not half-float RGB of its full size");
     if (data.compression < 0 || data.compression >= Imf::NUM_COMPRESSION_METHODS)
         throw std::invalid_argument("unknown compression " + std::to_string(data.compression));
     bool const twoViews = stereoPair && data.multiView;
     int const height = twoViews ? fullHeight / 2 : fullHeight;
     auto* pixels = reinterpret_cast<char*>(image.getImageBuffer());
+    // A picture of whole numbers (a still sequence's) goes into the file as the half floats it stands for.
+    std::vector<half> converted;
+    if (wholeNumbers) {
+        auto const* samples = reinterpret_cast<std::uint16_t const*>(pixels);
+        converted.resize(std::size_t(width) * std::size_t(fullHeight) * 3);
+        for (std::size_t i = 0; i < converted.size(); ++i)
+            converted[i] = half(float(samples[i]) / 65535.0f);
+        pixels = reinterpret_cast<char*>(converted.data());
+    }
 
     Imf::Header header(width, height, 1.0f, Imath::V2f(0, 0), 1.0f, Imf::INCREASING_Y,
                        Imf::Compression(data.compression));
@@ -237,6 +249,13 @@ void exrProcessFunction(boost::shared_ptr<EXRExportData> const& data, int)
             Logger::Instance().log(4, "Exception text: %s", e.what());
         } catch (std::exception const& e) {
             error = failure;
+            // A picture or setting the writer refuses: its own reason reaches the job's row, after the
+            // error and the file (a disk's error says enough with the file).
+            if (failure == ZarnImageProcessor::InvalidSetting)
+                data->exporter->setFrameErrorReason(data->frame.exportFrameIndex,
+                                                    ZarnImageProcessor::errorText(failure, data->fileName) +
+                                                        QStringLiteral(": ") +
+                                                        QString::fromLocal8Bit(e.what()));
             Logger::Instance().log(4, "Exception text: %s", e.what());
         }
     }

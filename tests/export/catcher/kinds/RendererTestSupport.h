@@ -14,6 +14,12 @@
 
 namespace renderertest {
 
+// The command-line renderer built beside the tests.
+inline QString renderer()
+{
+    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
+}
+
 // One run of the test renderer: its arguments, and the eye files of its sidecar with whether they existed.
 struct RendererRun
 {

@@ -10,11 +10,6 @@ using namespace renderertest;
 
 namespace {
 
-QString ourRenderer()
-{
-    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
-}
-
 class VoltrunInputPathTest : public RendererTest
 {
 };
@@ -56,7 +51,7 @@ TEST_F(VoltrunInputPathTest, RelativeClipAndOutputPathsAreFoundBelowTheCurrentFo
         QString const out = QStringLiteral("out%1").arg(++n);
         QProcess run;
         run.setWorkingDirectory(start);
-        run.start(ourRenderer(),
+        run.start(renderer(),
                   QStringList{QStringLiteral("--exportPreset"), QStringLiteral("Plates")} + c.input +
                       QStringList{QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                                   QStringLiteral("-e"), QStringLiteral("1")});
@@ -73,10 +68,10 @@ TEST_F(VoltrunInputPathTest, RelativeClipAndOutputPathsAreFoundBelowTheCurrentFo
     // A relative path that names nothing is still refused, and said.
     QProcess run;
     run.setWorkingDirectory(start);
-    run.start(ourRenderer(), {QStringLiteral("--exportPreset"), QStringLiteral("Nowhere"),
-                              QStringLiteral("--i"), QStringLiteral("gone/A001_C001_001.K7Q"),
-                              QStringLiteral("--outDir"), QStringLiteral("outGone"), QStringLiteral("-s"),
-                              QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
+    run.start(renderer(), {QStringLiteral("--exportPreset"), QStringLiteral("Nowhere"), QStringLiteral("--i"),
+                           QStringLiteral("gone/A001_C001_001.K7Q"), QStringLiteral("--outDir"),
+                           QStringLiteral("outGone"), QStringLiteral("-s"), QStringLiteral("0"),
+                           QStringLiteral("-e"), QStringLiteral("1")});
     ASSERT_TRUE(run.waitForFinished(120000));
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_TRUE(run.readAllStandardError().contains("cannot open"));

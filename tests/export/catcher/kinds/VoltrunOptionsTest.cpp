@@ -27,11 +27,6 @@ using namespace renderertest;
 // Named: the suites of this folder are built as one unit.
 namespace voltrunoptions {
 
-QString ourRenderer()
-{
-    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
-}
-
 struct Ended
 {
     int code = -1;
@@ -42,7 +37,7 @@ struct Ended
 Ended runRenderer(QStringList const& args)
 {
     QProcess run;
-    run.start(ourRenderer(), args);
+    run.start(renderer(), args);
     Ended ended;
     if (!run.waitForFinished(120000))
         return ended;

@@ -22,11 +22,6 @@ using namespace renderertest;
 
 namespace {
 
-QString renderer()
-{
-    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
-}
-
 struct Ran
 {
     int code = -1;

@@ -34,11 +34,6 @@ using namespace renderertest;
 
 namespace {
 
-QString renderer()
-{
-    return QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun");
-}
-
 // Hidden files left in the folder or below it: temporaries of unfinished frames.
 QStringList hiddenFiles(QString const& folder)
 {

@@ -1,0 +1,146 @@
+// Our renderer given both eyes of a pair: "Separate Eyes" writes a set of files for each eye, named as the
+// window's own export names them, each eye's frames from its own sequence, through the command line and
+// through the window's renderer job alike.
+#include "RendererTestSupport.h"
+
+#include "clip/ClipFactory.h"
+#include "clip/kinds/Clip3d.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace renderertest;
+
+namespace {
+
+// The mean of a picture's first channel as oiiotool reads it, from 0 to 1; -1 when it reads nothing.
+double meanOf(QString const& file)
+{
+    QProcess stats;
+    stats.start(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), file});
+    if (!stats.waitForFinished(60000) || stats.exitCode() != 0)
+        return -1;
+    // Whole-number files give their samples "(of" the largest one.
+    static QRegularExpression const average(
+        QStringLiteral("Stats Avg:\\s*([0-9.eE+-]+)[^\\n]*?(?:\\(of (\\d+)\\))?\\n"));
+    QRegularExpressionMatch const match = average.match(QString::fromUtf8(stats.readAllStandardOutput()));
+    if (!match.hasMatch())
+        return -1;
+    double const top = match.captured(2).isEmpty() ? 1.0 : match.captured(2).toDouble();
+    return match.captured(1).toDouble() / top;
+}
+
+class VoltrunStereoTest : public RendererTest
+{
+protected:
+    // A two-frame TIFF sequence of one grey, as oiiotool writes one: the path of its first frame.
+    QString greySequence(QString const& name, double grey)
+    {
+        QString const where = folder(name);
+        for (int frame : {1001, 1002}) {
+            QString const path = QStringLiteral("%1/%2.%3.tif").arg(where, name).arg(frame);
+            EXPECT_EQ(QProcess::execute(QStringLiteral("oiiotool"),
+                                        {QStringLiteral("--pattern"),
+                                         QStringLiteral("constant:color=%1,%1,%1").arg(grey),
+                                         QStringLiteral("64x36"), QStringLiteral("3"), QStringLiteral("-d"),
+                                         QStringLiteral("uint16"), QStringLiteral("-o"), path}),
+                      0);
+        }
+        return QStringLiteral("%1/%2.1001.tif").arg(where, name);
+    }
+
+    // A DPX preset of the stereo mode, saved where the window and the renderer find it.
+    ExportPresetPtr stereoPreset(int mode, QString const& out)
+    {
+        ExportPresetPtr const preset = presetOf(ExportFormat::DPX, 1, out);
+        preset->name = QStringLiteral("Eyes %1").arg(mode);
+        preset->formats.first()->export3dMode = Export3dMode(mode);
+        addTreePreset(preset);
+        return preset;
+    }
+
+    // The output holds two frames of each set and no other file, each set the grey of its eye: a set of
+    // an empty name is all the files.
+    static void expectSets(QString const& out, std::vector<std::pair<QString, bool>> const& sets)
+    {
+        QStringList const names = QDir(out).entryList(QDir::Files, QDir::Name);
+        SCOPED_TRACE(names.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(names.size(), 2 * int(sets.size()));
+        for (auto const& [set, rightEye] : sets) {
+            SCOPED_TRACE(set.toStdString());
+            int found = 0;
+            for (QString const& name : names) {
+                if (!set.isEmpty() && !name.startsWith(set + QLatin1Char('.')))
+                    continue;
+                ++found;
+                EXPECT_TRUE(name.endsWith(QStringLiteral(".dpx"))) << name.toStdString();
+                double const grey = meanOf(out + QLatin1Char('/') + name);
+                EXPECT_GE(grey, 0) << name.toStdString();
+                // Each eye's own grey, whatever the render's transfer does to both alike.
+                EXPECT_EQ(grey > 0.5, rightEye) << name.toStdString() << " " << grey;
+            }
+            EXPECT_EQ(found, 2);
+        }
+    }
+
+    QString const left = greySequence(QStringLiteral("plateL"), 0.2);
+    QString const right = greySequence(QStringLiteral("plateR"), 0.8);
+};
+
+// The file names of each eye's set, as the window names a separate-eyes export of the pair's eyes.
+QString const kLeftSet = QStringLiteral("plateL_L");
+QString const kRightSet = QStringLiteral("plateR_R");
+
+TEST_F(VoltrunStereoTest, SeparateEyesWritesBothEyesEachFromItsOwnSequence)
+{
+    struct Case
+    {
+        int mode;
+        // The sets of files the render writes and whether each is the right eye.
+        std::vector<std::pair<QString, bool>> sets;
+    } const cases[] = {
+        {10, {{kLeftSet, false}, {kRightSet, true}}},
+        {12, {{QString(), true}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QString const out = folder(QStringLiteral("eyes%1").arg(c.mode));
+        stereoPreset(c.mode, out);
+        QProcess run;
+        run.start(renderer(),
+                  {QStringLiteral("--exportPreset"), QStringLiteral("Eyes %1").arg(c.mode),
+                   QStringLiteral("--i3d"), left, right, QStringLiteral("--outDir"), out,
+                   QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
+        ASSERT_TRUE(run.waitForFinished(240000));
+        QByteArray const error = run.readAllStandardError();
+        EXPECT_EQ(run.exitCode(), 0) << error.right(2000).toStdString();
+        expectSets(out, c.sets);
+        // Only the last frame of the whole run says it is done.
+        static QRegularExpression const progress(
+            QStringLiteral("Export Job frame complete\\. \\d+ ([0-9.]+)"));
+        QStringList figures;
+        for (auto it = progress.globalMatch(QString::fromLocal8Bit(error)); it.hasNext();)
+            figures << it.next().captured(1);
+        ASSERT_FALSE(figures.isEmpty());
+        EXPECT_EQ(figures.count(QStringLiteral("1.000000")), 1)
+            << figures.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(figures.last(), QStringLiteral("1.000000"));
+    }
+}
+
+TEST_F(VoltrunStereoTest, TheWindowsRendererJobOfSeparateEyesFinishesWithBothEyes)
+{
+    QString const out = folder(QStringLiteral("window"));
+    ExportPresetPtr const preset = stereoPreset(10, out);
+    preset->useVoltrun = true;
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    auto const pair = ClipFactory::clip3d(ClipFactory::clip(left, 0), ClipFactory::clip(right, 0), 0, 0);
+    ASSERT_TRUE(pair && pair->is_loaded());
+    pair->setInAndOut(0, 1);
+    ExportJobVoltrun job(pair, preset);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+    expectSets(out, {{kLeftSet, false}, {kRightSet, true}});
+}
+
+} // namespace
