@@ -16,6 +16,9 @@
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
+#include "support/SanitizerSkips.h"
+#include "support/WindowManager.h"
+#include "support/XvfbDisplay.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinSparseTreeView.h"
 #include "ui/grading/colour/ColorCorrectionWidget.h"
@@ -29,12 +32,15 @@
 #include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
+#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUndoGroup>
@@ -52,6 +58,8 @@ using pellix::test::ModalScript;
 
 char const* const kChildVariable = "PELLIX_FOCUS_KEYS_CHILD";
 char const* const kReadBackVariable = "PELLIX_FOCUS_KEYS_READBACK";
+// The window manager's road a child on a private display closes the window by.
+char const* const kFrameCloseVariable = "PELLIX_FRAME_CLOSE_ROAD";
 
 // The widgets the user puts the keyboard in before pressing a key.
 enum class Focus
@@ -249,6 +257,28 @@ protected:
             QTest::qWaitFor([&] { return qAbs(contrast() - value) < 1e-4 && !deltaPending(); }, 60000))
             << contrast();
     }
+    // A value typed into Contrast after a click into it, and left there: no Return, no Tab.
+    void typeAndLeave(double value)
+    {
+        QApplication::setActiveWindow(field->window());
+        QTest::mouseClick(fieldText(), Qt::LeftButton, Qt::NoModifier, fieldText()->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::number(value, 'f', 2));
+        ASSERT_FALSE(project->isModified()) << "the typing was committed before the road was taken";
+    }
+    // The save question of a modified project, answered with Save.
+    static pellix::test::ModalScript::Step answerSave()
+    {
+        return [](QWidget* dialog) {
+            QAbstractButton* const save = qobject_cast<TovaSaveDiscardCancelDialog*>(dialog)
+                                              ? pellix::test::findButton(dialog, QStringLiteral("Save"))
+                                              : nullptr;
+            if (save != nullptr)
+                save->click();
+            return save != nullptr;
+        };
+    }
     // Ctrl+S from the widget that holds the keyboard; the project is then saved and stays so.
     void saveByKeys()
     {
@@ -377,6 +407,118 @@ TEST_F(MainWindowFocusKeysTest, AltDigitsCopyTheViewersLookFromEveryFocusAndNeve
         ++index;
     }
     readBackInFreshProcess();
+}
+
+// A value typed into Contrast and left there, then a road that closes the project without taking the focus
+// from the field: the menu's action as a toolbar or a shortcut fires it, a project the desktop asks to open,
+// the session's end, the window's close. Each asks about the typed value; Save writes it to the file.
+TEST_F(MainWindowFocusKeysTest, EveryRoadThatClosesTheProjectAsksAboutAValueLeftInTheField)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kFrameCloseVariable))
+        GTEST_SKIP() << "the parent's case";
+    struct Road
+    {
+        char const* name;
+        std::function<void(WiredWindow&, QString const&)> take;
+    };
+    Road const roads[] = {
+        {"Close Project", [](WiredWindow& w, QString const&) { w.menu()->closeProjectAction->trigger(); }},
+        {"New Project", [](WiredWindow& w, QString const&) { w.menu()->newProjectAction->trigger(); }},
+        {"a project the desktop asks to open",
+         [](WiredWindow&, QString const& other) { emit plxApplication()->openFileRequested(other); }},
+        {"the session's end",
+         [](WiredWindow& w, QString const&) { EXPECT_TRUE(Access::askBeforeSessionEnds(*w.window, true)); }},
+        {"the window's close", [](WiredWindow& w, QString const&) { EXPECT_TRUE(w->close()); }},
+    };
+    int index = 0;
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.name);
+        double const value = 0.61 + 0.01 * index;
+        WiredWindow w;
+        ASSERT_NO_FATAL_FAILURE(startGraded(w, QStringLiteral("road%1").arg(index)));
+        QString const saved = file;
+        ASSERT_NO_FATAL_FAILURE(typeAndLeave(value));
+        {
+            ModalScript script;
+            script.then(answerSave());
+            road.take(w, saved);
+            EXPECT_TRUE(script.done()) << "the project was closed without a question";
+        }
+        ASSERT_NO_FATAL_FAILURE(keepSaved(index, value));
+        ++index;
+    }
+    readBackInFreshProcess();
+}
+
+// The child's half of the case below, on a private display with a window manager: a value typed into
+// Contrast and left there, then the window closed by the window manager as the user does, and Save.
+TEST_F(MainWindowFocusKeysTest, TheWindowManagerClosesTheWindowWithAValueLeftInTheField)
+{
+    QString const road = qEnvironmentVariable(kFrameCloseVariable);
+    if (road.isEmpty())
+        GTEST_SKIP() << "run by the case below";
+    WiredWindow w;
+    ASSERT_NO_FATAL_FAILURE(startGraded(w, QStringLiteral("frame")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+    // Framed: the title bar, and the close button on it, are on the screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 60000));
+    QApplication::setActiveWindow(w.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    double const value = 0.73;
+    ASSERT_NO_FATAL_FAILURE(typeAndLeave(value));
+
+    QStringList arguments;
+    if (road == QLatin1String("alt+F4")) {
+        arguments << QStringLiteral("key") << QStringLiteral("alt+F4");
+    } else {
+        // The close button sits at the right end of the title bar, as tall as the bar.
+        QRect const frame = w->frameGeometry();
+        int const bar = w->geometry().top() - frame.top();
+        ASSERT_GT(bar, 4);
+        QPoint const button(frame.right() - bar / 2, frame.top() + bar / 2);
+        arguments << QStringLiteral("mousemove") << QString::number(button.x()) << QString::number(button.y())
+                  << QStringLiteral("click") << QStringLiteral("1");
+    }
+    ModalScript script;
+    script.then(answerSave());
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    ASSERT_TRUE(tool.waitForStarted(60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 60000)) << "the window stayed open";
+    EXPECT_TRUE(script.done()) << "the window closed without a question";
+    tool.waitForFinished(60000);
+    ASSERT_FALSE(project->isModified());
+    ASSERT_NO_FATAL_FAILURE(keepSaved(0, value));
+    readBackInFreshProcess();
+}
+
+// The title bar's close button and Alt+F4, on a private display with a window manager.
+TEST_F(MainWindowFocusKeysTest, TheWindowManagersCloseAsksAboutAValueLeftInTheField)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (std::getenv(kChildVariable) || std::getenv(kFrameCloseVariable))
+        GTEST_SKIP() << "the parent's case";
+    if (!pellix::test::WindowManager::available() || QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "openbox, xprop or xdotool is missing";
+    for (char const* road : {"alt+F4", "close button"}) {
+        SCOPED_TRACE(road);
+        pellix::test::XvfbDisplay display;
+        if (!display.running())
+            GTEST_SKIP() << "Xvfb cannot be started here";
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(display.display()));
+        pellix::test::WindowManager manager;
+        QString const failure = manager.start(environment);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(
+            display.display(), nullptr,
+            QStringLiteral("MainWindowFocusKeysTest.TheWindowManagerClosesTheWindowWithAValueLeftInTheField"),
+            {{QString::fromLatin1(kFrameCloseVariable), QString::fromLatin1(road)}});
+        std::string const output = run.output.toStdString();
+        ASSERT_TRUE(run.finished) << output;
+        EXPECT_EQ(run.exitCode, 0) << output;
+        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
+    }
 }
 
 // A grade typed into Contrast and committed with Return: Ctrl+Z from every focus, the field's cursor
