@@ -520,7 +520,8 @@ long TrackItem::calcRollClipMinEndDx(long dx) const
         return 0;
     SlugPtr const& rollSlug = m_trimContext->rollSlug;
     SlugPtr const& slug = m_trimContext->slug;
-    if (!rollSlug->getClip() || (slug && (slug->Start() > rollSlug->End() || slug->End() < rollSlug->Start())))
+    if (!rollSlug->getClip() ||
+        (slug && (slug->Start() > rollSlug->End() || slug->End() < rollSlug->Start())))
         return 0;
     return long(rollSlug->ClipStart()) + dx;
 }

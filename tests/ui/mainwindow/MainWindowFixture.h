@@ -52,7 +52,10 @@ public:
     static QWidget* detachedTopTab(TovaMainWindow& w) { return w.detachedTopTab; }
     static QTimer& settingsSaveTimer(TovaMainWindow& w) { return w.settingsSaveTimer; }
     // What the desktop's session manager asks before the session ends.
-    static bool askBeforeSessionEnds(TovaMainWindow& w, bool mayAsk) { return w.askBeforeSessionEnds(mayAsk); }
+    static bool askBeforeSessionEnds(TovaMainWindow& w, bool mayAsk)
+    {
+        return w.askBeforeSessionEnds(mayAsk);
+    }
 };
 
 namespace mainwindowtest {

@@ -17,8 +17,7 @@
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
 #include "support/SanitizerSkips.h"
-#include "support/WindowManager.h"
-#include "support/XvfbDisplay.h"
+#include "support/ScreenRun.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinSparseTreeView.h"
 #include "ui/grading/colour/ColorCorrectionWidget.h"
@@ -58,8 +57,8 @@ using pellix::test::ModalScript;
 
 char const* const kChildVariable = "PELLIX_FOCUS_KEYS_CHILD";
 char const* const kReadBackVariable = "PELLIX_FOCUS_KEYS_READBACK";
-// The window manager's road a child on a private display closes the window by.
-char const* const kFrameCloseVariable = "PELLIX_FRAME_CLOSE_ROAD";
+// Set in the child on a private display whose window the window manager closes.
+char const* const kFrameCloseVariable = "PELLIX_FRAME_CLOSE_CHILD";
 
 // The widgets the user puts the keyboard in before pressing a key.
 enum class Focus
@@ -279,6 +278,35 @@ protected:
             return save != nullptr;
         };
     }
+    // What the child on a private display does: the window closed by the window manager's road, which
+    // xdotool takes with the arguments `road` gives, with a value left in the field; the saved file is read
+    // back by a fresh process.
+    void closeByTheWindowManager(std::function<QStringList(WiredWindow&)> const& road)
+    {
+        if (!std::getenv(kFrameCloseVariable))
+            GTEST_SKIP() << "run by the window manager's case";
+        WiredWindow w;
+        ASSERT_NO_FATAL_FAILURE(startGraded(w, QStringLiteral("frame")));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+        // Framed: the title bar, and the close button on it, are on the screen.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 60000));
+        QApplication::setActiveWindow(w.window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+        double const value = 0.73;
+        ASSERT_NO_FATAL_FAILURE(typeAndLeave(value));
+        QStringList const arguments = road(w);
+        ModalScript script;
+        script.then(answerSave());
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(tool.waitForStarted(60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 60000)) << "the window stayed open";
+        EXPECT_TRUE(script.done()) << "the window closed without a question";
+        tool.waitForFinished(60000);
+        ASSERT_FALSE(project->isModified());
+        ASSERT_NO_FATAL_FAILURE(keepSaved(0, value));
+        readBackInFreshProcess();
+    }
     // Ctrl+S from the widget that holds the keyboard; the project is then saved and stays so.
     void saveByKeys()
     {
@@ -450,46 +478,26 @@ TEST_F(MainWindowFocusKeysTest, EveryRoadThatClosesTheProjectAsksAboutAValueLeft
     readBackInFreshProcess();
 }
 
-// The child's half of the case below, on a private display with a window manager: a value typed into
+// The children's half of the case below, on a private display with a window manager: a value typed into
 // Contrast and left there, then the window closed by the window manager as the user does, and Save.
-TEST_F(MainWindowFocusKeysTest, TheWindowManagerClosesTheWindowWithAValueLeftInTheField)
+TEST_F(MainWindowFocusKeysTest, ClosedByAltF4WithAValueLeftInTheField)
 {
-    QString const road = qEnvironmentVariable(kFrameCloseVariable);
-    if (road.isEmpty())
-        GTEST_SKIP() << "run by the case below";
-    WiredWindow w;
-    ASSERT_NO_FATAL_FAILURE(startGraded(w, QStringLiteral("frame")));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
-    // Framed: the title bar, and the close button on it, are on the screen.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 60000));
-    QApplication::setActiveWindow(w.window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
-    double const value = 0.73;
-    ASSERT_NO_FATAL_FAILURE(typeAndLeave(value));
+    closeByTheWindowManager([](WiredWindow&) {
+        return QStringList{QStringLiteral("key"), QStringLiteral("alt+F4")};
+    });
+}
 
-    QStringList arguments;
-    if (road == QLatin1String("alt+F4")) {
-        arguments << QStringLiteral("key") << QStringLiteral("alt+F4");
-    } else {
+TEST_F(MainWindowFocusKeysTest, ClosedByTheCloseButtonWithAValueLeftInTheField)
+{
+    closeByTheWindowManager([](WiredWindow& w) {
         // The close button sits at the right end of the title bar, as tall as the bar.
         QRect const frame = w->frameGeometry();
         int const bar = w->geometry().top() - frame.top();
-        ASSERT_GT(bar, 4);
+        EXPECT_GT(bar, 4) << "no title bar";
         QPoint const button(frame.right() - bar / 2, frame.top() + bar / 2);
-        arguments << QStringLiteral("mousemove") << QString::number(button.x()) << QString::number(button.y())
-                  << QStringLiteral("click") << QStringLiteral("1");
-    }
-    ModalScript script;
-    script.then(answerSave());
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    ASSERT_TRUE(tool.waitForStarted(60000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 60000)) << "the window stayed open";
-    EXPECT_TRUE(script.done()) << "the window closed without a question";
-    tool.waitForFinished(60000);
-    ASSERT_FALSE(project->isModified());
-    ASSERT_NO_FATAL_FAILURE(keepSaved(0, value));
-    readBackInFreshProcess();
+        return QStringList{QStringLiteral("mousemove"), QString::number(button.x()),
+                           QString::number(button.y()), QStringLiteral("click"), QStringLiteral("1")};
+    });
 }
 
 // The title bar's close button and Alt+F4, on a private display with a window manager.
@@ -498,27 +506,10 @@ TEST_F(MainWindowFocusKeysTest, TheWindowManagersCloseAsksAboutAValueLeftInTheFi
     PELLIX_SKIP_WINDOW_ON_DISPLAY();
     if (std::getenv(kChildVariable) || std::getenv(kFrameCloseVariable))
         GTEST_SKIP() << "the parent's case";
-    if (!pellix::test::WindowManager::available() || QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "openbox, xprop or xdotool is missing";
-    for (char const* road : {"alt+F4", "close button"}) {
-        SCOPED_TRACE(road);
-        pellix::test::XvfbDisplay display;
-        if (!display.running())
-            GTEST_SKIP() << "Xvfb cannot be started here";
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", QString::fromStdString(display.display()));
-        pellix::test::WindowManager manager;
-        QString const failure = manager.start(environment);
-        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-        pellix::test::ChildRun const run = pellix::test::runCaseOnDisplay(
-            display.display(), nullptr,
-            QStringLiteral("MainWindowFocusKeysTest.TheWindowManagerClosesTheWindowWithAValueLeftInTheField"),
-            {{QString::fromLatin1(kFrameCloseVariable), QString::fromLatin1(road)}});
-        std::string const output = run.output.toStdString();
-        ASSERT_TRUE(run.finished) << output;
-        EXPECT_EQ(run.exitCode, 0) << output;
-        EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test")) << output;
-    }
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "xdotool is missing";
+    pellix::test::runCasesOnScreen("1920x1080x24", kFrameCloseVariable,
+                                   QStringLiteral("MainWindowFocusKeysTest.ClosedBy*"));
 }
 
 // A grade typed into Contrast and committed with Return: Ctrl+Z from every focus, the field's cursor

@@ -272,7 +272,8 @@ TEST_F(MainWindowMarkersTest, DigitsTypedIntoAReadoutWhileTheClipPlaysNeverRateI
         auto* const readout = w.viewer->findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(readout, nullptr);
         QTest::mouseClick(play, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return readout->isReadOnly(); }, 60000)) << "the clip does not play";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readout->isReadOnly(); }, 60000))
+            << "the clip does not play";
         QTest::mouseClick(readout, Qt::LeftButton, Qt::NoModifier, readout->rect().center());
         ASSERT_EQ(QApplication::focusWidget(), readout);
         QTest::keyClicks(readout, QStringLiteral("120"));

@@ -207,9 +207,9 @@ TEST_F(TrackItemTrimsTest, ARollMovesTheCutOfEveryLinkedSoundWhereverItSits)
         int bSound;
         bool left; // B's left handle, else A's right one
         long frames;
-        long bSoundIn = 50; // B's sound's first source frame shown
+        long bSoundIn = 50;      // B's sound's first source frame shown
         long aSoundFrames = 300; // the length of A's sound's source
-        long moved = frames; // how far the cut moves
+        long moved = frames;     // how far the cut moves
     };
     Case const cases[] = {
         {"A's sound on A3/A4, A's right handle to the right", 3, 1, false, 12},

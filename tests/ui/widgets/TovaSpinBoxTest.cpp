@@ -193,11 +193,14 @@ TEST_F(WidgetsTest, AReadOnlyFieldKeepsTheKeysItWouldTypeFromThePanelAroundIt)
              ReadOnlyFieldKeys::install(field);
              return field;
          },
-         [edit](QWidget* w, bool on) { edit(w)->setReadOnly(on); }, [edit](QWidget* w) { return edit(w)->text(); }},
+         [edit](QWidget* w, bool on) { edit(w)->setReadOnly(on); },
+         [edit](QWidget* w) { return edit(w)->text(); }},
         {"an integer box", [] { return new TovaSpinBox(nullptr, true, false); },
-         [box](QWidget* w, bool on) { box(w)->setReadOnly(on); }, [box](QWidget* w) { return box(w)->text(); }},
+         [box](QWidget* w, bool on) { box(w)->setReadOnly(on); },
+         [box](QWidget* w) { return box(w)->text(); }},
         {"a real box", [] { return new TovaDoubleSpinBox(nullptr, true, true); },
-         [box](QWidget* w, bool on) { box(w)->setReadOnly(on); }, [box](QWidget* w) { return box(w)->text(); }},
+         [box](QWidget* w, bool on) { box(w)->setReadOnly(on); },
+         [box](QWidget* w) { return box(w)->text(); }},
     };
     for (Field const& f : fields) {
         SCOPED_TRACE(f.name);
