@@ -3,6 +3,7 @@
 #include "audio/AudioMatchSettings.h"
 #include "core/TovaSettings.h"
 #include "ui/bins/model/CopyAudioMetadataDialog.h"
+#include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -28,6 +29,7 @@ QLineEdit* newFolderField()
 {
     auto* field = new QLineEdit;
     field->setReadOnly(true);
+    ReadOnlyFieldKeys::install(field);
     return field;
 }
 

@@ -5,6 +5,7 @@
 #include "clip/Clip.h"
 #include "core/Application.h"
 #include "core/BoostConnectionList.h"
+#include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ AudioControlWidget::AudioControlWidget(QWidget* parent)
       m_connections(boost::make_shared<BoostConnectionList>())
 {
     m_file->setReadOnly(true);
+    ReadOnlyFieldKeys::install(m_file);
     m_attach->setFixedSize(25, 20);
     m_attach->setToolTip(tr("Open External Audio"));
     m_clear->setFixedSize(25, 20);

@@ -7,6 +7,7 @@
 #include "ui/effects/DynamicEffectsWidgetPrivate.h"
 #include "ui/effects/EffectPresetManager.h"
 #include "ui/effects/GridLayoutMinWidth.h"
+#include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaPushButton.h"
@@ -348,6 +349,7 @@ void DynamicEffectsWidget::addProperty(boost::shared_ptr<ZarnEffectProperty> con
         QString const text = property->getValue().toString();
         auto* edit = new QLineEdit(text.isEmpty() ? FileChooserHandler::NoFileChosen : text);
         edit->setReadOnly(true);
+        ReadOnlyFieldKeys::install(edit);
         edit->setToolTip(edit->text());
         edit->setFixedWidth(145);
         TovaPushButton* load = TovaWidgetFactory::newPushButton(tr("Load"));

@@ -28,6 +28,7 @@
 #include "ui/surfaces/UserInterfaceDeviceHandler.h"
 #include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/TovaMessageBox.h"
+#include "ui/widgets/TovaSpinBox.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -225,6 +226,9 @@ void TovaMainWindow::closeEvent(QCloseEvent* event)
 {
     if (closing)
         return;
+    // The close button and the window manager's keys take no focus from a field: what it holds is committed
+    // before anything asks whether the project is modified.
+    SpinBoxEventFilter::commitFocusedField();
     bool cancelJobs = false;
     if (batchList && batchList->getNumberOfBatchJobs() > 0) {
         TovaYesNoMessageBox question(tr("Do you wish to cancel export job(s)?"), tr("Cancel Export"));
@@ -290,6 +294,7 @@ void TovaMainWindow::tellIfPreferencesWereNotSaved()
 
 bool TovaMainWindow::askBeforeSessionEnds(bool mayAsk)
 {
+    SpinBoxEventFilter::commitFocusedField();
     ZarnTovaProjectPtr const project = projectManager ? projectManager->getActiveProject() : nullptr;
     if (!project || !project->isModified())
         return true;

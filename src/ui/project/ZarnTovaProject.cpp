@@ -17,6 +17,7 @@
 #include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/TovaProgressDialog.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
+#include "ui/widgets/TovaSpinBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QApplication>
@@ -614,6 +615,9 @@ bool ZarnTovaProject::close()
 {
     if (m_busy)
         return false;
+    // A value typed and not yet committed is a change: Open, New and Close by a button or from another
+    // program take no focus from the field.
+    SpinBoxEventFilter::commitFocusedField();
     if (m_undoStack->isClean())
         return true;
     TovaSaveDiscardCancelDialog dialog(nullptr);

@@ -13,6 +13,7 @@
 #include "ui/tether/ConfigPageTimeLapse.h"
 #include "ui/tether/PreviewWidget.h"
 #include "ui/tether/TetherSettings.h"
+#include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/WrappingLabel.h"
@@ -225,6 +226,7 @@ void CameraControlWidget::setupWidgets()
         const QString folder = settings.value("output_dir", QDir::homePath()).toString();
         m_outputLine = new QLineEdit(QDir::toNativeSeparators(folder));
         m_outputLine->setReadOnly(true);
+        ReadOnlyFieldKeys::install(m_outputLine);
         server->setOutputPath(m_outputLine->text().toStdString());
         if (controller->camera)
             controller->camera->setOutputDirectory(m_outputLine->text().toStdString());

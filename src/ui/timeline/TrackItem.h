@@ -181,6 +181,9 @@ public:
     void endRollTrim(QUndoCommand* parent);
     long calcRollClipMaxStartDx(long dx) const;
     long calcRollClipMinEndDx(long dx) const;
+    // Moves the cut of a roll by `delta` on a track that holds only the other side's linked slug: no
+    // trimmed slug of its own carries the roll there.
+    void rollAlong(long delta, bool left);
     void beginRippleTrim(long edit, bool left);
     void endRippleTrim(QUndoCommand* parent);
     void rippleShiftTrackWrapper(long delta);

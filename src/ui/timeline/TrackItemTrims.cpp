@@ -124,6 +124,9 @@ void TrackItem::trimLeft(long frame, SlugItem*, bool handle)
     if (handle) {
         slug->TrimGroup(static_cast<unsigned long>(c), static_cast<unsigned long>(clipEnd));
         rippleShiftTrackWrapper(delta);
+        if (tool == TimelineTool::Roll)
+            for (TrackItem* item : m_parent->getTrackItems())
+                item->rollAlong(delta, true);
     } else {
         slug->Trim(static_cast<unsigned long>(c), static_cast<unsigned long>(clipEnd));
     }
@@ -202,6 +205,9 @@ void TrackItem::trimRight(long frame, SlugItem*, bool handle)
     if (handle) {
         slug->TrimGroup(static_cast<unsigned long>(clipStart), static_cast<unsigned long>(c));
         rippleShiftTrackWrapper(delta);
+        if (tool == TimelineTool::Roll)
+            for (TrackItem* item : m_parent->getTrackItems())
+                item->rollAlong(delta, false);
     } else {
         slug->Trim(static_cast<unsigned long>(clipStart), static_cast<unsigned long>(c));
     }
@@ -498,24 +504,49 @@ void TrackItem::beginRollTrim(bool left)
 
 long TrackItem::calcRollClipMaxStartDx(long dx) const
 {
-    if (m_locked || !m_trimContext || !m_trimContext->slug || !m_trimContext->rollSlug)
+    if (m_locked || !m_trimContext || !m_trimContext->rollSlug)
         return 0;
     SlugPtr const& rollSlug = m_trimContext->rollSlug;
     boost::shared_ptr<TOVA::Clip> const clip = rollSlug->getClip();
-    if (m_trimContext->slug->Start() > rollSlug->End() || !clip)
+    // A track without a trimmed slug rolls its slug along whatever the distance: its media bounds the roll.
+    if (!clip || (m_trimContext->slug && m_trimContext->slug->Start() > rollSlug->End()))
         return 0;
     return long(rollSlug->ClipEnd()) + dx - long(clip->getLastFrame());
 }
 
 long TrackItem::calcRollClipMinEndDx(long dx) const
 {
-    if (m_locked || !m_trimContext || !m_trimContext->slug || !m_trimContext->rollSlug)
+    if (m_locked || !m_trimContext || !m_trimContext->rollSlug)
         return 0;
     SlugPtr const& rollSlug = m_trimContext->rollSlug;
-    if (m_trimContext->slug->Start() > rollSlug->End() || !rollSlug->getClip() ||
-        m_trimContext->slug->End() < rollSlug->Start())
+    SlugPtr const& slug = m_trimContext->slug;
+    if (!rollSlug->getClip() ||
+        (slug && (slug->Start() > rollSlug->End() || slug->End() < rollSlug->Start())))
         return 0;
     return long(rollSlug->ClipStart()) + dx;
+}
+
+void TrackItem::rollAlong(long delta, bool left)
+{
+    if (m_locked || !m_trimContext || m_trimContext->slug || !m_trimContext->rollSlug || delta == 0)
+        return;
+    SlugPtr const& rollSlug = m_trimContext->rollSlug;
+    boost::shared_ptr<TOVA::Clip> const clip = rollSlug->getClip();
+    if (left) {
+        // The trimmed side's in point moved: this slug, before the cut, ends where it now starts.
+        long out = long(rollSlug->ClipEnd()) + delta;
+        if (clip)
+            out = std::min(out, long(clip->getLastFrame()));
+        out = std::max(out, long(rollSlug->ClipStart()));
+        rollSlug->Trim(rollSlug->ClipStart(), static_cast<unsigned long>(out));
+    } else {
+        // The trimmed side's out point moved: this slug, after the cut, starts where it now ends.
+        long const in = std::clamp(long(rollSlug->ClipStart()) + delta, 0L, long(rollSlug->ClipEnd()));
+        long const d = in - long(rollSlug->ClipStart());
+        rollSlug->Trim(static_cast<unsigned long>(in), rollSlug->ClipEnd());
+        rollSlug->Shift(d);
+    }
+    rollSlug->boundsChanged();
 }
 
 void TrackItem::endRollTrimWrapper(QUndoCommand* parent)

@@ -9,6 +9,7 @@
 #include "frames/sdi/SDIOutputSystem.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
+#include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaElidedLabel.h"
 #include "ui/widgets/TovaFakeSplitterHandle.h"
@@ -553,6 +554,9 @@ void VideoWindow::setupControlsPanel()
     connect(mRightMetaEdit, &QLineEdit::returnPressed, this, &VideoWindow::onRightMetaReturnPressed);
     mLeftMetaEdit->installEventFilter(this);
     mRightMetaEdit->installEventFilter(this);
+    // Read-only while a clip plays: typing then stays in the readout.
+    ReadOnlyFieldKeys::install(mLeftMetaEdit);
+    ReadOnlyFieldKeys::install(mRightMetaEdit);
 
     auto* layout = new QVBoxLayout(mControlsPanel);
     layout->setContentsMargins(0, 0, 0, 0);

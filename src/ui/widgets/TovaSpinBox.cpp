@@ -2,6 +2,7 @@
 
 #include "ui/widgets/TovaDoubleSpinBox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -50,6 +51,28 @@ void SpinBoxEventFilter::commitTypedText(QAbstractSpinBox* box)
         reals->forceTimeout();
     else if (auto* const ints = qobject_cast<TovaSpinBox*>(box))
         ints->forceTimeout();
+}
+
+bool SpinBoxEventFilter::typesText(QKeyEvent const* event)
+{
+    Qt::KeyboardModifiers const commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !(event->modifiers() & commands) && !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+
+void SpinBoxEventFilter::commitFocusedField()
+{
+    QWidget* const focused = QApplication::focusWidget();
+    for (QWidget* up = focused; up != nullptr; up = up->parentWidget())
+        if (auto* const box = qobject_cast<QAbstractSpinBox*>(up)) {
+            commitTypedText(box);
+            return;
+        }
+    // A text field reports what leaving it reports, once per edit.
+    auto* const edit = qobject_cast<QLineEdit*>(focused);
+    if (edit && !edit->isReadOnly() && edit->isModified() && edit->hasAcceptableInput()) {
+        edit->setModified(false);
+        emit edit->editingFinished();
+    }
 }
 
 TovaSpinBox::TovaSpinBox(QWidget* parent, bool ignoreUnfocusedWheel, bool showButtons)
@@ -197,6 +220,11 @@ bool SpinBoxEventFilter::eventFilter(QObject* watched, QEvent* event)
         if ((key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key->text().isEmpty() &&
             key->text().at(0).isPrint())
             return true;
+        // A read-only box keeps what would type: ignored, it would reach the window's single-key shortcuts.
+        if (m_spinBox->isReadOnly() && typesText(key)) {
+            key->accept();
+            return true;
+        }
         return onKeyPress(key);
     }
     case QEvent::Shortcut:

@@ -66,6 +66,11 @@ public:
     static bool holdsTypedText(QAbstractSpinBox const* box);
     // Takes the typed text as the box's value, as Return does, with the change's delta at once.
     static void commitTypedText(QAbstractSpinBox* box);
+    // Commits what was typed into the field that holds the keyboard, as leaving it does: called before the
+    // program, a window or a project decides whether anything is unsaved, on roads that take no focus.
+    static void commitFocusedField();
+    // Whether a field would type the key: printable text without Ctrl, Alt or Meta.
+    static bool typesText(QKeyEvent const* event);
     // Clears the text field's own undo history after a commit, keeping its text, cursor and selection.
     static void forgetTypedEdits(QAbstractSpinBox* box);
 

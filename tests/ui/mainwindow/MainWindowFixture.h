@@ -51,6 +51,11 @@ public:
     static QWidget* secondMonitorPlaceholder(TovaMainWindow& w) { return w.secondMonitorPlaceholder; }
     static QWidget* detachedTopTab(TovaMainWindow& w) { return w.detachedTopTab; }
     static QTimer& settingsSaveTimer(TovaMainWindow& w) { return w.settingsSaveTimer; }
+    // What the desktop's session manager asks before the session ends.
+    static bool askBeforeSessionEnds(TovaMainWindow& w, bool mayAsk)
+    {
+        return w.askBeforeSessionEnds(mayAsk);
+    }
 };
 
 namespace mainwindowtest {

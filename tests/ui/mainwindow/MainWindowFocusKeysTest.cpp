@@ -16,6 +16,8 @@
 #include "sidecar/VmkLookPresetSidecar.h"
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
+#include "support/SanitizerSkips.h"
+#include "support/ScreenRun.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinSparseTreeView.h"
 #include "ui/grading/colour/ColorCorrectionWidget.h"
@@ -29,12 +31,15 @@
 #include "ui/widgets/GridLayoutRowCollapser.h"
 #include "ui/widgets/TovaCorrectionControl.h"
 #include "ui/widgets/TovaDoubleSpinBox.h"
+#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QUndoGroup>
@@ -52,6 +57,8 @@ using pellix::test::ModalScript;
 
 char const* const kChildVariable = "PELLIX_FOCUS_KEYS_CHILD";
 char const* const kReadBackVariable = "PELLIX_FOCUS_KEYS_READBACK";
+// Set in the child on a private display whose window the window manager closes.
+char const* const kFrameCloseVariable = "PELLIX_FRAME_CLOSE_CHILD";
 
 // The widgets the user puts the keyboard in before pressing a key.
 enum class Focus
@@ -249,6 +256,57 @@ protected:
             QTest::qWaitFor([&] { return qAbs(contrast() - value) < 1e-4 && !deltaPending(); }, 60000))
             << contrast();
     }
+    // A value typed into Contrast after a click into it, and left there: no Return, no Tab.
+    void typeAndLeave(double value)
+    {
+        QApplication::setActiveWindow(field->window());
+        QTest::mouseClick(fieldText(), Qt::LeftButton, Qt::NoModifier, fieldText()->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::number(value, 'f', 2));
+        ASSERT_FALSE(project->isModified()) << "the typing was committed before the road was taken";
+    }
+    // The save question of a modified project, answered with Save.
+    static pellix::test::ModalScript::Step answerSave()
+    {
+        return [](QWidget* dialog) {
+            QAbstractButton* const save = qobject_cast<TovaSaveDiscardCancelDialog*>(dialog)
+                                              ? pellix::test::findButton(dialog, QStringLiteral("Save"))
+                                              : nullptr;
+            if (save != nullptr)
+                save->click();
+            return save != nullptr;
+        };
+    }
+    // What the child on a private display does: the window closed by the window manager's road, which
+    // xdotool takes with the arguments `road` gives, with a value left in the field; the saved file is read
+    // back by a fresh process.
+    void closeByTheWindowManager(std::function<QStringList(WiredWindow&)> const& road)
+    {
+        if (!std::getenv(kFrameCloseVariable))
+            GTEST_SKIP() << "run by the window manager's case";
+        WiredWindow w;
+        ASSERT_NO_FATAL_FAILURE(startGraded(w, QStringLiteral("frame")));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window.get()));
+        // Framed: the title bar, and the close button on it, are on the screen.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 60000));
+        QApplication::setActiveWindow(w.window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+        double const value = 0.73;
+        ASSERT_NO_FATAL_FAILURE(typeAndLeave(value));
+        QStringList const arguments = road(w);
+        ModalScript script;
+        script.then(answerSave());
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(tool.waitForStarted(60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 60000)) << "the window stayed open";
+        EXPECT_TRUE(script.done()) << "the window closed without a question";
+        tool.waitForFinished(60000);
+        ASSERT_FALSE(project->isModified());
+        ASSERT_NO_FATAL_FAILURE(keepSaved(0, value));
+        readBackInFreshProcess();
+    }
     // Ctrl+S from the widget that holds the keyboard; the project is then saved and stays so.
     void saveByKeys()
     {
@@ -377,6 +435,81 @@ TEST_F(MainWindowFocusKeysTest, AltDigitsCopyTheViewersLookFromEveryFocusAndNeve
         ++index;
     }
     readBackInFreshProcess();
+}
+
+// A value typed into Contrast and left there, then a road that closes the project without taking the focus
+// from the field: the menu's action as a toolbar or a shortcut fires it, a project the desktop asks to open,
+// the session's end, the window's close. Each asks about the typed value; Save writes it to the file.
+TEST_F(MainWindowFocusKeysTest, EveryRoadThatClosesTheProjectAsksAboutAValueLeftInTheField)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kFrameCloseVariable))
+        GTEST_SKIP() << "the parent's case";
+    struct Road
+    {
+        char const* name;
+        std::function<void(WiredWindow&, QString const&)> take;
+    };
+    Road const roads[] = {
+        {"Close Project", [](WiredWindow& w, QString const&) { w.menu()->closeProjectAction->trigger(); }},
+        {"New Project", [](WiredWindow& w, QString const&) { w.menu()->newProjectAction->trigger(); }},
+        {"a project the desktop asks to open",
+         [](WiredWindow&, QString const& other) { emit plxApplication()->openFileRequested(other); }},
+        {"the session's end",
+         [](WiredWindow& w, QString const&) { EXPECT_TRUE(Access::askBeforeSessionEnds(*w.window, true)); }},
+        {"the window's close", [](WiredWindow& w, QString const&) { EXPECT_TRUE(w->close()); }},
+    };
+    int index = 0;
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.name);
+        double const value = 0.61 + 0.01 * index;
+        WiredWindow w;
+        ASSERT_NO_FATAL_FAILURE(startGraded(w, QStringLiteral("road%1").arg(index)));
+        QString const saved = file;
+        ASSERT_NO_FATAL_FAILURE(typeAndLeave(value));
+        {
+            ModalScript script;
+            script.then(answerSave());
+            road.take(w, saved);
+            EXPECT_TRUE(script.done()) << "the project was closed without a question";
+        }
+        ASSERT_NO_FATAL_FAILURE(keepSaved(index, value));
+        ++index;
+    }
+    readBackInFreshProcess();
+}
+
+// The children's half of the case below, on a private display with a window manager: a value typed into
+// Contrast and left there, then the window closed by the window manager as the user does, and Save.
+TEST_F(MainWindowFocusKeysTest, ClosedByAltF4WithAValueLeftInTheField)
+{
+    closeByTheWindowManager([](WiredWindow&) {
+        return QStringList{QStringLiteral("key"), QStringLiteral("alt+F4")};
+    });
+}
+
+TEST_F(MainWindowFocusKeysTest, ClosedByTheCloseButtonWithAValueLeftInTheField)
+{
+    closeByTheWindowManager([](WiredWindow& w) {
+        // The close button sits at the right end of the title bar, as tall as the bar.
+        QRect const frame = w->frameGeometry();
+        int const bar = w->geometry().top() - frame.top();
+        EXPECT_GT(bar, 4) << "no title bar";
+        QPoint const button(frame.right() - bar / 2, frame.top() + bar / 2);
+        return QStringList{QStringLiteral("mousemove"), QString::number(button.x()),
+                           QString::number(button.y()), QStringLiteral("click"), QStringLiteral("1")};
+    });
+}
+
+// The title bar's close button and Alt+F4, on a private display with a window manager.
+TEST_F(MainWindowFocusKeysTest, TheWindowManagersCloseAsksAboutAValueLeftInTheField)
+{
+    PELLIX_SKIP_WINDOW_ON_DISPLAY();
+    if (std::getenv(kChildVariable) || std::getenv(kFrameCloseVariable))
+        GTEST_SKIP() << "the parent's case";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "xdotool is missing";
+    pellix::test::runCasesOnScreen("1920x1080x24", kFrameCloseVariable,
+                                   QStringLiteral("MainWindowFocusKeysTest.ClosedBy*"));
 }
 
 // A grade typed into Contrast and committed with Return: Ctrl+Z from every focus, the field's cursor

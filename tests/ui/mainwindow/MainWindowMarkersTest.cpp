@@ -24,6 +24,8 @@
 #include "ui/widgets/model/VideoSlider.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QHelpEvent>
 #include <QSignalSpy>
 #include <QStyle>
@@ -244,6 +246,46 @@ TEST_F(MainWindowMarkersTest, AltAndADigitCopyTheLookAndOnlyTheBareDigitRates)
     EXPECT_EQ(ratings.at(0).at(0).toInt(), 1);
     EXPECT_EQ(table->rowCountGeneralMarkers(), 1);
     EXPECT_EQ(exposureOf(target), 1.5f);
+}
+
+// A click into either position readout while the clip plays, then digits: the readout takes them and does
+// nothing while it cannot be typed into; no digit rates the clip on screen, in memory or in its sidecar.
+TEST_F(MainWindowMarkersTest, DigitsTypedIntoAReadoutWhileTheClipPlaysNeverRateIt)
+{
+    WiredWindow w;
+    w.start();
+    w->show();
+    QApplication::setActiveWindow(w.window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window.get()));
+    QString const path = rawClip("played");
+    openFromFileBrowser(w, path);
+    Clipptr_t const clip = w.viewer->getCurrentClip();
+    ASSERT_TRUE(clip);
+    QSignalSpy ratings(w.viewer, &VideoWindow::addMarkerRequested);
+    auto* const loop = w.viewer->findChild<QPushButton*>(QStringLiteral("pushButton_loop"));
+    auto* const play = w.viewer->findChild<QPushButton*>(QStringLiteral("pushButton_playFwd"));
+    ASSERT_TRUE(loop && play);
+    if (!loop->isChecked())
+        QTest::mouseClick(loop, Qt::LeftButton);
+    for (char const* name : {"meta_edit_left", "meta_edit_right"}) {
+        SCOPED_TRACE(name);
+        auto* const readout = w.viewer->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(readout, nullptr);
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return readout->isReadOnly(); }, 60000))
+            << "the clip does not play";
+        QTest::mouseClick(readout, Qt::LeftButton, Qt::NoModifier, readout->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), readout);
+        QTest::keyClicks(readout, QStringLiteral("120"));
+        QTest::keyClick(readout, Qt::Key_3, Qt::KeypadModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ratings.count(), 0) << "a digit typed into the readout rated the clip";
+        EXPECT_TRUE(clip->getMarkers().isEmpty());
+        // Stopped, the readout takes typing again.
+        QTest::mouseClick(play, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !readout->isReadOnly(); }, 60000)) << "the clip still plays";
+    }
+    EXPECT_TRUE(savedMarkers(path).isEmpty()) << savedMarkers(path).join(',').toStdString();
 }
 
 } // namespace

@@ -52,6 +52,16 @@ protected:
         v->groupSlugs();
         v->scene()->clearSelection();
     }
+    // A mouse event on a handle, at a scene x.
+    void mouse(QGraphicsItem* target, QEvent::Type type, double sceneX, Qt::KeyboardModifiers mods = {})
+    {
+        QGraphicsSceneMouseEvent event(type);
+        event.setButton(Qt::LeftButton);
+        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        event.setScenePos(QPointF(sceneX, 0));
+        event.setModifiers(mods);
+        v->scene()->sendEvent(target, &event);
+    }
     // The edit's entry undoes to `before` and redoes to `after`.
     void expectUndoRedo(int track, Spans const& before, Spans const& after)
     {
@@ -186,6 +196,90 @@ TEST_F(TrackItemTrimsTest, LinkedSlugsTrimTogetherAndOtherTracksRippleInTheSameS
     (void)later;
 }
 
+// Clip A then clip B on V1, each with its two sound slugs grouped to it; A's or B's sound moved down to
+// A3/A4. The Roll tool's drag of the cut moves it on all six slugs, wherever the sound sits, as one step.
+TEST_F(TrackItemTrimsTest, ARollMovesTheCutOfEveryLinkedSoundWhereverItSits)
+{
+    struct Case
+    {
+        char const* name;
+        int aSound; // the first of A's two sound tracks
+        int bSound;
+        bool left; // B's left handle, else A's right one
+        long frames;
+        long bSoundIn = 50;      // B's sound's first source frame shown
+        long aSoundFrames = 300; // the length of A's sound's source
+        long moved = frames;     // how far the cut moves
+    };
+    Case const cases[] = {
+        {"A's sound on A3/A4, A's right handle to the right", 3, 1, false, 12},
+        {"A's sound on A3/A4, A's right handle to the left", 3, 1, false, -12},
+        {"A's sound on A3/A4, B's left handle to the right", 3, 1, true, 12},
+        {"B's sound on A3/A4, A's right handle to the right", 1, 3, false, 12},
+        {"B's sound on A3/A4, B's left handle to the left", 1, 3, true, -12},
+        {"both sounds on A1/A2", 1, 1, false, 12},
+        // The sound that rolls along has less room than the pictures: its source bounds the roll.
+        {"B's sound on A3/A4 with 5 frames before its in point", 1, 3, false, -12, 5, 300, -5},
+        {"A's sound on A3/A4 with 5 frames after its out point", 3, 1, true, 12, 50, 105, 5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        build({TrackVideo, TrackAudio, TrackAudio, TrackAudio, TrackAudio});
+        // A shows source 0..99 at 0..100, B source 50..149 at 100..200; both have room either way.
+        TIMELINE::SlugList a, b;
+        a << addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("A"), 300);
+        b << addSlug(tracks.at(0), 100, 50, 149, QStringLiteral("B"), 300);
+        for (int channel = 0; channel < 2; ++channel) {
+            a << addSlug(tracks.at(c.aSound + channel), 0, 0, 99, QStringLiteral("A"), c.aSoundFrames);
+            b << addSlug(tracks.at(c.bSound + channel), 100, c.bSoundIn, c.bSoundIn + 99, QStringLiteral("B"),
+                         300);
+        }
+        show();
+        link(a);
+        link(b);
+        stack.clear();
+        std::vector<Spans> before;
+        for (TIMELINE::TrackPtr const& track : tracks)
+            before.push_back(spans(*track));
+
+        settings->editTool = Roll;
+        SlugItem* const handled = itemOf(c.left ? b.first() : a.first());
+        QGraphicsItem* const handle =
+            c.left ? handled->leftSizer()->hotspot() : handled->rightSizer()->hotspot();
+        // 2 view units a frame: the cut sits at 200.
+        double const cut = 200;
+        double const to = cut + 2.0 * double(c.frames);
+        mouse(handle, QEvent::GraphicsSceneMousePress, cut);
+        mouse(handle, QEvent::GraphicsSceneMouseMove, (cut + to) / 2);
+        mouse(handle, QEvent::GraphicsSceneMouseMove, to);
+        mouse(handle, QEvent::GraphicsSceneMouseRelease, to);
+
+        unsigned long const at = static_cast<unsigned long>(100 + c.moved);
+        for (TIMELINE::SlugPtr const& slug : a) {
+            EXPECT_EQ(slug->Start(), 0u);
+            EXPECT_EQ(slug->End(), at) << "one of A's slugs kept the old cut";
+            EXPECT_EQ(slug->ClipEnd(), at - 1);
+        }
+        for (TIMELINE::SlugPtr const& slug : b) {
+            EXPECT_EQ(slug->Start(), at) << "one of B's slugs kept the old cut";
+            EXPECT_EQ(slug->End(), 200u);
+            long const in = slug == b.first() ? 50 : c.bSoundIn;
+            EXPECT_EQ(slug->ClipStart(), static_cast<unsigned long>(in + c.moved));
+        }
+        ASSERT_EQ(stack.count(), 1);
+        EXPECT_EQ(stack.text(0), QStringLiteral("Roll Sequence Clip"));
+        stack.undo();
+        for (int track = 0; track < tracks.size(); ++track)
+            EXPECT_EQ(spans(*tracks.at(track)), before.at(std::size_t(track))) << "track " << track;
+        for (TIMELINE::SlugPtr const& slug : b)
+            EXPECT_EQ(slug->ClipStart(), static_cast<unsigned long>(slug == b.first() ? 50 : c.bSoundIn));
+        stack.redo();
+        for (TIMELINE::SlugPtr const& slug : a + b)
+            EXPECT_TRUE(slug->End() == at || slug->Start() == at) << "the redo left a slug at the old cut";
+    }
+}
+
 TEST_F(TrackItemTrimsTest, RippleMovesUnlinkedTracksButALockedTrackTakesNoPart)
 {
     TIMELINE::SlugPtr const a = addSlug(tracks.at(0), 0, 0, 99, QStringLiteral("A"), 300);
@@ -313,15 +407,6 @@ TEST_F(TrackItemTrimsTest, HandleKeysAndMouseGesturesAreOneUndoStepEach)
     EXPECT_EQ(a->Start(), 1u);
     EXPECT_EQ(stack.count(), 1);
 
-    auto const mouse = [&](QGraphicsItem* target, QEvent::Type type, double sceneX,
-                           Qt::KeyboardModifiers mods) {
-        QGraphicsSceneMouseEvent event(type);
-        event.setButton(Qt::LeftButton);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-        event.setScenePos(QPointF(sceneX, 0));
-        event.setModifiers(mods);
-        v->scene()->sendEvent(target, &event);
-    };
     // A press and release in place is a click: no step.
     mouse(right, QEvent::GraphicsSceneMousePress, 180, Qt::NoModifier);
     mouse(right, QEvent::GraphicsSceneMouseRelease, 180, Qt::NoModifier);

@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include "ui/widgets/ReadOnlyFieldKeys.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaSpinBox.h"
 
 #include <QAction>
@@ -7,7 +9,23 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+
+// A panel that acts on single keys, as the viewer's ratings do: it counts the presses that reach it.
+class KeyedPanel : public QWidget
+{
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++keys;
+        event->accept();
+    }
+};
 
 TEST_F(WidgetsTest, SpinBoxReportsOneDeltaForABurstOfChanges)
 {
@@ -153,6 +171,109 @@ TEST_F(WidgetsTest, SpinBoxCommitsTypedTextBeforeAShortcutAndLeavesUndoToTheWind
     EXPECT_EQ(undone.count(), 1);
     EXPECT_EQ(box->text(), QStringLiteral("42"));
     EXPECT_EQ(delta.count(), 1);
+}
+
+// Each kind of field, read-only: what it would type stays in it and never reaches the panel around it, a Ctrl
+// key still reaches the window's action; editable again, it types.
+TEST_F(WidgetsTest, AReadOnlyFieldKeepsTheKeysItWouldTypeFromThePanelAroundIt)
+{
+    struct Field
+    {
+        char const* name;
+        std::function<QWidget*()> make;
+        std::function<void(QWidget*, bool)> setReadOnly;
+        std::function<QString(QWidget*)> text;
+    };
+    auto const edit = [](QWidget* w) { return static_cast<QLineEdit*>(w); };
+    auto const box = [](QWidget* w) { return static_cast<QAbstractSpinBox*>(w); };
+    Field const fields[] = {
+        {"a text field",
+         [] {
+             auto* field = new QLineEdit;
+             ReadOnlyFieldKeys::install(field);
+             return field;
+         },
+         [edit](QWidget* w, bool on) { edit(w)->setReadOnly(on); },
+         [edit](QWidget* w) { return edit(w)->text(); }},
+        {"an integer box", [] { return new TovaSpinBox(nullptr, true, false); },
+         [box](QWidget* w, bool on) { box(w)->setReadOnly(on); },
+         [box](QWidget* w) { return box(w)->text(); }},
+        {"a real box", [] { return new TovaDoubleSpinBox(nullptr, true, true); },
+         [box](QWidget* w, bool on) { box(w)->setReadOnly(on); },
+         [box](QWidget* w) { return box(w)->text(); }},
+    };
+    for (Field const& f : fields) {
+        SCOPED_TRACE(f.name);
+        KeyedPanel panel;
+        auto* layout = new QVBoxLayout(&panel);
+        QWidget* const field = f.make();
+        layout->addWidget(field);
+        auto* save = new QAction(&panel);
+        save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+        panel.addAction(save);
+        QSignalSpy saved(save, &QAction::triggered);
+        panel.show();
+        panel.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus());
+
+        f.setReadOnly(field, true);
+        QString const shown = f.text(field);
+        QTest::keyClicks(field, QStringLiteral("12 a"));
+        QTest::keyClick(field, Qt::Key_3, Qt::KeypadModifier);
+        EXPECT_EQ(panel.keys, 0) << "a key typed into the read-only field reached the panel";
+        EXPECT_EQ(f.text(field), shown);
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(saved.count(), 1);
+
+        // Ctrl's own press went on to the panel, as any key no field or shortcut takes does.
+        panel.keys = 0;
+        f.setReadOnly(field, false);
+        QMetaObject::invokeMethod(field, "selectAll");
+        QTest::keyClicks(field, QStringLiteral("7"));
+        EXPECT_EQ(f.text(field), QStringLiteral("7"));
+        EXPECT_EQ(panel.keys, 0);
+    }
+}
+
+// What the field holding the keyboard was typed is committed, as leaving it does, once per edit; a field
+// without typed text reports nothing.
+TEST_F(WidgetsTest, TheFocusedFieldsTypedTextIsCommittedOnce)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new TovaSpinBox(nullptr, true, false);
+    auto* edit = new QLineEdit;
+    layout->addWidget(box);
+    layout->addWidget(edit);
+    box->setRange(0, 100);
+    box->setSpinValue(5);
+    QSignalSpy delta(box, QOverload<int, int>::of(&TovaSpinBox::valueDelta));
+    QSignalSpy finished(edit, &QLineEdit::editingFinished);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    box->setFocus();
+    SpinBoxEventFilter::commitFocusedField();
+    EXPECT_EQ(delta.count(), 0);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("42"));
+    ASSERT_EQ(box->value(), 5);
+    SpinBoxEventFilter::commitFocusedField();
+    EXPECT_EQ(box->value(), 42);
+    ASSERT_EQ(delta.count(), 1);
+    EXPECT_EQ(delta.at(0).at(1).toInt(), 42);
+    EXPECT_TRUE(box->hasFocus()) << "the commit took the keyboard from the field";
+
+    edit->setFocus();
+    SpinBoxEventFilter::commitFocusedField();
+    EXPECT_EQ(finished.count(), 0);
+    QTest::keyClicks(edit, QStringLiteral("name"));
+    SpinBoxEventFilter::commitFocusedField();
+    SpinBoxEventFilter::commitFocusedField();
+    EXPECT_EQ(finished.count(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/grading/imagegrading/CreativeLutWidget.h"
 
+#include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaCheckBox.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
@@ -16,6 +17,7 @@ CreativeLutWidget::CreativeLutWidget(QWidget* parent)
 {
     m_name->setToolTip(m_name->text());
     m_name->setReadOnly(true);
+    ReadOnlyFieldKeys::install(m_name);
     m_name->setAlignment(Qt::AlignLeft);
     m_name->setFixedSize(200, 20);
     m_enable->setChecked(true);

@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "core/BoostConnectionList.h"
 #include "ui/tools/markers/MarkerCommands.h"
+#include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaPushButton.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/TovaFrameSource.h"
@@ -20,6 +21,7 @@ MarkerControlWidget::MarkerControlWidget(QWidget* parent)
     : QWidget(parent), m_field(new QLineEdit(this)), m_clipConnections(boost::make_shared<BoostConnectionList>())
 {
     m_field->setReadOnly(true);
+    ReadOnlyFieldKeys::install(m_field);
     m_field->setText(QStringLiteral("0"));
     m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TovaPushButton* set = TovaWidgetFactory::newPushButton(tr("Set"), this);
