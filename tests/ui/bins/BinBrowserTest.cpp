@@ -10,10 +10,12 @@
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "core/ZarnUnzipFile.h"
 #include "look/ClipLookSettings.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
+#include "support/ChildRun.h"
 #include "support/ModalScript.h"
 #include "support/StillSequenceFixture.h"
 #include "timeline/SequenceClip.h"
@@ -32,6 +34,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -448,6 +451,127 @@ TEST_F(BinBrowserTest, AStereoPairMadeInTheBinKeepsEachEyesLookThroughASaveAndRe
         EXPECT_FLOAT_EQ(reopened->getRightClip()->getLookSettings()->ExposureAdjust().get(), 1.5f);
         EXPECT_FLOAT_EQ(reopened->getLeftClip()->getLookSettings()->ExposureAdjust().get(), 0.4f);
     }
+}
+
+// The stereo keys and the pixel mask's camera size that a saved project holds for its 3D clip.
+QString stereoRecord(QString const& file)
+{
+    QString all;
+    ZarnUnzipFile unzip(file);
+    for (bool more = unzip.GotoFirstFile(); more; more = unzip.GotoNextFile()) {
+        QByteArray content;
+        if (unzip.GetCurrentFileName().endsWith(QLatin1String(".VMK")) && unzip.ReadCurrentFile(content))
+            all += QString::fromUtf8(content);
+    }
+    // The pair's entry bundles both eyes; the stereo keys travel in the left eye's.
+    QStringList found;
+    for (QString const& key : {QStringLiteral("in_3d"), QStringLiteral("out_3d")}) {
+        QRegularExpressionMatch const match =
+            QRegularExpression(QStringLiteral("%1[^0-9-]*(-?[0-9]+)").arg(key)).match(all);
+        found << key + QLatin1Char('=') + (match.hasMatch() ? match.captured(1) : QStringLiteral("none"));
+    }
+    QRegularExpressionMatchIterator masks =
+        QRegularExpression(QStringLiteral("clip_width=\"([0-9]+)\" clip_height=\"([0-9]+)\""))
+            .globalMatch(all);
+    QStringList sizes;
+    while (masks.hasNext()) {
+        QRegularExpressionMatch const match = masks.next();
+        sizes << match.captured(1) + QLatin1Char('x') + match.captured(2);
+    }
+    sizes.removeDuplicates();
+    return found.join(QLatin1Char(' ')) + QStringLiteral(" mask ") + sizes.join(QLatin1Char(','));
+}
+
+char const* const kStereoChildVariable = "PELLIX_BIN_STEREO_CHILD";
+char const* const kStereoProjectVariable = "PELLIX_BIN_STEREO_PROJECT";
+char const* const kStereoSaveVariable = "PELLIX_BIN_STEREO_SAVE";
+
+// The child's half, a fresh process that reads the project from disk: with an eye away (and nothing
+// relinked) it opens the pair and saves the project again unedited; with both eyes there it opens the pair.
+TEST_F(BinBrowserTest, ChildOpensTheStereoPairOfASavedProject)
+{
+    if (!std::getenv(kStereoChildVariable))
+        GTEST_SKIP() << "run by AStereoPairSavedWithAnEyeAwayKeepsItsRange";
+    char const* const saveTo = std::getenv(kStereoSaveVariable);
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(QString::fromLocal8Bit(std::getenv(kStereoProjectVariable)));
+    ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+    LazyClipList const items =
+        loader.getProjectRoot()->toBinClip()->getContents().front()->toBinClip()->getContents();
+    ASSERT_EQ(items.size(), 3);
+    boost::shared_ptr<TOVA::Clip3d> const pair = items.at(2)->to3dClip();
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->is_loaded(), !saveTo);
+    EXPECT_EQ(pair->getIn(), 2);
+    EXPECT_EQ(pair->getOut(), 9);
+    if (!saveTo) {
+        EXPECT_EQ(pair->frame_count(), 12);
+        return;
+    }
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(QString::fromLocal8Bit(saveTo), loader.getProjectRoot());
+    EXPECT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+}
+
+// A 3D clip made with Make 3D Clip, in 2 and out 9, saved; one eye's clip folder moved away; the project
+// opened (the relinker cancelled: nothing relinked) and saved again unedited: the file keeps the pair's range
+// and its pixel mask's size, and with the eye back the pair opens with that range.
+TEST_F(BinBrowserTest, AStereoPairSavedWithAnEyeAwayKeepsItsRange)
+{
+    if (std::getenv(kStereoChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    LazyClipPtr const left(new TOVA::LazyClip(rawClip(12), 0));
+    LazyClipPtr const right(new TOVA::LazyClip(rawClip(12), 0));
+    m_root = bin("Project", {bin("Pair", {left, right})});
+    m_root->toBinClip()->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+    m_model.setLazyRoot(m_root);
+    BinBrowser& browser = open("Pair");
+    {
+        pellix::test::ModalScript script;
+        script.then([](QWidget* dialog) {
+            if (dialog->windowTitle() != "Make 3d Clip")
+                return false;
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        selectRows({0, 1});
+        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    LazyClipPtr const pairItem = m_model.getItemPtr(m_model.index(2, 0, browser.getRootIndex()));
+    ASSERT_TRUE(pairItem && pairItem->is3dClip());
+    boost::shared_ptr<TOVA::Clip3d> const made = pairItem->to3dClip();
+    ASSERT_TRUE(made);
+    made->setIn(2);
+    made->setOut(9);
+    QString const dir = QString::fromStdString(m_dir.path());
+    QString const file = dir + "/pair.plx";
+    {
+        ZarnProject::ProjectSaver saver;
+        saver.saveZip(file, m_root);
+        ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+    }
+    QString const saved = stereoRecord(file);
+    ASSERT_EQ(saved, "in_3d=2 out_3d=9 mask 64x32");
+
+    auto const runChild = [](QList<QPair<QString, QString>> const& variables) {
+        auto const child = pellix::test::runCaseInFreshProcess(
+            kStereoChildVariable, QStringLiteral("BinBrowserTest.ChildOpensTheStereoPairOfASavedProject"),
+            variables);
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    };
+    // The right eye's card is unmounted: its folder is somewhere else now.
+    QString const eye = QFileInfo(made->getRightClip()->path()).absolutePath();
+    ASSERT_TRUE(QDir().rename(eye, dir + "/away"));
+    QString const again = dir + "/again.plx";
+    runChild({{QString::fromLatin1(kStereoProjectVariable), file},
+              {QString::fromLatin1(kStereoSaveVariable), again}});
+    EXPECT_EQ(stereoRecord(again), saved);
+
+    ASSERT_TRUE(QDir().rename(dir + "/away", eye));
+    runChild({{QString::fromLatin1(kStereoProjectVariable), again}});
 }
 
 TEST_F(BinBrowserTest, MismatchedSizesAreReportedAndNoEyeCommandRunsWithoutAStereoPair)
