@@ -10,13 +10,13 @@
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/StillSequenceClip.h"
-#include "core/ZarnUnzipFile.h"
 #include "look/ClipLookSettings.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
+#include "support/StereoSidecarRecord.h"
 #include "support/StillSequenceFixture.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/SharedTimelineContext.h"
@@ -34,7 +34,6 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -453,35 +452,6 @@ TEST_F(BinBrowserTest, AStereoPairMadeInTheBinKeepsEachEyesLookThroughASaveAndRe
     }
 }
 
-// The stereo keys and the pixel mask's camera size that a saved project holds for its 3D clip.
-QString stereoRecord(QString const& file)
-{
-    QString all;
-    ZarnUnzipFile unzip(file);
-    for (bool more = unzip.GotoFirstFile(); more; more = unzip.GotoNextFile()) {
-        QByteArray content;
-        if (unzip.GetCurrentFileName().endsWith(QLatin1String(".VMK")) && unzip.ReadCurrentFile(content))
-            all += QString::fromUtf8(content);
-    }
-    // The pair's entry bundles both eyes; the stereo keys travel in the left eye's.
-    QStringList found;
-    for (QString const& key : {QStringLiteral("in_3d"), QStringLiteral("out_3d")}) {
-        QRegularExpressionMatch const match =
-            QRegularExpression(QStringLiteral("%1[^0-9-]*(-?[0-9]+)").arg(key)).match(all);
-        found << key + QLatin1Char('=') + (match.hasMatch() ? match.captured(1) : QStringLiteral("none"));
-    }
-    QRegularExpressionMatchIterator masks =
-        QRegularExpression(QStringLiteral("clip_width=\"([0-9]+)\" clip_height=\"([0-9]+)\""))
-            .globalMatch(all);
-    QStringList sizes;
-    while (masks.hasNext()) {
-        QRegularExpressionMatch const match = masks.next();
-        sizes << match.captured(1) + QLatin1Char('x') + match.captured(2);
-    }
-    sizes.removeDuplicates();
-    return found.join(QLatin1Char(' ')) + QStringLiteral(" mask ") + sizes.join(QLatin1Char(','));
-}
-
 char const* const kStereoChildVariable = "PELLIX_BIN_STEREO_CHILD";
 char const* const kStereoProjectVariable = "PELLIX_BIN_STEREO_PROJECT";
 char const* const kStereoSaveVariable = "PELLIX_BIN_STEREO_SAVE";
@@ -551,7 +521,7 @@ TEST_F(BinBrowserTest, AStereoPairSavedWithAnEyeAwayKeepsItsRange)
         saver.saveZip(file, m_root);
         ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
     }
-    QString const saved = stereoRecord(file);
+    QString const saved = pellix::test::stereoSidecarRecord(file);
     ASSERT_EQ(saved, "in_3d=2 out_3d=9 mask 64x32");
 
     auto const runChild = [](QList<QPair<QString, QString>> const& variables) {
@@ -568,7 +538,7 @@ TEST_F(BinBrowserTest, AStereoPairSavedWithAnEyeAwayKeepsItsRange)
     QString const again = dir + "/again.plx";
     runChild({{QString::fromLatin1(kStereoProjectVariable), file},
               {QString::fromLatin1(kStereoSaveVariable), again}});
-    EXPECT_EQ(stereoRecord(again), saved);
+    EXPECT_EQ(pellix::test::stereoSidecarRecord(again), saved);
 
     ASSERT_TRUE(QDir().rename(dir + "/away", eye));
     runChild({{QString::fromLatin1(kStereoProjectVariable), again}});
