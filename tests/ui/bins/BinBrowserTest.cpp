@@ -125,6 +125,31 @@ protected:
                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
+    // Make 3D Clip... on the selected rows, its dialog accepted (after Swap L/R when asked); whether the
+    // dialog came.
+    static bool makeStereoPair(BinBrowser& browser, bool swapped = false)
+    {
+        pellix::test::ModalScript script;
+        script.then([swapped](QWidget* dialog) {
+            if (dialog->windowTitle() != "Make 3d Clip")
+                return false;
+            if (swapped)
+                pellix::test::findButton(dialog, "Swap L/R")->click();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+        return script.done();
+    }
+    // A project whose bin "Pair" holds these two clips, open in the browser.
+    BinBrowser& openPair(LazyClipPtr const& first, LazyClipPtr const& second)
+    {
+        m_root = bin("Project", {bin("Pair", {first, second})});
+        m_root->toBinClip()->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+        m_model.setLazyRoot(m_root);
+        return open("Pair");
+    }
+
     BinTreeModel m_model{nullptr, true};
     BinTreeSortModel m_sort;
     QMenu m_menu;
@@ -371,18 +396,8 @@ TEST_F(BinBrowserTest, AStereoPairNeedsTwoClipsOfOneSizeAndTheDialogsConsent)
     browser.getContextMenu()->action("Make 3D Clip...")->trigger();
     EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows) << "three items make nothing";
 
-    {
-        pellix::test::ModalScript script;
-        script.then([](QWidget* dialog) {
-            if (dialog->windowTitle() != "Make 3d Clip")
-                return false;
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-        select({m_first, m_last});
-        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
-        EXPECT_TRUE(script.done());
-    }
+    select({m_first, m_last});
+    EXPECT_TRUE(makeStereoPair(browser));
     EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows + 1);
     EXPECT_TRUE(m_model.getItemPtr(m_model.index(rows, 0, browser.getRootIndex()))->is3dClip());
 }
@@ -395,26 +410,11 @@ TEST_F(BinBrowserTest, AStereoPairMadeInTheBinKeepsEachEyesLookThroughASaveAndRe
         SCOPED_TRACE(swapped ? "swapped" : "as selected");
         LazyClipPtr const first(new TOVA::LazyClip(rawClip(4), 0));
         LazyClipPtr const second(new TOVA::LazyClip(rawClip(4), 0));
-        m_root = bin("Project", {bin("Pair", {first, second})});
-        m_root->toBinClip()->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-        m_model.setLazyRoot(m_root);
-        BinBrowser& browser = open("Pair");
+        BinBrowser& browser = openPair(first, second);
         LazyClipPtr const plainLeft = swapped ? second : first;
         plainLeft->getClip()->getLookSettings()->ExposureAdjust().set(0.4f);
-        {
-            pellix::test::ModalScript script;
-            script.then([swapped](QWidget* dialog) {
-                if (dialog->windowTitle() != "Make 3d Clip")
-                    return false;
-                if (swapped)
-                    pellix::test::findButton(dialog, "Swap L/R")->click();
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                return true;
-            });
-            selectRows({0, 1});
-            browser.getContextMenu()->action("Make 3D Clip...")->trigger();
-            ASSERT_TRUE(script.done());
-        }
+        selectRows({0, 1});
+        ASSERT_TRUE(makeStereoPair(browser, swapped));
         ASSERT_EQ(m_model.rowCount(browser.getRootIndex()), 3);
         LazyClipPtr const pairItem = m_model.getItemPtr(m_model.index(2, 0, browser.getRootIndex()));
         ASSERT_TRUE(pairItem && pairItem->is3dClip());
@@ -490,24 +490,10 @@ TEST_F(BinBrowserTest, AStereoPairSavedWithAnEyeAwayKeepsItsRange)
 {
     if (std::getenv(kStereoChildVariable))
         GTEST_SKIP() << "the parent's case";
-    LazyClipPtr const left(new TOVA::LazyClip(rawClip(12), 0));
-    LazyClipPtr const right(new TOVA::LazyClip(rawClip(12), 0));
-    m_root = bin("Project", {bin("Pair", {left, right})});
-    m_root->toBinClip()->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-    m_model.setLazyRoot(m_root);
-    BinBrowser& browser = open("Pair");
-    {
-        pellix::test::ModalScript script;
-        script.then([](QWidget* dialog) {
-            if (dialog->windowTitle() != "Make 3d Clip")
-                return false;
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-        selectRows({0, 1});
-        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
-        ASSERT_TRUE(script.done());
-    }
+    BinBrowser& browser = openPair(LazyClipPtr(new TOVA::LazyClip(rawClip(12), 0)),
+                                   LazyClipPtr(new TOVA::LazyClip(rawClip(12), 0)));
+    selectRows({0, 1});
+    ASSERT_TRUE(makeStereoPair(browser));
     LazyClipPtr const pairItem = m_model.getItemPtr(m_model.index(2, 0, browser.getRootIndex()));
     ASSERT_TRUE(pairItem && pairItem->is3dClip());
     boost::shared_ptr<TOVA::Clip3d> const made = pairItem->to3dClip();

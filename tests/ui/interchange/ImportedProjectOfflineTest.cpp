@@ -132,6 +132,15 @@ boost::shared_ptr<TOVA::SequenceClip> openProject(QString const& file,
     return contents.isEmpty() ? boost::shared_ptr<TOVA::SequenceClip>() : contents.first()->toSequenceClip();
 }
 
+// The sequence saved as a project of its own and read back by a fresh loader, with the loader's relink items.
+boost::shared_ptr<TOVA::SequenceClip> savedAndReread(boost::shared_ptr<TOVA::SequenceClip> const& sequence,
+                                                     QString const& file,
+                                                     ZarnProject::RelinkItemList* items = nullptr)
+{
+    EXPECT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(sequence, 0)), file), QStringList());
+    return openProject(file, items);
+}
+
 // The relinker as the project's opening shows it: it searches the folder the media went to, then OK.
 void relinkFrom(ZarnProject::RelinkItemList const& items, QString const& folder)
 {
@@ -165,10 +174,8 @@ TEST(ImportedProjectOffline, ChildOpensTheProjectWithoutItsMedia)
     EXPECT_EQ(items.size(), 3);
 
     // Saved while the media is not there, and read again: nothing is cut.
-    QString const offlineFile = file + QStringLiteral(".offline.plx");
-    ASSERT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(offline, 0)), offlineFile), QStringList());
     ZarnProject::RelinkItemList again;
-    auto const reread = openProject(offlineFile, &again);
+    auto const reread = savedAndReread(offline, file + QStringLiteral(".offline.plx"), &again);
     ASSERT_TRUE(reread);
     EXPECT_EQ(editsOf(*reread->getSequence()), kEdits);
 
@@ -176,9 +183,7 @@ TEST(ImportedProjectOffline, ChildOpensTheProjectWithoutItsMedia)
     relinkFrom(again, media);
     EXPECT_TRUE(everyClipLoaded(*reread->getSequence(), true));
     EXPECT_EQ(editsOf(*reread->getSequence()), kEdits);
-    QString const relinkedFile = file + QStringLiteral(".relinked.plx");
-    ASSERT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(reread, 0)), relinkedFile), QStringList());
-    auto const relinked = openProject(relinkedFile);
+    auto const relinked = savedAndReread(reread, file + QStringLiteral(".relinked.plx"));
     ASSERT_TRUE(relinked);
     EXPECT_TRUE(everyClipLoaded(*relinked->getSequence(), true));
     EXPECT_EQ(editsOf(*relinked->getSequence()), kEdits);
@@ -896,9 +901,7 @@ TEST(ImportedProjectOffline, ChildRelinksTheCameraSoundOfTwoClips)
     EXPECT_EQ(editLines(*reopened->getSequence()), edits);
 
     // Saved relinked and read again: the same cut, online.
-    QString const relinkedFile = file + QStringLiteral(".relinked.plx");
-    ASSERT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(reopened, 0)), relinkedFile), QStringList());
-    auto const relinked = openProject(relinkedFile);
+    auto const relinked = savedAndReread(reopened, file + QStringLiteral(".relinked.plx"));
     ASSERT_TRUE(relinked);
     EXPECT_TRUE(everyClipLoaded(*relinked->getSequence(), true));
     EXPECT_EQ(editLines(*relinked->getSequence()), edits);

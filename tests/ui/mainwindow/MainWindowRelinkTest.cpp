@@ -89,6 +89,13 @@ protected:
         }
         return found;
     }
+    // The window started, shown and the active one, as the user finds it.
+    static void showActive(TovaMainWindow& window)
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
     static void save(ZarnTovaProjectPtr const& project, QString const& file)
     {
         ASSERT_TRUE(project->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), file, true));
@@ -103,9 +110,7 @@ TEST_F(MainWindowRelinkTest, ARelinkMarksTheProjectModifiedAndQuittingAsksToSave
     WiredWindow w;
     w.start();
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
     BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
 
     QString const card = QString::fromStdString(dir.path() + "/card");
@@ -281,9 +286,7 @@ TEST_F(MainWindowRelinkTest, A3dClipSavedWithAnEyeAwayKeepsItsRange)
     WiredWindow w;
     w.start();
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
     int shown = 0;
     {
         ModalScript script;
@@ -301,8 +304,7 @@ TEST_F(MainWindowRelinkTest, A3dClipSavedWithAnEyeAwayKeepsItsRange)
     QDateTime const before = QFileInfo(file).lastModified();
     QByteArray const bytesBefore = bytesOf(file);
     // Back at the window once the relinker has gone.
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
     // The keys go where the user's focus is, as they do at a desk.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_S,
                     Qt::ControlModifier);
