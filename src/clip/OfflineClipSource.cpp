@@ -2,6 +2,8 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
+#include "clip/kinds/ClipInternalAudio.h"
+#include "clip/kinds/K7QClip.h"
 
 namespace OfflineClipSource {
 
@@ -60,9 +62,17 @@ void holdListPath(TOVA::Clip& clip, QString const& path)
     put(clip, ClipMetadata::FilePath, path);
 }
 
+TOVA::Clip const& timeReference(TOVA::Clip const& clip)
+{
+    auto const internal = boost::dynamic_pointer_cast<ClipInternalAudio>(clip.getBaseAudio());
+    boost::shared_ptr<TOVA::K7QClip> const camera = internal ? internal->getAudioClip() : nullptr;
+    return camera ? *camera : clip;
+}
+
 Told toldOf(TOVA::Clip const& clip)
 {
-    return {startTimecode(clip, true), startTimecode(clip, false), listPath(clip), frameSize(clip)};
+    TOVA::Clip const& reference = timeReference(clip);
+    return {startTimecode(reference, true), startTimecode(reference, false), listPath(clip), frameSize(clip)};
 }
 
 void hold(TOVA::Clip& clip, Told const& told)

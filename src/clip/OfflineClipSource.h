@@ -25,6 +25,10 @@ void holdListPath(TOVA::Clip& clip, QString const& path);
 QSize frameSize(TOVA::Clip const& clip);
 void holdFrameSize(TOVA::Clip& clip, QSize const& size);
 
+// The clip whose start time codes a clip's points count from: the camera clip for the sound recorded in it
+// (whose frames are the picture's), the clip itself otherwise.
+TOVA::Clip const& timeReference(TOVA::Clip const& clip);
+
 // All that is told of a clip's source, as one value: what a bin entry keeps while its clip is not open.
 struct Told
 {
@@ -33,6 +37,8 @@ struct Told
     QString listPath;
     QSize frameSize;
 };
+// The starts are those the clip's points count from (`timeReference`), so that a relink of what was saved
+// lands on the same frames.
 Told toldOf(TOVA::Clip const& clip);
 void hold(TOVA::Clip& clip, Told const& told);
 

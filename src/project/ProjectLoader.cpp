@@ -284,7 +284,7 @@ bool ProjectLoader::childId(QString const& path, QString const& id)
 }
 
 bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip,
-                                QString const& clipPath, QByteArray& bytes, int occurrence)
+                                QString const& clipPath, QByteArray& bytes, int occurrence, bool binEntry)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
@@ -306,11 +306,21 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
         return false;
     }
     // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.
-    if (got != ProjectBundle::Read::Missing)
+    if (got != ProjectBundle::Read::Missing) {
         reportWarning(path, QStringLiteral("The clip %1 was loaded without its sidecar: %2 is damaged.")
                                 .arg(clip, sidecarPath));
-    else
-        Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
+        return false;
+    }
+    Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
+    // The grade the project held is gone as surely as from a damaged entry, and the next save would write
+    // the clip's defaults (or, for a bin entry, the sidecar beside its media) in its place.
+    if (writesASidecar(clipPath))
+        reportWarning(
+            path,
+            QStringLiteral("The clip %1 was loaded without its sidecar: %2 is missing from the project%3.")
+                .arg(clip, sidecarPath,
+                     binEntry ? QStringLiteral("; it takes the sidecar beside its media, if any")
+                              : QString()));
     return false;
 }
 
@@ -512,7 +522,7 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             int const occurrence = idsSeen[id]++;
             int const held = m_bundle->FileCount(QStringLiteral("%1/%2.VMK").arg(path, id));
             QByteArray sidecar;
-            readSidecar(path, id, shown, clipPath, sidecar, occurrence < held ? occurrence : 0);
+            readSidecar(path, id, shown, clipPath, sidecar, occurrence < held ? occurrence : 0, true);
             entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
             // Given to the clip when it is opened, as a slug's clip is given it.
             entry->setHeldSource(clipSourceOf(*child));

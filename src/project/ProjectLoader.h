@@ -69,10 +69,11 @@ private:
     // Whether the bundle holds the folder of a child entry and an index file in it.
     bool indexPresent(QString const& path) const;
     ClipPtr openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate, bool& canceled);
-    // The sidecar of a clip entry into the bytes; a missing one is logged, an unreadable one is a warning
-    // naming the clip and the entry. The bytes are empty when it could not be read.
+    // The sidecar of a clip entry into the bytes; an unreadable one, or one missing for a clip that writes
+    // one, is a warning naming the clip and the entry. The bytes are empty when it could not be read. A bin
+    // entry without them opens with the sidecar beside its media, which the warning says.
     bool readSidecar(QString const& path, QString const& id, QString const& clip, QString const& clipPath,
-                     QByteArray& bytes, int occurrence = 0);
+                     QByteArray& bytes, int occurrence = 0, bool binEntry = false);
     void itemLoaded();
     void reportError(QString const& path, QString const& message);
     void reportWarning(QString const& path, QString const& message);

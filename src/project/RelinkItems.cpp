@@ -4,9 +4,8 @@
 #include "clip/ClipFactory.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipPath.h"
+#include "clip/OfflineClipSource.h"
 #include "clip/kinds/AudioClip.h"
-#include "clip/kinds/ClipInternalAudio.h"
-#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
@@ -38,15 +37,6 @@ bool recordedStart(TOVA::Clip const& clip, ClipMetadata::Key key, float rate, st
     return true;
 }
 
-// The recorded start a clip's frames count from: the camera clip's for the sound recorded in it (whose
-// frames are the picture's), the clip's own otherwise.
-bool countedStart(TOVA::Clip const& clip, ClipMetadata::Key key, float rate, std::int64_t& frame)
-{
-    auto const internal = boost::dynamic_pointer_cast<ClipInternalAudio>(clip.getBaseAudio());
-    boost::shared_ptr<TOVA::K7QClip> const camera = internal ? internal->getAudioClip() : nullptr;
-    return recordedStart(camera ? *camera : clip, key, rate, frame);
-}
-
 // How far an offline clip's points move to name the same source frames in the media found for it: an
 // offline clip that knows the time code its points count from (one made from an edit list's labels) is
 // placed by time code; one that does not keeps its points.
@@ -61,7 +51,8 @@ std::int64_t sourceShift(TOVA::Clip const& offline, TOVA::Clip const& found)
          {ClipMetadata::AbsoluteTimecodeStart, ClipMetadata::EdgeTimecodeStart}) {
         std::int64_t was = 0;
         std::int64_t is = 0;
-        if (recordedStart(offline, key, rate, was) && countedStart(found, key, rate, is))
+        if (recordedStart(offline, key, rate, was) &&
+            recordedStart(OfflineClipSource::timeReference(found), key, rate, is))
             return was - is;
     }
     return 0;

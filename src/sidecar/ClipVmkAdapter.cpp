@@ -297,6 +297,13 @@ void ClipVmkAdapter::addPixelMask(VmkPixelMask const& mask)
 VmkClip::MaskCamera ClipVmkAdapter::getMaskCamera() const
 {
     MaskCamera camera;
+    if (m_raw && !m_raw->is_loaded()) {
+        // A file that did not open has no size to tell: the sidecar's camera stands.
+        if (std::optional<TOVA::K7QClip::PixelMaskCamera> const held = m_raw->heldPixelMaskCamera())
+            camera = {true,          held->width, held->height, held->sensorVersion, held->hasFirmware,
+                      held->firmware};
+        return camera;
+    }
     K7QSDK::Clip const* const sdk = m_raw ? m_raw->getClip() : nullptr;
     if (!sdk)
         return camera;
@@ -308,6 +315,13 @@ VmkClip::MaskCamera ClipVmkAdapter::getMaskCamera() const
     if (camera.hasFirmware)
         camera.firmware = int(sdk->MetadataItemAsInt("camera_firmware_revision"));
     return camera;
+}
+
+void ClipVmkAdapter::holdMaskCamera(MaskCamera const& camera)
+{
+    if (m_raw && camera.known)
+        m_raw->holdPixelMaskCamera(
+            {camera.width, camera.height, camera.sensorVersion, camera.hasFirmware, camera.firmware});
 }
 
 static_assert(sizeof(K7QSDK::ClipMatchData) == 16, "the sidecar stores the colour-match record's 16 bytes");

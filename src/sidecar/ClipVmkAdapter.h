@@ -47,6 +47,7 @@ public:
     QList<VmkPixelMask> getPixelMasks() const override;
     void addPixelMask(VmkPixelMask const& mask) override;
     MaskCamera getMaskCamera() const override;
+    void holdMaskCamera(MaskCamera const& camera) override;
     QByteArray getClipMatchData() const override;
     bool takeClipMatchData(QByteArray const& record) override;
     int getHdrMode() const override;

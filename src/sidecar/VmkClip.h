@@ -141,6 +141,8 @@ public:
         int firmware = 0;
     };
     virtual MaskCamera getMaskCamera() const { return {}; }
+    // The camera a sidecar names for its masks; a raw clip whose file is away keeps it for its next save.
+    virtual void holdMaskCamera(MaskCamera const& camera) { (void)camera; }
 
     // Colour match of a stereo pair: the 16 bytes the SDK computed, empty when none.
     virtual QByteArray getClipMatchData() const { return {}; }

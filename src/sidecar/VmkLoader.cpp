@@ -256,6 +256,7 @@ void VmkLoader::Private::readSidecar(bool hasLooks2, bool noQlm2Marker, bool has
         } else if (name == QLatin1String("clipuserinfo")) {
             readClipUserInfo();
         } else if (name == QLatin1String("userpixelmask")) {
+            readPixelMaskCamera();
             readPixelMask();
         } else if (name == QLatin1String("edits")) {
             readEdits();

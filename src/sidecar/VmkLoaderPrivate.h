@@ -99,6 +99,7 @@ struct VmkLoader::Private
     void readCreative3DLut(K7QSDK::ImageProcessingSettings& settings);
 
     // Pixel mask, framing, colour match and HDR data.
+    void readPixelMaskCamera();
     void readPixelMask();
     void readFraming(boost::shared_ptr<ClipFramingSettings> const& framing);
     void readColorMatch();

@@ -26,6 +26,24 @@ int nonNegativeCrop(int value, char const* message)
 
 } // namespace
 
+// The camera the masks were made for, as the saver writes it on the mask list.
+void VmkLoader::Private::readPixelMaskCamera()
+{
+    QXmlStreamAttributes const attributes = reader.attributes();
+    if (!attributes.hasAttribute(QLatin1String("clip_width")) ||
+        !attributes.hasAttribute(QLatin1String("clip_height")))
+        return;
+    VmkClip::MaskCamera camera;
+    camera.known = true;
+    camera.width = vmkAttributeAsInt(reader, "clip_width");
+    camera.height = vmkAttributeAsInt(reader, "clip_height");
+    camera.sensorVersion = vmkAttributeAsInt(reader, "s");
+    camera.hasFirmware = attributes.hasAttribute(QLatin1String("f"));
+    camera.firmware = camera.hasFirmware ? vmkAttributeAsInt(reader, "f") : 0;
+    if (camera.width > 0 && camera.height > 0)
+        clip->holdMaskCamera(camera);
+}
+
 void VmkLoader::Private::readPixelMask()
 {
     while (readNextStartElementUntil(QStringLiteral("userpixelmask"))) {

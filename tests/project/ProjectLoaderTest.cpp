@@ -129,6 +129,9 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
          "<index><children><child id=\"s\" type=\"sequence\"/><child id=\"s2\" type=\"sequence\"/>"
          "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\" name=\"c\"/></children></index>"},
         {"R/c.VMK", "<sidecar c='1'/>"},
+        {"R/s/v/v1.VMK", "<sidecar v='1'/>"},
+        {"R/s/v/v2.VMK", "<sidecar v='2'/>"},
+        {"R/s/a/a1.VMK", "<sidecar a='1'/>"},
         {"R/s/index.xml",
          "<index name=\"S\"><children><child id=\"v\"/><child id=\"a\"/></children></index>"},
         {"R/s/v/index.xml",
@@ -394,6 +397,66 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
         EXPECT_TRUE(sequence.tracks.first().slugs.first().clip);
     }
+}
+
+// One flipped byte in a sidecar entry's name in the archive's directory, the entry itself whole: the
+// project no longer holds the sidecar its clip writes, and the warning says so as it does for a damaged one;
+// a bin entry also says that it takes the sidecar beside its media. Kinds that write none are not named.
+TEST(ProjectLoader, ASidecarTheProjectNamesButDoesNotHoldIsNamed)
+{
+    QTemporaryDir dir;
+    QString const file = dir.filePath("p.plx");
+    QByteArray const bytes = saveExample(file);
+    struct Case
+    {
+        QByteArray entry;
+        QString warning;
+    } const cases[] = {
+        {"p.plx/clipA.VMK",
+         "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is missing from the "
+         "project; it takes the sidecar beside its media, if any."},
+        {"p.plx/seq/trackV/slugC.VMK", "The clip C001 was loaded without its sidecar: "
+                                       "p.plx/seq/trackV/slugC.VMK is missing from the project."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.entry.constData());
+        // The directory at the archive's end names each entry once more after its local header.
+        int const at = bytes.lastIndexOf(c.entry);
+        ASSERT_GT(at, bytes.indexOf(c.entry));
+        QByteArray renamed = bytes;
+        int const letter = at + c.entry.size() - 5;
+        renamed[letter] = char(renamed[letter] ^ 0x20);
+        ASSERT_TRUE(writeFile(file, renamed));
+        ProjectLoader loader;
+        loader.loadZip(file);
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_TRUE(loader.getErrorMessages().isEmpty());
+        EXPECT_EQ(loader.getWarningMessages(), QStringList{c.warning});
+        auto const root = loader.getProjectRoot()->toBinClip();
+        ASSERT_EQ(root->getContents().size(), 3);
+        bool const binClip = c.entry == "p.plx/clipA.VMK";
+        EXPECT_EQ(heldBy(root->getContentAt(0)), binClip ? QByteArray() : QByteArray("<sidecar a='1'/>"));
+        EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar b='2'/>");
+        SequenceRecord const sequence = ProjectTimelineAccess::read(*root->getContentAt(2)->toSequenceClip());
+        ASSERT_FALSE(sequence.tracks.isEmpty());
+        ASSERT_EQ(sequence.tracks.first().slugs.size(), 2);
+        EXPECT_TRUE(sequence.tracks.first().slugs.first().clip);
+    }
+
+    // A still writes no sidecar of its own: its entry stands without one.
+    QFile::remove(file);
+    {
+        ZarnZipFile zip(file);
+        ASSERT_TRUE(zip.AddFile(
+            QByteArray("<index><children><child id=\"s\" type=\"clip\" path=\"/m/A001.K7Q|s|0|9|.still\" "
+                       "name=\"S\"/></children></index>"),
+            QStringLiteral("p.plx/index.xml")));
+    }
+    ProjectLoader stills;
+    stills.loadZip(file);
+    ASSERT_TRUE(stills.getProjectRoot()) << stills.getErrorMessages().join("\n").toStdString();
+    EXPECT_TRUE(stills.getWarningMessages().isEmpty())
+        << stills.getWarningMessages().join("\n").toStdString();
 }
 
 // An entry whose checksum holds but whose bytes are junk or half a sidecar is left out the same way as

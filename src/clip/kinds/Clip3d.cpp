@@ -22,6 +22,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -158,21 +159,29 @@ CLIP::frame_t Clip3d::getEyeSpec(ClipPtr const& eye, CLIP::frame_t const& frame,
     return CLIP::frame_t(frame, eye, long(_getClipFrameNum(frame.clipFrame, isRight)), long(frame.frame));
 }
 
+// With an eye whose file did not open the pair knows no length: the points a project or sidecar gave it are
+// kept as they are, as an offline clip keeps its own, so that saving again does not cut it to one frame.
+std::int64_t Clip3d::editLimit() const
+{
+    bool const measured = m_left && m_right && m_left->is_loaded() && m_right->is_loaded();
+    return measured ? m_frameCount - 1 : std::numeric_limits<std::int64_t>::max();
+}
+
 void Clip3d::setIn(unsigned long frame)
 {
-    m_in = std::min(std::int64_t(frame), m_frameCount - 1);
+    m_in = std::min(std::int64_t(frame), editLimit());
     updateVmkInPoint();
 }
 
 void Clip3d::setOut(unsigned long frame)
 {
-    m_out = std::min(std::int64_t(frame), m_frameCount - 1);
+    m_out = std::min(std::int64_t(frame), editLimit());
     updateVmkOutPoint();
 }
 
 void Clip3d::setInAndOut(long in, long out)
 {
-    std::int64_t const last = m_frameCount - 1;
+    std::int64_t const last = editLimit();
     m_in = in;
     m_out = out;
     if (m_in < 0 || m_in > last)

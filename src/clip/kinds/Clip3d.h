@@ -288,6 +288,8 @@ private:
     boost::shared_ptr<ClipFramingSettings> adjustedFraming(ClipPtr const& eye, int direction) const;
     // Copies the values that copy and copyMetadata carry over, without key writes or signals.
     void takePlainValues(Clip3d const& other);
+    // The last frame an in or out point may name: none while an eye's media is away.
+    std::int64_t editLimit() const;
     NodePtr createEyeGraph(ClipPtr const& eye, Context* context, FrameContext const& request,
                            std::string& key, unsigned long& width, unsigned long& height) const;
     NodePtr createCombinedGraph(Context* context, FrameContext const& request, std::string& key,

@@ -440,6 +440,7 @@ boost::shared_ptr<Clip> K7QClip::copy(bool withAutoSave, bool withId)
     {
         QMutexLocker lock(&m_maskMutex);
         clip->m_pixelMasks = m_pixelMasks;
+        clip->m_heldMaskCamera = m_heldMaskCamera;
     }
     if (auto const label = getLabel())
         clip->internalSetLabel(label->copy());
@@ -848,6 +849,20 @@ QList<boost::shared_ptr<Clip>> K7QClip::getMarkedFramesAsClips()
         clips << clip;
     }
     return clips;
+}
+
+void K7QClip::holdPixelMaskCamera(PixelMaskCamera const& camera)
+{
+    if (m_loaded)
+        return;
+    QMutexLocker lock(&m_maskMutex);
+    m_heldMaskCamera = camera;
+}
+
+std::optional<K7QClip::PixelMaskCamera> K7QClip::heldPixelMaskCamera() const
+{
+    QMutexLocker lock(&m_maskMutex);
+    return m_loaded ? std::nullopt : m_heldMaskCamera;
 }
 
 void K7QClip::updatePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask)

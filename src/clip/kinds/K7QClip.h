@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QReadWriteLock>
 
+#include <optional>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -177,6 +179,18 @@ public:
     void removePixelMask(boost::shared_ptr<K7Q::PixelMask> const& mask) override;
     void removeAllPixelMasks() override;
     QList<boost::shared_ptr<K7Q::PixelMask>> getPixelMasks() const override { return m_pixelMasks; }
+    // The camera a sidecar says its pixel masks were made for, kept while the file is away so that a save
+    // writes it back instead of a camera of no size; a clip that is there answers from its file.
+    struct PixelMaskCamera
+    {
+        int width = 0;
+        int height = 0;
+        int sensorVersion = 0;
+        bool hasFirmware = false;
+        int firmware = 0;
+    };
+    void holdPixelMaskCamera(PixelMaskCamera const& camera);
+    std::optional<PixelMaskCamera> heldPixelMaskCamera() const;
     // Hands the enabled masks to the shared decoder handle and renews the masks' cache key.
     void updatePixelMasks();
     // The 16-byte digest of the masks last handed to the library; graph builders read it on their threads.
@@ -348,6 +362,7 @@ private:
     boost::shared_ptr<K7QSDK::ClipMatchData> m_matchData; // under m_matchDataMutex
     mutable QMutex m_matchDataMutex;
     mutable QMutex m_maskMutex; // the mask list; graph builders read it on their own threads
+    std::optional<PixelMaskCamera> m_heldMaskCamera; // under m_maskMutex
     std::string m_pixelMaskKey; // under m_maskMutex
     // The A and X frames of the request's frame: raw frame number and track.
     std::pair<long, int> aFrame(FrameContext const& request) const;

@@ -14,7 +14,9 @@
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
+#include "support/ChildRun.h"
 #include "support/ModalScript.h"
+#include "support/StereoSidecarRecord.h"
 #include "support/StillSequenceFixture.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/SharedTimelineContext.h"
@@ -121,6 +123,31 @@ protected:
         for (int row : rows)
             m_browser->getSelectionModel()->select(viewRow(row),
                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // Make 3D Clip... on the selected rows, its dialog accepted (after Swap L/R when asked); whether the
+    // dialog came.
+    static bool makeStereoPair(BinBrowser& browser, bool swapped = false)
+    {
+        pellix::test::ModalScript script;
+        script.then([swapped](QWidget* dialog) {
+            if (dialog->windowTitle() != "Make 3d Clip")
+                return false;
+            if (swapped)
+                pellix::test::findButton(dialog, "Swap L/R")->click();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
+        return script.done();
+    }
+    // A project whose bin "Pair" holds these two clips, open in the browser.
+    BinBrowser& openPair(LazyClipPtr const& first, LazyClipPtr const& second)
+    {
+        m_root = bin("Project", {bin("Pair", {first, second})});
+        m_root->toBinClip()->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+        m_model.setLazyRoot(m_root);
+        return open("Pair");
     }
 
     BinTreeModel m_model{nullptr, true};
@@ -369,18 +396,8 @@ TEST_F(BinBrowserTest, AStereoPairNeedsTwoClipsOfOneSizeAndTheDialogsConsent)
     browser.getContextMenu()->action("Make 3D Clip...")->trigger();
     EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows) << "three items make nothing";
 
-    {
-        pellix::test::ModalScript script;
-        script.then([](QWidget* dialog) {
-            if (dialog->windowTitle() != "Make 3d Clip")
-                return false;
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-        select({m_first, m_last});
-        browser.getContextMenu()->action("Make 3D Clip...")->trigger();
-        EXPECT_TRUE(script.done());
-    }
+    select({m_first, m_last});
+    EXPECT_TRUE(makeStereoPair(browser));
     EXPECT_EQ(m_model.rowCount(browser.getRootIndex()), rows + 1);
     EXPECT_TRUE(m_model.getItemPtr(m_model.index(rows, 0, browser.getRootIndex()))->is3dClip());
 }
@@ -393,26 +410,11 @@ TEST_F(BinBrowserTest, AStereoPairMadeInTheBinKeepsEachEyesLookThroughASaveAndRe
         SCOPED_TRACE(swapped ? "swapped" : "as selected");
         LazyClipPtr const first(new TOVA::LazyClip(rawClip(4), 0));
         LazyClipPtr const second(new TOVA::LazyClip(rawClip(4), 0));
-        m_root = bin("Project", {bin("Pair", {first, second})});
-        m_root->toBinClip()->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-        m_model.setLazyRoot(m_root);
-        BinBrowser& browser = open("Pair");
+        BinBrowser& browser = openPair(first, second);
         LazyClipPtr const plainLeft = swapped ? second : first;
         plainLeft->getClip()->getLookSettings()->ExposureAdjust().set(0.4f);
-        {
-            pellix::test::ModalScript script;
-            script.then([swapped](QWidget* dialog) {
-                if (dialog->windowTitle() != "Make 3d Clip")
-                    return false;
-                if (swapped)
-                    pellix::test::findButton(dialog, "Swap L/R")->click();
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-                return true;
-            });
-            selectRows({0, 1});
-            browser.getContextMenu()->action("Make 3D Clip...")->trigger();
-            ASSERT_TRUE(script.done());
-        }
+        selectRows({0, 1});
+        ASSERT_TRUE(makeStereoPair(browser, swapped));
         ASSERT_EQ(m_model.rowCount(browser.getRootIndex()), 3);
         LazyClipPtr const pairItem = m_model.getItemPtr(m_model.index(2, 0, browser.getRootIndex()));
         ASSERT_TRUE(pairItem && pairItem->is3dClip());
@@ -448,6 +450,84 @@ TEST_F(BinBrowserTest, AStereoPairMadeInTheBinKeepsEachEyesLookThroughASaveAndRe
         EXPECT_FLOAT_EQ(reopened->getRightClip()->getLookSettings()->ExposureAdjust().get(), 1.5f);
         EXPECT_FLOAT_EQ(reopened->getLeftClip()->getLookSettings()->ExposureAdjust().get(), 0.4f);
     }
+}
+
+char const* const kStereoChildVariable = "PELLIX_BIN_STEREO_CHILD";
+char const* const kStereoProjectVariable = "PELLIX_BIN_STEREO_PROJECT";
+char const* const kStereoSaveVariable = "PELLIX_BIN_STEREO_SAVE";
+
+// The child's half, a fresh process that reads the project from disk: with an eye away (and nothing
+// relinked) it opens the pair and saves the project again unedited; with both eyes there it opens the pair.
+TEST_F(BinBrowserTest, ChildOpensTheStereoPairOfASavedProject)
+{
+    if (!std::getenv(kStereoChildVariable))
+        GTEST_SKIP() << "run by AStereoPairSavedWithAnEyeAwayKeepsItsRange";
+    char const* const saveTo = std::getenv(kStereoSaveVariable);
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(QString::fromLocal8Bit(std::getenv(kStereoProjectVariable)));
+    ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+    LazyClipList const items =
+        loader.getProjectRoot()->toBinClip()->getContents().front()->toBinClip()->getContents();
+    ASSERT_EQ(items.size(), 3);
+    boost::shared_ptr<TOVA::Clip3d> const pair = items.at(2)->to3dClip();
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->is_loaded(), !saveTo);
+    EXPECT_EQ(pair->getIn(), 2);
+    EXPECT_EQ(pair->getOut(), 9);
+    if (!saveTo) {
+        EXPECT_EQ(pair->frame_count(), 12);
+        return;
+    }
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(QString::fromLocal8Bit(saveTo), loader.getProjectRoot());
+    EXPECT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+}
+
+// A 3D clip made with Make 3D Clip, in 2 and out 9, saved; one eye's clip folder moved away; the project
+// opened (the relinker cancelled: nothing relinked) and saved again unedited: the file keeps the pair's range
+// and its pixel mask's size, and with the eye back the pair opens with that range.
+TEST_F(BinBrowserTest, AStereoPairSavedWithAnEyeAwayKeepsItsRange)
+{
+    if (std::getenv(kStereoChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    BinBrowser& browser = openPair(LazyClipPtr(new TOVA::LazyClip(rawClip(12), 0)),
+                                   LazyClipPtr(new TOVA::LazyClip(rawClip(12), 0)));
+    selectRows({0, 1});
+    ASSERT_TRUE(makeStereoPair(browser));
+    LazyClipPtr const pairItem = m_model.getItemPtr(m_model.index(2, 0, browser.getRootIndex()));
+    ASSERT_TRUE(pairItem && pairItem->is3dClip());
+    boost::shared_ptr<TOVA::Clip3d> const made = pairItem->to3dClip();
+    ASSERT_TRUE(made);
+    made->setIn(2);
+    made->setOut(9);
+    QString const dir = QString::fromStdString(m_dir.path());
+    QString const file = dir + "/pair.plx";
+    {
+        ZarnProject::ProjectSaver saver;
+        saver.saveZip(file, m_root);
+        ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+    }
+    QString const saved = pellix::test::stereoSidecarRecord(file);
+    ASSERT_EQ(saved, "in_3d=2 out_3d=9 mask 64x32");
+
+    auto const runChild = [](QList<QPair<QString, QString>> const& variables) {
+        auto const child = pellix::test::runCaseInFreshProcess(
+            kStereoChildVariable, QStringLiteral("BinBrowserTest.ChildOpensTheStereoPairOfASavedProject"),
+            variables);
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    };
+    // The right eye's card is unmounted: its folder is somewhere else now.
+    QString const eye = QFileInfo(made->getRightClip()->path()).absolutePath();
+    ASSERT_TRUE(QDir().rename(eye, dir + "/away"));
+    QString const again = dir + "/again.plx";
+    runChild({{QString::fromLatin1(kStereoProjectVariable), file},
+              {QString::fromLatin1(kStereoSaveVariable), again}});
+    EXPECT_EQ(pellix::test::stereoSidecarRecord(again), saved);
+
+    ASSERT_TRUE(QDir().rename(dir + "/away", eye));
+    runChild({{QString::fromLatin1(kStereoProjectVariable), again}});
 }
 
 TEST_F(BinBrowserTest, MismatchedSizesAreReportedAndNoEyeCommandRunsWithoutAStereoPair)

@@ -30,6 +30,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <sstream>
 
 using namespace interchangeui;
 using pellix::test::ModalScript;
@@ -131,6 +132,15 @@ boost::shared_ptr<TOVA::SequenceClip> openProject(QString const& file,
     return contents.isEmpty() ? boost::shared_ptr<TOVA::SequenceClip>() : contents.first()->toSequenceClip();
 }
 
+// The sequence saved as a project of its own and read back by a fresh loader, with the loader's relink items.
+boost::shared_ptr<TOVA::SequenceClip> savedAndReread(boost::shared_ptr<TOVA::SequenceClip> const& sequence,
+                                                     QString const& file,
+                                                     ZarnProject::RelinkItemList* items = nullptr)
+{
+    EXPECT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(sequence, 0)), file), QStringList());
+    return openProject(file, items);
+}
+
 // The relinker as the project's opening shows it: it searches the folder the media went to, then OK.
 void relinkFrom(ZarnProject::RelinkItemList const& items, QString const& folder)
 {
@@ -164,10 +174,8 @@ TEST(ImportedProjectOffline, ChildOpensTheProjectWithoutItsMedia)
     EXPECT_EQ(items.size(), 3);
 
     // Saved while the media is not there, and read again: nothing is cut.
-    QString const offlineFile = file + QStringLiteral(".offline.plx");
-    ASSERT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(offline, 0)), offlineFile), QStringList());
     ZarnProject::RelinkItemList again;
-    auto const reread = openProject(offlineFile, &again);
+    auto const reread = savedAndReread(offline, file + QStringLiteral(".offline.plx"), &again);
     ASSERT_TRUE(reread);
     EXPECT_EQ(editsOf(*reread->getSequence()), kEdits);
 
@@ -175,9 +183,7 @@ TEST(ImportedProjectOffline, ChildOpensTheProjectWithoutItsMedia)
     relinkFrom(again, media);
     EXPECT_TRUE(everyClipLoaded(*reread->getSequence(), true));
     EXPECT_EQ(editsOf(*reread->getSequence()), kEdits);
-    QString const relinkedFile = file + QStringLiteral(".relinked.plx");
-    ASSERT_EQ(save(projectOf(ZarnProject::ProjectClipAccess::wrap(reread, 0)), relinkedFile), QStringList());
-    auto const relinked = openProject(relinkedFile);
+    auto const relinked = savedAndReread(reread, file + QStringLiteral(".relinked.plx"));
     ASSERT_TRUE(relinked);
     EXPECT_TRUE(everyClipLoaded(*relinked->getSequence(), true));
     EXPECT_EQ(editsOf(*relinked->getSequence()), kEdits);
@@ -962,6 +968,91 @@ TEST(ImportedProjectOffline, DropFrameSourcesAwayAreLabelledDropFrame)
     EXPECT_EQ(listsAt(stem + QStringLiteral(".reopened")).edl, edl);
     EXPECT_EQ(listsAt(stem + QStringLiteral(".reopened")).xmeml,
               (QStringList{QStringLiteral("01:11:00;02"), QStringLiteral("01:11:00:02")}));
+}
+
+// One line of each slug's edit, as the child compares them with the parent's.
+QStringList editLines(TIMELINE::TimeLine_Core const& timeline)
+{
+    QStringList lines;
+    for (EditView const& edit : editsOf(timeline)) {
+        std::ostringstream text;
+        text << edit;
+        lines << QString::fromStdString(text.str());
+    }
+    return lines;
+}
+
+char const* const kEditsVariable = "PELLIX_OFFLINE_PROJECT_EDITS";
+
+// The child's half: the picture and sound of two camera clips, opened with their card moved, then relinked
+// to where the card went; every slug keeps its place and range, the sound on every track.
+TEST(ImportedProjectOffline, ChildRelinksTheCameraSoundOfTwoClips)
+{
+    if (!std::getenv(kChildVariable))
+        GTEST_SKIP() << "run by CameraSoundOnEveryTrackKeepsItsRangeThroughARelink";
+    app();
+    QString const file = QString::fromLocal8Bit(std::getenv(kProjectVariable));
+    QString const media = QString::fromLocal8Bit(std::getenv(kMediaVariable));
+    QStringList const edits = QString::fromUtf8(std::getenv(kEditsVariable)).split(QLatin1Char('\n'));
+
+    ZarnProject::RelinkItemList items;
+    auto const reopened = openProject(file, &items);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(everyClipLoaded(*reopened->getSequence(), false));
+    EXPECT_EQ(editLines(*reopened->getSequence()), edits);
+
+    relinkFrom(items, media);
+    EXPECT_TRUE(everyClipLoaded(*reopened->getSequence(), true));
+    EXPECT_EQ(editLines(*reopened->getSequence()), edits);
+
+    // Saved relinked and read again: the same cut, online.
+    auto const relinked = savedAndReread(reopened, file + QStringLiteral(".relinked.plx"));
+    ASSERT_TRUE(relinked);
+    EXPECT_TRUE(everyClipLoaded(*relinked->getSequence(), true));
+    EXPECT_EQ(editLines(*relinked->getSequence()), edits);
+}
+
+// An xmeml of two camera clips, their picture on one track and their own sound on three, imported and
+// saved; the card moved; the project opened in a fresh process and relinked to the moved card.
+TEST(ImportedProjectOffline, CameraSoundOnEveryTrackKeepsItsRangeThroughARelink)
+{
+    if (std::getenv(kSourceChildVariable) || std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QByteArray list = pellix::test::interchangeFixture(QStringLiteral("two-clips-picture-and-sound.xml"));
+    for (unsigned clip : {1u, 2u})
+        list.replace(QByteArray("@CLIP") + QByteArray::number(clip) + "@",
+                     QUrl::toPercentEncoding(f.makeClip(clip, 10 * 3600 * 24, 24, 300, 1, true), "/"));
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Import"), QStringLiteral("OK"));
+    f.manager->importFrom(f.write(QStringLiteral("scene.xml"), list));
+    LazyClipPtr const imported = importedSequence(f.receiver);
+    ASSERT_TRUE(imported && imported->toSequenceClip());
+    auto const timeline = imported->toSequenceClip()->getSequence();
+    ASSERT_TRUE(everyClipLoaded(*timeline, true));
+    std::vector<EditView> const expected{
+        {0, 0, 150, QStringLiteral("A001_C001_0101AB"), 10, 159, 0, "24.000"},
+        {0, 150, 120, QStringLiteral("A001_C002_0101AB"), 30, 149, 0, "24.000"},
+        {1, 0, 150, QStringLiteral("A001_C001_0101AB_ch1"), 10, 159, 1, "24.000"},
+        {1, 150, 120, QStringLiteral("A001_C002_0101AB_ch1"), 30, 149, 1, "24.000"},
+        {2, 0, 150, QStringLiteral("A001_C001_0101AB_ch2"), 10, 159, 2, "24.000"},
+        {2, 150, 120, QStringLiteral("A001_C002_0101AB_ch2"), 30, 149, 2, "24.000"},
+        {3, 200, 60, QStringLiteral("A001_C002_0101AB_ch1"), 80, 139, 1, "24.000"}};
+    ASSERT_EQ(editsOf(*timeline), expected);
+
+    QString const file = f.tree.path(QStringLiteral("Scene.plx"));
+    ASSERT_EQ(save(projectOf(imported), file), QStringList());
+    QString const moved = f.tree.path(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().rename(f.tree.path(QStringLiteral("media")), moved));
+
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kChildVariable, QStringLiteral("ImportedProjectOffline.ChildRelinksTheCameraSoundOfTwoClips"),
+        {{QString::fromLatin1(kProjectVariable), file},
+         {QString::fromLatin1(kMediaVariable), moved},
+         {QString::fromLatin1(kEditsVariable), editLines(*timeline).join(QLatin1Char('\n'))}});
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 // so the project shows its modified mark and quitting asks first.
 #include "MainWindowFixture.h"
 
+#include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
+#include "support/ChildRun.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/RelinkerAnswer.h"
+#include "support/StereoSidecarRecord.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinContextMenu.h"
@@ -24,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QTest>
 
@@ -84,6 +89,13 @@ protected:
         }
         return found;
     }
+    // The window started, shown and the active one, as the user finds it.
+    static void showActive(TovaMainWindow& window)
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
     static void save(ZarnTovaProjectPtr const& project, QString const& file)
     {
         ASSERT_TRUE(project->saveTo(ZarnTovaProject::SaverPtr(new ZarnProject::ProjectSaver), file, true));
@@ -98,9 +110,7 @@ TEST_F(MainWindowRelinkTest, ARelinkMarksTheProjectModifiedAndQuittingAsksToSave
     WiredWindow w;
     w.start();
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
     BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
 
     QString const card = QString::fromStdString(dir.path() + "/card");
@@ -170,6 +180,142 @@ TEST_F(MainWindowRelinkTest, ARelinkMarksTheProjectModifiedAndQuittingAsksToSave
     EXPECT_TRUE(project->isModified());
     EXPECT_TRUE(marked(project));
     expectQuitAsks(window);
+}
+
+char const* const kStereoChild = "PELLIX_RELINK_STEREO_CHILD";
+char const* const kStereoFolder = "PELLIX_RELINK_STEREO_FOLDER";
+
+// The child's halves, each a process of its own: two cards' clips made one with Make 3D Clip in the
+// window's bin, in 2 and out 9, and the project saved; or, with both cards there, the saved pair read back.
+TEST_F(MainWindowRelinkTest, ChildMakesOrReadsAStereoPairInTheBin)
+{
+    if (!std::getenv(kStereoChild))
+        GTEST_SKIP() << "run by A3dClipSavedWithAnEyeAwayKeepsItsRange";
+    QString const folder = QString::fromLocal8Bit(std::getenv(kStereoFolder));
+    QString const file = folder + QStringLiteral("/stereo.plx");
+    if (QFileInfo::exists(file)) {
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(file);
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        boost::shared_ptr<TOVA::Clip3d> back;
+        for (auto const& item : loader.getProjectRoot()->toBinClip()->getContents())
+            if (item->is3dClip())
+                back = item->to3dClip();
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->is_loaded());
+        EXPECT_EQ(back->frame_count(), 12);
+        EXPECT_EQ(back->getIn(), 2);
+        EXPECT_EQ(back->getOut(), 9);
+        return;
+    }
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
+    QList<boost::shared_ptr<TOVA::Clip>> eyes;
+    for (unsigned card : {1u, 2u}) {
+        k7q::ClipSpec spec = pellix::test::tinySpec();
+        spec.clip = card;
+        auto const eye = boost::make_shared<TOVA::K7QClip>(QString::fromStdString(pellix::test::makeK7QClip(
+            (folder + QStringLiteral("/card%1").arg(card)).toStdString(), spec, 12)));
+        ASSERT_TRUE(eye->is_loaded());
+        eyes << eye;
+    }
+    bins->addClipsToActiveBin(eyes);
+    BinBrowser* const bin = bins->getActiveBin();
+    ASSERT_NE(bin, nullptr);
+    BinTreeModel* const model = bins->getActiveProject()->getModel();
+    auto const rowsOf = [&](bool stereo) {
+        QList<QModelIndex> rows;
+        for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
+            QModelIndex const index = model->index(row, 0, bin->getRootIndex());
+            auto const item = model->getItemPtr(index);
+            if (item && !item->isBinClip() && !item->isSequenceClip() && !item->isTranscodeBinClip() &&
+                item->is3dClip() == stereo)
+                rows << index;
+        }
+        return rows;
+    };
+    ASSERT_EQ(rowsOf(false).size(), 2);
+    for (QModelIndex const& row : rowsOf(false))
+        bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(row),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    {
+        ModalScript script;
+        script.then([](QWidget* dialog) {
+            if (dialog->windowTitle() != QLatin1String("Make 3d Clip"))
+                return false;
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            return true;
+        });
+        bin->getContextMenu()->action(QStringLiteral("Make 3D Clip..."))->trigger();
+        ASSERT_TRUE(script.done());
+    }
+    ASSERT_EQ(rowsOf(true).size(), 1);
+    boost::shared_ptr<TOVA::Clip3d> const pair = model->getItemPtr(rowsOf(true).front())->to3dClip();
+    ASSERT_TRUE(pair);
+    pair->setIn(2);
+    pair->setOut(9);
+    save(bins->getActiveProject(), file);
+}
+
+// A 3D clip made with Make 3D Clip, in 2 and out 9, saved; one eye's card moved away; the project opened in
+// the window, the relinker cancelled, and Ctrl+S with nothing edited: the file keeps the pair's range and
+// its masks' camera size, and with the card back a fresh process opens the pair with its range.
+TEST_F(MainWindowRelinkTest, A3dClipSavedWithAnEyeAwayKeepsItsRange)
+{
+    if (std::getenv(kStereoChild))
+        GTEST_SKIP() << "the parent's case";
+    QString const folder = QString::fromStdString(dir.path());
+    QString const file = folder + QStringLiteral("/stereo.plx");
+    auto const runChild = [&folder] {
+        auto const child = pellix::test::runCaseInChild(
+            kStereoChild, QStringLiteral("MainWindowRelinkTest.ChildMakesOrReadsAStereoPairInTheBin"),
+            {{QString::fromLatin1(kStereoFolder), folder}});
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    };
+    runChild();
+    QString const made = pellix::test::stereoSidecarRecord(file);
+    ASSERT_EQ(made, QStringLiteral("in_3d=2 out_3d=9 mask 64x32"));
+    QString const card = folder + QStringLiteral("/card2");
+    ASSERT_TRUE(QDir().rename(card, folder + QStringLiteral("/away")));
+
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    int shown = 0;
+    {
+        ModalScript script;
+        script.then(relinkFrom(folder + QStringLiteral("/elsewhere"), false, &shown));
+        window.getProjectManager()->load(file);
+        EXPECT_TRUE(script.done());
+    }
+    ASSERT_EQ(shown, 1);
+    ZarnTovaProjectPtr const project = window.getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project && project->getPath() == file);
+    auto const bytesOf = [](QString const& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    QDateTime const before = QFileInfo(file).lastModified();
+    QByteArray const bytesBefore = bytesOf(file);
+    // Back at the window once the relinker has gone.
+    ASSERT_NO_FATAL_FAILURE(showActive(window));
+    // The keys go where the user's focus is, as they do at a desk.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_S,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo(file).lastModified() != before || bytesOf(file) != bytesBefore; }, 60000))
+        << "Ctrl+S wrote nothing";
+    EXPECT_EQ(pellix::test::stereoSidecarRecord(file), made);
+    w.window.reset();
+
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral("/away"), card));
+    runChild();
 }
 
 } // namespace
