@@ -16,6 +16,7 @@ struct RSSReader::PrivateImpl
     QString currentElement;
     QList<AppVersion> items;
     int redirectItems = 0;
+    bool heldNoFeed = false;
 };
 
 RSSReader::RSSReader(ConnectionInterface* connection, QObject* parent)
@@ -38,9 +39,15 @@ void RSSReader::useConnection(ConnectionInterface* connection)
     connect(connection, &ConnectionInterface::errorReadingFeed, this, &RSSReader::errorReadingFeed);
 }
 
+bool RSSReader::replyHeldNoFeed() const
+{
+    return d->heldNoFeed;
+}
+
 void RSSReader::fetch()
 {
     d->redirectItems = 0;
+    d->heldNoFeed = false;
     if (d->connection)
         d->connection->fetch();
 }
@@ -82,6 +89,14 @@ void RSSReader::onRssDownloaded()
         QXmlStreamNamespaceDeclaration(QStringLiteral("ds"), QStringLiteral("http://purl.org/dc/elements/1.1/")));
     d->xml.addData(d->connection->getFeed());
     parseXml();
+    // A reply without a single item (a web page, an error page served as 200, an empty body) is no feed:
+    // the check failed, it did not find that nothing newer exists.
+    d->heldNoFeed = d->items.isEmpty();
+    if (d->heldNoFeed) {
+        Logger::Instance().log(2, "The update server's reply holds no update feed");
+        emit errorReadingFeed();
+        return;
+    }
     if (!needsRedirect()) {
         emit rssReady();
         return;

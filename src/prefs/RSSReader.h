@@ -29,10 +29,12 @@ public:
     AppVersion getLatestVersion() const;
     QList<AppVersion> rssFeed() const;
     bool needsRedirect() const;
+    // The last fetch was answered, but with no feed item at all (errorReadingFeed() was emitted).
+    bool replyHeldNoFeed() const;
 
 signals:
     void rssReady();
-    // The current connection failed, or a redirect item was refused.
+    // The current connection failed, a redirect item was refused, or the reply held no feed item.
     void errorReadingFeed();
 
 private slots:

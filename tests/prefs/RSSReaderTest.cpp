@@ -95,7 +95,6 @@ TEST_F(FeedTest, TheLatestVersionIsTheHighestAndTheLaterAmongEquals)
         {{{"a", "60.0", "u1"}, {"b", "59.2", "u2"}}, "60.0", "a"},
         {{{"a", "60.24", "u1"}, {"b", "61.3", "u2"}}, "61.3", "b"},
         {{{"first", "60.25", "u1"}, {"second", "60.25", "u2"}}, "60.25", "second"},
-        {{}, "0.0", ""},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.version);
@@ -109,6 +108,35 @@ TEST_F(FeedTest, TheLatestVersionIsTheHighestAndTheLaterAmongEquals)
         EXPECT_EQ(latest.category, "BETA");
         EXPECT_EQ(reader.rssFeed().size(), int(c.items.size()));
     }
+}
+
+// A server that answers 200 with something that is not a feed (its web page, an empty body, a channel
+// without items) fails the fetch: it never reads as "nothing newer".
+TEST_F(FeedTest, AReplyWithoutAFeedFailsTheFetch)
+{
+    char const* const bodies[] = {"<!DOCTYPE html><html><head><title>Downloads</title></head><body><p>Soon"
+                                  "</p></body></html>",
+                                  "", "<rss version=\"2.0\"><channel><title>Pellix</title></channel></rss>"};
+    for (char const* body : bodies) {
+        SCOPED_TRACE(body);
+        server.route("/feed.xml", 200, body);
+        RSSReader reader(new RSSNetworkConnection(QUrl(QString::fromStdString(server.url("/feed.xml")))));
+        QSignalSpy ready(&reader, &RSSReader::rssReady);
+        QSignalSpy failed(&reader, &RSSReader::errorReadingFeed);
+        LogCapture log;
+        reader.fetch();
+        ASSERT_TRUE(failed.wait(60000));
+        EXPECT_EQ(ready.count(), 0);
+        EXPECT_TRUE(reader.replyHeldNoFeed());
+        EXPECT_EQ(log.count("holds no update feed", 2), 1);
+    }
+    // The next good answer is a feed again.
+    server.route("/feed.xml", 200, feed({{"a", "61.0", "u"}}));
+    RSSReader reader(new RSSNetworkConnection(QUrl(QString::fromStdString(server.url("/feed.xml")))));
+    QSignalSpy ready(&reader, &RSSReader::rssReady);
+    reader.fetch();
+    ASSERT_TRUE(ready.wait(60000));
+    EXPECT_FALSE(reader.replyHeldNoFeed());
 }
 
 TEST_F(FeedTest, ItemsCarryTheirAddressesAndDates)

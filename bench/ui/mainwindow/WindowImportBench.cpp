@@ -8,7 +8,9 @@
 // 1,000-event sequence in that window, as the Delete key in the timeline does, and undoes it with Edit >
 // Undo, each with the viewer, the scopes and the bins shown: the window thread's longest stall in the 1.5 s
 // from each gesture. ZoomInWindow steps the timeline of a 1,000-, 3,000- or 10,000-event sequence in and out
-// with Ctrl+= and Ctrl+-.
+// with Ctrl+= and Ctrl+-, from the level the import leaves and from the whole sequence fitted in the window;
+// ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included.
+#include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
@@ -21,6 +23,8 @@
 #include "support/K7QFixture.h"
 #include "support/StallMeter.h"
 #include "support/TempDir.h"
+#include "support/WindowManager.h"
+#include "support/XvfbDisplay.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/app/PlxApplication.h"
 #include "ui/interchange/FileImportManager.h"
@@ -43,9 +47,15 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressDialog>
 #include <QTest>
 #include <QThreadPool>
@@ -539,8 +549,10 @@ void EditInWindow(benchmark::State& state)
 BENCHMARK(EditInWindow)->Arg(600)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Ctrl+= and Ctrl+- in the timeline of a sequence imported from a cut list of 1,000, 3,000 or 10,000 events,
-// three steps in and three out, each key sent once the window is quiet again: the window thread's longest
-// stall in the 1.5 s from each key, and whether each step ended one level from the last.
+// three steps in and three out from the level the import leaves, then from the whole sequence fitted in the
+// window (every slug in sight), each key sent once the window is quiet again: the window thread's longest
+// stall in the 1.5 s from each key, and whether each step ended one level from the last. On an X display the
+// window is also sent a window manager's pings throughout: the longest wait for an answer in those 1.5 s.
 void ZoomInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -576,34 +588,126 @@ void ZoomInWindow(benchmark::State& state)
     // The timeline has the focus, as after a click in it.
     QApplication::setActiveWindow(view->window());
     view->setFocus(Qt::MouseFocusReason);
-    turnFor(200);
-    double inMs = 0, outMs = 0;
+    std::unique_ptr<pellix::bench::Pinger> pinger;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        pinger = std::make_unique<pellix::bench::Pinger>(qgetenv("DISPLAY").toStdString(),
+                                                         uint32_t(f.window->winId()));
+    turnFor(500);
+    if (pinger && !pinger->connected()) {
+        state.SkipWithError("the pings found no X display");
+        return;
+    }
+    constexpr int AfterKeyMs = 1500;
+    double inMs = 0, outMs = 0, fitInMs = 0, fitOutMs = 0, pingMs = 0, fitPingMs = 0;
     bool asked = true;
     for (auto _ : state) {
-        for (int step = 0; step < 6; ++step) {
-            bool const in = step < 3;
-            int const before = view->zoomLevel();
-            StallMeter meter;
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view,
-                            in ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier);
-            turnFor(1500);
-            double& longest = in ? inMs : outMs;
-            longest = std::max(longest, meter.longestMs());
-            std::printf("%s: level %d to %d, longest %.0f ms\n", in ? "Ctrl+=" : "Ctrl+-", before,
-                        view->zoomLevel(), meter.longestMs());
-            std::fflush(stdout);
-            asked = asked && view->zoomLevel() == before + (in ? 1 : -1);
+        for (bool const fitted : {false, true}) {
+            if (fitted) {
+                f.timeline->fitTimelineInWindow();
+                turnFor(SettleMs);
+            }
+            for (int step = 0; step < 6; ++step) {
+                bool const in = step < 3;
+                int const before = view->zoomLevel();
+                StallMeter meter;
+                int64_t const from = pellix::bench::monotonicNs();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view,
+                                in ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier);
+                turnFor(AfterKeyMs);
+                double const ping =
+                    pinger ? pellix::bench::longestPingMs(pinger->pings(), from,
+                                                          from + int64_t(AfterKeyMs) * 1000000,
+                                                          pellix::bench::monotonicNs())
+                           : 0.0;
+                double& longest = fitted ? (in ? fitInMs : fitOutMs) : (in ? inMs : outMs);
+                longest = std::max(longest, meter.longestMs());
+                (fitted ? fitPingMs : pingMs) = std::max(fitted ? fitPingMs : pingMs, ping);
+                std::printf("%s%s: level %d to %d, longest %.0f ms", fitted ? "fitted, " : "",
+                            in ? "Ctrl+=" : "Ctrl+-", before, view->zoomLevel(), meter.longestMs());
+                if (pinger)
+                    std::printf(", ping %.0f ms", ping);
+                std::printf("\n");
+                std::fflush(stdout);
+                asked = asked && view->zoomLevel() == before + (in ? 1 : -1);
+            }
         }
-        state.SetIterationTime(1e-3 * std::max(inMs, outMs));
+        state.SetIterationTime(1e-3 * std::max({inMs, outMs, fitInMs, fitOutMs}));
     }
     if (!asked)
         state.SkipWithError("a zoom key did not end one level from the last");
     state.counters["events"] = events;
     state.counters["zoom_in_longest_ms"] = inMs;
     state.counters["zoom_out_longest_ms"] = outMs;
+    state.counters["fitted_in_longest_ms"] = fitInMs;
+    state.counters["fitted_out_longest_ms"] = fitOutMs;
+    if (pinger) {
+        state.counters["ping_longest_ms"] = pingMs;
+        state.counters["fitted_ping_longest_ms"] = fitPingMs;
+    }
 }
 
 BENCHMARK(ZoomInWindow)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// ZoomInWindow in a process of its own on a private 1920x1080 X server framed by openbox, as users run the
+// window: its figures, pings included, are this run's.
+void ZoomInWindowUnderX(benchmark::State& state)
+{
+    int const events = int(state.range(0));
+    pellix::test::XvfbDisplay display("1920x1080x24");
+    if (!display.running() || !pellix::test::WindowManager::available()) {
+        state.SkipWithError("Xvfb or openbox is missing");
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display.display()));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    pellix::test::WindowManager manager;
+    if (QString const failure = manager.start(environment); !failure.isEmpty()) {
+        state.SkipWithError(failure.toStdString().c_str());
+        return;
+    }
+    pellix::test::TempDir out;
+    QString const results = QString::fromStdString(out.file("zoom.json"));
+    QJsonObject figures;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--benchmark_filter=^ZoomInWindow/%1/").arg(events),
+                     QStringLiteral("--benchmark_out=") + results,
+                     QStringLiteral("--benchmark_out_format=json")});
+        if (!child.waitForFinished(GiveUpMs * 2) || child.exitCode() != 0) {
+            child.kill();
+            child.waitForFinished();
+            state.SkipWithError("the window's process did not end its zoom steps");
+            return;
+        }
+        QFile file(results);
+        file.open(QIODevice::ReadOnly);
+        QJsonArray const runs = QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
+        figures = runs.isEmpty() ? QJsonObject() : runs.first().toObject();
+        if (figures.value("error_occurred").toBool() || !figures.contains("ping_longest_ms")) {
+            state.SkipWithError(figures.value("error_message").toString("no figures came").toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(1e-3 * std::max({figures.value("zoom_in_longest_ms").toDouble(),
+                                                figures.value("zoom_out_longest_ms").toDouble(),
+                                                figures.value("fitted_in_longest_ms").toDouble(),
+                                                figures.value("fitted_out_longest_ms").toDouble()}));
+    }
+    for (char const* name : {"events", "zoom_in_longest_ms", "zoom_out_longest_ms", "fitted_in_longest_ms",
+                             "fitted_out_longest_ms", "ping_longest_ms", "fitted_ping_longest_ms"})
+        state.counters[name] = figures.value(name).toDouble();
+}
+
+BENCHMARK(ZoomInWindowUnderX)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)

@@ -585,13 +585,23 @@ QVariant FileBrowserTableModel::data(QModelIndex const& index, int role) const
         QString const stored = BrowserIconMetadata::getIconMetadata(clip->getPath());
         return stored.isEmpty() ? QVariant() : QVariant(stored);
     }
+    // A clip that is open answers as it reads now, as its Frames column does: the stored facts may be of a
+    // file since replaced under the same name.
     case DurationRole: {
+        if (boost::shared_ptr<TOVA::Clip> const loaded = clip->isClipLoaded() ? clip->getClip() : nullptr;
+            loaded && loaded->is_loaded()) {
+            QString const now = BrowserIconMetadata::durationOf(*loaded).duration;
+            return now.isEmpty() ? QVariant() : QVariant(now);
+        }
         if (BrowserClipThumbnailHandler const* const handler = findHandler(clip.get()))
             return handler->getDuration();
         QString const stored = BrowserIconMetadata::getDuration(clip->getPath());
         return stored.isEmpty() ? QVariant() : QVariant(stored);
     }
     case DurationSecondsRole: {
+        if (boost::shared_ptr<TOVA::Clip> const loaded = clip->isClipLoaded() ? clip->getClip() : nullptr;
+            loaded && loaded->is_loaded())
+            return BrowserIconMetadata::durationOf(*loaded).durationSeconds;
         BrowserClipThumbnailHandler const* const handler = findHandler(clip.get());
         return handler ? handler->getDurationSeconds()
                        : BrowserIconMetadata::getDurationSeconds(clip->getPath());

@@ -336,6 +336,7 @@ void DownloadDialog::onInstallButtonClicked()
         QString record;
         if (!UpdateInstaller::isNewerThanRunning(m_version.version, error)
             || !UpdateSignature::verifyFile(m_localPath, signature, error)) {
+            m_failed = true;
             m_label->setText(error);
             Logger::Instance().log(1, "Update not installed: %s", error.toUtf8().constData());
             reject();
@@ -346,6 +347,10 @@ void DownloadDialog::onInstallButtonClicked()
         // The package must outlive this dialog for the installer that takes it.
         if (opened)
             m_folder->keep();
+        if (!opened) {
+            m_failed = true;
+            m_label->setText(tr("The installer could not be opened: %1").arg(record));
+        }
         opened ? accept() : reject();
         return;
     }
@@ -354,6 +359,7 @@ void DownloadDialog::onInstallButtonClicked()
         : UpdateInstaller::installAppBundle(m_localPath, signature, m_version.version, m_installedBundle,
                                             m_relaunchProgram, error);
     if (!installed) {
+        m_failed = true;
         m_label->setText(error);
         Logger::Instance().log(1, "Update not installed: %s", error.toUtf8().constData());
         reject();

@@ -35,6 +35,8 @@ public:
     // Where the update goes and what runs afterwards; the running application by default.
     void setInstallTarget(QString const& installedBundle, QString const& relaunchProgram);
     QString statusText() const;
+    // The download or its installation failed; statusText() says why. False when the user closed it.
+    bool failed() const { return m_failed; }
     QPushButton* installButton() const { return m_installButton; }
     void setMaxDownloadSize(qint64 bytes) { m_maxDownloadSize = bytes; }
 

@@ -8,6 +8,7 @@
 #include "prefs/ZarnUpdaterSettings.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "prefs/update/UpdateSignature.h"
 #include "ui/prefs/DownloadDialog.h"
 #include "ui/prefs/UpdateNotification.h"
 #include "ui/widgets/TovaMessageBox.h"
@@ -282,8 +283,25 @@ void UpdateChecker::onUpdateNotificationRejected()
     m_busy = false;
 }
 
+void UpdateChecker::tellUpdateNotInstalled(QString const& why)
+{
+    auto* const box = new TovaMessageBox(tr("The update was not installed. %1").arg(why), tr("Software Update"),
+                                         m_parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 void UpdateChecker::doDownload()
 {
+    // Nothing downloaded can be installed without a key to check it with: nothing is fetched.
+    if (UpdateSignature::configuredPublicKey().isEmpty()) {
+        tellUpdateNotInstalled(tr("No key to check downloads with is set, so nothing downloaded can be "
+                                  "installed. Install newer versions from the installer you were given."));
+        startTimer();
+        m_busy = false;
+        return;
+    }
     stopTimer();
     m_downloadDialog = new DownloadDialog(m_offered, m_parent);
     m_downloadDialog->setModal(false);
@@ -306,6 +324,9 @@ void UpdateChecker::onDownloadDialogSuccess()
 
 void UpdateChecker::onDownloadDialogError()
 {
+    // A failure is said where the user looks, not only in the log; a dialog the user closed says nothing.
+    if (m_downloadDialog && m_downloadDialog->failed())
+        tellUpdateNotInstalled(m_downloadDialog->statusText());
     dropDownloadDialog();
     Logger::Instance().log(1, "An error occurred while downloading the update");
     startTimer();
@@ -333,9 +354,12 @@ void UpdateChecker::onRssReadError()
     // The user who asked hears once why nothing came; the retries on the timer stay quiet.
     if (!std::exchange(m_reportFeedError, false))
         return;
-    auto* const box =
-        new TovaMessageBox(tr("The update server could not be reached. Please try again later."),
-                           tr("Check for updates"), m_parent);
+    QString const why =
+        m_reader && m_reader->replyHeldNoFeed()
+            ? tr("The update server answered, but not with an update feed, so no update could be checked for. "
+                 "Please try again later, or tell whoever set up the update server.")
+            : tr("The update server could not be reached. Please try again later.");
+    auto* const box = new TovaMessageBox(why, tr("Check for updates"), m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

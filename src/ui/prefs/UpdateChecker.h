@@ -65,6 +65,8 @@ private:
     void displayUpdateAvailable(AppVersion& version);
     void displayNoUpdateAvaliable();
     void doDownload();
+    // Says in a window of its own why an update was not installed.
+    void tellUpdateNotInstalled(QString const& why);
     // Disconnects a window the checker opened and schedules its deletion.
     template <class Window> void dropWindow(Window*& window);
     void dropNotification();

@@ -1,5 +1,6 @@
 #include "ui/prefs/UpdateNotification.h"
 
+#include "prefs/update/UpdateSignature.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,13 @@ UpdateNotification::UpdateNotification(AppVersion const& version, QWidget* paren
     remind->setMinimumSize(125, 28);
     QPushButton* install = TovaWidgetFactory::newPushButton(tr("Install Update"), this);
     install->setMinimumSize(125, 28);
+    // Without a key to check it with, a download could never be installed: none is offered.
+    if (UpdateSignature::configuredPublicKey().isEmpty()) {
+        install->setEnabled(false);
+        install->setToolTip(tr("No key to check downloads with is set, so updates cannot be installed from "
+                               "here. Install newer versions from the installer you were given."));
+        layout->addWidget(TovaWidgetFactory::newLabel(install->toolTip(), this));
+    }
     buttons->addWidget(ignore);
     buttons->addStretch();
     buttons->addWidget(remind);

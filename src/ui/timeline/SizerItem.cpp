@@ -46,6 +46,10 @@ SizerItem::SizerItem(SlugItem* slugItem, int direction)
     setZValue(90.0);
     m_hotspot = new SizerItemHotspot(slugItem, direction, this);
     m_hotspot->setFlag(ItemIsFocusable);
+    // A handle is drawn only while it has the focus; every slug in sight has two, and a zoomed-out long
+    // sequence has thousands in sight: the view skips what paints nothing.
+    setFlag(ItemHasNoContents);
+    m_hotspot->setFlag(ItemHasNoContents);
     m_hotspot->setCursor(Qt::SizeHorCursor);
 }
 
@@ -109,6 +113,7 @@ QRectF SizerItemHotspot::boundingRect() const
 void SizerItemHotspot::focusInEvent(QFocusEvent* event)
 {
     QGraphicsItem::focusInEvent(event);
+    parentItem()->setFlag(ItemHasNoContents, false);
     parentItem()->update();
 }
 
@@ -116,6 +121,7 @@ void SizerItemHotspot::focusOutEvent(QFocusEvent* event)
 {
     QGraphicsItem::focusOutEvent(event);
     parentItem()->update();
+    parentItem()->setFlag(ItemHasNoContents, true);
 }
 
 int SizerItemHotspot::nudgeStep(QKeyEvent const& event)

@@ -180,6 +180,10 @@ void SlugItem::updateGeometry()
     // knows the rectangle the item answers.
     prepareGeometryChange();
     m_rect = QRectF(0, 0, getWidth(), m_parent->height());
+    if (isNarrow() != bool(flags() & ItemHasNoContents)) {
+        setFlag(ItemHasNoContents, isNarrow());
+        m_parent->narrowSlugsChanged();
+    }
     if (m_leftSizer != nullptr) {
         m_leftSizer->slugGeometryChanged();
         m_rightSizer->slugGeometryChanged();
@@ -593,6 +597,9 @@ QVariant SlugItem::itemChange(GraphicsItemChange change, QVariant const& value)
 {
     if (change == ItemSelectedChange && scene() != nullptr)
         m_slug->SetSelected(value.toBool());
+    // A narrow slug's selection shows in its track's band.
+    if (change == ItemSelectedHasChanged && isNarrow())
+        m_parent->narrowSlugsChanged();
     // The markers are top-level items too: they follow the slug item into and out of a scene.
     if (change == ItemSceneHasChanged) {
         QGraphicsScene* const now = scene();

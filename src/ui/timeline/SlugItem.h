@@ -103,6 +103,10 @@ public:
     SizerItem* rightSizer() const { return m_rightSizer; }
 
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+    // Narrower than this a slug shows no box, name or picture of its own: its track paints it as part of a
+    // band. Thousands of slugs in sight (a long sequence zoomed out) then cost the view one rectangle.
+    static constexpr double NarrowWidth = 3.0;
+    bool isNarrow() const { return m_rect.width() < NarrowWidth; }
 
 signals:
     void dragged(SlugItem* slug, qreal x);

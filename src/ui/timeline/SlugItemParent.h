@@ -40,4 +40,7 @@ public:
     virtual boost::shared_ptr<TIMELINE::Track> getTrack() const = 0;
     // Slug items are top-level scene items: the scene point of frame 0 at the top of the track band.
     virtual QPointF origin() const = 0;
+    // A slug item became narrow or wide, or a narrow one's selection changed: what the track paints for
+    // its narrow slugs changed.
+    virtual void narrowSlugsChanged() {}
 };

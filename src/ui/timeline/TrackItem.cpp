@@ -17,6 +17,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QUndoCommand>
 
@@ -49,6 +50,8 @@ TrackItem::TrackItem(double height, ThumbnailRenderQueue* queue,
     setAcceptDrops(true);
     // Its slug items stand beside it in the scene and move with it.
     setFlag(ItemSendsGeometryChanges);
+    // The band of narrow slugs is painted for the exposed part alone.
+    setFlag(ItemUsesExtendedStyleOption);
 }
 
 TrackItem::~TrackItem()
@@ -315,6 +318,11 @@ void TrackItem::rescaleInSight()
             double const oldRight = oldLeft + item->boundingRect().width();
             bool const there = right >= seen.left() && left <= seen.right();
             bool const was = oldRight >= seen.left() && oldLeft <= seen.right();
+            // A slug narrow before and after paints nothing of its own either way (the band shows it at
+            // the new scale): it waits for the turns after the step, which bounds the step by the view's
+            // width, not by the thousands of slugs a zoomed-out sequence has in sight.
+            if (item->isNarrow() && right - left < SlugItem::NarrowWidth)
+                continue;
             if (there || was)
                 item->resizeToTrack();
         }
@@ -410,9 +418,61 @@ long TrackItem::snapScrubberToSlug(unsigned long const& frame) const
     return best;
 }
 
-void TrackItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*)
+void TrackItem::paintNarrowSlugs(QPainter& painter, QRectF const& exposed) const
+{
+    // The runs of narrow slugs as one box each, a cut line wherever two cuts are far enough apart to be
+    // seen, and the selected ones tinted: what their own boxes would show at that width.
+    QColor const fill(60, 60, 60);
+    QColor const cut(0, 0, 0);
+    QColor const selected(181, 213, 255, 77);
+    // Frame 0 of the track in the band's own coordinates.
+    double const offset = mapFromScene(origin()).x();
+    double const h = m_height;
+    double runLeft = 0, runRight = -1, lastCut = -1e9;
+    double pickLeft = 0, pickRight = -1;
+    auto const flushRun = [&] {
+        if (runRight > runLeft)
+            painter.fillRect(QRectF(runLeft, 0, runRight - runLeft, h), fill);
+    };
+    QVector<QLineF> cuts;
+    QVector<QRectF> picks;
+    for (SlugItem const* item : m_slugItems) {
+        // At the view's scale, which items still to be rescaled have not taken yet.
+        double const left = mapToView(long(item->Start())) + offset;
+        double const right = left + mapToView(long(item->duration()));
+        if (right - left >= SlugItem::NarrowWidth || right < exposed.left() || left > exposed.right())
+            continue;
+        if (left > runRight + 0.5) {
+            flushRun();
+            runLeft = left;
+        }
+        runRight = std::max(runRight, right);
+        if (left - lastCut >= 3.0) {
+            cuts.append(QLineF(left, 0, left, h));
+            lastCut = left;
+        }
+        if (item->isSelected()) {
+            if (left > pickRight + 0.5) {
+                if (pickRight > pickLeft)
+                    picks.append(QRectF(pickLeft, 0, pickRight - pickLeft, h));
+                pickLeft = left;
+            }
+            pickRight = std::max(pickRight, right);
+        }
+    }
+    flushRun();
+    if (pickRight > pickLeft)
+        picks.append(QRectF(pickLeft, 0, pickRight - pickLeft, h));
+    painter.setPen(cut);
+    painter.drawLines(cuts);
+    for (QRectF const& pick : picks)
+        painter.fillRect(pick, selected);
+}
+
+void TrackItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget*)
 {
     painter->save();
+    paintNarrowSlugs(*painter, option ? option->exposedRect : boundingRect());
     painter->setPen(QColor(80, 80, 80, 120));
     int const w = int(m_rect.width());
     int const h = int(m_height);

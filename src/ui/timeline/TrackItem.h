@@ -93,6 +93,7 @@ public:
     double mapToView(long frame) const override;
     long mapToModel(double x) const override;
     QPointF origin() const override { return pos(); }
+    void narrowSlugsChanged() override { update(); }
     double getWidth() const { return m_width; }
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked) { onLockTrackToggled(locked); }
@@ -125,6 +126,8 @@ public:
 
     QRectF boundingRect() const override { return m_rect; }
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+    // Paints the slug items narrower than SlugItem::NarrowWidth, which paint nothing themselves.
+    void paintNarrowSlugs(QPainter& painter, QRectF const& exposed) const;
 
     // Selection and edits of this track; the view runs them track by track.
     QList<SlugItem*> getSelectedSlugItems() const;

@@ -19,7 +19,9 @@
 #include "ui/browser/model/BrowserIconMetadata.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QSignalSpy>
@@ -466,6 +468,53 @@ TEST_F(FileBrowserTableModelTest, DurationSortsByTimeAndEmptyFactsShowNothing)
     EXPECT_EQ(timed.index(5, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString(), "");
     EXPECT_EQ(timed.index(4, FileBrowserTableColumns::ProjectTimeBaseIndex).data().toString(), "23.976");
     EXPECT_EQ(timed.index(4, FileBrowserTableColumns::ResolutionIndex).data().toString(), "64x32");
+    queue.clear();
+}
+
+// A clip copied over by a longer one under the same name and time, as a copy that keeps file times does,
+// reads its new length in Duration as in Frames, in the same folder opened again.
+TEST_F(FileBrowserTableModelTest, ADurationFollowsTheClipReplacedOnDisk)
+{
+    pellix::test::startSharedTimelineContext();
+    ThumbnailRenderQueue queue;
+    queue.start();
+    // A clip with a description: its stored facts are not empty, so only their file times can call them
+    // stale.
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    ASSERT_TRUE(format.setItem("resolution_format_name", "8K FF"));
+    auto const write = [&](uint64_t frames) {
+        return QString::fromStdString(
+            pellix::test::makeK7QClip(folder(QStringLiteral("card")).toStdString(), format, frames));
+    };
+    QString const path = write(12);
+    QDateTime const written = QFileInfo(path).lastModified();
+    auto const open = [&](Model& model, QString const& frames) {
+        model.addClips({path});
+        model.index(0, 0).data(Qt::DecorationRole);
+        QModelIndex const count = model.index(0, FileBrowserTableColumns::FramesIndex);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return count.data().toString() == frames; }, 60000))
+            << count.data().toString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !model.index(0, 0).data(Model::DurationRole).toString().isEmpty(); }, 60000));
+        QTest::qWait(100);
+    };
+    {
+        Model first(&queue);
+        open(first, QStringLiteral("12"));
+        EXPECT_EQ(first.index(0, FileBrowserTableColumns::DurationIndex).data().toString(), "0.5s");
+        queue.clear();
+    }
+    ASSERT_TRUE(QDir(folder(QStringLiteral("card"))).removeRecursively());
+    ASSERT_EQ(write(240), path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+
+    Model again(&queue);
+    open(again, QStringLiteral("240"));
+    EXPECT_EQ(again.index(0, FileBrowserTableColumns::DurationIndex).data().toString(), "10.0s");
+    EXPECT_DOUBLE_EQ(again.index(0, 0).data(Model::DurationSecondsRole).toDouble(), 10.0);
     queue.clear();
 }
 

@@ -2,11 +2,14 @@
 
 #include "prefs/LogCapture.h"
 #include "prefs/ZarnUpdaterSettings.h"
+#include "ui/prefs/DownloadDialog.h"
 #include "ui/prefs/UpdateNotification.h"
 #include "ui/prefs/UpdateUiFixture.h"
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -245,4 +248,81 @@ TEST_F(UpdateCheckerTest, WithoutAFeedHostTheCheckerStaysInert)
         << box->text().toStdString();
     EXPECT_FALSE(box->text().contains(ZarnPreferences::updateFeedHost_key)) << box->text().toStdString();
     EXPECT_FALSE(box->text().contains('"')) << box->text().toStdString();
+}
+
+// A feed host that answers with a web page has not said that nothing newer exists: the user who asked
+// hears that the check failed and why, and the time of a check is not recorded.
+TEST_F(UpdateCheckerTest, AWebPageInsteadOfAFeedIsAFailedCheck)
+{
+    server.route(feedPath, 200, "<!DOCTYPE html><html><body><h1>Welcome</h1></body></html>");
+    enabled(ZarnUpdaterSettings::Daily);
+    auto const checker = make();
+    action.trigger();
+    ASSERT_TRUE(settle(*checker));
+    TovaMessageBox* const box = shown<TovaMessageBox>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), "Check for updates");
+    EXPECT_TRUE(box->text().contains("not with an update feed")) << box->text().toStdString();
+    for (TovaMessageBox* other : window.findChildren<TovaMessageBox*>())
+        EXPECT_NE(other->windowTitle(), "No Updates Available");
+    EXPECT_FALSE(stored(ZarnPreferences::lastUpdate_key).isValid());
+    EXPECT_TRUE(checker->isTimerRunning());
+}
+
+// Install Update, the download, then Install & Relaunch on a download that is not signed: the download
+// window goes and a window says why nothing was installed.
+TEST_F(UpdateCheckerTest, AFailedInstallSaysWhyInAWindow)
+{
+    serveFeed({"61.0"});
+    server.route("/dl/Pellix.zip", 200, std::string(4096, 'z'));
+    store(ZarnPreferences::firstLaunch_key, false);
+    store(ZarnPreferences::userAskedAboutUpdates_key, true);
+    auto const checker = make();
+    action.trigger();
+    ASSERT_TRUE(settle(*checker));
+    UpdateNotification* const notification = shown<UpdateNotification>();
+    ASSERT_TRUE(notification);
+    QPushButton* install = nullptr;
+    for (QPushButton* button : notification->findChildren<QPushButton*>())
+        if (button->text() == "Install Update")
+            install = button;
+    ASSERT_TRUE(install && install->isEnabled());
+    QTest::mouseClick(install, Qt::LeftButton);
+    DownloadDialog* download = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (download = shown<DownloadDialog>()) && download->installButton()->isEnabled(); }, 60000));
+    QTest::mouseClick(download->installButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown<DownloadDialog>() == nullptr; }, 10000));
+    TovaMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shown<TovaMessageBox>()) != nullptr; }, 10000))
+        << "the dialog closed without a word";
+    EXPECT_EQ(box->windowTitle(), "Software Update");
+    EXPECT_TRUE(box->text().contains("not installed")) << box->text().toStdString();
+    EXPECT_TRUE(box->text().contains("not signed")) << box->text().toStdString();
+    EXPECT_FALSE(checker->isBusy());
+}
+
+// With no key to check downloads with, the offer cannot be taken: nothing is downloaded.
+TEST_F(UpdateCheckerTest, WithoutASigningKeyNoDownloadIsOffered)
+{
+    serveFeed({"61.0"});
+    UpdateTestSettings::setSigningKey("");
+    store(ZarnPreferences::firstLaunch_key, false);
+    store(ZarnPreferences::userAskedAboutUpdates_key, true);
+    auto const checker = make();
+    action.trigger();
+    ASSERT_TRUE(settle(*checker));
+    UpdateNotification* const notification = shown<UpdateNotification>();
+    ASSERT_TRUE(notification);
+    for (QPushButton* button : notification->findChildren<QPushButton*>())
+        if (button->text() == "Install Update") {
+            EXPECT_FALSE(button->isEnabled());
+            EXPECT_TRUE(button->toolTip().contains("No key to check downloads with")) << button->toolTip().toStdString();
+        }
+    bool said = false;
+    for (QLabel* label : notification->findChildren<QLabel*>())
+        said = said || label->text().contains("cannot be installed from here");
+    EXPECT_TRUE(said);
+    notification->reject();
+    EXPECT_EQ(server.hits("/dl/Pellix.zip"), 0);
 }

@@ -306,4 +306,73 @@ TEST_F(LongTrackItemTest, ALookUpBeforeTheItemsAreMadeSeesEveryOne)
     QCoreApplication::processEvents();
 }
 
+// Zoomed out so far that each slug is narrower than a few pixels, the slugs show as their track's band, a
+// click still takes one and its selection shows; a zoom step shows the band at the new scale at once, and
+// every item takes that scale in the turns after.
+TEST_F(LongTrackItemTest, NarrowSlugsShowAsTheTracksBandAndStillTakeAClick)
+{
+    std::unique_ptr<TimelineView> const v = view(timeline, 800, 300);
+    TrackItem* const item = v->getTrackItems().first();
+    ASSERT_TRUE(finish(item));
+    v->horizontalScrollBar()->setValue(0);
+    // A slug of 10 frames is 0.2 pixels wide: the whole track is 500 pixels.
+    v->scaleTrackWidth(0.02);
+    v->doZoomX();
+    ASSERT_TRUE(QTest::qWaitFor([item] { return item->slugItemsScaled(); }, 20000));
+    QList<SlugItem*> const items = item->slugItems();
+    ASSERT_TRUE(items.first()->isNarrow());
+    auto const rowAt = [&](double sceneY) {
+        QImage const shot = v->viewport()->grab().toImage();
+        int const y = v->mapFromScene(QPointF(0, sceneY)).y();
+        std::vector<QColor> row;
+        for (int x = 0; x < shot.width(); ++x)
+            row.push_back(shot.pixelColor(x, y));
+        return row;
+    };
+    double const middle = item->pos().y() + item->height() / 2;
+    auto const columnOf = [&](double frame) {
+        return v->mapFromScene(item->pos() + QPointF(frame * 0.02, 0)).x();
+    };
+    auto const isBand = [](QColor const& c) { return c == QColor(60, 60, 60) || c == QColor(0, 0, 0); };
+    std::vector<QColor> row = rowAt(middle);
+    // Away from the play-head at frame 0 and the track's end.
+    for (double frame : {200.0, 12345.0, 24800.0})
+        EXPECT_TRUE(isBand(row.at(size_t(columnOf(frame))))) << frame << " shows no slug";
+    EXPECT_FALSE(isBand(row.at(size_t(columnOf(25000.0) + 3)))) << "the band goes past the last slug";
+
+    // A click on a narrow slug selects one of the slugs under the pointer, and its place in the band is
+    // tinted.
+    int const clicked = columnOf(12345.0);
+    QColor const before = row.at(size_t(clicked));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(clicked, v->mapFromScene(QPointF(0, middle)).y()));
+    QList<SlugItem*> picked;
+    for (SlugItem* slug : items)
+        if (slug->isSelected())
+            picked << slug;
+    ASSERT_EQ(picked.size(), 1);
+    QRectF const pickedRect = v->mapFromScene(picked.first()->sceneBoundingRect()).boundingRect();
+    EXPECT_LE(std::abs(pickedRect.center().x() - clicked), 2.0);
+    QCoreApplication::processEvents();
+    EXPECT_NE(rowAt(middle).at(size_t(clicked)), before) << "the selection does not show";
+
+    // One step in: the band reaches the new scale's end in the step's own paint.
+    v->scaleTrackWidth(0.03);
+    v->doZoomX();
+    row = rowAt(middle);
+    auto const newColumnOf = [&](double frame) {
+        return v->mapFromScene(item->pos() + QPointF(frame * 0.03, 0)).x();
+    };
+    EXPECT_TRUE(isBand(row.at(size_t(newColumnOf(24800.0)))));
+    EXPECT_FALSE(isBand(row.at(size_t(newColumnOf(25000.0) + 3))));
+    ASSERT_TRUE(QTest::qWaitFor([item] { return item->slugItemsScaled(); }, 20000));
+    EXPECT_EQ(items.last()->scenePos(), item->pos() + QPointF(24990 * 0.03, 0));
+
+    // In far enough for 5-pixel slugs, each paints its own box again.
+    v->scaleTrackWidth(0.5);
+    v->doZoomX();
+    EXPECT_FALSE(items.first()->isNarrow()) << "a slug in sight keeps its old width after the step";
+    ASSERT_TRUE(QTest::qWaitFor([item] { return item->slugItemsScaled(); }, 20000));
+    EXPECT_FALSE(items.last()->isNarrow());
+}
+
 } // namespace

@@ -184,10 +184,19 @@ CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip)
                         sdk->MetadataItemAsInt(K7QSDK::VMK_RECORD_MODE) == 1;
         facts.stillMarkersCount = raw->getK7qStillMarkerCount();
     }
-    int const kind = clip->getClipType();
-    if (kind == IconRawClipKind || kind == IconAudioClipKind) {
-        auto const frames = std::uint64_t(std::max<long>(clip->frame_count(), 0));
-        double const rate = double(float(clip->frame_rate().fps));
+    CacheMetadata const length = durationOf(*clip);
+    facts.duration = length.duration;
+    facts.durationSeconds = length.durationSeconds;
+    return facts;
+}
+
+CacheMetadata durationOf(TOVA::Clip& clip)
+{
+    CacheMetadata facts;
+    int const kind = clip.getClipType();
+    if (clip.is_loaded() && (kind == IconRawClipKind || kind == IconAudioClipKind)) {
+        auto const frames = std::uint64_t(std::max<long>(clip.frame_count(), 0));
+        double const rate = double(float(clip.frame_rate().fps));
         facts.duration = durationText(frames, rate);
         if (rate > 0.0)
             facts.durationSeconds = double(frames) / rate;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace TOVA {
+class Clip;
 class LazyClip;
 } // namespace TOVA
 
@@ -54,6 +55,8 @@ void cacheDurationSeconds(QString const& path, double seconds);
 void cacheFacts(QString const& path, CacheMetadata const& facts);
 
 CacheMetadata setMetadataSync(boost::shared_ptr<TOVA::LazyClip> const& lazyClip);
+// The duration and its seconds of a loaded raw or sound clip, as the clip reads now; empty for others.
+CacheMetadata durationOf(TOVA::Clip& clip);
 
 // "1h 2m 5s", "2m 5s", "12.5s" or "3 frames"; whole seconds are rounded before minutes are split off.
 QString durationText(std::uint64_t frames, double rate);
