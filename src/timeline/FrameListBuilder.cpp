@@ -26,6 +26,8 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 
+#include <unordered_set>
+
 namespace TIMELINE {
 
 std::atomic<std::uint64_t> FrameListBuilder::oclContextRoundRobbin{1};
@@ -395,10 +397,32 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
         }
     }
 
+    // An aborted run's raw decodes give up too: a stop must not wait for a frame nobody will take, which on
+    // one busy CPU is seconds of a 4K frame.
+    std::vector<boost::weak_ptr<ZarnImageProcessing::Component>> decodes;
+    {
+        std::vector<GraphNode*> stack{root.get()};
+        std::unordered_set<GraphNode*> seen;
+        while (!stack.empty()) {
+            GraphNode* const node = stack.back();
+            stack.pop_back();
+            if (!seen.insert(node).second)
+                continue;
+            for (auto const& component : node->components)
+                if (component && component->classId() == "com.zarn.ImageSource_Software_K7Q_Component")
+                    decodes.push_back(component);
+            for (auto const& child : node->children)
+                if (child)
+                    stack.push_back(child.get());
+        }
+    }
     boost::weak_ptr<GraphNode> const weakRoot = root;
-    connections.push_back(operation->aborted.connect([weakRoot] {
+    connections.push_back(operation->aborted.connect([weakRoot, decodes] {
         if (auto const node = weakRoot.lock())
             node->abort();
+        for (auto const& weak : decodes)
+            if (auto const component = weak.lock())
+                component->abort();
     }));
 
     // The operation's signal owns the guard; nothing is left to do when it reports.

@@ -5,6 +5,8 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/CapturedLog.h"
 #include "decode/Context.h"
+#include "decode/RawAsyncSoftwareDecoder.h"
+#include "decode/SoftwareDecoder.h"
 #include "decode/sdk/Sdk.h"
 #include "frames/Context.h"
 #include "frames/FrameRequest.h"
@@ -29,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -379,6 +383,40 @@ TEST_F(FrameListTest, OneAbortEndsEveryImageOfTheList)
         EXPECT_FALSE(frame.image->isDecodeOk());
         EXPECT_EQ(frame.image->getErrorText(), "Aborted");
     }
+    timeline.graphProcessorPool->start();
+}
+
+// An abort reaches the raw decode a running graph waits for: with the decoder held, the graph's worker
+// leaves as soon as its frame is aborted, so a stop never waits for a frame nobody will take.
+TEST_F(FrameListTest, AnAbortEndsTheGraphsWaitForItsRawDecode)
+{
+    start(false);
+    auto const decoder = timeline.decodeContext->softwareDecoder();
+    auto const async = timeline.decodeContext->asyncDecoder();
+    ASSERT_TRUE(decoder && async);
+    decoder->setNumJobs(0);
+    async->setNumJobs(0);
+    TOVA::FrameList const list = frameList();
+    ASSERT_EQ(list.size(), 1);
+    // The graph waits once its decode request is queued.
+    auto const queued = [this] {
+        return timeline.decodeContext->softwareQueueSize() + timeline.decodeContext->asyncQueueSize() > 0;
+    };
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!queued() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(queued());
+    list.first().image->abortDecode();
+    auto left = std::async(std::launch::async, [this] { timeline.graphProcessorPool->shutdown(); });
+    bool const ended = left.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // A graph still held is let go by the decode context's own end, so the case ends either way.
+    if (!ended)
+        timeline.decodeContext->shutdown();
+    left.wait();
+    decoder->setNumJobs(2);
+    async->setNumJobs(2);
+    EXPECT_TRUE(ended) << "the graph's worker still waited for the aborted frame's decode";
+    EXPECT_EQ(list.first().image->getErrorText(), "Aborted");
     timeline.graphProcessorPool->start();
 }
 

@@ -164,6 +164,8 @@ TEST_F(MainWindowPanelsTest, TheClipSourceTakesTheFocusedViewsSelectionElseTheVi
     AppClipSource source(bins, browser().getBinFilmstripView(), &timeline, &stills, viewer);
     auto const shown = makeClip("shown");
     ASSERT_TRUE(viewer->setTimelineFromClip(shown));
+    // The viewer holds its clip once its scene has taken the timeline, which a busy machine delays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->getCurrentClip() == shown; }, 60000));
     QWidget unrelated;
 
     // A sequence with one selected slug holding a clip and one selected slug holding none.

@@ -187,9 +187,18 @@ bool ExportJobQTWrapper::exportQTWrappersTimeline()
 {
     if (!mTimeline)
         return false;
-    mTotal = std::uint64_t(std::max(0L, mTimeline->totalSlugCount()));
+    // A wrapper is a picture's: the sound slugs' lists name their camera clip's wrapper, so they get none.
+    auto const pictures = [](TIMELINE::TrackPtr const& track) {
+        return track && track->trackType() == TIMELINE::TrackVideo;
+    };
+    mTotal = 0;
+    for (auto const& track : mTimeline->getTracks())
+        if (pictures(track))
+            mTotal += track->numSlugs();
     std::map<boost::shared_ptr<TOVA::Clip>, QString> wrappers;
     for (auto const& track : mTimeline->getTracks()) {
+        if (!pictures(track))
+            continue;
         unsigned long const count = track->numSlugs();
         for (unsigned long i = 0; i < count; ++i) {
             auto const slug = track->getSlug(i);

@@ -382,8 +382,20 @@ void ExportJobTimeLine::bufferComplete(int, bool)
 void ExportJobTimeLine::dropPrefetch()
 {
     std::map<std::uint64_t, TOVA::FrameList> dropped;
-    QMutexLocker lock(&mFrameListMutex);
-    dropped.swap(mPrefetch);
+    {
+        QMutexLocker lock(&mFrameListMutex);
+        dropped.swap(mPrefetch);
+    }
+    // Frames still decoding give up at once: a stop would otherwise wait for each of them to be made.
+    for (auto const& [frame, list] : dropped)
+        abortDecodes(list);
+}
+
+void ExportJobTimeLine::abortDecodes(TOVA::FrameList const& list)
+{
+    for (auto const& entry : list)
+        if (entry.image && entry.image->isDecoding())
+            entry.image->abortDecode();
 }
 
 void ExportJobTimeLine::onPause()
@@ -789,6 +801,8 @@ bool ExportJobTimeLine::startJob()
                    !mWriterFailed.load()) {
             }
         }
+        if (mWriterFailed.load() || shouldAbort())
+            abortDecodes(list);
         if (mWriterFailed.load())
             return endOnWriterFailure(*chain);
         if (shouldAbort())

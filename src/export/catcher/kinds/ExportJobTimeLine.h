@@ -110,6 +110,7 @@ private:
     bool handOverFrame(ZarnImageProcessorList& chain, MediaFrame const& frame, std::uint64_t length,
                        bool debayerProgress, bool& result);
     void dropPrefetch();
+    static void abortDecodes(TOVA::FrameList const& list);
     // Why a frame's image did not come: no memory when the pool refused a request since the run began,
     // else what its decode said.
     static QString unmadeFrame(std::uint64_t frame, TOVA::TovaZarnImage const& image,

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
+
 ExportJobVoltrunScript::ExportJobVoltrunScript(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
                                                boost::shared_ptr<ExportPreset> const& preset)
     : mClips(clips), mPreset(preset)
@@ -82,14 +84,34 @@ QString ExportJobVoltrunScript::scriptPath(QString const& folder, QString const&
 
 bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
 {
-    QString const path = scriptPath(getFolder(), getName(), mPreset ? mPreset->fileCreationMode : 0);
-    if (path.isEmpty())
+    // Every way the script is not written says why in the job's row.
+    auto const fail = [this](QString const& why) {
+        Logger::Instance().log(1, "ExportJobVoltrunScript: %s", why.toLocal8Bit().constData());
+        setDescription(why);
         return false;
+    };
+    boost::shared_ptr<TOVA::Clip> first;
+    for (auto const& clip : clips)
+        if ((first = clip))
+            break;
+    QString const folder = expandedFolder(getFolder(), first);
+    if (folder.isEmpty() && !getFolder().isEmpty())
+        return fail(QStringLiteral("the folder pattern %1 names no folder for %2")
+                        .arg(getFolder(), first ? first->base_name() : QString()));
+    // A dynamic folder is the preset's to make, as the frame exports make theirs.
+    bool const dynamic = mPreset && mPreset->outputFolderSelMode == 1 && !mPreset->dynamicOutputFolder.isEmpty();
+    if (dynamic && !QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        return fail(QStringLiteral("Unable to create the output folder %1").arg(folder));
+    QString const path = scriptPath(folder, getName(), mPreset ? mPreset->fileCreationMode : 0);
+    if (path.isEmpty())
+        return fail(QStringLiteral("%1 exists and the preset skips existing files")
+                        .arg(QDir::toNativeSeparators(constructRawFilename(folder, getName()))));
     // Written aside and renamed at the end, so a failed run never leaves half a script under the name.
     AtomicSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         Logger::Instance().log(1, "Unable to open file for writing. Error %d. %s: %s", int(file.error()),
                                path.toUtf8().constData(), file.errorString().toUtf8().constData());
+        setDescription(QStringLiteral("Unable to open %1 for writing: %2").arg(path, file.errorString()));
         setStatus(FinishedWithError);
         exportClipFinished();
         return false;
@@ -111,6 +133,7 @@ bool ExportJobVoltrunScript::doClipListBatchList(QList<boost::shared_ptr<TOVA::C
     if (out.status() != QTextStream::Ok || !file.commit()) {
         Logger::Instance().log(1, "Unable to write file. Error %d. %s: %s", int(file.error()),
                                path.toUtf8().constData(), file.errorString().toUtf8().constData());
+        setDescription(QStringLiteral("Unable to write %1: %2").arg(path, file.errorString()));
         setStatus(FinishedWithError);
         exportClipFinished();
         return false;
@@ -164,8 +187,16 @@ QString ExportJobVoltrunScript::outputFolder(TOVA::Clip const& clip, ExportPrese
     // "Ask for Output Filename": the folder the user chose for the script.
     if (preset.outputFolderSelMode == 2)
         return QDir::cleanPath(QDir::fromNativeSeparators(getFolder()));
-    if (!preset.outputFolder.isEmpty())
-        return preset.outputFolder;
+    if (!preset.outputFolder.isEmpty()) {
+        if (preset.outputFolderSelMode != 1 || preset.dynamicOutputFolder.isEmpty())
+            return preset.outputFolder;
+        // The renderer writes into the folder it is given: the dynamic part is filled here, for this clip.
+        QString const base = preset.outputFolder.endsWith(QLatin1Char('/')) ? preset.outputFolder
+                                                                             : preset.outputFolder + QLatin1Char('/');
+        QString const filled = QDir::cleanPath(expandedFolder(base + preset.dynamicOutputFolder,
+                                                              boost::const_pointer_cast<TOVA::Clip>(clip.shared_from_this())));
+        return filled.isEmpty() ? preset.outputFolder : filled;
+    }
     // Without a folder of the preset's, beside the clip (the left eye's for a pair), as the clip list's
     // exports to the clip folder write: an empty folder would fail every line.
     TOVA::Clip const* source = &clip;
@@ -173,6 +204,14 @@ QString ExportJobVoltrunScript::outputFolder(TOVA::Clip const& clip, ExportPrese
         if (auto const* stereo = dynamic_cast<TOVA::Clip3d const*>(&clip); stereo && stereo->getLeftClip())
             source = stereo->getLeftClip().get();
     return QFileInfo(source->path()).absolutePath();
+}
+
+QString ExportJobVoltrunScript::expandedFolder(QString const& pattern,
+                                              boost::shared_ptr<TOVA::Clip> const& clip) const
+{
+    if (!clip || !mNames.tokenInFilename(pattern))
+        return pattern;
+    return mNames.expandFilename(pattern, clip, static_cast<unsigned long>(std::max(0L, clip->getIn())));
 }
 
 void ExportJobVoltrunScript::updateProgress()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/catcher/kinds/ExportJobNoPause.h"
+#include "export/formats/ExportFilenameProvider.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -44,9 +45,13 @@ public:
     boost::shared_ptr<ExportPreset> preset() const { return mPreset; }
 
 private:
+    // The pattern's tokens filled for the clip at its in frame; empty when it would step out of its folder.
+    QString expandedFolder(QString const& pattern, boost::shared_ptr<TOVA::Clip> const& clip) const;
+
     QList<boost::shared_ptr<TOVA::Clip>> mClips;
     boost::shared_ptr<ExportPreset> mPreset;
     std::uint64_t mClipsDone = 0;
     std::uint64_t mClipCount = 0;
     QElapsedTimer mClock;
+    mutable ExportFilenameProvider mNames;
 };

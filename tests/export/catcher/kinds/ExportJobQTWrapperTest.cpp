@@ -147,6 +147,42 @@ TEST_F(ExportJobQTWrapperTest, ATwoTrackTimelineGetsFiveWrappersAndAnEditList)
     }
 }
 
+// A timeline of clips with their sound: the sound slugs hold the camera clips' channels, which get no
+// wrapper of their own; both edit lists are written and the job ends whole.
+TEST_F(ExportJobQTWrapperTest, ATimelineWithSoundGetsOneWrapperPerPictureClipAndBothLists)
+{
+    JobsClipOptions options;
+    options.audio = true;
+    QList<boost::shared_ptr<TOVA::Clip>> const pictures{generatedClip(options), generatedClip(options)};
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(pictures, false);
+    int sound = 0;
+    for (auto const& track : timeline->getTracks())
+        if (track->trackType() == TIMELINE::TrackAudio)
+            sound += int(track->numSlugs());
+    ASSERT_GT(sound, 0) << "the timeline holds no sound slugs";
+    ExportJobQTWrapper job(timeline,
+                           wrapperPreset("<QTWrappers><FCPXML value=\"1\"/><FCPX_XML value=\"1\"/></QTWrappers>"));
+    job.setFolder(out);
+    runWatched(job);
+    ASSERT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString() << helperLog(job);
+    EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 2);
+    EXPECT_EQ(job.getProgress(), 1.0f);
+    QStringList movies;
+    QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        movies << QFileInfo(it.next()).fileName();
+    ASSERT_EQ(movies.size(), 2) << movies.join(QLatin1Char(' ')).toStdString();
+    for (auto const& c : pictures)
+        EXPECT_EQ(movies.filter(QRegularExpression(QLatin1Char('^') + c->base_name())).size(), 1)
+            << c->base_name().toStdString();
+    for (QString const& name : {QStringLiteral("sequence.xml"), QStringLiteral("sequence.fcpxml")}) {
+        QProcess lint;
+        lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out + name});
+        ASSERT_TRUE(lint.waitForFinished(30000));
+        EXPECT_EQ(lint.exitCode(), 0) << name.toStdString() << lint.readAllStandardError().toStdString();
+    }
+}
+
 TEST_F(ExportJobQTWrapperTest, TheOneClipFormShowsTheWrapperAsItsFolderAndCannotPause)
 {
     auto const c = clip();

@@ -243,3 +243,47 @@ TEST_F(ExportJobVoltrunScriptTest, AScriptForAChosenFileNameRendersIntoItsFolder
     }
     qunsetenv("VOLTRUN_TEST_EXIT");
 }
+
+// A preset folder with a Dynamic Folder Path: the script lands in the folder the first clip's tokens name,
+// each line renders into its own clip's, and a folder that cannot be made fails saying so.
+TEST_F(ExportJobVoltrunScriptTest, ADynamicFolderPathIsFilledForTheScriptAndEachLine)
+{
+    QString const blocker = out + QStringLiteral("/a file");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    for (QString const& base : {out + QStringLiteral("/dynamic"), blocker}) {
+        SCOPED_TRACE(base.toStdString());
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        std::vector<BatchJobPtr> queued;
+        QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                         [&](BatchJobPtr job) { queued.push_back(job); });
+        ExportPresetPtr p = presetOf(0, 1, base);
+        p->generateVoltrunBatchScript = true;
+        p->dynamicOutputFolder = QStringLiteral("D_|clip name|");
+        QList<boost::shared_ptr<TOVA::Clip>> const clips{clip(QStringLiteral("A001"), 0, 3),
+                                                         clip(QStringLiteral("A002"), 5, 9)};
+        catcher.exportJobs(boost::make_shared<ExportClipListJobDescriptionConcrete>(p, clips));
+        ASSERT_EQ(queued.size(), 1u);
+        runJob(*queued.front());
+        if (base == blocker) {
+            EXPECT_EQ(queued.front()->getStatus(), BatchJob::FinishedWithError);
+            EXPECT_EQ(queued.front()->getDescription(),
+                      QStringLiteral("Unable to create the output folder %1/D_A001/").arg(blocker));
+            continue;
+        }
+        ASSERT_EQ(queued.front()->getStatus(), BatchJob::Finished) << queued.front()->getDescription().toStdString();
+        QStringList const written =
+            QDir(base + QStringLiteral("/D_A001")).entryList({QStringLiteral("*.batch")}, QDir::Files);
+        ASSERT_EQ(written.size(), 1);
+        QDir(record).removeRecursively();
+        QDir().mkpath(record);
+        QProcess sh;
+        sh.start(QStringLiteral("sh"), {base + QStringLiteral("/D_A001/") + written.first()});
+        ASSERT_TRUE(sh.waitForFinished(60000));
+        EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+        std::vector<RendererRun> const r = runs();
+        ASSERT_EQ(r.size(), 2u);
+        for (std::size_t i = 0; i < r.size(); ++i)
+            EXPECT_EQ(r[i].args.value(r[i].args.indexOf(QStringLiteral("--outDir")) + 1),
+                      base + QStringLiteral("/D_A00%1").arg(i + 1));
+    }
+}
