@@ -38,7 +38,16 @@ std::string readerStop(const std::string& message)
         if (end > first)
             return "line " + lower.substr(first, end - first) + " is not what a 3D LUT file holds there";
     }
-    return "no 3D LUT format it may be in reads it";
+    // The library's own words for the format of the file's extension, said once.
+    const std::string said = "failed with: ";
+    const std::size_t at = message.find(said);
+    if (at == std::string::npos)
+        return "no 3D LUT format it may be in reads it";
+    std::string reason = message.substr(at + said.size());
+    reason = reason.substr(0, reason.find("    '"));
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+        reason.pop_back();
+    return "no 3D LUT format it may be in reads it" + (reason.empty() ? std::string() : ": " + reason);
 }
 
 constexpr unsigned long kMinEdge = 2;
@@ -227,6 +236,32 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
     }
     publish(*entry, edgeLength);
     return entry->table;
+}
+
+std::string describe3DLUTProblem(const std::string& path, unsigned long edgeLength)
+{
+    if (edgeLength < kMinEdge || edgeLength > kMaxEdge)
+        return "its edge length " + std::to_string(edgeLength) + " is outside " + std::to_string(kMinEdge) +
+               " to " + std::to_string(kMaxEdge);
+    std::string extension;
+    if (support::examinePath(path, extension) == LUTLoaderErrorFileDoesNotExist)
+        return "the file does not exist";
+    boost::lock_guard<boost::mutex> lock(lutGuard());
+    std::string why;
+    if (!readableByLibrary(path, why))
+        return why.empty() ? std::string("the file cannot be read") : why;
+    // The library reads the whole file when it makes the processor that load3DLUT samples.
+    try {
+        OCIO::ClearAllCaches();
+        OCIO::Config::Create()->getProcessor(fileTransform(path));
+    } catch (const std::exception& e) {
+        why = libraryRefusal(path, e.what());
+        Logger::Instance().log(1, "Error loading LUT: %s ('%s' is refused: %s)", e.what(), path.c_str(),
+                               why.c_str());
+        rememberRefused(path, why);
+        return why;
+    }
+    return {};
 }
 
 boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
