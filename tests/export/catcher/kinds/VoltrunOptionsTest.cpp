@@ -9,6 +9,7 @@
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "export/catcher/kinds/ExportJobVoltrunScript.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
@@ -157,8 +158,8 @@ TEST_F(VoltrunOptionsTest, APresetWhoseFormatCannotBeWrittenSaysWhyWithoutVerbos
 TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
 {
     QString const looks = folder(QStringLiteral("looks"));
-    QString const broken =
-        looks + QLatin1Char('/') + QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK");
+    // Under the clip's own sidecar name, as the program writes it in a master folder.
+    QString const broken = clip->getVmkPath(looks);
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a look at all\n");
@@ -190,6 +191,78 @@ TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
     }
 }
 
+// A master sidecar folder holds each clip's look under the clip's own sidecar name, as the program saves it
+// there: the renderer takes it, named on its command line or by the window's batch script of a preset with
+// the folder; a folder without it says which file was looked for and which look was rendered instead.
+TEST_F(VoltrunOptionsTest, AMasterSidecarFolderGivesTheRenderTheClipsOwnSavedLook)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1, folder(QStringLiteral("unused")));
+    preset->name = QStringLiteral("Master");
+    preset->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
+    addTreePreset(preset);
+    QString const master = folder(QStringLiteral("master sidecars"));
+    QString const own = clip->getVmkPath(master);
+    // The segment's file name is not the sidecar's.
+    ASSERT_NE(QFileInfo(own).completeBaseName(), QFileInfo(clip->path()).completeBaseName());
+    clip->getLookSettings()->ExposureCompensation().set(-2.0f);
+    ASSERT_TRUE(clip->saveToVmk(own)) << clip->getVmkErrorMessage().toStdString();
+
+    // The first frame's samples of a run into the folder, with the options.
+    auto rendered = [&](QString const& name, QStringList const& options, QByteArray* said = nullptr) {
+        QString const out = folder(name);
+        QStringList args = arguments(out, options);
+        args[1] = preset->name;
+        Ended const ended = runRenderer(args);
+        EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
+        if (said)
+            *said = ended.error;
+        QStringList const frames = QDir(out).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+        return frames.isEmpty() ? std::vector<float>()
+                                : pellix::test::ffmpegFrameSamples(QDir(out).filePath(frames.first()));
+    };
+    std::vector<float> const named = rendered(QStringLiteral("named"), {QStringLiteral("--loadVMK"), own});
+    std::vector<float> const shot = rendered(QStringLiteral("shot"), {});
+    ASSERT_FALSE(named.empty());
+    ASSERT_GT(pellix::test::sampleDifference(named, shot).mean, 0.01) << "the saved look changes nothing";
+
+    std::vector<float> const fromMaster =
+        rendered(QStringLiteral("from master"), {QStringLiteral("--masterVMKFolder"), master});
+    EXPECT_EQ(pellix::test::sampleDifference(fromMaster, named).worst, 0.0);
+
+    // The window's script for a preset with the folder: the line it writes renders with the master look.
+    preset->generateVoltrunBatchScript = true;
+    preset->voltrunVmkPath = master;
+    preset->outputFolder = folder(QStringLiteral("scripted"));
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    ExportJobVoltrunScript script({clip}, preset);
+    script.setName(QStringLiteral("night"));
+    script.setFolder(folder(QStringLiteral("scripts")) + QLatin1Char('/'));
+    clip->setInAndOut(0, 0);
+    runJob(script);
+    ASSERT_EQ(script.getStatus(), BatchJob::Finished) << script.getDescription().toStdString();
+    QProcess sh;
+    sh.start(QStringLiteral("sh"), {folder(QStringLiteral("scripts")) + QStringLiteral("/night.batch")});
+    ASSERT_TRUE(sh.waitForFinished(120000));
+    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    QStringList const scripted = QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
+    ASSERT_EQ(scripted.size(), 1) << scripted.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(pellix::test::sampleDifference(
+                  pellix::test::ffmpegFrameSamples(QDir(preset->outputFolder).filePath(scripted.first())), named)
+                  .worst,
+              0.0);
+
+    // A folder without the clip's look: the run renders the look the clip opened with, and says so.
+    QByteArray said;
+    QString const empty = folder(QStringLiteral("no sidecars"));
+    std::vector<float> const without =
+        rendered(QStringLiteral("without"), {QStringLiteral("--masterVMKFolder"), empty}, &said);
+    EXPECT_EQ(pellix::test::sampleDifference(without, shot).worst, 0.0);
+    EXPECT_TRUE(said.contains("VOLTrun: the master sidecar folder holds no " +
+                              clip->getVmkPath(empty).toLocal8Bit() +
+                              "; the render takes the look the clip was shot with instead"))
+        << said.toStdString();
+}
+
 // A cube of edge 2 that swaps red and blue.
 constexpr char kSwapCube[] = "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n";
 
@@ -216,6 +289,16 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         write(QStringLiteral("long.cube"),
               QByteArray("LUT_3D_SIZE 2\n# ") + QByteArray(5000, 'x') + "\n" + QByteArray(kSwapCube).mid(14));
     QString const missing = luts + QStringLiteral("/gone.cube");
+    // Files the render's LUT readers refuse, shaped as other programs write them: a lattice of another
+    // program's formats damaged or cut short, a 1D table cut short, a shot list, a table saved as CSV.
+    QString const damagedSpi = write(QStringLiteral("damaged.spi3d"),
+                                     "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n");
+    QString const cutFlame = write(QStringLiteral("cut.3dl"), "0 255 511 767 1023\n0 0 0\n0 0 1023\n0 0 2047\n"
+                                                              "0 0 3069\n0 0 4095\n0 1023 0\n0 1023 1023\n");
+    QString const cutOneD = write(QStringLiteral("cut1d.cube"), "LUT_1D_SIZE 3\n0 0 0\n");
+    QString const notLut = write(QStringLiteral("shots.cube"), "Shot list for day 3\n");
+    QString const csv = write(QStringLiteral("ramp.csv"), "0,0,0\n1,1,1\n");
+    char const* const oneD = "com.zarn.effect.lut1d";
 
     // The look as the program saves it, with the creative LUT on.
     auto const look = clip->getLookSettings();
@@ -247,12 +330,11 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         out.write(text.toUtf8());
         return path;
     };
-    // A look with no creative LUT and a 3D LUT effect naming the file.
-    auto effectLook = [&](QString const& file) {
+    // A look with no creative LUT and a 3D (or 1D) LUT effect naming the file.
+    auto effectLook = [&](QString const& file, char const* classId = "com.zarn.effect.lut3d") {
         look->CreativeLUT().set(nullptr);
         look->EnableCreativeLUT().set(false);
-        auto const effect =
-            ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+        auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
         EXPECT_TRUE(effect);
         for (auto const& property : effect->getProperties())
             if (property->getKeyName() == QLatin1String("lut_path"))
@@ -289,6 +371,15 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         {"a missing 3D LUT effect", effectLook(missing), missing, "3D LUT effect", "the file does not exist"},
         {"a 3D LUT effect with a line over 4 KiB", effectLook(longLine), longLine, "3D LUT effect",
          "line 2 is longer than 4 KB"},
+        {"a 3D LUT effect on a damaged .spi3d", effectLook(damagedSpi), damagedSpi, "3D LUT effect",
+         "cannot be parsed as a floating-point triplet"},
+        {"a 3D LUT effect on a cut short .3dl", effectLook(cutFlame), cutFlame, "3D LUT effect",
+         "Cannot infer 3D LUT size"},
+        {"a 1D LUT effect on a file that is no LUT", effectLook(notLut, oneD), notLut, "1D LUT effect",
+         "line 1 holds the word"},
+        {"a 1D LUT effect on a cut short .cube", effectLook(cutOneD, oneD), cutOneD, "1D LUT effect",
+         "it holds 1 entries where its LUT_1D_SIZE gives 3"},
+        {"a 1D LUT effect on a .csv", effectLook(csv, oneD), csv, "1D LUT effect", "Unsupported file type"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
