@@ -70,6 +70,10 @@ std::string describe1DLUTProblem(const std::string& path);
 // library's reading that load3DLUT samples, refused; empty when load3DLUT would load it.
 std::string describe3DLUTProblem(const std::string& path, unsigned long edgeLength);
 
+// The first entry of a .cube that is no finite number, "line 2 holds a NaN where an entry's three numbers
+// belong"; empty when there is none.
+std::string describeNonFiniteCubeEntry(const std::string& path);
+
 // The whole chain baked into one lattice of edge 32, cached under the joined paths; empty on failure.
 boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
                                     const std::vector<LUTListElement>& chain, bool rgba);

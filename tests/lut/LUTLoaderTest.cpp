@@ -330,6 +330,11 @@ TEST_F(LUTLoaderTest, AProblemIsDescribedExactlyWhenTheRendersLoaderRefusesTheFi
         {"gone.cube", "", false, 0, "the file does not exist"},
         {"grade.cube", cube2, true, 17, ""},
         {"grade2.cube", cube2, true, 1, "its edge length 1 is outside 2 to 256"},
+        // The library reads these as 0 and as the largest float.
+        {"nan.cube", "LUT_3D_SIZE 2\n0 0 0\nnan 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n", true, 17,
+         "line 3 holds a NaN where an entry's three numbers belong"},
+        {"inf.cube", "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 -inf\n", true, 17,
+         "line 9 holds an infinite number"},
         // As a grading system writes them: a 10-bit shaper line and 12-bit entries; a SPI header.
         {"grade.3dl", flame(125), true, 17, ""},
         {"damaged.3dl", flame(9), true, 17, "no 3D LUT format it may be in reads it: "},

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -430,6 +431,129 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
     Ended const ended = runRenderer(args);
     EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
     EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2);
+}
+
+// LUT values past what a picture holds: a creative LUT's entries of 10 or 1e30 clip to white as entries of 8
+// do, never to black; a LUT effect that multiplies by 10 gives what ffmpeg's reading of the same file gives
+// the ungraded frame, clipped; an entry that is not finite ends the run naming the file and its line.
+TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderBlack)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1, folder(QStringLiteral("unused")));
+    preset->name = QStringLiteral("Past");
+    preset->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
+    addTreePreset(preset);
+    QString const luts = folder(QStringLiteral("luts"));
+    auto write = [&](QString const& name, QByteArray const& text) {
+        QString const path = luts + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    };
+    // Every entry the same.
+    auto constant = [&](QByteArray const& value) {
+        QByteArray text = "LUT_3D_SIZE 2\n";
+        for (int i = 0; i < 8; ++i)
+            text += value + ' ' + value + ' ' + value + '\n';
+        return write(QStringLiteral("constant %1.cube").arg(QString::fromLatin1(value)), text);
+    };
+    // Ten times the input, in a 3D lattice (red fastest) or a 1D table.
+    auto gain = [&](bool threeD) {
+        QByteArray text = threeD ? "LUT_3D_SIZE 5\n" : "LUT_1D_SIZE 5\n";
+        for (int i = 0; i < (threeD ? 125 : 5); ++i)
+            for (int c = 0; c < 3; ++c)
+                text += QByteArray::number(2.5 * (threeD ? (i / (c == 0 ? 1 : c == 1 ? 5 : 25)) % 5 : i)) +
+                        (c < 2 ? ' ' : '\n');
+        return write(threeD ? QStringLiteral("gain3d.cube") : QStringLiteral("gain1d.cube"), text);
+    };
+    auto const look = clip->getLookSettings();
+    int looks = 0;
+    // The clip's look saved with the creative LUT, or with a LUT effect of the class on the file.
+    auto saved = [&](QString const& file, char const* effectClass) {
+        look->getEffectStack()->clearEffects();
+        void* lut = nullptr;
+        if (!effectClass) {
+            lut = K7QSDK::Load3DLut(file.toUtf8().constData(), nullptr);
+            EXPECT_NE(lut, nullptr) << file.toStdString();
+        } else {
+            auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(effectClass));
+            for (auto const& property : effect->getProperties())
+                if (property->getKeyName() == QLatin1String("lut_path"))
+                    property->setValue(file);
+            effect->setEnabled(true);
+            look->getEffectStack()->addEffect(effect);
+        }
+        look->CreativeLUT().set(lut);
+        look->EnableCreativeLUT().set(lut != nullptr);
+        QString const path = folder(QStringLiteral("looks")) + QStringLiteral("/past%1.VMK").arg(++looks);
+        EXPECT_TRUE(clip->saveToVmk(path)) << clip->getVmkErrorMessage().toStdString();
+        look->getEffectStack()->clearEffects();
+        look->CreativeLUT().set(nullptr);
+        look->EnableCreativeLUT().set(false);
+        return path;
+    };
+    // The first frame of a run with the look (none when empty), and where it was written.
+    QString frame;
+    auto rendered = [&](QString const& lookFile) {
+        QString const out = folder(QStringLiteral("past%1").arg(++looks));
+        QStringList args = arguments(out, lookFile.isEmpty() ? QStringList()
+                                                             : QStringList{QStringLiteral("--loadVMK"), lookFile});
+        args[1] = preset->name;
+        Ended const ended = runRenderer(args);
+        EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
+        QStringList const frames = QDir(out).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+        frame = frames.isEmpty() ? QString() : QDir(out).filePath(frames.first());
+        return frames.isEmpty() ? std::vector<float>() : pellix::test::ffmpegFrameSamples(frame);
+    };
+
+    std::vector<float> const eight = rendered(saved(constant("8"), nullptr));
+    ASSERT_FALSE(eight.empty());
+    EXPECT_GT(*std::min_element(eight.begin(), eight.end()), 0.99f) << "entries of 8 are not white";
+    for (QByteArray const& value : {QByteArray("10"), QByteArray("1e30")}) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ(pellix::test::sampleDifference(rendered(saved(constant(value), nullptr)), eight).worst, 0.0);
+    }
+
+    std::vector<float> const plain = rendered(QString());
+    ASSERT_FALSE(plain.empty());
+    QString const plainFrame = frame;
+    struct Effect
+    {
+        char const* what;
+        char const* effectClass;
+        bool threeD;
+        char const* filter;
+    } const effects[] = {
+        {"3D LUT effect", "com.zarn.effect.lut3d", true, "lut3d"},
+        {"1D LUT effect", "com.zarn.effect.lut1d", false, "lut1d"},
+    };
+    for (Effect const& e : effects) {
+        SCOPED_TRACE(e.what);
+        QString const file = gain(e.threeD);
+        std::vector<float> const graded = rendered(saved(file, e.effectClass));
+        std::vector<float> const reference = pellix::test::ffmpegFrameSamples(
+            plainFrame, QStringLiteral("%1=file=%2").arg(QString::fromLatin1(e.filter), file));
+        pellix::test::SampleDifference const d = pellix::test::sampleDifference(graded, reference);
+        EXPECT_LT(d.worst, 2.0 / 255.0) << "mean " << d.mean;
+        EXPECT_GT(pellix::test::sampleDifference(graded, plain).worst, 0.25) << "the LUT changed nothing";
+    }
+
+    // An entry that is not a finite number, on its second line.
+    for (Effect const& e : effects)
+        for (QByteArray const& value : {QByteArray("nan"), QByteArray("inf")}) {
+            SCOPED_TRACE(std::string(e.what) + " " + value.toStdString());
+            QByteArray text = e.threeD ? "LUT_3D_SIZE 2\n" : "LUT_1D_SIZE 2\n";
+            text += value + " 0 0\n" + (e.threeD ? "0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n" : "1 1 1\n");
+            QString const file = write(QStringLiteral("%1 %2.cube").arg(e.filter, QString::fromLatin1(value)), text);
+            QStringList args = arguments(folder(QStringLiteral("nonfinite%1").arg(++looks)),
+                                         {QStringLiteral("--loadVMK"), saved(file, e.effectClass)});
+            args[1] = preset->name;
+            Ended const ended = runRenderer(args);
+            EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+            EXPECT_TRUE(ended.error.contains("its " + QByteArray(e.what) + " " + file.toLocal8Bit() +
+                                             " cannot be read: line 2 holds a"))
+                << ended.error.toStdString();
+        }
 }
 
 TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWriting)
