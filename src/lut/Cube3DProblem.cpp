@@ -93,8 +93,10 @@ std::string describeNonFiniteCubeEntry(const std::string& path)
             const std::string fault = support::entryFault(line, 3);
             if (startsWithKeyword(line) && fault.rfind("the word", 0) == 0)
                 continue;
-            if (fault == "a NaN" || fault == "an infinite number" || fault == "a number too large for a table")
-                return onLine(lines.lineNumber(), "holds " + fault + " where an entry's three numbers belong");
+            if (fault == "a NaN" || fault == "an infinite number" ||
+                fault == "a number too large for a table")
+                return onLine(lines.lineNumber(),
+                              "holds " + fault + " where an entry's three numbers belong");
         }
     } catch (const support::Refused&) {
         // Too large or a line too long: the library's reading refuses it before this is asked.

@@ -218,9 +218,9 @@ std::string describe1DLUTProblem(const std::string& path)
         break;
     }
     // "Invalid file." alone where the reader names nothing.
-    return entry->fault.empty() ? std::string("it is not a 1D LUT the render reads (") +
-                                      getErrorString(reading.code) + ")"
-                                : entry->fault;
+    return entry->fault.empty()
+               ? std::string("it is not a 1D LUT the render reads (") + getErrorString(reading.code) + ")"
+               : entry->fault;
 }
 
 } // namespace LUTLoader

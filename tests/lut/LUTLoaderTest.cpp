@@ -338,8 +338,9 @@ TEST_F(LUTLoaderTest, AProblemIsDescribedExactlyWhenTheRendersLoaderRefusesTheFi
         // As a grading system writes them: a 10-bit shaper line and 12-bit entries; a SPI header.
         {"grade.3dl", flame(125), true, 17, ""},
         {"damaged.3dl", flame(9), true, 17, "no 3D LUT format it may be in reads it: "},
-        {"grade.spi3d", "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 1 0 0\n0 1 0 0 1 0\n1 1 0 1 1 0\n"
-                        "0 0 1 0 0 1\n1 0 1 1 0 1\n0 1 1 0 1 1\n1 1 1 1 1 1\n",
+        {"grade.spi3d",
+         "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 1 0 0\n0 1 0 0 1 0\n1 1 0 1 1 0\n"
+         "0 0 1 0 0 1\n1 0 1 1 0 1\n0 1 1 0 1 1\n1 1 1 1 1 1\n",
          true, 17, ""},
         {"damaged.spi3d", "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n", true, 17,
          "(one 0 0) that cannot be parsed"},

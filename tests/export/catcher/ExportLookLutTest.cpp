@@ -156,7 +156,8 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
         {"a 1D LUT effect on notes", "com.zarn.effect.lut1d", notLut,
          QStringLiteral("its 1D LUT effect %1 cannot be read: ").arg(notLut)},
         {"a 3D LUT effect on a damaged .spi3d", "com.zarn.effect.lut3d", damaged,
-         QStringLiteral("its 3D LUT effect %1 cannot be read: no 3D LUT format it may be in reads it").arg(damaged)},
+         QStringLiteral("its 3D LUT effect %1 cannot be read: no 3D LUT format it may be in reads it")
+             .arg(damaged)},
     };
     boost::shared_ptr<ZarnImageEffect> effect;
     for (EffectCase const& c : effects) {

@@ -539,7 +539,8 @@ TEST(ColourPipelineTest, ACreativeLutPastWhatAFloatHoldsClipsToWhiteAsAnEntryOf8
         return row;
     };
     const k7q::CubeLut eight = filled(8.0f);
-    for (const k7q::OutputEncoding encoding : {k7q::OutputEncoding::Display, k7q::OutputEncoding::LinearAp0}) {
+    for (const k7q::OutputEncoding encoding :
+         {k7q::OutputEncoding::Display, k7q::OutputEncoding::LinearAp0}) {
         const std::vector<float> clipped = developed(eight, encoding);
         if (encoding == k7q::OutputEncoding::Display) {
             for (float v : clipped)

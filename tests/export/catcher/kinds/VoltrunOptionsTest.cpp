@@ -72,6 +72,30 @@ protected:
                more;
     }
 
+    // A 16-bit TIFF preset of the name, in the tree the renderer reads.
+    static void addTiffPreset(QString const& name)
+    {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF);
+        preset->name = name;
+        preset->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
+        addTreePreset(preset);
+    }
+    // The first frame of a run of frames 0-1 with the preset into the folder, as ffmpeg reads it (and its
+    // file); the run's end in `ended`.
+    std::vector<float> firstFrame(QString const& preset, QString const& out, QStringList const& options,
+                                  Ended& ended, QString* file = nullptr) const
+    {
+        QStringList args = arguments(out, options);
+        args[1] = preset;
+        ended = runRenderer(args);
+        EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
+        QStringList const frames = QDir(out).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+        if (file)
+            *file = frames.isEmpty() ? QString() : QDir(out).filePath(frames.first());
+        return frames.isEmpty() ? std::vector<float>()
+                                : pellix::test::ffmpegFrameSamples(QDir(out).filePath(frames.first()));
+    }
+
     boost::shared_ptr<TOVA::K7QClip> const clip = [this] {
         JobsClipOptions options;
         options.frames = 4;
@@ -197,10 +221,7 @@ TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
 // the folder; a folder without it says which file was looked for and which look was rendered instead.
 TEST_F(VoltrunOptionsTest, AMasterSidecarFolderGivesTheRenderTheClipsOwnSavedLook)
 {
-    ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1, folder(QStringLiteral("unused")));
-    preset->name = QStringLiteral("Master");
-    preset->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
-    addTreePreset(preset);
+    addTiffPreset(QStringLiteral("Master"));
     QString const master = folder(QStringLiteral("master sidecars"));
     QString const own = clip->getVmkPath(master);
     // The segment's file name is not the sidecar's.
@@ -208,18 +229,9 @@ TEST_F(VoltrunOptionsTest, AMasterSidecarFolderGivesTheRenderTheClipsOwnSavedLoo
     clip->getLookSettings()->ExposureCompensation().set(-2.0f);
     ASSERT_TRUE(clip->saveToVmk(own)) << clip->getVmkErrorMessage().toStdString();
 
-    // The first frame's samples of a run into the folder, with the options.
-    auto rendered = [&](QString const& name, QStringList const& options, QByteArray* said = nullptr) {
-        QString const out = folder(name);
-        QStringList args = arguments(out, options);
-        args[1] = preset->name;
-        Ended const ended = runRenderer(args);
-        EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
-        if (said)
-            *said = ended.error;
-        QStringList const frames = QDir(out).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
-        return frames.isEmpty() ? std::vector<float>()
-                                : pellix::test::ffmpegFrameSamples(QDir(out).filePath(frames.first()));
+    Ended ended;
+    auto rendered = [&](QString const& name, QStringList const& options) {
+        return firstFrame(QStringLiteral("Master"), folder(name), options, ended);
     };
     std::vector<float> const named = rendered(QStringLiteral("named"), {QStringLiteral("--loadVMK"), own});
     std::vector<float> const shot = rendered(QStringLiteral("shot"), {});
@@ -231,6 +243,8 @@ TEST_F(VoltrunOptionsTest, AMasterSidecarFolderGivesTheRenderTheClipsOwnSavedLoo
     EXPECT_EQ(pellix::test::sampleDifference(fromMaster, named).worst, 0.0);
 
     // The window's script for a preset with the folder: the line it writes renders with the master look.
+    ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1);
+    preset->name = QStringLiteral("Master");
     preset->generateVoltrunBatchScript = true;
     preset->voltrunVmkPath = master;
     preset->outputFolder = folder(QStringLiteral("scripted"));
@@ -247,21 +261,21 @@ TEST_F(VoltrunOptionsTest, AMasterSidecarFolderGivesTheRenderTheClipsOwnSavedLoo
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     QStringList const scripted = QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
     ASSERT_EQ(scripted.size(), 1) << scripted.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(pellix::test::sampleDifference(
-                  pellix::test::ffmpegFrameSamples(QDir(preset->outputFolder).filePath(scripted.first())), named)
-                  .worst,
-              0.0);
+    EXPECT_EQ(
+        pellix::test::sampleDifference(
+            pellix::test::ffmpegFrameSamples(QDir(preset->outputFolder).filePath(scripted.first())), named)
+            .worst,
+        0.0);
 
     // A folder without the clip's look: the run renders the look the clip opened with, and says so.
-    QByteArray said;
     QString const empty = folder(QStringLiteral("no sidecars"));
     std::vector<float> const without =
-        rendered(QStringLiteral("without"), {QStringLiteral("--masterVMKFolder"), empty}, &said);
+        rendered(QStringLiteral("without"), {QStringLiteral("--masterVMKFolder"), empty});
     EXPECT_EQ(pellix::test::sampleDifference(without, shot).worst, 0.0);
-    EXPECT_TRUE(said.contains("VOLTrun: the master sidecar folder holds no " +
-                              clip->getVmkPath(empty).toLocal8Bit() +
-                              "; the render takes the look the clip was shot with instead"))
-        << said.toStdString();
+    EXPECT_TRUE(ended.error.contains("VOLTrun: the master sidecar folder holds no " +
+                                     clip->getVmkPath(empty).toLocal8Bit() +
+                                     "; the render takes the look the clip was shot with instead"))
+        << ended.error.toStdString();
 }
 
 // A cube of edge 2 that swaps red and blue.
@@ -292,10 +306,11 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
     QString const missing = luts + QStringLiteral("/gone.cube");
     // Files the render's LUT readers refuse, shaped as other programs write them: a lattice of another
     // program's formats damaged or cut short, a 1D table cut short, a shot list, a table saved as CSV.
-    QString const damagedSpi = write(QStringLiteral("damaged.spi3d"),
-                                     "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n");
-    QString const cutFlame = write(QStringLiteral("cut.3dl"), "0 255 511 767 1023\n0 0 0\n0 0 1023\n0 0 2047\n"
-                                                              "0 0 3069\n0 0 4095\n0 1023 0\n0 1023 1023\n");
+    QString const damagedSpi =
+        write(QStringLiteral("damaged.spi3d"), "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n");
+    QString const cutFlame =
+        write(QStringLiteral("cut.3dl"), "0 255 511 767 1023\n0 0 0\n0 0 1023\n0 0 2047\n"
+                                         "0 0 3069\n0 0 4095\n0 1023 0\n0 1023 1023\n");
     QString const cutOneD = write(QStringLiteral("cut1d.cube"), "LUT_1D_SIZE 3\n0 0 0\n");
     QString const notLut = write(QStringLiteral("shots.cube"), "Shot list for day 3\n");
     QString const csv = write(QStringLiteral("ramp.csv"), "0,0,0\n1,1,1\n");
@@ -438,10 +453,7 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
 // the ungraded frame, clipped; an entry that is not finite ends the run naming the file and its line.
 TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderBlack)
 {
-    ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1, folder(QStringLiteral("unused")));
-    preset->name = QStringLiteral("Past");
-    preset->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
-    addTreePreset(preset);
+    addTiffPreset(QStringLiteral("Past"));
     QString const luts = folder(QStringLiteral("luts"));
     auto write = [&](QString const& name, QByteArray const& text) {
         QString const path = luts + QLatin1Char('/') + name;
@@ -462,7 +474,11 @@ TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderB
         QByteArray text = threeD ? "LUT_3D_SIZE 5\n" : "LUT_1D_SIZE 5\n";
         for (int i = 0; i < (threeD ? 125 : 5); ++i)
             for (int c = 0; c < 3; ++c)
-                text += QByteArray::number(2.5 * (threeD ? (i / (c == 0 ? 1 : c == 1 ? 5 : 25)) % 5 : i)) +
+                text += QByteArray::number(2.5 * (threeD ? (i / (c == 0   ? 1
+                                                                 : c == 1 ? 5
+                                                                          : 25)) %
+                                                               5
+                                                         : i)) +
                         (c < 2 ? ' ' : '\n');
         return write(threeD ? QStringLiteral("gain3d.cube") : QStringLiteral("gain1d.cube"), text);
     };
@@ -495,15 +511,11 @@ TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderB
     // The first frame of a run with the look (none when empty), and where it was written.
     QString frame;
     auto rendered = [&](QString const& lookFile) {
-        QString const out = folder(QStringLiteral("past%1").arg(++looks));
-        QStringList args = arguments(out, lookFile.isEmpty() ? QStringList()
-                                                             : QStringList{QStringLiteral("--loadVMK"), lookFile});
-        args[1] = preset->name;
-        Ended const ended = runRenderer(args);
-        EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
-        QStringList const frames = QDir(out).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
-        frame = frames.isEmpty() ? QString() : QDir(out).filePath(frames.first());
-        return frames.isEmpty() ? std::vector<float>() : pellix::test::ffmpegFrameSamples(frame);
+        Ended ended;
+        return firstFrame(QStringLiteral("Past"), folder(QStringLiteral("past%1").arg(++looks)),
+                          lookFile.isEmpty() ? QStringList()
+                                             : QStringList{QStringLiteral("--loadVMK"), lookFile},
+                          ended, &frame);
     };
 
     std::vector<float> const eight = rendered(saved(constant("8"), nullptr));
@@ -511,7 +523,8 @@ TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderB
     EXPECT_GT(*std::min_element(eight.begin(), eight.end()), 0.99f) << "entries of 8 are not white";
     for (QByteArray const& value : {QByteArray("10"), QByteArray("1e30")}) {
         SCOPED_TRACE(value.toStdString());
-        EXPECT_EQ(pellix::test::sampleDifference(rendered(saved(constant(value), nullptr)), eight).worst, 0.0);
+        EXPECT_EQ(pellix::test::sampleDifference(rendered(saved(constant(value), nullptr)), eight).worst,
+                  0.0);
     }
 
     std::vector<float> const plain = rendered(QString());
@@ -543,11 +556,13 @@ TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderB
         for (QByteArray const& value : {QByteArray("nan"), QByteArray("inf")}) {
             SCOPED_TRACE(std::string(e.what) + " " + value.toStdString());
             QByteArray text = e.threeD ? "LUT_3D_SIZE 2\n" : "LUT_1D_SIZE 2\n";
-            text += value + " 0 0\n" + (e.threeD ? "0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n" : "1 1 1\n");
-            QString const file = write(QStringLiteral("%1 %2.cube").arg(e.filter, QString::fromLatin1(value)), text);
+            text += value + " 0 0\n" +
+                    (e.threeD ? "0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n" : "1 1 1\n");
+            QString const file =
+                write(QStringLiteral("%1 %2.cube").arg(e.filter, QString::fromLatin1(value)), text);
             QStringList args = arguments(folder(QStringLiteral("nonfinite%1").arg(++looks)),
                                          {QStringLiteral("--loadVMK"), saved(file, e.effectClass)});
-            args[1] = preset->name;
+            args[1] = QStringLiteral("Past");
             Ended const ended = runRenderer(args);
             EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
             EXPECT_TRUE(ended.error.contains("its " + QByteArray(e.what) + " " + file.toLocal8Bit() +
