@@ -8,6 +8,7 @@
 #include "lut/LUTLoader.h"
 
 #include <QFileInfo>
+#include <QVariant>
 
 #include <filesystem>
 #include <system_error>
@@ -27,13 +28,14 @@ bool isCube(QString const& file)
     return QFileInfo(file).suffix().compare(QLatin1String("cube"), Qt::CaseInsensitive) == 0;
 }
 
-QString enabledPath(ZarnImageEffect const& effect)
+// The value of the effect's enabled property of the key, as the render's graph reads it: a later one wins.
+QVariant enabledValue(ZarnImageEffect const& effect, QLatin1String key)
 {
-    QString path;
+    QVariant value;
     for (auto const& property : effect.getProperties())
-        if (property && property->isEnabled() && property->getKeyName() == QLatin1String("lut_path"))
-            path = property->getValue().toString();
-    return path;
+        if (property && property->isEnabled() && property->getKeyName() == key)
+            value = property->getValue();
+    return value;
 }
 
 void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& problems)
@@ -47,16 +49,18 @@ void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& prob
         bool const threeD = effect->getEffectId() == ZarnImageEffect::Lut3D;
         if (!threeD && effect->getEffectId() != ZarnImageEffect::Lut1D)
             continue;
-        QString const path = enabledPath(*effect);
-        if (path.isEmpty())
+        std::string const path = enabledValue(*effect, QLatin1String("lut_path")).toString().toStdString();
+        if (path.empty())
             continue;
-        // A missing file, or a 3D .cube the reader refuses; other formats are read by the render itself.
-        QString const reason = threeD            ? lutFileReason(path)
-                               : fileThere(path) ? QString()
-                                                 : QStringLiteral("the file does not exist");
-        if (!reason.isEmpty())
-            problems.push_back(
-                {threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"), path, reason});
+        // The readers the render's graph loads the effect with: a file they refuse would be left out.
+        std::string const reason =
+            threeD ? LUTLoader::describe3DLUTProblem(
+                         path, static_cast<unsigned long>(
+                                   enabledValue(*effect, QLatin1String("edge_length")).toFloat()))
+                   : LUTLoader::describe1DLUTProblem(path);
+        if (!reason.empty())
+            problems.push_back({threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"),
+                                QString::fromStdString(path), QString::fromStdString(reason)});
     }
 }
 

@@ -21,8 +21,9 @@ struct LookLutProblem
 
 std::vector<LookLutProblem> lookLutProblems(Clip const& clip);
 
-// Why a LUT file does not read, as the LUT readers tell it: "the file does not exist", or for a .cube what
-// the reader refuses (its size, a long line, missing entries); empty when nothing is found wrong.
+// Why a creative LUT file does not read, as the LUT readers tell it: "the file does not exist", or for a
+// .cube what the reader refuses (its size, a long line, missing entries); empty when nothing is found wrong.
+// A LUT effect's file is judged by the reader the render loads it with.
 QString lutFileReason(QString const& file);
 
 // The first problem of the clip's look in one line that names the clip; empty when it has none.

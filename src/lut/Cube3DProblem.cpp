@@ -81,6 +81,29 @@ std::string describeCube(const std::string& path)
 
 } // namespace
 
+std::string describeNonFiniteCubeEntry(const std::string& path)
+{
+    try {
+        support::LutTextLines lines;
+        if (!lines.open(path, support::kMax3DFileBytes))
+            return {};
+        std::string line;
+        while (lines.next(line)) {
+            // "nan" and "inf" begin with a letter too.
+            const std::string fault = support::entryFault(line, 3);
+            if (startsWithKeyword(line) && fault.rfind("the word", 0) == 0)
+                continue;
+            if (fault == "a NaN" || fault == "an infinite number" ||
+                fault == "a number too large for a table")
+                return onLine(lines.lineNumber(),
+                              "holds " + fault + " where an entry's three numbers belong");
+        }
+    } catch (const support::Refused&) {
+        // Too large or a line too long: the library's reading refuses it before this is asked.
+    }
+    return {};
+}
+
 std::string describe3DCubeProblem(const std::string& path)
 {
     std::string extension;

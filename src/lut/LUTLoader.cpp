@@ -6,6 +6,7 @@
 #include "imaging/core/DemosaicCache.h"
 #include "lut/LutFileSupport.h"
 
+#include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
 
 #include <exception>
@@ -112,6 +113,45 @@ const char* getErrorString(LUTLoaderError error)
 
 namespace {
 
+// What the reading of a 1D file answered, and whether the answer is the file's own (a code of the path
+// itself, or of an extension no reader takes, is not: the path is examined again on the next call).
+struct Reading
+{
+    LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
+    bool ofTheFile = false;
+};
+
+// The one reading of a 1D file into the entry, under lutGuard: the path examined, a file refused while
+// unchanged answered unread (also for another context's entry), otherwise the file read by its extension.
+Reading read1DFile(const boost::shared_ptr<LUT1DCacheStore>& entry, ZarnImageProcessing::CpuMemoryPool* pool,
+                   const std::string& path)
+{
+    std::string extension;
+    if (const LUTLoaderError examined = support::examinePath(path, extension))
+        return {examined, false};
+    if (extension != ".lut" && extension != ".ilut" && extension != ".cube" && extension != ".txt")
+        return {LUTLoaderErrorUnsupportedFileType, false};
+    const std::string refusalKey = "1D " + path;
+    support::FileStamp stamp;
+    const bool stamped = support::stampOf(path, stamp);
+    if (const support::Refusal* remembered =
+            stamped ? support::rememberedRefusal(refusalKey, stamp) : nullptr) {
+        entry->fault = remembered->fault;
+        return {remembered->code, true};
+    }
+    Logger::Instance().log(11, "Reading 1D LUT '%s'", path.c_str());
+    LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
+    try {
+        code = readByExtension(entry, pool, path, extension);
+    } catch (const std::exception& e) {
+        Logger::Instance().log(1, "Error loading 1D LUT '%s': %s", path.c_str(), e.what());
+    }
+    // What the file holds, not a want of memory.
+    if (stamped && (code == LUTLoaderErrorInvalidFile || code == LUTLoaderErrorInvalidLUTSize))
+        support::rememberRefusal(refusalKey, stamp, {code, entry->fault});
+    return {code, true};
+}
+
 LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProcessing::Context* context,
                             const std::string& path)
 {
@@ -126,35 +166,11 @@ LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImagePr
     boost::lock_guard<boost::mutex> lock(lutGuard());
     if (const auto answer = settledAnswer(entry, out))
         return *answer;
-    // Codes of the path itself are not stored: the path is examined again on the next call.
-    std::string extension;
-    if (const LUTLoaderError examined = support::examinePath(path, extension))
-        return examined;
-    if (extension != ".lut" && extension != ".ilut" && extension != ".cube" && extension != ".txt")
-        return LUTLoaderErrorUnsupportedFileType;
-    // A file refused while unchanged is answered unread, also for another context's entry.
-    const std::string refusalKey = "1D " + path;
-    support::FileStamp stamp;
-    const bool stamped = support::stampOf(path, stamp);
-    if (const support::Refusal* remembered =
-            stamped ? support::rememberedRefusal(refusalKey, stamp) : nullptr) {
-        entry->fault = remembered->fault;
-        entry->status.store(remembered->code, std::memory_order_release);
-        return remembered->code;
-    }
-    Logger::Instance().log(11, "Reading 1D LUT '%s'", path.c_str());
-    LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
-    try {
-        code = readByExtension(entry, context->memoryPool.get(), path, extension);
-    } catch (const std::exception& e) {
-        Logger::Instance().log(1, "Error loading 1D LUT '%s': %s", path.c_str(), e.what());
-    }
-    if (code != LUTLoaderErrorNone) {
-        entry->status.store(code, std::memory_order_release);
-        // What the file holds, not a want of memory.
-        if (stamped && (code == LUTLoaderErrorInvalidFile || code == LUTLoaderErrorInvalidLUTSize))
-            support::rememberRefusal(refusalKey, stamp, {code, entry->fault});
-        return code;
+    const Reading reading = read1DFile(entry, context->memoryPool.get(), path);
+    if (reading.code != LUTLoaderErrorNone) {
+        if (reading.ofTheFile)
+            entry->status.store(reading.code, std::memory_order_release);
+        return reading.code;
     }
     entry->loaded.store(true, std::memory_order_release);
     out = entry;
@@ -176,6 +192,35 @@ LUTLoaderError load1DLUT(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProce
                 *fault = entry->fault;
     }
     return code;
+}
+
+std::string describe1DLUTProblem(const std::string& path)
+{
+    // Declared before the entry, whose table it lends, so that it outlives it.
+    ZarnImageProcessing::CpuMemoryPool pool(16ul * 1024 * 1024);
+    const auto entry = boost::make_shared<LUT1DCacheStore>();
+    entry->path = path;
+    Reading reading;
+    {
+        boost::lock_guard<boost::mutex> lock(lutGuard());
+        reading = read1DFile(entry, &pool, path);
+    }
+    switch (reading.code) {
+    case LUTLoaderErrorNone:
+        return {};
+    case LUTLoaderErrorFileDoesNotExist:
+        return "the file does not exist";
+    case LUTLoaderErrorUnsupportedFileType:
+        return "Unsupported file type: a 1D LUT effect reads .cube, .lut, .ilut and .txt files";
+    case LUTLoaderErrorCouldNotLoad:
+        return entry->fault.empty() ? std::string("the file cannot be read") : entry->fault;
+    default:
+        break;
+    }
+    // "Invalid file." alone where the reader names nothing.
+    return entry->fault.empty()
+               ? std::string("it is not a 1D LUT the render reads (") + getErrorString(reading.code) + ")"
+               : entry->fault;
 }
 
 } // namespace LUTLoader

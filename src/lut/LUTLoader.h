@@ -61,6 +61,19 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
 // the line. Empty when it reads.
 std::string describe3DCubeProblem(const std::string& path);
 
+// Why the render cannot apply the file as a 1D LUT effect, in a user's words: the file missing, a type the
+// readers do not take ("Unsupported file type"), or what the reader found wrong; empty when load1DLUT would
+// load it. It runs load1DLUT's own reading, on a table of its own.
+std::string describe1DLUTProblem(const std::string& path);
+
+// The same for a 3D LUT effect sampled at the edge: the edge outside 2...256, or the colour-management
+// library's reading that load3DLUT samples, refused; empty when load3DLUT would load it.
+std::string describe3DLUTProblem(const std::string& path, unsigned long edgeLength);
+
+// The first entry of a .cube that is no finite number, "line 2 holds a NaN where an entry's three numbers
+// belong"; empty when there is none.
+std::string describeNonFiniteCubeEntry(const std::string& path);
+
 // The whole chain baked into one lattice of edge 32, cached under the joined paths; empty on failure.
 boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
                                     const std::vector<LUTListElement>& chain, bool rgba);

@@ -38,7 +38,16 @@ std::string readerStop(const std::string& message)
         if (end > first)
             return "line " + lower.substr(first, end - first) + " is not what a 3D LUT file holds there";
     }
-    return "no 3D LUT format it may be in reads it";
+    // The library's own words for the format of the file's extension, said once.
+    const std::string said = "failed with: ";
+    const std::size_t at = message.find(said);
+    if (at == std::string::npos)
+        return "no 3D LUT format it may be in reads it";
+    std::string reason = message.substr(at + said.size());
+    reason = reason.substr(0, reason.find("    '"));
+    while (!reason.empty() && std::isspace(static_cast<unsigned char>(reason.back())))
+        reason.pop_back();
+    return "no 3D LUT format it may be in reads it" + (reason.empty() ? std::string() : ": " + reason);
 }
 
 constexpr unsigned long kMinEdge = 2;
@@ -68,6 +77,15 @@ void sampleLattice(const OCIO::ConstProcessorRcPtr& processor, float* table, uns
             }
     OCIO::PackedImageDesc image(table, static_cast<long>(edge), static_cast<long>(edge * edge), 3);
     processor->getDefaultCPUProcessor()->apply(image);
+}
+
+// The library reads a NaN entry as 0 and an infinite one as the largest float, and renders on: such a cube
+// is refused, naming the line, as the creative LUT's reader refuses it.
+std::string nonFiniteEntry(const std::string& path)
+{
+    std::string extension;
+    support::examinePath(path, extension);
+    return extension == ".cube" ? describeNonFiniteCubeEntry(path) : std::string();
 }
 
 void publish(LUT3DCacheStore& entry, unsigned long edge)
@@ -167,6 +185,32 @@ bool readableByLibrary(const std::string& path, std::string& why)
     return false;
 }
 
+// The library's reading of the file, under lutGuard, sampled into the table when one is given: why it is
+// refused (said and remembered), empty when it reads.
+std::string libraryReading(const std::string& path, float* table, unsigned long edge)
+{
+    std::string why;
+    try {
+        // The library keeps file contents by path; a dropped entry must read the file as it is now.
+        OCIO::ClearAllCaches();
+        OCIO::ConstConfigRcPtr config = OCIO::Config::Create();
+        // Making the processor reads the whole file.
+        OCIO::ConstProcessorRcPtr const processor = config->getProcessor(fileTransform(path));
+        if (table)
+            sampleLattice(processor, table, edge);
+        why = nonFiniteEntry(path);
+        if (why.empty())
+            return why;
+        Logger::Instance().log(1, "Error loading LUT: '%s' is refused: %s", path.c_str(), why.c_str());
+    } catch (const std::exception& e) {
+        why = libraryRefusal(path, e.what());
+        Logger::Instance().log(1, "Error loading LUT: %s ('%s' is refused: %s)", e.what(), path.c_str(),
+                               why.c_str());
+    }
+    rememberRefused(path, why);
+    return why;
+}
+
 } // namespace
 
 void rgbToRGBA(boost::shared_ptr<void>& table, unsigned long edgeLength)
@@ -211,22 +255,29 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
         return {};
     }
     Logger::Instance().log(11, "Reading 3D LUT '%s' at edge %lu", path.c_str(), edgeLength);
-    try {
-        // The library keeps file contents by path; a dropped entry must read the file as it is now.
-        OCIO::ClearAllCaches();
-        OCIO::ConstConfigRcPtr config = OCIO::Config::Create();
-        sampleLattice(config->getProcessor(fileTransform(path)), entry->table.get(), edgeLength);
-    } catch (const std::exception& e) {
-        why = libraryRefusal(path, e.what());
-        Logger::Instance().log(1, "Error loading LUT: %s ('%s' is refused: %s)", e.what(), path.c_str(),
-                               why.c_str());
-        rememberRefused(path, why);
+    why = libraryReading(path, entry->table.get(), edgeLength);
+    if (!why.empty()) {
         if (fault)
             *fault = why;
         return {};
     }
     publish(*entry, edgeLength);
     return entry->table;
+}
+
+std::string describe3DLUTProblem(const std::string& path, unsigned long edgeLength)
+{
+    if (edgeLength < kMinEdge || edgeLength > kMaxEdge)
+        return "its edge length " + std::to_string(edgeLength) + " is outside " + std::to_string(kMinEdge) +
+               " to " + std::to_string(kMaxEdge);
+    std::string extension;
+    if (support::examinePath(path, extension) == LUTLoaderErrorFileDoesNotExist)
+        return "the file does not exist";
+    boost::lock_guard<boost::mutex> lock(lutGuard());
+    std::string why;
+    if (!readableByLibrary(path, why))
+        return why.empty() ? std::string("the file cannot be read") : why;
+    return libraryReading(path, nullptr, edgeLength);
 }
 
 boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,

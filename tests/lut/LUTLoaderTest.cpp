@@ -298,3 +298,63 @@ TEST_F(LUTLoaderTest, EightThreadsReadOneFileOnce)
 }
 
 } // namespace
+
+// A look is refused before a render when its LUT effect's file would not load: the check answers what the
+// render's own loaders answer, a file they refuse with the reason, every file they load with nothing.
+TEST_F(LUTLoaderTest, AProblemIsDescribedExactlyWhenTheRendersLoaderRefusesTheFile)
+{
+    const std::string cube2 = luttest::cube3D(2, luttest::warmGrade);
+    // As a grading system writes one: a 10-bit shaper line of the edge's inputs, 12-bit entries, blue
+    // fastest; cut after its first `lines` entries, then a word.
+    auto flame = [](int lines) {
+        std::string text = "0 255 511 767 1023\n";
+        for (int i = 0; i < 125 && i < lines; ++i)
+            text += std::to_string(i / 25 * 1023) + " " + std::to_string(i / 5 % 5 * 1023) + " " +
+                    std::to_string(i % 5 * 1023) + "\n";
+        return lines < 125 ? text + "2047 zero 0\n" : text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text; // empty: no file
+        bool threeD;
+        unsigned long edge;
+        const char* reason; // empty: it loads
+    };
+    const Case cases[] = {
+        {"ramp.cube", "TITLE \"ramp\"\nLUT_1D_SIZE 3\n0 0 0\n0.5 0.5 0.5\n1 1 1\n", false, 0, ""},
+        {"words.cube", "this is a shot list, not a LUT\n", false, 0, "line 1 holds"},
+        {"short.cube", "LUT_1D_SIZE 4\n0 0 0\n0.3 0.3 0.3\n", false, 0,
+         "it holds 2 entries where its LUT_1D_SIZE gives 4"},
+        {"ramp.csv", "0,0,0\n1,1,1\n", false, 0, "Unsupported file type"},
+        {"gone.cube", "", false, 0, "the file does not exist"},
+        {"grade.cube", cube2, true, 17, ""},
+        {"grade2.cube", cube2, true, 1, "its edge length 1 is outside 2 to 256"},
+        // The library reads these as 0 and as the largest float.
+        {"nan.cube", "LUT_3D_SIZE 2\n0 0 0\nnan 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n", true, 17,
+         "line 3 holds a NaN where an entry's three numbers belong"},
+        {"inf.cube", "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 -inf\n", true, 17,
+         "line 9 holds an infinite number"},
+        // As a grading system writes them: a 10-bit shaper line and 12-bit entries; a SPI header.
+        {"grade.3dl", flame(125), true, 17, ""},
+        {"damaged.3dl", flame(9), true, 17, "no 3D LUT format it may be in reads it: "},
+        {"grade.spi3d",
+         "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 1 0 0\n0 1 0 0 1 0\n1 1 0 1 1 0\n"
+         "0 0 1 0 0 1\n1 0 1 1 0 1\n0 1 1 0 1 1\n1 1 1 1 1 1\n",
+         true, 17, ""},
+        {"damaged.spi3d", "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n", true, 17,
+         "(one 0 0) that cannot be parsed"},
+        {"short.spi3d", "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 1 0 0\n", true, 17, "Not enough entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.text.empty() ? files.path(c.name) : files.write(c.name, c.text);
+        const std::string said = c.threeD ? describe3DLUTProblem(path, c.edge) : describe1DLUTProblem(path);
+        EXPECT_EQ(said.empty(), std::string(c.reason).empty()) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        const bool loads = c.threeD ? bool(load3DLUT(&context, path, c.edge, false)) : load(path) == 0;
+        EXPECT_EQ(loads, said.empty()) << said;
+        // Asked again, from the file's remembered refusal, the same.
+        EXPECT_EQ(c.threeD ? describe3DLUTProblem(path, c.edge) : describe1DLUTProblem(path), said);
+    }
+}

@@ -295,6 +295,15 @@ QString clipSizeNote(ExportPreset const& preset, TOVA::Clip const& clip)
         .arg(size.height());
 }
 
+// The look the clip opened with: its sidecar where it found one, else the look it was shot with.
+QString lookOpened(TOVA::Clip const& clip)
+{
+    for (QString const& path : clip.getVmkPaths())
+        if (QFileInfo::exists(path))
+            return QStringLiteral("the look of its sidecar %1 instead").arg(path);
+    return QStringLiteral("the look the clip was shot with instead");
+}
+
 // The output folder and the folders above it that the run makes: a run that ends without a file removes
 // those it made and left empty, and nothing that was there before it.
 class OutputFolder
@@ -488,10 +497,13 @@ int run(int argc, char** argv, StopListener const& listener)
         return 4;
     }
     if (sidecar.isEmpty() && !master.isEmpty()) {
-        QString const own =
-            QDir(master).filePath(QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK"));
+        // Named as the program names the clip's sidecar wherever it writes one.
+        QString const own = clip->getVmkPath(QDir::cleanPath(master));
         if (QFileInfo::exists(own))
             sidecar = own;
+        else
+            std::fprintf(stderr, "VOLTrun: the master sidecar folder holds no %s; the render takes %s\n",
+                         own.toLocal8Bit().constData(), lookOpened(*clip).toLocal8Bit().constData());
     }
     // A look asked for and not read would render the frames without it, as if all went well.
     if (!sidecar.isEmpty() && !clip->loadVmk(sidecar)) {

@@ -129,10 +129,14 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
             << filesBelow(out, "*").join(' ').toStdString();
     }
 
-    // LUT effects of the look's stack: one whose file is gone, or a .cube the reader refuses, fails the job;
-    // a file the render reads itself (a 1D LUT that is there) does not.
+    // LUT effects of the look's stack: one whose file is gone, or that the render's reader refuses, fails
+    // the job; one the render reads does not.
     lookNaming(missing, false);
     QString const oneD = write(QStringLiteral("ramp.cube"), "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    QString const csv = write(QStringLiteral("ramp.csv"), "0,0,0\n1,1,1\n");
+    QString const notLut = write(QStringLiteral("notes.txt"), "Day 3: reshoot the wide.\n");
+    QString const damaged =
+        write(QStringLiteral("damaged.spi3d"), "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n");
     struct EffectCase
     {
         char const* what;
@@ -147,6 +151,13 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
         {"a 1D LUT effect whose file is gone", "com.zarn.effect.lut1d", missing,
          QStringLiteral("its 1D LUT effect %1 cannot be read: the file does not exist").arg(missing)},
         {"a 1D LUT effect whose file is there", "com.zarn.effect.lut1d", oneD, QString()},
+        {"a 1D LUT effect on a .csv", "com.zarn.effect.lut1d", csv,
+         QStringLiteral("its 1D LUT effect %1 cannot be read: Unsupported file type").arg(csv)},
+        {"a 1D LUT effect on notes", "com.zarn.effect.lut1d", notLut,
+         QStringLiteral("its 1D LUT effect %1 cannot be read: ").arg(notLut)},
+        {"a 3D LUT effect on a damaged .spi3d", "com.zarn.effect.lut3d", damaged,
+         QStringLiteral("its 3D LUT effect %1 cannot be read: no 3D LUT format it may be in reads it")
+             .arg(damaged)},
     };
     boost::shared_ptr<ZarnImageEffect> effect;
     for (EffectCase const& c : effects) {

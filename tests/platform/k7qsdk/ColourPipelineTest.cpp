@@ -507,3 +507,56 @@ TEST(ColourPipelineTest, ARowGivesEveryPixelTheBitsItGetsAlone)
         }
     }
 }
+
+TEST(ColourPipelineTest, ACreativeLutPastWhatAFloatHoldsClipsToWhiteAsAnEntryOf8Does)
+{
+    // An entry of 10 is a linear value of 2^142, past a float; the matrix turned such values into NaN, which
+    // the display output clamped to black. Entries of 8 and below stay finite and clip to white.
+    auto filled = [](float value) {
+        k7q::CubeLut lut(2);
+        for (int b = 0; b < 2; ++b)
+            for (int g = 0; g < 2; ++g)
+                for (int r = 0; r < 2; ++r)
+                    lut.at(r, g, b) = {value, value, value};
+        return lut;
+    };
+    // Scene values from deep shadow to far over white, as a camera gives them.
+    constexpr size_t width = 64 + 3;
+    std::array<std::vector<float>, 3> planes;
+    for (int c = 0; c < 3; ++c)
+        for (size_t x = 0; x < width; ++x)
+            planes[c].push_back(0.18f * std::exp2(float(x % 23) - 12.0f + 0.3f * float(c)));
+    const k7q::PlanarRow src{{planes[0].data(), planes[1].data(), planes[2].data()}};
+    auto developed = [&](const k7q::CubeLut& lut, k7q::OutputEncoding encoding) {
+        k7q::DevelopSettings s;
+        s.creativeLut = &lut;
+        s.creativeLutEnabled = true;
+        const k7q::ColourPipeline pipeline(s, {}, {1, 1, 1}, k7q::ColourPipeline::bake(s, encoding));
+        std::vector<float> row(3 * width);
+        pipeline.processPlanarRow(src, row.data(), width);
+        const k7q::Vec3 exact = k7q::ColourPipeline::developLog(s, encoding, {0.4f, 0.4f, 0.4f});
+        row.insert(row.end(), exact.begin(), exact.end());
+        return row;
+    };
+    const k7q::CubeLut eight = filled(8.0f);
+    for (const k7q::OutputEncoding encoding :
+         {k7q::OutputEncoding::Display, k7q::OutputEncoding::LinearAp0}) {
+        const std::vector<float> clipped = developed(eight, encoding);
+        if (encoding == k7q::OutputEncoding::Display) {
+            for (float v : clipped)
+                ASSERT_EQ(v, 1.0f);
+        }
+        for (float past : {8.95f, 10.0f, 1e30f}) {
+            SCOPED_TRACE(past);
+            const std::vector<float> row = developed(filled(past), encoding);
+            for (size_t i = 0; i < row.size(); ++i) {
+                ASSERT_TRUE(std::isfinite(row[i])) << "value " << i;
+                if (encoding == k7q::OutputEncoding::Display) {
+                    ASSERT_EQ(row[i], clipped[i]) << "value " << i;
+                } else {
+                    ASSERT_GE(row[i], clipped[i]) << "value " << i;
+                }
+            }
+        }
+    }
+}

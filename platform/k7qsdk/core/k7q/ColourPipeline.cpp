@@ -231,6 +231,11 @@ Vec3 gradeLog(const DevelopSettings& s, Vec3 u)
     return u;
 }
 
+// The highest graded LogM4P value whose linear value (2^125.5) still goes through the gamut matrix as a
+// finite number. A grade past it (a creative LUT entry of 10 is 2^142) is clipped here: left alone it became
+// infinite, and the matrix's sums of infinities NaN, which the output clamps to black.
+constexpr float kGradedLogCeiling = 8.9f;
+
 // Step 6 from graded LogM4P values, given the output matrix.
 Vec3 outputOf(const DevelopSettings& s, OutputEncoding enc, const Vec3& u, const Mat3& matrix)
 {
@@ -238,7 +243,7 @@ Vec3 outputOf(const DevelopSettings& s, OutputEncoding enc, const Vec3& u, const
         return {finish(s, enc, u[0]), finish(s, enc, u[1]), finish(s, enc, u[2])};
     Vec3 x;
     for (int c = 0; c < 3; ++c)
-        x[c] = colour::logM4PInverse(u[c]);
+        x[c] = colour::logM4PInverse(std::min(u[c], kGradedLogCeiling));
     x = matrix.apply(x);
     if (enc == OutputEncoding::LinearAp0)
         return x;
@@ -279,7 +284,7 @@ std::shared_ptr<const BakedLook> ColourPipeline::bake(const DevelopSettings& s, 
     look->neutralGrade = isNeutralGrade(s);
     // 15 u - 8 within [-126, 127], with room for the blend's rounding.
     look->latticeInRange = std::all_of(look->logLut.begin(), look->logLut.end(), [](const LatticePoint& p) {
-        return std::all_of(p.v, p.v + 3, [](float v) { return v >= -7.8f && v <= 8.9f; });
+        return std::all_of(p.v, p.v + 3, [](float v) { return v >= -7.8f && v <= kGradedLogCeiling; });
     });
     if (!look->bypass && enc != OutputEncoding::LinearAp0)
         for (int c = 0; c < 3; ++c) {
@@ -693,7 +698,9 @@ template <PipelineTail tail, RowIsa isa, typename Emit>
             } else {
                 for (int c = 0; c < 3; ++c)
                     for (size_t k = 0; k < count; ++k)
-                        graded.v[c][k] = fastmath::exp2(graded.v[c][k] * 15.0f - 8.0f) - 1.0f / 256.0f;
+                        graded.v[c][k] =
+                            fastmath::exp2(std::min(graded.v[c][k], kGradedLogCeiling) * 15.0f - 8.0f) -
+                            1.0f / 256.0f;
                 for (int c = 0; c < 3; ++c)
                     for (size_t k = 0; k < count; ++k)
                         linear.v[c][k] = m[3 * c] * graded.v[0][k] + m[3 * c + 1] * graded.v[1][k] +

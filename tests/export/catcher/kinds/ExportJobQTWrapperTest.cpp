@@ -3,6 +3,9 @@
 // helpers that never connect, report no movie or are aborted.
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
 #include "decode/sdk/LutFunctions.h"
+#include "effects/ZarnEffectProperty.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/JobsTestSupport.h"
 #include "export/writers/helper/ExportClientListener.h"
@@ -349,6 +352,38 @@ TEST_F(ExportJobQTWrapperTest, AClipWhoseLookLutIsGoneEndsTheJobBeforeAnyWrapper
         QDirIterator it(where, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
         EXPECT_FALSE(it.hasNext()) << where.toStdString();
     }
+}
+
+// A LUT effect the render's reader refuses, in a file that is there, ends the job before any helper runs, as
+// a missing one does.
+TEST_F(ExportJobQTWrapperTest, AClipWhoseLutEffectDoesNotReadEndsTheJobBeforeAnyWrapperNamingTheFile)
+{
+    auto const c = clip();
+    QString const damaged = folder(QStringLiteral("luts")) + QStringLiteral("/damaged.spi3d");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n");
+    }
+    auto const effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+    ASSERT_TRUE(effect);
+    for (auto const& property : effect->getProperties())
+        if (property->getKeyName() == QLatin1String("lut_path"))
+            property->setValue(damaged);
+    effect->setEnabled(true);
+    c->getLookSettings()->getEffectStack()->addEffect(effect);
+    ExportJobQTWrapper job(boost::shared_ptr<TOVA::Clip>(c), wrapperPreset());
+    job.setFolder(out);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job.getDescription().startsWith(
+        QStringLiteral(
+            "the look of %1 cannot be applied: its 3D LUT effect %2 cannot be read: no 3D LUT format")
+            .arg(c->base_name(), damaged)))
+        << job.getDescription().toStdString();
+    EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 0);
+    QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
 }
 
 // A wrapper the real helper cannot write says why in the job's description, in the helper's own words.

@@ -9,6 +9,7 @@
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "export/catcher/kinds/ExportJobVoltrunScript.h"
 #include "export/formats/ExportPresetWriter.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -63,6 +65,30 @@ protected:
                            QStringLiteral("-e"),
                            QStringLiteral("1")} +
                more;
+    }
+
+    // A 16-bit TIFF preset of the name, in the tree the renderer reads.
+    static void addTiffPreset(QString const& name)
+    {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF);
+        preset->name = name;
+        preset->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
+        addTreePreset(preset);
+    }
+    // The first frame of a run of frames 0-1 with the preset into the folder, as ffmpeg reads it (and its
+    // file); the run's end in `ended`.
+    std::vector<float> firstFrame(QString const& preset, QString const& out, QStringList const& options,
+                                  Ended& ended, QString* file = nullptr) const
+    {
+        QStringList args = arguments(out, options);
+        args[1] = preset;
+        ended = runRenderer(args);
+        EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
+        QStringList const frames = QDir(out).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+        if (file)
+            *file = frames.isEmpty() ? QString() : QDir(out).filePath(frames.first());
+        return frames.isEmpty() ? std::vector<float>()
+                                : pellix::test::ffmpegFrameSamples(QDir(out).filePath(frames.first()));
     }
 
     boost::shared_ptr<TOVA::K7QClip> const clip = [this] {
@@ -152,8 +178,8 @@ TEST_F(VoltrunOptionsTest, APresetWhoseFormatCannotBeWrittenSaysWhyWithoutVerbos
 TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
 {
     QString const looks = folder(QStringLiteral("looks"));
-    QString const broken =
-        looks + QLatin1Char('/') + QFileInfo(clip->path()).completeBaseName() + QStringLiteral(".VMK");
+    // Under the clip's own sidecar name, as the program writes it in a master folder.
+    QString const broken = clip->getVmkPath(looks);
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a look at all\n");
@@ -185,6 +211,68 @@ TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
     }
 }
 
+// A master sidecar folder holds each clip's look under the clip's own sidecar name, as the program saves it
+// there: the renderer takes it, named on its command line or by the window's batch script of a preset with
+// the folder; a folder without it says which file was looked for and which look was rendered instead.
+TEST_F(VoltrunOptionsTest, AMasterSidecarFolderGivesTheRenderTheClipsOwnSavedLook)
+{
+    addTiffPreset(QStringLiteral("Master"));
+    QString const master = folder(QStringLiteral("master sidecars"));
+    QString const own = clip->getVmkPath(master);
+    // The segment's file name is not the sidecar's.
+    ASSERT_NE(QFileInfo(own).completeBaseName(), QFileInfo(clip->path()).completeBaseName());
+    clip->getLookSettings()->ExposureCompensation().set(-2.0f);
+    ASSERT_TRUE(clip->saveToVmk(own)) << clip->getVmkErrorMessage().toStdString();
+
+    Ended ended;
+    auto rendered = [&](QString const& name, QStringList const& options) {
+        return firstFrame(QStringLiteral("Master"), folder(name), options, ended);
+    };
+    std::vector<float> const named = rendered(QStringLiteral("named"), {QStringLiteral("--loadVMK"), own});
+    std::vector<float> const shot = rendered(QStringLiteral("shot"), {});
+    ASSERT_FALSE(named.empty());
+    ASSERT_GT(pellix::test::sampleDifference(named, shot).mean, 0.01) << "the saved look changes nothing";
+
+    std::vector<float> const fromMaster =
+        rendered(QStringLiteral("from master"), {QStringLiteral("--masterVMKFolder"), master});
+    EXPECT_EQ(pellix::test::sampleDifference(fromMaster, named).worst, 0.0);
+
+    // The window's script for a preset with the folder: the line it writes renders with the master look.
+    ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 1);
+    preset->name = QStringLiteral("Master");
+    preset->generateVoltrunBatchScript = true;
+    preset->voltrunVmkPath = master;
+    preset->outputFolder = folder(QStringLiteral("scripted"));
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    ExportJobVoltrunScript script({clip}, preset);
+    script.setName(QStringLiteral("night"));
+    script.setFolder(folder(QStringLiteral("scripts")) + QLatin1Char('/'));
+    clip->setInAndOut(0, 0);
+    runJob(script);
+    ASSERT_EQ(script.getStatus(), BatchJob::Finished) << script.getDescription().toStdString();
+    QProcess sh;
+    sh.start(QStringLiteral("sh"), {folder(QStringLiteral("scripts")) + QStringLiteral("/night.batch")});
+    ASSERT_TRUE(sh.waitForFinished(120000));
+    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    QStringList const scripted = QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
+    ASSERT_EQ(scripted.size(), 1) << scripted.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(
+        pellix::test::sampleDifference(
+            pellix::test::ffmpegFrameSamples(QDir(preset->outputFolder).filePath(scripted.first())), named)
+            .worst,
+        0.0);
+
+    // A folder without the clip's look: the run renders the look the clip opened with, and says so.
+    QString const empty = folder(QStringLiteral("no sidecars"));
+    std::vector<float> const without =
+        rendered(QStringLiteral("without"), {QStringLiteral("--masterVMKFolder"), empty});
+    EXPECT_EQ(pellix::test::sampleDifference(without, shot).worst, 0.0);
+    EXPECT_TRUE(ended.error.contains("VOLTrun: the master sidecar folder holds no " +
+                                     clip->getVmkPath(empty).toLocal8Bit() +
+                                     "; the render takes the look the clip was shot with instead"))
+        << ended.error.toStdString();
+}
+
 // A cube of edge 2 that swaps red and blue.
 constexpr char kSwapCube[] = "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n";
 
@@ -211,6 +299,17 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         write(QStringLiteral("long.cube"),
               QByteArray("LUT_3D_SIZE 2\n# ") + QByteArray(5000, 'x') + "\n" + QByteArray(kSwapCube).mid(14));
     QString const missing = luts + QStringLiteral("/gone.cube");
+    // Files the render's LUT readers refuse, shaped as other programs write them: a lattice of another
+    // program's formats damaged or cut short, a 1D table cut short, a shot list, a table saved as CSV.
+    QString const damagedSpi =
+        write(QStringLiteral("damaged.spi3d"), "SPILUT 1.0\n3 3\n2 2 2\n0 0 0 0 0 0\n1 0 0 one 0 0\n");
+    QString const cutFlame =
+        write(QStringLiteral("cut.3dl"), "0 255 511 767 1023\n0 0 0\n0 0 1023\n0 0 2047\n"
+                                         "0 0 3069\n0 0 4095\n0 1023 0\n0 1023 1023\n");
+    QString const cutOneD = write(QStringLiteral("cut1d.cube"), "LUT_1D_SIZE 3\n0 0 0\n");
+    QString const notLut = write(QStringLiteral("shots.cube"), "Shot list for day 3\n");
+    QString const csv = write(QStringLiteral("ramp.csv"), "0,0,0\n1,1,1\n");
+    char const* const oneD = "com.zarn.effect.lut1d";
 
     // The look as the program saves it, with the creative LUT on.
     auto const look = clip->getLookSettings();
@@ -242,12 +341,11 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         out.write(text.toUtf8());
         return path;
     };
-    // A look with no creative LUT and a 3D LUT effect naming the file.
-    auto effectLook = [&](QString const& file) {
+    // A look with no creative LUT and a 3D (or 1D) LUT effect naming the file.
+    auto effectLook = [&](QString const& file, char const* classId = "com.zarn.effect.lut3d") {
         look->CreativeLUT().set(nullptr);
         look->EnableCreativeLUT().set(false);
-        auto const effect =
-            ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+        auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
         EXPECT_TRUE(effect);
         for (auto const& property : effect->getProperties())
             if (property->getKeyName() == QLatin1String("lut_path"))
@@ -284,6 +382,15 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         {"a missing 3D LUT effect", effectLook(missing), missing, "3D LUT effect", "the file does not exist"},
         {"a 3D LUT effect with a line over 4 KiB", effectLook(longLine), longLine, "3D LUT effect",
          "line 2 is longer than 4 KB"},
+        {"a 3D LUT effect on a damaged .spi3d", effectLook(damagedSpi), damagedSpi, "3D LUT effect",
+         "cannot be parsed as a floating-point triplet"},
+        {"a 3D LUT effect on a cut short .3dl", effectLook(cutFlame), cutFlame, "3D LUT effect",
+         "Cannot infer 3D LUT size"},
+        {"a 1D LUT effect on a file that is no LUT", effectLook(notLut, oneD), notLut, "1D LUT effect",
+         "line 1 holds the word"},
+        {"a 1D LUT effect on a cut short .cube", effectLook(cutOneD, oneD), cutOneD, "1D LUT effect",
+         "it holds 1 entries where its LUT_1D_SIZE gives 3"},
+        {"a 1D LUT effect on a .csv", effectLook(csv, oneD), csv, "1D LUT effect", "Unsupported file type"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,6 +441,129 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
     Ended const ended = runRenderer(args);
     EXPECT_EQ(ended.code, 0) << ended.error.toStdString();
     EXPECT_EQ(QDir(out).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2);
+}
+
+// LUT values past what a picture holds: a creative LUT's entries of 10 or 1e30 clip to white as entries of 8
+// do, never to black; a LUT effect that multiplies by 10 gives what ffmpeg's reading of the same file gives
+// the ungraded frame, clipped; an entry that is not finite ends the run naming the file and its line.
+TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderBlack)
+{
+    addTiffPreset(QStringLiteral("Past"));
+    QString const luts = folder(QStringLiteral("luts"));
+    auto write = [&](QString const& name, QByteArray const& text) {
+        QString const path = luts + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    };
+    // Every entry the same.
+    auto constant = [&](QByteArray const& value) {
+        QByteArray text = "LUT_3D_SIZE 2\n";
+        for (int i = 0; i < 8; ++i)
+            text += value + ' ' + value + ' ' + value + '\n';
+        return write(QStringLiteral("constant %1.cube").arg(QString::fromLatin1(value)), text);
+    };
+    // Ten times the input, in a 3D lattice (red fastest) or a 1D table.
+    auto gain = [&](bool threeD) {
+        QByteArray text = threeD ? "LUT_3D_SIZE 5\n" : "LUT_1D_SIZE 5\n";
+        for (int i = 0; i < (threeD ? 125 : 5); ++i)
+            for (int c = 0; c < 3; ++c)
+                text += QByteArray::number(2.5 * (threeD ? (i / (c == 0   ? 1
+                                                                 : c == 1 ? 5
+                                                                          : 25)) %
+                                                               5
+                                                         : i)) +
+                        (c < 2 ? ' ' : '\n');
+        return write(threeD ? QStringLiteral("gain3d.cube") : QStringLiteral("gain1d.cube"), text);
+    };
+    auto const look = clip->getLookSettings();
+    int looks = 0;
+    // The clip's look saved with the creative LUT, or with a LUT effect of the class on the file.
+    auto saved = [&](QString const& file, char const* effectClass) {
+        look->getEffectStack()->clearEffects();
+        void* lut = nullptr;
+        if (!effectClass) {
+            lut = K7QSDK::Load3DLut(file.toUtf8().constData(), nullptr);
+            EXPECT_NE(lut, nullptr) << file.toStdString();
+        } else {
+            auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(effectClass));
+            for (auto const& property : effect->getProperties())
+                if (property->getKeyName() == QLatin1String("lut_path"))
+                    property->setValue(file);
+            effect->setEnabled(true);
+            look->getEffectStack()->addEffect(effect);
+        }
+        look->CreativeLUT().set(lut);
+        look->EnableCreativeLUT().set(lut != nullptr);
+        QString const path = folder(QStringLiteral("looks")) + QStringLiteral("/past%1.VMK").arg(++looks);
+        EXPECT_TRUE(clip->saveToVmk(path)) << clip->getVmkErrorMessage().toStdString();
+        look->getEffectStack()->clearEffects();
+        look->CreativeLUT().set(nullptr);
+        look->EnableCreativeLUT().set(false);
+        return path;
+    };
+    // The first frame of a run with the look (none when empty), and where it was written.
+    QString frame;
+    auto rendered = [&](QString const& lookFile) {
+        Ended ended;
+        return firstFrame(QStringLiteral("Past"), folder(QStringLiteral("past%1").arg(++looks)),
+                          lookFile.isEmpty() ? QStringList()
+                                             : QStringList{QStringLiteral("--loadVMK"), lookFile},
+                          ended, &frame);
+    };
+
+    std::vector<float> const eight = rendered(saved(constant("8"), nullptr));
+    ASSERT_FALSE(eight.empty());
+    EXPECT_GT(*std::min_element(eight.begin(), eight.end()), 0.99f) << "entries of 8 are not white";
+    for (QByteArray const& value : {QByteArray("10"), QByteArray("1e30")}) {
+        SCOPED_TRACE(value.toStdString());
+        EXPECT_EQ(pellix::test::sampleDifference(rendered(saved(constant(value), nullptr)), eight).worst,
+                  0.0);
+    }
+
+    std::vector<float> const plain = rendered(QString());
+    ASSERT_FALSE(plain.empty());
+    QString const plainFrame = frame;
+    struct Effect
+    {
+        char const* what;
+        char const* effectClass;
+        bool threeD;
+        char const* filter;
+    } const effects[] = {
+        {"3D LUT effect", "com.zarn.effect.lut3d", true, "lut3d"},
+        {"1D LUT effect", "com.zarn.effect.lut1d", false, "lut1d"},
+    };
+    for (Effect const& e : effects) {
+        SCOPED_TRACE(e.what);
+        QString const file = gain(e.threeD);
+        std::vector<float> const graded = rendered(saved(file, e.effectClass));
+        std::vector<float> const reference = pellix::test::ffmpegFrameSamples(
+            plainFrame, QStringLiteral("%1=file=%2").arg(QString::fromLatin1(e.filter), file));
+        pellix::test::SampleDifference const d = pellix::test::sampleDifference(graded, reference);
+        EXPECT_LT(d.worst, 2.0 / 255.0) << "mean " << d.mean;
+        EXPECT_GT(pellix::test::sampleDifference(graded, plain).worst, 0.25) << "the LUT changed nothing";
+    }
+
+    // An entry that is not a finite number, on its second line.
+    for (Effect const& e : effects)
+        for (QByteArray const& value : {QByteArray("nan"), QByteArray("inf")}) {
+            SCOPED_TRACE(std::string(e.what) + " " + value.toStdString());
+            QByteArray text = e.threeD ? "LUT_3D_SIZE 2\n" : "LUT_1D_SIZE 2\n";
+            text += value + " 0 0\n" +
+                    (e.threeD ? "0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n" : "1 1 1\n");
+            QString const file =
+                write(QStringLiteral("%1 %2.cube").arg(e.filter, QString::fromLatin1(value)), text);
+            QStringList args = arguments(folder(QStringLiteral("nonfinite%1").arg(++looks)),
+                                         {QStringLiteral("--loadVMK"), saved(file, e.effectClass)});
+            args[1] = QStringLiteral("Past");
+            Ended const ended = runRenderer(args);
+            EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+            EXPECT_TRUE(ended.error.contains("its " + QByteArray(e.what) + " " + file.toLocal8Bit() +
+                                             " cannot be read: line 2 holds a"))
+                << ended.error.toStdString();
+        }
 }
 
 TEST_F(VoltrunOptionsTest, EachOptionItCannotTakeIsNamedAndEndsTheRunWithoutWriting)
