@@ -4,6 +4,8 @@
 #include "core/Logger.h"
 #include "time/FrameSampleRule.h"
 
+#include <QFileInfo>
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -91,6 +93,18 @@ QString ClipExternalAudio::lastRefusal() const
 {
     std::lock_guard<std::mutex> lock(m_fileLock);
     return m_lastRefusal;
+}
+
+ClipExternalAudio::UnreadFile ClipExternalAudio::unreadFile() const
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_unread;
+}
+
+void ClipExternalAudio::noteUnreadFile(QString const& path, QString const& reason)
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_unread = {path, reason};
 }
 
 bool ClipExternalAudio::audioDataExists()
@@ -191,6 +205,9 @@ void ClipExternalAudio::setExternalAudioFile(QString const& path, QString const&
         {
             std::lock_guard<std::mutex> lock(m_fileLock);
             m_lastRefusal = why;
+            m_unread = {path, !why.isEmpty()             ? why
+                              : QFileInfo::exists(path) ? QStringLiteral("it is not a sound file that can be read")
+                                                        : QStringLiteral("the file does not exist")};
         }
         if (why.isEmpty())
             Logger::Instance().log(1, "Error loading external audio file %s", path.toLocal8Bit().constData());
@@ -202,6 +219,7 @@ void ClipExternalAudio::setExternalAudioFile(QString const& path, QString const&
     {
         std::lock_guard<std::mutex> lock(m_fileLock);
         m_lastRefusal.clear();
+        m_unread = {};
     }
     file->SetOffset(offset);
     file->SetSlatePosition(slatePosition);
@@ -313,6 +331,7 @@ void ClipExternalAudio::initAudioData()
 {
     Logger::Instance().log(11, "ClipExternalAudio::initAudioData()");
     setFiles({}, {});
+    noteUnreadFile({}, {});
 }
 
 boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
@@ -330,6 +349,7 @@ boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
         }
         if (m_audioClip && !current)
             current = m_audioClip->copy();
+        result->m_unread = m_unread;
     }
     result->setFiles(std::move(files), current);
     return result;
@@ -352,4 +372,7 @@ void ClipExternalAudio::setFrom(boost::shared_ptr<ClipExternalAudio> const& othe
     if (sourceCurrent && !current)
         current = sourceCurrent->copy();
     setFiles(std::move(files), current);
+    UnreadFile const unread = other->unreadFile();
+    if (!unread.path.isEmpty())
+        noteUnreadFile(unread.path, unread.reason);
 }

@@ -47,6 +47,15 @@ public:
     int getAudioSyncFrameOffset() override;
     // Why the last file given to setExternalAudioFile was refused; empty when it loaded or none can tell.
     QString lastRefusal() const;
+    // A file the clip was given to sync to and could not read (refused here, or by a loader that did not
+    // open it), with why in a user's words; empty once a file loads or the sound is cleared.
+    struct UnreadFile
+    {
+        QString path;
+        QString reason;
+    };
+    UnreadFile unreadFile() const;
+    void noteUnreadFile(QString const& path, QString const& reason);
     // Frames between `samples` (audio) and `frames` (picture) at the current file's rate.
     long calculateOffset(long samples, long frames);
 
@@ -60,4 +69,5 @@ private:
     QList<boost::shared_ptr<AudioClipData>> m_audioClips;
     boost::shared_ptr<AudioClipData> m_audioClip;
     QString m_lastRefusal;
+    UnreadFile m_unread;
 };

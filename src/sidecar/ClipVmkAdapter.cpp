@@ -568,6 +568,12 @@ void ClipVmkAdapter::setExternalAudioFile(VmkAudioClip const& audio)
                                    audio.tcFrequencyOverride);
 }
 
+void ClipVmkAdapter::noteUnreadExternalAudio(VmkAudioClip const& audio, QString const& reason)
+{
+    if (auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(m_clip.getBaseAudio()))
+        external->noteUnreadFile(audio.file, reason);
+}
+
 bool ClipVmkAdapter::isStillSequence() const
 {
     return m_sequence != nullptr;

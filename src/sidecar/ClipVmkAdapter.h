@@ -84,6 +84,7 @@ public:
     bool getExternalAudioFile(VmkAudioClip& audio) const override;
     void resetExternalAudio() override;
     void setExternalAudioFile(VmkAudioClip const& audio) override;
+    void noteUnreadExternalAudio(VmkAudioClip const& audio, QString const& reason) override;
 
     bool isStillSequence() const override;
     std::vector<TOVA::StillSequenceCmd> getStillSequenceCmds() const override;

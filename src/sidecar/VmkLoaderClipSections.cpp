@@ -6,6 +6,7 @@
 #include "sidecar/VmkXml.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdint>
@@ -395,11 +396,15 @@ void VmkLoader::Private::applyAudioClips(QString const& primary)
     for (VmkAudioClip const& record : audioClips) {
         if (record.id != primary)
             continue;
-        if (VmkXml::isRegularFileUpTo(record.file, maxAudioFileSize))
+        if (VmkXml::isRegularFileUpTo(record.file, maxAudioFileSize)) {
             clip->setExternalAudioFile(record);
-        else
+        } else {
             Logger::Instance().log(1, "Error loading external audio file %s",
                                    record.file.toLocal8Bit().constData());
+            clip->noteUnreadExternalAudio(record, QFileInfo::exists(record.file)
+                                                      ? QStringLiteral("it is not a regular file of 4 GB or less")
+                                                      : QStringLiteral("the file does not exist"));
+        }
         return;
     }
 }

@@ -10,6 +10,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/LookLutProblems.h"
+#include "clip/SyncedSoundFault.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -480,7 +481,7 @@ int run(int argc, char** argv, StopListener const& listener)
         return 4;
     }
     // A look it cannot apply would give ungraded frames that read as a finished render.
-    if (QString const fault = TOVA::lookLutFault(*clip); !fault.isEmpty()) {
+    if (QString const fault = TOVA::lookFault(*clip); !fault.isEmpty()) {
         std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
         HeadlessExport::finish();
         return kLookNotApplied;

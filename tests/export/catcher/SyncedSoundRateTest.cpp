@@ -227,3 +227,42 @@ TEST_F(SyncedSoundRateTest, ASyncedFileAtAnotherRateIsResampledAndTheCamerasChan
         }
     }
 }
+
+TEST_F(SyncedSoundRateTest, ASyncedFileThatIsGoneEndsTheExportAndTheBwfJobBeforeAnyFileNamingIt)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto const clip = syncedClip(48000);
+    ASSERT_TRUE(clip);
+    QString const look = folder(QStringLiteral("looks")) + QStringLiteral("/synced.VMK");
+    ASSERT_TRUE(clip->saveToVmk(look)) << clip->getVmkErrorMessage().toStdString();
+    QString const sound = QString::fromStdString(home.file("synced48000.wav"));
+    ASSERT_TRUE(QFile::remove(sound));
+    // The look read again in the window, its sound file away.
+    ASSERT_TRUE(clip->loadVmk(look)) << clip->getVmkErrorMessage().toStdString();
+    QString const fault = QStringLiteral("the look of %1 cannot be applied: its synced sound %2 cannot be read: "
+                                         "the file does not exist")
+                              .arg(clip->base_name(), sound);
+
+    QString const out = folder(QStringLiteral("gone")) + QLatin1Char('/');
+    auto const job = exportTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true),
+                                    ExportFormat::AppleProRes, out, [](ExportFormat& format) {
+                                        format.proResCodecType = fourCC("apch");
+                                        format.trackAudioMask = 0xF;
+                                    });
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(job->getDescription(), fault);
+    EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+
+    ExportPresetPtr const preset = presetOf(ExportFormat::BWF);
+    preset->formats.front()->trackAudioMask = 0xF;
+    QString const wavOut = folder(QStringLiteral("gone-bwf")) + QLatin1Char('/');
+    ExportJobBWF bwf(clip, preset);
+    bwf.setName(QStringLiteral("synced"));
+    bwf.setFolder(wavOut);
+    runJob(bwf);
+    EXPECT_EQ(bwf.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(bwf.getDescription(), fault);
+    EXPECT_TRUE(QDir(wavOut).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
