@@ -31,6 +31,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -237,11 +238,18 @@ QString unhonouredRate(ExportPreset const& preset, TOVA::Clip const& clip)
         return {};
     double const asked = aviddnx::ZarnImageExporterToAvidDNX::getFrameRate(format.exporterData);
     double const own = clip.frame_rate_ex().fps;
-    if (asked <= 0 || own <= 0 || std::fabs(asked - own) < 0.005)
+    // The media take the edit rate of the clip's rate, which for some rates (48) is another.
+    auto const edit = aviddnx::ZarnImageExporterToAvidDNX::editRateFor(float(own));
+    double const media = edit.numerator.toDouble() / std::max(1.0, edit.denominator.toDouble());
+    if (asked <= 0 || own <= 0 || std::fabs(asked - media) < 0.005)
         return {};
+    QString const taken = std::fabs(media - own) < 0.005
+                              ? QStringLiteral("the clip's %1").arg(QString::number(own))
+                              : QStringLiteral("%1, the edit rate of the clip's %2, and its sound follows them")
+                                    .arg(QString::number(media, 'g', 6), QString::number(own));
     return QStringLiteral("the preset \"%1\" asks for %2 frames per second, which is not honoured: the media "
-                          "take the clip's %3")
-        .arg(preset.name, QString::number(asked), QString::number(own));
+                          "take %3")
+        .arg(preset.name, QString::number(asked), taken);
 }
 
 // A size the preset gives that no frame can have: refused. A size of 0 is a format that leaves the size to

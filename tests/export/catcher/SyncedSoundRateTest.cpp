@@ -266,3 +266,4 @@ TEST_F(SyncedSoundRateTest, ASyncedFileThatIsGoneEndsTheExportAndTheBwfJobBefore
     EXPECT_EQ(bwf.getDescription(), fault);
     EXPECT_TRUE(QDir(wavOut).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
+

@@ -182,6 +182,7 @@ bool ZarnImageExporterToAvidDNX::describeJob(unsigned width, unsigned height, QS
         return false;
     }
     unsigned const sampleRate = unsigned(kSoundRate);
+    mMediaRate = {rate.numerator.toUInt(), rate.denominator.toUInt()};
     description = generateMAD(templatePath(), layout, timecode, rate, width, height, reel, mChannelCount,
                               sampleRate, 24);
     return true;
@@ -198,7 +199,8 @@ bool ZarnImageExporterToAvidDNX::exportAudioTimeline()
         return true;
     // Sound at another rate is resampled to the media's.
     std::uint64_t const sampleRate = kSoundRate;
-    TIMELINE::FrameRate const rate = audioFrameRate(mTimeline->getFrameRateEx());
+    TIMELINE::FrameRate const rate =
+        mMediaRate.isValid() ? mMediaRate : audioFrameRate(mTimeline->getFrameRateEx());
     if (std::fabs(rate.toDouble()) <= 1e-12 || !rate.isValid()) {
         Logger::Instance().log(3, "ExportAudioTimeline: Unable to export timeline - Invalid Timeline Framerate");
         return true;
