@@ -314,7 +314,17 @@ int ClipExternalAudio::getAudioSyncFrameOffset()
     auto const file = getAudioClip();
     if (!file)
         return 0;
-    return static_cast<int>(calculateOffset(getAudioSlatePosition(), static_cast<long>(m_videoSlateFrame)));
+    long const samples = getAudioSlatePosition();
+    long offset = calculateOffset(samples, static_cast<long>(m_videoSlateFrame));
+    // Sound that starts after the clip's first frame, within a frame: its slug starts on the frame that
+    // holds its first sample, not the next one, which would cut up to a frame of its start.
+    if (offset < 0) {
+        TIMELINE::FrameRate const rate = TIMELINE::FrameRate::fromFloat(frame_rate());
+        std::int64_t const frame = TIMELINE::frameOfSample(samples, file->GetSampleRate(), rate);
+        if (TIMELINE::sampleOfFrame(frame, file->GetSampleRate(), rate) != samples)
+            ++offset;
+    }
+    return static_cast<int>(offset);
 }
 
 long ClipExternalAudio::calculateOffset(long samples, long frames)

@@ -267,3 +267,69 @@ TEST_F(SyncedSoundRateTest, ASyncedFileThatIsGoneEndsTheExportAndTheBwfJobBefore
     EXPECT_TRUE(QDir(wavOut).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+
+TEST_F(SyncedSoundRateTest, SoundThatStartsAfterTheClipsFirstFrameKeepsItsFirstSamples)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    // The synced file's first channel: a 500 Hz cosine from its first sample, so that sample is not 0.
+    std::string const path = home.file("late.wav");
+    int const length = 48000;
+    QByteArray bytes;
+    std::vector<std::int32_t> first;
+    for (int i = 0; i < length; ++i) {
+        auto const v = std::int32_t(std::lround(0.25 * 8388607.0 * std::cos(2.0 * std::numbers::pi * 500.0 * i / 48000.0)));
+        first.push_back(v);
+        for (int c = 0; c < 2; ++c)
+            bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)).append(char((v >> 16) & 0xFF));
+    }
+    pellix::test::WavFileBuilder().fmt(1, 2, 48000, 24).bext("", "2027-01-02", 0).data(bytes).write(path);
+
+    struct Case
+    {
+        int slate;      // the file's sample on the video slate frame
+        long slateFrame;
+    };
+    // Within a frame after the first frame, from a slate before the file; a whole frame later, as a check.
+    for (Case const c : {Case{-3000, 0}, Case{1000, 1}, Case{-4000, 0}}) {
+        std::int64_t const starts = c.slateFrame * kSamplesPerFrame - c.slate;
+        SCOPED_TRACE("slate " + std::to_string(c.slate) + " on frame " + std::to_string(c.slateFrame));
+        JobsClipOptions options;
+        options.frames = 12;
+        options.audio = true;
+        auto const clip = generatedClip(options);
+        auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+        ASSERT_TRUE(audio);
+        audio->setExternalAudioFile(QString::fromStdString(path), QStringLiteral("late"), c.slate, 0, 0);
+        audio->setVideoSlateFrame(c.slateFrame);
+
+        QString const out = folder(QStringLiteral("late%1").arg(c.slate)) + QLatin1Char('/');
+        auto const job = exportTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true),
+                                        ExportFormat::AppleProRes, out, [](ExportFormat& format) {
+                                            format.proResCodecType = fourCC("apch");
+                                            format.trackAudioMask = 0xF;
+                                        });
+        ASSERT_TRUE(job && job->getStatus() == BatchJob::Finished);
+        ExportPresetPtr const preset = presetOf(ExportFormat::BWF);
+        preset->formats.front()->trackAudioMask = 0xF;
+        ExportJobBWF bwf(clip, preset);
+        bwf.setName(QStringLiteral("late"));
+        bwf.setFolder(out);
+        runJob(bwf);
+        ASSERT_EQ(bwf.getStatus(), BatchJob::Finished) << bwf.getDescription().toStdString();
+
+        QStringList const media = filesBelow(out, QStringLiteral("*.mov")) + filesBelow(out, QStringLiteral("*.wav"));
+        ASSERT_EQ(media.size(), 2);
+        for (QString const& file : media) {
+            SCOPED_TRACE(file.toStdString());
+            std::vector<std::int32_t> const synced =
+                samplesOf(channelWav(file, 2, folder(QStringLiteral("channels")) + QStringLiteral("/late.wav")));
+            ASSERT_EQ(std::int64_t(synced.size()), 12 * kSamplesPerFrame);
+            auto const heard = std::find_if(synced.begin(), synced.end(), [](std::int32_t v) { return v != 0; });
+            EXPECT_EQ(heard - synced.begin(), starts);
+            // Sample for sample the file from its first.
+            for (std::int64_t i = 0; i < kSamplesPerFrame; ++i)
+                ASSERT_EQ(synced[std::size_t(starts + i)], first[std::size_t(i)] * 256) << "file sample " << i;
+        }
+    }
+}
