@@ -120,6 +120,28 @@ protected:
         return clip;
     }
 
+    // The clip's one-clip timeline as ProRes HQ with all four channels into `out`: the job after its run.
+    boost::shared_ptr<ExportJobTimeLine> proRes(boost::shared_ptr<TOVA::Clip> const& clip, QString const& out)
+    {
+        return exportTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true), ExportFormat::AppleProRes,
+                              out, [](ExportFormat& format) {
+                                  format.proResCodecType = fourCC("apch");
+                                  format.trackAudioMask = 0xF;
+                              });
+    }
+
+    // The clip's BWF job of all four channels into `out`, after its run.
+    std::unique_ptr<ExportJobBWF> bwf(boost::shared_ptr<TOVA::Clip> const& clip, QString const& out)
+    {
+        ExportPresetPtr const preset = presetOf(ExportFormat::BWF);
+        preset->formats.front()->trackAudioMask = 0xF;
+        auto job = std::make_unique<ExportJobBWF>(clip, preset);
+        job->setName(QStringLiteral("synced"));
+        job->setFolder(out);
+        runJob(*job);
+        return job;
+    }
+
     // The channels of a render in order (camera 1 and 2, synced 1 and 2), each as a WAV of its own, and
     // the rate and channel count of each file they came from.
     struct Render
@@ -162,11 +184,7 @@ TEST_F(SyncedSoundRateTest, ASyncedFileAtAnotherRateIsResampledAndTheCamerasChan
         std::vector<Case> const cases = {
             {"ProRes", int(rate),
              [&](QString const& out) {
-                 auto const job = exportTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true),
-                                                 ExportFormat::AppleProRes, out, [](ExportFormat& format) {
-                                                     format.proResCodecType = fourCC("apch");
-                                                     format.trackAudioMask = 0xF;
-                                                 });
+                 auto const job = proRes(clip, out);
                  EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished)
                      << (job ? job->getDescription().toStdString() : "no job");
                  return filesBelow(out, QStringLiteral("*.mov"));
@@ -186,13 +204,8 @@ TEST_F(SyncedSoundRateTest, ASyncedFileAtAnotherRateIsResampledAndTheCamerasChan
              }},
             {"BWF", int(rate),
              [&](QString const& out) {
-                 ExportPresetPtr const preset = presetOf(ExportFormat::BWF);
-                 preset->formats.front()->trackAudioMask = 0xF;
-                 ExportJobBWF job(clip, preset);
-                 job.setName(QStringLiteral("synced"));
-                 job.setFolder(out);
-                 runJob(job);
-                 EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+                 auto const job = bwf(clip, out);
+                 EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
                  return filesBelow(out, QStringLiteral("*.wav"));
              }},
         };
@@ -245,25 +258,16 @@ TEST_F(SyncedSoundRateTest, ASyncedFileThatIsGoneEndsTheExportAndTheBwfJobBefore
                               .arg(clip->base_name(), sound);
 
     QString const out = folder(QStringLiteral("gone")) + QLatin1Char('/');
-    auto const job = exportTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true),
-                                    ExportFormat::AppleProRes, out, [](ExportFormat& format) {
-                                        format.proResCodecType = fourCC("apch");
-                                        format.trackAudioMask = 0xF;
-                                    });
+    auto const job = proRes(clip, out);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
     EXPECT_EQ(job->getDescription(), fault);
     EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
 
-    ExportPresetPtr const preset = presetOf(ExportFormat::BWF);
-    preset->formats.front()->trackAudioMask = 0xF;
     QString const wavOut = folder(QStringLiteral("gone-bwf")) + QLatin1Char('/');
-    ExportJobBWF bwf(clip, preset);
-    bwf.setName(QStringLiteral("synced"));
-    bwf.setFolder(wavOut);
-    runJob(bwf);
-    EXPECT_EQ(bwf.getStatus(), BatchJob::FinishedWithError);
-    EXPECT_EQ(bwf.getDescription(), fault);
+    auto const wav = bwf(clip, wavOut);
+    EXPECT_EQ(wav->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(wav->getDescription(), fault);
     EXPECT_TRUE(QDir(wavOut).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -304,19 +308,10 @@ TEST_F(SyncedSoundRateTest, SoundThatStartsAfterTheClipsFirstFrameKeepsItsFirstS
         audio->setVideoSlateFrame(c.slateFrame);
 
         QString const out = folder(QStringLiteral("late%1").arg(c.slate)) + QLatin1Char('/');
-        auto const job = exportTimeline(boost::make_shared<TIMELINE::TimeLine_Core>(clip, true),
-                                        ExportFormat::AppleProRes, out, [](ExportFormat& format) {
-                                            format.proResCodecType = fourCC("apch");
-                                            format.trackAudioMask = 0xF;
-                                        });
+        auto const job = proRes(clip, out);
         ASSERT_TRUE(job && job->getStatus() == BatchJob::Finished);
-        ExportPresetPtr const preset = presetOf(ExportFormat::BWF);
-        preset->formats.front()->trackAudioMask = 0xF;
-        ExportJobBWF bwf(clip, preset);
-        bwf.setName(QStringLiteral("late"));
-        bwf.setFolder(out);
-        runJob(bwf);
-        ASSERT_EQ(bwf.getStatus(), BatchJob::Finished) << bwf.getDescription().toStdString();
+        auto const wav = bwf(clip, out);
+        ASSERT_EQ(wav->getStatus(), BatchJob::Finished) << wav->getDescription().toStdString();
 
         QStringList const media = filesBelow(out, QStringLiteral("*.mov")) + filesBelow(out, QStringLiteral("*.wav"));
         ASSERT_EQ(media.size(), 2);
