@@ -4,6 +4,8 @@
 #include "core/Logger.h"
 #include "time/FrameSampleRule.h"
 
+#include <QFileInfo>
+
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
@@ -138,6 +140,16 @@ bool ClipExternalAudio::resync(std::int64_t slatePosition, std::int64_t offset, 
     setAudioTCFrequencyOverride(static_cast<unsigned long>(std::max(frequency, 0)));
     audioSlateChanged();
     return true;
+ClipExternalAudio::UnreadFile ClipExternalAudio::unreadFile() const
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_unread;
+}
+
+void ClipExternalAudio::noteUnreadFile(QString const& path, QString const& reason)
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_unread = {path, reason};
 }
 
 bool ClipExternalAudio::audioDataExists()
@@ -242,6 +254,9 @@ void ClipExternalAudio::setExternalAudioFile(QString const& path, QString const&
         {
             std::lock_guard<std::mutex> lock(m_fileLock);
             m_lastRefusal = why;
+            m_unread = {path, !why.isEmpty()             ? why
+                              : QFileInfo::exists(path) ? QStringLiteral("it is not a sound file that can be read")
+                                                        : QStringLiteral("the file does not exist")};
         }
         if (why.isEmpty())
             Logger::Instance().log(1, "Error loading external audio file %s", path.toLocal8Bit().constData());
@@ -253,6 +268,7 @@ void ClipExternalAudio::setExternalAudioFile(QString const& path, QString const&
     {
         std::lock_guard<std::mutex> lock(m_fileLock);
         m_lastRefusal.clear();
+        m_unread = {};
     }
     file->SetOffset(offset);
     file->SetSlatePosition(slatePosition);
@@ -347,7 +363,17 @@ int ClipExternalAudio::getAudioSyncFrameOffset()
     auto const file = getAudioClip();
     if (!file)
         return 0;
-    return static_cast<int>(calculateOffset(getAudioSlatePosition(), static_cast<long>(m_videoSlateFrame)));
+    long const samples = getAudioSlatePosition();
+    long offset = calculateOffset(samples, static_cast<long>(m_videoSlateFrame));
+    // Sound that starts after the clip's first frame, within a frame: its slug starts on the frame that
+    // holds its first sample, not the next one, which would cut up to a frame of its start.
+    if (offset < 0) {
+        TIMELINE::FrameRate const rate = TIMELINE::FrameRate::fromFloat(frame_rate());
+        std::int64_t const frame = TIMELINE::frameOfSample(samples, file->GetSampleRate(), rate);
+        if (TIMELINE::sampleOfFrame(frame, file->GetSampleRate(), rate) != samples)
+            ++offset;
+    }
+    return static_cast<int>(offset);
 }
 
 long ClipExternalAudio::calculateOffset(long samples, long frames)
@@ -366,6 +392,7 @@ void ClipExternalAudio::initAudioData()
     setFiles({}, {});
     std::lock_guard<std::mutex> lock(m_fileLock);
     m_offline.reset();
+    noteUnreadFile({}, {});
 }
 
 boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
@@ -384,6 +411,7 @@ boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
         if (m_audioClip && !current)
             current = m_audioClip->copy();
         result->m_offline = m_offline;
+        result->m_unread = m_unread;
     }
     result->setFiles(std::move(files), current);
     return result;
@@ -408,4 +436,7 @@ void ClipExternalAudio::setFrom(boost::shared_ptr<ClipExternalAudio> const& othe
     setFiles(std::move(files), current);
     if (std::optional<OfflineFile> const offline = other->offlineFile())
         keepOffline(*offline);
+    UnreadFile const unread = other->unreadFile();
+    if (!unread.path.isEmpty())
+        noteUnreadFile(unread.path, unread.reason);
 }

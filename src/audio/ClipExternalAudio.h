@@ -71,6 +71,15 @@ public:
     // Gives the current file the sync a sidecar recorded for it: slate position, offset and the time-code
     // frequency override (0: the file's own). False, changing nothing, without a current file.
     bool resync(std::int64_t slatePosition, std::int64_t offset, std::int32_t frequency);
+    // A file the clip was given to sync to and could not read (refused here, or by a loader that did not
+    // open it), with why in a user's words; empty once a file loads or the sound is cleared.
+    struct UnreadFile
+    {
+        QString path;
+        QString reason;
+    };
+    UnreadFile unreadFile() const;
+    void noteUnreadFile(QString const& path, QString const& reason);
     // Frames between `samples` (audio) and `frames` (picture) at the current file's rate.
     long calculateOffset(long samples, long frames);
 
@@ -85,4 +94,5 @@ private:
     boost::shared_ptr<AudioClipData> m_audioClip;
     std::optional<OfflineFile> m_offline;
     QString m_lastRefusal;
+    UnreadFile m_unread;
 };

@@ -8,12 +8,14 @@
 #include "clip/kinds/K7QClip.h"
 #include "core/Logger.h"
 #include "decode/sdk/Clip.h"
+#include "playback/SampleRateConverter.h"
 #include "time/FrameSampleRule.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -471,9 +473,130 @@ bool AudioSourceClipBaseAudio::getSample(uint64_t& out, AudioBufferFormat destin
     return readStoredSample(out, destination, sampleIndex, uint64_t(stored));
 }
 
+// ---- resampled clip audio
+
+struct AudioSourceResampled::Conversion
+{
+    Conversion(uint64_t from, uint64_t to) : converter(from, to) {}
+
+    SampleRateConverter converter;
+    SampleRateConverter::Span span;
+    // Of the span: the samples before the camera's first, silent, then the ones read.
+    uint64_t lead = 0;
+    uint64_t readCount = 0;
+    int64_t streamStart = 0;
+    int64_t origin = 0;
+    AudioSourceClipBaseAudio source;
+};
+
+AudioSourceResampled::AudioSourceResampled() = default;
+AudioSourceResampled::~AudioSourceResampled() = default;
+
+bool AudioSourceResampled::setup(AudioStreamBuilder::SequencePiece const& piece, uint64_t streamRate)
+{
+    uint64_t const rate = piece.audio ? piece.audio->audio_sample_rate() : 0;
+    uint64_t const mask = piece.channelMask & 0xFFFFFFFFu;
+    if (rate == 0 || streamRate == 0)
+        return false;
+    auto conversion = std::make_unique<Conversion>(rate, streamRate);
+    conversion->streamStart = piece.streamStart;
+    conversion->origin = piece.audioOrigin;
+    conversion->span = conversion->converter.inputSpan(piece.streamStart, piece.rows, piece.audioOrigin);
+    int64_t first = conversion->span.first;
+    uint64_t count = conversion->span.count;
+    // A camera's sound has nothing before its first sample; a file's reader gives silence there itself.
+    if (!piece.audio->isExternalAudio() && first < 0) {
+        conversion->lead = std::min<uint64_t>(count, uint64_t(-first));
+        count -= conversion->lead;
+        first = 0;
+    }
+    conversion->readCount = count;
+    if (count > 0 && !conversion->source.setup(piece.audio, first, count, mask, piece.frameOffset,
+                                               piece.sampleOffset, piece.videoFrameRate))
+        return false;
+    AudioSource::setup(AudioStreamBuilder::Format24BEIn32, piece.streamStart, piece.rows, streamRate, mask, 0,
+                       0);
+    m_channelCount = uint64_t(32 - std::countl_zero(uint32_t(mask)));
+    m_conversion = std::move(conversion);
+    return true;
+}
+
+bool AudioSourceResampled::isExtAudio()
+{
+    return m_conversion && m_conversion->source.isExtAudio();
+}
+
+bool AudioSourceResampled::decodeSamples(uint64_t& count)
+{
+    count = 0;
+    if (!m_conversion)
+        return false;
+    // No channel or no row asked for: nothing to read.
+    if (m_channelCount == 0 || m_sampleCount == 0) {
+        count = m_sampleCount;
+        return true;
+    }
+    prepareBuffer();
+    if (!m_buffer)
+        return false;
+    std::memset(m_buffer, 0, m_bufferCapacity);
+    Conversion& c = *m_conversion;
+    uint64_t decoded = 0;
+    if (c.readCount > 0) {
+        if (!c.source.decodeSamples(decoded))
+            return false;
+        decoded = std::min(decoded, c.readCount);
+    }
+    std::vector<float> input(c.span.count, 0.0f);
+    std::vector<float> output(m_sampleCount, 0.0f);
+    for (uint64_t k = 0; k < m_channelCount; ++k) {
+        if (!(m_channelMask & (uint64_t(1) << k)))
+            continue;
+        std::fill(input.begin(), input.end(), 0.0f);
+        for (uint64_t i = 0; i < decoded; ++i) {
+            uint64_t value = 0;
+            c.source.getSample(value, AudioStreamBuilder::Format24LESignExtended, int64_t(i), k, 0);
+            input[c.lead + i] = float(int32_t(uint32_t(value)));
+        }
+        c.converter.convert(input.data(), c.span, c.streamStart, m_sampleCount, c.origin, output.data());
+        for (uint64_t r = 0; r < m_sampleCount; ++r) {
+            auto const sample = int32_t(std::clamp(std::lround(output[r]), -8388608l, 8388607l));
+            unsigned char* const at = m_buffer + 4 * (r * m_channelCount + k);
+            at[0] = static_cast<unsigned char>((sample >> 16) & 0xFF);
+            at[1] = static_cast<unsigned char>((sample >> 8) & 0xFF);
+            at[2] = static_cast<unsigned char>(sample & 0xFF);
+        }
+    }
+    count = m_sampleCount;
+    return true;
+}
+
 // ---- sequence
 
-bool AudioSourceSequence::setup(std::vector<AudioStreamBuilder::SequencePiece> const& pieces)
+namespace {
+
+// The source of a piece's audio, resampled when it is not at the stream's rate; null without audio or
+// when it cannot be set up.
+std::unique_ptr<AudioSource> pieceAudio(AudioStreamBuilder::SequencePiece const& p, uint64_t streamRate)
+{
+    if (!p.audio)
+        return nullptr;
+    uint64_t const ownRate = p.audio->audio_sample_rate();
+    if (streamRate != 0 && ownRate != 0 && ownRate != streamRate) {
+        auto source = std::make_unique<AudioSourceResampled>();
+        return source->setup(p, streamRate) ? std::move(source) : nullptr;
+    }
+    auto source = std::make_unique<AudioSourceClipBaseAudio>();
+    return source->setup(p.audio, p.startSample, p.sampleCount, p.channelMask, p.frameOffset, p.sampleOffset,
+                         p.videoFrameRate)
+               ? std::move(source)
+               : nullptr;
+}
+
+} // namespace
+
+bool AudioSourceSequence::setup(std::vector<AudioStreamBuilder::SequencePiece> const& pieces,
+                                uint64_t streamRate)
 {
     m_pieces.clear();
     uint64_t row = 0;
@@ -483,16 +606,10 @@ bool AudioSourceSequence::setup(std::vector<AudioStreamBuilder::SequencePiece> c
         Piece piece;
         piece.firstRow = row;
         piece.rows = p.rows;
-        if (p.audio) {
-            auto source = std::make_unique<AudioSourceClipBaseAudio>();
-            if (source->setup(p.audio, p.startSample, p.sampleCount, p.channelMask, p.frameOffset,
-                              p.sampleOffset, p.videoFrameRate)) {
-                piece.source = std::move(source);
-                if (!withAudio) {
-                    mask = p.channelMask;
-                    withAudio = true;
-                }
-            }
+        piece.source = pieceAudio(p, streamRate);
+        if (piece.source && !withAudio) {
+            mask = p.channelMask;
+            withAudio = true;
         }
         if (!piece.source) {
             auto blank = std::make_unique<AudioSourceBlank>();

@@ -173,6 +173,24 @@ private:
     uint64_t m_clipChannelMask = 0;
 };
 
+// A clip's audio at another rate than the stream's, resampled into the stream's rows: the piece's rows
+// are stream samples from its stream start, each the audio heard there (SampleRateConverter).
+class AudioSourceResampled : public AudioSource
+{
+public:
+    using AudioSource::decodeSamples;
+    using AudioSource::setup;
+    AudioSourceResampled();
+    ~AudioSourceResampled() override;
+    bool setup(AudioStreamBuilder::SequencePiece const& piece, uint64_t streamRate);
+    bool decodeSamples(uint64_t& count) override;
+    bool isExtAudio() override;
+
+private:
+    struct Conversion;
+    std::unique_ptr<Conversion> m_conversion;
+};
+
 // Pieces of clip audio and silence one after another in time, each filling its own rows of the stream.
 // Stream channel n of the sequence is the n-th channel of each piece's own mask.
 class AudioSourceSequence : public AudioSource
@@ -180,7 +198,8 @@ class AudioSourceSequence : public AudioSource
 public:
     using AudioSource::decodeSamples;
     using AudioSource::setup;
-    bool setup(std::vector<AudioStreamBuilder::SequencePiece> const& pieces);
+    // `streamRate` is the rate of the rows; 0 takes every piece's audio as it is.
+    bool setup(std::vector<AudioStreamBuilder::SequencePiece> const& pieces, uint64_t streamRate = 0);
     bool decodeSamples(uint64_t& count) override;
     bool getSample(uint64_t& out, AudioBufferFormat destination, int64_t sampleIndex, uint64_t channel,
                    uint64_t streamSampleRate) override;

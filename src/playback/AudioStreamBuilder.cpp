@@ -183,7 +183,20 @@ bool AudioStreamBuilder::addBlankSource(int64_t startSample, uint64_t sampleCoun
 
 bool AudioStreamBuilder::addSequenceSource(std::vector<SequencePiece> const& pieces)
 {
-    return append<AudioSourceSequence>([&](AudioSourceSequence& s) { return s.setup(pieces); });
+    return append<AudioSourceSequence>(
+        [&](AudioSourceSequence& s) { return s.setup(pieces, m_sampleRate); });
+}
+
+bool AudioStreamBuilder::addPieceSource(SequencePiece const& piece)
+{
+    if (!piece.audio)
+        return addBlankSource(piece.startSample, piece.rows, piece.channelMask, 0, 0, m_sampleRate);
+    uint64_t const rate = piece.audio->audio_sample_rate();
+    if (rate != 0 && m_sampleRate != 0 && rate != m_sampleRate)
+        return append<AudioSourceResampled>(
+            [&](AudioSourceResampled& s) { return s.setup(piece, m_sampleRate); });
+    return addSource(piece.audio, piece.startSample, piece.sampleCount, piece.channelMask, piece.frameOffset,
+                     piece.sampleOffset, piece.videoFrameRate);
 }
 
 bool AudioStreamBuilder::finalizeSetup()

@@ -87,11 +87,18 @@ public:
         uint64_t frameOffset = 0;
         int32_t sampleOffset = 0;
         float videoFrameRate = 0;
+        // For audio at another rate than the stream's: the stream sample (at the stream's rate) of the
+        // first row, and the audio's sample heard at stream sample 0 (at the audio's rate).
+        int64_t streamStart = 0;
+        int64_t audioOrigin = 0;
     };
     // Pieces that follow each other in time as one source, its channels those of the first piece with
     // audio: a track whose stretch crosses slug edges. A piece that fails to decode is silent, so the
-    // pieces after it keep their place.
+    // pieces after it keep their place; audio at another rate than the stream's is resampled to it.
     bool addSequenceSource(std::vector<SequencePiece> const& pieces);
+    // One piece with audio as a source of its own, resampled to the stream's rate when at another; its
+    // rows are the stream's samples. A read that fails fails the load, as for the other sources.
+    bool addPieceSource(SequencePiece const& piece);
     bool finalizeSetup();
 
     // The convenience set-ups: one source from sample 0, output channels = the mask's channels.

@@ -328,12 +328,21 @@ bool save_bwf_file(QString const& path, boost::shared_ptr<TIMELINE::TimeLine_Cor
             // Sample positions follow the frame rule from the slug's start, so consecutive frames of a
             // slug read consecutive samples.
             uint64_t const clipRate = audio->audio_sample_rate();
-            int64_t const clipStart =
-                clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(),
-                                  TIMELINE::sampleOfFrame(f, clipRate, rate), clipRate, rate);
-            builder.addSource(audio, clipStart, uint64_t(TIMELINE::samplesInFrame(f, clipRate, rate)),
-                              audio->getPlaybackAudioChannelMask(), uint64_t(audio->getVideoSlateFrame()),
-                              audio->getAudioSlatePosition(), frameRate);
+            int64_t const clipFrameStart = TIMELINE::sampleOfFrame(f, clipRate, rate);
+            AudioStreamBuilder::SequencePiece piece;
+            piece.rows = frameSamples;
+            piece.audio = audio;
+            piece.startSample =
+                clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(), clipFrameStart, clipRate, rate);
+            piece.sampleCount = uint64_t(TIMELINE::samplesInFrame(f, clipRate, rate));
+            piece.channelMask = audio->getPlaybackAudioChannelMask();
+            piece.frameOffset = uint64_t(audio->getVideoSlateFrame());
+            piece.sampleOffset = audio->getAudioSlatePosition();
+            piece.videoFrameRate = frameRate;
+            // Sound at another rate is resampled to the file's, frame by frame without a seam.
+            piece.streamStart = frameStart;
+            piece.audioOrigin = piece.startSample - clipFrameStart;
+            builder.addPieceSource(piece);
         }
         builder.finalizeSetup();
         if (!builder.LoadBufferFromSource() || !builder.copyToQByteArray(bytes) ||

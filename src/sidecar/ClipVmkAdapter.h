@@ -87,6 +87,7 @@ public:
     void setExternalAudioFile(VmkAudioClip const& audio) override;
     void keepOfflineExternalAudio(VmkAudioClip const& audio) override;
     void setExternalAudioSync(VmkAudioClip const& audio) override;
+    void noteUnreadExternalAudio(VmkAudioClip const& audio, QString const& reason) override;
 
     bool isStillSequence() const override;
     std::vector<TOVA::StillSequenceCmd> getStillSequenceCmds() const override;

@@ -213,6 +213,12 @@ public:
     virtual void keepOfflineExternalAudio(VmkAudioClip const& audio) { (void)audio; }
     // An audio clip's own file takes the sync (offset, slate, time-code frequency) its sidecar recorded.
     virtual void setExternalAudioSync(VmkAudioClip const& audio) { (void)audio; }
+    // A paired file the sidecar names that was not opened, and why: a render then knows what it lacks.
+    virtual void noteUnreadExternalAudio(VmkAudioClip const& audio, QString const& reason)
+    {
+        (void)audio;
+        (void)reason;
+    }
 
     // Still sequences: the applied edit commands in order, and the replay of one read from a sidecar
     // (false when the clip refuses it; it is then not recorded).

@@ -6,6 +6,7 @@
 #include "sidecar/VmkXml.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdint>
@@ -412,6 +413,9 @@ void VmkLoader::Private::applyAudioClips(QString const& primary)
         }
         Logger::Instance().log(1, "Error loading external audio file %s",
                                record.file.toLocal8Bit().constData());
+        // A render then knows what the look lacks.
+        clip->noteUnreadExternalAudio(record, away ? QStringLiteral("the file does not exist")
+                                                   : QStringLiteral("it is not a regular file of 4 GB or less"));
         // A file moved away keeps its attachment for the save; one that is no audio file (a folder, a
         // pipe) is never opened and drops it.
         if (away && !error && !record.file.isEmpty())

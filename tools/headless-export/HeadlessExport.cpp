@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/LookLutProblems.h"
+#include "clip/SyncedSoundFault.h"
 #include "decode/Context.h"
 #include "decode/sdk/Sdk.h"
 #include "export/catcher/ExportJobCatcher.h"
@@ -98,7 +99,7 @@ BatchJob::JobStatus HeadlessExport::run()
         return BatchJob::FinishedWithError;
     // Frames without the look they were given would read as a finished render.
     for (boost::shared_ptr<TOVA::Clip> const& clip : mTimeline->getAllClips()) {
-        mDescription = clip ? TOVA::lookLutFault(*clip) : QString();
+        mDescription = clip ? TOVA::lookFault(*clip) : QString();
         if (!mDescription.isEmpty()) {
             mLookNotApplied = true;
             return BatchJob::FinishedWithError;

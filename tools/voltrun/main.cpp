@@ -11,6 +11,7 @@
 #include "clip/ClipFactory.h"
 #include "clip/LookLutProblems.h"
 #include "clip/kinds/Clip3d.h"
+#include "clip/SyncedSoundFault.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -32,6 +33,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -257,11 +259,18 @@ QString unhonouredRate(ExportPreset const& preset, TOVA::Clip const& clip)
         return {};
     double const asked = aviddnx::ZarnImageExporterToAvidDNX::getFrameRate(format.exporterData);
     double const own = clip.frame_rate_ex().fps;
-    if (asked <= 0 || own <= 0 || std::fabs(asked - own) < 0.005)
+    // The media take the edit rate of the clip's rate, which for some rates (48) is another.
+    auto const edit = aviddnx::ZarnImageExporterToAvidDNX::editRateFor(float(own));
+    double const media = edit.numerator.toDouble() / std::max(1.0, edit.denominator.toDouble());
+    if (asked <= 0 || own <= 0 || std::fabs(asked - media) < 0.005)
         return {};
+    QString const taken = std::fabs(media - own) < 0.005
+                              ? QStringLiteral("the clip's %1").arg(QString::number(own))
+                              : QStringLiteral("%1, the edit rate of the clip's %2, and its sound follows them")
+                                    .arg(QString::number(media, 'g', 6), QString::number(own));
     return QStringLiteral("the preset \"%1\" asks for %2 frames per second, which is not honoured: the media "
-                          "take the clip's %3")
-        .arg(preset.name, QString::number(asked), QString::number(own));
+                          "take %3")
+        .arg(preset.name, QString::number(asked), taken);
 }
 
 // A size the preset gives that no frame can have: refused. A size of 0 is a format that leaves the size to
@@ -514,7 +523,7 @@ int run(int argc, char** argv, StopListener const& listener)
         return 4;
     }
     // A look it cannot apply would give ungraded frames that read as a finished render.
-    if (QString const fault = TOVA::lookLutFault(*clip); !fault.isEmpty()) {
+    if (QString const fault = TOVA::lookFault(*clip); !fault.isEmpty()) {
         std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
         HeadlessExport::finish();
         return kLookNotApplied;

@@ -2,6 +2,7 @@
 
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
+#include "clip/SyncedSoundFault.h"
 #include "clip/kinds/AudioClip.h"
 #include "core/Logger.h"
 #include "export/formats/ExportPreset.h"
@@ -22,6 +23,15 @@ namespace {
 QString constructRawFilename(QString const& folder, QString const& name)
 {
     return folder + name + QStringLiteral(".VDF");
+}
+
+// The first synced sound of the clips that cannot be read, as the renders name it; empty when none.
+QString soundFault(QList<boost::shared_ptr<TOVA::Clip>> const& clips)
+{
+    for (auto const& clip : clips)
+        if (QString const fault = clip ? TOVA::syncedSoundFault(*clip) : QString(); !fault.isEmpty())
+            return fault;
+    return {};
 }
 
 std::uint64_t trackMask(boost::shared_ptr<ExportPreset> const& preset)
@@ -81,7 +91,15 @@ void ExportJobBWF::run()
     mTimer.start();
     int result = -3;
     bool folderFailed = false;
-    if (!mTimelineMode) {
+    // Without the synced sound the file would hold the camera's channels only, as if complete: the job
+    // fails before any folder or file is made.
+    QString const unread = soundFault(mTimelineMode ? (mTimeline ? mTimeline->getAllClips() : QList<boost::shared_ptr<TOVA::Clip>>())
+                                                    : QList<boost::shared_ptr<TOVA::Clip>>{mClip});
+    if (!unread.isEmpty()) {
+        Logger::Instance().log(1, "ExportJobBWF: %s", unread.toLocal8Bit().constData());
+        setDescription(unread);
+        folderFailed = true;
+    } else if (!mTimelineMode) {
         QString const folder = constructFolder(getFolder(), getName());
         if (folder.isEmpty()) {
             folderFailed = true;

@@ -42,6 +42,7 @@ void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& 
                                    TIMELINE::sampleOfFrame(frame, sampleRate, rate));
         piece.startSample = TIMELINE::sampleOfFrame(frame, sampleRate, rate);
         piece.sampleCount = piece.rows;
+        piece.streamStart = piece.startSample;
         TIMELINE::SlugPtr const slug = track.findSlug(static_cast<unsigned long>(frame));
         boost::shared_ptr<TOVA::Clip> const clip = slug && !slug->isEmpty() ? slug->getClip() : nullptr;
         if (boost::shared_ptr<ClipBaseAudio> const audio = clip ? clip->getBaseAudio() : nullptr) {
@@ -53,6 +54,8 @@ void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& 
             piece.startSample =
                 clipAudioSampleAt(*slug, audio->getAudioSyncFrameOffset(), start, clipRate, rate);
             piece.sampleCount = std::uint64_t(TIMELINE::sampleOfFrame(next, clipRate, rate) - start);
+            // Constant over a slug, so that sound resampled piece by piece joins up.
+            piece.audioOrigin = piece.startSample - start;
             piece.channelMask = audio->getPlaybackAudioChannelMask();
             piece.frameOffset = std::uint64_t(audio->getVideoSlateFrame());
             piece.sampleOffset = audio->getAudioSlatePosition();

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/LookLutProblems.h"
+#include "clip/SyncedSoundFault.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
@@ -178,7 +179,7 @@ QString ExportJobQTWrapper::lookFault() const
         for (auto const& clip : mTimeline->getAllClips())
             clips.append(clip);
     for (auto const& clip : clips)
-        if (QString const fault = clip ? TOVA::lookLutFault(*clip) : QString(); !fault.isEmpty())
+        if (QString const fault = clip ? TOVA::lookFault(*clip) : QString(); !fault.isEmpty())
             return fault;
     return {};
 }

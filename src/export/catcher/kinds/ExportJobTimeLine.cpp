@@ -3,6 +3,7 @@
 #include "clip/Clip.h"
 #include "clip/ClipMetadataStore.h"
 #include "clip/LookLutProblems.h"
+#include "clip/SyncedSoundFault.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
@@ -540,7 +541,7 @@ bool ExportJobTimeLine::startJob()
     // A look whose LUT cannot be read would give frames that read as finished and are not graded: the job
     // fails before any file is written, naming the clip, the file and why.
     for (boost::shared_ptr<TOVA::Clip> const& clip : timeline->getAllClips()) {
-        QString const fault = clip ? TOVA::lookLutFault(*clip) : QString();
+        QString const fault = clip ? TOVA::lookFault(*clip) : QString();
         if (!fault.isEmpty()) {
             Logger::Instance().log(1, "Export: %s", fault.toLocal8Bit().constData());
             return finishRun(FinishedWithError, fault, false, false);
@@ -637,7 +638,7 @@ bool ExportJobTimeLine::startJob()
     unsigned long const rate = timeline->getSampleRate();
     if (rate != 48000)
         setDescription(QStringLiteral("Quicktime: External audio sample rate is %1 instead of 48000,\n"
-                                      "omitting external audio from the export.")
+                                      "sound at another rate than the export's is resampled.")
                            .arg(rate));
     if (!chain->preProcessing(group)) {
         QString const error = chain->getLastErrorText();

@@ -2,6 +2,7 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipPath.h"
+#include "clip/SyncedSoundFault.h"
 #include "clip/kinds/Clip3d.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
@@ -172,6 +173,14 @@ void ExportJobVoltrun::stopRenderer(QProcess& process)
 
 void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool follow)
 {
+    // The sidecar handed to the renderer names only the sound the clip holds: one it could not read would
+    // be left out of the render unsaid.
+    if (QString const fault = mClip ? TOVA::syncedSoundFault(*mClip) : QString(); !fault.isEmpty()) {
+        Logger::Instance().log(1, "VOLTRun: %s", fault.toLocal8Bit().constData());
+        setDescription(QStringLiteral("VOLTRun: ") + fault);
+        stop(FinishedWithError);
+        return;
+    }
     TemporaryVmkFile sidecar;
     if (mClip) {
         if (mClip->getClipType() == 3) {

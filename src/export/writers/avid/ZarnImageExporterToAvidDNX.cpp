@@ -20,6 +20,9 @@ namespace {
 
 std::atomic<bool> avidEnabled{false};
 
+// The media's sound rate: the MXF writer takes 48 kHz sound only.
+constexpr std::uint64_t kSoundRate = 48000;
+
 // A property's text read as a number: 0 when it is empty or no number, with the message the format asks.
 double numberProperty(ExportFormatExporterData const& data, QString const& key, bool isInteger)
 {
@@ -178,7 +181,8 @@ bool ZarnImageExporterToAvidDNX::describeJob(unsigned width, unsigned height, QS
         Logger::Instance().log(1, "Avid DNX Error: Unknown compression type.");
         return false;
     }
-    unsigned const sampleRate = mTimeline ? unsigned(mTimeline->getSampleRate()) : 48000;
+    unsigned const sampleRate = unsigned(kSoundRate);
+    mMediaRate = {rate.numerator.toUInt(), rate.denominator.toUInt()};
     description = generateMAD(templatePath(), layout, timecode, rate, width, height, reel, mChannelCount,
                               sampleRate, 24);
     return true;
@@ -193,8 +197,10 @@ bool ZarnImageExporterToAvidDNX::exportAudioTimeline()
 {
     if (!mTimeline || mChannelCount == 0 || mTimeline->Total() == 0)
         return true;
-    std::uint64_t const sampleRate = mTimeline->getSampleRate();
-    TIMELINE::FrameRate const rate = audioFrameRate(mTimeline->getFrameRateEx());
+    // Sound at another rate is resampled to the media's.
+    std::uint64_t const sampleRate = kSoundRate;
+    TIMELINE::FrameRate const rate =
+        mMediaRate.isValid() ? mMediaRate : audioFrameRate(mTimeline->getFrameRateEx());
     if (std::fabs(rate.toDouble()) <= 1e-12 || !rate.isValid()) {
         Logger::Instance().log(3, "ExportAudioTimeline: Unable to export timeline - Invalid Timeline Framerate");
         return true;

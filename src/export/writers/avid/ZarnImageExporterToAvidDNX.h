@@ -3,6 +3,7 @@
 #pragma once
 
 #include "export/writers/avid/AvidMediaExporter.h"
+#include "time/FrameSampleRule.h"
 
 namespace aviddnx {
 
@@ -50,6 +51,9 @@ private:
     bool exportAudioTimeline();
 
     unsigned long mCodec = 0;
+    // The media's edit rate once the job is described: the sound follows it, so that it is as long as the
+    // picture the media hold.
+    TIMELINE::FrameRate mMediaRate{0, 0};
 };
 
 } // namespace aviddnx

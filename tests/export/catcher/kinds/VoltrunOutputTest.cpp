@@ -1114,30 +1114,58 @@ TEST_F(VoltrunOutputTest, APresetItCannotUseIsNamedWithItsFileAndFault)
     EXPECT_EQ(field(read, QStringLiteral("height")), QString::number(size.height())) << read.toStdString();
 }
 
-TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheClipsIsSaidNotIgnored)
+TEST_F(VoltrunOutputTest, ADnxRateOtherThanTheMediasIsSaidAndTheSoundIsAsLongAsThePicture)
 {
-    JobsClipOptions options;
-    options.frames = 2;
-    options.width = 2048;
-    options.height = 1080;
-    auto const clip = generatedClip(options);
-    addPreset(QStringLiteral("Pal"), formatOf(ExportFormat::AvidDNX, dnxData(1272, 25)));
-    QString const out = folder(QStringLiteral("pal"));
-    Ran const ran = render(arguments(QStringLiteral("Pal"), clip->path(), out, 0, 1));
-    QStringList const media = filesBelow(out, QStringLiteral("*_V01.mxf"));
-    ASSERT_EQ(media.size(), 1) << ran.err.right(2000).toStdString();
-    QString const rate = field(
-        tool(QStringLiteral("ffprobe"),
-             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-              QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=r_frame_rate"),
-              QStringLiteral("-of"), QStringLiteral("default=nw=1"), media.first()}),
-        QStringLiteral("r_frame_rate"));
-    if (rate != QLatin1String("25/1")) {
-        EXPECT_TRUE(
-            ran.err.contains("VOLTrun: the preset \"Pal\" asks for 25 frames per second, which is not "
-                             "honoured: the media take the clip's 24"))
-            << rate.toStdString() << "\n"
-            << ran.err.right(2000).toStdString();
+    struct Case
+    {
+        char const* preset;
+        std::uint32_t clipFps;
+        int asked;
+        char const* mediaRate; // as ffprobe reads it
+        QByteArray said;
+    };
+    // A 48 fps clip's media take the edit rate 30 of the edit-rate table.
+    std::vector<Case> const cases = {
+        {"Pal", 24, 25, "24/1", "asks for 25 frames per second, which is not honoured: the media take the clip's 24"},
+        {"High", 48, 48, "30/1",
+         "asks for 48 frames per second, which is not honoured: the media take 30, the edit rate of the clip's 48, "
+         "and its sound follows them"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.preset);
+        JobsClipOptions options;
+        options.frames = 6;
+        options.width = 2048;
+        options.height = 1080;
+        options.audio = true;
+        options.fpsNumerator = c.clipFps;
+        auto const clip = generatedClip(options);
+        auto format = formatOf(ExportFormat::AvidDNX, dnxData(1272, c.asked));
+        format->trackAudioMask = 1;
+        addPreset(QLatin1String(c.preset), format);
+        QString const out = folder(QLatin1String(c.preset));
+        Ran const ran = render(arguments(QLatin1String(c.preset), clip->path(), out, 0, 5));
+        std::string const said = ran.err.right(2000).toStdString();
+        ASSERT_EQ(ran.code, 0) << said;
+        EXPECT_TRUE(ran.err.contains("VOLTrun: the preset \"" + QByteArray(c.preset) + "\" " + c.said)) << said;
+        QStringList const picture = filesBelow(out, QStringLiteral("*_V01.mxf"));
+        QStringList const sound = filesBelow(out, QStringLiteral("*_A01.mxf"));
+        ASSERT_EQ(picture.size(), 1) << said;
+        ASSERT_EQ(sound.size(), 1) << said;
+        auto probe = [&](QString const& file, char const* stream, char const* entries) {
+            return tool(QStringLiteral("ffprobe"),
+                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                         QLatin1String(stream), QStringLiteral("-show_entries"), QLatin1String(entries),
+                         QStringLiteral("-of"), QStringLiteral("default=nw=1"), file});
+        };
+        QString const video = probe(picture.first(), "v:0", "stream=r_frame_rate,duration_ts");
+        EXPECT_EQ(field(video, QStringLiteral("r_frame_rate")), QLatin1String(c.mediaRate));
+        EXPECT_EQ(field(video, QStringLiteral("duration_ts")), QStringLiteral("6"));
+        // Six frames at the media's rate, in samples at 48 kHz.
+        QString const audio = probe(sound.first(), "a:0", "stream=sample_rate,duration_ts");
+        int const mediaFps = QString::fromLatin1(c.mediaRate).section(QLatin1Char('/'), 0, 0).toInt();
+        EXPECT_EQ(field(audio, QStringLiteral("sample_rate")), QStringLiteral("48000"));
+        EXPECT_EQ(field(audio, QStringLiteral("duration_ts")), QString::number(6 * 48000 / mediaFps));
     }
 }
 

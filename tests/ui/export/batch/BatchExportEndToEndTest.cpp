@@ -4,6 +4,7 @@
 #include "support/FfmpegSamples.h"
 #include "ui/export/panel/ExportPanelTestSupport.h"
 
+#include "audio/ClipExternalAudio.h"
 #include "clip/kinds/LazyClip.h"
 #include "decode/ZarnImage.h"
 #include "decode/sdk/LutFunctions.h"
@@ -38,6 +39,31 @@ using AllOf = exportuitest::WholeBinSelection;
 class BatchExportEndToEndTest : public ExportPanelTest
 {
 protected:
+    // The bin's one clip exported from the tool window through its current preset and run by the batch
+    // list to its end: the row's status and description.
+    std::pair<QString, QString> exportedRow(ExportToolWidget& tool, boost::shared_ptr<TOVA::K7QClip> const& clip)
+    {
+        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+        AllOf bin;
+        bin.all << boost::make_shared<TOVA::LazyClip>(clip, 0);
+        BinWindowExporter exporter;
+        exporter.connectTo(*preferences, &tool, &catcher, &bin);
+        BatchListToolWidget batch;
+        batch.connectTo(preferences.get(), nullptr, &catcher);
+
+        tool.exportCurrentPreset();
+        EXPECT_EQ(batch.model()->rowCount(), 1);
+        if (batch.model()->rowCount() != 1)
+            return {};
+        EXPECT_TRUE(processUntil(
+            [&] {
+                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+            },
+            60000));
+        return {batch.model()->data(batch.model()->index(0, 7)).toString(),
+                batch.model()->data(batch.model()->index(0, 8)).toString()};
+    }
+
     static QString logText()
     {
         QFile file(BatchListToolWidget::batchLogFile(QDate::currentDate()));
@@ -143,30 +169,52 @@ TEST_F(BatchExportEndToEndTest, AnExportOfALookWhoseLutIsGoneEndsAsAnErrorRowNam
     ASSERT_TRUE(QFile::remove(gone));
     ASSERT_TRUE(clip->loadVmk(look));
 
-    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
-    AllOf bin;
-    bin.all << boost::make_shared<TOVA::LazyClip>(clip, 0);
-    BinWindowExporter exporter;
-    exporter.connectTo(*preferences, tool.get(), &catcher, &bin);
-    BatchListToolWidget batch;
-    batch.connectTo(preferences.get(), nullptr, &catcher);
-
-    tool->exportCurrentPreset();
-    ASSERT_EQ(batch.model()->rowCount(), 1);
-    ASSERT_TRUE(processUntil(
-        [&] {
-            return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
-        },
-        60000));
-    EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(),
-              QStringLiteral("Finished with Error"));
-    QString const said = batch.model()->data(batch.model()->index(0, 8)).toString();
+    auto const [status, said] = exportedRow(*tool, clip);
+    EXPECT_EQ(status, QStringLiteral("Finished with Error"));
     EXPECT_TRUE(
         said.contains(QStringLiteral("the look of %1 cannot be applied: its creative LUT %2 cannot be "
                                      "read: the file does not exist")
                           .arg(clip->base_name(), gone)))
         << said.toStdString();
     QDirIterator it(out, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+}
+
+TEST_F(BatchExportEndToEndTest, AnExportOfALookWhoseSyncedSoundIsGoneEndsAsAnErrorRowNamingTheFile)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    QString const out = folder("unsynced");
+    ExportPresetPtr preset = presetOf(ExportFormat::AppleProRes, 1, out);
+    preset->name = QStringLiteral("Synced ProRes");
+    preset->formats.first()->useClipResolution = true;
+    preset->formats.first()->trackAudioMask = 0xF;
+    select(*tool, {addTopLevel(*tool, preset)});
+    tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+
+    // The look saved with a synced recorder file, which has gone since.
+    auto const clip = generatedClip();
+    QString const sound = folder("sound") + QStringLiteral("/take.wav");
+    QProcess make;
+    make.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=500:duration=1",
+                                          "-ar", "48000", "-ac", "2", "-c:a", "pcm_s24le", sound});
+    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0);
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+    ASSERT_TRUE(audio);
+    audio->setExternalAudioFile(sound, QStringLiteral("take"), 0, 0, 0);
+    ASSERT_TRUE(audio->getAudioClip());
+    QString const look = folder("looks") + QStringLiteral("/synced.VMK");
+    ASSERT_TRUE(clip->saveToVmk(look));
+    ASSERT_TRUE(QFile::remove(sound));
+    ASSERT_TRUE(clip->loadVmk(look));
+
+    auto const [status, said] = exportedRow(*tool, clip);
+    EXPECT_EQ(status, QStringLiteral("Finished with Error"));
+    EXPECT_EQ(said, QStringLiteral("the look of %1 cannot be applied: its synced sound %2 cannot be read: the "
+                                   "file does not exist")
+                        .arg(clip->base_name(), sound));
+    QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext());
 }
 
