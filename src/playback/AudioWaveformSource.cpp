@@ -3,10 +3,14 @@
 #include "audio/AudioClipData.h"
 #include "audio/ClipBaseAudio.h"
 #include "clip/Clip.h"
+#include "clip/kinds/Clip3d.h"
+#include "clip/kinds/K7QClip.h"
 #include "playback/AudioStreamBuilder.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <boost/make_shared.hpp>
+
+#include <algorithm>
 
 AudioWaveformExternalSource::AudioWaveformExternalSource(boost::shared_ptr<TOVA::Clip> const& clip,
                                                          boost::shared_ptr<AudioClipData> const& file,
@@ -79,6 +83,16 @@ bool AudioWaveformCameraSource::addToStreamBuilder(AudioStreamBuilder& builder, 
 {
     if (!m_clip)
         return false;
+    // The window is asked for in the clip's own samples: a raw clip's sound is read from there directly,
+    // where a one-clip timeline would count from the clip's in point.
+    boost::shared_ptr<TOVA::Clip> source = m_clip;
+    if (source->getClipType() == 3)
+        if (auto const stereo = boost::dynamic_pointer_cast<TOVA::Clip3d>(source))
+            source = stereo->getActiveClip();
+    if (auto const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(source); raw && raw->getClip())
+        return builder.addSource(raw->getClip(), std::max<int64_t>(0, startSample),
+                                 uint64_t(std::max<int64_t>(0, sampleCount)),
+                                 channelMask(m_clip->audio_channel_mask(), getChannel()), 0, 0);
     if (!m_timeline)
         m_timeline = boost::make_shared<TIMELINE::TimeLine_Core>(m_clip, true);
     return builder.addSource(m_timeline, std::max<int64_t>(0, startSample),

@@ -19,6 +19,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -366,4 +367,33 @@ TEST_F(CameraAudio, ANegativeWindowStartLeavesABlankBand)
     for (int b = 0; b < 300; ++b)
         any = any || renderer.getWaveformPeak(b).value > 0;
     EXPECT_TRUE(any);
+}
+
+// The window is the clip's own sound from the asked frame on, wherever the clip's in point lies: a
+// head-trimmed slug's waveform is not moved by its trim.
+TEST_F(CameraAudio, TheWindowIsTheClipsOwnSoundWhateverItsInPoint)
+{
+    ASSERT_TRUE(sdkReady());
+    auto const k7q = clip(0b11);
+    if (k7q->audio_channel_mask() == 0)
+        GTEST_SKIP() << "raw clips give no audio channel mask yet, so their waveforms are silent";
+    K7QSDK::Clip const& sdk = *k7q->getClip();
+    TIMELINE::FrameRate const rate = TIMELINE::FrameRate::fromFloat(static_cast<float>(k7q->frame_rate().fps));
+    int64_t const first = TIMELINE::sampleOfFrame(20, 48000, rate);
+    int64_t const count = TIMELINE::sampleOfFrame(4, 48000, rate);
+    std::vector<unsigned char> const reference = raw(sdk, uint64_t(first), static_cast<unsigned long>(count));
+    for (long const in : {0L, 1L, 5L, 12L}) {
+        SCOPED_TRACE(in);
+        k7q->setIn(in);
+        AudioWaveformStream stream;
+        ASSERT_TRUE(stream.setup(k7q, 4, boost::make_shared<AudioWaveformCameraSource>(k7q, 0), 20));
+        ASSERT_TRUE(stream.load());
+        AudioWaveformBufferPtr const buffer = stream.getBuffer();
+        ASSERT_TRUE(buffer);
+        ASSERT_GE(buffer->getSize(), uint64_t(count) * 4);
+        int differing = 0;
+        for (int64_t i = 0; i < count; ++i)
+            differing += std::memcmp(buffer->getBuffer() + i * 4, &reference[std::size_t(i) * 2 * 4], 3) != 0;
+        EXPECT_EQ(differing, 0);
+    }
 }
