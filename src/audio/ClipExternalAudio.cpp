@@ -140,6 +140,8 @@ bool ClipExternalAudio::resync(std::int64_t slatePosition, std::int64_t offset, 
     setAudioTCFrequencyOverride(static_cast<unsigned long>(std::max(frequency, 0)));
     audioSlateChanged();
     return true;
+}
+
 ClipExternalAudio::UnreadFile ClipExternalAudio::unreadFile() const
 {
     std::lock_guard<std::mutex> lock(m_fileLock);
@@ -392,7 +394,7 @@ void ClipExternalAudio::initAudioData()
     setFiles({}, {});
     std::lock_guard<std::mutex> lock(m_fileLock);
     m_offline.reset();
-    noteUnreadFile({}, {});
+    m_unread = {};
 }
 
 boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const

@@ -615,6 +615,8 @@ void ClipVmkAdapter::setExternalAudioSync(VmkAudioClip const& audio)
     auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(m_clip.getBaseAudio());
     if (external && !external->resync(audio.slatePosition, audio.offset, audio.tcFrequencyOverride))
         external->keepOffline(offlineOf(audio));
+}
+
 void ClipVmkAdapter::noteUnreadExternalAudio(VmkAudioClip const& audio, QString const& reason)
 {
     if (auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(m_clip.getBaseAudio()))
