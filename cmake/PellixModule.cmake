@@ -329,9 +329,31 @@ function(pellix_add_test target)
     set_source_files_properties(${_env_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
         SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE pellix_gtest_main)
-    # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-        LABELS "${T_LABELS}")
+    # Cases are listed when ctest runs, so a crash while listing shows up as a failed test, not a failed build,
+    # and listed again only when the program changed. Long cases run one a process, the others share
+    # processes by suite (cmake/PellixTestGroups.cmake).
+    set(_ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake)
+    set(_slow_list ${CMAKE_SOURCE_DIR}/tests/slow-cases.txt)
+    list(JOIN T_LABELS "|" _labels_text)
+    # The listing step runs in ctest and on its own (scripts/test.sh lists every program at once first).
+    string(CONCAT _list_text
+        "if(EXISTS \"$<TARGET_FILE:${target}>\" AND (NOT EXISTS \"${_ctest_file}\"\n"
+        "   OR \"$<TARGET_FILE:${target}>\" IS_NEWER_THAN \"${_ctest_file}\" OR \"${_slow_list}\" IS_NEWER_THAN \"${_ctest_file}\"))\n"
+        "    execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DEXE=$<TARGET_FILE:${target}>\" -DTARGET=${target}\n"
+        "        \"-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}\" \"-DCTESTFILE=${_ctest_file}\" \"-DSLOWLIST=${_slow_list}\"\n"
+        "        \"-DLABELS=${_labels_text}\" -DCASE_TIMEOUT=300 -DGROUP_TIMEOUT=900 -DGROUP_SIZE=40\n"
+        "        -P \"${CMAKE_SOURCE_DIR}/cmake/PellixTestGroups.cmake\")\n"
+        "endif()\n")
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_list.cmake CONTENT "${_list_text}")
+    string(CONCAT _include_text
+        "include(\"${CMAKE_CURRENT_BINARY_DIR}/${target}_list.cmake\")\n"
+        "if(EXISTS \"${_ctest_file}\")\n"
+        "    include(\"${_ctest_file}\")\n"
+        "else()\n"
+        "    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+        "endif()\n")
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake CONTENT "${_include_text}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
     # RESOURCE_LOCK: the names of what the cases share with other suites, such as a fixed port, set on the
     # discovered cases afterwards (a list does not survive the discovery's PROPERTIES). A fixed port is
     # only locked where the system refuses the suite a network of its own: in its own network each case

@@ -96,6 +96,9 @@ tree_time() {
        END { for (s in t) printf "%8.1f  %s (%d)\n", t[s], s, c[s] }' "$1/Testing/Temporary/CTestCostData.txt" |
     sort -rn | awk 'NR <= 15'
 }
+# Every program lists its cases here, all at once: ctest would list them one after another before its first
+# test (a minute for the instrumented tree).
+find "$build" -name '*_list.cmake' -print0 | xargs -0 -r -P "$(nproc)" -n 1 cmake -P
 if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}"); then
   # The failed cases' output once more at the end of the log, where a reader of its last lines finds it.
   echo "--- the end of each failed case's output:"
