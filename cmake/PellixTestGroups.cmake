@@ -2,7 +2,8 @@
 # which adds them as tests. A case named in the slow list runs in a process of its own, so that the long
 # cases spread over the CPUs; the other cases of a suite share processes, a chunk of them each, since
 # starting a test program (above all an instrumented one, with its shared modules) costs more than most
-# of its cases. The list holds whole case names, one a line; a renamed or new case is merely grouped.
+# of its cases. The list holds whole case names, one a line ("Suite.*" for every case of a suite); a renamed
+# or new case is merely grouped.
 #
 # In: EXE, TARGET, WORKDIR, CTESTFILE, SLOWLIST, LABELS (a |-separated list), CASE_TIMEOUT, GROUP_TIMEOUT,
 #     GROUP_SIZE.
@@ -75,7 +76,7 @@ foreach(_suite IN LISTS _suites)
     set(_grouped)
     foreach(_case IN LISTS _cases_${_index})
         set(_name "${_suite}.${_case}")
-        if(_name IN_LIST _slow)
+        if(_name IN_LIST _slow OR "${_suite}.*" IN_LIST _slow)
             set(_filter "${_name}")
             _pellix_add("${_name}" ${CASE_TIMEOUT} TRUE)
         else()
