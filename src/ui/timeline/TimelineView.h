@@ -4,9 +4,11 @@
 #include "ui/timeline/TrackItemParent.h"
 #include "ui/timeline/TrackScale.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QGraphicsView>
 #include <QMap>
+#include <QPointer>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
@@ -18,7 +20,6 @@
 class QMimeData;
 class BoostConnectionList;
 class ClipLookPreset;
-class QAction;
 class QMenu;
 class QGraphicsLineItem;
 class QSlider;
@@ -194,9 +195,11 @@ private:
     void startTimer(QTimer* timer);
     void deleteTrackItems();
 
-    QAction* m_rippleDeleteAction = nullptr;
-    QAction* m_zoomInAction = nullptr;
-    QAction* m_zoomOutAction = nullptr;
+    // The window's actions: a window going away may drop them before its views, whose last selection
+    // change still reaches them.
+    QPointer<QAction> m_rippleDeleteAction;
+    QPointer<QAction> m_zoomInAction;
+    QPointer<QAction> m_zoomOutAction;
     boost::shared_ptr<TIMELINE::TimeLine_Core> m_timeline;
     QList<TrackItem*> m_trackItems;
     ScrubberItem* m_scrubber = nullptr;
