@@ -2,8 +2,8 @@
 # which adds them as tests. A case named in the slow list runs in a process of its own, so that the long
 # cases spread over the CPUs; the other cases of a suite share processes, a chunk of them each, since
 # starting a test program (above all an instrumented one, with its shared modules) costs more than most
-# of its cases. The list holds whole case names, one a line ("Suite.*" for every case of a suite); a renamed
-# or new case is merely grouped.
+# of its cases. The list holds whole case names, one a line ("Suite.*" for every case of a suite), each with
+# the seconds it took where they were measured; a renamed or new case is merely grouped.
 #
 # In: EXE, TARGET, WORKDIR, CTESTFILE, SLOWLIST, LABELS (a |-separated list), CASE_TIMEOUT, GROUP_TIMEOUT,
 #     GROUP_SIZE.
@@ -38,9 +38,20 @@ if(NOT _result EQUAL 0)
     return()
 endif()
 
+# A line may give the seconds the case took: ctest starts the longest first, so that none of them is
+# left running alone at the end of a pass.
 set(_slow)
 if(EXISTS "${SLOWLIST}")
-    file(STRINGS "${SLOWLIST}" _slow REGEX "^[^#]")
+    file(STRINGS "${SLOWLIST}" _entries REGEX "^[^#]")
+    foreach(_entry IN LISTS _entries)
+        if(_entry MATCHES "^([^ ]+) ([0-9.]+)$")
+            list(APPEND _slow "${CMAKE_MATCH_1}")
+            string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" _key)
+            set(_cost_${_key} "${CMAKE_MATCH_2}")
+        else()
+            list(APPEND _slow "${_entry}")
+        endif()
+    endforeach()
 endif()
 
 string(REPLACE ";" "" _listing "${_listing}")
@@ -79,6 +90,10 @@ foreach(_suite IN LISTS _suites)
         if(_name IN_LIST _slow OR "${_suite}.*" IN_LIST _slow)
             set(_filter "${_name}")
             _pellix_add("${_name}" ${CASE_TIMEOUT} TRUE)
+            string(MAKE_C_IDENTIFIER "${_name}" _key)
+            if(DEFINED _cost_${_key})
+                string(APPEND _script "set_tests_properties([==[${_name}]==] PROPERTIES COST ${_cost_${_key}})\n")
+            endif()
         else()
             list(APPEND _grouped "${_name}")
         endif()
