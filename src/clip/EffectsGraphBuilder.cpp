@@ -134,6 +134,8 @@ public:
             LUTLoader::combineLUTs(backend.processingContext(), m_entries, backend.isGpu());
         if (table)
             backend.resetLut3d(m_component, table, 32);
+        else if (!entryExists(path))
+            m_entries.pop_back(); // never read and not there: the chain goes on without it
     }
 
 private:
@@ -242,7 +244,9 @@ Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& att
         case ZarnImageEffect::Lut3D: {
             const PropertyReader p(*effect, true, true);
             const std::string path = p.text("lut_path");
-            if (!entryExists(path))
+            // The loader answers the table it read while the file is unchanged, also once the file is gone,
+            // so that every frame of a render has the look that was checked before its first.
+            if (path.empty())
                 break;
             if (chain.isOpen()) {
                 chain.extend(path, backend);
@@ -274,14 +278,14 @@ Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& att
         }
         case ZarnImageEffect::Lut1D: {
             const std::string path = PropertyReader(*effect, true, true).text("lut_path");
-            if (!entryExists(path))
+            if (path.empty())
                 break;
             boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> store;
             const LUTLoader::LUTLoaderError code =
                 LUTLoader::load1DLUT(store, backend.processingContext(), path);
             if (code == LUTLoader::LUTLoaderErrorNone && store)
                 line.append(backend.lut1d(store));
-            else
+            else if (code != LUTLoader::LUTLoaderErrorFileDoesNotExist)
                 Logger::Instance().log(1, "Error loading 1D LUT %s. Error: %s", path.c_str(),
                                        LUTLoader::getErrorString(code));
             break;

@@ -18,10 +18,21 @@ namespace {
 
 using ZarnImageProcessing::LUT1DCacheStore;
 
-// The answer an entry already holds: its stored failure, or itself once loaded.
+// Whether the entry holds an answer that no longer stands: a table read from a file that changed since
+// (one that is gone keeps its table), or a refusal of a file that is gone or changed.
+bool outdated(const LUT1DCacheStore& entry, const std::string& path)
+{
+    if (entry.status.load(std::memory_order_acquire) != LUTLoaderErrorNone)
+        return support::stampText(path) != entry.readFrom;
+    return entry.loaded.load(std::memory_order_acquire) && !support::tableStands(path, entry.readFrom);
+}
+
+// The answer an entry already holds while it stands: its stored failure, or itself once loaded.
 std::optional<LUTLoaderError> settledAnswer(const boost::shared_ptr<LUT1DCacheStore>& entry,
                                             boost::shared_ptr<LUT1DCacheStore>& out)
 {
+    if (outdated(*entry, entry->path))
+        return std::nullopt;
     const int status = entry->status.load(std::memory_order_acquire);
     if (status != LUTLoaderErrorNone)
         return static_cast<LUTLoaderError>(status);
@@ -157,15 +168,29 @@ LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImagePr
 {
     if (!context || !context->demosaicCache)
         return LUTLoaderErrorCouldNotLoad;
-    const boost::shared_ptr<LUT1DCacheStore> entry = context->demosaicCache->get(path);
+    boost::shared_ptr<LUT1DCacheStore> entry = context->demosaicCache->get(path);
     if (!entry)
         return LUTLoaderErrorCouldNotLoad;
     if (const auto answer = settledAnswer(entry, out))
         return *answer;
 
     boost::lock_guard<boost::mutex> lock(lutGuard());
+    // Another frame's graph may have read the file again meanwhile.
+    entry = context->demosaicCache->get(path);
+    if (!entry)
+        return LUTLoaderErrorCouldNotLoad;
     if (const auto answer = settledAnswer(entry, out))
         return *answer;
+    // An answer of a file revised since: a new entry, while graphs built from the old table keep theirs.
+    if (entry->loaded.load(std::memory_order_acquire) ||
+        entry->status.load(std::memory_order_acquire) != LUTLoaderErrorNone) {
+        Logger::Instance().log(11, "1D LUT '%s' changed since it was read", path.c_str());
+        entry = context->demosaicCache->renew(path);
+        if (!entry)
+            return LUTLoaderErrorCouldNotLoad;
+    }
+    // Noted before the reading, so that a rewrite during it is read again next time.
+    entry->readFrom = support::stampText(path);
     const Reading reading = read1DFile(entry, context->memoryPool.get(), path);
     if (reading.code != LUTLoaderErrorNone) {
         if (reading.ofTheFile)

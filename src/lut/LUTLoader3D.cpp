@@ -88,6 +88,30 @@ std::string nonFiniteEntry(const std::string& path)
     return extension == ".cube" ? describeNonFiniteCubeEntry(path) : std::string();
 }
 
+// A loaded table stands while every file it was read from is unchanged or gone.
+bool tableStands(const LUT3DCacheStore& entry, const std::vector<std::string>& paths)
+{
+    if (entry.readFrom.size() != paths.size())
+        return false;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!support::tableStands(paths[i], entry.readFrom[i]))
+            return false;
+    return true;
+}
+
+bool tableStands(const LUT3DCacheStore& entry)
+{
+    return tableStands(entry, {entry.path});
+}
+
+std::vector<std::string> memberPaths(const std::vector<LUTListElement>& chain)
+{
+    std::vector<std::string> paths;
+    for (const LUTListElement& element : chain)
+        paths.push_back(element.path);
+    return paths;
+}
+
 void publish(LUT3DCacheStore& entry, unsigned long edge)
 {
     if (entry.rgba) {
@@ -238,22 +262,43 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
         fault->clear();
     if (!context || !context->demosaicCache || edgeLength < kMinEdge || edgeLength > kMaxEdge)
         return {};
-    const boost::shared_ptr<LUT3DCacheStore> entry =
-        context->demosaicCache->get(path, static_cast<int>(edgeLength), rgba);
+    ZarnImageProcessing::DemosaicCache& cache = *context->demosaicCache;
+    const int edge = static_cast<int>(edgeLength);
+    boost::shared_ptr<LUT3DCacheStore> entry = cache.get(path, edge, rgba);
     if (!entry || !entry->table)
         return {};
-    if (entry->loaded.load(std::memory_order_acquire))
+    if (entry->loaded.load(std::memory_order_acquire) && tableStands(*entry))
         return entry->table;
 
     boost::lock_guard<boost::mutex> lock(lutGuard());
-    if (entry->loaded.load(std::memory_order_acquire))
-        return entry->table;
+    // Another frame's graph may have read the file again meanwhile.
+    entry = cache.get(path, edge, rgba);
+    if (!entry || !entry->table)
+        return {};
+    if (entry->loaded.load(std::memory_order_acquire)) {
+        if (tableStands(*entry))
+            return entry->table;
+        // Revised since it was read: a new table, while graphs built from the old one keep theirs.
+        Logger::Instance().log(11, "3D LUT '%s' changed since it was read", path.c_str());
+        entry = cache.renew(path, edge, rgba);
+        if (!entry || !entry->table)
+            return {};
+    }
+    std::string extension;
+    // Gone before it was ever read: nothing to say on every frame that asks.
+    if (support::examinePath(path, extension) == LUTLoaderErrorFileDoesNotExist) {
+        if (fault)
+            *fault = "the file does not exist";
+        return {};
+    }
     std::string why;
     if (!readableByLibrary(path, why)) {
         if (fault)
             *fault = why;
         return {};
     }
+    // Noted before the reading, so that a rewrite during it is read again next time.
+    entry->readFrom = {support::stampText(path)};
     Logger::Instance().log(11, "Reading 3D LUT '%s' at edge %lu", path.c_str(), edgeLength);
     why = libraryReading(path, entry->table.get(), edgeLength);
     if (!why.empty()) {
@@ -289,16 +334,27 @@ boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
     std::string key;
     for (const LUTListElement& element : chain)
         key += element.path;
-    const boost::shared_ptr<LUT3DCacheStore> entry =
+    const std::vector<std::string> paths = memberPaths(chain);
+    boost::shared_ptr<LUT3DCacheStore> entry =
         context->demosaicCache->get(key, static_cast<int>(kChainEdge), rgba);
     if (!entry || !entry->table)
         return {};
-    if (entry->loaded.load(std::memory_order_acquire))
-        return entry->table;
+    if (entry->loaded.load(std::memory_order_acquire)) {
+        if (tableStands(*entry, paths))
+            return entry->table;
+        entry = context->demosaicCache->renew(key, static_cast<int>(kChainEdge), rgba);
+        if (!entry || !entry->table)
+            return {};
+    }
 
     Logger& log = Logger::Instance();
     // The library opens CDL members at once and LUT members while baking: neither may be a FIFO.
     for (const LUTListElement& element : chain) {
+        std::string extension;
+        // A member not there (the graph builder then leaves it out) is no fault to say on every frame.
+        if ((element.kind == 0 || element.kind == 1) &&
+            support::examinePath(element.path, extension) == LUTLoaderErrorFileDoesNotExist)
+            return {};
         if ((element.kind == 0 || element.kind == 1) && !support::isRegularFile(element.path)) {
             log.log(1, "Error combinding CDLs and/or LUTs: %s",
                     ("'" + element.path + "' is not a regular file").c_str());
@@ -330,6 +386,9 @@ boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
             return {};
         }
     }
+    entry->readFrom.clear();
+    for (const std::string& path : paths)
+        entry->readFrom.push_back(support::stampText(path));
     log.log(11, "Baking LUT chain '%s'", key.c_str());
     try {
         OCIO::ClearAllCaches();

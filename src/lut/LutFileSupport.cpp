@@ -93,7 +93,25 @@ std::string tooLargeFault(unsigned long long size, unsigned long long limit)
 bool FileStamp::operator==(const FileStamp& other) const
 {
     return device == other.device && inode == other.inode && size == other.size &&
-           modifiedNs == other.modifiedNs;
+           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+}
+
+std::string FileStamp::text() const
+{
+    return std::to_string(device) + ':' + std::to_string(inode) + ':' + std::to_string(size) + ':' +
+           std::to_string(modifiedNs) + ':' + std::to_string(changedNs);
+}
+
+std::string stampText(const std::string& path)
+{
+    FileStamp stamp;
+    return stampOf(path, stamp) ? stamp.text() : std::string();
+}
+
+bool tableStands(const std::string& path, const std::string& readFrom)
+{
+    const std::string now = stampText(path);
+    return now.empty() || now == readFrom;
 }
 
 bool stampOf(const std::string& path, FileStamp& stamp)
@@ -105,6 +123,7 @@ bool stampOf(const std::string& path, FileStamp& stamp)
     stamp.inode = static_cast<unsigned long long>(info.st_ino);
     stamp.size = static_cast<unsigned long long>(info.st_size);
     stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
     return true;
 }
 
@@ -279,7 +298,8 @@ LUTLoaderError refuseLine(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoader
     return refuse(entry, code, "line " + std::to_string(line) + " " + fault);
 }
 
-LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, const std::string& fault)
+LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code,
+                      const std::string& fault)
 {
     entry.fault = fault;
     return code;

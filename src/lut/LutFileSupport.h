@@ -39,17 +39,26 @@ std::string tooLargeFault(unsigned long long size, unsigned long long limit);
 // Only regular files are opened: a FIFO or device would block the reader while it holds lutGuard.
 bool isRegularFile(const std::string& path);
 
-// A file as last examined: a refusal stands while the file keeps its place, size and modification time.
+// A file as last examined: a refusal or a table stands while the file keeps its place, size, modification
+// time and status change time (which no program can set back, so a rewrite that keeps the time is seen).
 struct FileStamp
 {
     unsigned long long device = 0;
     unsigned long long inode = 0;
     unsigned long long size = 0;
     long long modifiedNs = 0;
+    long long changedNs = 0;
     bool operator==(const FileStamp& other) const;
+    // The stamp as the table stores keep it.
+    std::string text() const;
 };
 // False when the path is not a regular file.
 bool stampOf(const std::string& path, FileStamp& stamp);
+// The stamp's text of the path, empty when it is not a regular file (gone, moved away).
+std::string stampText(const std::string& path);
+// Whether a table read when the file had the stamp `readFrom` still stands for it: the file is unchanged,
+// or no longer there (a render goes on with the table it checked; nothing else could be read).
+bool tableStands(const std::string& path, const std::string& readFrom);
 
 // Files refused while unchanged, by the key of the reading that refused them, so that a refusal is answered
 // without reading the file again; the newest few are kept. The caller holds lutGuard.
@@ -106,7 +115,8 @@ std::string entryFault(const std::string& line, int wanted);
 LUTLoaderError refuseLine(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, int line,
                           const std::string& fault);
 // The same for a fault of the whole file.
-LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code, const std::string& fault);
+LUTLoaderError refuse(ZarnImageProcessing::LUT1DCacheStore& entry, LUTLoaderError code,
+                      const std::string& fault);
 
 // The first pass of the line-count formats: every content line must begin with a number (else 4) and their
 // count must be an allowed size (else 5). Leaves the lines rewound.

@@ -98,7 +98,8 @@ TEST_F(LUTLoader3DTest, RefusedRequestsGiveNoTable)
     EXPECT_FALSE(load3DLUT(&context, files.path("missing.cube"), 17, false));
     EXPECT_FALSE(load3DLUT(&context, files.folder(), 17, false));
     EXPECT_FALSE(load3DLUT(&context, files.write("junk.cube", "LUT_3D_SIZE 2\n0 0\n"), 17, false));
-    EXPECT_EQ(log.count("Error loading LUT: "), 3);
+    // A missing file is not said on every frame that asks for it; a folder and a damaged file are.
+    EXPECT_EQ(log.count("Error loading LUT: "), 2);
 }
 
 // Found by the LUT fuzz target: the library loops for ever on a metadata block that never ends, in a file of
@@ -199,17 +200,54 @@ TEST_F(LUTLoader3DTest, RefusedFilesAreReadAtMostOnceWhileUnchanged)
     EXPECT_TRUE(load3DLUT(&context, files.write("title4096.cube", title4096), 17, false));
 }
 
-TEST_F(LUTLoader3DTest, RewrittenFileIsReadAgainOnceItsEntryIsDropped)
+// A cube of edge 2 whose numbers all take eight characters, so that a revision keeps its size: red scaled.
+std::string fixedWidthCube(const char* red)
 {
-    const std::string path = files.write("grade.cube", luttest::cube3D(9, luttest::warmGrade));
-    boost::shared_ptr<void> first = load3DLUT(&context, path, 17, false);
+    std::string text = "LUT_3D_SIZE 2\n";
+    for (int b = 0; b < 2; ++b)
+        for (int g = 0; g < 2; ++g)
+            for (int r = 0; r < 2; ++r)
+                text += std::string(r ? red : "0.000000") + (g ? " 1.000000" : " 0.000000") +
+                        (b ? " 1.000000\n" : " 0.000000\n");
+    return text;
+}
+
+// A table stands while its file is unchanged. A file revised in place (even with its size and modification
+// time put back) or replaced by another moved over its name is read again, while a graph that holds the old
+// table keeps it; a file moved away keeps the table read last, so that the later frames of a render have the
+// look its first frames had.
+TEST_F(LUTLoader3DTest, ARevisedFileIsReadAgainAndOneMovedAwayKeepsTheTableReadLast)
+{
+    const std::string path = files.write("grade.cube", fixedWidthCube("0.500000"));
+    const std::vector<float> grid = luttest::latticeGrid(17);
+    const std::vector<float> half = luttest::applyFiles({path}, grid);
+    const boost::shared_ptr<void> first = load3DLUT(&context, path, 17, false);
     ASSERT_TRUE(first);
-    files.write("grade.cube", luttest::cube3D(9, contrast));
     EXPECT_EQ(load3DLUT(&context, path, 17, false), first);
-    dropEntries();
-    boost::shared_ptr<void> second = load3DLUT(&context, path, 17, false);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(mismatches(second, luttest::applyFiles({path}, luttest::latticeGrid(17)), false), 0);
+
+    const auto written = std::filesystem::last_write_time(path);
+    files.write("grade.cube", fixedWidthCube("0.250000"));
+    std::filesystem::last_write_time(path, written);
+    const std::vector<float> quarter = luttest::applyFiles({path}, grid);
+    const boost::shared_ptr<void> revised = load3DLUT(&context, path, 17, false);
+    ASSERT_TRUE(revised);
+    EXPECT_EQ(mismatches(revised, quarter, false), 0);
+    EXPECT_EQ(mismatches(first, half, false), 0) << "a graph's table changed under it";
+
+    const std::string other = files.write("other.cube", luttest::cube3D(9, contrast));
+    const std::vector<float> contrasted = luttest::applyFiles({other}, grid);
+    std::filesystem::rename(other, path);
+    const boost::shared_ptr<void> replaced = load3DLUT(&context, path, 17, false);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(mismatches(replaced, contrasted, false), 0);
+
+    std::filesystem::rename(path, files.path("moved.cube"));
+    std::string fault;
+    EXPECT_EQ(load3DLUT(&context, path, 17, false, &fault), replaced);
+    EXPECT_EQ(fault, "");
+    // A file that was never read and is not there gives nothing.
+    EXPECT_FALSE(load3DLUT(&context, path, 33, false, &fault));
+    EXPECT_EQ(fault, "the file does not exist");
 }
 
 TEST_F(LUTLoader3DTest, ComponentFedTheTableMatchesTheLibrary)
@@ -268,10 +306,16 @@ TEST_F(LUTChainTest, TwoCubesBakeOnceIntoOneLattice)
         EXPECT_TRUE(bakeFolderIsEmpty());
     }
     EXPECT_EQ(log.count("Baking LUT chain '" + a + b + "'"), 2);
-    // Cached under the joined paths, whatever the members now hold.
+    // A member revised: the chain is baked again with what it now holds; moved away, the chain keeps it.
     files.write("b.cube", luttest::cube3D(9, luttest::warmGrade));
-    EXPECT_EQ(mismatches(combineLUTs(&context, chain, false), expected, false, 1.0f / 4095), 0);
-    EXPECT_EQ(log.count("Baking LUT chain"), 2);
+    const std::vector<float> revised = luttest::applyFiles({a, b}, luttest::latticeGrid(32));
+    const boost::shared_ptr<void> rebaked = combineLUTs(&context, chain, false);
+    ASSERT_TRUE(rebaked);
+    EXPECT_EQ(mismatches(rebaked, revised, false, 1.0f / 4095), 0);
+    EXPECT_EQ(log.count("Baking LUT chain"), 3);
+    std::filesystem::rename(b, files.path("moved.cube"));
+    EXPECT_EQ(combineLUTs(&context, chain, false), rebaked);
+    EXPECT_EQ(log.count("Baking LUT chain"), 3);
 }
 
 TEST_F(LUTChainTest, CdlMemberAppliesItsCorrection)
@@ -302,13 +346,13 @@ TEST_F(LUTChainTest, MissingMemberGivesNoTableAndIsTriedAgain)
     const std::string a = files.write("a.cube", luttest::cube3D(9, luttest::warmGrade));
     const std::string b = files.path("b.cube");
     const std::vector<LUTListElement> chain = {{a, "", 0}, {b, "", 0}};
+    // Not said on every frame: the graph builder leaves a member that is not there out of its chain.
     EXPECT_FALSE(combineLUTs(&context, chain, false));
-    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 1);
     EXPECT_FALSE(combineLUTs(&context, chain, false));
-    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 2);
+    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 0);
     files.write("b.cube", luttest::cube3D(9, contrast));
     EXPECT_TRUE(combineLUTs(&context, chain, false));
-    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 2);
+    EXPECT_EQ(log.count("Error combinding CDLs and/or LUTs: "), 0);
     EXPECT_TRUE(bakeFolderIsEmpty());
 }
 

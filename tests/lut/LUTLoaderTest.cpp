@@ -140,20 +140,34 @@ TEST_F(LUTLoaderTest, FilesAndLinesTooLongForAnyTableAreRefusedUnread)
     }
 }
 
-TEST_F(LUTLoaderTest, MissingFilesAreExaminedAgainButFailedReadsAreKept)
+// Answers stand while the file is unchanged: a missing file is examined again, a mended one is read again,
+// a revised one gives a new table while the old one stays as its holders read it, and one moved away keeps
+// the table read last.
+TEST_F(LUTLoaderTest, AnswersStandWhileTheFileIsUnchangedAndATableOutlivesItsFile)
 {
     const std::string path = files.path("late.lut");
     EXPECT_EQ(load(path), LUTLoaderErrorFileDoesNotExist);
     EXPECT_EQ(load(path), LUTLoaderErrorFileDoesNotExist);
     files.write("late.lut", oneChannelLut());
     EXPECT_EQ(load(path), LUTLoaderErrorNone);
+    const boost::shared_ptr<LUT1DCacheStore> first = loaded;
+    EXPECT_EQ(load(path), LUTLoaderErrorNone);
+    EXPECT_EQ(loaded, first);
+    files.write("late.lut", "LUT: 1 4\n3\n2\n1\n0\n");
+    ASSERT_EQ(load(path), LUTLoaderErrorNone);
+    EXPECT_NE(loaded, first);
+    EXPECT_GT(loaded->table.get()[0], 0.7f);
+    EXPECT_NEAR(first->table.get()[0], 0.0f, 1e-4f) << "a graph's table changed under it";
+    const boost::shared_ptr<LUT1DCacheStore> revised = loaded;
+    std::filesystem::rename(path, files.path("moved.lut"));
+    EXPECT_EQ(load(path), LUTLoaderErrorNone);
+    EXPECT_EQ(loaded, revised);
 
     const std::string broken = files.write("broken.lut", "LUT: 1 4\n0\n1\n");
     EXPECT_EQ(load(broken), LUTLoaderErrorInvalidFile);
-    files.write("broken.lut", oneChannelLut());
     EXPECT_EQ(load(broken), LUTLoaderErrorInvalidFile);
     EXPECT_FALSE(loaded);
-    dropEntries();
+    files.write("broken.lut", oneChannelLut());
     EXPECT_EQ(load(broken), LUTLoaderErrorNone);
     ASSERT_TRUE(loaded);
     // The identity 0 1 2 3, in the components' spacing.

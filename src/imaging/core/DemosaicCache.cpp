@@ -121,6 +121,20 @@ public:
         return store;
     }
 
+    // A new store in the key's place, for a table whose source changed; holders of the old one keep it.
+    template <typename Build> boost::shared_ptr<Store> renew(const std::string& key, Build build)
+    {
+        boost::shared_ptr<Store> store = build();
+        if (!store)
+            return store;
+        boost::unique_lock<boost::shared_mutex> lock(mutex);
+        entries.remove_if([&key](const auto& entry) { return entry.first == key; });
+        if (entries.size() > limit)
+            entries.pop_back();
+        entries.emplace_front(key, store);
+        return store;
+    }
+
     void clear()
     {
         boost::unique_lock<boost::shared_mutex> lock(mutex);
@@ -225,33 +239,60 @@ boost::shared_ptr<CDLCacheStore> DemosaicCache::getCDL(const std::string& path)
     });
 }
 
+namespace {
+
+boost::shared_ptr<LUT1DCacheStore> new1DStore(const std::string& path)
+{
+    auto store = boost::make_shared<LUT1DCacheStore>();
+    store->path = path;
+    return store;
+}
+
+boost::shared_ptr<LUT3DCacheStore> new3DStore(CpuMemoryPool* pool, const std::string& path, int edgeLength,
+                                              bool rgba)
+{
+    auto store = boost::make_shared<LUT3DCacheStore>();
+    store->path = path;
+    store->edgeLength = edgeLength;
+    store->rgba = rgba;
+    if (edgeLength < 0 || static_cast<unsigned long>(edgeLength) > kMaxLatticeEdge)
+        return boost::shared_ptr<LUT3DCacheStore>();
+    const unsigned long edge = static_cast<unsigned long>(edgeLength);
+    if (edge > 0) {
+        store->table = poolBlock<float>(pool, edge * edge * edge * 16);
+        if (!store->table)
+            return boost::shared_ptr<LUT3DCacheStore>();
+    }
+    return store;
+}
+
+std::string lut3DKey(const std::string& path, int edgeLength, bool rgba)
+{
+    return KeyWriter().addText(path).add(edgeLength).add(rgba).take();
+}
+
+} // namespace
+
 boost::shared_ptr<LUT1DCacheStore> DemosaicCache::get(const std::string& path)
 {
-    return d->lut1d.get(path, [&] {
-        auto store = boost::make_shared<LUT1DCacheStore>();
-        store->path = path;
-        return store;
-    });
+    return d->lut1d.get(path, [&] { return new1DStore(path); });
+}
+
+boost::shared_ptr<LUT1DCacheStore> DemosaicCache::renew(const std::string& path)
+{
+    return d->lut1d.renew(path, [&] { return new1DStore(path); });
 }
 
 boost::shared_ptr<LUT3DCacheStore> DemosaicCache::get(const std::string& path, int edgeLength, bool rgba)
 {
-    const std::string key = KeyWriter().addText(path).add(edgeLength).add(rgba).take();
-    return d->lut3d.get(key, [&] {
-        auto store = boost::make_shared<LUT3DCacheStore>();
-        store->path = path;
-        store->edgeLength = edgeLength;
-        store->rgba = rgba;
-        if (edgeLength < 0 || static_cast<unsigned long>(edgeLength) > kMaxLatticeEdge)
-            return boost::shared_ptr<LUT3DCacheStore>();
-        const unsigned long edge = static_cast<unsigned long>(edgeLength);
-        if (edge > 0) {
-            store->table = poolBlock<float>(d->pool, edge * edge * edge * 16);
-            if (!store->table)
-                return boost::shared_ptr<LUT3DCacheStore>();
-        }
-        return store;
-    });
+    return d->lut3d.get(lut3DKey(path, edgeLength, rgba),
+                        [&] { return new3DStore(d->pool, path, edgeLength, rgba); });
+}
+
+boost::shared_ptr<LUT3DCacheStore> DemosaicCache::renew(const std::string& path, int edgeLength, bool rgba)
+{
+    return d->lut3d.renew(lut3DKey(path, edgeLength, rgba),
+                          [&] { return new3DStore(d->pool, path, edgeLength, rgba); });
 }
 
 boost::shared_ptr<GaussKernel> DemosaicCache::get(float sigma, bool sixteenBit)

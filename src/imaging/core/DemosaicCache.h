@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZarnImageProcessing {
 
@@ -35,6 +36,9 @@ struct LUT1DCacheStore
     std::atomic<int> status{0};
     // What the reader found wrong, for the user, when it names it (set before status).
     std::string fault;
+    // What the loader noted of the file when it read it (set before loaded or status): the answer stands
+    // while the file keeps it.
+    std::string readFrom;
     int entryCount = 0;
     float inputMin = 0.0f;
     float inputMax = 0.0f;
@@ -47,6 +51,9 @@ struct LUT3DCacheStore
     std::atomic<bool> loaded{false};
     int edgeLength = 0;
     bool rgba = false;
+    // What the loader noted of each file it read, in order (set before loaded): the table stands while
+    // they keep it.
+    std::vector<std::string> readFrom;
     boost::shared_ptr<float> table; // edgeLength^3 x 4 floats from the pool
 };
 
@@ -142,6 +149,9 @@ public:
     boost::shared_ptr<CDLCacheStore> getCDL(const std::string& path);
     boost::shared_ptr<LUT1DCacheStore> get(const std::string& path);
     boost::shared_ptr<LUT3DCacheStore> get(const std::string& path, int edgeLength, bool rgba);
+    // A new, unloaded store in place of the key's, for a file that changed since its table was read.
+    boost::shared_ptr<LUT1DCacheStore> renew(const std::string& path);
+    boost::shared_ptr<LUT3DCacheStore> renew(const std::string& path, int edgeLength, bool rgba);
     boost::shared_ptr<GaussKernel> get(float sigma, bool sixteenBit);
     boost::shared_ptr<Gauss1DKernel> get(float sigma);
     boost::shared_ptr<Gauss1DKernelNormalized> get(int count, float sigma);

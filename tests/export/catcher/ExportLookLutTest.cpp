@@ -2,8 +2,11 @@
 // creative LUT that can no longer be read (the grading panel shows it "(cannot be read)"): the job ends with
 // an error naming the clip, the file and why, and writes no frame; a LUT switched off renders.
 #include "TimelineExportSupport.h"
+#include "support/FfmpegSamples.h"
 
 #include "clip/kinds/K7QClip.h"
+#include "core/LogSink.h"
+#include "core/Logger.h"
 #include "decode/ZarnImage.h"
 #include "decode/sdk/LutFunctions.h"
 #include "effects/ZarnEffectProperty.h"
@@ -14,6 +17,9 @@
 #include "timeline/SharedTimelineContext.h"
 
 #include <QRegularExpression>
+
+#include <atomic>
+#include <cstring>
 
 using namespace catchertest;
 
@@ -195,4 +201,141 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
     ASSERT_TRUE(job);
     EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
     EXPECT_EQ(filesBelow(out, QStringLiteral("*.tif")).size(), 1);
+}
+
+namespace {
+
+// A LUT effect of the kind naming the file, alone on the clip's look.
+void useLutEffect(TOVA::Clip& clip, char const* classId, QString const& file)
+{
+    clip.getLookSettings()->getEffectStack()->clearEffects();
+    auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
+    ASSERT_TRUE(effect);
+    for (auto const& property : effect->getProperties())
+        if (property->getKeyName() == QLatin1String("lut_path"))
+            property->setValue(file);
+    effect->setEnabled(true);
+    clip.getLookSettings()->getEffectStack()->addEffect(effect);
+}
+
+// Tables of either kind that give pictures apart from each other and from none.
+struct LutKind
+{
+    char const* what;
+    char const* classId;
+    QByteArray first;
+    QByteArray second;
+};
+
+std::vector<LutKind> lutKinds()
+{
+    return {{"3D", "com.zarn.effect.lut3d", kSwapCube,
+             "LUT_3D_SIZE 2\n0 0 0\n0.5 0 0\n0 1 0\n0.5 1 0\n0 0 1\n0.5 0 1\n0 1 1\n0.5 1 1\n"},
+            {"1D", "com.zarn.effect.lut1d", "LUT_1D_SIZE 2\n1 1 1\n0 0 0\n",
+             "LUT_1D_SIZE 2\n0 0 0\n0.5 0.5 0.5\n"}};
+}
+
+// Moves a file away when the export says its frame is complete, on the export's own thread, so that the
+// frames after it are built without the file.
+class MoveAtFrame : public LogSink
+{
+public:
+    MoveAtFrame(QString from, QString to, int frame)
+        : mFrom(std::move(from)), mTo(std::move(to)), mFrame(frame)
+    {
+    }
+    void log(int, char const* line, char const*) override
+    {
+        if (!mMoved && !mDisarmed &&
+            std::strstr(line, QByteArray("Export Job frame complete. " + QByteArray::number(mFrame) + " ")))
+            mMoved = QFile::rename(mFrom, mTo);
+    }
+    void flush() override {}
+    bool moved() const { return mMoved; }
+    void disarm() { mDisarmed = true; }
+
+private:
+    QString mFrom, mTo;
+    int mFrame;
+    std::atomic<bool> mMoved{false};
+    std::atomic<bool> mDisarmed{false};
+};
+
+// Each frame's digest of the TIFF sequence in the folder, as ffmpeg's framemd5 gives them, in frame order.
+QStringList frameDigests(QString const& folder)
+{
+    QByteArray const text = runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-pattern_type", "glob", "-i",
+                                                               folder + "/*.tif", "-f", "framemd5", "-"});
+    QStringList digests;
+    for (QByteArray const& line : text.split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            digests << QString::fromLatin1(line.split(',').last().trimmed());
+    return digests;
+}
+
+} // namespace
+
+// A show LUT replaced by another moved over its name between two exports of one session: the second export
+// renders the new table, as an export of a look naming a copy of the new file does, not the table the first
+// export read.
+TEST_F(ExportLookLutTest, ALutFileReplacedBetweenTwoExportsOfOneSessionIsReadAgain)
+{
+    for (LutKind const& kind : lutKinds()) {
+        SCOPED_TRACE(kind.what);
+        QString const show = write(QStringLiteral("show-%1.cube").arg(kind.what), kind.first);
+        useLutEffect(*clip, kind.classId, show);
+        QString const out = folder(QStringLiteral("first-%1").arg(kind.what));
+        ASSERT_EQ(exportInto(out)->getStatus(), BatchJob::Finished);
+        std::vector<float> const first = pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
+
+        QString const revised = write(QStringLiteral("revised-%1.cube").arg(kind.what), kind.second);
+        QString const copy = write(QStringLiteral("copy-%1.cube").arg(kind.what), kind.second);
+        ASSERT_TRUE(QFile::remove(show));
+        ASSERT_TRUE(QFile::rename(revised, show));
+        QString const again = folder(QStringLiteral("second-%1").arg(kind.what));
+        ASSERT_EQ(exportInto(again)->getStatus(), BatchJob::Finished);
+        std::vector<float> const second =
+            pellix::test::ffmpegFrameSamples(filesBelow(again, "*.tif").value(0));
+
+        useLutEffect(*clip, kind.classId, copy);
+        QString const fresh = folder(QStringLiteral("fresh-%1").arg(kind.what));
+        ASSERT_EQ(exportInto(fresh)->getStatus(), BatchJob::Finished);
+        std::vector<float> const reference =
+            pellix::test::ffmpegFrameSamples(filesBelow(fresh, "*.tif").value(0));
+        ASSERT_GT(pellix::test::sampleDifference(reference, first).mean, 0.01) << "the two tables look alike";
+        EXPECT_EQ(pellix::test::sampleDifference(second, reference).worst, 0.0);
+    }
+}
+
+// A LUT file moved away while an export runs: every frame has the table checked before the first, as an
+// export of a look naming a copy of the file gives them; the export finishes.
+TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    clip->setInAndOut(0, 23);
+    for (LutKind const& kind : lutKinds()) {
+        SCOPED_TRACE(kind.what);
+        QString const copy = write(QStringLiteral("copy-%1.cube").arg(kind.what), kind.first);
+        useLutEffect(*clip, kind.classId, copy);
+        QString const reference = folder(QStringLiteral("reference-%1").arg(kind.what));
+        ASSERT_EQ(exportInto(reference)->getStatus(), BatchJob::Finished);
+
+        QString const show = write(QStringLiteral("show-%1.cube").arg(kind.what), kind.first);
+        useLutEffect(*clip, kind.classId, show);
+        auto const mover = boost::make_shared<MoveAtFrame>(show, show + QStringLiteral(".moved"), 2);
+        Logger::Instance().addSink(mover);
+        QString const out = folder(QStringLiteral("moved-%1").arg(kind.what));
+        auto const job = exportInto(out);
+        mover->disarm();
+        ASSERT_TRUE(mover->moved());
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+        ASSERT_EQ(filesBelow(out, "*.tif").size(), 24);
+        QStringList const frames = frameDigests(out);
+        ASSERT_EQ(frames.size(), 24);
+        EXPECT_EQ(frames, frameDigests(reference));
+    }
 }
