@@ -44,20 +44,21 @@ void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& prob
     if (!stack)
         return;
     for (auto const& effect : stack->getEffectsForColorVersion(int(look.ColorVersion().get()))) {
-        if (!effect || !effect->isEnabled() || !effect->hasValidSettings())
+        if (!effect || !effect->isEnabled())
             continue;
         bool const threeD = effect->getEffectId() == ZarnImageEffect::Lut3D;
         if (!threeD && effect->getEffectId() != ZarnImageEffect::Lut1D)
             continue;
         std::string const path = enabledValue(*effect, QLatin1String("lut_path")).toString().toStdString();
-        if (path.empty())
+        // Named but of an edge no lattice has (0 in a sidecar), the render's graph would leave it out.
+        if (path.empty() || (!threeD && !effect->hasValidSettings()))
             continue;
         // The readers the render's graph loads the effect with: a file they refuse would be left out.
         std::string const reason =
-            threeD ? LUTLoader::describe3DLUTProblem(
-                         path, static_cast<unsigned long>(
-                                   enabledValue(*effect, QLatin1String("edge_length")).toFloat()))
-                   : LUTLoader::describe1DLUTProblem(path);
+            threeD
+                ? LUTLoader::describe3DLUTProblem(
+                      path, static_cast<long>(enabledValue(*effect, QLatin1String("edge_length")).toFloat()))
+                : LUTLoader::describe1DLUTProblem(path);
         if (!reason.empty())
             problems.push_back({threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"),
                                 QString::fromStdString(path), QString::fromStdString(reason)});

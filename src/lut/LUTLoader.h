@@ -68,7 +68,7 @@ std::string describe1DLUTProblem(const std::string& path);
 
 // The same for a 3D LUT effect sampled at the edge: the edge outside 2...256, or the colour-management
 // library's reading that load3DLUT samples, refused; empty when load3DLUT would load it.
-std::string describe3DLUTProblem(const std::string& path, unsigned long edgeLength);
+std::string describe3DLUTProblem(const std::string& path, long edgeLength);
 
 // The first entry of a .cube that is no finite number, "line 2 holds a NaN where an entry's three numbers
 // belong"; empty when there is none.

@@ -310,9 +310,9 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
     return entry->table;
 }
 
-std::string describe3DLUTProblem(const std::string& path, unsigned long edgeLength)
+std::string describe3DLUTProblem(const std::string& path, long edgeLength)
 {
-    if (edgeLength < kMinEdge || edgeLength > kMaxEdge)
+    if (edgeLength < long(kMinEdge) || edgeLength > long(kMaxEdge))
         return "its edge length " + std::to_string(edgeLength) + " is outside " + std::to_string(kMinEdge) +
                " to " + std::to_string(kMaxEdge);
     std::string extension;

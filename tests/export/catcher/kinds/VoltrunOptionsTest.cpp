@@ -342,7 +342,7 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         return path;
     };
     // A look with no creative LUT and a 3D (or 1D) LUT effect naming the file.
-    auto effectLook = [&](QString const& file, char const* classId = "com.zarn.effect.lut3d") {
+    auto effectLook = [&](QString const& file, char const* classId = "com.zarn.effect.lut3d", int edge = 32) {
         look->CreativeLUT().set(nullptr);
         look->EnableCreativeLUT().set(false);
         auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
@@ -350,6 +350,8 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
         for (auto const& property : effect->getProperties())
             if (property->getKeyName() == QLatin1String("lut_path"))
                 property->setValue(file);
+            else if (property->getKeyName() == QLatin1String("edge_length"))
+                property->setValue(edge);
         effect->setEnabled(true);
         look->getEffectStack()->clearEffects();
         look->getEffectStack()->addEffect(effect);
@@ -386,6 +388,10 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
          "cannot be parsed as a floating-point triplet"},
         {"a 3D LUT effect on a cut short .3dl", effectLook(cutFlame), cutFlame, "3D LUT effect",
          "Cannot infer 3D LUT size"},
+        {"a 3D LUT effect of edge 0", effectLook(good, "com.zarn.effect.lut3d", 0), good, "3D LUT effect",
+         "its edge length 0 is outside 2 to 256"},
+        {"a 3D LUT effect of edge -3", effectLook(good, "com.zarn.effect.lut3d", -3), good, "3D LUT effect",
+         "its edge length -3 is outside 2 to 256"},
         {"a 1D LUT effect on a file that is no LUT", effectLook(notLut, oneD), notLut, "1D LUT effect",
          "line 1 holds the word"},
         {"a 1D LUT effect on a cut short .cube", effectLook(cutOneD, oneD), cutOneD, "1D LUT effect",
