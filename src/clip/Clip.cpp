@@ -44,6 +44,18 @@ Clip::Clip(QString const& path, int) : m_path(path) {}
 
 Clip::~Clip() = default;
 
+Clip::UnreadSidecar Clip::unreadSidecar() const
+{
+    QReadLocker lock(&m_unreadSidecarLock);
+    return m_unreadSidecar;
+}
+
+void Clip::noteUnreadSidecar(UnreadSidecar const& unread)
+{
+    QWriteLocker lock(&m_unreadSidecarLock);
+    m_unreadSidecar = unread;
+}
+
 void Clip::p_init()
 {
     m_frameSize = QSize(0, 0);

@@ -155,6 +155,15 @@ public:
     virtual QString getVmkPath(QString masterFolder) const;
     virtual QStringList getVmkPaths() const;
     virtual QString getVmkErrorMessage() const = 0;
+    // The clip's own sidecar when it is there but did not read, so that the clip carries another look than
+    // its sidecar's; set by the sidecar reader, cleared once a look is read or the sidecar saved.
+    struct UnreadSidecar
+    {
+        QString path;
+        QString reason;
+    };
+    virtual UnreadSidecar unreadSidecar() const;
+    virtual void noteUnreadSidecar(UnreadSidecar const& unread);
     virtual long getIn() const = 0;
     virtual long getOut() const = 0;
     virtual void setIn(unsigned long frame) = 0;
@@ -324,6 +333,8 @@ private:
     boost::shared_ptr<QString> m_id;
     QString m_lookPresetName;
     int m_colorVersionOverride = -1;
+    mutable QReadWriteLock m_unreadSidecarLock;
+    UnreadSidecar m_unreadSidecar;
 
     static QString sMasterVMKPath;
     static QReadWriteLock sMasterVMKPathLock;

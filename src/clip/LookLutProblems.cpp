@@ -107,11 +107,15 @@ std::vector<LookLutProblem> lookLutProblems(Clip const& clip)
 
 QString lookLutFault(Clip const& clip)
 {
+    return lookLutFault(clip, clip.base_name());
+}
+
+QString lookLutFault(Clip const& clip, QString const& owner)
+{
     std::vector<LookLutProblem> const problems = lookLutProblems(clip);
     if (problems.empty())
         return {};
-    return QStringLiteral("the look of %1 cannot be applied: %2")
-        .arg(clip.base_name(), problems.front().text());
+    return QStringLiteral("the look of %1 cannot be applied: %2").arg(owner, problems.front().text());
 }
 
 } // namespace TOVA

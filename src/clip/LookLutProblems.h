@@ -28,5 +28,7 @@ QString lutFileReason(QString const& file);
 
 // The first problem of the clip's look in one line that names the clip; empty when it has none.
 QString lookLutFault(Clip const& clip);
+// The same naming the look's owner in words of the caller's ("the right eye A002_C001 of A001_C001").
+QString lookLutFault(Clip const& clip, QString const& owner);
 
 } // namespace TOVA

@@ -5,12 +5,34 @@
 #include "clip/Clip.h"
 #include "clip/LookLutProblems.h"
 #include "clip/kinds/AudioClip.h"
+#include "clip/kinds/Clip3d.h"
 
 #include <QFileInfo>
 
+#include <utility>
+#include <vector>
+
 namespace TOVA {
 
-QString syncedSoundFault(Clip const& clip)
+namespace {
+
+// The pictures a render of the clip takes with their own looks: each eye of a pair, named, or the clip.
+std::vector<std::pair<QString, Clip const*>> looksOf(Clip const& clip)
+{
+    if (auto const* pair = dynamic_cast<Clip3d const*>(&clip))
+        return {{QStringLiteral("left eye"), pair->getLeftClip().get()},
+                {QStringLiteral("right eye"), pair->getRightClip().get()}};
+    return {{QString(), &clip}};
+}
+
+// The look's owner as a fault names it: the clip, or "the right eye B of A".
+QString ownerOf(Clip const& clip, QString const& eye, Clip const& own)
+{
+    return eye.isEmpty() ? clip.base_name()
+                         : QStringLiteral("the %1 %2 of %3").arg(eye, own.base_name(), clip.base_name());
+}
+
+QString syncedSoundFault(Clip const& clip, QString const& owner)
 {
     if (dynamic_cast<AudioClip const*>(&clip))
         return {};
@@ -23,27 +45,75 @@ QString syncedSoundFault(Clip const& clip)
         unread.path = current->GetFileName();
         unread.reason = current->refusal();
         if (unread.reason.isEmpty())
-            unread.reason = QFileInfo::exists(unread.path) ? QStringLiteral("it is not a sound file that can be read")
-                                                           : QStringLiteral("the file does not exist");
+            unread.reason = QFileInfo::exists(unread.path)
+                                ? QStringLiteral("it is not a sound file that can be read")
+                                : QStringLiteral("the file does not exist");
     } else if (current) {
         return {};
     }
     // An attachment kept offline (its file away when the project was read) is sound the look asks for too.
     if (auto const offline = external->offlineFile(); unread.path.isEmpty() && offline) {
         unread.path = offline->path;
-        unread.reason = QFileInfo::exists(unread.path) ? QStringLiteral("it is not a sound file that can be read")
-                                                       : QStringLiteral("the file does not exist");
+        unread.reason = QFileInfo::exists(unread.path)
+                            ? QStringLiteral("it is not a sound file that can be read")
+                            : QStringLiteral("the file does not exist");
     }
     if (unread.path.isEmpty())
         return {};
     return QStringLiteral("the look of %1 cannot be applied: its synced sound %2 cannot be read: %3")
-        .arg(clip.base_name(), unread.path, unread.reason);
+        .arg(owner, unread.path, unread.reason);
+}
+
+QString sidecarFault(Clip::UnreadSidecar const& unread, QString const& owner)
+{
+    if (unread.path.isEmpty())
+        return {};
+    return QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: %3")
+        .arg(owner, unread.path, unread.reason);
+}
+
+} // namespace
+
+QString syncedSoundFault(Clip const& clip)
+{
+    return syncedSoundFault(clip, clip.base_name());
+}
+
+UnreadOwnSidecar unreadOwnSidecar(Clip const& clip)
+{
+    for (auto const& [eye, own] : looksOf(clip)) {
+        Clip::UnreadSidecar const unread = own ? own->unreadSidecar() : Clip::UnreadSidecar();
+        if (!unread.path.isEmpty())
+            return {eye, unread.path, unread.reason};
+    }
+    return {};
+}
+
+QString sidecarFault(Clip const& clip)
+{
+    for (auto const& [eye, own] : looksOf(clip))
+        if (own)
+            if (QString const fault = sidecarFault(own->unreadSidecar(), ownerOf(clip, eye, *own));
+                !fault.isEmpty())
+                return fault;
+    return {};
 }
 
 QString lookFault(Clip const& clip)
 {
-    QString const lut = lookLutFault(clip);
-    return lut.isEmpty() ? syncedSoundFault(clip) : lut;
+    for (auto const& [eye, own] : looksOf(clip)) {
+        if (!own)
+            continue;
+        QString const owner = ownerOf(clip, eye, *own);
+        QString fault = sidecarFault(own->unreadSidecar(), owner);
+        if (fault.isEmpty())
+            fault = lookLutFault(*own, owner);
+        if (fault.isEmpty())
+            fault = syncedSoundFault(*own, owner);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return {};
 }
 
 } // namespace TOVA

@@ -145,6 +145,8 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QString& error)
         VmkLoader loader;
         bool const ok = loader.loadVmk(record);
         error = loader.getErrorMessage();
+        // A render must not take the look the clip was shot with for the one its sidecar holds.
+        clip.noteUnreadSidecar({loader.getUnreadSidecar(), loader.getUnreadSidecarReason()});
         return ok;
     });
 }
@@ -156,6 +158,8 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QString const& path, QString& error)
         VmkLoader loader;
         bool const ok = loader.loadVmk(path, record);
         error = loader.getErrorMessage();
+        if (ok)
+            clip.noteUnreadSidecar({});
         return ok;
     });
 }
@@ -167,6 +171,8 @@ bool ClipVmkAdapter::load(TOVA::Clip& clip, QByteArray const& bytes, QString& er
         VmkLoader loader;
         bool const ok = loader.loadVmk(bytes, record);
         error = loader.getErrorMessage();
+        if (ok)
+            clip.noteUnreadSidecar({});
         return ok;
     });
 }
@@ -177,6 +183,9 @@ bool ClipVmkAdapter::save(TOVA::Clip& clip, QString& error)
         VmkSaver saver;
         bool const ok = saver.saveVmk(record);
         error = saver.getErrorMessage();
+        // The sidecar now holds the clip's look.
+        if (ok)
+            clip.noteUnreadSidecar({});
         return ok;
     });
 }

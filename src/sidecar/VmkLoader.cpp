@@ -21,6 +21,16 @@ QString VmkLoader::getErrorMessage() const
     return d->errorMessage;
 }
 
+QString VmkLoader::getUnreadSidecar() const
+{
+    return d->unreadSidecar;
+}
+
+QString VmkLoader::getUnreadSidecarReason() const
+{
+    return d->unreadSidecarReason;
+}
+
 QStringList VmkLoader::getWarnings() const
 {
     return d->warnings;
@@ -78,10 +88,17 @@ void logVmkLoadError(char const* format, QString const& first, QString const& se
 
 bool VmkLoader::Private::loadVmk(QStringList const& paths, VmkClipPtr const& clip)
 {
+    unreadSidecar.clear();
+    unreadSidecarReason.clear();
     for (QString const& path : paths) {
         if (loadVmk(path, clip)) {
             clip->notifyChanged();
             return true;
+        }
+        // One that is there and does not read leaves the clip without the look it was given.
+        if (unreadSidecar.isEmpty() && QFileInfo::exists(path)) {
+            unreadSidecar = path;
+            unreadSidecarReason = errorMessage;
         }
     }
     return false;

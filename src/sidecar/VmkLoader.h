@@ -23,6 +23,9 @@ public:
     VmkLoader& operator=(VmkLoader const&) = delete;
 
     QString getErrorMessage() const;
+    // Of the clip's own sidecars, the first that is there but did not read, and why; empty when none.
+    QString getUnreadSidecar() const;
+    QString getUnreadSidecarReason() const;
     // The non-fatal findings of the loads so far, in order.
     QStringList getWarnings() const;
     // How many times the loads so far read a document from its start (the probes included).

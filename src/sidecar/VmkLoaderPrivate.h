@@ -26,6 +26,9 @@ using VmkLookList = QList<boost::shared_ptr<ClipLookSettings>>;
 struct VmkLoader::Private
 {
     QString errorMessage;
+    // The first own sidecar that was there but did not read, and why.
+    QString unreadSidecar;
+    QString unreadSidecarReason;
     QXmlStreamReader reader;
     VmkClipPtr clip;
     QStringList warnings;

@@ -102,6 +102,7 @@ BatchJob::JobStatus HeadlessExport::run()
         mDescription = clip ? TOVA::lookFault(*clip) : QString();
         if (!mDescription.isEmpty()) {
             mLookNotApplied = true;
+            mSidecarNotRead = !TOVA::unreadOwnSidecar(*clip).path.isEmpty();
             return BatchJob::FinishedWithError;
         }
     }

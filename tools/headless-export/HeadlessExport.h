@@ -37,6 +37,8 @@ public:
     // The run ended before any frame because a clip's look names a LUT that cannot be read
     // (the description says which).
     bool lookNotApplied() const { return mLookNotApplied; }
+    // Of those, one whose clip's own sidecar is there but did not read.
+    bool sidecarNotRead() const { return mSidecarNotRead; }
 
     enum class Start
     {
@@ -63,4 +65,5 @@ private:
     mutable QMutex mJobMutex;
     bool mAborted = false;
     bool mLookNotApplied = false;
+    bool mSidecarNotRead = false;
 };

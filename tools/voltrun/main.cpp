@@ -10,8 +10,8 @@
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
 #include "clip/LookLutProblems.h"
-#include "clip/kinds/Clip3d.h"
 #include "clip/SyncedSoundFault.h"
+#include "clip/kinds/Clip3d.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -264,10 +264,11 @@ QString unhonouredRate(ExportPreset const& preset, TOVA::Clip const& clip)
     double const media = edit.numerator.toDouble() / std::max(1.0, edit.denominator.toDouble());
     if (asked <= 0 || own <= 0 || std::fabs(asked - media) < 0.005)
         return {};
-    QString const taken = std::fabs(media - own) < 0.005
-                              ? QStringLiteral("the clip's %1").arg(QString::number(own))
-                              : QStringLiteral("%1, the edit rate of the clip's %2, and its sound follows them")
-                                    .arg(QString::number(media, 'g', 6), QString::number(own));
+    QString const taken =
+        std::fabs(media - own) < 0.005
+            ? QStringLiteral("the clip's %1").arg(QString::number(own))
+            : QStringLiteral("%1, the edit rate of the clip's %2, and its sound follows them")
+                  .arg(QString::number(media, 'g', 6), QString::number(own));
     return QStringLiteral("the preset \"%1\" asks for %2 frames per second, which is not honoured: the media "
                           "take %3")
         .arg(preset.name, QString::number(asked), taken);
@@ -519,6 +520,15 @@ int run(int argc, char** argv, StopListener const& listener)
         QString const reason = clip->getVmkErrorMessage();
         std::fprintf(stderr, "VOLTrun: cannot read the look %s%s%s\n", sidecar.toLocal8Bit().constData(),
                      reason.isEmpty() ? "" : ": ", reason.toLocal8Bit().constData());
+        HeadlessExport::finish();
+        return 4;
+    }
+    // The clip's own sidecar there and not read would give the look it was shot with as a finished render.
+    if (TOVA::UnreadOwnSidecar const unread = TOVA::unreadOwnSidecar(*clip); !unread.path.isEmpty()) {
+        QString const eye = unread.eye.isEmpty() ? QString() : QStringLiteral(" of the ") + unread.eye;
+        std::fprintf(stderr, "VOLTrun: cannot read the look %s%s%s%s\n",
+                     unread.path.toLocal8Bit().constData(), eye.toLocal8Bit().constData(),
+                     unread.reason.isEmpty() ? "" : ": ", unread.reason.toLocal8Bit().constData());
         HeadlessExport::finish();
         return 4;
     }

@@ -217,8 +217,11 @@ int main(int argc, char** argv)
                                                : QStringLiteral("the export did not finish: ") + said)
                                    .toLocal8Bit();
         result = fail(connection, std::uint32_t(status), why.constData());
-        // As the renderer: a look it could not apply has a status of its own.
-        if (render.lookNotApplied())
+        // As the renderer: a look it could not apply has a status of its own, a sidecar it could not read
+        // that of a look not had.
+        if (render.sidecarNotRead())
+            result = 4;
+        else if (render.lookNotApplied())
             result = 5;
     } else {
         QByteArray const path = render.output().toUtf8().toBase64();

@@ -172,6 +172,7 @@ boost::shared_ptr<Clip> AudioClip::copy(bool autoSave, bool keepId)
     clip->setPixelType(m_pixelType);
     clip->setCustomSize(m_frameSize);
     clip->m_zarnInfo.copyFrom(m_zarnInfo);
+    clip->noteUnreadSidecar(unreadSidecar());
     // The pieces of a split keep the channel's name the user sees, as a raw clip's copy does.
     clip->m_name = m_name;
     {

@@ -432,6 +432,7 @@ boost::shared_ptr<Clip> K7QClip::copy(bool withAutoSave, bool withId)
     clip->m_lutPath = m_lutPath;
     clip->m_lutSize = m_lutSize;
     clip->setLookPresetName(getLookPresetName());
+    clip->noteUnreadSidecar(unreadSidecar());
     clip->set_frame_rate(m_frameRate);
     // Read as const: a copy made on a thumbnail's thread must not detach the list that the window's marker
     // list shares.

@@ -228,6 +228,11 @@ public:
     void setLut(std::string const& path, int kind) override { target().setLut(path, kind); }
     std::string getCreativeLut() const override { return target().getCreativeLut(); }
     bool loadCreativeLut(std::string const& path) override { return target().loadCreativeLut(path); }
+    // A camera still reads its clip's sidecar.
+    UnreadSidecar unreadSidecar() const override
+    {
+        return isCameraStill() ? target().unreadSidecar() : Clip::unreadSidecar();
+    }
     boost::shared_ptr<ZarnImageProcessing::GraphNode>
     createDecodeGraph(Context* context, FrameContext const& frame, std::string& key, unsigned long& width,
                       unsigned long& height) override

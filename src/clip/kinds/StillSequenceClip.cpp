@@ -227,6 +227,7 @@ boost::shared_ptr<Clip> StillSequenceClip::copy(bool withSettings, bool)
     clip->followFileMap();
     copyPlainFieldsTo(*clip);
     clip->setFramingSettings(getFramingSettings());
+    clip->noteUnreadSidecar(unreadSidecar());
     clip->m_savedFileMap = m_savedFileMap;
     clip->m_transactionOpen = m_transactionOpen;
     clip->m_history = m_history;

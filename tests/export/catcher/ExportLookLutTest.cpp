@@ -4,6 +4,7 @@
 #include "TimelineExportSupport.h"
 #include "support/FfmpegSamples.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
@@ -338,4 +339,46 @@ TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
         ASSERT_EQ(frames.size(), 24);
         EXPECT_EQ(frames, frameDigests(reference));
     }
+}
+
+// A clip the window opened with its own sidecar there but not readable carries the look it was shot with:
+// its export (of the copy the window hands the job) ends with an error naming the sidecar and why, before
+// any frame; once the sidecar reads again and the clip takes it, the export finishes.
+TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
+{
+    clip->getLookSettings()->ExposureCompensation().set(-2.0f);
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const own = clip->getVmkPaths().value(0);
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const whole = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 2));
+    file.close();
+
+    auto const opened = boost::dynamic_pointer_cast<TOVA::K7QClip>(ClipFactory::clip(clip->path(), 0));
+    ASSERT_TRUE(opened && opened->is_loaded());
+    clip = boost::dynamic_pointer_cast<TOVA::K7QClip>(opened->copy(false, true));
+    ASSERT_TRUE(clip);
+    clip->setInAndOut(0, 0);
+    QString const out = folder(QStringLiteral("out-damaged"));
+    auto const job = exportInto(out);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job->getDescription().startsWith(
+        QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: ")
+            .arg(clip->base_name(), own)))
+        << job->getDescription().toStdString();
+    EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole);
+    file.close();
+    ASSERT_TRUE(clip->loadVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const mended = folder(QStringLiteral("out-mended"));
+    auto const again = exportInto(mended);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getStatus(), BatchJob::Finished) << again->getDescription().toStdString();
+    EXPECT_EQ(filesBelow(mended, QStringLiteral("*.tif")).size(), 1);
 }

@@ -174,8 +174,11 @@ void ExportJobVoltrun::stopRenderer(QProcess& process)
 void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool follow)
 {
     // The sidecar handed to the renderer names only the sound the clip holds: one it could not read would
-    // be left out of the render unsaid.
-    if (QString const fault = mClip ? TOVA::syncedSoundFault(*mClip) : QString(); !fault.isEmpty()) {
+    // be left out of the render unsaid, and so would the clip's own sidecar that did not read.
+    QString fault = mClip ? TOVA::sidecarFault(*mClip) : QString();
+    if (fault.isEmpty() && mClip)
+        fault = TOVA::syncedSoundFault(*mClip);
+    if (!fault.isEmpty()) {
         Logger::Instance().log(1, "VOLTRun: %s", fault.toLocal8Bit().constData());
         setDescription(QStringLiteral("VOLTRun: ") + fault);
         stop(FinishedWithError);

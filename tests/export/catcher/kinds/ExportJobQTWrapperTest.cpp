@@ -2,6 +2,7 @@
 // generated clips with their descriptions and progress, the edit list, movies that ffprobe reads, and the
 // helpers that never connect, report no movie or are aborted.
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
+#include "clip/ClipFactory.h"
 #include "decode/sdk/LutFunctions.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
@@ -163,8 +164,8 @@ TEST_F(ExportJobQTWrapperTest, ATimelineWithSoundGetsOneWrapperPerPictureClipAnd
         if (track->trackType() == TIMELINE::TrackAudio)
             sound += int(track->numSlugs());
     ASSERT_GT(sound, 0) << "the timeline holds no sound slugs";
-    ExportJobQTWrapper job(timeline,
-                           wrapperPreset("<QTWrappers><FCPXML value=\"1\"/><FCPX_XML value=\"1\"/></QTWrappers>"));
+    ExportJobQTWrapper job(
+        timeline, wrapperPreset("<QTWrappers><FCPXML value=\"1\"/><FCPX_XML value=\"1\"/></QTWrappers>"));
     job.setFolder(out);
     runWatched(job);
     ASSERT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString() << helperLog(job);
@@ -380,6 +381,32 @@ TEST_F(ExportJobQTWrapperTest, AClipWhoseLutEffectDoesNotReadEndsTheJobBeforeAny
         QStringLiteral(
             "the look of %1 cannot be applied: its 3D LUT effect %2 cannot be read: no 3D LUT format")
             .arg(c->base_name(), damaged)))
+        << job.getDescription().toStdString();
+    EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 0);
+    QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+}
+
+// A clip opened with its own sidecar there but emptied carries the look it was shot with: the job ends before
+// the helper starts, naming the sidecar and why.
+TEST_F(ExportJobQTWrapperTest, AClipWhoseOwnSidecarDoesNotReadEndsTheJobBeforeAnyWrapperNamingIt)
+{
+    auto const c = clip();
+    ASSERT_TRUE(c->saveToVmk()) << c->getVmkErrorMessage().toStdString();
+    QString const own = c->getVmkPaths().value(0);
+    {
+        QFile f(own);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    auto const opened = ClipFactory::clip(c->path(), 0);
+    ASSERT_TRUE(opened && opened->is_loaded());
+    ExportJobQTWrapper job(opened, wrapperPreset());
+    job.setFolder(out);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job.getDescription().startsWith(
+        QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: ")
+            .arg(c->base_name(), own)))
         << job.getDescription().toStdString();
     EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 0);
     QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);

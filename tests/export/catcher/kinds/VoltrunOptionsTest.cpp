@@ -211,6 +211,71 @@ TEST_F(VoltrunOptionsTest, ALookThatCannotBeReadEndsTheRenderBeforeAnyFrame)
     }
 }
 
+// The clip's own sidecar beside its media, there but not readable (cut to half, emptied, of a version no
+// reader takes, a stray "<"): the run ends before any frame with the status of a look given that does not
+// read, naming the file and the reader's reason; a look given on the command line renders whatever the
+// clip's own sidecar holds, and a clip without one renders as shot.
+TEST_F(VoltrunOptionsTest, AClipsOwnSidecarThatDoesNotReadEndsTheRunNamingItAndWhy)
+{
+    addTiffPreset(QStringLiteral("Own"));
+    clip->getLookSettings()->ExposureCompensation().set(-2.0f);
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const own = clip->getVmkPaths().value(0);
+    QFile saved(own);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << own.toStdString();
+    QByteArray const whole = saved.readAll();
+    saved.close();
+    ASSERT_TRUE(whole.contains("version=\"2.0\"")) << whole.toStdString();
+    QString const given = folder(QStringLiteral("given")) + QStringLiteral("/given.VMK");
+    ASSERT_TRUE(QFile::copy(own, given));
+    Ended ended;
+    std::vector<float> const graded =
+        firstFrame(QStringLiteral("Own"), folder(QStringLiteral("graded")), {}, ended);
+    ASSERT_FALSE(graded.empty());
+
+    QByteArray stray = whole;
+    stray.insert(stray.indexOf("<sidecar"), '<');
+    struct Case
+    {
+        char const* what;
+        QByteArray bytes;
+    };
+    std::vector<Case> const cases{
+        {"cut to half", whole.left(whole.size() / 2)},
+        {"emptied", QByteArray()},
+        {"of version 9.0", QByteArray(whole).replace("version=\"2.0\"", "version=\"9.0\"")},
+        {"with a stray <", stray},
+    };
+    int n = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        QString const out = QString::fromStdString(home.path()) + QStringLiteral("/own%1").arg(++n);
+        QStringList args = arguments(out);
+        args[1] = QStringLiteral("Own");
+        ended = runRenderer(args);
+        EXPECT_EQ(ended.code, 4) << ended.error.toStdString();
+        QByteArray const said = "VOLTrun: cannot read the look " + own.toLocal8Bit() + ": ";
+        int const at = ended.error.indexOf(said);
+        ASSERT_GE(at, 0) << ended.error.toStdString();
+        EXPECT_GT(ended.error.indexOf('\n', at) - at, said.size() + 2) << "no reason given";
+        EXPECT_FALSE(ended.error.contains("Export Job frame complete.")) << ended.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+
+        std::vector<float> const named =
+            firstFrame(QStringLiteral("Own"), folder(QStringLiteral("named%1").arg(n)),
+                       {QStringLiteral("--loadVMK"), given}, ended);
+        EXPECT_EQ(pellix::test::sampleDifference(named, graded).worst, 0.0);
+    }
+    ASSERT_TRUE(QFile::remove(own));
+    std::vector<float> const shot =
+        firstFrame(QStringLiteral("Own"), folder(QStringLiteral("shot")), {}, ended);
+    EXPECT_GT(pellix::test::sampleDifference(shot, graded).mean, 0.01);
+}
+
 // A master sidecar folder holds each clip's look under the clip's own sidecar name, as the program saves it
 // there: the renderer takes it, named on its command line or by the window's batch script of a preset with
 // the folder; a folder without it says which file was looked for and which look was rendered instead.
