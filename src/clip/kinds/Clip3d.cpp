@@ -497,12 +497,14 @@ void Clip3d::loadVmkValues()
     // Every value is taken before any is applied: the setters rewrite the keys (a new offset resets the
     // stored out point to the last frame).
     auto const value = [info](char const* key) {
-        return info->contains(QLatin1String(key)) ? std::optional<QString>(info->getString(QLatin1String(key)))
-                                                  : std::nullopt;
+        return info->contains(QLatin1String(key))
+                   ? std::optional<QString>(info->getString(QLatin1String(key)))
+                   : std::nullopt;
     };
     std::optional<QString> const offset = value("offset3d"), in = value("in_3d"), out = value("out_3d"),
                                  vertical = value("vertical_convergence_3d"),
-                                 horizontal = value("horizontal_convergence_3d"), eye = value("active_eye_3d");
+                                 horizontal = value("horizontal_convergence_3d"),
+                                 eye = value("active_eye_3d");
     if (offset)
         setOffsetBetweenEyes(offset->toInt());
     if (in)
@@ -530,15 +532,23 @@ bool Clip3d::loadVmk()
     return ok;
 }
 
+QString Clip3d::getVmkErrorMessage() const
+{
+    QString const own = active()->getVmkErrorMessage();
+    ClipPtr const other = active() == m_left ? m_right : m_left;
+    return own.isEmpty() && other ? other->getVmkErrorMessage() : own;
+}
+
 bool Clip3d::loadVmk(QString const& path)
 {
     QStringList const parts = ClipPath::parse3dPath(path);
-    bool ok = true;
-    if (parts.size() >= 2) {
-        ok = m_left->loadVmk(parts.at(0));
-        if (ok)
-            ok = m_right->loadVmk(parts.at(1));
-    }
+    // The pair's own form names each eye's sidecar; a single clip's sidecar gives both eyes its look, as it
+    // gives a clip (its synced sound too).
+    QString const left = parts.size() >= 2 ? parts.at(0) : path;
+    QString const right = parts.size() >= 2 ? parts.at(1) : path;
+    bool ok = m_left && m_right && m_left->loadVmk(left);
+    if (ok)
+        ok = m_right->loadVmk(right);
     loadVmkValues();
     return ok;
 }

@@ -106,7 +106,8 @@ public:
     bool saveToVmk(QString const& path) override;
     bool saveToVmk(QByteArray& data) override;
     QString getVmkPath(QString masterFolder) const override { return active()->getVmkPath(masterFolder); }
-    QString getVmkErrorMessage() const override { return active()->getVmkErrorMessage(); }
+    // The active eye's reason, else the other's: a load fails on either.
+    QString getVmkErrorMessage() const override;
     long getIn() const override { return long(m_in); }
     long getOut() const override { return long(m_out); }
     void setIn(unsigned long frame) override;

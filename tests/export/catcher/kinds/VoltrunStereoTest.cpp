@@ -5,6 +5,13 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
+#include "effects/ZarnEffectProperty.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "export/catcher/ExportJobCatcher.h"
+#include "export/catcher/kinds/ExportClipDesc.h"
+#include "look/ClipLookSettings.h"
+#include "timeline/TimeLine_Core.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -141,6 +148,124 @@ TEST_F(VoltrunStereoTest, TheWindowsRendererJobOfSeparateEyesFinishesWithBothEye
     runJob(job);
     EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
     expectSets(out, {{kLeftSet, false}, {kRightSet, true}});
+}
+
+// A pair whose right eye's own sidecar names a LUT effect whose file is gone: every stereo layout of the
+// renderer ends before any frame with the look's status, naming the right eye, the file and why, and Separate
+// Eyes writes no left eye first; the window's export of the pair through the job catcher ends the same.
+TEST_F(VoltrunStereoTest, ARightEyeWhoseOwnLookCannotBeUsedEndsEveryLayoutBeforeAnyFrame)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    auto const leftClip = generatedClip(options);
+    auto const rightClip = generatedClip(options);
+    QString const gone = folder(QStringLiteral("luts")) + QStringLiteral("/gone.cube");
+    auto const effect = ZarnImageEffectFactory::createImageEffect(QStringLiteral("com.zarn.effect.lut3d"));
+    ASSERT_TRUE(effect);
+    for (auto const& property : effect->getProperties())
+        if (property->getKeyName() == QLatin1String("lut_path"))
+            property->setValue(gone);
+    effect->setEnabled(true);
+    rightClip->getLookSettings()->getEffectStack()->addEffect(effect);
+    ASSERT_TRUE(rightClip->saveToVmk()) << rightClip->getVmkErrorMessage().toStdString();
+    auto const pair = ClipFactory::clip3d(ClipFactory::clip(leftClip->path(), 0),
+                                          ClipFactory::clip(rightClip->path(), 0), 0, 0);
+    ASSERT_TRUE(pair && pair->is_loaded());
+    QByteArray const said = "VOLTrun: the look of the right eye " + rightClip->base_name().toLocal8Bit() +
+                            " of " + pair->base_name().toLocal8Bit() +
+                            " cannot be applied: its 3D LUT effect " + gone.toLocal8Bit() +
+                            " cannot be read: the file does not exist";
+    for (int const mode : {Export3dRightEyeOnly, Export3dSideBySide, Export3dAnaglyphRedCyan,
+                           Export3dRowInterleaveLeft, Export3dSeparateEyes}) {
+        SCOPED_TRACE(mode);
+        QString const out = QString::fromStdString(home.path()) + QStringLiteral("/unusable%1").arg(mode);
+        stereoPreset(mode, out);
+        QProcess run;
+        run.start(renderer(), {QStringLiteral("--exportPreset"), QStringLiteral("Eyes %1").arg(mode),
+                               QStringLiteral("--i3d"), leftClip->path(), rightClip->path(),
+                               QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
+                               QStringLiteral("-e"), QStringLiteral("1")});
+        ASSERT_TRUE(run.waitForFinished(240000));
+        QByteArray const error = run.readAllStandardError();
+        EXPECT_EQ(run.exitCode(), 5) << error.right(2000).toStdString();
+        EXPECT_TRUE(error.contains(said)) << error.right(2000).toStdString();
+        EXPECT_FALSE(error.contains("Export Job frame complete.")) << error.right(2000).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
+
+    QString const out = folder(QStringLiteral("window"));
+    ExportPresetPtr const preset = stereoPreset(Export3dSideBySide, out);
+    pair->setInAndOut(0, 1);
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    std::vector<BatchJobPtr> made;
+    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                     [&made](BatchJobPtr job) { made.push_back(job); });
+    auto filename = boost::make_shared<ExportJobDescription::Filename>();
+    filename->name = QStringLiteral("pair");
+    filename->folder = out + QLatin1Char('/');
+    catcher.exportJobs(boost::make_shared<ExportClipDesc>(
+        preset, filename, boost::make_shared<TIMELINE::TimeLine_Core>(pair, true)));
+    ASSERT_EQ(made.size(), 1u);
+    runJob(*made.front());
+    EXPECT_EQ(made.front()->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(made.front()->getDescription().contains(QString::fromLocal8Bit(said.mid(9))))
+        << made.front()->getDescription().toStdString();
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+// A single clip's sidecar given with both eyes gives the pair its look, as it gives a clip, its synced
+// sound's too; one that is not there ends the run as for a clip.
+TEST_F(VoltrunStereoTest, ASingleClipsSidecarGivenWithBothEyesGivesThePairItsLook)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    auto const leftClip = generatedClip(options);
+    auto const rightClip = generatedClip(options);
+    QString const out = folder(QStringLiteral("missing"));
+    stereoPreset(Export3dSideBySide, out);
+    auto render = [&](QString const& into, QString const& sidecar) {
+        QProcess run;
+        QStringList args{QStringLiteral("--exportPreset"),
+                         QStringLiteral("Eyes 2"),
+                         QStringLiteral("--i3d"),
+                         leftClip->path(),
+                         rightClip->path(),
+                         QStringLiteral("--outDir"),
+                         into,
+                         QStringLiteral("-s"),
+                         QStringLiteral("0"),
+                         QStringLiteral("-e"),
+                         QStringLiteral("0")};
+        if (!sidecar.isEmpty())
+            args << QStringLiteral("--loadVMK") << sidecar;
+        run.start(renderer(), args);
+        EXPECT_TRUE(run.waitForFinished(240000));
+        return std::make_pair(run.exitCode(), run.readAllStandardError());
+    };
+    QString const missing = folder(QStringLiteral("looks")) + QStringLiteral("/no such.VMK");
+    auto const [code, error] = render(QString::fromStdString(home.path()) + QStringLiteral("/none"), missing);
+    EXPECT_EQ(code, 4) << error.right(2000).toStdString();
+    EXPECT_TRUE(error.contains("VOLTrun: cannot read the look " + missing.toLocal8Bit()))
+        << error.toStdString();
+
+    // A look far from the one shot: each eye's picture darker.
+    leftClip->getLookSettings()->ExposureCompensation().set(-3.0f);
+    QString const dark = folder(QStringLiteral("looks")) + QStringLiteral("/dark.VMK");
+    ASSERT_TRUE(leftClip->saveToVmk(dark)) << leftClip->getVmkErrorMessage().toStdString();
+    QString const shot = folder(QStringLiteral("shot"));
+    QString const given = folder(QStringLiteral("given"));
+    EXPECT_EQ(render(shot, QString()).first, 0);
+    auto const graded = render(given, dark);
+    EXPECT_EQ(graded.first, 0) << graded.second.right(2000).toStdString();
+    QStringList const shotFiles = QDir(shot).entryList({QStringLiteral("*.dpx")}, QDir::Files);
+    QStringList const givenFiles = QDir(given).entryList({QStringLiteral("*.dpx")}, QDir::Files);
+    ASSERT_EQ(shotFiles.size(), 1);
+    ASSERT_EQ(givenFiles.size(), 1);
+    double const asShot = meanOf(shot + QLatin1Char('/') + shotFiles.first());
+    double const darker = meanOf(given + QLatin1Char('/') + givenFiles.first());
+    EXPECT_GE(darker, 0);
+    EXPECT_LT(darker, asShot - 0.02) << "the pair rendered without the look it was given: " << darker
+                                     << " against " << asShot;
 }
 
 } // namespace
