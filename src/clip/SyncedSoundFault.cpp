@@ -3,6 +3,7 @@
 #include "audio/AudioClipData.h"
 #include "audio/ClipExternalAudio.h"
 #include "clip/Clip.h"
+#include "clip/ClipMetadataFault.h"
 #include "clip/LookLutProblems.h"
 #include "clip/kinds/AudioClip.h"
 
@@ -42,6 +43,8 @@ QString syncedSoundFault(Clip const& clip)
 
 QString lookFault(Clip const& clip)
 {
+    if (QString const metadata = metadataFault(clip); !metadata.isEmpty())
+        return metadata;
     QString const lut = lookLutFault(clip);
     return lut.isEmpty() ? syncedSoundFault(clip) : lut;
 }

@@ -12,7 +12,8 @@ class Clip;
 QString syncedSoundFault(Clip const& clip);
 
 // What keeps a render of the clip from being what its look asks, as the renders refuse it before any
-// frame: a LUT it cannot apply (lookLutFault), else a synced sound it cannot read.
+// frame: a raw file whose metadata is damaged (metadataFault), a LUT it cannot apply (lookLutFault), else a
+// synced sound it cannot read.
 QString lookFault(Clip const& clip);
 
 } // namespace TOVA
