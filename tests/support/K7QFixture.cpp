@@ -193,6 +193,18 @@ std::vector<uint16_t> fixtureMosaic(const k7q::ClipSpec& spec, unsigned track, u
     return m;
 }
 
+std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned, uint64_t)
+{
+    std::vector<uint16_t> m(size_t(spec.width) * spec.height);
+    for (uint32_t y = 0; y < spec.height; ++y) {
+        for (uint32_t x = 0; x < spec.width; ++x) {
+            const bool line = x < 12 || y < 12 || x >= spec.width - 12 || y >= spec.height - 12;
+            m[size_t(y) * spec.width + x] = uint16_t(line ? spec.whiteLevel - 4096 : spec.blackLevel);
+        }
+    }
+    return m;
+}
+
 std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec)
 {
     return clipFolder + "/" + spec.segmentName(1);

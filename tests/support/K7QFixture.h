@@ -54,6 +54,10 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
 // The same with default options and `frames` frames.
 std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec, uint64_t frames);
 
+// A sensor picture of a white frame line 12 pixels wide round a black middle, as a camera's burnt-in frame
+// line shows: what is cut of a picture shows as its lost edges.
+std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned track, uint64_t frame);
+
 // The first segment of a clip folder (<folder>/<base>_001.K7Q).
 std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec);
 
