@@ -69,6 +69,7 @@ struct JobsClipOptions
     std::vector<pellix::test::K7QFixtureOptions::FlippedItemLength> flippedItemLengths = {};
     std::set<uint64_t> flippedPictureBit = {};
     k7q::Codec codec = k7q::Codec::R1;
+    std::set<uint64_t> markers = {}; // frames with a still-frame marker
 };
 
 class JobsTest : public ::testing::Test
@@ -127,6 +128,7 @@ protected:
         fixture.indexPointsAt = options.indexPointsAt;
         fixture.flippedItemLengths = options.flippedItemLengths;
         fixture.flippedPictureBit = options.flippedPictureBit;
+        fixture.markers = options.markers;
         auto made = boost::make_shared<TOVA::K7QClip>(
             QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, fixture)));
         EXPECT_TRUE(made->is_loaded());

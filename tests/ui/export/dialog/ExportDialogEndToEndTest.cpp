@@ -23,6 +23,7 @@
 #include "ui/export/dialog/ExportResolutionChoice.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/dialog/SelectExporterFormatPage.h"
+#include "ui/export/dialog/SelectExporterFramesPage.h"
 #include "ui/export/exporters/TimelineWindowExporter.h"
 #include "ui/export/exporters/VideoWindowExporter.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
@@ -32,6 +33,7 @@
 #include "ui/widgets/TovaFrameSource.h"
 #include "ui/widgets/TovaSpinBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -39,6 +41,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 using pellix::test::ModalScript;
@@ -111,7 +115,8 @@ protected:
     // A preset of the name saved from the dialog's format page with the format and size chosen there (the
     // custom size typed in when the size is "Custom"), writing into `out`.
     void presetFromDialog(ExportToolWidget& tool, QString const& name, QString const& format,
-                          QString const& size, QSize custom, QString const& out);
+                          QString const& size, QSize custom, QString const& out,
+                          std::function<void(SelectExporterDialog&)> const& more = {});
     // The timeline of the clips exported from the timeline window through the dialog with the preset, the
     // file dialog answered with `answer`, and run by the batch list to its end: the files of the pattern
     // below `out`, sorted.
@@ -124,7 +129,8 @@ protected:
 
 void ExportDialogEndToEndTest::presetFromDialog(ExportToolWidget& tool, QString const& name,
                                                 QString const& format, QString const& size, QSize custom,
-                                                QString const& out)
+                                                QString const& out,
+                                                std::function<void(SelectExporterDialog&)> const& more)
 {
     ModalScript script;
     script.then([&](QWidget* widget) {
@@ -143,6 +149,8 @@ void ExportDialogEndToEndTest::presetFromDialog(ExportToolWidget& tool, QString 
         where.outputFolder = out;
         page->outputSettingsDialog()->setPreset(where);
         chooseText(page->locationBox(), QStringLiteral("Custom Output"));
+        if (more)
+            more(*dialog);
         QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
         EXPECT_NE(save, nullptr);
         if (save)
@@ -603,5 +611,57 @@ TEST_F(ExportDialogEndToEndTest, ARawClipOfAnotherAspectOnATimelineExportsWholeA
             shown, pellix::test::ffmpegFrameSamples(alone[k], QStringLiteral("pad=640:360:80:0:black")));
         EXPECT_LE(d.worst, 1.0 / 1023) << "mean " << d.mean;
         EXPECT_GT(shown[(4 * 640 + 320) * 3 + 1], 0.5f) << "the frame line at the top";
+    }
+}
+
+// A "Markers only" export of a timeline from the timeline window, through the dialog: one clip cut in twice
+// (its later frames first) with a mark in each part and one outside it, another clip between them. Each
+// frame out is a marked frame the sequence shows, once, in the sequence's order, and is the frame the
+// whole sequence's export has at that place.
+TEST_F(ExportDialogEndToEndTest, AMarkersOnlyExportOfATimelineGivesTheMarkedFramesItShowsOnceEachInItsOrder)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    JobsClipOptions options;
+    options.frames = 12;
+    options.markers = {2, 9};
+    auto const shot = generatedClip(options);
+    options.frames = 4;
+    options.markers = {1};
+    auto const other = generatedClip(options);
+    auto const part = [&shot](long in, long out) {
+        auto const piece = shot->copy(false, false);
+        piece->setInAndOut(in, out);
+        return piece;
+    };
+    // Frames 6-11 of the first clip (mark 9), the other clip (mark 1), frames 0-5 of the first (mark 2).
+    QList<boost::shared_ptr<TOVA::Clip>> const clips{part(6, 11), other, part(0, 5)};
+    std::vector<int> const shown = {3, 7, 12};
+
+    QStringList exported[2];
+    for (bool const markers : {false, true}) {
+        QString const name = markers ? QStringLiteral("Marked frames") : QStringLiteral("Whole sequence");
+        QString const out = folder(name);
+        presetFromDialog(*tool, name, QStringLiteral("DPX"), QStringLiteral("Clip"), {}, out,
+                         [markers](SelectExporterDialog& dialog) {
+                             dialog.framesPage()->markersOnlyBox()->setChecked(markers);
+                         });
+        exported[markers] = exportedTimeline(*tool, clips, name, out + QStringLiteral("/Sequence.dpx"), out,
+                                             QStringLiteral("*.dpx"));
+    }
+    // In the order of the frame numbers the names carry.
+    for (QStringList& files : exported)
+        std::sort(files.begin(), files.end(), [](QString const& a, QString const& b) {
+            return a.section(QLatin1Char('.'), -2, -2).toInt() < b.section(QLatin1Char('.'), -2, -2).toInt();
+        });
+    ASSERT_EQ(exported[0].size(), 16) << exported[0].join(' ').toStdString();
+    ASSERT_EQ(exported[1].size(), int(shown.size())) << exported[1].join(' ').toStdString();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE(exported[1][int(k)].toStdString());
+        pellix::test::SampleDifference const d =
+            pellix::test::sampleDifference(pellix::test::ffmpegFrameSamples(exported[1][int(k)]),
+                                           pellix::test::ffmpegFrameSamples(exported[0][shown[k]]));
+        EXPECT_EQ(d.worst, 0.0) << "the sequence's frame " << shown[k];
     }
 }
