@@ -3,6 +3,7 @@
 #include "audio/AudioClipData.h"
 #include "audio/ClipExternalAudio.h"
 #include "clip/Clip.h"
+#include "clip/ClipMetadataFault.h"
 #include "clip/LookLutProblems.h"
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/Clip3d.h"
@@ -101,6 +102,9 @@ QString sidecarFault(Clip const& clip)
 
 QString lookFault(Clip const& clip)
 {
+    // A damaged raw file names itself and each eye of a pair.
+    if (QString const metadata = metadataFault(clip); !metadata.isEmpty())
+        return metadata;
     for (auto const& [eye, own] : looksOf(clip)) {
         if (!own)
             continue;

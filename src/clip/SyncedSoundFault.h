@@ -25,8 +25,9 @@ UnreadOwnSidecar unreadOwnSidecar(Clip const& clip);
 QString sidecarFault(Clip const& clip);
 
 // What keeps a render of the clip from being what its look asks, as the renders refuse it before any
-// frame: its own sidecar unread (sidecarFault), a LUT it cannot apply (lookLutFault), else a synced sound
-// it cannot read. Each eye of a pair renders with its own look, so each is asked, and the eye is named.
+// frame: a raw file whose metadata is damaged (metadataFault), its own sidecar unread (sidecarFault), a LUT
+// it cannot apply (lookLutFault), else a synced sound it cannot read. Each eye of a pair renders with its
+// own look, so each is asked, and the eye is named.
 QString lookFault(Clip const& clip);
 
 } // namespace TOVA

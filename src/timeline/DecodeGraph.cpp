@@ -202,12 +202,6 @@ template <typename Converter> ComponentPtr converter(Context* processing)
     return boost::make_shared<Converter>(processing);
 }
 
-int resizeFitValue(int fitType)
-{
-    static int const values[16] = {1, 2, 3, 4, 7, 8, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16};
-    return fitType >= 0 && fitType < 16 ? values[fitType] : 0;
-}
-
 bool isHistogramNode(GraphNode const& node)
 {
     if (node.components.empty())
@@ -549,7 +543,7 @@ NodePtr createDecodeGraph(TOVA::Context* context, TOVA::FrameContext const& requ
 
 int DecodeGraph::resizeFitValue(int fitType)
 {
-    return decode_graph_stages::resizeFitValue(fitType);
+    return Effect::fitModeForFitType(fitType);
 }
 
 bool DecodeGraph::isHistogramNode(ZarnImageProcessing::GraphNode const& node)

@@ -368,7 +368,23 @@ SlugList Slug::getMarkedFramesAsSlugs(unsigned long& position) const
     SlugList result;
     if (!m_clip)
         return result;
-    for (boost::shared_ptr<TOVA::Clip> const& marked : m_clip->getMarkedFramesAsClips()) {
+    // Only what the slug shows of its clip's marks, each frame once, in the order the slug shows them: a
+    // mark outside its range is a frame the sequence never shows.
+    long const first = long(ClipStart()), last = long(ClipEnd());
+    std::vector<boost::shared_ptr<TOVA::Clip>> inside;
+    for (boost::shared_ptr<TOVA::Clip> const& marked : m_clip->getMarkedFramesAsClips())
+        if (marked && marked->getIn() <= last && marked->getOut() >= first)
+            inside.push_back(marked);
+    std::stable_sort(inside.begin(), inside.end(),
+                     [](auto const& a, auto const& b) { return a->getIn() < b->getIn(); });
+    long shown = first - 1;
+    for (boost::shared_ptr<TOVA::Clip> const& marked : inside) {
+        long const in = std::max({marked->getIn(), first, shown + 1});
+        long const out = std::min(marked->getOut(), last);
+        if (in > out)
+            continue;
+        marked->setInAndOut(in, out);
+        shown = out;
         SlugPtr slug(new Slug(marked, position, 0, 0));
         result.append(slug);
         position += slug->Duration();

@@ -96,6 +96,8 @@ public:
     virtual void replaceClip(boost::shared_ptr<TOVA::Clip> const& clip);
     virtual QString getId();
     virtual void setId(QString const& id);
+    // The frames of the clip's marks that the slug shows, once each and in its order, as new slugs laid back
+    // to back from `position`, which moves past them.
     virtual QList<boost::shared_ptr<Slug>> getMarkedFramesAsSlugs(unsigned long& position) const;
     virtual void setIsOnTrack(bool onTrack) { m_onTrack = onTrack; }
     virtual bool isOnTrack() const { return m_onTrack; }

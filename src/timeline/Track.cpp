@@ -130,7 +130,11 @@ SlugList Track::getMarkedFramesAsSlugs() const
     TimelineReadLocker locker(lock());
     SlugList result;
     unsigned long position = 0;
-    for (SlugPtr const& slug : m_slugs)
+    // In the order the sequence shows the slugs.
+    SlugList sorted = m_slugs;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](SlugPtr const& a, SlugPtr const& b) { return a && b && *a < *b; });
+    for (SlugPtr const& slug : sorted)
         result += slug->getMarkedFramesAsSlugs(position);
     return result;
 }

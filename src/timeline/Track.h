@@ -62,6 +62,7 @@ public:
     unsigned long Total() const;
     QSize maxSourcesize(bool selectedOnly) const;
     QSize minFramesize(bool selectedOnly) const;
+    // The marked frames each slug shows, in the order of the slugs on the track, back to back from 0.
     SlugList getMarkedFramesAsSlugs() const;
 
     QString getId();

@@ -1,5 +1,7 @@
 #include "support/K7QFixture.h"
 
+#include "k7q/Blocks.h"
+#include "k7q/ClipReader.h"
 #include "platform/k7qsdk/writer/ClipWriter.h"
 #include "platform/k7qsdk/writer/Synth.h"
 
@@ -93,6 +95,68 @@ void pointIndexEntries(const std::string& segment, const std::map<uint64_t, uint
     }
 }
 
+std::vector<uint8_t> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The block offset of the image block of a frame of the first track in one segment, from its index.
+uint64_t frameBlockOffset(const std::string& segment, uint64_t frame)
+{
+    k7q::ClipReader reader;
+    k7q::BlockLocation at;
+    if (reader.open(segment) != k7q::LoadStatus::Ok || !reader.segmentFrameLocation(0, 0, frame, at)) {
+        throw std::runtime_error("K7Q fixture: no frame " + std::to_string(frame) + " in " + segment);
+    }
+    return at.offset;
+}
+
+// Flips the bits the options name, in the first segment, once every offset was found in the whole file.
+void flipBits(const std::string& segment, const K7QFixtureOptions& options)
+{
+    std::vector<uint8_t> bytes = fileBytes(segment);
+    std::vector<std::pair<size_t, uint8_t>> flips;
+    for (const auto& flip : options.flippedItemLengths) {
+        size_t area = 0, available = 0;
+        if (flip.frame) {
+            const size_t block = size_t(frameBlockOffset(segment, *flip.frame));
+            area = block + k7q::kImageItemsOffset;
+            available = readBe(bytes.data() + block + 80, 4) - k7q::kImageItemsOffset;
+        } else {
+            k7q::FileHeader header;
+            if (!k7q::parseFileHeader(bytes.data(), bytes.size(), header)) {
+                throw std::runtime_error("K7Q fixture: no header in " + segment);
+            }
+            area = header.metadataOffset;
+            available = k7q::kFileHeaderSize - area;
+        }
+        const size_t data = k7q::findItemDataOffset(bytes.data() + area, available, flip.tag);
+        if (data == 0) {
+            throw std::runtime_error("K7Q fixture: no item " + std::to_string(flip.tag) + " in " + segment);
+        }
+        // The length is the item's first two bytes, big-endian.
+        const size_t length = area + data - 4;
+        flips.emplace_back(length + (flip.bit < 8 ? 1 : 0), uint8_t(1u << (flip.bit % 8)));
+    }
+    for (uint64_t frame : options.flippedPictureBit) {
+        const size_t block = size_t(frameBlockOffset(segment, frame));
+        const size_t payload = block + readBe(bytes.data() + block + 80, 4);
+        // A bit in the middle of the payload: a plain payload's sample, an R1 payload's bitstream.
+        flips.emplace_back(payload + readBe(bytes.data() + block + 84, 4) / 2, uint8_t(0x10));
+    }
+    for (const auto& [at, mask] : flips) {
+        bytes[at] ^= mask;
+    }
+    writeBytes(segment, bytes);
+}
+
 } // namespace
 
 k7q::ClipSpec tinySpec()
@@ -126,6 +190,18 @@ std::vector<uint16_t> fixtureMosaic(const k7q::ClipSpec& spec, unsigned track, u
     // Both ends of the range, so escapes and clamps are exercised.
     m[0] = 0;
     m[1] = uint16_t(maxValue);
+    return m;
+}
+
+std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned, uint64_t)
+{
+    std::vector<uint16_t> m(size_t(spec.width) * spec.height);
+    for (uint32_t y = 0; y < spec.height; ++y) {
+        for (uint32_t x = 0; x < spec.width; ++x) {
+            const bool line = x < 12 || y < 12 || x >= spec.width - 12 || y >= spec.height - 12;
+            m[size_t(y) * spec.width + x] = uint16_t(line ? spec.whiteLevel - 4096 : spec.blackLevel);
+        }
+    }
     return m;
 }
 
@@ -180,6 +256,9 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
     }
     if (!options.indexPointsAt.empty()) {
         pointIndexEntries(firstSegment(clip, spec), options.indexPointsAt);
+    }
+    if (!options.flippedItemLengths.empty() || !options.flippedPictureBit.empty()) {
+        flipBits(firstSegment(clip, spec), options);
     }
     if (!options.zeroLength.empty()) {
         for (unsigned n = 1; std::filesystem::exists(clip + "/" + spec.segmentName(n)); ++n) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,7 +24,18 @@ struct K7QFixtureOptions
     // Frames of the first segment whose entry in the first track's index is made to point at another
     // frame's image block (frame → that frame), once the clip is written: an index damaged on the card.
     std::map<uint64_t, uint64_t> indexPointsAt = {};
-    bool scene = false;         // the synthetic chart instead of a noise mosaic
+    // One bit of an item's length flipped once the clip is written, as a card may flip it: in the first
+    // segment's header (no frame) or in the item list of a frame's image block (first track).
+    struct FlippedItemLength
+    {
+        std::optional<uint64_t> frame;
+        uint16_t tag = 0;
+        unsigned bit = 2;
+    };
+    std::vector<FlippedItemLength> flippedItemLengths = {};
+    // Frames of the first track with one bit of their picture payload flipped, its checksum left as written.
+    std::set<uint64_t> flippedPictureBit = {};
+    bool scene = false; // the synthetic chart instead of a noise mosaic
     // A mosaic of the test's own for (spec, track, frame) instead of the noise mosaic.
     std::function<std::vector<uint16_t>(const k7q::ClipSpec&, unsigned, uint64_t)> mosaic;
 };
@@ -41,6 +53,10 @@ std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec,
 
 // The same with default options and `frames` frames.
 std::string makeK7QClip(const std::string& folder, const k7q::ClipSpec& spec, uint64_t frames);
+
+// A sensor picture of a white frame line 12 pixels wide round a black middle, as a camera's burnt-in frame
+// line shows: what is cut of a picture shows as its lost edges.
+std::vector<uint16_t> framedMosaic(const k7q::ClipSpec& spec, unsigned track, uint64_t frame);
 
 // The first segment of a clip folder (<folder>/<base>_001.K7Q).
 std::string firstSegment(const std::string& clipFolder, const k7q::ClipSpec& spec);

@@ -148,6 +148,25 @@ TEST(SlugTest, MarkedFramesLieBackToBack)
     EXPECT_EQ(position, 15u);
 }
 
+// A slug showing frames 30-59 of its clip: a mark before or after that range is a frame the sequence never
+// shows, one that runs past its end gives what is inside, and a frame marked twice comes out once; the
+// frames lie in the order the slug shows them, whatever the order of the marks.
+TEST(SlugTest, OnlyTheMarkedFramesTheSlugShowsComeOutOnceInItsOrder)
+{
+    TestClipPtr const clip = makeClip(100);
+    clip->setInAndOut(30, 59);
+    clip->markedRanges = {{5, 5}, {40, 40}, {55, 64}, {35, 37}, {40, 40}, {36, 41}, {70, 70}, {25, 30}};
+    Slug slug(clip, 200, 0, 0);
+    unsigned long position = 7;
+    SlugList const marked = slug.getMarkedFramesAsSlugs(position);
+    std::vector<std::tuple<unsigned long, unsigned long, unsigned long>> got;
+    for (SlugPtr const& s : marked)
+        got.emplace_back(s->Start(), s->ClipStart(), s->ClipEnd());
+    EXPECT_EQ(got, (std::vector<std::tuple<unsigned long, unsigned long, unsigned long>>{
+                       {7, 30, 30}, {8, 35, 37}, {11, 38, 41}, {15, 55, 59}}));
+    EXPECT_EQ(position, 20u);
+}
+
 TEST(SlugTest, ItsOwnGroupDoesNotKeepItAlive)
 {
     boost::weak_ptr<Slug> watched;

@@ -503,6 +503,33 @@ TEST(TimeLine_CoreTest, DerivedTimelinesOfMarkedFrames)
     EXPECT_TRUE(timeline.getStillClipsAsTimeline()->getTrack(0)->getSlugs().isEmpty());
 }
 
+// One clip cut in twice, its later part first, with a mark in each part: the marked-frames timeline holds
+// each part's own mark once, in the order of the sequence, whatever the order of the track's slug list.
+TEST(TimeLine_CoreTest, TheMarkedFramesOfASequenceAreTheOnesItShowsInItsOrder)
+{
+    TimeLine_Core timeline(false);
+    TrackPtr const v1 = timeline.AppendNewTrack(TrackVideo, false);
+    TestClipPtr const clip = makeClip(96);
+    clip->markedRanges = {{12, 12}, {60, 60}};
+    auto const part = [&clip](long in, long out) {
+        auto const piece =
+            boost::static_pointer_cast<pellix::test::TimelineTestClip>(clip->copy(false, false));
+        piece->markedRanges = clip->markedRanges;
+        piece->setInAndOut(in, out);
+        return piece;
+    };
+    // The slug at the later place comes first in the list.
+    v1->Add(SlugList() << SlugPtr(new Slug(part(0, 47), 48, 0, 0))
+                       << SlugPtr(new Slug(part(48, 95), 0, 0, 0)),
+            nullptr);
+    TimelinePtr const marked = timeline.getMarkedFramesAsTimeline();
+    std::vector<long> frames;
+    for (SlugPtr const& slug : marked->getTrack(0)->getSortedSlugs())
+        frames.push_back(long(slug->ClipStart()));
+    EXPECT_EQ(frames, (std::vector<long>{60, 12}));
+    EXPECT_EQ(marked->Total(), 2u);
+}
+
 TEST(TimeLine_CoreTest, TwoChannelsMakeTwoAudioTracksAndOneGroup)
 {
     TimeLine_Core timeline(true);

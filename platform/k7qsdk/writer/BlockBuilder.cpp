@@ -150,7 +150,8 @@ std::vector<uint8_t> BlockBuilder::rawImageBlock(const uint8_t* block, size_t si
                                                  uint64_t frameNumber, const MetadataSet* overrides)
 {
     ImageBlockHeader h;
-    if (!parseImageBlockHeader(block, size, h) || h.common.dropped) {
+    // A copy of a damaged item list would pass for whole.
+    if (!parseImageBlockHeader(block, size, h) || h.common.dropped || h.itemsDamaged) {
         return {};
     }
     MetadataSet items = h.items;

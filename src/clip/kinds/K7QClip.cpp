@@ -246,7 +246,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         setFrameMode(K7QSDK::ModeDSRG);
         // A recording cut short (a segment gone, a file cut off) opens with what its files hold; every
         // view of the clip says so through the warning, the log once per opening of the files.
-        if (openedHere && m_sdkClip->IsDamaged())
+        if (openedHere && (m_sdkClip->IsDamaged() || m_sdkClip->IsMetadataDamaged()))
             Logger::Instance().log(
                 4, "The clip %s is damaged: %s.", path.toLocal8Bit().constData(),
                 getWarningText().mid(int(std::strlen("Damaged clip: "))).toLocal8Bit().constData());
@@ -379,9 +379,16 @@ bool K7QClip::eject(QString const& volumePath)
     return true;
 }
 
+bool K7QClip::isMetadataDamaged() const
+{
+    return m_loaded && m_sdkClip && m_sdkClip->IsMetadataDamaged();
+}
+
 QString K7QClip::getWarningText() const
 {
-    if (!m_loaded || !m_sdkClip || !m_sdkClip->IsDamaged())
+    bool const metadata = isMetadataDamaged();
+    bool const lost = m_loaded && m_sdkClip && m_sdkClip->IsDamaged();
+    if (!metadata && !lost)
         return QString();
     // The library's notes say which segments or frames are gone, and how many frames the files left out
     // hold; a frame found damaged when decoded joins them, for every clip object on the same files.
@@ -392,8 +399,13 @@ QString K7QClip::getWarningText() const
     QStringList found;
     for (std::string const& note : notes)
         found << QString::fromStdString(note);
-    m_warningText = QStringLiteral("Damaged clip: frames of the recording are lost, its files hold %1 frames")
-                        .arg(raw_frame_count());
+    QStringList what;
+    if (metadata)
+        what << QStringLiteral("its metadata cannot be read whole");
+    if (lost)
+        what << QStringLiteral("frames of the recording are lost, its files hold %1 frames")
+                    .arg(raw_frame_count());
+    m_warningText = QStringLiteral("Damaged clip: ") + what.join(QStringLiteral(" and "));
     if (!found.isEmpty())
         m_warningText += QStringLiteral(" (%1)").arg(found.join(QStringLiteral("; ")));
     m_warningNotes = notes.size();

@@ -59,6 +59,8 @@ public:
     QString error_text() const override;
     // What is lost of a damaged recording: found at open, or a frame found damaged since when it was read.
     QString getWarningText() const override;
+    // The file's own metadata does not read whole: the look it was shot with among what is lost.
+    bool isMetadataDamaged() const;
     bool is_loaded() const override { return m_loaded; }
     void copyMetadata(boost::shared_ptr<Clip> source) override;
 

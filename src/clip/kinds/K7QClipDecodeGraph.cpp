@@ -11,6 +11,7 @@
 #include "frames/FrameContext.h"
 #include "imaging/core/Context.h"
 #include "imaging/core/CpuMemoryPool.h"
+#include "imaging/core/EffectResize.h"
 #include "imaging/core/GraphNode.h"
 #include "imaging/cpu/Flip_Component.h"
 #include "imaging/cpu/Hdr_SimpleBlend_Component.h"
@@ -70,16 +71,6 @@ void appendRawGraphStage(Clip::NodePtr& tail, RawGraphComponent const& component
     node->addComponent(component);
     tail->addChild(node);
     tail = node;
-}
-
-int rawGraphFitMode(std::int32_t fitType)
-{
-    static int const modes[8] = {1, 2, 3, 4, 7, 8, 5, 6};
-    if (fitType >= 0 && fitType < 8)
-        return modes[fitType];
-    if (fitType >= 8 && fitType <= 15)
-        return fitType + 1;
-    return 0;
 }
 
 bool isHistogramNode(GraphNode const& node)
@@ -344,7 +335,9 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         cropY = int(std::floor(double(cropY) * decoded.height() / full.height()));
     }
 
-    int const fitMode = rawGraphFitMode(framing ? framing->getFitType() : 0);
+    // The default fit shows a picture of another aspect whole, as the viewer and the timeline's resize do.
+    int const fitMode = Effect::fitModeShowingWhole(framing ? framing->getFitType() : 0, cropW, cropH,
+                                                    std::int64_t(outW), std::int64_t(outH));
     Resize_Component_Settings calcSettings;
     calcSettings.width = outW;
     calcSettings.height = outH;

@@ -408,6 +408,11 @@ bool Clip::IsDamaged() const
     return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QueryDamaged)) != 0;
 }
 
+bool Clip::IsMetadataDamaged() const
+{
+    return forwardOr(0, clipEntry(&ClipApi::ACS), m_handle, int(QueryMetadataDamaged)) != 0;
+}
+
 std::vector<std::string> Clip::OpenNotes() const
 {
     std::vector<std::string> notes;

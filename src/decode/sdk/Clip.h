@@ -111,6 +111,8 @@ public:
     bool IsMonochrome() const;
     // Opened from what was left of a damaged recording: segments or frames are lost.
     bool IsDamaged() const;
+    // The clip's metadata (its look as shot among it) does not read whole; OpenNotes says where.
+    bool IsMetadataDamaged() const;
     // What the open found wrong with the files, one line each; empty for a sound clip.
     std::vector<std::string> OpenNotes() const;
     bool QCMC2() const; // colour matching active

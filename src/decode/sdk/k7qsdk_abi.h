@@ -291,11 +291,12 @@ enum RollOff : int32_t
 // Query selectors of K7Q_ACS and K7Q_ACT.
 enum ClipQuery : int32_t
 {
-    QueryHLQSupported = 1, // K7Q_ACT
-    QueryMonochrome = 3,   // K7Q_ACS
-    QueryColorMatch = 4,   // K7Q_ACS
-    QueryOLPFTargets = 6,  // K7Q_ACT
-    QueryDamaged = 7,      // K7Q_ACS: the files hold less than was recorded (segments or frames lost)
+    QueryHLQSupported = 1,    // K7Q_ACT
+    QueryMonochrome = 3,      // K7Q_ACS
+    QueryColorMatch = 4,      // K7Q_ACS
+    QueryOLPFTargets = 6,     // K7Q_ACT
+    QueryDamaged = 7,         // K7Q_ACS: the files hold less than was recorded (segments or frames lost)
+    QueryMetadataDamaged = 8, // K7Q_ACS: the clip's own metadata items do not read whole
 };
 
 // ---------------------------------------------------------------------------------------------------------

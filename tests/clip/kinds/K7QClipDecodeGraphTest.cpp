@@ -266,14 +266,14 @@ TEST_F(K7QClipDecodeGraphTest, StagesFollowSizesCropAndRotation)
 
 TEST_F(K7QClipDecodeGraphTest, TheReportedSizeIsTheSizeTheGraphDelivers)
 {
-    // The 64 x 32 clip fitted by width into targets of other shapes: a picture taller than its target is
-    // cut to it, a shorter one loses its border, one of the source's size is not resized here; the caller
-    // sizes its next stages by the reported size.
+    // The 64 x 32 clip with the default fit into targets of other shapes: a picture taller than its target
+    // fits its height, whole and narrower than the target, a wider one fits its width and loses its border,
+    // one of the source's size is not resized here; the caller sizes its next stages by the reported size.
     struct Case
     {
         std::uint64_t outW, outH, deliveredW, deliveredH;
     };
-    Case const cases[] = {{128, 48, 128, 48}, {48, 16, 48, 16}, {32, 32, 32, 16}, {64, 16, 64, 32}};
+    Case const cases[] = {{128, 48, 96, 48}, {64, 16, 32, 16}, {32, 32, 32, 16}, {64, 32, 64, 32}};
     for (Case const& c : cases) {
         SCOPED_TRACE(std::to_string(c.outW) + "x" + std::to_string(c.outH));
         request.frame = 1;

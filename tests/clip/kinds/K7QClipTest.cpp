@@ -17,10 +17,10 @@
 #include "decode/sdk/Sdk.h"
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
-#include "look/K7QClipLookSettings.h"
-#include "time/TimeCode.h"
-#include "support/RawSdk.h"
 #include "k7q/schema.h"
+#include "look/K7QClipLookSettings.h"
+#include "support/RawSdk.h"
+#include "time/TimeCode.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -146,7 +146,8 @@ TEST_F(K7QClipTest, AClipThatIsNotARegularFileSaysSo)
 }
 
 // The damaged-clip warning says what the library found: a missing middle segment is named with the frames
-// the segments after it hold. A clip whose footer alone is damaged loses no frame and warns of nothing.
+// the segments after it hold. A clip whose footer alone is damaged loses no frame and warns of nothing; one
+// whose header's items do not read whole says its metadata is damaged.
 TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
 {
     k7q::ClipSpec spec = pellix::test::tinySpec();
@@ -181,6 +182,21 @@ TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
     ASSERT_TRUE(salvaged->is_loaded());
     EXPECT_EQ(salvaged->raw_frame_count(), 4);
     EXPECT_TRUE(salvaged->getWarningText().isEmpty()) << salvaged->getWarningText().toStdString();
+
+    // Its header's items cut short by one flipped bit: every frame is there, not all of its metadata.
+    pellix::test::K7QFixtureOptions header;
+    header.flippedItemLengths = {{std::nullopt, k7q::tag::Iso, 2}};
+    const std::string shot = m_dir.file("header");
+    QDir().mkpath(QString::fromStdString(shot));
+    RawClip partial =
+        open(QString::fromStdString(pellix::test::makeK7QClip(shot, pellix::test::tinySpec(), header)));
+    ASSERT_TRUE(partial->is_loaded());
+    EXPECT_TRUE(partial->isMetadataDamaged());
+    EXPECT_TRUE(partial->getWarningText().startsWith(QStringLiteral(
+        "Damaged clip: its metadata cannot be read whole (segment A001_C001_0101AB_001.K7Q: its "
+        "header's metadata items are damaged at byte ")))
+        << partial->getWarningText().toStdString();
+    EXPECT_FALSE(salvaged->isMetadataDamaged());
 }
 
 // The reason a user reads for a file that is no clip: "a K7Q".

@@ -65,6 +65,11 @@ struct JobsClipOptions
     std::function<std::vector<uint16_t>(k7q::ClipSpec const&, unsigned, uint64_t)> mosaic = nullptr;
     // Frames whose index entry points at another frame's block (K7QFixtureOptions::indexPointsAt).
     std::map<uint64_t, uint64_t> indexPointsAt = {};
+    // Bits flipped once the clip is written (K7QFixtureOptions::flippedItemLengths, flippedPictureBit).
+    std::vector<pellix::test::K7QFixtureOptions::FlippedItemLength> flippedItemLengths = {};
+    std::set<uint64_t> flippedPictureBit = {};
+    k7q::Codec codec = k7q::Codec::R1;
+    std::set<uint64_t> markers = {}; // frames with a still-frame marker
 };
 
 class JobsTest : public ::testing::Test
@@ -108,6 +113,7 @@ protected:
         clipSpec.width = options.width;
         clipSpec.height = options.height;
         clipSpec.audio = options.audio;
+        clipSpec.codec = options.codec;
         clipSpec.absTimecodeStart = options.absTimecodeStart;
         if (options.olpfInterchangeable) {
             EXPECT_TRUE(clipSpec.setItem("sensor_olpf_interchangeable", options.olpfInterchangeable));
@@ -120,6 +126,9 @@ protected:
         fixture.frames = options.frames;
         fixture.mosaic = options.mosaic;
         fixture.indexPointsAt = options.indexPointsAt;
+        fixture.flippedItemLengths = options.flippedItemLengths;
+        fixture.flippedPictureBit = options.flippedPictureBit;
+        fixture.markers = options.markers;
         auto made = boost::make_shared<TOVA::K7QClip>(
             QString::fromStdString(pellix::test::makeK7QClip(where, clipSpec, fixture)));
         EXPECT_TRUE(made->is_loaded());

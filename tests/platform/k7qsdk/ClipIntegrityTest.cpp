@@ -477,4 +477,51 @@ TEST(ClipIntegrity, ASegmentOfAnotherClipIsNamedAsAnotherClipsNotAsMissing)
         << allNotes(r);
 }
 
+// One bit of an item's length flipped on the card. In the header, the items after it are lost (the look as
+// shot among them): the clip opens with those before it, its metadata named damaged where the walk
+// failed. In a frame's image block the checksum may go with them, so a flipped picture bit would pass as
+// good: the frame cannot be decoded, and is named as a frame found damaged is.
+TEST(ClipIntegrity, AnItemListThatDoesNotParseMakesTheClipOrThatFrameDamaged)
+{
+    TempDir dir;
+    k7q::ClipSpec spec = tinySpec();
+    // Plain samples: without its checksum a flipped picture bit decodes silently.
+    spec.codec = k7q::Codec::Plain;
+    using Flip = pellix::test::K7QFixtureOptions::FlippedItemLength;
+
+    pellix::test::K7QFixtureOptions header;
+    header.flippedItemLengths = {Flip{std::nullopt, k7q::tag::Iso, 2}};
+    ClipReader r;
+    ASSERT_EQ(r.open(makeK7QClip(dir.file("header"), spec, header)), LoadStatus::Ok);
+    EXPECT_TRUE(r.metadataDamaged());
+    EXPECT_FALSE(r.damaged()) << "no frame is lost";
+    EXPECT_EQ(r.clipMetadata().find(k7q::tag::WhiteBalanceKelvin), nullptr) << "an item after the fault";
+    ASSERT_EQ(r.openNotes().size(), 1u) << allNotes(r);
+    EXPECT_TRUE(notesMention(r, "segment " + spec.segmentName(1) +
+                                    ": its header's metadata items are damaged "
+                                    "at byte "))
+        << allNotes(r);
+    std::vector<uint16_t> mosaic(size_t(spec.width) * spec.height);
+    EXPECT_EQ(r.readMosaic(0, 0, mosaic.data(), mosaic.size()), DecodeStatus::Ok) << "the frames are whole";
+
+    pellix::test::K7QFixtureOptions frame;
+    frame.frames = 4;
+    frame.flippedItemLengths = {Flip{2, k7q::tag::BlackLevel, 2}};
+    frame.flippedPictureBit = {2};
+    ASSERT_EQ(r.open(makeK7QClip(dir.file("frame"), spec, frame)), LoadStatus::Ok);
+    EXPECT_FALSE(r.metadataDamaged());
+    EXPECT_FALSE(r.damaged());
+    for (uint64_t f : {0, 1, 3}) {
+        EXPECT_EQ(r.readMosaic(0, f, mosaic.data(), mosaic.size()), DecodeStatus::Ok) << f;
+    }
+    EXPECT_EQ(r.readMosaic(0, 2, mosaic.data(), mosaic.size()), DecodeStatus::Corrupt);
+    k7q::MetadataSet items;
+    EXPECT_EQ(r.frameMetadata(0, 2, items), DecodeStatus::Corrupt);
+    EXPECT_TRUE(r.damaged());
+    ASSERT_EQ(r.openNotes().size(), 1u) << allNotes(r);
+    EXPECT_TRUE(notesMention(r, "the frame at 10:00:00:02 in " + spec.segmentName(1) + " at byte "))
+        << allNotes(r);
+    EXPECT_TRUE(notesMention(r, ": its image block's metadata items are damaged at byte ")) << allNotes(r);
+}
+
 } // namespace

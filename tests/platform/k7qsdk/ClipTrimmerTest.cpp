@@ -257,3 +257,38 @@ TEST_F(ClipTrimmerTest, TrimOfATwoTrackClipKeepsBothTracks)
     lib.AAA(trim);
     lib.AAA(clip);
 }
+
+// A copy of an item list that does not parse would be a new clip whole in its own eyes: the copy of a frame
+// whose list is damaged fails as an unreadable frame does, and a clip whose own metadata is damaged is not
+// copied at all. Nothing stays.
+TEST_F(ClipTrimmerTest, AnItemListThatDoesNotParseIsNeverCopiedAsIfWhole)
+{
+    using Flip = pellix::test::K7QFixtureOptions::FlippedItemLength;
+    pellix::test::K7QFixtureOptions damagedFrame;
+    damagedFrame.frames = 8;
+    damagedFrame.flippedItemLengths = {Flip{3, k7q::tag::BlackLevel, 2}};
+    void* frames = openClip(pellix::test::makeK7QClip(dir.file("frame"), spec, damagedFrame));
+    Progress failed;
+    ASSERT_EQ(lib.ABU(frames, outDir.c_str(), 0, 7, false, &failed, Progress::callback, CreateFps(0), 0),
+              CreateStarted);
+    ASSERT_TRUE(failed.waitFor(100));
+    ASSERT_FALSE(failed.statuses.empty());
+    EXPECT_EQ(failed.statuses.back(), CreateFailedToGetSourceFrame);
+    EXPECT_TRUE(listing(outDir).empty());
+    EXPECT_EQ(lib.ABV(frames, (outDir + "/A001.00000003F.K7Q").c_str(), 3), CreateFailedToGetSourceFrame);
+    EXPECT_EQ(lib.ABV(frames, (outDir + "/A001.00000002F.K7Q").c_str(), 2), CreateDone);
+    EXPECT_EQ(listing(outDir), std::vector<std::string>{"A001.00000002F.K7Q"});
+    lib.AAA(frames);
+
+    pellix::test::K7QFixtureOptions damagedHeader;
+    damagedHeader.flippedItemLengths = {Flip{std::nullopt, k7q::tag::Iso, 2}};
+    void* header = openClip(pellix::test::makeK7QClip(dir.file("header"), spec, damagedHeader));
+    EXPECT_EQ(lib.ABV(header, (outDir + "/A001.00000000F.K7Q").c_str(), 0), CreateFailedToGetSourceFrame);
+    Progress refused;
+    ASSERT_EQ(lib.ABU(header, outDir.c_str(), 0, 1, false, &refused, Progress::callback, CreateFps(0), 0),
+              CreateStarted);
+    ASSERT_TRUE(refused.waitFor(100));
+    EXPECT_EQ(refused.statuses, std::vector<int>{CreateFailedToGetSourceFrame});
+    EXPECT_EQ(listing(outDir), std::vector<std::string>{"A001.00000002F.K7Q"});
+    lib.AAA(header);
+}

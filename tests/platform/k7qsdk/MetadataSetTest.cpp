@@ -105,4 +105,32 @@ TEST(MetadataSet, OverlayReplacesAndAdds)
     EXPECT_EQ(header.find("abs_timecode")->asUInt(), 12u);
 }
 
+// The bytes after the items are the area's padding: a count that lost an item leaves it there, which the
+// walk alone would take for the end of the list.
+TEST(MetadataSet, ItemsPastTheCountMakeTheAreaDamaged)
+{
+    MetadataSet set;
+    set.setUInt(k7q::tag::Iso, 800);
+    set.setUInt(k7q::tag::WhiteBalanceKelvin, 5600);
+    set.setFloat(k7q::tag::WhiteBalanceTint, 0.5f);
+    std::vector<uint8_t> area = set.serialize();
+    area.resize(area.size() + 16, 0);
+    MetadataSet back;
+    size_t fault = 99;
+    ASSERT_TRUE(back.parse(area.data(), area.size(), &fault));
+    EXPECT_EQ(fault, 99u);
+    // One bit of the count flipped: 24 bytes become 8, and two items lie past it.
+    ASSERT_EQ(k7q::readBe16(area.data()), 24u);
+    area[1] ^= 0x10;
+    EXPECT_FALSE(back.parse(area.data(), area.size(), &fault));
+    EXPECT_EQ(fault, 0u);
+    EXPECT_EQ(back.size(), 1u);
+    // A length's bit flipped: the fault is at that item, the items before it kept.
+    area = set.serialize();
+    area[2 + 8 + 1] ^= 0x10;
+    EXPECT_FALSE(back.parse(area.data(), area.size(), &fault));
+    EXPECT_EQ(fault, 10u);
+    EXPECT_EQ(back.size(), 1u);
+}
+
 } // namespace

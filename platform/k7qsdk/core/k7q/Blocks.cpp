@@ -81,8 +81,9 @@ bool parseFileHeader(const uint8_t* data, size_t size, FileHeader& out)
         out.auxTracks.push_back(t);
     }
     out.metadataOffset = size_t(p - data);
-    // A malformed area keeps the items before the fault; the header itself stays usable.
-    out.items.parse(p, kFileHeaderSize - out.metadataOffset);
+    size_t fault = 0;
+    out.itemsDamaged = !out.items.parse(p, kFileHeaderSize - out.metadataOffset, &fault);
+    out.itemsFaultOffset = out.itemsDamaged ? out.metadataOffset + fault : 0;
     return true;
 }
 
@@ -92,6 +93,8 @@ bool parseImageBlockHeader(const uint8_t* data, size_t size, ImageBlockHeader& o
         return false;
     }
     out.track = uint8_t(out.common.tag[3]);
+    out.itemsDamaged = false;
+    out.itemsFaultOffset = 0;
     if (out.common.dropped) {
         return true;
     }
@@ -111,7 +114,10 @@ bool parseImageBlockHeader(const uint8_t* data, size_t size, ImageBlockHeader& o
         uint64_t(out.payloadOffset) + out.payloadLength > out.common.length) {
         return false;
     }
-    out.items.parse(data + kImageItemsOffset, out.payloadOffset - kImageItemsOffset);
+    size_t fault = 0;
+    out.itemsDamaged =
+        !out.items.parse(data + kImageItemsOffset, out.payloadOffset - kImageItemsOffset, &fault);
+    out.itemsFaultOffset = out.itemsDamaged ? kImageItemsOffset + fault : 0;
     return true;
 }
 

@@ -100,6 +100,9 @@ struct FileHeader
     std::vector<AuxTrackInfo> auxTracks;
     size_t metadataOffset = 0; // block offset of the area's count field
     MetadataSet items;
+    // The area does not parse: `items` holds those before the fault, at this block offset.
+    bool itemsDamaged = false;
+    size_t itemsFaultOffset = 0;
 };
 
 struct ImageBlockHeader
@@ -115,6 +118,9 @@ struct ImageBlockHeader
     uint8_t cfa = 0;
     uint16_t sliceRows = 16;
     MetadataSet items;
+    // The item list does not parse: `items` holds those before the fault, at this block offset.
+    bool itemsDamaged = false;
+    size_t itemsFaultOffset = 0;
 };
 
 struct AudioBlockHeader
@@ -190,7 +196,8 @@ struct Footer
 };
 
 // Each parser checks sizes and the "Z2" mark and answers false on anything malformed; never reads past
-// `size`.
+// `size`. A header's or image block's item list that does not parse leaves the block readable and is
+// flagged (`itemsDamaged`) for the caller to judge; a footer's copy of the header's items is not judged.
 bool parseCommonHeader(const uint8_t* data, size_t size, CommonHeader& out);
 bool parseFileHeader(const uint8_t* data, size_t size, FileHeader& out);
 bool parseImageBlockHeader(const uint8_t* data, size_t size, ImageBlockHeader& out);

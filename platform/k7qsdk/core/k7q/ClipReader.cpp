@@ -110,6 +110,43 @@ std::string uuidText(const Uuid& u)
     return s;
 }
 
+// A frame whose item list does not parse: its checksum may be among the items lost.
+std::string itemsDamage(size_t blockOffset)
+{
+    return "its image block's metadata items are damaged at byte " + std::to_string(blockOffset) +
+           " of the block; the frame cannot be decoded";
+}
+
+// The item list of the image block at `where`, read through `readAt(offset, buffer, size)` without the
+// payload: Ok, IoError, or Corrupt with `damage` saying what is wrong (a frame whose list does not parse
+// may have lost its checksum with it).
+template <typename ReadAt>
+DecodeStatus readBlockItems(const ReadAt& readAt, const BlockLocation& where, MetadataSet& items,
+                            std::string& damage)
+{
+    std::vector<uint8_t> head(std::min<size_t>(where.length, kImagePayloadOffset));
+    if (!readAt(where.offset, head.data(), head.size())) {
+        return DecodeStatus::IoError;
+    }
+    const uint32_t payloadOffset = head.size() >= kImageItemsOffset + 2 ? readBe32(head.data() + 80) : 0;
+    if (payloadOffset < kImageItemsOffset + 2 || payloadOffset > where.length) {
+        damage = "its image block's header is damaged; the frame cannot be decoded";
+        return DecodeStatus::Corrupt;
+    }
+    if (payloadOffset > head.size()) {
+        head.resize(payloadOffset);
+        if (!readAt(where.offset, head.data(), head.size())) {
+            return DecodeStatus::IoError;
+        }
+    }
+    size_t fault = 0;
+    if (!items.parse(head.data() + kImageItemsOffset, payloadOffset - kImageItemsOffset, &fault)) {
+        damage = itemsDamage(kImageItemsOffset + fault);
+        return DecodeStatus::Corrupt;
+    }
+    return DecodeStatus::Ok;
+}
+
 } // namespace
 
 namespace {
@@ -550,15 +587,14 @@ bool firstStoredFrame(const FileHandle& h, const SegmentLayout& seg, uint64_t& n
 void storedTimecodeStarts(const FileHandle& h, const SegmentLayout& seg, uint64_t index, uint64_t clipIndex,
                           std::optional<int64_t>& abs, std::optional<int64_t>& edge)
 {
-    const BlockLocation& l = seg.image[0][index];
-    std::vector<uint8_t> head(std::min<size_t>(l.length, kImagePayloadOffset));
-    if (head.size() < kImageItemsOffset + 2 || !h.readAt(l.offset, head.data(), head.size())) {
+    MetadataSet items;
+    std::string damage;
+    // A damaged list is the frame's damage, named when it is read; the header's starts stand meanwhile.
+    if (readBlockItems(
+            [&h](uint64_t offset, void* buffer, size_t size) { return h.readAt(offset, buffer, size); },
+            seg.image[0][index], items, damage) != DecodeStatus::Ok) {
         return;
     }
-    const uint32_t payloadOffset = std::min<uint32_t>(
-        std::max<uint32_t>(readBe32(head.data() + 80), kImageItemsOffset), uint32_t(head.size()));
-    MetadataSet items;
-    items.parse(head.data() + kImageItemsOffset, payloadOffset - kImageItemsOffset);
     if (const MetadataItem* a = items.find(tag::AbsTimecode)) {
         abs = int64_t(a->asUInt()) - int64_t(clipIndex);
     }
@@ -716,6 +752,7 @@ LoadStatus ClipReader::open(const std::string& path)
     s_.reset();
     notes_.clear();
     damaged_ = false;
+    metadataDamaged_ = false;
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
         if (path.empty()) {
@@ -830,6 +867,14 @@ LoadStatus ClipReader::open(const std::string& path)
     }
 
     State& s = *state;
+    if (s.header.itemsDamaged) {
+        notes_.push_back("segment " + fs::path(s.paths.front()).filename().string() +
+                         ": its header's metadata items are damaged at byte " +
+                         std::to_string(s.header.itemsFaultOffset) +
+                         "; the clip's metadata after its first " + std::to_string(s.header.items.size()) +
+                         " items is lost");
+        metadataDamaged_ = true;
+    }
     uint64_t blocks = 0;
     s.sampleStart.push_back(0);
     for (size_t i = 0; i < s.segments.size(); ++i) {
@@ -920,6 +965,11 @@ std::vector<std::string> ClipReader::openNotes() const
 bool ClipReader::damaged() const
 {
     return damaged_ || (s_ && s_->damageFound.load());
+}
+
+bool ClipReader::metadataDamaged() const
+{
+    return metadataDamaged_;
 }
 
 void ClipReader::noteDamagedFrame(unsigned track, uint64_t frame, const std::string& what) const
@@ -1087,19 +1137,17 @@ DecodeStatus ClipReader::frameMetadata(unsigned track, uint64_t frame, MetadataS
     if (where.dropped) {
         return DecodeStatus::DroppedFrame;
     }
-    std::vector<uint8_t> head(std::min<size_t>(where.length, kImagePayloadOffset));
-    if (!s_->readAt(seg, where.offset, head.data(), head.size())) {
-        return DecodeStatus::IoError;
-    }
-    // Only the items are needed: parse the header part without the payload-size checks.
-    if (head.size() < kImageItemsOffset + 2) {
-        return DecodeStatus::Corrupt;
-    }
-    uint32_t payloadOffset = readBe32(head.data() + 80);
-    payloadOffset =
-        std::min<uint32_t>(std::max<uint32_t>(payloadOffset, kImageItemsOffset), uint32_t(head.size()));
     MetadataSet block;
-    block.parse(head.data() + kImageItemsOffset, payloadOffset - kImageItemsOffset);
+    std::string damage;
+    const DecodeStatus read = readBlockItems(
+        [&](uint64_t offset, void* buffer, size_t size) { return s_->readAt(seg, offset, buffer, size); },
+        where, block, damage);
+    if (read == DecodeStatus::Corrupt) {
+        noteDamagedFrame(track, frame, damage);
+    }
+    if (read != DecodeStatus::Ok) {
+        return read;
+    }
     out.overlay(block);
     return DecodeStatus::Ok;
 }
@@ -1427,12 +1475,13 @@ DecodeStatus ClipReader::readFrameBlock(unsigned track, uint64_t frame, std::vec
     const DecodeStatus inspected = inspectImageBlock(block.data(), block.size(), info);
     if (inspected == DecodeStatus::Corrupt) {
         const uint32_t stored = block.size() >= 4 ? blockLengthWord(readBe32(block.data())) : 0;
-        noteDamagedFrame(track, frame,
-                         stored != block.size()
-                             ? "its image block says it is " + std::to_string(stored) +
-                                   " bytes long, its index " + std::to_string(block.size()) +
-                                   "; the frame cannot be decoded"
-                             : "its image block's header is damaged; the frame cannot be decoded");
+        noteDamagedFrame(
+            track, frame,
+            stored != block.size()
+                ? "its image block says it is " + std::to_string(stored) + " bytes long, its index " +
+                      std::to_string(block.size()) + "; the frame cannot be decoded"
+            : info.header.itemsDamaged ? itemsDamage(info.header.itemsFaultOffset)
+                                       : "its image block's header is damaged; the frame cannot be decoded");
     }
     if (inspected != DecodeStatus::Ok) {
         return inspected;

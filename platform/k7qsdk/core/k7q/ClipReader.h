@@ -73,6 +73,9 @@ public:
     // Whether segments or frames of the recording are lost: found by open(), or a frame whose block
     // turned out damaged when it was read (the notes say which).
     bool damaged() const;
+    // Whether the clip's own metadata items (segment 1's header) do not read whole: the clip opens with
+    // those before the fault, and the notes say where.
+    bool metadataDamaged() const;
     // A frame whose block cannot be decoded: noted once, and the clip is damaged from then on. Checking
     // every block at open would cost a seek per frame, so damage inside the footer's index is found here.
     void noteDamagedFrame(unsigned track, uint64_t frame, const std::string& what) const;
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<State> s_;
     std::vector<std::string> notes_;
     bool damaged_ = false;
+    bool metadataDamaged_ = false;
     std::function<void(const std::string&)> damageListener_;
 };
 

@@ -31,6 +31,10 @@ DecodeStatus inspectImageBlock(const void* block, size_t size, DecodedBlockInfo&
     if (info.header.common.dropped) {
         return DecodeStatus::DroppedFrame;
     }
+    // Items lost from the list (its checksum among them) would let a damaged picture pass as good.
+    if (info.header.itemsDamaged) {
+        return DecodeStatus::Corrupt;
+    }
     const MetadataItem* w = info.header.items.find(tag::ImageWidth);
     const MetadataItem* h = info.header.items.find(tag::ImageHeight);
     if (!w || !h) {

@@ -22,8 +22,8 @@ struct DecodedBlockInfo
     MosaicGeometry geometry; // width/height from the block's image_width/height items
 };
 
-// Reads the block's header and geometry without decoding. Corrupt (6) for a malformed block, DroppedFrame
-// (5) for a dropped stub.
+// Reads the block's header and geometry without decoding. Corrupt (6) for a malformed block (an item list
+// that does not parse among it), DroppedFrame (5) for a dropped stub.
 DecodeStatus inspectImageBlock(const void* block, size_t size, DecodedBlockInfo& info);
 
 // Decodes into `out` (at least width × height samples, `outSamples`). Checks the payload CRC (item

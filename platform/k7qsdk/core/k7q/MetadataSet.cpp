@@ -111,23 +111,46 @@ std::string MetadataItem::asString() const
     return {};
 }
 
-bool MetadataSet::parse(const uint8_t* area, size_t available)
+bool MetadataSet::parse(const uint8_t* area, size_t available, size_t* faultAt)
 {
     items_.clear();
-    if (available < 2) {
+    const auto fault = [faultAt](size_t at) {
+        if (faultAt) {
+            *faultAt = at;
+        }
         return false;
+    };
+    if (available < 2) {
+        return fault(0);
     }
-    size_t remaining = std::min<size_t>(readBe16(area), available - 2);
-    const bool countFits = readBe16(area) <= available - 2;
-    const uint8_t* p = area + 2;
+    const size_t count = readBe16(area);
+    if (count > available - 2) {
+        // The items that fit are still read; the area as a whole is damaged at its count.
+        parseItems(area + 2, available - 2, 2);
+        return fault(0);
+    }
+    if (const size_t bad = parseItems(area + 2, count, 2); bad != 0) {
+        return fault(bad);
+    }
+    // Writers pad the area with zeros: anything else after the items is items the count has lost.
+    for (size_t i = 2 + count; i < available; ++i) {
+        if (area[i] != 0) {
+            return fault(0);
+        }
+    }
+    return true;
+}
+
+size_t MetadataSet::parseItems(const uint8_t* p, size_t remaining, size_t offset)
+{
     while (remaining > 0) {
         if (remaining < kItemHead) {
-            return false;
+            return offset;
         }
         const uint16_t length = readBe16(p);
         const uint16_t tag = readBe16(p + 2);
         if (length < kItemHead || length > remaining) {
-            return false;
+            return offset;
         }
         const uint8_t* data = p + kItemHead;
         const size_t dataSize = length - kItemHead;
@@ -141,15 +164,16 @@ bool MetadataSet::parse(const uint8_t* area, size_t available)
             item.capacity = uint16_t(dataSize);
         } else {
             if (dataSize < 4) {
-                return false;
+                return offset;
             }
             item.bits = readBe32(data);
         }
         set(item);
         p += length;
+        offset += length;
         remaining -= length;
     }
-    return countFits;
+    return 0;
 }
 
 size_t MetadataSet::serializedSize() const

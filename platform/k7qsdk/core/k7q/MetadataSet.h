@@ -30,9 +30,11 @@ struct MetadataItem
 class MetadataSet
 {
 public:
-    // Reads an area: u16 byte count, then items {u16 length incl. head, u16 tag, data}. A malformed item
-    // ends the walk; the items before it are kept. Returns false when the area was malformed.
-    bool parse(const uint8_t* area, size_t available);
+    // Reads an area: u16 byte count, then items {u16 length incl. head, u16 tag, data}, then zeros up to
+    // `available`. A malformed item ends the walk; the items before it are kept. Returns false when the
+    // area was malformed, with `faultAt` the offset in the area of the item where the walk failed (0: its
+    // count, or bytes after the items).
+    bool parse(const uint8_t* area, size_t available, size_t* faultAt = nullptr);
     // The area's bytes, count field included.
     std::vector<uint8_t> serialize() const;
     size_t serializedSize() const;
@@ -57,6 +59,10 @@ public:
     void clear() { items_.clear(); }
 
 private:
+    // Walks `remaining` bytes of items at area offset `offset`: 0 when they all read, else the offset of
+    // the item that does not.
+    size_t parseItems(const uint8_t* p, size_t remaining, size_t offset);
+
     std::vector<MetadataItem> items_;
 };
 

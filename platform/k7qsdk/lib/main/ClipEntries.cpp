@@ -585,6 +585,8 @@ int K7Q_ACS(void* h, int selector)
         return c->colourMatchActive();
     if (selector == K7QSDK::QueryDamaged)
         return c->reader().damaged();
+    if (selector == K7QSDK::QueryMetadataDamaged)
+        return c->reader().metadataDamaged();
     return 0;
 }
 

@@ -111,12 +111,16 @@ int ClipTrimmer::copyFrames(const k7q::ClipReader& reader, const std::string& pa
                             unsigned long last, bool audio, bool singleFrame, const std::atomic<bool>* stop,
                             void* privateData, K7QSDK::CreateCallback callback)
 {
+    // The new clip would carry what was read of the metadata as if it were whole.
+    if (reader.metadataDamaged())
+        return K7QSDK::CreateFailedToGetSourceFrame;
     k7q::ClipWriter writer;
     const k7q::ClipSpec spec = specOf(reader, first, audio && !singleFrame);
     if (!writer.createFile(path, spec))
         return K7QSDK::CreateFailedToCreateDestination;
     const unsigned long total = last - first + 1;
     std::vector<uint8_t> blocks[2];
+    k7q::DecodedBlockInfo info;
     std::vector<uint8_t> pcm;
     for (unsigned long f = first; f <= last; ++f) {
         if (stop && stop->load()) {
@@ -125,7 +129,8 @@ int ClipTrimmer::copyFrames(const k7q::ClipReader& reader, const std::string& pa
         }
         std::vector<const std::vector<uint8_t>*> list;
         for (unsigned t = 0; t < spec.imageTracks; ++t) {
-            const k7q::DecodeStatus st = reader.readImageBlock(t, f, blocks[t]);
+            // Checked as a decode checks it: a damaged block is named, never copied as if whole.
+            const k7q::DecodeStatus st = reader.readFrameBlock(t, f, blocks[t], info);
             if (st == k7q::DecodeStatus::DroppedFrame)
                 blocks[t].clear();
             else if (st != k7q::DecodeStatus::Ok) {

@@ -10,6 +10,7 @@
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/JobsTestSupport.h"
 #include "export/writers/helper/ExportClientListener.h"
+#include "k7q/schema.h"
 #include "look/ClipLookSettings.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
@@ -411,6 +412,44 @@ TEST_F(ExportJobQTWrapperTest, AClipWhoseOwnSidecarDoesNotReadEndsTheJobBeforeAn
     EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 0);
     QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext());
+}
+
+// One bit of an item's length flipped on the card. In the header, the look the clip was shot with is partly
+// lost: the job says so before any helper runs, naming the file. In frame 2's item list: the helper's render
+// ends at that frame, the job says so in the helper's words, and no movie stands in for the clip.
+TEST_F(ExportJobQTWrapperTest, AClipWhoseItemListDoesNotParseMakesNoWrapperAndSaysWhere)
+{
+    using Flip = pellix::test::K7QFixtureOptions::FlippedItemLength;
+    JobsClipOptions header;
+    header.flippedItemLengths = {Flip{std::nullopt, k7q::tag::Iso, 2}};
+    auto const shot = generatedClip(header);
+    ExportJobQTWrapper refused(boost::shared_ptr<TOVA::Clip>(shot), wrapperPreset());
+    refused.setFolder(out);
+    runJob(refused);
+    EXPECT_EQ(refused.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(refused.getDescription(),
+              QStringLiteral("the look of %1 cannot be applied: the metadata of %2 is "
+                             "damaged, so the look it was shot with cannot be read")
+                  .arg(shot->base_name(), shot->path()));
+    EXPECT_EQ(countOf("ExportJobQTWrapper zarnexport log file:"), 0);
+
+    JobsClipOptions frame;
+    frame.frames = 4;
+    frame.flippedItemLengths = {Flip{2, k7q::tag::BlackLevel, 2}};
+    auto const damaged = generatedClip(frame);
+    ExportJobQTWrapper failed(boost::shared_ptr<TOVA::Clip>(damaged), wrapperPreset());
+    failed.setFolder(out);
+    runJob(failed);
+    EXPECT_EQ(failed.getStatus(), BatchJob::Error);
+    EXPECT_TRUE(failed.getDescription().startsWith(damaged->base_name() +
+                                                   QStringLiteral(": the export did not finish")))
+        << failed.getDescription().toStdString() << helperLog(failed);
+    EXPECT_TRUE(failed.getDescription().contains(QStringLiteral("frame 2 could not be made")))
+        << failed.getDescription().toStdString();
+    for (QString const& where : {out, QFileInfo(damaged->path()).absolutePath()}) {
+        QDirIterator it(where, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+    }
 }
 
 // A wrapper the real helper cannot write says why in the job's description, in the helper's own words.

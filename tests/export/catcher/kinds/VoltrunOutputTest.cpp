@@ -5,6 +5,7 @@
 #include "RendererTestSupport.h"
 
 #include "export/formats/ExportPresetWriter.h"
+#include "support/FfmpegSamples.h"
 #include "support/StillSequenceFixture.h"
 
 #include <QDirIterator>
@@ -238,6 +239,57 @@ TEST_F(VoltrunOutputTest, YCbCrMoviesAreAtVideoRangeOnceWhateverTheRestrictedBox
             EXPECT_NEAR(black, 16 * scale, scale);
             EXPECT_NEAR(white, 235 * scale, 2 * scale);
         }
+    }
+}
+
+// A 4:3 clip rendered into a 16:9 preset with the default fit: the clip whole, its frame line and all,
+// between black borders at the sides, exactly as it renders alone at the height of the frame with ffmpeg's
+// pad around it; at the clip's own height, and scaled up.
+TEST_F(VoltrunOutputTest, AClipOfAnotherAspectRendersWholeInsideThePresetsFrame)
+{
+    JobsClipOptions options;
+    options.frames = 2;
+    options.width = 480;
+    options.height = 360;
+    options.mosaic = pellix::test::framedMosaic;
+    auto const clip = generatedClip(options);
+    struct Case
+    {
+        QSize frame, alone;
+    } const cases[] = {{{640, 360}, {480, 360}}, {{1280, 720}, {960, 720}}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frame.width()) + "x" + std::to_string(c.frame.height()));
+        std::vector<float> samples[2];
+        for (int k = 0; k < 2; ++k) {
+            QSize const size = k == 0 ? c.frame : c.alone;
+            QString const name = QStringLiteral("Fit%1x%2").arg(size.width()).arg(size.height());
+            auto format = formatOf(ExportFormat::DPX);
+            format->width = size.width();
+            format->height = size.height();
+            addPreset(name, format);
+            QString const out = folder(name);
+            Ran const ran = render(arguments(name, clip->path(), out, 0, 0));
+            ASSERT_EQ(ran.code, 0) << ran.err.right(2000).toStdString();
+            QStringList const frames = filesBelow(out, QStringLiteral("*.dpx"));
+            ASSERT_EQ(frames.size(), 1);
+            int const border = (c.frame.width() - c.alone.width()) / 2;
+            samples[k] = pellix::test::ffmpegFrameSamples(frames.first(),
+                                                          k == 0 ? QString()
+                                                                 : QStringLiteral("pad=%1:%2:%3:0:black")
+                                                                       .arg(c.frame.width())
+                                                                       .arg(c.frame.height())
+                                                                       .arg(border));
+        }
+        ASSERT_EQ(samples[0].size(), std::size_t(c.frame.width() * c.frame.height() * 3));
+        pellix::test::SampleDifference const d = pellix::test::sampleDifference(samples[0], samples[1]);
+        EXPECT_LE(d.worst, 1.0 / 1023) << "mean " << d.mean;
+        // The frame line at the top and the bottom, which a picture cut to the width would have lost.
+        auto const at = [&](int x, int y) {
+            return samples[0][(std::size_t(y) * std::size_t(c.frame.width()) + std::size_t(x)) * 3 + 1];
+        };
+        EXPECT_GT(at(c.frame.width() / 2, 3), 0.5f);
+        EXPECT_GT(at(c.frame.width() / 2, c.frame.height() - 4), 0.5f);
+        EXPECT_LT(at(c.frame.width() / 2, c.frame.height() / 2), 0.1f);
     }
 }
 

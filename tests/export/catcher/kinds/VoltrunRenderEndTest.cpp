@@ -5,6 +5,7 @@
 
 #include "clip/ClipMetadataStore.h"
 #include "export/formats/ExportPresetWriter.h"
+#include "k7q/schema.h"
 #include "support/FailingDisk.h"
 #include "support/PinnedCpus.h"
 
@@ -1240,5 +1241,62 @@ TEST_F(VoltrunRenderEndTest, AFrameWhoseIndexPointsAtAnotherFramesBlockEndsTheRe
                 << tail;
         else
             EXPECT_EQ(files, QStringList()) << tail;
+    }
+}
+
+// One bit of an item's length flipped on the card. In the header: the look the clip was shot with is partly
+// lost, so the run ends before any frame, exit 5, naming the file and where. In frame 2's item list (its
+// checksum lost with it, a bit of its plain samples flipped as well, which nothing else would notice): the
+// run ends at frame 2 naming it, the frames before it written and no picture in its place.
+TEST_F(VoltrunRenderEndTest, AClipWhoseItemListDoesNotParseEndsTheRenderNamingWhere)
+{
+    using Flip = pellix::test::K7QFixtureOptions::FlippedItemLength;
+    addPreset(QStringLiteral("Damaged"), formatOf(ExportFormat::DPX));
+    struct Case
+    {
+        char const* what;
+        Flip flip;
+        int code;
+        char const* said; // CLIP and FILE stand for the clip's name and file
+        char const* noted;
+        int files;
+    } const cases[] = {
+        {"the header", Flip{std::nullopt, k7q::tag::Iso, 2}, 5,
+         "VOLTrun: the look of CLIP cannot be applied: the metadata of FILE is damaged, so the look it was "
+         "shot "
+         "with cannot be read",
+         ": its header's metadata items are damaged at byte ", 0},
+        {"frame 2", Flip{2, k7q::tag::BlackLevel, 2}, 1,
+         "VOLTrun: the render ended Finished with Error: frame 2 could not be made",
+         ": its image block's metadata items are damaged at byte ", 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobsClipOptions options;
+        options.frames = 6;
+        options.flippedItemLengths = {c.flip};
+        options.codec = k7q::Codec::Plain;
+        if (c.flip.frame)
+            options.flippedPictureBit = {*c.flip.frame};
+        auto const clip = generatedClip(options);
+        QString const out = folder(QStringLiteral("damaged%1").arg(&c - cases));
+        QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/damaged%1.txt").arg(&c - cases);
+        int const code =
+            waitForRenderer(startRenderer(arguments(QStringLiteral("Damaged"), clip->path(), out, 0, 5), log),
+                            std::chrono::seconds(120));
+        QByteArray const error = readAll(log);
+        std::string const tail = error.right(2000).toStdString();
+        EXPECT_EQ(code, c.code) << tail;
+        QString const said = QString::fromLatin1(c.said)
+                                 .replace(QStringLiteral("CLIP"), clip->base_name())
+                                 .replace(QStringLiteral("FILE"), clip->path());
+        EXPECT_TRUE(error.contains(said.toLocal8Bit())) << tail;
+        // Told as the other damage is, naming the clip's file and where.
+        EXPECT_TRUE(error.contains(("[K7Q] " + clip->path() + ": ").toLocal8Bit())) << tail;
+        EXPECT_TRUE(error.contains(c.noted)) << tail;
+        QStringList expected;
+        for (int f = 0; f < c.files; ++f)
+            expected << clip->base_name() + QStringLiteral(".%1.dpx").arg(f);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files), expected) << tail;
     }
 }

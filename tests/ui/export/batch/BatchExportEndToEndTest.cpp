@@ -10,6 +10,7 @@
 #include "decode/sdk/LutFunctions.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "export/jobs/BatchListModel.h"
+#include "k7q/schema.h"
 #include "look/ClipLookSettings.h"
 #include "look/ClipLookTypes.h"
 #include "prefs/ZarnTovaPreferences.h"
@@ -216,6 +217,55 @@ TEST_F(BatchExportEndToEndTest, AnExportOfALookWhoseSyncedSoundIsGoneEndsAsAnErr
                         .arg(clip->base_name(), sound));
     QDirIterator it(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_FALSE(it.hasNext());
+}
+
+// One bit of an item's length flipped on the card, exported from the tool window. In the header the look the
+// clip was shot with is partly lost: the row ends "Finished with Error" naming the file, with no frame
+// written. In frame 2's item list: the row ends at that frame, the frames before it written.
+TEST_F(BatchExportEndToEndTest, AClipWhoseItemListDoesNotParseEndsAsAnErrorRowSayingWhere)
+{
+    using Flip = pellix::test::K7QFixtureOptions::FlippedItemLength;
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    struct Case
+    {
+        char const* what;
+        Flip flip;
+        char const* said; // CLIP and FILE stand for the clip's name and file
+        int frames;
+    } const cases[] = {
+        {"the header", Flip{std::nullopt, k7q::tag::Iso, 2},
+         "the look of CLIP cannot be applied: the metadata of FILE is damaged, so the look it was shot with "
+         "cannot be read",
+         0},
+        {"frame 2", Flip{2, k7q::tag::BlackLevel, 2}, "frame 2 could not be made", 2},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString const out = folder(QStringLiteral("damaged%1").arg(&c - cases));
+        ExportPresetPtr preset = presetOf(0, 1, out);
+        preset->name = QStringLiteral("Damaged DPX %1").arg(&c - cases);
+        preset->formats.first()->useClipResolution = true;
+        select(*tool, {addTopLevel(*tool, preset)});
+        tool->setCurrentExportTarget(ExportPresetController::BinAllClips);
+        JobsClipOptions options;
+        options.frames = 4;
+        options.flippedItemLengths = {c.flip};
+        auto const clip = generatedClip(options);
+
+        auto const [status, said] = exportedRow(*tool, clip);
+        EXPECT_EQ(status, QStringLiteral("Finished with Error"));
+        EXPECT_TRUE(said.startsWith(QString::fromLatin1(c.said)
+                                        .replace(QStringLiteral("CLIP"), clip->base_name())
+                                        .replace(QStringLiteral("FILE"), clip->path())))
+            << said.toStdString();
+        QStringList files;
+        QDirIterator it(out, {QStringLiteral("*.dpx")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QFileInfo(it.next()).fileName();
+        EXPECT_EQ(files.size(), c.frames) << files.join(' ').toStdString();
+    }
 }
 
 // Exported from the tool window in ZWG / LogM4P, a clip of the default look (Medium Contrast, Soft) carries

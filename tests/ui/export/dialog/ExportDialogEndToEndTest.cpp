@@ -13,6 +13,7 @@
 #include "look/ClipLookSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/TovaSequenceSource.h"
+#include "support/FfmpegSamples.h"
 #include "support/ModalScript.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
@@ -22,6 +23,7 @@
 #include "ui/export/dialog/ExportResolutionChoice.h"
 #include "ui/export/dialog/SelectExporterDialog.h"
 #include "ui/export/dialog/SelectExporterFormatPage.h"
+#include "ui/export/dialog/SelectExporterFramesPage.h"
 #include "ui/export/exporters/TimelineWindowExporter.h"
 #include "ui/export/exporters/VideoWindowExporter.h"
 #include "ui/export/settings/OutputSettingsDialog.h"
@@ -31,6 +33,7 @@
 #include "ui/widgets/TovaFrameSource.h"
 #include "ui/widgets/TovaSpinBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -38,6 +41,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 using pellix::test::ModalScript;
@@ -107,9 +112,108 @@ protected:
     // Each case: a generated clip of the source's size exported through the dialog in the format at the size
     // chosen there; ffprobe or oiiotool reads the size and frame count of what was written.
     void exportEachAtItsSize(std::vector<SizeCase> const& cases);
+    // A preset of the name saved from the dialog's format page with the format and size chosen there (the
+    // custom size typed in when the size is "Custom"), writing into `out`.
+    void presetFromDialog(ExportToolWidget& tool, QString const& name, QString const& format,
+                          QString const& size, QSize custom, QString const& out,
+                          std::function<void(SelectExporterDialog&)> const& more = {});
+    // The timeline of the clips exported from the timeline window through the dialog with the preset, the
+    // file dialog answered with `answer`, and run by the batch list to its end: the files of the pattern
+    // below `out`, sorted.
+    QStringList exportedTimeline(ExportToolWidget& tool, QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                 QString const& name, QString const& answer, QString const& out,
+                                 QString const& pattern);
 
     std::unique_ptr<ZarnTovaPreferences> preferences = std::make_unique<ZarnTovaPreferences>();
 };
+
+void ExportDialogEndToEndTest::presetFromDialog(ExportToolWidget& tool, QString const& name,
+                                                QString const& format, QString const& size, QSize custom,
+                                                QString const& out,
+                                                std::function<void(SelectExporterDialog&)> const& more)
+{
+    ModalScript script;
+    script.then([&](QWidget* widget) {
+        auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+        if (!dialog)
+            return false;
+        dialog->nameEdit()->setText(name);
+        SelectExporterFormatPage* page = dialog->formatPage();
+        chooseText(page->formatBox(), format);
+        chooseText(page->resolutionBox(), size);
+        if (ExportResolutionChoice::isCustom(page->resolutionBox())) {
+            page->widthBox()->setValue(custom.width());
+            page->heightBox()->setValue(custom.height());
+        }
+        ExportPreset where;
+        where.outputFolder = out;
+        page->outputSettingsDialog()->setPreset(where);
+        chooseText(page->locationBox(), QStringLiteral("Custom Output"));
+        if (more)
+            more(*dialog);
+        QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
+        EXPECT_NE(save, nullptr);
+        if (save)
+            save->click();
+        return true;
+    });
+    tool.addPreset();
+    EXPECT_TRUE(script.done());
+}
+
+QStringList ExportDialogEndToEndTest::exportedTimeline(ExportToolWidget& tool,
+                                                       QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                                       QString const& name, QString const& answer,
+                                                       QString const& out, QString const& pattern)
+{
+    TypedName pathDialogs;
+    pathDialogs.answer = answer;
+    ExportPathDialogs::install(&pathDialogs);
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    TimelineUnderTest sequences;
+    sequences.shown = boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
+    TimelineWindowExporter exporter;
+    exporter.connectTo(*preferences, &tool, &catcher, &sequences);
+    BatchListToolWidget batch;
+    batch.connectTo(preferences.get(), nullptr, &catcher);
+    ExportDialogController controller{boost::shared_ptr<PluginManager>()};
+    controller.connectTo(nullptr, &tool);
+    {
+        ModalScript script;
+        script.then([&](QWidget* widget) {
+            auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+            if (!dialog)
+                return false;
+            auto* top = qobject_cast<ExportDialogTopWidget*>(dialog->topWidget());
+            chooseText(top->presetBox(), name);
+            int const source = top->sourceBox()->findData(0);
+            EXPECT_GE(source, 0);
+            top->sourceBox()->setCurrentIndex(source);
+            QAbstractButton* exportButton = pellix::test::findButton(dialog, QStringLiteral("Export"));
+            if (exportButton)
+                exportButton->click();
+            return true;
+        });
+        controller.showExportDialog();
+        EXPECT_TRUE(script.done());
+    }
+    ExportPathDialogs::install(nullptr);
+    EXPECT_GE(batch.model()->rowCount(), 1);
+    EXPECT_TRUE(processUntil(
+        [&] {
+            return batch.model()->rowCount() >= 1 &&
+                   batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >= BatchJob::Aborted;
+        },
+        120000));
+    EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
+        << lineWith("rror");
+    QStringList files;
+    QDirIterator it(out, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
 
 TEST_F(ExportDialogEndToEndTest, AProResPresetFromTheDialogExportsTheViewerClipWithItsColourTags)
 {
@@ -315,33 +419,8 @@ void ExportDialogEndToEndTest::exportEachAtItsSize(std::vector<SizeCase> const& 
         clip->getFramingSettings()->setFitType(ZarnImage::FitType(c.fitType));
         QString const out = folder(QStringLiteral("out%1").arg(++n));
         QString const name = QStringLiteral("Sizes %1").arg(n);
-        {
-            ModalScript script;
-            script.then([&](QWidget* widget) {
-                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
-                if (!dialog)
-                    return false;
-                dialog->nameEdit()->setText(name);
-                SelectExporterFormatPage* page = dialog->formatPage();
-                chooseText(page->formatBox(), QString::fromLatin1(c.format));
-                chooseText(page->resolutionBox(), QString::fromLatin1(c.size));
-                if (ExportResolutionChoice::isCustom(page->resolutionBox())) {
-                    page->widthBox()->setValue(c.expected.width());
-                    page->heightBox()->setValue(c.expected.height());
-                }
-                ExportPreset where;
-                where.outputFolder = out;
-                page->outputSettingsDialog()->setPreset(where);
-                chooseText(page->locationBox(), QStringLiteral("Custom Output"));
-                QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
-                EXPECT_NE(save, nullptr);
-                if (save)
-                    save->click();
-                return true;
-            });
-            tool->addPreset();
-            EXPECT_TRUE(script.done());
-        }
+        presetFromDialog(*tool, name, QString::fromLatin1(c.format), QString::fromLatin1(c.size), c.expected,
+                         out);
 
         ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
         ViewerUnderTest viewer;
@@ -446,8 +525,6 @@ TEST_F(ExportDialogEndToEndTest, AGradedTimelineOfMixedShapesExportsAtTwoKAndFou
     ASSERT_TRUE(sdkReady());
     pellix::test::startSharedTimelineContext();
     auto tool = makeTool();
-    TypedName pathDialogs;
-    ExportPathDialogs::install(&pathDialogs);
     JobsClipOptions wide;
     wide.width = 1920;
     wide.height = 1080;
@@ -474,72 +551,12 @@ TEST_F(ExportDialogEndToEndTest, AGradedTimelineOfMixedShapesExportsAtTwoKAndFou
         SCOPED_TRACE(std::string(c.format) + " " + c.size);
         QString const out = folder(QStringLiteral("tl%1").arg(++n));
         QString const name = QStringLiteral("Timeline %1").arg(n);
-        {
-            ModalScript script;
-            script.then([&](QWidget* widget) {
-                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
-                if (!dialog)
-                    return false;
-                dialog->nameEdit()->setText(name);
-                SelectExporterFormatPage* page = dialog->formatPage();
-                chooseText(page->formatBox(), QString::fromLatin1(c.format));
-                chooseText(page->resolutionBox(), QString::fromLatin1(c.size));
-                ExportPreset where;
-                where.outputFolder = out;
-                page->outputSettingsDialog()->setPreset(where);
-                chooseText(page->locationBox(), QStringLiteral("Custom Output"));
-                QAbstractButton* save = pellix::test::findButton(dialog, QStringLiteral("Save"));
-                if (save)
-                    save->click();
-                return true;
-            });
-            tool->addPreset();
-            EXPECT_TRUE(script.done());
-        }
-        ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
-        TimelineUnderTest sequences;
-        sequences.shown = boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
-        TimelineWindowExporter exporter;
-        exporter.connectTo(*preferences, tool.get(), &catcher, &sequences);
-        BatchListToolWidget batch;
-        batch.connectTo(preferences.get(), nullptr, &catcher);
-        ExportDialogController controller{boost::shared_ptr<PluginManager>()};
-        controller.connectTo(nullptr, tool.get());
-        {
-            ModalScript script;
-            script.then([&](QWidget* widget) {
-                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
-                if (!dialog)
-                    return false;
-                auto* top = qobject_cast<ExportDialogTopWidget*>(dialog->topWidget());
-                chooseText(top->presetBox(), name);
-                int const source = top->sourceBox()->findData(0);
-                EXPECT_GE(source, 0);
-                top->sourceBox()->setCurrentIndex(source);
-                QAbstractButton* exportButton = pellix::test::findButton(dialog, QStringLiteral("Export"));
-                if (exportButton)
-                    exportButton->click();
-                return true;
-            });
-            pathDialogs.answer = out + QStringLiteral("/Sequence") +
-                                 QString::fromLatin1(c.pattern).mid(1).remove(QLatin1Char('*'));
-            controller.showExportDialog();
-            EXPECT_TRUE(script.done());
-        }
-        ASSERT_GE(batch.model()->rowCount(), 1);
-        ASSERT_TRUE(processUntil(
-            [&] {
-                return batch.model()->getSelectedBatchJobStatus(batch.model()->index(0, 0)) >=
-                       BatchJob::Aborted;
-            },
-            120000));
-        EXPECT_EQ(batch.model()->data(batch.model()->index(0, 7)).toString(), QStringLiteral("Finished"))
-            << lineWith("rror");
-        QStringList files;
-        QDirIterator it(out, {QString::fromLatin1(c.pattern)}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next();
-        files.sort();
+        presetFromDialog(*tool, name, QString::fromLatin1(c.format), QString::fromLatin1(c.size), {}, out);
+        QStringList const files =
+            exportedTimeline(*tool, clips, name,
+                             out + QStringLiteral("/Sequence") +
+                                 QString::fromLatin1(c.pattern).mid(1).remove(QLatin1Char('*')),
+                             out, QString::fromLatin1(c.pattern));
         ASSERT_FALSE(files.isEmpty());
         if (files.first().endsWith(QLatin1String(".mov"))) {
             QJsonObject video;
@@ -554,5 +571,97 @@ TEST_F(ExportDialogEndToEndTest, AGradedTimelineOfMixedShapesExportsAtTwoKAndFou
                 EXPECT_EQ(stillSize(file), c.expected) << file.toStdString();
         }
     }
-    ExportPathDialogs::install(nullptr);
+}
+
+// A 4:3 raw clip after a 16:9 one on a 16:9 timeline, exported from the timeline through the dialog at the
+// timeline's size: the 4:3 clip's frames are its own picture, frame line and all, between black borders at
+// the sides, exactly as the clip exported alone through the dialog at its own size, with ffmpeg's pad
+// around it.
+TEST_F(ExportDialogEndToEndTest, ARawClipOfAnotherAspectOnATimelineExportsWholeAsItDoesAlone)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    auto const framed = [this](std::uint32_t width, std::uint32_t height) {
+        JobsClipOptions options;
+        options.frames = 2;
+        options.width = width;
+        options.height = height;
+        options.mosaic = pellix::test::framedMosaic;
+        return boost::shared_ptr<TOVA::Clip>(generatedClip(options));
+    };
+    auto const tall = framed(480, 360);
+    // The DPX frames of the clips' timeline, through a preset the dialog makes at the size.
+    auto const exported = [&](QList<boost::shared_ptr<TOVA::Clip>> const& clips, QSize size) {
+        QString const name = QStringLiteral("Aspect %1x%2").arg(size.width()).arg(size.height());
+        QString const out = folder(name);
+        presetFromDialog(*tool, name, QStringLiteral("DPX"), QStringLiteral("Custom"), size, out);
+        return exportedTimeline(*tool, clips, name, out + QStringLiteral("/Sequence.dpx"), out,
+                                QStringLiteral("*.dpx"));
+    };
+    QStringList const timeline = exported({framed(640, 360), tall}, {640, 360});
+    QStringList const alone = exported({tall}, {480, 360});
+    ASSERT_EQ(timeline.size(), 4);
+    ASSERT_EQ(alone.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(timeline[k + 2].toStdString());
+        std::vector<float> const shown = pellix::test::ffmpegFrameSamples(timeline[k + 2]);
+        ASSERT_EQ(shown.size(), std::size_t(640 * 360 * 3));
+        pellix::test::SampleDifference const d = pellix::test::sampleDifference(
+            shown, pellix::test::ffmpegFrameSamples(alone[k], QStringLiteral("pad=640:360:80:0:black")));
+        EXPECT_LE(d.worst, 1.0 / 1023) << "mean " << d.mean;
+        EXPECT_GT(shown[(4 * 640 + 320) * 3 + 1], 0.5f) << "the frame line at the top";
+    }
+}
+
+// A "Markers only" export of a timeline from the timeline window, through the dialog: one clip cut in twice
+// (its later frames first) with a mark in each part and one outside it, another clip between them. Each
+// frame out is a marked frame the sequence shows, once, in the sequence's order, and is the frame the
+// whole sequence's export has at that place.
+TEST_F(ExportDialogEndToEndTest, AMarkersOnlyExportOfATimelineGivesTheMarkedFramesItShowsOnceEachInItsOrder)
+{
+    ASSERT_TRUE(sdkReady());
+    pellix::test::startSharedTimelineContext();
+    auto tool = makeTool();
+    JobsClipOptions options;
+    options.frames = 12;
+    options.markers = {2, 9};
+    auto const shot = generatedClip(options);
+    options.frames = 4;
+    options.markers = {1};
+    auto const other = generatedClip(options);
+    auto const part = [&shot](long in, long out) {
+        auto const piece = shot->copy(false, false);
+        piece->setInAndOut(in, out);
+        return piece;
+    };
+    // Frames 6-11 of the first clip (mark 9), the other clip (mark 1), frames 0-5 of the first (mark 2).
+    QList<boost::shared_ptr<TOVA::Clip>> const clips{part(6, 11), other, part(0, 5)};
+    std::vector<int> const shown = {3, 7, 12};
+
+    QStringList exported[2];
+    for (bool const markers : {false, true}) {
+        QString const name = markers ? QStringLiteral("Marked frames") : QStringLiteral("Whole sequence");
+        QString const out = folder(name);
+        presetFromDialog(*tool, name, QStringLiteral("DPX"), QStringLiteral("Clip"), {}, out,
+                         [markers](SelectExporterDialog& dialog) {
+                             dialog.framesPage()->markersOnlyBox()->setChecked(markers);
+                         });
+        exported[markers] = exportedTimeline(*tool, clips, name, out + QStringLiteral("/Sequence.dpx"), out,
+                                             QStringLiteral("*.dpx"));
+    }
+    // In the order of the frame numbers the names carry.
+    for (QStringList& files : exported)
+        std::sort(files.begin(), files.end(), [](QString const& a, QString const& b) {
+            return a.section(QLatin1Char('.'), -2, -2).toInt() < b.section(QLatin1Char('.'), -2, -2).toInt();
+        });
+    ASSERT_EQ(exported[0].size(), 16) << exported[0].join(' ').toStdString();
+    ASSERT_EQ(exported[1].size(), int(shown.size())) << exported[1].join(' ').toStdString();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE(exported[1][int(k)].toStdString());
+        pellix::test::SampleDifference const d =
+            pellix::test::sampleDifference(pellix::test::ffmpegFrameSamples(exported[1][int(k)]),
+                                           pellix::test::ffmpegFrameSamples(exported[0][shown[k]]));
+        EXPECT_EQ(d.worst, 0.0) << "the sequence's frame " << shown[k];
+    }
 }
