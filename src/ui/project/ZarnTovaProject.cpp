@@ -161,10 +161,12 @@ void ZarnTovaProject::load(QString const& path)
     BusyScope const busy(*this);
     // A project is a file or a folder; anything else is refused before it is opened.
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode)) {
         m_path = path;
         m_name = QFileInfo(path).completeBaseName();
-        onBinLoadError(QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
+        onBinLoadError(
+            QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
         return;
     }
     if (!QFileInfo(path).isDir())
@@ -222,8 +224,7 @@ void ZarnTovaProject::loadLegacy(QString const& path)
     ZarnProject::LazyClipPtr root;
     try {
         root = LegacyProjectRoute::readProject(
-            path, [this](ZarnProject::RelinkItemList const& items) { offerRelink(items); },
-            error);
+            path, [this](ZarnProject::RelinkItemList const& items) { offerRelink(items); }, error);
     } catch (std::exception const& exception) {
         // Whatever the reader lets through is reported like its own errors rather than ending the program.
         error = QString::fromLocal8Bit(exception.what());
@@ -278,13 +279,18 @@ void ZarnTovaProject::loadBundle(QString const& path)
         return;
     }
     if (loader.foundWarning()) {
-        onBinLoadWarning(loader.getWarningMessages().join(QLatin1Char('\n')));
+        QString text = loader.getWarningMessages().join(QLatin1Char('\n'));
+        if (loader.foundDamage() && !info.isDir())
+            text += QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\".")
+                        .arg(info.fileName());
+        onBinLoadWarning(text);
         // The signal closed the box: nobody read the warning, and the load ends as a cancel does.
         if (TerminationSignals::requested())
             return;
     }
     if (!loader.getRelinkItems().isEmpty())
         offerRelink(loader.getRelinkItems());
+    m_loadedDamaged = loader.foundDamage();
     onBinLoaded(path, loader.getProjectRoot());
 }
 
@@ -584,6 +590,9 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     QMetaObject::Connection const edits =
         connect(m_undoStack, &QUndoStack::indexChanged, [&editedMeanwhile] { editedMeanwhile = true; });
     emit projectAboutToBeSaved(self);
+    bool const replacesDamaged = markClean && path == m_path && m_loadedDamaged;
+    if (replacesDamaged)
+        saver->retainBackup();
     saver->saveZip(path, m_model->getLazyRoot());
     disconnect(edits);
     bool const failed = saver->foundError();
@@ -601,6 +610,8 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     }
     if (markClean && path == m_path)
         m_diskStamp = stampOf(path);
+    if (replacesDamaged)
+        m_loadedDamaged = false;
     if (markClean) {
         if (!editedMeanwhile) {
             m_undoStack->setClean();
