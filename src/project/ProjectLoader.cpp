@@ -694,7 +694,7 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
             continue;
         }
         QString const trackPath = path + "/" + entry.id;
-        if (!loadTrack(trackPath, *entry.index, track, rate))
+        if (!loadTrack(trackPath, *entry.index, track, rate, sequenceNode))
             return LazyClipPtr();
         track.locked = entry.index->getMetadata("track_locked", QString()) == QLatin1String("true");
         record.tracks << track;
@@ -741,8 +741,25 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
     return future.result();
 }
 
+void ProjectLoader::noteShortSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode)
+{
+    long const held = long(clip.frame_count());
+    if (!clip.is_loaded() || clip.getOut() < held)
+        return;
+    QString const notice =
+        QStringLiteral("The sound file %1 is shorter than %2 plays it: it holds frames 0 to %3 and the edit "
+                       "plays it from frame %4 to %5. The edit is kept; what the file lacks plays silence.")
+            .arg(clip.path(), sequenceNode)
+            .arg(held - 1)
+            .arg(clip.getIn())
+            .arg(clip.getOut());
+    // Each channel of a file is a slug of its own, with the same range.
+    if (!m_warnings.contains(notice))
+        reportNotice(path, notice);
+}
+
 bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackRecord& track,
-                              TOVA::framerate_t& rate)
+                              TOVA::framerate_t& rate, QString const& sequenceNode)
 {
     if (!m_bundle->DirectoryExists(path)) {
         Logger::Instance().log(4, "ProjectLoader::loadTrack() - directory %s doesn't exist",
@@ -815,6 +832,8 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             }
             if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
+            if (clip->getClipType() == 4)
+                noteShortSound(path, *clip, sequenceNode);
             // Away from its file, the clip counts its source from the time codes it was saved with.
             OfflineClipSource::hold(*clip, clipSourceOf(*child));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in

@@ -67,7 +67,10 @@ private:
     template <typename F> void countChildren(QString const& path, F visit);
     LazyClipPtr loadBin(QString const& path, int depth);
     LazyClipPtr loadSequence(QString const& path);
-    bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate);
+    bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate,
+                   QString const& sequenceNode);
+    // A sound slug whose file is shorter now than the range it was saved with is named, once a file.
+    void noteShortSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode);
     enum class IndexRead
     {
         Done,

@@ -102,16 +102,16 @@ std::vector<Attachment> attachmentsIn(QString const& project)
     return found;
 }
 
-// Two channels at 48 kHz, 8 seconds from 01:00:00:00: silence but for a 1 kHz pip of one frame at each pip
-// frame after the slate.
-void writePipWav(QString const& path)
+// Two channels at 48 kHz, 8 seconds (or fewer: the same file cut there) from 01:00:00:00: silence but for a
+// 1 kHz pip of one frame at each pip frame after the slate that the file still holds.
+void writePipWav(QString const& path, int seconds = 8)
 {
-    int const frames = 8 * 48000;
+    int const frames = seconds * 48000;
     QByteArray data(frames * 4, '\0');
     auto* const samples = reinterpret_cast<std::int16_t*>(data.data());
     for (long const pip : kPipFrames) {
         long const first = kSlate + pip * kSamplesPerFrame;
-        for (long i = 0; i < kSamplesPerFrame; ++i) {
+        for (long i = 0; i < kSamplesPerFrame && first + i < frames; ++i) {
             std::int16_t const v = (i / 24) % 2 ? -12000 : 12000;
             samples[(first + i) * 2] = v;
             samples[(first + i) * 2 + 1] = v;
@@ -123,6 +123,45 @@ void writePipWav(QString const& path)
         .bext("", "2026-12-19", 48000ull * 3600)
         .data(data)
         .write(path.toStdString());
+}
+
+// Each sound slug of every sequence in a project file, read with unzip: its place on the track and the
+// points its sidecar keeps, "start-end in-out".
+std::vector<QString> soundSlugsIn(QString const& project)
+{
+    std::vector<QString> found;
+    QList<QByteArray> const names = runTool("unzip", {"-Z1", project}).split('\n');
+    for (QByteArray const& name : names) {
+        if (!name.endsWith("/index.xml"))
+            continue;
+        QString const folder = QString::fromUtf8(name.left(name.size() - int(sizeof("index.xml") - 1)));
+        QXmlStreamReader index(runTool("unzip", {"-p", project, QString::fromUtf8(name)}));
+        while (!index.atEnd()) {
+            if (index.readNext() != QXmlStreamReader::StartElement ||
+                index.name() != QLatin1String("child") ||
+                index.attributes().value(QLatin1String("type")) != QLatin1String("audioclip"))
+                continue;
+            QXmlStreamAttributes const child = index.attributes();
+            QString const points = child.value(QLatin1String("start")) + QLatin1Char('-') +
+                                   child.value(QLatin1String("end")) + QLatin1Char(' ');
+            QXmlStreamReader sidecar(
+                runTool("unzip",
+                        {"-p", project, folder + child.value(QLatin1String("id")) + QStringLiteral(".VMK")}));
+            QString in;
+            QString out;
+            while (!sidecar.atEnd()) {
+                if (sidecar.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                if (sidecar.name() == QLatin1String("in") && in.isEmpty())
+                    in = sidecar.attributes().value(QLatin1String("value")).toString();
+                else if (sidecar.name() == QLatin1String("out") && out.isEmpty())
+                    out = sidecar.attributes().value(QLatin1String("value")).toString();
+            }
+            found.push_back(points + in + QLatin1Char('-') + out);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // The timeline's two sound tracks rendered to a broadcast WAV and read back with sox: for each channel,
@@ -296,6 +335,32 @@ TEST_F(SyncedSoundProjectTest, OneStepInAFreshProcess)
             EXPECT_EQ(syncOf(clip), (Attachment{moved, kOffset, kSlate})) << clip->name().toStdString();
         expectPipsInPlace(opened, step);
         save(opened, folderOf("relinked.plx"));
+    } else if (step == QLatin1String("short")) {
+        // The file cut at two seconds: the sound slugs keep their range as saved, the project says so, and
+        // a save writes the edit as it was.
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(folderOf("project.plx"));
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_FALSE(loader.foundDamage());
+        EXPECT_EQ(
+            loader.getWarningMessages(),
+            QStringList{QStringLiteral("The sound file %1 is shorter than the sequence \"Edit\" (edit) plays "
+                                       "it: it holds frames 0 to 49 and the edit plays it from frame 25 to "
+                                       "124. The edit is kept; what the file lacks plays silence.")
+                            .arg(sound)});
+        Opened opened;
+        opened.root = loader.getProjectRoot();
+        for (ZarnProject::LazyClipPtr const& entry : opened.root->toBinClip()->getContents())
+            if (entry->isSequenceClip())
+                opened.timeline = entry->toSequenceClip()->getSequence();
+        ASSERT_TRUE(opened.timeline);
+        // What the file still holds plays where it did: the two pips before its end.
+        EXPECT_EQ(soundFrames(opened.timeline, folderOf("render-short.wav")),
+                  (std::vector<std::vector<long>>{{5, 17}, {5, 17}}));
+        save(opened, folderOf("short.plx"));
+    } else if (step == QLatin1String("whole")) {
+        Opened const opened = open(folderOf("short.plx"));
+        expectPipsInPlace(opened.timeline, folderOf("render-whole.wav"));
     } else {
         FAIL() << "unknown step " << step.toStdString();
     }
@@ -354,4 +419,47 @@ TEST_F(SyncedSoundProjectTest, SyncedSoundKeepsItsSyncThroughSavesAwayAndARelink
     EXPECT_EQ(attachmentsIn(folder + QStringLiteral("/relinked.plx")),
               std::vector<Attachment>(
                   4, Attachment{folder + QStringLiteral("/moved/") + soundName(), kOffset, kSlate}));
+}
+
+// A project cut with the synced file whole, opened after the file was replaced by its first two seconds (a
+// half-copied or re-delivered file): the sound slugs keep the range they were cut with, the load names the
+// file, and the project saved then plays the whole edit again once the whole file is back.
+TEST_F(SyncedSoundProjectTest, AShorterSyncedFileNeverCutsTheEditThatASaveKeeps)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the child's own run";
+    QString const folder = QString::fromStdString(m_dir.path()) + QStringLiteral("/short");
+    QString const sound = folder + QStringLiteral("/sound/") + soundName();
+    writePipWav(sound);
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.fpsNumerator = kRate;
+    spec.fpsDenominator = 1;
+    spec.absTimecodeStart = 3600 * kRate;
+    spec.uuidSeed = 214;
+    ClipPtr const clip = ClipFactory::clipWithoutVmk(
+        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
+    ASSERT_TRUE(clip && clip->is_loaded());
+    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), kSlate, kOffset, 0);
+    auto const timeline =
+        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
+    timeline->setId(QStringLiteral("edit"));
+    timeline->setName(QStringLiteral("Edit"));
+    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
+    bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
+    ZarnProject::LazyClipPtr const entry =
+        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2);
+    bin->appendClip(entry);
+    entry->setParent(root);
+    QString const project = folder + QStringLiteral("/project.plx");
+    ZarnProject::ProjectSaver().saveZip(project, root);
+    // Both channels of the file, placed a slate after the picture's start and as long as the picture.
+    std::vector<QString> const cut = soundSlugsIn(project);
+    ASSERT_EQ(cut, (std::vector<QString>{"0-100 25-124", "0-100 25-124"}));
+
+    writePipWav(sound, 2);
+    runStep(QStringLiteral("short"), folder);
+    EXPECT_EQ(soundSlugsIn(folder + QStringLiteral("/short.plx")), cut);
+    writePipWav(sound);
+    runStep(QStringLiteral("whole"), folder);
 }
