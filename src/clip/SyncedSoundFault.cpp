@@ -8,12 +8,51 @@
 
 #include <QFileInfo>
 
+#include <cstdint>
+
 namespace TOVA {
+
+namespace {
+
+// What a render of a sound clip (a sound slug) cannot read of its own file: a file cut short, an edit that
+// reaches past its end (kept as it was cut when the file came back shorter), a channel the file lacks. A
+// file that is away or refused is its slug's absence, as the project said when it opened.
+QString soundFileFault(AudioClip const& clip)
+{
+    auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
+    boost::shared_ptr<AudioClipData> const file = external ? external->getAudioClip() : nullptr;
+    if (!file || !file->isValid())
+        return {};
+    QString why = file->cutShort();
+    long const held = clip.frame_count();
+    if (why.isEmpty() && clip.is_loaded() && clip.getOut() >= held)
+        why = QStringLiteral("it holds frames 0 to %1 and the edit plays it to frame %2")
+                  .arg(held - 1)
+                  .arg(clip.getOut());
+    // 0 and all ones are every channel the file has.
+    unsigned long const mask = clip.audio_channel_mask() & 0xFFFFFFFFul;
+    std::uint64_t const channels = file->GetChannels();
+    if (why.isEmpty() && mask != 0 && mask != 0xFFFFFFFFul && channels < 32 && (mask >> channels) != 0) {
+        int lacked = int(channels);
+        while (!(mask & (1ul << lacked)))
+            ++lacked;
+        why = QStringLiteral("it holds %1 channel%2 and the edit plays its channel %3")
+                  .arg(channels)
+                  .arg(channels == 1 ? QString() : QStringLiteral("s"))
+                  .arg(lacked + 1);
+    }
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("the sound %1 cannot be rendered: its file %2 cannot be read: %3")
+        .arg(clip.name(), file->GetFileName(), why);
+}
+
+} // namespace
 
 QString syncedSoundFault(Clip const& clip)
 {
-    if (dynamic_cast<AudioClip const*>(&clip))
-        return {};
+    if (auto const* const sound = dynamic_cast<AudioClip const*>(&clip))
+        return soundFileFault(*sound);
     auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
     if (!external)
         return {};
@@ -23,16 +62,22 @@ QString syncedSoundFault(Clip const& clip)
         unread.path = current->GetFileName();
         unread.reason = current->refusal();
         if (unread.reason.isEmpty())
-            unread.reason = QFileInfo::exists(unread.path) ? QStringLiteral("it is not a sound file that can be read")
-                                                           : QStringLiteral("the file does not exist");
+            unread.reason = QFileInfo::exists(unread.path)
+                                ? QStringLiteral("it is not a sound file that can be read")
+                                : QStringLiteral("the file does not exist");
     } else if (current) {
-        return {};
+        // A file that reads but holds less than its header says: what it lacks would render as silence.
+        unread.reason = current->cutShort();
+        if (unread.reason.isEmpty())
+            return {};
+        unread.path = current->GetFileName();
     }
     // An attachment kept offline (its file away when the project was read) is sound the look asks for too.
     if (auto const offline = external->offlineFile(); unread.path.isEmpty() && offline) {
         unread.path = offline->path;
-        unread.reason = QFileInfo::exists(unread.path) ? QStringLiteral("it is not a sound file that can be read")
-                                                       : QStringLiteral("the file does not exist");
+        unread.reason = QFileInfo::exists(unread.path)
+                            ? QStringLiteral("it is not a sound file that can be read")
+                            : QStringLiteral("the file does not exist");
     }
     if (unread.path.isEmpty())
         return {};

@@ -6,9 +6,10 @@ namespace TOVA {
 
 class Clip;
 
-// Why a render of the clip cannot have the synced sound it was given: a file that was not read, or that
-// no longer reads, in one line naming the clip, the file and why; empty when it has its sound or asks for
-// none. An audio clip's own file is its picture's absence, not a synced sound, and gives none.
+// Why a render of the clip cannot have the synced sound it was given: a file that was not read, that no
+// longer reads or that is cut short, in one line naming the clip, the file and why; empty when it has its
+// sound or asks for none. For an audio clip (a sound slug), what of its own file it cannot read: a file cut
+// short, an edit past its end, a channel it lacks; its file away is its absence and gives none.
 QString syncedSoundFault(Clip const& clip);
 
 // What keeps a render of the clip from being what its look asks, as the renders refuse it before any
