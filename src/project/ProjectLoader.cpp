@@ -1,5 +1,6 @@
 #include "project/ProjectLoader.h"
 
+#include "audio/ClipExternalAudio.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
 #include "clip/OfflineClipSource.h"
@@ -741,21 +742,24 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
     return future.result();
 }
 
-void ProjectLoader::noteShortSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode)
+void ProjectLoader::noteSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode)
 {
+    // Each channel of a file is a slug of its own, and a picture's sound is its slugs' too: said once.
+    auto const say = [&](QString const& notice) {
+        if (!notice.isEmpty() && !m_warnings.contains(notice))
+            reportNotice(path, notice);
+    };
+    if (auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio()))
+        say(external->rateNote());
     long const held = long(clip.frame_count());
-    if (!clip.is_loaded() || clip.getOut() < held)
+    if (clip.getClipType() != 4 || !clip.is_loaded() || clip.getOut() < held)
         return;
-    QString const notice =
-        QStringLiteral("The sound file %1 is shorter than %2 plays it: it holds frames 0 to %3 and the edit "
+    say(QStringLiteral("The sound file %1 is shorter than %2 plays it: it holds frames 0 to %3 and the edit "
                        "plays it from frame %4 to %5. The edit is kept; what the file lacks plays silence.")
             .arg(clip.path(), sequenceNode)
             .arg(held - 1)
             .arg(clip.getIn())
-            .arg(clip.getOut());
-    // Each channel of a file is a slug of its own, with the same range.
-    if (!m_warnings.contains(notice))
-        reportNotice(path, notice);
+            .arg(clip.getOut()));
 }
 
 bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackRecord& track,
@@ -832,8 +836,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             }
             if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
-            if (clip->getClipType() == 4)
-                noteShortSound(path, *clip, sequenceNode);
+            noteSound(path, *clip, sequenceNode);
             // Away from its file, the clip counts its source from the time codes it was saved with.
             OfflineClipSource::hold(*clip, clipSourceOf(*child));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in

@@ -69,8 +69,9 @@ private:
     LazyClipPtr loadSequence(QString const& path);
     bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate,
                    QString const& sequenceNode);
-    // A sound slug whose file is shorter now than the range it was saved with is named, once a file.
-    void noteShortSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode);
+    // What a timeline clip's sound holds other than it was saved, once a file: a synced file at another
+    // rate than its sync was recorded at, a sound slug's file shorter than its saved range.
+    void noteSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode);
     enum class IndexRead
     {
         Done,

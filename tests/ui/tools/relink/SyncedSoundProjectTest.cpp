@@ -102,25 +102,27 @@ std::vector<Attachment> attachmentsIn(QString const& project)
     return found;
 }
 
-// Two channels at 48 kHz, 8 seconds (or fewer: the same file cut there) from 01:00:00:00: silence but for a
-// 1 kHz pip of one frame at each pip frame after the slate that the file still holds.
-void writePipWav(QString const& path, int seconds = 8)
+// Two channels at 48 kHz (or another rate: the same sound delivered again at that rate), 8 seconds (or
+// fewer: the same file cut there) from 01:00:00:00: silence but for a 1 kHz pip of one frame at each pip
+// frame after the one-second slate that the file still holds.
+void writePipWav(QString const& path, int seconds = 8, int rate = 48000)
 {
-    int const frames = seconds * 48000;
-    QByteArray data(frames * 4, '\0');
+    long const frames = long(seconds) * rate;
+    long const perFrame = rate / kRate;
+    QByteArray data(int(frames * 4), '\0');
     auto* const samples = reinterpret_cast<std::int16_t*>(data.data());
     for (long const pip : kPipFrames) {
-        long const first = kSlate + pip * kSamplesPerFrame;
-        for (long i = 0; i < kSamplesPerFrame && first + i < frames; ++i) {
-            std::int16_t const v = (i / 24) % 2 ? -12000 : 12000;
+        long const first = rate + pip * perFrame;
+        for (long i = 0; i < perFrame && first + i < frames; ++i) {
+            std::int16_t const v = (i * 48000 / rate / 24) % 2 ? -12000 : 12000;
             samples[(first + i) * 2] = v;
             samples[(first + i) * 2 + 1] = v;
         }
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     pellix::test::WavFileBuilder()
-        .fmt(1, 2, 48000, 16)
-        .bext("", "2026-12-19", 48000ull * 3600)
+        .fmt(1, 2, std::uint32_t(rate), 16)
+        .bext("", "2026-12-19", std::uint64_t(rate) * 3600)
         .data(data)
         .write(path.toStdString());
 }
@@ -172,12 +174,14 @@ std::vector<std::vector<long>> soundFrames(boost::shared_ptr<TIMELINE::TimeLine_
     EXPECT_TRUE(bwf::save_bwf_file(
         out, timeline, TimeCode(QStringLiteral("01:00:00:00"), float(kRate)), 0b11, false, [] {}, 0, -1));
     QByteArray const pcm = runTool("sox", {out, "-t", "raw", "-e", "signed-integer", "-b", "16", "-"});
+    // The render's own rate, as sox reads it.
+    long const perFrame = runTool("soxi", {"-r", out}).trimmed().toLong() / kRate;
     std::vector<std::vector<long>> frames(2);
     auto const* const samples = reinterpret_cast<std::int16_t const*>(pcm.constData());
     long const count = long(pcm.size() / 4);
-    for (long i = 0; i < count; ++i)
+    for (long i = 0; perFrame > 0 && i < count; ++i)
         for (int c = 0; c < 2; ++c) {
-            long const frame = i / kSamplesPerFrame;
+            long const frame = i / perFrame;
             if (std::abs(int(samples[i * 2 + c])) > 2000 && (frames[c].empty() || frames[c].back() != frame))
                 frames[c].push_back(frame);
         }
@@ -358,6 +362,25 @@ TEST_F(SyncedSoundProjectTest, OneStepInAFreshProcess)
         EXPECT_EQ(soundFrames(opened.timeline, folderOf("render-short.wav")),
                   (std::vector<std::vector<long>>{{5, 17}, {5, 17}}));
         save(opened, folderOf("short.plx"));
+    } else if (step == QLatin1String("rate")) {
+        // The file delivered again at 96 kHz: every carrier keeps its sync at the file's rate, the load
+        // says so once, and the sound plays where it did.
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(folderOf("project.plx"));
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_EQ(
+            loader.getWarningMessages(),
+            QStringList{QStringLiteral("The synced sound %1 is at 96000 Hz where its sync was recorded at "
+                                       "48000 Hz: its slate was converted to the file's rate (sample "
+                                       "48000 is now 96000), so that it plays in sync.")
+                            .arg(sound)});
+        Opened opened;
+        opened.root = loader.getProjectRoot();
+        for (ZarnProject::LazyClipPtr const& entry : opened.root->toBinClip()->getContents())
+            if (entry->isSequenceClip())
+                opened.timeline = entry->toSequenceClip()->getSequence();
+        expectPipsInPlace(opened.timeline, folderOf("render-rate.wav"));
+        save(opened, folderOf("rate.plx"));
     } else if (step == QLatin1String("whole")) {
         Opened const opened = open(folderOf("short.plx"));
         expectPipsInPlace(opened.timeline, folderOf("render-whole.wav"));
@@ -462,4 +485,41 @@ TEST_F(SyncedSoundProjectTest, AShorterSyncedFileNeverCutsTheEditThatASaveKeeps)
     EXPECT_EQ(soundSlugsIn(folder + QStringLiteral("/short.plx")), cut);
     writePipWav(sound);
     runStep(QStringLiteral("whole"), folder);
+}
+
+// A project cut with its synced file at 48 kHz, opened after the file was delivered again at 96 kHz: the
+// slate its sidecars recorded in 48 kHz samples is converted to the file's rate, so that the picture and its
+// sound slugs keep their sync, the load says so, and a save records the sync at the file's rate.
+TEST_F(SyncedSoundProjectTest, ASyncedFileAtAnotherRateKeepsItsSyncAndIsSaid)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the child's own run";
+    QString const folder = QString::fromStdString(m_dir.path()) + QStringLiteral("/rate");
+    QString const sound = folder + QStringLiteral("/sound/") + soundName();
+    writePipWav(sound);
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.fpsNumerator = kRate;
+    spec.fpsDenominator = 1;
+    spec.absTimecodeStart = 3600 * kRate;
+    spec.uuidSeed = 2143;
+    ClipPtr const clip = ClipFactory::clipWithoutVmk(
+        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
+    ASSERT_TRUE(clip && clip->is_loaded());
+    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), kSlate, kOffset, 0);
+    auto const timeline =
+        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
+    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
+    bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
+    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
+    ZarnProject::LazyClipPtr const entry =
+        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2);
+    bin->appendClip(entry);
+    entry->setParent(root);
+    ZarnProject::ProjectSaver().saveZip(folder + QStringLiteral("/project.plx"), root);
+
+    writePipWav(sound, 8, 96000);
+    runStep(QStringLiteral("rate"), folder);
+    // The picture and its two sound slugs, synced at the file's rate now.
+    EXPECT_EQ(attachmentsIn(folder + QStringLiteral("/rate.plx")),
+              std::vector<Attachment>(3, Attachment{sound, kOffset, 2 * kSlate}));
 }
