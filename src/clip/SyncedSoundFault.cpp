@@ -85,6 +85,12 @@ QString syncedSoundFault(Clip const& clip)
         .arg(clip.base_name(), unread.path, unread.reason);
 }
 
+QString syncedSoundNote(Clip const& clip)
+{
+    auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
+    return external ? external->rateNote() : QString();
+}
+
 QString lookFault(Clip const& clip)
 {
     QString const lut = lookLutFault(clip);

@@ -12,6 +12,10 @@ class Clip;
 // short, an edit past its end, a channel it lacks; its file away is its absence and gives none.
 QString syncedSoundFault(Clip const& clip);
 
+// What a render of the clip says of the synced sound it renders as it reads: a sync recorded at another
+// rate than the file has now, converted or said to be off; empty for none.
+QString syncedSoundNote(Clip const& clip);
+
 // What keeps a render of the clip from being what its look asks, as the renders refuse it before any
 // frame: a LUT it cannot apply (lookLutFault), else a synced sound it cannot read.
 QString lookFault(Clip const& clip);

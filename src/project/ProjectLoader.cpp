@@ -1,9 +1,9 @@
 #include "project/ProjectLoader.h"
 
-#include "audio/ClipExternalAudio.h"
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
 #include "clip/OfflineClipSource.h"
+#include "clip/SyncedSoundFault.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -749,8 +749,7 @@ void ProjectLoader::noteSound(QString const& path, TOVA::Clip const& clip, QStri
         if (!notice.isEmpty() && !m_warnings.contains(notice))
             reportNotice(path, notice);
     };
-    if (auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio()))
-        say(external->rateNote());
+    say(TOVA::syncedSoundNote(clip));
     long const held = long(clip.frame_count());
     if (clip.getClipType() != 4 || !clip.is_loaded() || clip.getOut() < held)
         return;

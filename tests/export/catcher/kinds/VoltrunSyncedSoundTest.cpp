@@ -245,3 +245,45 @@ TEST_F(VoltrunSyncedSoundTest, ASyncedFileCutShortOnDiskEndsEveryRenderNamingWha
     ASSERT_TRUE(peak.hasMatch()) << stat.toStdString();
     EXPECT_GT(peak.captured(1).toDouble(), 0.0) << stat.toStdString();
 }
+
+// The look's synced file delivered again at 96 kHz after the look was saved at 48: the renderer renders it
+// saying that it converted the recorded slate to the file's rate.
+TEST_F(VoltrunSyncedSoundTest, ASyncedFileAtAnotherRateRendersSayingItsSlateWasConverted)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+    preset->name = QStringLiteral("Synced");
+    preset->formats.front()->proResCodecType = 0x61706368; // apch
+    preset->formats.front()->trackAudioMask = 0xF;
+    addTreePreset(preset);
+    std::string const wav = home.file("rate.wav");
+    auto const write = [&wav](std::uint32_t rate) {
+        pellix::test::WavFileBuilder()
+            .fmt(1, 2, rate, 24)
+            .bext("", "2027-01-02", 0)
+            .data(pellix::test::WavFileBuilder::samples(int(rate) / 6, 2, 3))
+            .write(wav);
+    };
+    write(48000);
+    sound = QString::fromStdString(wav);
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+    ASSERT_TRUE(audio);
+    audio->setExternalAudioFile(sound, QStringLiteral("take"), 2000, 0, 0);
+    QString const look = folder(QStringLiteral("looks")) + QStringLiteral("/rate.VMK");
+    ASSERT_TRUE(clip->saveToVmk(look)) << clip->getVmkErrorMessage().toStdString();
+    audio->initAudioData();
+    write(96000);
+
+    QString const out = folder(QStringLiteral("rate"));
+    Ended const ended = render(arguments(preset->name, look, out));
+    ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+    EXPECT_TRUE(
+        ended.error.contains(QStringLiteral("VOLTrun: The synced sound %1 is at 96000 Hz where its sync "
+                                            "was recorded at 48000 Hz: its slate was converted to the "
+                                            "file's rate (sample 2000 is now 4000), so that it plays in "
+                                            "sync.\n")
+                                 .arg(sound)
+                                 .toLocal8Bit()))
+        << ended.error.toStdString();
+    QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(movies.hasNext());
+}
