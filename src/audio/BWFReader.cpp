@@ -235,8 +235,8 @@ bool BWFReader::read_fmt_chunk(QByteArray const& payload)
     // Refused: other formats (IEEE float among them, plain or extensible), no channels, and PCM samples
     // narrower than a byte (no frame size).
     if (m_sampleFormat == FormatFloat)
-        return refuseFormat(QStringLiteral("%1-bit floating-point sound is not read; PCM sound is.")
-                                .arg(m_format.bits_per_sample));
+        return refuseFormat(
+            QStringLiteral("%1-bit floating-point sound is not read; PCM sound is.").arg(m_format.bits_per_sample));
     if (m_sampleFormat != FormatPcm && m_sampleFormat != FormatMpeg)
         return refuseFormat(
             m_sampleFormat == 0
@@ -256,8 +256,8 @@ bool BWFReader::refuseFormat(QString const& why)
     m_refusal = why;
     Logger::Instance().log(Logger::LevelSevere,
                            "This audio file does not contain a valid BWF format, aborting read.");
-    Logger::Instance().log(Logger::LevelSevere, "BWFReader - %s refused: %s",
-                           m_path.toLocal8Bit().constData(), why.toLocal8Bit().constData());
+    Logger::Instance().log(Logger::LevelSevere, "BWFReader - %s refused: %s", m_path.toLocal8Bit().constData(),
+                           why.toLocal8Bit().constData());
     return false;
 }
 

@@ -327,16 +327,15 @@ void ClipExternalAudio::setExternalAudioFile(QString const& path, QString const&
         {
             std::lock_guard<std::mutex> lock(m_fileLock);
             m_lastRefusal = why;
-            m_unread = {path, !why.isEmpty() ? why
-                              : QFileInfo::exists(path)
-                                  ? QStringLiteral("it is not a sound file that can be read")
-                                  : QStringLiteral("the file does not exist")};
+            m_unread = {path, !why.isEmpty()             ? why
+                              : QFileInfo::exists(path) ? QStringLiteral("it is not a sound file that can be read")
+                                                        : QStringLiteral("the file does not exist")};
         }
         if (why.isEmpty())
             Logger::Instance().log(1, "Error loading external audio file %s", path.toLocal8Bit().constData());
         else
-            Logger::Instance().log(1, "Error loading external audio file %s: %s",
-                                   path.toLocal8Bit().constData(), why.toLocal8Bit().constData());
+            Logger::Instance().log(1, "Error loading external audio file %s: %s", path.toLocal8Bit().constData(),
+                                   why.toLocal8Bit().constData());
         return;
     }
     {

@@ -62,9 +62,8 @@ QString syncedSoundFault(Clip const& clip)
         unread.path = current->GetFileName();
         unread.reason = current->refusal();
         if (unread.reason.isEmpty())
-            unread.reason = QFileInfo::exists(unread.path)
-                                ? QStringLiteral("it is not a sound file that can be read")
-                                : QStringLiteral("the file does not exist");
+            unread.reason = QFileInfo::exists(unread.path) ? QStringLiteral("it is not a sound file that can be read")
+                                                           : QStringLiteral("the file does not exist");
     } else if (current) {
         // A file that reads but holds less than its header says: what it lacks would render as silence.
         unread.reason = current->cutShort();
@@ -75,9 +74,8 @@ QString syncedSoundFault(Clip const& clip)
     // An attachment kept offline (its file away when the project was read) is sound the look asks for too.
     if (auto const offline = external->offlineFile(); unread.path.isEmpty() && offline) {
         unread.path = offline->path;
-        unread.reason = QFileInfo::exists(unread.path)
-                            ? QStringLiteral("it is not a sound file that can be read")
-                            : QStringLiteral("the file does not exist");
+        unread.reason = QFileInfo::exists(unread.path) ? QStringLiteral("it is not a sound file that can be read")
+                                                       : QStringLiteral("the file does not exist");
     }
     if (unread.path.isEmpty())
         return {};

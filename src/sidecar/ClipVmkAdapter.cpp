@@ -118,11 +118,13 @@ bool routeWriteBundle(ClipHooks::NamedFiles const& files, QByteArray& bytes)
     using LoadFile = bool (*)(TOVA::Clip&, QString const&, QString&);
     using LoadBytes = bool (*)(TOVA::Clip&, QByteArray const&, QString&);
     using SaveBytes = bool (*)(TOVA::Clip&, QByteArray&, QString&);
-    ClipHooks::setSidecar(
-        {Load(&ClipVmkAdapter::load), LoadFile(&ClipVmkAdapter::load), LoadBytes(&ClipVmkAdapter::load),
-         Load(&ClipVmkAdapter::save), LoadFile(&ClipVmkAdapter::save), SaveBytes(&ClipVmkAdapter::save),
-         &routeStillPortion, &VmkXml::zarnInfo, &routeReadBundle, &routeWriteBundle,
-         [](ZarnProject::ProjectSettings const& settings) { return settings.colorScienceVersion; }});
+    ClipHooks::setSidecar({Load(&ClipVmkAdapter::load), LoadFile(&ClipVmkAdapter::load),
+                                  LoadBytes(&ClipVmkAdapter::load), Load(&ClipVmkAdapter::save),
+                                  LoadFile(&ClipVmkAdapter::save), SaveBytes(&ClipVmkAdapter::save),
+                                  &routeStillPortion, &VmkXml::zarnInfo, &routeReadBundle, &routeWriteBundle,
+                                  [](ZarnProject::ProjectSettings const& settings) {
+                                      return settings.colorScienceVersion;
+                                  }});
     return true;
 }();
 

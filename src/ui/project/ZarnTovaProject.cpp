@@ -161,12 +161,10 @@ void ZarnTovaProject::load(QString const& path)
     BusyScope const busy(*this);
     // A project is a file or a folder; anything else is refused before it is opened.
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
-        !S_ISDIR(st.st_mode)) {
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         m_path = path;
         m_name = QFileInfo(path).completeBaseName();
-        onBinLoadError(
-            QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
+        onBinLoadError(QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
         return;
     }
     if (!QFileInfo(path).isDir())
@@ -224,7 +222,8 @@ void ZarnTovaProject::loadLegacy(QString const& path)
     ZarnProject::LazyClipPtr root;
     try {
         root = LegacyProjectRoute::readProject(
-            path, [this](ZarnProject::RelinkItemList const& items) { offerRelink(items); }, error);
+            path, [this](ZarnProject::RelinkItemList const& items) { offerRelink(items); },
+            error);
     } catch (std::exception const& exception) {
         // Whatever the reader lets through is reported like its own errors rather than ending the program.
         error = QString::fromLocal8Bit(exception.what());

@@ -68,25 +68,15 @@ protected:
 
     QStringList arguments(QString const& preset, QString const& look, QString const& out) const
     {
-        return {QStringLiteral("--exportPreset"),
-                preset,
-                QStringLiteral("--i"),
-                clip->path(),
-                QStringLiteral("--outDir"),
-                out,
-                QStringLiteral("-s"),
-                QStringLiteral("0"),
-                QStringLiteral("-e"),
-                QStringLiteral("3"),
-                QStringLiteral("--loadVMK"),
-                look};
+        return {QStringLiteral("--exportPreset"), preset, QStringLiteral("--i"), clip->path(),
+                QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
+                QStringLiteral("-e"), QStringLiteral("3"), QStringLiteral("--loadVMK"), look};
     }
 
     QString expectedFault() const
     {
-        return QStringLiteral(
-                   "the look of %1 cannot be applied: its synced sound %2 cannot be read: the file "
-                   "does not exist")
+        return QStringLiteral("the look of %1 cannot be applied: its synced sound %2 cannot be read: the file "
+                              "does not exist")
             .arg(clip->base_name(), sound);
     }
 
