@@ -17,6 +17,7 @@
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
 #include "support/RelinkerAnswer.h"
+#include "support/SyncedSoundRecords.h"
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
@@ -40,130 +41,18 @@ char const* const kStepVariable = "PELLIX_SYNCED_SOUND_STEP";
 char const* const kFolderVariable = "PELLIX_SYNCED_SOUND_FOLDER";
 
 int const kRate = 25;
-int const kSamplesPerFrame = 48000 / kRate;
 int const kOffset = 25;
 int const kSlate = 48000;
 // The frames of the picture whose sound holds a pip; in the file they lie a second (the slate) later.
 std::vector<long> const kPipFrames{5, 17, 40};
 
-// Where one attachment points and how it is synced, as a project file holds it.
-struct Attachment
-{
-    QString file;
-    long offset = 0;
-    long slate = 0;
-    bool operator==(Attachment const& o) const
-    {
-        return file == o.file && offset == o.offset && slate == o.slate;
-    }
-};
+using Attachment = pellix::test::SyncedAttachment;
+using pellix::test::attachmentsIn;
+using pellix::test::soundSlugsIn;
 
-std::ostream& operator<<(std::ostream& os, Attachment const& a)
-{
-    return os << "{" << a.file.toStdString() << " offset " << a.offset << " slate " << a.slate << "}";
-}
-
-QByteArray runTool(QString const& program, QStringList const& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
-// Every attachment in every sidecar of a project file, read with unzip.
-std::vector<Attachment> attachmentsIn(QString const& project)
-{
-    std::vector<Attachment> found;
-    for (QByteArray const& name : runTool("unzip", {"-Z1", project}).split('\n')) {
-        if (!name.endsWith(".VMK"))
-            continue;
-        QXmlStreamReader reader(runTool("unzip", {"-p", project, QString::fromUtf8(name)}));
-        while (!reader.atEnd()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement ||
-                reader.name() != QLatin1String("audioclip"))
-                continue;
-            Attachment a;
-            while (reader.readNextStartElement()) {
-                QString const value = reader.attributes().value(QLatin1String("value")).toString();
-                if (reader.name() == QLatin1String("file"))
-                    a.file = value;
-                else if (reader.name() == QLatin1String("offset"))
-                    a.offset = value.toLong();
-                else if (reader.name() == QLatin1String("slate_position"))
-                    a.slate = value.toLong();
-                reader.skipCurrentElement();
-            }
-            found.push_back(a);
-        }
-    }
-    return found;
-}
-
-// Two channels at 48 kHz (or another rate: the same sound delivered again at that rate), 8 seconds (or
-// fewer: the same file cut there) from 01:00:00:00: silence but for a 1 kHz pip of one frame at each pip
-// frame after the one-second slate that the file still holds.
 void writePipWav(QString const& path, int seconds = 8, int rate = 48000)
 {
-    long const frames = long(seconds) * rate;
-    long const perFrame = rate / kRate;
-    QByteArray data(int(frames * 4), '\0');
-    auto* const samples = reinterpret_cast<std::int16_t*>(data.data());
-    for (long const pip : kPipFrames) {
-        long const first = rate + pip * perFrame;
-        for (long i = 0; i < perFrame && first + i < frames; ++i) {
-            std::int16_t const v = (i * 48000 / rate / 24) % 2 ? -12000 : 12000;
-            samples[(first + i) * 2] = v;
-            samples[(first + i) * 2 + 1] = v;
-        }
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    pellix::test::WavFileBuilder()
-        .fmt(1, 2, std::uint32_t(rate), 16)
-        .bext("", "2026-12-19", std::uint64_t(rate) * 3600)
-        .data(data)
-        .write(path.toStdString());
-}
-
-// Each sound slug of every sequence in a project file, read with unzip: its place on the track and the
-// points its sidecar keeps, "start-end in-out".
-std::vector<QString> soundSlugsIn(QString const& project)
-{
-    std::vector<QString> found;
-    QList<QByteArray> const names = runTool("unzip", {"-Z1", project}).split('\n');
-    for (QByteArray const& name : names) {
-        if (!name.endsWith("/index.xml"))
-            continue;
-        QString const folder = QString::fromUtf8(name.left(name.size() - int(sizeof("index.xml") - 1)));
-        QXmlStreamReader index(runTool("unzip", {"-p", project, QString::fromUtf8(name)}));
-        while (!index.atEnd()) {
-            if (index.readNext() != QXmlStreamReader::StartElement ||
-                index.name() != QLatin1String("child") ||
-                index.attributes().value(QLatin1String("type")) != QLatin1String("audioclip"))
-                continue;
-            QXmlStreamAttributes const child = index.attributes();
-            QString const points = child.value(QLatin1String("start")) + QLatin1Char('-') +
-                                   child.value(QLatin1String("end")) + QLatin1Char(' ');
-            QXmlStreamReader sidecar(
-                runTool("unzip",
-                        {"-p", project, folder + child.value(QLatin1String("id")) + QStringLiteral(".VMK")}));
-            QString in;
-            QString out;
-            while (!sidecar.atEnd()) {
-                if (sidecar.readNext() != QXmlStreamReader::StartElement)
-                    continue;
-                if (sidecar.name() == QLatin1String("in") && in.isEmpty())
-                    in = sidecar.attributes().value(QLatin1String("value")).toString();
-                else if (sidecar.name() == QLatin1String("out") && out.isEmpty())
-                    out = sidecar.attributes().value(QLatin1String("value")).toString();
-            }
-            found.push_back(points + in + QLatin1Char('-') + out);
-        }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
+    pellix::test::writePipWav(path, kPipFrames, kRate, seconds, rate);
 }
 
 // The timeline's two sound tracks rendered to a broadcast WAV and read back with sox: for each channel,
@@ -173,19 +62,7 @@ std::vector<std::vector<long>> soundFrames(boost::shared_ptr<TIMELINE::TimeLine_
 {
     EXPECT_TRUE(bwf::save_bwf_file(
         out, timeline, TimeCode(QStringLiteral("01:00:00:00"), float(kRate)), 0b11, false, [] {}, 0, -1));
-    QByteArray const pcm = runTool("sox", {out, "-t", "raw", "-e", "signed-integer", "-b", "16", "-"});
-    // The render's own rate, as sox reads it.
-    long const perFrame = runTool("soxi", {"-r", out}).trimmed().toLong() / kRate;
-    std::vector<std::vector<long>> frames(2);
-    auto const* const samples = reinterpret_cast<std::int16_t const*>(pcm.constData());
-    long const count = long(pcm.size() / 4);
-    for (long i = 0; perFrame > 0 && i < count; ++i)
-        for (int c = 0; c < 2; ++c) {
-            long const frame = i / perFrame;
-            if (std::abs(int(samples[i * 2 + c])) > 2000 && (frames[c].empty() || frames[c].back() != frame))
-                frames[c].push_back(frame);
-        }
-    return frames;
+    return pellix::test::soundFramesIn(out, kRate);
 }
 
 class SyncedSoundProjectTest : public ToolsTest

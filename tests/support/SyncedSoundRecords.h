@@ -1,0 +1,170 @@
+#pragma once
+// Synced sound as a saved project and a render hold it, read with outside tools (unzip, sox): the
+// attachments in the project's sidecars, the sound slugs' ranges, and the frames of a rendered WAV that
+// hold sound; and the pip file those cases sync. A program that includes it builds
+// tests/audio/WavFileBuilder.
+
+#include "audio/WavFileBuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+namespace pellix::test {
+
+inline QByteArray runTool(QString const& program, QStringList const& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
+                                     << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// Where one attachment points and how it is synced, as a project file holds it.
+struct SyncedAttachment
+{
+    QString file;
+    long offset = 0;
+    long slate = 0;
+    bool operator==(SyncedAttachment const& o) const
+    {
+        return file == o.file && offset == o.offset && slate == o.slate;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, SyncedAttachment const& a)
+{
+    return os << "{" << a.file.toStdString() << " offset " << a.offset << " slate " << a.slate << "}";
+}
+
+// Every attachment in the sidecars of a project file whose entry names pass `wanted` (all without one).
+inline std::vector<SyncedAttachment> attachmentsIn(QString const& project,
+                                                   std::function<bool(QString const&)> const& wanted = {})
+{
+    std::vector<SyncedAttachment> found;
+    for (QByteArray const& name : runTool("unzip", {"-Z1", project}).split('\n')) {
+        if (!name.endsWith(".VMK") || (wanted && !wanted(QString::fromUtf8(name))))
+            continue;
+        QXmlStreamReader reader(runTool("unzip", {"-p", project, QString::fromUtf8(name)}));
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement ||
+                reader.name() != QLatin1String("audioclip"))
+                continue;
+            SyncedAttachment a;
+            while (reader.readNextStartElement()) {
+                QString const value = reader.attributes().value(QLatin1String("value")).toString();
+                if (reader.name() == QLatin1String("file"))
+                    a.file = value;
+                else if (reader.name() == QLatin1String("offset"))
+                    a.offset = value.toLong();
+                else if (reader.name() == QLatin1String("slate_position"))
+                    a.slate = value.toLong();
+                reader.skipCurrentElement();
+            }
+            found.push_back(a);
+        }
+    }
+    return found;
+}
+
+// Each sound slug of every sequence in a project file: its place on the track and the points its sidecar
+// keeps, "start-end in-out", sorted.
+inline std::vector<QString> soundSlugsIn(QString const& project)
+{
+    std::vector<QString> found;
+    QList<QByteArray> const names = runTool("unzip", {"-Z1", project}).split('\n');
+    for (QByteArray const& name : names) {
+        if (!name.endsWith("/index.xml"))
+            continue;
+        QString const folder = QString::fromUtf8(name.left(name.size() - int(sizeof("index.xml") - 1)));
+        QXmlStreamReader index(runTool("unzip", {"-p", project, QString::fromUtf8(name)}));
+        while (!index.atEnd()) {
+            if (index.readNext() != QXmlStreamReader::StartElement ||
+                index.name() != QLatin1String("child") ||
+                index.attributes().value(QLatin1String("type")) != QLatin1String("audioclip"))
+                continue;
+            QXmlStreamAttributes const child = index.attributes();
+            QString const points = child.value(QLatin1String("start")) + QLatin1Char('-') +
+                                   child.value(QLatin1String("end")) + QLatin1Char(' ');
+            QXmlStreamReader sidecar(
+                runTool("unzip",
+                        {"-p", project, folder + child.value(QLatin1String("id")) + QStringLiteral(".VMK")}));
+            QString in;
+            QString out;
+            while (!sidecar.atEnd()) {
+                if (sidecar.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                if (sidecar.name() == QLatin1String("in") && in.isEmpty())
+                    in = sidecar.attributes().value(QLatin1String("value")).toString();
+                else if (sidecar.name() == QLatin1String("out") && out.isEmpty())
+                    out = sidecar.attributes().value(QLatin1String("value")).toString();
+            }
+            found.push_back(points + in + QLatin1Char('-') + out);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Two channels at `rate` (48 kHz, or the same sound delivered again at another rate), `seconds` long (the
+// same file cut there when fewer) from 01:00:00:00: silence but for a 1 kHz pip of one picture frame at
+// `frameRate` on each of `pips`, a second (the slate) after the file's start.
+inline void writePipWav(QString const& path, std::vector<long> const& pips, int frameRate, int seconds = 8,
+                        int rate = 48000)
+{
+    long const frames = long(seconds) * rate;
+    long const perFrame = rate / frameRate;
+    QByteArray data(int(frames * 4), '\0');
+    auto* const samples = reinterpret_cast<std::int16_t*>(data.data());
+    for (long const pip : pips) {
+        long const first = rate + pip * perFrame;
+        for (long i = 0; i < perFrame && first + i < frames; ++i) {
+            std::int16_t const v = (i * 48000 / rate / 24) % 2 ? -12000 : 12000;
+            samples[(first + i) * 2] = v;
+            samples[(first + i) * 2 + 1] = v;
+        }
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WavFileBuilder()
+        .fmt(1, 2, std::uint32_t(rate), 16)
+        .bext("", "2026-12-19", std::uint64_t(rate) * 3600)
+        .data(data)
+        .write(path.toStdString());
+}
+
+// The picture frames at `frameRate` of each of the first `channels` channels of a sound file that hold
+// sound, as sox reads the file at its own rate.
+inline std::vector<std::vector<long>> soundFramesIn(QString const& file, int frameRate, int channels = 2)
+{
+    QByteArray const pcm = runTool("sox", {file, "-t", "raw", "-e", "signed-integer", "-b", "16", "-"});
+    int const held = runTool("soxi", {"-c", file}).trimmed().toInt();
+    long const perFrame = runTool("soxi", {"-r", file}).trimmed().toLong() / frameRate;
+    std::vector<std::vector<long>> frames(static_cast<std::size_t>(channels));
+    if (held < channels || perFrame <= 0)
+        return frames;
+    auto const* const samples = reinterpret_cast<std::int16_t const*>(pcm.constData());
+    long const count = long(pcm.size() / (2 * held));
+    for (long i = 0; i < count; ++i)
+        for (int c = 0; c < channels; ++c) {
+            long const frame = i / perFrame;
+            std::vector<long>& heard = frames[std::size_t(c)];
+            if (std::abs(int(samples[i * held + c])) > 2000 && (heard.empty() || heard.back() != frame))
+                heard.push_back(frame);
+        }
+    return frames;
+}
+
+} // namespace pellix::test
