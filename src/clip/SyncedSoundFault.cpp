@@ -12,13 +12,9 @@
 
 namespace TOVA {
 
-namespace {
-
-// What a render of a sound clip (a sound slug) cannot read of its own file: a file cut short, an edit that
-// reaches past its end (kept as it was cut when the file came back shorter), a channel the file lacks. A
-// file that is away or refused is its slug's absence, as the project said when it opened.
-QString soundFileFault(AudioClip const& clip)
+QString soundFileShortfall(AudioClip const& clip)
 {
+    // A file that is away or refused is its slug's absence, as the project said when it opened.
     auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
     boost::shared_ptr<AudioClipData> const file = external ? external->getAudioClip() : nullptr;
     if (!file || !file->isValid())
@@ -41,18 +37,18 @@ QString soundFileFault(AudioClip const& clip)
                   .arg(channels == 1 ? QString() : QStringLiteral("s"))
                   .arg(lacked + 1);
     }
-    if (why.isEmpty())
-        return {};
-    return QStringLiteral("the sound %1 cannot be rendered: its file %2 cannot be read: %3")
-        .arg(clip.name(), file->GetFileName(), why);
+    return why;
 }
-
-} // namespace
 
 QString syncedSoundFault(Clip const& clip)
 {
-    if (auto const* const sound = dynamic_cast<AudioClip const*>(&clip))
-        return soundFileFault(*sound);
+    if (auto const* const sound = dynamic_cast<AudioClip const*>(&clip)) {
+        QString const why = soundFileShortfall(*sound);
+        if (why.isEmpty())
+            return {};
+        return QStringLiteral("the sound %1 cannot be rendered: its file %2 cannot be read: %3")
+            .arg(sound->name(), sound->getBaseAudio()->getFileName(), why);
+    }
     auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
     if (!external)
         return {};

@@ -4,6 +4,7 @@
 
 namespace TOVA {
 
+class AudioClip;
 class Clip;
 
 // Why a render of the clip cannot have the synced sound it was given: a file that was not read, that no
@@ -11,6 +12,11 @@ class Clip;
 // sound or asks for none. For an audio clip (a sound slug), what of its own file it cannot read: a file cut
 // short, an edit past its end, a channel it lacks; its file away is its absence and gives none.
 QString syncedSoundFault(Clip const& clip);
+
+// What a sound clip (a sound slug) plays that its file does not hold, in words: a file cut short, an edit
+// past its end (kept as it was cut when the file came back shorter), a channel the file lacks; empty when
+// the file holds all of it, or is away.
+QString soundFileShortfall(AudioClip const& clip);
 
 // What a render of the clip says of the synced sound it renders as it reads: a sync recorded at another
 // rate than the file has now, converted or said to be off; empty for none.

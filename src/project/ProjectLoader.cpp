@@ -4,6 +4,7 @@
 #include "clip/ClipLabel.h"
 #include "clip/OfflineClipSource.h"
 #include "clip/SyncedSoundFault.h"
+#include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -750,15 +751,12 @@ void ProjectLoader::noteSound(QString const& path, TOVA::Clip const& clip, QStri
             reportNotice(path, notice);
     };
     say(TOVA::syncedSoundNote(clip));
-    long const held = long(clip.frame_count());
-    if (clip.getClipType() != 4 || !clip.is_loaded() || clip.getOut() < held)
-        return;
-    say(QStringLiteral("The sound file %1 is shorter than %2 plays it: it holds frames 0 to %3 and the edit "
-                       "plays it from frame %4 to %5. The edit is kept; what the file lacks plays silence.")
-            .arg(clip.path(), sequenceNode)
-            .arg(held - 1)
-            .arg(clip.getIn())
-            .arg(clip.getOut()));
+    auto const* const sound = dynamic_cast<TOVA::AudioClip const*>(&clip);
+    QString const why = sound ? TOVA::soundFileShortfall(*sound) : QString();
+    if (!why.isEmpty())
+        say(QStringLiteral("The sound file %1 does not hold all that %2 plays of it: %3. The edit is kept; what "
+                           "the file lacks plays silence.")
+                .arg(clip.path(), sequenceNode, why));
 }
 
 bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackRecord& track,

@@ -70,7 +70,7 @@ private:
     bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate,
                    QString const& sequenceNode);
     // What a timeline clip's sound holds other than it was saved, once a file: a synced file at another
-    // rate than its sync was recorded at, a sound slug's file shorter than its saved range.
+    // rate than its sync was recorded at, a sound slug's file that lacks what its edit plays.
     void noteSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode);
     enum class IndexRead
     {

@@ -119,27 +119,27 @@ inline std::vector<QString> soundSlugsIn(QString const& project)
     return found;
 }
 
-// Two channels at `rate` (48 kHz, or the same sound delivered again at another rate), `seconds` long (the
-// same file cut there when fewer) from 01:00:00:00: silence but for a 1 kHz pip of one picture frame at
-// `frameRate` on each of `pips`, a second (the slate) after the file's start.
+// Two channels (or `channels`) at `rate` (48 kHz, or the same sound delivered again at another rate),
+// `seconds` long (the same file cut there when fewer) from 01:00:00:00: silence but for a 1 kHz pip of one
+// picture frame at `frameRate` on each of `pips`, a second (the slate) after the file's start.
 inline void writePipWav(QString const& path, std::vector<long> const& pips, int frameRate, int seconds = 8,
-                        int rate = 48000)
+                        int rate = 48000, int channels = 2)
 {
     long const frames = long(seconds) * rate;
     long const perFrame = rate / frameRate;
-    QByteArray data(int(frames * 4), '\0');
+    QByteArray data(int(frames * 2 * channels), '\0');
     auto* const samples = reinterpret_cast<std::int16_t*>(data.data());
     for (long const pip : pips) {
         long const first = rate + pip * perFrame;
         for (long i = 0; i < perFrame && first + i < frames; ++i) {
             std::int16_t const v = (i * 48000 / rate / 24) % 2 ? -12000 : 12000;
-            samples[(first + i) * 2] = v;
-            samples[(first + i) * 2 + 1] = v;
+            for (int c = 0; c < channels; ++c)
+                samples[(first + i) * channels + c] = v;
         }
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     WavFileBuilder()
-        .fmt(1, 2, std::uint32_t(rate), 16)
+        .fmt(1, std::uint16_t(channels), std::uint32_t(rate), 16)
         .bext("", "2026-12-19", std::uint64_t(rate) * 3600)
         .data(data)
         .write(path.toStdString());

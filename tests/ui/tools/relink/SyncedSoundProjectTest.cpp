@@ -225,8 +225,8 @@ TEST_F(SyncedSoundProjectTest, OneStepInAFreshProcess)
         EXPECT_FALSE(loader.foundDamage());
         EXPECT_EQ(
             loader.getWarningMessages(),
-            QStringList{QStringLiteral("The sound file %1 is shorter than the sequence \"Edit\" (edit) plays "
-                                       "it: it holds frames 0 to 49 and the edit plays it from frame 25 to "
+            QStringList{QStringLiteral("The sound file %1 does not hold all that the sequence \"Edit\" (edit) "
+                                       "plays of it: it holds frames 0 to 49 and the edit plays it to frame "
                                        "124. The edit is kept; what the file lacks plays silence.")
                             .arg(sound)});
         Opened opened;
