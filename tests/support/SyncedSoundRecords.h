@@ -1,10 +1,20 @@
 #pragma once
 // Synced sound as a saved project and a render hold it, read with outside tools (unzip, sox): the
 // attachments in the project's sidecars, the sound slugs' ranges, and the frames of a rendered WAV that
-// hold sound; and the pip file those cases sync. A program that includes it builds
-// tests/audio/WavFileBuilder.
+// hold sound; and the pip file and the project those cases make. A program that includes it builds
+// tests/audio/WavFileBuilder and links the model and the test support.
 
+#include "audio/ClipBaseAudio.h"
 #include "audio/WavFileBuilder.h"
+#include "clip/ClipFactory.h"
+#include "project/ProjectClipAccess.h"
+#include "project/ProjectSaver.h"
+#include "project/ProjectSettings.h"
+#include "support/K7QFixture.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,6 +175,49 @@ inline std::vector<std::vector<long>> soundFramesIn(QString const& file, int fra
                 heard.push_back(frame);
         }
     return frames;
+}
+
+// A clip of 100 frames at `frameRate` from 01:00:00:00 in `card`, with `sound` synced to it a second (the
+// slate) in and `offset` frames on, cut on the sequence "Edit" (id "edit"), saved as `project`, the
+// sequence open in it, the clip in its bin too when `inBin`. The clip's sequence, as cut.
+inline boost::shared_ptr<TIMELINE::TimeLine_Core> saveSyncedProject(QString const& project,
+                                                                    QString const& card, QString const& sound,
+                                                                    int frameRate, int offset, unsigned seed,
+                                                                    bool inBin)
+{
+    k7q::ClipSpec spec = tinySpec();
+    spec.fpsNumerator = std::uint32_t(frameRate);
+    spec.fpsDenominator = 1;
+    spec.absTimecodeStart = std::uint64_t(3600 * frameRate);
+    spec.uuidSeed = seed;
+    boost::shared_ptr<TOVA::Clip> const clip =
+        ClipFactory::clipWithoutVmk(QString::fromStdString(makeK7QClip(card.toStdString(), spec, 100)), 2);
+    EXPECT_TRUE(clip && clip->is_loaded());
+    if (!clip)
+        return {};
+    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), 48000, offset, 0);
+    auto const timeline =
+        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
+    timeline->setId(QStringLiteral("edit"));
+    timeline->setName(QStringLiteral("Edit"));
+    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
+    auto const settings = boost::make_shared<ZarnProject::ProjectSettings>();
+    settings->timelineView.activeSequenceId = QStringLiteral("edit");
+    settings->timelineView.openSequenceIds = QStringList{QStringLiteral("edit")};
+    bin->setProjectSettings(settings);
+    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
+    QList<boost::shared_ptr<TOVA::Clip>> entries{boost::make_shared<TOVA::SequenceClip>(timeline)};
+    if (inBin)
+        entries.prepend(clip->copy(true, false));
+    for (boost::shared_ptr<TOVA::Clip> const& item : entries) {
+        ZarnProject::LazyClipPtr const entry = ZarnProject::ProjectClipAccess::wrap(item, 2);
+        bin->appendClip(entry);
+        entry->setParent(root);
+    }
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(project, root);
+    EXPECT_FALSE(saver.foundError()) << saver.getErrorMessages().join('\n').toStdString();
+    return timeline;
 }
 
 } // namespace pellix::test

@@ -82,6 +82,9 @@ protected:
         ClipPtr binClip;
         boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
         ZarnProject::RelinkItemList items;
+        // What the load said, and whether of a part it left out.
+        QStringList warnings;
+        bool damage = false;
     };
     static Opened open(QString const& file)
     {
@@ -92,6 +95,8 @@ protected:
         Opened opened;
         opened.root = loader.getProjectRoot();
         opened.items = loader.getRelinkItems();
+        opened.warnings = loader.getWarningMessages();
+        opened.damage = loader.foundDamage();
         if (!opened.root || !opened.root->toBinClip())
             return opened;
         for (ZarnProject::LazyClipPtr const& entry : opened.root->toBinClip()->getContents()) {
@@ -219,21 +224,14 @@ TEST_F(SyncedSoundProjectTest, OneStepInAFreshProcess)
     } else if (step == QLatin1String("short")) {
         // The file cut at two seconds: the sound slugs keep their range as saved, the project says so, and
         // a save writes the edit as it was.
-        ZarnProject::ProjectLoader loader;
-        loader.loadZip(folderOf("project.plx"));
-        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
-        EXPECT_FALSE(loader.foundDamage());
+        Opened const opened = open(folderOf("project.plx"));
+        EXPECT_FALSE(opened.damage);
         EXPECT_EQ(
-            loader.getWarningMessages(),
+            opened.warnings,
             QStringList{QStringLiteral("The sound file %1 does not hold all that the sequence \"Edit\" (edit) "
                                        "plays of it: it holds frames 0 to 49 and the edit plays it to frame "
                                        "124. The edit is kept; what the file lacks plays silence.")
                             .arg(sound)});
-        Opened opened;
-        opened.root = loader.getProjectRoot();
-        for (ZarnProject::LazyClipPtr const& entry : opened.root->toBinClip()->getContents())
-            if (entry->isSequenceClip())
-                opened.timeline = entry->toSequenceClip()->getSequence();
         ASSERT_TRUE(opened.timeline);
         // What the file still holds plays where it did: the two pips before its end.
         EXPECT_EQ(soundFrames(opened.timeline, folderOf("render-short.wav")),
@@ -242,20 +240,13 @@ TEST_F(SyncedSoundProjectTest, OneStepInAFreshProcess)
     } else if (step == QLatin1String("rate")) {
         // The file delivered again at 96 kHz: every carrier keeps its sync at the file's rate, the load
         // says so once, and the sound plays where it did.
-        ZarnProject::ProjectLoader loader;
-        loader.loadZip(folderOf("project.plx"));
-        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+        Opened const opened = open(folderOf("project.plx"));
         EXPECT_EQ(
-            loader.getWarningMessages(),
+            opened.warnings,
             QStringList{QStringLiteral("The synced sound %1 is at 96000 Hz where its sync was recorded at "
                                        "48000 Hz: its slate was converted to the file's rate (sample "
                                        "48000 is now 96000), so that it plays in sync.")
                             .arg(sound)});
-        Opened opened;
-        opened.root = loader.getProjectRoot();
-        for (ZarnProject::LazyClipPtr const& entry : opened.root->toBinClip()->getContents())
-            if (entry->isSequenceClip())
-                opened.timeline = entry->toSequenceClip()->getSequence();
         expectPipsInPlace(opened.timeline, folderOf("render-rate.wav"));
         save(opened, folderOf("rate.plx"));
     } else if (step == QLatin1String("whole")) {
@@ -274,31 +265,12 @@ TEST_F(SyncedSoundProjectTest, SyncedSoundKeepsItsSyncThroughSavesAwayAndARelink
     QString const sound = folder + QStringLiteral("/sound/") + soundName();
     writePipWav(sound);
 
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.fpsNumerator = kRate;
-    spec.fpsDenominator = 1;
-    spec.absTimecodeStart = 3600 * kRate;
-    spec.uuidSeed = 208;
-    ClipPtr const clip = ClipFactory::clipWithoutVmk(
-        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
-    ASSERT_TRUE(clip && clip->is_loaded());
-    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), kSlate, kOffset, 0);
+    QString const project = folder + QStringLiteral("/project.plx");
     auto const timeline =
-        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
+        pellix::test::saveSyncedProject(project, folder + "/card", sound, kRate, kOffset, 208, true);
+    ASSERT_TRUE(timeline);
     // Before any save: the picture and the two channels of the sound, each channel's pips on its frames.
     expectPipsInPlace(timeline, folder + QStringLiteral("/render-before.wav"));
-
-    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
-    bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
-    for (ClipPtr const& item :
-         {clip->copy(true, false), ClipPtr(boost::make_shared<TOVA::SequenceClip>(timeline))}) {
-        ZarnProject::LazyClipPtr const entry = ZarnProject::ProjectClipAccess::wrap(item, 2);
-        bin->appendClip(entry);
-        entry->setParent(root);
-    }
-    QString const project = folder + QStringLiteral("/project.plx");
-    ZarnProject::ProjectSaver().saveZip(project, root);
     Attachment const synced{sound, kOffset, kSlate};
     ASSERT_EQ(attachmentsIn(project), std::vector<Attachment>(4, synced));
 
@@ -331,28 +303,8 @@ TEST_F(SyncedSoundProjectTest, AShorterSyncedFileNeverCutsTheEditThatASaveKeeps)
     QString const folder = QString::fromStdString(m_dir.path()) + QStringLiteral("/short");
     QString const sound = folder + QStringLiteral("/sound/") + soundName();
     writePipWav(sound);
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.fpsNumerator = kRate;
-    spec.fpsDenominator = 1;
-    spec.absTimecodeStart = 3600 * kRate;
-    spec.uuidSeed = 214;
-    ClipPtr const clip = ClipFactory::clipWithoutVmk(
-        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
-    ASSERT_TRUE(clip && clip->is_loaded());
-    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), kSlate, kOffset, 0);
-    auto const timeline =
-        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
-    timeline->setId(QStringLiteral("edit"));
-    timeline->setName(QStringLiteral("Edit"));
-    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
-    bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
-    ZarnProject::LazyClipPtr const entry =
-        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2);
-    bin->appendClip(entry);
-    entry->setParent(root);
     QString const project = folder + QStringLiteral("/project.plx");
-    ZarnProject::ProjectSaver().saveZip(project, root);
+    ASSERT_TRUE(pellix::test::saveSyncedProject(project, folder + "/card", sound, kRate, kOffset, 214, false));
     // Both channels of the file, placed a slate after the picture's start and as long as the picture.
     std::vector<QString> const cut = soundSlugsIn(project);
     ASSERT_EQ(cut, (std::vector<QString>{"0-100 25-124", "0-100 25-124"}));
@@ -374,25 +326,8 @@ TEST_F(SyncedSoundProjectTest, ASyncedFileAtAnotherRateKeepsItsSyncAndIsSaid)
     QString const folder = QString::fromStdString(m_dir.path()) + QStringLiteral("/rate");
     QString const sound = folder + QStringLiteral("/sound/") + soundName();
     writePipWav(sound);
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.fpsNumerator = kRate;
-    spec.fpsDenominator = 1;
-    spec.absTimecodeStart = 3600 * kRate;
-    spec.uuidSeed = 2143;
-    ClipPtr const clip = ClipFactory::clipWithoutVmk(
-        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
-    ASSERT_TRUE(clip && clip->is_loaded());
-    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), kSlate, kOffset, 0);
-    auto const timeline =
-        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
-    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
-    bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
-    ZarnProject::LazyClipPtr const entry =
-        ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2);
-    bin->appendClip(entry);
-    entry->setParent(root);
-    ZarnProject::ProjectSaver().saveZip(folder + QStringLiteral("/project.plx"), root);
+    ASSERT_TRUE(pellix::test::saveSyncedProject(folder + QStringLiteral("/project.plx"), folder + "/card", sound,
+                                                kRate, kOffset, 2143, false));
 
     writePipWav(sound, 8, 96000);
     runStep(QStringLiteral("rate"), folder);
