@@ -280,7 +280,8 @@ void ZarnTovaProject::loadBundle(QString const& path)
     if (loader.foundWarning()) {
         QString text = loader.getWarningMessages().join(QLatin1Char('\n'));
         if (loader.foundDamage() && !info.isDir())
-            text += QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\".")
+            text += QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\" (a "
+                                   "number after it when that name is taken).")
                         .arg(info.fileName());
         onBinLoadWarning(text);
         // The signal closed the box: nobody read the warning, and the load ends as a cancel does.
