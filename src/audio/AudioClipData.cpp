@@ -112,6 +112,20 @@ QString AudioClipData::refusal() const
     return m_reader->refusal();
 }
 
+QString AudioClipData::cutShort() const
+{
+    if (!m_reader->is_valid() || m_sampleRate == 0)
+        return {};
+    uint64_t const declared = m_reader->get_declared_number_of_samples();
+    if (declared <= m_numberOfSamples)
+        return {};
+    auto const seconds = [this](uint64_t samples) {
+        return QString::number(double(samples) / double(m_sampleRate), 'f', 2);
+    };
+    return QStringLiteral("it is cut short: its header holds %1 s of sound and the file %2 s")
+        .arg(seconds(declared), seconds(m_numberOfSamples));
+}
+
 bool AudioClipData::isBWF() const
 {
     return m_reader->isBWF();

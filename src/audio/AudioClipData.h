@@ -22,6 +22,9 @@ public:
     bool isValid() const;
     // Why the reader refused the file, in words; empty when it did not or cannot tell.
     QString refusal() const;
+    // Why a file that reads holds less than its header says (copied or written in part), in words: what
+    // a render cannot read of it; empty when it is whole.
+    QString cutShort() const;
     bool isBWF() const;
     unsigned short getAudioEncoding() const;
 

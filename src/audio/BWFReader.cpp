@@ -130,6 +130,14 @@ unsigned long BWFReader::get_number_of_samples() const
     return size > 0 ? static_cast<unsigned long>(m_dataSize / size) : 0;
 }
 
+unsigned long BWFReader::get_declared_number_of_samples() const
+{
+    const int64_t size = frameSize();
+    if (m_mpeg || size <= 0 || m_declaredDataSize <= m_dataSize)
+        return get_number_of_samples();
+    return static_cast<unsigned long>(m_declaredDataSize / size);
+}
+
 QString BWFReader::get_origination_date() const
 {
     return latin1UpToNul(m_broadcast.origination_date, sizeof(m_broadcast.origination_date));
@@ -423,6 +431,8 @@ bool BWFReader::walkChunks(bool& formatSeen, bool& ixmlRead)
             // The pad byte of an odd payload is no sample, and a truncated recording holds less than
             // its header claims.
             m_dataSize = std::min<int64_t>(declared, std::max<int64_t>(0, m_fileSize - m_dataPosition));
+            // All ones is the size a writer leaves when it cannot go back to fill it in.
+            m_declaredDataSize = declared == 0xFFFFFFFF ? 0 : declared;
         }
         if (!ok)
             Logger::Instance().log(Logger::LevelVerbose, "BWFReader - Failed to read chunk %s.", id);
@@ -448,7 +458,7 @@ bool BWFReader::load(QString const& path)
     m_valid = m_broadcastSeen = m_mpeg = m_loaded = m_factSeen = false;
     m_refusal.clear();
     m_riffSize = 0;
-    m_dataPosition = m_dataSize = 0;
+    m_dataPosition = m_dataSize = m_declaredDataSize = 0;
     m_factSamples = 0;
     m_ixml.reset();
     setAudioEncoding(EncodingPcm);

@@ -32,6 +32,7 @@ public:
     unsigned long get_bits_per_sample() const override;
     unsigned long get_number_of_channels() const override { return m_format.channels; }
     unsigned long get_number_of_samples() const override;
+    unsigned long get_declared_number_of_samples() const override;
     QString get_origination_date() const override;
     boost::shared_ptr<bwf::ixml> get_ixml() const override { return m_ixml; }
     bool is_valid() const override { return m_valid; }
@@ -77,6 +78,8 @@ private:
     uint32_t m_riffSize = 0;
     int64_t m_dataPosition = 0;
     int64_t m_dataSize = 0;
+    // What the data chunk's header claims; 0 where it does not tell (a stream's writer leaves it unset).
+    int64_t m_declaredDataSize = 0;
     format_chunk m_format;
     mpeg_format_chunk m_mpegFormat;
     format_extension m_formatExtension;

@@ -31,6 +31,9 @@ public:
     virtual unsigned long get_bits_per_sample() const = 0;
     virtual unsigned long get_number_of_channels() const = 0;
     virtual unsigned long get_number_of_samples() const = 0;
+    // The sample frames the file's header says it holds: more than it holds when it is cut short (copied
+    // or written in part); as many where the header does not tell.
+    virtual unsigned long get_declared_number_of_samples() const { return get_number_of_samples(); }
     virtual QString get_origination_date() const { return QString(); }
     virtual boost::shared_ptr<bwf::ixml> get_ixml() const { return boost::make_shared<bwf::ixml>(); }
     virtual bool is_valid() const = 0;

@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,6 +24,25 @@ QString externalTimeOfDayText(long hours, long minutes, long seconds, long frame
 TIMELINE::FrameRate wholeRate(long fps)
 {
     return TIMELINE::FrameRate{static_cast<std::uint32_t>(std::max(fps, 1l)), 1};
+}
+
+// The sample rate a recorded time-code frequency was taken from: the rate itself, or the rate a 1001 clip
+// counts at 1.001 times (48000 for 48048); 0 when it names no sample rate a recorder writes.
+std::int64_t sampleRateOfFrequency(std::int64_t frequency)
+{
+    for (std::int64_t const rate :
+         {8000, 11025, 16000, 22050, 24000, 32000, 44100, 48000, 88200, 96000, 176400, 192000}) {
+        float const pulled = float(double(rate) * 0.001);
+        if (frequency == rate || frequency == std::int64_t(float(rate) + pulled))
+            return rate;
+    }
+    return 0;
+}
+
+// Two rates of one family: a pull-up or pull-down (0.1 %) is a time-code choice, not a file at another rate.
+bool sameRateFamily(double a, double b)
+{
+    return a > 0 && b > 0 && std::fabs(a / b - 1.0) < 0.01;
 }
 
 } // namespace
@@ -111,10 +131,60 @@ bool ClipExternalAudio::attachOrKeepOffline(OfflineFile const& file)
 {
     auto const before = getAudioClip();
     setExternalAudioFile(file.path, file.id, int(file.slatePosition), int(file.offset), file.frequency);
-    if (getAudioClip() != before)
+    if (auto const opened = getAudioClip(); opened != before) {
+        std::int64_t slate = file.slatePosition;
+        std::int32_t frequency = file.frequency;
+        keepSyncAtFileRate(slate, frequency);
+        if (slate != file.slatePosition || frequency != file.frequency) {
+            opened->SetSlatePosition(slate);
+            setAudioTCFrequencyOverride(static_cast<unsigned long>(std::max(frequency, 0)));
+        }
         return true;
+    }
     keepOffline(file);
     return false;
+}
+
+void ClipExternalAudio::keepSyncAtFileRate(std::int64_t& slatePosition, std::int32_t& frequency)
+{
+    auto const file = getAudioClip();
+    QString note;
+    std::int64_t const fileRate = file ? std::int64_t(file->GetSampleRate()) : 0;
+    // A sidecar of a file matched or synced at its own rate records that rate, or 1.001 times it.
+    if (file && frequency > 0 && fileRate > 0 && !sameRateFamily(double(fileRate), double(frequency))) {
+        std::int64_t const recorded = sampleRateOfFrequency(frequency);
+        if (recorded > 0 && !sameRateFamily(double(fileRate), double(recorded))) {
+            std::int64_t const slate =
+                std::llround(double(slatePosition) * double(fileRate) / double(recorded));
+            note = QStringLiteral("The synced sound %1 is at %2 Hz where its sync was recorded at %3 Hz: its "
+                                  "slate was converted to the file's rate (sample %4 is now %5), so that it "
+                                  "plays in sync.")
+                       .arg(file->GetFileName())
+                       .arg(fileRate)
+                       .arg(recorded)
+                       .arg(slatePosition)
+                       .arg(slate);
+            frequency = std::int32_t(std::llround(double(frequency) * double(fileRate) / double(recorded)));
+            slatePosition = slate;
+        } else if (recorded == 0) {
+            note =
+                QStringLiteral("The synced sound %1 is at %2 Hz where its sync was recorded at %3 Hz, which "
+                               "names no file rate: its sync is kept as recorded and may be off.")
+                    .arg(file->GetFileName())
+                    .arg(fileRate)
+                    .arg(frequency);
+        }
+    }
+    if (!note.isEmpty())
+        Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    m_rateNote = note;
+}
+
+QString ClipExternalAudio::rateNote() const
+{
+    std::lock_guard<std::mutex> lock(m_fileLock);
+    return m_rateNote;
 }
 
 bool ClipExternalAudio::relinkOffline(QString const& path)
@@ -135,6 +205,7 @@ bool ClipExternalAudio::resync(std::int64_t slatePosition, std::int64_t offset, 
     auto const file = getAudioClip();
     if (!file)
         return false;
+    keepSyncAtFileRate(slatePosition, frequency);
     file->SetOffset(offset);
     file->SetSlatePosition(slatePosition);
     setAudioTCFrequencyOverride(static_cast<unsigned long>(std::max(frequency, 0)));
@@ -395,6 +466,7 @@ void ClipExternalAudio::initAudioData()
     std::lock_guard<std::mutex> lock(m_fileLock);
     m_offline.reset();
     m_unread = {};
+    m_rateNote.clear();
 }
 
 boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
@@ -414,6 +486,7 @@ boost::shared_ptr<ClipBaseAudio> ClipExternalAudio::copy() const
             current = m_audioClip->copy();
         result->m_offline = m_offline;
         result->m_unread = m_unread;
+        result->m_rateNote = m_rateNote;
     }
     result->setFiles(std::move(files), current);
     return result;

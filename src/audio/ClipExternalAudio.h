@@ -71,6 +71,10 @@ public:
     // Gives the current file the sync a sidecar recorded for it: slate position, offset and the time-code
     // frequency override (0: the file's own). False, changing nothing, without a current file.
     bool resync(std::int64_t slatePosition, std::int64_t offset, std::int32_t frequency);
+    // What became of a recorded sync whose file is at another rate now than the one the sync was counted
+    // at (a file delivered again at 96 kHz for 48): kept, its slate converted to the file's rate, or, where
+    // the recorded rate tells no file rate, left as it was and said to be off. Empty when the rates agree.
+    QString rateNote() const;
     // A file the clip was given to sync to and could not read (refused here, or by a loader that did not
     // open it), with why in a user's words; empty once a file loads or the sound is cleared.
     struct UnreadFile
@@ -84,6 +88,8 @@ public:
     long calculateOffset(long samples, long frames);
 
 private:
+    // The recorded slate position and frequency at the current file's rate, noting what was done.
+    void keepSyncAtFileRate(std::int64_t& slatePosition, std::int32_t& frequency);
     void setCurrent(boost::shared_ptr<AudioClipData> const& file);
     // Replaces the file list and makes `current` the current file, in one step.
     void setFiles(QList<boost::shared_ptr<AudioClipData>> files,
@@ -95,4 +101,5 @@ private:
     std::optional<OfflineFile> m_offline;
     QString m_lastRefusal;
     UnreadFile m_unread;
+    QString m_rateNote;
 };

@@ -10,10 +10,39 @@
 
 #include <QFileInfo>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace TOVA {
+
+QString soundFileShortfall(AudioClip const& clip)
+{
+    // A file that is away or refused is its slug's absence, as the project said when it opened.
+    auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
+    boost::shared_ptr<AudioClipData> const file = external ? external->getAudioClip() : nullptr;
+    if (!file || !file->isValid())
+        return {};
+    QString why = file->cutShort();
+    long const held = clip.frame_count();
+    if (why.isEmpty() && clip.is_loaded() && clip.getOut() >= held)
+        why = QStringLiteral("it holds frames 0 to %1 and the edit plays it to frame %2")
+                  .arg(held - 1)
+                  .arg(clip.getOut());
+    // 0 and all ones are every channel the file has.
+    unsigned long const mask = clip.audio_channel_mask() & 0xFFFFFFFFul;
+    std::uint64_t const channels = file->GetChannels();
+    if (why.isEmpty() && mask != 0 && mask != 0xFFFFFFFFul && channels < 32 && (mask >> channels) != 0) {
+        int lacked = int(channels);
+        while (!(mask & (1ul << lacked)))
+            ++lacked;
+        why = QStringLiteral("it holds %1 channel%2 and the edit plays its channel %3")
+                  .arg(channels)
+                  .arg(channels == 1 ? QString() : QStringLiteral("s"))
+                  .arg(lacked + 1);
+    }
+    return why;
+}
 
 namespace {
 
@@ -35,8 +64,13 @@ QString ownerOf(Clip const& clip, QString const& eye, Clip const& own)
 
 QString syncedSoundFault(Clip const& clip, QString const& owner)
 {
-    if (dynamic_cast<AudioClip const*>(&clip))
-        return {};
+    if (auto const* const sound = dynamic_cast<AudioClip const*>(&clip)) {
+        QString const why = soundFileShortfall(*sound);
+        if (why.isEmpty())
+            return {};
+        return QStringLiteral("the sound %1 cannot be rendered: its file %2 cannot be read: %3")
+            .arg(sound->name(), sound->getBaseAudio()->getFileName(), why);
+    }
     auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
     if (!external)
         return {};
@@ -50,7 +84,11 @@ QString syncedSoundFault(Clip const& clip, QString const& owner)
                                 ? QStringLiteral("it is not a sound file that can be read")
                                 : QStringLiteral("the file does not exist");
     } else if (current) {
-        return {};
+        // A file that reads but holds less than its header says: what it lacks would render as silence.
+        unread.reason = current->cutShort();
+        if (unread.reason.isEmpty())
+            return {};
+        unread.path = current->GetFileName();
     }
     // An attachment kept offline (its file away when the project was read) is sound the look asks for too.
     if (auto const offline = external->offlineFile(); unread.path.isEmpty() && offline) {
@@ -78,6 +116,12 @@ QString sidecarFault(Clip::UnreadSidecar const& unread, QString const& owner)
 QString syncedSoundFault(Clip const& clip)
 {
     return syncedSoundFault(clip, clip.base_name());
+}
+
+QString syncedSoundNote(Clip const& clip)
+{
+    auto const external = boost::dynamic_pointer_cast<ClipExternalAudio>(clip.getBaseAudio());
+    return external ? external->rateNote() : QString();
 }
 
 UnreadOwnSidecar unreadOwnSidecar(Clip const& clip)

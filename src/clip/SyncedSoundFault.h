@@ -4,11 +4,13 @@
 
 namespace TOVA {
 
+class AudioClip;
 class Clip;
 
-// Why a render of the clip cannot have the synced sound it was given: a file that was not read, or that
-// no longer reads, in one line naming the clip, the file and why; empty when it has its sound or asks for
-// none. An audio clip's own file is its picture's absence, not a synced sound, and gives none.
+// Why a render of the clip cannot have the synced sound it was given: a file that was not read, that no
+// longer reads or that is cut short, in one line naming the clip, the file and why; empty when it has its
+// sound or asks for none. For an audio clip (a sound slug), what of its own file it cannot read: a file cut
+// short, an edit past its end, a channel it lacks; its file away is its absence and gives none.
 QString syncedSoundFault(Clip const& clip);
 
 // Why the clip (or an eye of a pair) carries another look than its own sidecar's: the sidecar is there but
@@ -23,6 +25,15 @@ struct UnreadOwnSidecar
 UnreadOwnSidecar unreadOwnSidecar(Clip const& clip);
 // The same in one line naming the clip, the file and why; empty when there is none.
 QString sidecarFault(Clip const& clip);
+
+// What a sound clip (a sound slug) plays that its file does not hold, in words: a file cut short, an edit
+// past its end (kept as it was cut when the file came back shorter), a channel the file lacks; empty when
+// the file holds all of it, or is away.
+QString soundFileShortfall(AudioClip const& clip);
+
+// What a render of the clip says of the synced sound it renders as it reads: a sync recorded at another
+// rate than the file has now, converted or said to be off; empty for none.
+QString syncedSoundNote(Clip const& clip);
 
 // What keeps a render of the clip from being what its look asks, as the renders refuse it before any
 // frame: a raw file whose metadata is damaged (metadataFault), its own sidecar unread (sidecarFault), a LUT

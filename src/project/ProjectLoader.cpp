@@ -3,11 +3,14 @@
 #include "clip/ClipFactory.h"
 #include "clip/ClipLabel.h"
 #include "clip/OfflineClipSource.h"
+#include "clip/SyncedSoundFault.h"
+#include "clip/kinds/AudioClip.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/ProjectClip.h"
 #include "core/Logger.h"
+#include "core/OneLineText.h"
 #include "core/ZarnUuid.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
@@ -26,8 +29,11 @@
 #include <QXmlStreamReader>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace ZarnProject {
 
@@ -132,9 +138,21 @@ bool writesASidecar(QString const& clipPath)
 }
 
 QString const Corrupted = QStringLiteral("Error loading index file: this project appears to be corrupted.");
-QString const TrackCorrupted =
-    QStringLiteral("Error loading track index file: this project appears to be corrupted.");
 QString const Canceled = QStringLiteral("Canceled by user");
+
+// An id as a message shows it: on one line, and no longer than a reader takes in.
+QString shownId(QString const& id)
+{
+    QString const line = oneLineText(id);
+    return line.size() > 64 ? line.left(64) + QStringLiteral("...") : line;
+}
+
+// What a damaged track index still says of its kind: the saver writes its type as this very text, which no
+// other value can hold (quotes in values are escaped).
+bool namesAnAudioTrack(QByteArray const& bytes)
+{
+    return bytes.contains("track_type=\"1\"");
+}
 
 QByteArray loaderLocal(QString const& text)
 {
@@ -257,6 +275,12 @@ void ProjectLoader::reportError(QString const& path, QString const& message)
 
 void ProjectLoader::reportWarning(QString const& path, QString const& message)
 {
+    reportNotice(path, message);
+    m_foundDamage = true;
+}
+
+void ProjectLoader::reportNotice(QString const& path, QString const& message)
+{
     Logger::Instance().log(11, "Warning loading project in directory %s: %s", loaderLocal(path).constData(),
                            loaderLocal(message).constData());
     Logger::Instance().log(4, "%s", loaderLocal(message).constData());
@@ -272,14 +296,21 @@ bool ProjectLoader::canceled(QString const& path)
     return true;
 }
 
-bool ProjectLoader::childId(QString const& path, QString const& id)
+bool ProjectLoader::plainChildId(QString const& id)
 {
     // Ids name folders and files of the bundle: anything but one plain name could reach outside the node,
     // and one longer than a file name can be holds no entry.
-    if (isPlainName(id) && id.toUtf8().size() <= MaxIdBytes)
+    return isPlainName(id) && id.toUtf8().size() <= MaxIdBytes;
+}
+
+bool ProjectLoader::childId(QString const& path, QString const& id, QString const& node)
+{
+    if (plainChildId(id))
         return true;
     Logger::Instance().log(4, "Bad child id in %s", loaderLocal(path).constData());
-    reportError(path, Corrupted);
+    reportWarning(path, QStringLiteral("An entry of %1 was left out: its id \"%2\" cannot name a part of the "
+                                       "project.")
+                            .arg(node, shownId(id)));
     return false;
 }
 
@@ -331,9 +362,9 @@ void ProjectLoader::itemLoaded()
     ++m_progress;
 }
 
-bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2, char const* message)
+ProjectLoader::IndexRead ProjectLoader::readIndexFile(IndexXml& index, QString const& path, bool* index2,
+                                                      QByteArray& bytes)
 {
-    QByteArray bytes;
     if (m_bundle->GetFile(bytes, path + "/index2.xml")) {
         if (index2)
             *index2 = true;
@@ -348,8 +379,10 @@ bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2
         if (!m_bundle->GetFile(bytes, path + "/index.xml")) {
             Logger::Instance().log(4, "Error loading index from %s%s", loaderLocal(path).constData(),
                                    loaderLocal(suffix).constData());
-            reportError(path, QString::fromLatin1(message));
-            return false;
+            // One that is there and does not read (a checksum that fails) is damaged, not missing.
+            bool const there =
+                m_bundle->HasFile(path + "/index2.xml") || m_bundle->HasFile(path + "/index.xml");
+            return there ? IndexRead::Damaged : IndexRead::Missing;
         }
         if (!suffix.isEmpty())
             Logger::Instance().log(11, "Loaded index from %s %s", loaderLocal(path).constData(),
@@ -357,10 +390,18 @@ bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2
     }
     if (!index.loadString(bytes)) {
         Logger::Instance().log(4, "Error parsing index from %s", loaderLocal(path).constData());
-        reportError(path, QString::fromLatin1(message));
-        return false;
+        return IndexRead::Damaged;
     }
-    return true;
+    return IndexRead::Done;
+}
+
+bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2, char const* message)
+{
+    QByteArray bytes;
+    if (readIndexFile(index, path, index2, bytes) == IndexRead::Done)
+        return true;
+    reportError(path, QString::fromLatin1(message));
+    return false;
 }
 
 bool ProjectLoader::indexPresent(QString const& path) const
@@ -401,8 +442,9 @@ void ProjectLoader::countBin(QString const& path, int depth)
         QString const type = child->getValue("type", QString());
         QString const id = child->getValue("id", QString());
         if (type == "bin" || type == "sequence") {
-            if (!childId(path, id))
-                return false;
+            // The load names an id that cannot be followed; the count passes over it.
+            if (!plainChildId(id))
+                return true;
             if (type == "bin")
                 countBin(path + "/" + id, depth + 1);
             else
@@ -418,9 +460,8 @@ void ProjectLoader::countSequence(QString const& path)
 {
     countChildren(path, [&](ChildXmlPtr const& child) {
         QString const id = child->getValue("id", QString());
-        if (!childId(path, id))
-            return false;
-        countTrack(path + "/" + id);
+        if (plainChildId(id))
+            countTrack(path + "/" + id);
         return true;
     });
 }
@@ -443,8 +484,18 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
         reportError(path, Corrupted);
         return LazyClipPtr();
     }
-    if (!readIndex(index, path, &m_index2, Corrupted.toLatin1().constData()))
+    QByteArray bytes;
+    if (IndexRead const read = readIndexFile(index, path, &m_index2, bytes); read != IndexRead::Done) {
+        // Without the root there is no project; a bin below it costs itself only.
+        if (depth == 0)
+            reportError(path, Corrupted);
+        else
+            reportWarning(path, QStringLiteral("The bin %1 was left out: its index file is %2.")
+                                    .arg(lastComponent(path), read == IndexRead::Missing
+                                                                  ? QStringLiteral("missing")
+                                                                  : QStringLiteral("damaged")));
         return LazyClipPtr();
+    }
     boost::shared_ptr<TOVA::BinClip> const bin =
         ProjectClipAccess::makeBin(index.getValue("name", QString()));
     if (!m_bundle->DirectoryExists(path)) {
@@ -496,8 +547,8 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
         QString const type = child->getValue("type", QString());
         LazyClipPtr entry;
         if (type == "bin" || type == "sequence" || type == "clip") {
-            if (!childId(path, id))
-                return LazyClipPtr();
+            if (!childId(path, id, QStringLiteral("the bin \"%1\"").arg(bin->name())))
+                continue;
         }
         if ((type == "bin" || type == "sequence") && !indexPresent(path + "/" + id)) {
             // One entry gone from the bundle leaves the rest of the project whole.
@@ -531,9 +582,9 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             } else {
                 QString const renewed = ZarnUuid::generateUuid();
                 entry->setId(renewed);
-                reportWarning(path, QStringLiteral("The clip %1 had the id %2 of another item in its bin; it "
-                                                   "has an id of its own now (%3).")
-                                        .arg(shown, id, renewed));
+                reportNotice(path, QStringLiteral("The clip %1 had the id %2 of another item in its bin; it "
+                                                  "has an id of its own now (%3).")
+                                       .arg(shown, id, renewed));
             }
             m_relinkItems << RelinkItemFactory::makeLazyClipRelinkItems(entry, false);
             m_relinkItems << RelinkItemFactory::makeAttachedSoundRelinkItems(entry);
@@ -572,29 +623,82 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
         return LazyClipPtr();
     }
     IndexXml index;
-    if (!readIndex(index, path, nullptr, Corrupted.toLatin1().constData()))
+    QByteArray bytes;
+    if (IndexRead const read = readIndexFile(index, path, nullptr, bytes); read != IndexRead::Done) {
+        reportWarning(path,
+                      QStringLiteral("The sequence %1 was left out: its index file is %2.")
+                          .arg(lastComponent(path), read == IndexRead::Missing ? QStringLiteral("missing")
+                                                                               : QStringLiteral("damaged")));
         return LazyClipPtr();
+    }
     SequenceRecord record;
     record.id = lastComponent(path);
     record.name = index.getValue("name", QString());
     record.audioLayout = decimal(index.getMetadata("audio_layout", QString()));
-    TOVA::framerate_t rate;
-    QHash<QString, int> idsSeen;
+    QString const sequenceNode = QStringLiteral("the sequence \"%1\" (%2)").arg(record.name, record.id);
+
+    // Every track's index first: a damaged one is left empty, of the kind the others show it was.
+    struct TrackEntry
+    {
+        QString id;
+        QString why; // empty when the index reads
+        std::unique_ptr<IndexXml> index = std::make_unique<IndexXml>();
+        int type = -1; // -1 not known
+    };
+    std::vector<TrackEntry> entries;
     for (ChildXmlPtr const& child : index.getChildren()) {
+        TrackEntry& entry = entries.emplace_back();
+        entry.id = child->getValue("id", QString());
+        if (!plainChildId(entry.id)) {
+            Logger::Instance().log(4, "Bad child id in %s", loaderLocal(path).constData());
+            entry.why =
+                QStringLiteral("its id \"%1\" cannot name a part of the project").arg(shownId(entry.id));
+            entry.id.clear();
+            continue;
+        }
+        QByteArray trackBytes;
+        IndexRead const read = readIndexFile(*entry.index, path + "/" + entry.id, nullptr, trackBytes);
+        if (read == IndexRead::Done)
+            entry.type = decimal(entry.index->getMetadata("track_type", QString())) == 1 ? 1 : 0;
+        else
+            entry.why = QStringLiteral("its index file %1/index.xml is %2")
+                            .arg(entry.id, read == IndexRead::Missing ? QStringLiteral("missing")
+                                                                      : QStringLiteral("damaged"));
+        if (read == IndexRead::Damaged && namesAnAudioTrack(trackBytes))
+            entry.type = 1;
+    }
+    auto const known = [&entries](int type, std::size_t from, std::size_t to) {
+        return std::any_of(entries.begin() + long(from), entries.begin() + long(to),
+                           [type](TrackEntry const& e) { return e.why.isEmpty() && e.type == type; });
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].type >= 0)
+            continue;
+        // Pictures come first, and a sequence keeps a sound track; between the two, a picture track.
+        bool const sound =
+            known(1, 0, i) || (!known(0, i + 1, entries.size()) && !known(1, 0, entries.size()));
+        entries[i].type = sound ? 1 : 0;
+    }
+
+    TOVA::framerate_t rate;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         if (canceled(path) || m_foundError)
             return LazyClipPtr();
-        QString const id = child->getValue("id", QString());
-        if (!childId(path, id))
-            return LazyClipPtr();
-        QString const trackPath = path + "/" + id;
-        IndexXml trackIndex;
-        if (!readIndex(trackIndex, trackPath, nullptr, TrackCorrupted.toLatin1().constData()))
-            return LazyClipPtr();
+        TrackEntry const& entry = entries[i];
         TrackRecord track;
-        track.type = decimal(trackIndex.getMetadata("track_type", QString())) == 1 ? 1 : 0;
-        if (!loadTrack(trackPath, trackIndex, track, rate))
+        track.id = entry.id;
+        track.type = entry.type;
+        if (!entry.why.isEmpty()) {
+            reportWarning(
+                path,
+                QStringLiteral("Track %1 of %2 was left empty: %3.").arg(i + 1).arg(sequenceNode, entry.why));
+            record.tracks << track;
+            continue;
+        }
+        QString const trackPath = path + "/" + entry.id;
+        if (!loadTrack(trackPath, *entry.index, track, rate, sequenceNode))
             return LazyClipPtr();
-        track.locked = trackIndex.getMetadata("track_locked", QString()) == QLatin1String("true");
+        track.locked = entry.index->getMetadata("track_locked", QString()) == QLatin1String("true");
         record.tracks << track;
     }
     boost::shared_ptr<TOVA::SequenceClip> const sequence =
@@ -639,8 +743,24 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
     return future.result();
 }
 
+void ProjectLoader::noteSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode)
+{
+    // Each channel of a file is a slug of its own, and a picture's sound is its slugs' too: said once.
+    auto const say = [&](QString const& notice) {
+        if (!notice.isEmpty() && !m_warnings.contains(notice))
+            reportNotice(path, notice);
+    };
+    say(TOVA::syncedSoundNote(clip));
+    auto const* const sound = dynamic_cast<TOVA::AudioClip const*>(&clip);
+    QString const why = sound ? TOVA::soundFileShortfall(*sound) : QString();
+    if (!why.isEmpty())
+        say(QStringLiteral("The sound file %1 does not hold all that %2 plays of it: %3. The edit is kept; what "
+                           "the file lacks plays silence.")
+                .arg(clip.path(), sequenceNode, why));
+}
+
 bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackRecord& track,
-                              TOVA::framerate_t& rate)
+                              TOVA::framerate_t& rate, QString const& sequenceNode)
 {
     if (!m_bundle->DirectoryExists(path)) {
         Logger::Instance().log(4, "ProjectLoader::loadTrack() - directory %s doesn't exist",
@@ -660,8 +780,8 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                                    loaderLocal(type).constData());
             continue;
         }
-        if (!childId(path, id))
-            return false;
+        if (!childId(path, id, QStringLiteral("the track %1").arg(path)))
+            continue;
         long const start = decimal(child->getValue("start", QString()));
         long const end = decimal(child->getValue("end", QString()));
         SlugRecord slug;
@@ -713,6 +833,7 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
             }
             if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
                 clip->loadVmk(slug.sidecar);
+            noteSound(path, *clip, sequenceNode);
             // Away from its file, the clip counts its source from the time codes it was saved with.
             OfflineClipSource::hold(*clip, clipSourceOf(*child));
             // A picture whose file is not there has the rate its sidecar kept: the sound after it counts in

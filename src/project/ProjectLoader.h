@@ -17,7 +17,9 @@ class IndexXml;
 
 // Reads a project bundle back into a bin tree: a counting pass for the progress display, then the load.
 // Bin entries stay unopened and keep their sidecar bytes; timeline clips are opened one at a time on the
-// global thread pool. Errors and a cancel stop the load and leave the root empty.
+// global thread pool. A damaged part below the root (a bin's, sequence's or track's index, an entry's id
+// or sidecar) costs that part only, named in a warning; a damaged root, an error or a cancel stops the
+// load and leaves the root empty.
 class ProjectLoader
 {
 public:
@@ -43,6 +45,9 @@ public:
     QStringList getErrorMessages() const { return m_errors; }
     bool foundWarning() const { return m_foundWarning; }
     QStringList getWarningMessages() const { return m_warnings; }
+    // Whether a part of the file was left out or replaced because it was damaged or missing: a save then
+    // writes less than the file holds.
+    bool foundDamage() const { return m_foundDamage; }
     LazyClipPtr getProjectRoot() const { return m_root; }
     RelinkItemList getRelinkItems() const { return m_relinkItems; }
     bool foundIndex2XmlFile() const { return m_index2; }
@@ -62,9 +67,24 @@ private:
     template <typename F> void countChildren(QString const& path, F visit);
     LazyClipPtr loadBin(QString const& path, int depth);
     LazyClipPtr loadSequence(QString const& path);
-    bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate);
+    bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate,
+                   QString const& sequenceNode);
+    // What a timeline clip's sound holds other than it was saved, once a file: a synced file at another
+    // rate than its sync was recorded at, a sound slug's file that lacks what its edit plays.
+    void noteSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode);
+    enum class IndexRead
+    {
+        Done,
+        Missing,
+        Damaged
+    };
+    // The node's index file, read and parsed, as the log names each step; `bytes` what was read of it.
+    IndexRead readIndexFile(IndexXml& index, QString const& path, bool* index2, QByteArray& bytes);
     bool readIndex(IndexXml& index, QString const& path, bool* index2, char const* message);
-    bool childId(QString const& path, QString const& id);
+    // Whether an entry's id can name a folder or file of the bundle.
+    static bool plainChildId(QString const& id);
+    // The same, and one that cannot is named: its entry of the node at `path` is left out.
+    bool childId(QString const& path, QString const& id, QString const& node);
     bool canceled(QString const& path);
     // Whether the bundle holds the folder of a child entry and an index file in it.
     bool indexPresent(QString const& path) const;
@@ -76,7 +96,10 @@ private:
                      QByteArray& bytes, int occurrence = 0, bool binEntry = false);
     void itemLoaded();
     void reportError(QString const& path, QString const& message);
+    // A part of the file that was damaged or missing, left out or replaced.
     void reportWarning(QString const& path, QString const& message);
+    // A warning of something the project keeps as it was read.
+    void reportNotice(QString const& path, QString const& message);
 
     LazyClipPtr m_root;
     ProjectBundlePtr m_bundle;
@@ -87,6 +110,7 @@ private:
     bool m_index2 = false;
     QStringList m_errors;
     bool m_foundWarning = false;
+    bool m_foundDamage = false;
     QStringList m_warnings;
     RelinkItemList m_relinkItems;
     int m_binCount = 0;

@@ -220,7 +220,7 @@ void ProjectSaver::save(ProjectBundlePtr const& bundle, QString const& rootFolde
     saveBin(rootFolder, root);
     if (m_foundError)
         return;
-    if (foundWarning())
+    if (foundWarning() || m_retainBackup)
         m_bundle->RetainBackup();
     if (!onDisk([this] { return m_bundle->PostSave(); }))
         reportError(rootFolder, withBundleReason(QStringLiteral("Can't complete the project file")));

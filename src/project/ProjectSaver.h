@@ -43,6 +43,9 @@ public:
     QStringList getWarningMessages() const { return m_warnings; }
 
     static bool HasUnknownSettings(LazyClipPtr const& root);
+    // Keeps the backup of the file the save replaces even when the save ends well: that file holds what the
+    // project could not read when it opened, and the save no longer does.
+    void retainBackup() { m_retainBackup = true; }
 
     // Sets both hooks for a save from the window's thread: the loop turns with user input held back, so
     // no edit lands in the middle of the save, and the disk steps run on a thread of their own meanwhile.
@@ -78,6 +81,7 @@ private:
     int m_savedItems = 0;
     int m_totalItems = 0;
     bool m_foundError = false;
+    bool m_retainBackup = false;
     QStringList m_errors;
     QStringList m_warnings;
     QList<void const*> m_slugGroups;

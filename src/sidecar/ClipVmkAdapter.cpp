@@ -10,6 +10,7 @@
 #include "clip/ClipMetadataStore.h"
 #include "clip/ClipStillStore.h"
 #include "clip/ClipZarnInfo.h"
+#include "clip/kinds/AudioClip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "clip/kinds/StillSequenceClip.h"
@@ -244,7 +245,11 @@ long ClipVmkAdapter::getOut() const
 }
 void ClipVmkAdapter::setInAndOut(long in, long out)
 {
-    m_clip.setInAndOut(in, out);
+    // A sound file shorter than when its edit was saved keeps the edit: the next save would cut it.
+    if (auto* const audio = dynamic_cast<TOVA::AudioClip*>(&m_clip))
+        audio->setSavedInAndOut(in, out);
+    else
+        m_clip.setInAndOut(in, out);
 }
 
 bool ClipVmkAdapter::readTlqFile(QString const& path, K7QSDK::ImageProcessingSettings& settings,

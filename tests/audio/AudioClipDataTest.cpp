@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -189,4 +190,51 @@ TEST_F(AudioClipDataTest, AFailedReadAnswersMinusOne)
     ASSERT_TRUE(QFile::remove(path));
     std::vector<unsigned char> buffer(400);
     EXPECT_EQ(audio.GetSamples(0, 0, 24.0f, 0, 100, buffer.data(), 400), -1);
+}
+
+// A file that holds less than its header says (a copy stopped half-way) says by how much; a whole file, one
+// with a pad byte or chunks after its sound, and a stream's header that leaves its sizes unset say nothing.
+TEST_F(AudioClipDataTest, AFileCutShortSaysHowMuchItsHeaderHoldsAndTheFile)
+{
+    std::string const whole = dir.file("sox.wav");
+    QProcess sox;
+    sox.start("sox", {"-n", "-r", "48000", "-c", "2", "-b", "24", QString::fromStdString(whole), "synth", "2",
+                      "sine", "500"});
+    ASSERT_TRUE(sox.waitForFinished(60000));
+    ASSERT_EQ(sox.exitCode(), 0) << sox.readAllStandardError().toStdString();
+    QByteArray const bytes = pellix::test::readFileBytes(whole);
+    auto const written = [this](std::string const& name, QByteArray const& content) {
+        std::string const path = dir.file(name);
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        return QString::fromStdString(path);
+    };
+    QByteArray const samples = WavFileBuilder::samples(4800, 2, 2);
+    struct Case
+    {
+        char const* name;
+        QString path;
+        QString said;
+    } const cases[] = {
+        {"whole", QString::fromStdString(whole), QString()},
+        // Half the sound and the last byte of a frame: 0.5 s of whole frames.
+        {"cut", written("cut.wav", bytes.left(bytes.size() - 48000 * 6 * 3 / 2 - 1)),
+         "it is cut short: its header holds 2.00 s of sound and the file 0.50 s"},
+        {"chunk after",
+         written("after.wav", WavFileBuilder().fmt(1, 2, 48000, 16).data(samples).chunk("LIST", "x").bytes()),
+         QString()},
+        {"stream",
+         written("stream.wav", WavFileBuilder()
+                                   .fmt(1, 2, 48000, 16)
+                                   .chunk("data", samples, 0xFFFFFFFF)
+                                   .riffSize(0xFFFFFFFF)
+                                   .bytes()),
+         QString()},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioClipData audio(c.path);
+        ASSERT_TRUE(audio.isValid());
+        EXPECT_EQ(audio.cutShort(), c.said);
+    }
 }

@@ -206,6 +206,64 @@ TEST_F(ClipAudioTest, FilesAttachedByHandAccumulateAndTheLastIsCurrent)
     EXPECT_TRUE(slateLog.contains("no primary audio clip!"));
 }
 
+// A sync recorded with its file at one rate, read back with the file at another (delivered again at 96 kHz
+// for 48, or 44.1): the slate is converted to the file's rate, so that it lands on the same picture frame,
+// and that is said; a pull-up or pull-down of the time-code rate is a time-code choice and stays; a recorded
+// rate that names no file rate stays as it was and is said to be off. The same through a sidecar's resync.
+TEST_F(ClipAudioTest, ASyncRecordedAtAnotherRateThanTheFileHasNowStaysInSyncAndIsSaid)
+{
+    struct Case
+    {
+        char const* name;
+        std::uint64_t num, den;
+        std::uint32_t fileRate;
+        std::int32_t recordedFrequency;
+        std::int64_t recordedSlate;
+        std::int64_t slate; // as attached
+        std::int32_t frequency;
+        char const* note; // what it says, after the file's name; empty for nothing
+    } const cases[] = {
+        {"same rate", 24, 1, 48000, 48000, 96000, 96000, 48000, ""},
+        {"48 recorded, 96 now", 24, 1, 96000, 48000, 96000, 192000, 96000,
+         " is at 96000 Hz where its sync was recorded at 48000 Hz: its slate was converted to the file's "
+         "rate (sample 96000 is now 192000), so that it plays in sync."},
+        {"96 recorded, 44.1 now", 25, 1, 44100, 96000, 96000, 44100, 44100,
+         " is at 44100 Hz where its sync was recorded at 96000 Hz: its slate was converted to the file's "
+         "rate (sample 96000 is now 44100), so that it plays in sync."},
+        {"1001 clip, 48 recorded, 96 now", 24000, 1001, 96000, 48048, 96000, 192000, 96096,
+         " is at 96000 Hz where its sync was recorded at 48000 Hz: its slate was converted to the file's "
+         "rate (sample 96000 is now 192000), so that it plays in sync."},
+        {"pulled down", 24, 1, 48048, 48000, 96000, 96000, 48000, ""},
+        {"no file rate", 24, 1, 96000, 47000, 96000, 96000, 47000,
+         " is at 96000 Hz where its sync was recorded at 47000 Hz, which names no file rate: its sync is "
+         "kept "
+         "as recorded and may be off."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const path = writeBwf(std::string(c.name) + ".wav", int(c.fileRate), 0, c.fileRate);
+        QString const note =
+            *c.note ? QStringLiteral("The synced sound ") + path + QString::fromLatin1(c.note) : QString();
+        for (bool const throughResync : {false, true}) {
+            auto const audio = clipAudio(c.num, c.den, 48);
+            if (throughResync) {
+                audio->setExternalAudioFile(path, QStringLiteral("id"), 0, 3, 0);
+                ASSERT_TRUE(audio->resync(c.recordedSlate, 3, c.recordedFrequency));
+            } else {
+                ASSERT_TRUE(audio->attachOrKeepOffline(
+                    {path, QStringLiteral("id"), c.recordedSlate, 3, c.recordedFrequency}));
+            }
+            ASSERT_TRUE(audio->getAudioClip());
+            EXPECT_EQ(audio->getAudioSlatePosition(), c.slate);
+            EXPECT_EQ(audio->getAudioTCFrequencyOverride(), c.frequency);
+            EXPECT_EQ(audio->getAudioClip()->GetOffset(), 3);
+            EXPECT_EQ(audio->rateNote(), note);
+            audio->initAudioData();
+            EXPECT_TRUE(audio->rateNote().isEmpty());
+        }
+    }
+}
+
 TEST_F(ClipAudioTest, AudioThreadsTakeTheCurrentFileWhileItIsSwapped)
 {
     auto audio = clipAudio(24, 1, 48);

@@ -248,14 +248,9 @@ TEST(ProjectLoader, AProjectWithoutTheNewIndexIsNamedInPlainWords)
     EXPECT_EQ(log.count("This is not a QLM2 project file."), 1) << log.text();
 }
 
-// Damaged or hostile projects give clear errors, write nothing and end.
+// A root that does not read, or bins nested past any real project, give a clear error and nothing loads.
 TEST(ProjectLoader, CorruptInputTable)
 {
-    auto const withChild = [](QByteArray const& child) {
-        return QMap<QString, QByteArray>{
-            {"R/index.xml", "<index><children>" + child + "</children></index>"}};
-    };
-    QByteArray deep;
     QMap<QString, QByteArray> deepFiles;
     QString folder = "R";
     for (int i = 0; i < 80; ++i) {
@@ -264,13 +259,6 @@ TEST(ProjectLoader, CorruptInputTable)
         folder += "/b";
     }
     QMap<QString, QByteArray> const cases[] = {
-        withChild("<child id=\"\" type=\"bin\"/>"),
-        withChild("<child id=\".\" type=\"bin\"/>"),
-        withChild("<child id=\"..\" type=\"bin\"/>"),
-        withChild("<child id=\"a/b\" type=\"clip\"/>"),
-        withChild("<child id=\"a\\b\" type=\"sequence\"/>"),
-        withChild("<child id=\"../../e\" type=\"bin\"/>"),
-        withChild("<child id=\"" + QByteArray(5000, 'n') + "\" type=\"bin\"/>"),
         {{"R/index.xml", "<index><children><child"}},
         {{"R/index.xml", QByteArray("\0<index/>", 9)}},
         deepFiles,
@@ -281,6 +269,181 @@ TEST(ProjectLoader, CorruptInputTable)
         ASSERT_FALSE(load.loader.getErrorMessages().isEmpty());
         EXPECT_EQ(load.loader.getErrorMessages().first(), QString(Corrupted))
             << files.first().left(80).constData();
+    }
+}
+
+// An id that cannot name one file of the bundle (empty, a dot or two, a separator, a climb out, longer than
+// a file name) is never followed: its entry alone is left out, named, and the rest of its node loads.
+TEST(ProjectLoader, AnEntryWhoseIdCannotNameAPartIsLeftOutAndNamed)
+{
+    QByteArray const good = "<child id=\"c\" type=\"clip\" path=\"/m/c.K7Q\"/>";
+    struct Case
+    {
+        QByteArray child;
+        QString shown;
+    } const cases[] = {
+        {"<child id=\"\" type=\"bin\"/>", ""},
+        {"<child id=\".\" type=\"bin\"/>", "."},
+        {"<child id=\"..\" type=\"bin\"/>", ".."},
+        {"<child id=\"a/b\" type=\"clip\"/>", "a/b"},
+        {"<child id=\"a\\b\" type=\"sequence\"/>", "a\\b"},
+        {"<child id=\"../../e\" type=\"bin\"/>", "../../e"},
+        {"<child id=\"" + QByteArray(5000, 'n') + "\" type=\"bin\"/>", QString(64, 'n') + "..."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.child.left(60).constData());
+        Load const load(
+            {{"R/index.xml", "<index name=\"P\"><children>" + c.child + good + "</children></index>"},
+             {"R/c.VMK", "<sidecar c='1'/>"}});
+        ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
+        EXPECT_EQ(
+            load.loader.getWarningMessages(),
+            QStringList{QStringLiteral("An entry of the bin \"P\" was left out: its id \"%1\" cannot name a "
+                                       "part of the project.")
+                            .arg(c.shown)});
+        EXPECT_TRUE(load.loader.foundDamage());
+        ASSERT_EQ(load.root()->getContents().size(), 1);
+        EXPECT_EQ(load.root()->getContentAt(0)->getId(), "c");
+    }
+
+    // A track of such an id stays, empty; a slug of one is left out of its track.
+    Load const tracks(
+        {{"R/index.xml", "<index><children><child id=\"s\" type=\"sequence\"/></children></index>"},
+         {"R/s/index.xml", "<index name=\"Cut\"><children><child id=\"../t\"/><child "
+                           "id=\"a\"/></children></index>"},
+         {"R/s/a/index.xml", track(1, "<child id=\"x/y\" type=\"slug\" start=\"0\" end=\"5\"/>"
+                                      "<child id=\"g\" type=\"slug\" start=\"5\" end=\"9\"/>")}});
+    ASSERT_TRUE(tracks.root()) << tracks.loader.getErrorMessages().join("\n").toStdString();
+    EXPECT_EQ(
+        tracks.loader.getWarningMessages(),
+        (QStringList{"Track 1 of the sequence \"Cut\" (s) was left empty: its id \"../t\" cannot name a part "
+                     "of the project.",
+                     "An entry of the track R/s/a was left out: its id \"x/y\" cannot name a part of the "
+                     "project."}));
+    SequenceRecord const cut = tracks.sequence(0);
+    ASSERT_EQ(cut.tracks.size(), 2);
+    EXPECT_TRUE(cut.tracks[0].slugs.isEmpty());
+    ASSERT_EQ(cut.tracks[1].slugs.size(), 1);
+    EXPECT_EQ(cut.tracks[1].slugs[0].id, "g");
+}
+
+// What each track of a loaded sequence holds: its kind and its slugs' ids.
+QStringList tracksOf(SequenceRecord const& sequence)
+{
+    QStringList tracks;
+    for (TrackRecord const& track : sequence.tracks) {
+        QStringList slugs;
+        for (SlugRecord const& slug : track.slugs)
+            slugs << slug.id;
+        tracks << (track.type == 1 ? "A:" : "V:") + slugs.join(',');
+    }
+    return tracks;
+}
+
+// What a loaded project holds: each entry's id, a bin's entries in brackets, a sequence's tracks.
+QString contentsOf(LazyClipPtr const& node)
+{
+    QStringList parts;
+    for (LazyClipPtr const& entry : node->toBinClip()->getContents()) {
+        if (entry->isBinClip())
+            parts << entry->getId() + "[" + contentsOf(entry) + "]";
+        else if (entry->isSequenceClip())
+            parts << entry->getId() + "{" +
+                         tracksOf(ProjectTimelineAccess::read(*entry->toSequenceClip())).join(' ') + "}";
+        else
+            parts << entry->getId();
+    }
+    return parts.join(' ');
+}
+
+// One byte of one part's index changed, in a project file (its checksum then fails) and in a project folder
+// (the XML then does not read): a bin, a sequence or a track costs itself only, named with its sequence,
+// and a save writes the rest whole; a damaged root opens nothing. A damaged track keeps its place and, where
+// the others show it, its kind.
+TEST(ProjectLoader, ADamagedIndexCostsItsPartOnlyAndASaveWritesTheRestWhole)
+{
+    QTemporaryDir dir;
+    ExampleTree tree;
+    tree.addLinkedAudio();
+    QString const whole = "clipA sub[clipB] seq{V:slugC,gap1 A:slugD,slugE}";
+    struct Case
+    {
+        char const* part;
+        QByteArray anchor; // text of that index only; its first quote is changed
+        QString warning;
+        QString left;
+    } const cases[] = {
+        {"track V", "id=\"gap1\"",
+         "Track 1 of the sequence \"Edit 1\" (seq) was left empty: its index file trackV/index.xml is "
+         "damaged.",
+         "clipA sub[clipB] seq{V: A:slugD,slugE}"},
+        {"track A", "id=\"slugE\"",
+         "Track 2 of the sequence \"Edit 1\" (seq) was left empty: its index file trackA/index.xml is "
+         "damaged.",
+         "clipA sub[clipB] seq{V:slugC,gap1 A:}"},
+        {"sequence", "name=\"Edit 1\"", "The sequence seq was left out: its index file is damaged.",
+         "clipA sub[clipB]"},
+        {"bin", "name=\"Sub bin\"", "The bin sub was left out: its index file is damaged.",
+         "clipA seq{V:slugC,gap1 A:slugD,slugE}"},
+        {"root", "active_sequence_id=", "", ""},
+    };
+    for (bool const zip : {true, false}) {
+        QString const saved = dir.filePath(zip ? "p.plx" : "folder");
+        {
+            ProjectSaver saver;
+            if (zip)
+                saver.saveZip(saved, tree.root);
+            else
+                saver.save(ProjectBundleFactory::makeDirectoryBundle(), saved, tree.root);
+            ASSERT_FALSE(saver.foundError());
+        }
+        Loaded const first = loadProject(saved, zip);
+        ASSERT_TRUE(first.root);
+        ASSERT_EQ(contentsOf(first.root), whole);
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(zip ? "zip, " : "folder, ") + c.part);
+            // The file of the project, or the one index file of the folder, that holds the anchor.
+            QString file = saved;
+            if (!zip)
+                for (char const* index : {"/index.xml", "/index2.xml", "/sub/index.xml", "/seq/index.xml",
+                                          "/seq/trackV/index.xml", "/seq/trackA/index.xml"})
+                    if (readFile(saved + index).contains(c.anchor))
+                        file = saved + index;
+            QByteArray const bytes = readFile(file);
+            int const at = bytes.indexOf(c.anchor);
+            ASSERT_GE(at, 0);
+            ASSERT_EQ(bytes.indexOf(c.anchor, at + 1), -1);
+            QByteArray damaged = bytes;
+            int const quote = damaged.indexOf('"', at);
+            damaged[quote] = '#';
+            ASSERT_TRUE(writeFile(file, damaged));
+
+            ProjectLoader loader;
+            if (zip)
+                loader.loadZip(saved);
+            else
+                loader.loadDirectory(saved);
+            ASSERT_TRUE(writeFile(file, bytes));
+            if (c.warning.isEmpty()) {
+                EXPECT_FALSE(loader.getProjectRoot());
+                EXPECT_EQ(loader.getErrorMessages(), QStringList{QString(Corrupted)});
+                continue;
+            }
+            ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+            EXPECT_EQ(loader.getWarningMessages(), QStringList{c.warning});
+            EXPECT_TRUE(loader.foundDamage());
+            EXPECT_EQ(contentsOf(loader.getProjectRoot()), c.left);
+
+            // Saved and read back in a new loader: the rest whole, and no word of damage.
+            QString const again = dir.filePath(QStringLiteral("again-%1.plx").arg(c.part));
+            ProjectSaver saver;
+            saver.saveZip(again, loader.getProjectRoot());
+            ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join("\n").toStdString();
+            Loaded const back = loadProject(again, true);
+            ASSERT_TRUE(back.root) << back.errors.join("\n").toStdString();
+            EXPECT_TRUE(back.warnings.isEmpty()) << back.warnings.join("\n").toStdString();
+            EXPECT_EQ(contentsOf(back.root), c.left);
+        }
     }
 }
 

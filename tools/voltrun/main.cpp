@@ -557,7 +557,8 @@ int run(int argc, char** argv, StopListener const& listener)
         HeadlessExport::finish();
         return 4;
     }
-    for (QString const& note : {unhonouredRate(*preset, *clip), clipSizeNote(*preset, *clip)})
+    for (QString const& note :
+         {unhonouredRate(*preset, *clip), clipSizeNote(*preset, *clip), TOVA::syncedSoundNote(*clip)})
         if (!note.isEmpty())
             std::fprintf(stderr, "VOLTrun: %s\n", note.toLocal8Bit().constData());
     // Only once the preset is known to write: a run that fails before leaves no folder of its own.

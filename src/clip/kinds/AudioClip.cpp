@@ -179,6 +179,7 @@ boost::shared_ptr<Clip> AudioClip::copy(bool autoSave, bool keepId)
         QReadLocker lock(&m_inOutLock);
         clip->m_in = m_in;
         clip->m_out = m_out;
+        clip->m_savedLast = m_savedLast.load();
         clip->m_channelMask = m_channelMask;
     }
     // Offline, the copy keeps the start time code its points count from.
@@ -208,15 +209,18 @@ void AudioClip::copyMetadata(boost::shared_ptr<Clip> other)
     m_zarnInfo.copyFrom(source->m_zarnInfo);
     std::uint64_t in = 0;
     std::uint64_t out = 0;
+    std::uint64_t savedLast = 0;
     {
         QReadLocker lock(&source->m_inOutLock);
         in = source->m_in;
         out = source->m_out;
+        savedLast = source->m_savedLast.load();
     }
     {
         QWriteLocker lock(&m_inOutLock);
         m_in = in;
         m_out = out;
+        m_savedLast = savedLast;
     }
     for (boost::shared_ptr<K7QMarker> const& marker : source->getMarkers())
         addMarker(marker->copy());
@@ -341,7 +345,8 @@ unsigned long AudioClip::lastFrame() const
 // kept as they are, so that saving the project again does not cut the sound to one frame.
 unsigned long AudioClip::editLimit() const
 {
-    return m_loaded ? lastFrame() : (unsigned long)std::numeric_limits<std::int64_t>::max();
+    return m_loaded ? std::max(lastFrame(), (unsigned long)m_savedLast.load())
+                    : (unsigned long)std::numeric_limits<std::int64_t>::max();
 }
 
 long AudioClip::getIn() const
@@ -389,6 +394,16 @@ void AudioClip::setInAndOut(long in, long out)
     }
     if (boost::shared_ptr<Clip> const owner = editOwner())
         owner->setInAndOut(in, out);
+}
+
+void AudioClip::setSavedInAndOut(long in, long out)
+{
+    // A saved range is frames of a 32-bit edit; anything else is no range a save wrote.
+    constexpr long last = std::numeric_limits<std::int32_t>::max();
+    in = std::clamp(in, 0l, last);
+    out = std::clamp(out, in, last);
+    m_savedLast = (unsigned long)out > lastFrame() ? std::uint64_t(out) : 0;
+    setInAndOut(in, out);
 }
 
 void AudioClip::boundsCheckInOutPoints()

@@ -8,6 +8,7 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,10 @@ public:
     void setIn(unsigned long frame) override;
     void setOut(unsigned long frame) override;
     void setInAndOut(long in, long out) override;
+    // The points a project or sidecar saved, kept as they are where the file is shorter now (re-delivered,
+    // half copied) as they are while it is away, so that a save writes the edit as it was made; the part
+    // the file lacks plays silence. Later edits may reach as far as this range or the file, the longer.
+    void setSavedInAndOut(long in, long out);
     void boundsCheckInOutPoints();
 
     QSize frame_size(Mode) const override { return m_frameSize; }
@@ -120,7 +125,8 @@ protected:
 private:
     // The last frame (frame count - 1).
     unsigned long lastFrame() const;
-    // The last frame an edit point may name: the last frame, unbounded while the file is not there.
+    // The last frame an edit point may name: the last frame or the saved range's, unbounded while the file
+    // is not there.
     unsigned long editLimit() const;
     void boundsCheckInOutPointsInternal();
     void setAudio(boost::shared_ptr<ClipBaseAudio> const& audio);
@@ -134,6 +140,8 @@ private:
     boost::shared_ptr<ClipBaseAudio> m_audio;
     std::uint64_t m_in = 0;
     std::uint64_t m_out = 0;
+    // The last frame of a saved range past the file's end; 0 for none.
+    std::atomic<std::uint64_t> m_savedLast{0};
     QString m_name;
     mutable QReadWriteLock m_inOutLock;
     boost::shared_ptr<BoostConnectionList> m_connections;

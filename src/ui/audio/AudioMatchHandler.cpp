@@ -125,7 +125,9 @@ void AudioMatchHandler::autoMatchCurrentBin(QString const& directory)
 {
     if (!m_selection)
         return;
-    LazyClipList const clips = m_selection->getCurrentBinLazyClips();
+    // A picture slug matched alone would name another file than its sound slugs play: a cut sequence keeps
+    // the sound it was cut with.
+    LazyClipList const clips = m_selection->getCurrentBinClipsOutsideSequences();
     if (!clips.isEmpty())
         autoMatchClips(directory, clips, true, true);
 }

@@ -212,9 +212,9 @@ QAbstractItemView* BinBrowser::currentItemView() const
     return qobject_cast<QAbstractItemView*>(m_viewStack->currentWidget());
 }
 
-BinBrowser::LazyClipList BinBrowser::getLazyClips() const
+BinBrowser::LazyClipList BinBrowser::getLazyClips(bool withSequenceClips) const
 {
-    return m_model->getClips(m_rootIndex, m_mode != ModeTranscode);
+    return m_model->getClips(m_rootIndex, m_mode != ModeTranscode, withSequenceClips);
 }
 
 BinBrowser::LazyClipList BinBrowser::getSortedClips() const

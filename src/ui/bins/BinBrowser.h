@@ -72,7 +72,8 @@ public:
     BinIconView* iconView() const { return m_iconView; }
     BinTreeView* listView() const { return m_listView; }
 
-    LazyClipList getLazyClips() const;
+    // All clips under the bin, with the clips its sequences use unless `withSequenceClips` is false.
+    LazyClipList getLazyClips(bool withSequenceClips = true) const;
     LazyClipList getSortedClips() const;
     ClipList getClips() const;
     LazyClipList getSelectedLazyClips() const;

@@ -277,6 +277,11 @@ BinBrowserWidget::LazyClipList BinBrowserWidget::getCurrentBinLazyClips() const
     return m_activeBrowser ? m_activeBrowser->getLazyClips() : LazyClipList();
 }
 
+BinBrowserWidget::LazyClipList BinBrowserWidget::getCurrentBinClipsOutsideSequences() const
+{
+    return m_activeBrowser ? m_activeBrowser->getLazyClips(false) : LazyClipList();
+}
+
 BinBrowserWidget::LazyClipList BinBrowserWidget::getCurrentBinSelectedLazyClips() const
 {
     return m_activeBrowser ? m_activeBrowser->getSelectedLazyClips() : LazyClipList();

@@ -85,6 +85,7 @@ public:
     ClipList getCurrentBinClips() const;
     ClipList getCurrentBinSelectedClips() const;
     LazyClipList getCurrentBinLazyClips() const override;
+    LazyClipList getCurrentBinClipsOutsideSequences() const override;
     LazyClipList getCurrentBinSelectedLazyClips() const override;
     ClipList getCurrentBinStillClips() const;
     void emitActiveModelChanged();

@@ -238,6 +238,11 @@ BrowserViewAggregate::LazyClipList BrowserViewAggregate::getCurrentBinLazyClips(
     return m_binBrowserWidget->getCurrentBinLazyClips();
 }
 
+BrowserViewAggregate::LazyClipList BrowserViewAggregate::getCurrentBinClipsOutsideSequences() const
+{
+    return m_binBrowserWidget->getCurrentBinClipsOutsideSequences();
+}
+
 BrowserViewAggregate::LazyClipList BrowserViewAggregate::getCurrentBinSelectedLazyClips() const
 {
     return m_binBrowserWidget->getCurrentBinSelectedLazyClips();

@@ -80,6 +80,7 @@ public:
     ClipList getCurrentBinSelectedClips() const;
     ClipList getCurrentBinStillClips() const;
     LazyClipList getCurrentBinLazyClips() const override;
+    LazyClipList getCurrentBinClipsOutsideSequences() const override;
     LazyClipList getCurrentBinSelectedLazyClips() const override;
 
 signals:

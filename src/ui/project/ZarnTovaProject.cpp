@@ -278,13 +278,19 @@ void ZarnTovaProject::loadBundle(QString const& path)
         return;
     }
     if (loader.foundWarning()) {
-        onBinLoadWarning(loader.getWarningMessages().join(QLatin1Char('\n')));
+        QString text = loader.getWarningMessages().join(QLatin1Char('\n'));
+        if (loader.foundDamage() && !info.isDir())
+            text += QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\" (a "
+                                   "number after it when that name is taken).")
+                        .arg(info.fileName());
+        onBinLoadWarning(text);
         // The signal closed the box: nobody read the warning, and the load ends as a cancel does.
         if (TerminationSignals::requested())
             return;
     }
     if (!loader.getRelinkItems().isEmpty())
         offerRelink(loader.getRelinkItems());
+    m_loadedDamaged = loader.foundDamage();
     onBinLoaded(path, loader.getProjectRoot());
 }
 
@@ -584,6 +590,9 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     QMetaObject::Connection const edits =
         connect(m_undoStack, &QUndoStack::indexChanged, [&editedMeanwhile] { editedMeanwhile = true; });
     emit projectAboutToBeSaved(self);
+    bool const replacesDamaged = markClean && path == m_path && m_loadedDamaged;
+    if (replacesDamaged)
+        saver->retainBackup();
     saver->saveZip(path, m_model->getLazyRoot());
     disconnect(edits);
     bool const failed = saver->foundError();
@@ -601,6 +610,8 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
     }
     if (markClean && path == m_path)
         m_diskStamp = stampOf(path);
+    if (replacesDamaged)
+        m_loadedDamaged = false;
     if (markClean) {
         if (!editedMeanwhile) {
             m_undoStack->setClean();

@@ -146,6 +146,8 @@ private:
     bool m_updateRequired = false;
     bool m_busy = false;
     bool m_relinkedOnLoad = false;
+    // The file holds parts that did not load: the first save over it keeps it as its backup.
+    bool m_loadedDamaged = false;
     DiskStamp m_diskStamp;
 };
 

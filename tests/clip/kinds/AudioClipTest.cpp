@@ -168,6 +168,49 @@ TEST(AudioClipTest, InAndOutPointsStayInsideTheClip)
     EXPECT_EQ(clip->getOut(), 100);
 }
 
+// An edit saved with a ten-second file, read back with a one-second file of the same name (re-delivered,
+// half copied): the points stay as saved, later edits reach as far as the saved range and no further, and a
+// copy (a split, the viewer's) keeps the range. A range inside the file is read as it always was.
+TEST(AudioClipTest, ARangeItsSidecarSavedIsKeptWhenTheFileIsShorterNow)
+{
+    pellix::test::TempDir dir;
+    std::string const path = writeWav(dir, "take.wav", 480000, 48000);
+    QByteArray saved;
+    {
+        ClipPtr const whole = audioClip(path);
+        whole->setInAndOut(20, 200);
+        ASSERT_TRUE(whole->saveToVmk(saved)) << whole->getVmkErrorMessage().toStdString();
+    }
+    writeWav(dir, "take.wav", 48000, 48000);
+    ClipPtr const shorter = audioClip(path);
+    ASSERT_EQ(shorter->frame_count(), 24);
+    ASSERT_TRUE(shorter->loadVmk(saved)) << shorter->getVmkErrorMessage().toStdString();
+    EXPECT_EQ(shorter->getIn(), 20);
+    EXPECT_EQ(shorter->getOut(), 200);
+    QByteArray again;
+    ASSERT_TRUE(shorter->saveToVmk(again));
+    ClipPtr const reread = audioClip(path);
+    ASSERT_TRUE(reread->loadVmk(again));
+    EXPECT_EQ(reread->getOut(), 200);
+
+    shorter->setOut(230);
+    EXPECT_EQ(shorter->getOut(), 200);
+    shorter->setInAndOut(5, 150);
+    EXPECT_EQ(shorter->getIn(), 5);
+    EXPECT_EQ(shorter->getOut(), 150);
+    auto const copy = boost::dynamic_pointer_cast<AudioClip>(shorter->copy(false, false));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getOut(), 150);
+    copy->setOut(199);
+    EXPECT_EQ(copy->getOut(), 199);
+
+    ClipPtr const inside = audioClip(path);
+    inside->setSavedInAndOut(3, 9);
+    EXPECT_EQ(inside->getOut(), 9);
+    inside->setOut(100);
+    EXPECT_EQ(inside->getOut(), 23);
+}
+
 TEST(AudioClipTest, EdgeTimeCodesCountFromFrameZero)
 {
     pellix::test::TempDir dir;

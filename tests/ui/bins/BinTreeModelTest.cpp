@@ -220,6 +220,11 @@ TEST_F(BinTreeModelTest, FilledBinsLookupsAndFlattening)
         EXPECT_EQ(flat[2 + i]->getClip(), three[i]) << "a new lazy clip over each sequence clip";
     EXPECT_EQ(flat[5], single);
     EXPECT_EQ(model.getClips(outerIndex, false).size(), 7) << "the transcode bin's clip when not skipped";
+    // The bin's own clips, in sub-bins too, without those its sequences use.
+    LazyClipList const own = model.getClips(outerIndex, true, false);
+    ASSERT_EQ(own.size(), 3);
+    EXPECT_EQ(own[0]->getName(), "s1");
+    EXPECT_EQ(own[2], single);
 
     // Ids at any depth, in column 0.
     QString const id = sub->toBinClip()->getContentAt(1)->getId();

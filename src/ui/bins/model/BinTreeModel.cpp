@@ -835,13 +835,15 @@ boost::shared_ptr<TOVA::SequenceClip> BinTreeModel::getSequenceItem(QModelIndex 
     return item && item->isSequenceClip() ? item->toSequenceClip() : boost::shared_ptr<TOVA::SequenceClip>();
 }
 
-BinTreeModel::LazyClipList BinTreeModel::getClips(QModelIndex const& index, bool skipTranscodeBins) const
+BinTreeModel::LazyClipList BinTreeModel::getClips(QModelIndex const& index, bool skipTranscodeBins,
+                                                  bool withSequenceClips) const
 {
     BinClipPtr const bin = getBinItem(index);
-    return bin ? getClips(bin, skipTranscodeBins) : LazyClipList();
+    return bin ? getClips(bin, skipTranscodeBins, withSequenceClips) : LazyClipList();
 }
 
-BinTreeModel::LazyClipList BinTreeModel::getClips(BinClipPtr const& bin, bool skipTranscodeBins)
+BinTreeModel::LazyClipList BinTreeModel::getClips(BinClipPtr const& bin, bool skipTranscodeBins,
+                                                  bool withSequenceClips)
 {
     LazyClipList clips;
     if (!bin)
@@ -850,12 +852,12 @@ BinTreeModel::LazyClipList BinTreeModel::getClips(BinClipPtr const& bin, bool sk
         if (!entry || (skipTranscodeBins && entry->isTranscodeBinClip()))
             continue;
         if (BinClipPtr const sub = binOfNode(entry.get())) {
-            clips += getClips(sub, true);
+            clips += getClips(sub, true, withSequenceClips);
             continue;
         }
         if (entry->isSequenceClip()) {
             boost::shared_ptr<TOVA::SequenceClip> const sequence = entry->toSequenceClip();
-            if (sequence && sequence->getSequence())
+            if (withSequenceClips && sequence && sequence->getSequence())
                 for (auto const& clip : sequence->getSequence()->getAllClips())
                     clips.append(LazyClipPtr(new TOVA::LazyClip(clip, 0)));
             continue;

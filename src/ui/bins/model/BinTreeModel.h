@@ -96,8 +96,11 @@ public:
     LazyClipPtr getClip(QModelIndex const& index) const { return getItemPtr(index); }
     BinClipPtr getBinItem(QModelIndex const& index) const;
     boost::shared_ptr<TOVA::SequenceClip> getSequenceItem(QModelIndex const& index) const;
-    LazyClipList getClips(QModelIndex const& index, bool skipTranscodeBins) const;
-    static LazyClipList getClips(BinClipPtr const& bin, bool skipTranscodeBins);
+    // Without the clips sequences use when `withSequenceClips` is false: the bin's own clips.
+    LazyClipList getClips(QModelIndex const& index, bool skipTranscodeBins,
+                          bool withSequenceClips = true) const;
+    static LazyClipList getClips(BinClipPtr const& bin, bool skipTranscodeBins,
+                                 bool withSequenceClips = true);
     LazyClipPtr getClipById(QString const& id, LazyClipPtr const& start = LazyClipPtr()) const;
     boost::shared_ptr<TOVA::SequenceClip> getSequenceClipById(QString const& id,
                                                               LazyClipPtr const& start = LazyClipPtr()) const;

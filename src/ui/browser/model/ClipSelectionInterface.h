@@ -23,6 +23,12 @@ public:
                                      QString const& undoText) = 0;
     // The lazy clips of the bin shown in the bin panel; empty when no bin is shown.
     virtual QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const = 0;
+    // The same without the clips the bin's sequences use: what a change of the bin's clips reaches while
+    // each cut sequence keeps what it holds.
+    virtual QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinClipsOutsideSequences() const
+    {
+        return getCurrentBinLazyClips();
+    }
     // Only the selected rows of that bin; empty when nothing is selected.
     virtual QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const = 0;
     // The loaded still clips of that bin; a panel without stills has none.

@@ -5,11 +5,16 @@
 
 #include "audio/ClipExternalAudio.h"
 #include "audio/WavFileBuilder.h"
+#include "export/catcher/kinds/ExportJobQTWrapper.h"
+#include "export/formats/ExportPresetXmlHooks.h"
+#include "export/writers/helper/ExportClientListener.h"
+#include "timeline/TimeLine_Core.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace renderertest;
 
@@ -132,4 +137,143 @@ TEST_F(VoltrunSyncedSoundTest, ALookWhoseSyncedSoundIsGoneEndsTheRenderWithTheLo
     EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
     EXPECT_TRUE(job.getDescription().contains(expectedFault())) << job.getDescription().toStdString();
     EXPECT_TRUE(QDir(preset->outputFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The look's synced file cut short on disk after the look was saved (a copy stopped half-way): the renderer,
+// the export helper and the window's renderer job each end before any frame, naming the file and how much
+// it lacks, where they rendered its missing half as silence; with the whole file back the renderer writes
+// the camera's and the file's channels as long as the picture, which sox reads back.
+TEST_F(VoltrunSyncedSoundTest, ASyncedFileCutShortOnDiskEndsEveryRenderNamingWhatItLacks)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+    preset->name = QStringLiteral("Synced");
+    preset->formats.front()->proResCodecType = 0x61706368; // apch
+    preset->formats.front()->trackAudioMask = 0xF;
+    addTreePreset(preset);
+    QString const look = lookWithSound(false);
+    QFile file(sound);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const whole = file.readAll();
+    file.close();
+    // Half of the 8000 two-channel 24-bit frames gone from the end.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(whole.left(whole.size() - 4000 * 6)), whole.size() - 4000 * 6);
+    file.close();
+    QString const fault =
+        QStringLiteral("the look of %1 cannot be applied: its synced sound %2 cannot be read: it "
+                       "is cut short: its header holds 0.17 s of sound and the file 0.08 s")
+            .arg(clip->base_name(), sound);
+
+    QString const out = QString::fromStdString(home.path()) + QStringLiteral("/short");
+    Ended const ended = render(arguments(preset->name, look, out));
+    EXPECT_EQ(ended.code, 5) << ended.error.toStdString();
+    EXPECT_TRUE(ended.error.contains(QByteArray("VOLTrun: ") + fault.toLocal8Bit()))
+        << ended.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out));
+
+    // The export helper, handed the clip's timeline as the window hands it one.
+    ASSERT_TRUE(clip->loadVmk(look)) << clip->getVmkErrorMessage().toStdString();
+    {
+        ExportPresetXmlHooks::install();
+        export_set_helper_program(QString());
+        ExportPresetPtr const wrapper = presetOf(10, 0, folder(QStringLiteral("helper")));
+        wrapper->formats.first()->exporterData =
+            QStringLiteral("<QTWrappers><FCPXML value=\"1\"/></QTWrappers>");
+        auto const timeline =
+            boost::make_shared<TIMELINE::TimeLine_Core>(boost::shared_ptr<TOVA::Clip>(clip), true);
+        QString made;
+        QString log;
+        QString why;
+        EXPECT_FALSE(ExportJobQTWrapper::exportWrappers(clip->base_name(),
+                                                        folder(QStringLiteral("helper")) + '/', wrapper,
+                                                        timeline, made, log, nullptr, &why));
+        EXPECT_TRUE(why.contains(fault)) << why.toStdString();
+        QFile said(log);
+        ASSERT_TRUE(said.open(QIODevice::ReadOnly)) << log.toStdString();
+        EXPECT_TRUE(said.readAll().contains(("the export did not finish: " + fault).toUtf8()));
+        QDirIterator movies(folder(QStringLiteral("helper")), {QStringLiteral("*.mov")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+        EXPECT_FALSE(movies.hasNext());
+    }
+
+    // The window's renderer job.
+    preset->useVoltrun = true;
+    preset->outputFolder = folder(QStringLiteral("window"));
+    clip->setInAndOut(0, 3);
+    {
+        ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+        EXPECT_EQ(job.getDescription(), QStringLiteral("VOLTRun: ") + fault);
+        EXPECT_TRUE(QDir(preset->outputFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // The whole file back: the camera's channels and the file's, each as long as the picture.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(whole), whole.size());
+    file.close();
+    preset->useVoltrun = false;
+    QString const back = folder(QStringLiteral("back"));
+    Ended const rendered = render(arguments(preset->name, look, back));
+    ASSERT_EQ(rendered.code, 0) << rendered.error.toStdString();
+    QDirIterator movies(back, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(movies.hasNext());
+    QString const movie = movies.next();
+    QString const wav = back + QStringLiteral("/sound.wav");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-i", movie, "-map", "0:a", "-c:a", "pcm_s24le", wav});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    QProcess sox;
+    // The last quarter of the synced channels, the half the cut file lacked: the file's own samples.
+    sox.start("sox", {wav, "-n", "remix", "3,4", "trim", "0.125", "stat"});
+    ASSERT_TRUE(sox.waitForFinished(60000));
+    QString const stat = QString::fromUtf8(sox.readAllStandardError());
+    QRegularExpressionMatch const peak =
+        QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([0-9.]+)")).match(stat);
+    ASSERT_TRUE(peak.hasMatch()) << stat.toStdString();
+    EXPECT_GT(peak.captured(1).toDouble(), 0.0) << stat.toStdString();
+}
+
+// The look's synced file delivered again at 96 kHz after the look was saved at 48: the renderer renders it
+// saying that it converted the recorded slate to the file's rate.
+TEST_F(VoltrunSyncedSoundTest, ASyncedFileAtAnotherRateRendersSayingItsSlateWasConverted)
+{
+    ExportPresetPtr const preset = presetOf(ExportFormat::AppleProRes);
+    preset->name = QStringLiteral("Synced");
+    preset->formats.front()->proResCodecType = 0x61706368; // apch
+    preset->formats.front()->trackAudioMask = 0xF;
+    addTreePreset(preset);
+    std::string const wav = home.file("rate.wav");
+    auto const write = [&wav](std::uint32_t rate) {
+        pellix::test::WavFileBuilder()
+            .fmt(1, 2, rate, 24)
+            .bext("", "2027-01-02", 0)
+            .data(pellix::test::WavFileBuilder::samples(int(rate) / 6, 2, 3))
+            .write(wav);
+    };
+    write(48000);
+    sound = QString::fromStdString(wav);
+    auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
+    ASSERT_TRUE(audio);
+    audio->setExternalAudioFile(sound, QStringLiteral("take"), 2000, 0, 0);
+    QString const look = folder(QStringLiteral("looks")) + QStringLiteral("/rate.VMK");
+    ASSERT_TRUE(clip->saveToVmk(look)) << clip->getVmkErrorMessage().toStdString();
+    audio->initAudioData();
+    write(96000);
+
+    QString const out = folder(QStringLiteral("rate"));
+    Ended const ended = render(arguments(preset->name, look, out));
+    ASSERT_EQ(ended.code, 0) << ended.error.toStdString();
+    EXPECT_TRUE(
+        ended.error.contains(QStringLiteral("VOLTrun: The synced sound %1 is at 96000 Hz where its sync "
+                                            "was recorded at 48000 Hz: its slate was converted to the "
+                                            "file's rate (sample 2000 is now 4000), so that it plays in "
+                                            "sync.\n")
+                                 .arg(sound)
+                                 .toLocal8Bit()))
+        << ended.error.toStdString();
+    QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_TRUE(movies.hasNext());
 }

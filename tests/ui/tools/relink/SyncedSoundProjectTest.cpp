@@ -17,6 +17,7 @@
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
 #include "support/RelinkerAnswer.h"
+#include "support/SyncedSoundRecords.h"
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
@@ -40,89 +41,18 @@ char const* const kStepVariable = "PELLIX_SYNCED_SOUND_STEP";
 char const* const kFolderVariable = "PELLIX_SYNCED_SOUND_FOLDER";
 
 int const kRate = 25;
-int const kSamplesPerFrame = 48000 / kRate;
 int const kOffset = 25;
 int const kSlate = 48000;
 // The frames of the picture whose sound holds a pip; in the file they lie a second (the slate) later.
 std::vector<long> const kPipFrames{5, 17, 40};
 
-// Where one attachment points and how it is synced, as a project file holds it.
-struct Attachment
-{
-    QString file;
-    long offset = 0;
-    long slate = 0;
-    bool operator==(Attachment const& o) const
-    {
-        return file == o.file && offset == o.offset && slate == o.slate;
-    }
-};
+using Attachment = pellix::test::SyncedAttachment;
+using pellix::test::attachmentsIn;
+using pellix::test::soundSlugsIn;
 
-std::ostream& operator<<(std::ostream& os, Attachment const& a)
+void writePipWav(QString const& path, int seconds = 8, int rate = 48000)
 {
-    return os << "{" << a.file.toStdString() << " offset " << a.offset << " slate " << a.slate << "}";
-}
-
-QByteArray runTool(QString const& program, QStringList const& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-    return process.readAllStandardOutput();
-}
-
-// Every attachment in every sidecar of a project file, read with unzip.
-std::vector<Attachment> attachmentsIn(QString const& project)
-{
-    std::vector<Attachment> found;
-    for (QByteArray const& name : runTool("unzip", {"-Z1", project}).split('\n')) {
-        if (!name.endsWith(".VMK"))
-            continue;
-        QXmlStreamReader reader(runTool("unzip", {"-p", project, QString::fromUtf8(name)}));
-        while (!reader.atEnd()) {
-            if (reader.readNext() != QXmlStreamReader::StartElement ||
-                reader.name() != QLatin1String("audioclip"))
-                continue;
-            Attachment a;
-            while (reader.readNextStartElement()) {
-                QString const value = reader.attributes().value(QLatin1String("value")).toString();
-                if (reader.name() == QLatin1String("file"))
-                    a.file = value;
-                else if (reader.name() == QLatin1String("offset"))
-                    a.offset = value.toLong();
-                else if (reader.name() == QLatin1String("slate_position"))
-                    a.slate = value.toLong();
-                reader.skipCurrentElement();
-            }
-            found.push_back(a);
-        }
-    }
-    return found;
-}
-
-// Two channels at 48 kHz, 8 seconds from 01:00:00:00: silence but for a 1 kHz pip of one frame at each pip
-// frame after the slate.
-void writePipWav(QString const& path)
-{
-    int const frames = 8 * 48000;
-    QByteArray data(frames * 4, '\0');
-    auto* const samples = reinterpret_cast<std::int16_t*>(data.data());
-    for (long const pip : kPipFrames) {
-        long const first = kSlate + pip * kSamplesPerFrame;
-        for (long i = 0; i < kSamplesPerFrame; ++i) {
-            std::int16_t const v = (i / 24) % 2 ? -12000 : 12000;
-            samples[(first + i) * 2] = v;
-            samples[(first + i) * 2 + 1] = v;
-        }
-    }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    pellix::test::WavFileBuilder()
-        .fmt(1, 2, 48000, 16)
-        .bext("", "2026-12-19", 48000ull * 3600)
-        .data(data)
-        .write(path.toStdString());
+    pellix::test::writePipWav(path, kPipFrames, kRate, seconds, rate);
 }
 
 // The timeline's two sound tracks rendered to a broadcast WAV and read back with sox: for each channel,
@@ -132,17 +62,7 @@ std::vector<std::vector<long>> soundFrames(boost::shared_ptr<TIMELINE::TimeLine_
 {
     EXPECT_TRUE(bwf::save_bwf_file(
         out, timeline, TimeCode(QStringLiteral("01:00:00:00"), float(kRate)), 0b11, false, [] {}, 0, -1));
-    QByteArray const pcm = runTool("sox", {out, "-t", "raw", "-e", "signed-integer", "-b", "16", "-"});
-    std::vector<std::vector<long>> frames(2);
-    auto const* const samples = reinterpret_cast<std::int16_t const*>(pcm.constData());
-    long const count = long(pcm.size() / 4);
-    for (long i = 0; i < count; ++i)
-        for (int c = 0; c < 2; ++c) {
-            long const frame = i / kSamplesPerFrame;
-            if (std::abs(int(samples[i * 2 + c])) > 2000 && (frames[c].empty() || frames[c].back() != frame))
-                frames[c].push_back(frame);
-        }
-    return frames;
+    return pellix::test::soundFramesIn(out, kRate);
 }
 
 class SyncedSoundProjectTest : public ToolsTest
@@ -162,6 +82,9 @@ protected:
         ClipPtr binClip;
         boost::shared_ptr<TIMELINE::TimeLine_Core> timeline;
         ZarnProject::RelinkItemList items;
+        // What the load said, and whether of a part it left out.
+        QStringList warnings;
+        bool damage = false;
     };
     static Opened open(QString const& file)
     {
@@ -172,6 +95,8 @@ protected:
         Opened opened;
         opened.root = loader.getProjectRoot();
         opened.items = loader.getRelinkItems();
+        opened.warnings = loader.getWarningMessages();
+        opened.damage = loader.foundDamage();
         if (!opened.root || !opened.root->toBinClip())
             return opened;
         for (ZarnProject::LazyClipPtr const& entry : opened.root->toBinClip()->getContents()) {
@@ -296,6 +221,37 @@ TEST_F(SyncedSoundProjectTest, OneStepInAFreshProcess)
             EXPECT_EQ(syncOf(clip), (Attachment{moved, kOffset, kSlate})) << clip->name().toStdString();
         expectPipsInPlace(opened, step);
         save(opened, folderOf("relinked.plx"));
+    } else if (step == QLatin1String("short")) {
+        // The file cut at two seconds: the sound slugs keep their range as saved, the project says so, and
+        // a save writes the edit as it was.
+        Opened const opened = open(folderOf("project.plx"));
+        EXPECT_FALSE(opened.damage);
+        EXPECT_EQ(
+            opened.warnings,
+            QStringList{QStringLiteral("The sound file %1 does not hold all that the sequence \"Edit\" (edit) "
+                                       "plays of it: it holds frames 0 to 49 and the edit plays it to frame "
+                                       "124. The edit is kept; what the file lacks plays silence.")
+                            .arg(sound)});
+        ASSERT_TRUE(opened.timeline);
+        // What the file still holds plays where it did: the two pips before its end.
+        EXPECT_EQ(soundFrames(opened.timeline, folderOf("render-short.wav")),
+                  (std::vector<std::vector<long>>{{5, 17}, {5, 17}}));
+        save(opened, folderOf("short.plx"));
+    } else if (step == QLatin1String("rate")) {
+        // The file delivered again at 96 kHz: every carrier keeps its sync at the file's rate, the load
+        // says so once, and the sound plays where it did.
+        Opened const opened = open(folderOf("project.plx"));
+        EXPECT_EQ(
+            opened.warnings,
+            QStringList{QStringLiteral("The synced sound %1 is at 96000 Hz where its sync was recorded at "
+                                       "48000 Hz: its slate was converted to the file's rate (sample "
+                                       "48000 is now 96000), so that it plays in sync.")
+                            .arg(sound)});
+        expectPipsInPlace(opened.timeline, folderOf("render-rate.wav"));
+        save(opened, folderOf("rate.plx"));
+    } else if (step == QLatin1String("whole")) {
+        Opened const opened = open(folderOf("short.plx"));
+        expectPipsInPlace(opened.timeline, folderOf("render-whole.wav"));
     } else {
         FAIL() << "unknown step " << step.toStdString();
     }
@@ -309,31 +265,12 @@ TEST_F(SyncedSoundProjectTest, SyncedSoundKeepsItsSyncThroughSavesAwayAndARelink
     QString const sound = folder + QStringLiteral("/sound/") + soundName();
     writePipWav(sound);
 
-    k7q::ClipSpec spec = pellix::test::tinySpec();
-    spec.fpsNumerator = kRate;
-    spec.fpsDenominator = 1;
-    spec.absTimecodeStart = 3600 * kRate;
-    spec.uuidSeed = 208;
-    ClipPtr const clip = ClipFactory::clipWithoutVmk(
-        QString::fromStdString(pellix::test::makeK7QClip((folder + "/card").toStdString(), spec, 100)), 2);
-    ASSERT_TRUE(clip && clip->is_loaded());
-    clip->getBaseAudio()->setExternalAudioFile(sound, QString(), kSlate, kOffset, 0);
+    QString const project = folder + QStringLiteral("/project.plx");
     auto const timeline =
-        boost::make_shared<TIMELINE::TimeLine_Core>(TIMELINE::TimeLine_Core::ClipList{clip}, false);
+        pellix::test::saveSyncedProject(project, folder + "/card", sound, kRate, kOffset, 208, true);
+    ASSERT_TRUE(timeline);
     // Before any save: the picture and the two channels of the sound, each channel's pips on its frames.
     expectPipsInPlace(timeline, folder + QStringLiteral("/render-before.wav"));
-
-    auto const bin = ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project"));
-    bin->setProjectSettings(boost::make_shared<ZarnProject::ProjectSettings>());
-    ZarnProject::LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(bin, 2);
-    for (ClipPtr const& item :
-         {clip->copy(true, false), ClipPtr(boost::make_shared<TOVA::SequenceClip>(timeline))}) {
-        ZarnProject::LazyClipPtr const entry = ZarnProject::ProjectClipAccess::wrap(item, 2);
-        bin->appendClip(entry);
-        entry->setParent(root);
-    }
-    QString const project = folder + QStringLiteral("/project.plx");
-    ZarnProject::ProjectSaver().saveZip(project, root);
     Attachment const synced{sound, kOffset, kSlate};
     ASSERT_EQ(attachmentsIn(project), std::vector<Attachment>(4, synced));
 
@@ -354,4 +291,47 @@ TEST_F(SyncedSoundProjectTest, SyncedSoundKeepsItsSyncThroughSavesAwayAndARelink
     EXPECT_EQ(attachmentsIn(folder + QStringLiteral("/relinked.plx")),
               std::vector<Attachment>(
                   4, Attachment{folder + QStringLiteral("/moved/") + soundName(), kOffset, kSlate}));
+}
+
+// A project cut with the synced file whole, opened after the file was replaced by its first two seconds (a
+// half-copied or re-delivered file): the sound slugs keep the range they were cut with, the load names the
+// file, and the project saved then plays the whole edit again once the whole file is back.
+TEST_F(SyncedSoundProjectTest, AShorterSyncedFileNeverCutsTheEditThatASaveKeeps)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the child's own run";
+    QString const folder = QString::fromStdString(m_dir.path()) + QStringLiteral("/short");
+    QString const sound = folder + QStringLiteral("/sound/") + soundName();
+    writePipWav(sound);
+    QString const project = folder + QStringLiteral("/project.plx");
+    ASSERT_TRUE(pellix::test::saveSyncedProject(project, folder + "/card", sound, kRate, kOffset, 214, false));
+    // Both channels of the file, placed a slate after the picture's start and as long as the picture.
+    std::vector<QString> const cut = soundSlugsIn(project);
+    ASSERT_EQ(cut, (std::vector<QString>{"0-100 25-124", "0-100 25-124"}));
+
+    writePipWav(sound, 2);
+    runStep(QStringLiteral("short"), folder);
+    EXPECT_EQ(soundSlugsIn(folder + QStringLiteral("/short.plx")), cut);
+    writePipWav(sound);
+    runStep(QStringLiteral("whole"), folder);
+}
+
+// A project cut with its synced file at 48 kHz, opened after the file was delivered again at 96 kHz: the
+// slate its sidecars recorded in 48 kHz samples is converted to the file's rate, so that the picture and its
+// sound slugs keep their sync, the load says so, and a save records the sync at the file's rate.
+TEST_F(SyncedSoundProjectTest, ASyncedFileAtAnotherRateKeepsItsSyncAndIsSaid)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the child's own run";
+    QString const folder = QString::fromStdString(m_dir.path()) + QStringLiteral("/rate");
+    QString const sound = folder + QStringLiteral("/sound/") + soundName();
+    writePipWav(sound);
+    ASSERT_TRUE(pellix::test::saveSyncedProject(folder + QStringLiteral("/project.plx"), folder + "/card", sound,
+                                                kRate, kOffset, 2143, false));
+
+    writePipWav(sound, 8, 96000);
+    runStep(QStringLiteral("rate"), folder);
+    // The picture and its two sound slugs, synced at the file's rate now.
+    EXPECT_EQ(attachmentsIn(folder + QStringLiteral("/rate.plx")),
+              std::vector<Attachment>(3, Attachment{sound, kOffset, 2 * kSlate}));
 }
