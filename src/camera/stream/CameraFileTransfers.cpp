@@ -104,15 +104,9 @@ std::string writeReason(const generic_file_transfer_info& record, const Retrieve
         return "it was not started";
     if (file->errorNumber() == 0)
         return file->error();
-    QString const folder = QFileInfo(QString::fromStdString(record.localPath)).absolutePath();
-    QFileInfo nearest(folder);
-    while (!nearest.exists() && !nearest.isRoot() && nearest.absoluteFilePath() != nearest.absolutePath())
-        nearest.setFile(nearest.absolutePath());
-    if (nearest.exists() && !nearest.isDir())
-        return nearest.absoluteFilePath().toStdString() + " is a file, not a folder";
-    QString const why = MediaHelpers::writeFailureReason(folder, file->errorNumber(), needed,
-                                                         QString::fromStdString(record.fileName));
-    return why.isEmpty() ? file->error() : why.toStdString();
+    std::string const why =
+        retrievalWriteFailure(record.localPath, record.fileName, file->errorNumber(), needed);
+    return why.empty() ? file->error() : why;
 }
 
 } // namespace
@@ -432,7 +426,12 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
         break;
     case KFTP_TYPE_RETRIEVE:
         if (d->m_hasCameraInfo && d->m_cameraInterface == 2) {
-            if (error >= 2) {
+            if (r->stated) {
+                // What the stream must bring for it.
+                std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+                if (generic_file_transfer_info* t = d->findByUuid(uuid))
+                    t->statedSize = r->size;
+            } else if (error >= 2) {
                 bool found = false;
                 {
                     std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
@@ -681,31 +680,47 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
 
 void CameraImpl::checkStalledTransfer()
 {
-    generic_file_transfer_info copy;
-    bool more = false;
+    std::string uuid;
+    std::string reason;
     {
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         generic_file_transfer_info* record = findInProgress();
         auto const silent = std::chrono::steady_clock::now() - m_lastTransferActivity;
         if (!record || silent < m_transferStallTimeout.load())
             return;
+        uuid = record->uuid;
+        long long const seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count();
+        // A tethered file the camera says it has sent that did not come whole through the stream.
+        reason = record->cameraDone && record->type == KFTP_TYPE_RETRIEVE
+                     ? "the camera said it was sent, but it did not come whole through the stream"
+                     : "nothing came from the camera for " + std::to_string(seconds) + " s";
+        log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
+             record->uuid.c_str(), record->cameraPath.c_str(), seconds);
+    }
+    endInError(uuid, reason);
+}
+
+void CameraImpl::endInError(const std::string& uuid, const std::string& reason)
+{
+    generic_file_transfer_info copy;
+    bool more = false;
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        generic_file_transfer_info* record = findByUuid(uuid);
+        if (!record || record->state != TRANSFER_IN_PROGRESS)
+            return;
         // It ends here before the camera is asked to stop, so that the camera's answer to the abort, which
         // the connection's thread may take in at once, finds it ended and leaves it in error.
         record->state = TRANSFER_ERROR;
-        record->reason =
-            "nothing came from the camera for " +
-            std::to_string(
-                std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count()) +
-            " s";
+        record->reason = reason;
         m_camera.kftpTransferStateUpdated(*record);
         copy = *record;
         more = anyActive();
         if (m_retrievedUuid == copy.uuid)
             m_retrievedFile.reset();
     }
-    log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
-         copy.uuid.c_str(), copy.cameraPath.c_str(),
-         (long long)std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count());
+    log8(true, "ERROR: File transfer of \"%s\" ended: %s", copy.cameraPath.c_str(), reason.c_str());
     // The library's own transfer (and a send's data) goes with the camera's answer or with the connection.
     {
         std::lock_guard<std::recursive_mutex> connection(m_connectionLock);

@@ -105,6 +105,9 @@ public:
     void closeTransfers(std::vector<kftp_transfer_status_info_t>& reports);
     // Ends the running send or retrieval in error when it heard nothing for the stall time-out.
     void checkStalledTransfer();
+    // Ends the transfer of that UUID in error with the reason, if it is in progress, and asks the camera to
+    // stop it; the next pending one starts.
+    void endInError(const std::string& uuid, const std::string& reason);
     bool anyActive() const;
     generic_file_transfer_info* findByUuid(const std::string& uuid);
     generic_file_transfer_info* findInProgress();
