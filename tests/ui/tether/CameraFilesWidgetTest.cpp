@@ -279,15 +279,29 @@ TEST(CameraFilesWidget, SendingOverCameraFilesAsksFirst)
         const char* answer;
         const char* title;
         const char* text;
-        bool sent;
+        QStringList sent;
     };
     const Case cases[] = {
-        {{"old.cube", "second.cube", "fresh.cube"}, "No", "Overwrite Files",
-         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?", false},
-        {{"old.cube", "second.cube"}, "Yes", "Overwrite Files",
-         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?", true},
-        {{"old.cube", "fresh.cube"}, "Yes", "Overwrite File",
-         "There is a file with a duplicate name on the camera. Do you want to overwrite it?", true},
+        {{"old.cube", "second.cube", "fresh.cube"},
+         "No",
+         "Overwrite Files",
+         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?",
+         {}},
+        {{"old.cube", "second.cube"},
+         "Yes",
+         "Overwrite Files",
+         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?",
+         {"old.cube", "second.cube"}},
+        {{"old.cube", "fresh.cube"},
+         "Yes",
+         "Overwrite File",
+         "There is a file with a duplicate name on the camera. Do you want to overwrite it?",
+         {"old.cube", "fresh.cube"}},
+        {{"old.cube", "fresh.cube"},
+         "Skip Existing",
+         "Overwrite File",
+         "There is a file with a duplicate name on the camera. Do you want to overwrite it?",
+         {"fresh.cube"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.join(",").toStdString());
@@ -304,9 +318,13 @@ TEST(CameraFilesWidget, SendingOverCameraFilesAsksFirst)
         ASSERT_TRUE(spin([&] { return answer.asked == 1; }));
         EXPECT_EQ(answer.title, c.title);
         EXPECT_EQ(answer.text, c.text);
-        if (c.sent) {
-            for (const QString& name : c.names)
+        if (!c.sent.isEmpty()) {
+            for (const QString& name : c.sent)
                 EXPECT_TRUE(rig.stored("/luts/" + name, "new " + name.toStdString()));
+            // What was skipped stays as the camera had it.
+            if (!c.sent.contains("old.cube")) {
+                EXPECT_EQ(readFile(rig.media.path() + "/luts/old.cube"), "old lut");
+            }
         } else {
             // No drops the whole send, also the file without a conflict.
             EXPECT_FALSE(rig.sim->waitFor("S", "KFTPSTOR", 300));
@@ -368,7 +386,9 @@ TEST(CameraFilesWidget, FetchingACameraFolderRebuildsItLocally)
     }
 }
 
-TEST(CameraFilesWidget, AFetchThatWouldLandOutsideItsFolderIsRefused)
+// A file a fetch leaves out is named at once with why, where the user looks; a drop with no folder chosen
+// in the File Browser retrieves nothing and says so.
+TEST(CameraFilesWidget, AFetchThatIsRefusedSaysWhy)
 {
     PanelRig rig(cameraMedia());
     ASSERT_TRUE(rig.connectAndWalk());
@@ -379,12 +399,77 @@ TEST(CameraFilesWidget, AFetchThatWouldLandOutsideItsFolderIsRefused)
     QDir().mkpath(elsewhere);
     ASSERT_TRUE(QFile::link(elsewhere, target + "/DCIM"));
     CapturedLog log;
+    pellix::test::ModalScript script;
+    script.answer("Not Retrieved", "OK").answer("Not Retrieved", "OK");
     rig.pressTreeItem("/DCIM");
     rig.panel->onDropEventFromCameraDirectoryTreeOccurred(rig.panel->directoryTree(), target);
-    spin([] { return false; }, 300);
     EXPECT_TRUE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(log.contains("ERROR: Not retrieving \"/DCIM/readme.txt\""));
+    ASSERT_EQ(script.seen().size(), 1u);
+    QStringList const lines = script.seen()[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 7) << script.seen()[0].text.toStdString();
+    EXPECT_EQ(lines[0], "5 of 5 files are not retrieved from the camera:");
+    QString const away = QFileInfo(elsewhere).canonicalFilePath();
+    EXPECT_TRUE(lines.contains("readme.txt: it would land in " + away + "/readme.txt, outside " + target))
+        << script.seen()[0].text.toStdString();
+    EXPECT_TRUE(lines.contains("A001_C001_001.K7Q: it would land in " + away +
+                               "/A001/A001_C001_001.K7Q, outside " + target));
+
+    // No folder chosen: the File Browser's view hands over an empty folder.
+    rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+    rig.pressTreeItem("/DCIM/A001");
+    rig.panel->fileBrowser()->tableView()->selectAll();
+    rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), QString());
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen()[1].text,
+              "Nothing was retrieved from the camera: no folder is chosen in the File Browser. "
+              "Choose the folder to retrieve into there, then drop the camera files on it.");
     EXPECT_FALSE(rig.sim->waitFor("S", "KFTPRETR", 0));
+}
+
+// The overwrite question counts the files in the way only: a folder in a file's place is named and left
+// out, on this computer and on the camera; Skip Existing moves the others and keeps what was there.
+TEST(CameraFilesWidget, TheOverwriteQuestionCountsFilesAndCanSkipThem)
+{
+    PanelRig rig({{"/CARD/a.K7Q", pattern(3000, 1)},
+                  {"/CARD/b.K7Q", pattern(3000, 2)},
+                  {"/CARD/c.K7Q", pattern(3000, 3)},
+                  {"/luts/dir.cube/inside.txt", "a folder on the camera"}});
+    ASSERT_TRUE(rig.connectAndWalk());
+    QString const target = rig.local("target");
+    writeFile(target + "/a.K7Q", "local copy");
+    QDir().mkpath(target + "/b.K7Q");
+    pellix::test::ModalScript script;
+    script.answer("Not Retrieved", "OK").answer("Overwrite File", "Skip Existing");
+    rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+    rig.pressTreeItem("/CARD");
+    ASSERT_TRUE(spin([&] { return rig.label() == "3 items"; })) << rig.label().toStdString();
+    rig.panel->fileBrowser()->tableView()->selectAll();
+    rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen()[0].text,
+              "1 of 3 files is not retrieved from the camera:\n\nb.K7Q: " + target + "/b.K7Q is a folder");
+    EXPECT_EQ(script.seen()[1].text,
+              "There is a file with a duplicate name on the computer. Do you want to overwrite it?");
+    ASSERT_TRUE(spin([&] {
+        return readFile(target + "/c.K7Q") == pattern(3000, 3) &&
+               rig.camera->allQueuedFileTransfersComplete();
+    }));
+    EXPECT_EQ(readFile(target + "/a.K7Q"), "local copy");
+    EXPECT_TRUE(QFileInfo(target + "/b.K7Q").isDir());
+    EXPECT_EQ(rig.camera->fileTransfers().size(), 1u) << "only c.K7Q was fetched";
+
+    // A camera folder where a sent file goes.
+    writeFile(rig.local("dir.cube"), "a lut");
+    FakePathSource source(CameraFilesPathSource::DirectoryTree, {rig.local("dir.cube")});
+    pellix::test::ModalScript sendScript;
+    sendScript.answer("Not Sent", "OK");
+    rig.panel->onDropEventFromPathSourceOccurred(&source);
+    ASSERT_TRUE(spin([&] { return sendScript.done(); }));
+    EXPECT_EQ(
+        sendScript.seen()[0].text,
+        "1 of 1 file is not sent to the camera:\n\ndir.cube: the camera has a folder of that name in /luts");
+    EXPECT_FALSE(rig.sim->waitFor("S", "KFTPSTOR", 200));
 }
 
 TEST(CameraFilesWidget, ListingsThatWouldLeaveTheirFolderAreSkipped)
