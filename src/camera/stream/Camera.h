@@ -46,6 +46,7 @@ public:
         kftpAbortStatusUpdated;
     boost::signals2::signal<void(const std::string&, const std::string&, kftp_error_t)>
         kftpDeleteStatusUpdated;
+    // UUID, folder, listing text, error: a failed listing's text says why where the session knows it.
     boost::signals2::signal<void(const std::string&, const std::string&, const std::string&, kftp_error_t)>
         kftpListUpdated;
     boost::signals2::signal<void(const std::vector<generic_file_transfer_info>&)> kftpTransferQueueUpdated;

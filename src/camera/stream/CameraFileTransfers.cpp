@@ -399,6 +399,7 @@ bool CameraImpl::getKFTPList(const std::string& cameraPath)
         return false;
     }
     std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+    m_directorySent[id.text] = std::chrono::steady_clock::now();
     if (!m_directoryPaths.emplace(id.text, cameraPath).second)
         log8(false,
              "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to directory path map because "
@@ -515,6 +516,7 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
                 path = it->second;
                 found = true;
                 d->m_directoryPaths.erase(it);
+                d->m_directorySent.erase(uuid);
             }
         }
         if (found)
@@ -666,6 +668,7 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
     m_pendingOverwrite = -1;
     m_retrievedFile.reset();
     m_directoryPaths.clear();
+    m_directorySent.clear();
     m_deletePaths.clear();
     for (generic_file_transfer_info& t : m_transfers) {
         if (t.state != TRANSFER_PENDING && t.state != TRANSFER_IN_PROGRESS)
@@ -699,6 +702,35 @@ void CameraImpl::checkStalledTransfer()
              record->uuid.c_str(), record->cameraPath.c_str(), seconds);
     }
     endInError(uuid, reason);
+}
+
+void CameraImpl::expireListings()
+{
+    std::vector<std::pair<std::string, std::string>> expired; // UUID, folder
+    auto const timeout = m_transferStallTimeout.load();
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        auto const now = std::chrono::steady_clock::now();
+        for (auto it = m_directorySent.begin(); it != m_directorySent.end();) {
+            if (now - it->second < timeout) {
+                ++it;
+                continue;
+            }
+            auto const path = m_directoryPaths.find(it->first);
+            if (path != m_directoryPaths.end()) {
+                expired.emplace_back(it->first, path->second);
+                m_directoryPaths.erase(path);
+            }
+            it = m_directorySent.erase(it);
+        }
+    }
+    long long const seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    std::string const why = "the camera did not answer within " + std::to_string(seconds) + " s";
+    for (const auto& [uuid, path] : expired) {
+        log8(true, "ERROR: The listing of \"%s\" (UUID \"%s\") failed: %s", path.c_str(), uuid.c_str(),
+             why.c_str());
+        m_camera.kftpListUpdated(uuid, path, why, KFTP_ERROR_GENERIC);
+    }
 }
 
 void CameraImpl::endInError(const std::string& uuid, const std::string& reason)

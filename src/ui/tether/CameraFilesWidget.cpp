@@ -344,6 +344,10 @@ void CameraFilesWidget::onCamKFTPListUpdated(const QString&, const QString& camD
     if (error != KFTP_ERROR_NONE) {
         Logger::Instance().log(8, "ERROR: KFTP error %d occurred in response to the directory listing for \"%s\"",
                                int(error), utf8Bytes(camDirectoryPath).constData());
+        QString const why = mvnListString.isEmpty()
+                                ? QStringLiteral("the camera answered with error %1").arg(int(error))
+                                : mvnListString;
+        m_unreadFolders << QStringLiteral("%1: %2").arg(camDirectoryPath, why);
     } else {
         cList list;
         QByteArray const text = utf8Bytes(mvnListString);
@@ -409,6 +413,18 @@ void CameraFilesWidget::onCamKFTPListUpdated(const QString&, const QString& camD
             m_traversalRoot.clear();
         }
         m_listTraversalEntries.clear();
+        if (!m_unreadFolders.isEmpty()) {
+            // Shown on the window, as a fetch that ended short is: the walk ends without the user's hand.
+            QString const text =
+                QStringLiteral("%1 of the camera's folders could not be read; what %2 is not shown:\n\n%3")
+                    .arg(m_unreadFolders.size())
+                    .arg(QLatin1String(m_unreadFolders.size() == 1 ? "it holds" : "they hold"),
+                         m_unreadFolders.join(QLatin1Char('\n')));
+            m_unreadFolders.clear();
+            auto* box = new TovaMessageBox(text, QStringLiteral("Camera Files"), window());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        }
     }
 
     // Conflict-check completion.
@@ -467,6 +483,7 @@ void CameraFilesWidget::onCamConnectionStateChanged(bool connected)
         m_navigationPosition = -1;
         m_pendingFiles.clear();
         m_conflictCheckFolders.clear();
+        m_unreadFolders.clear();
     }
     m_directoryTree->updateConnectionStatus(connected);
     m_fileBrowser->updateConnectionStatus(connected);

@@ -147,6 +147,8 @@ private:
     QString m_retrieveFolder;
     // The files of the current send or fetch that are left out, each "name: why".
     QStringList m_filesLeftOut;
+    // The camera folders of the current walk whose listing failed, each "path: why"; named when it ends.
+    QStringList m_unreadFolders;
     // The records of the session's queue already looked at for a retrieval that ended short.
     int m_transfersAccounted = 0;
 

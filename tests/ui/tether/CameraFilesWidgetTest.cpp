@@ -518,6 +518,23 @@ TEST(CameraFilesWidget, ListingsThatWouldLeaveTheirFolderAreSkipped)
     EXPECT_TRUE(log.contains("ERROR: Not listing \"" + depth33.toStdString() + "\""));
 }
 
+// A camera file name holding a line break spoils its folder's listing on the way: the walk still ends,
+// after the stall time-out, and the folder that could not be read is named.
+TEST(CameraFilesWidget, AFolderTheCameraNeverListsEndsTheWalkAndIsNamed)
+{
+    PanelRig rig({{"/DCIM/A001/clip.K7Q", "clip"}, {"/luts/a.cube", "lut"}},
+                 [](CameraSimScenario& s) { s.transfers.files["/DCIM/bad\nname.K7Q"] = "broken"; });
+    rig.camera->setFileTransferStallTimeout(std::chrono::milliseconds(1500));
+    pellix::test::ModalScript script;
+    script.answer("Camera Files", "OK");
+    ASSERT_TRUE(rig.connectAndWalk()) << rig.label().toStdString();
+    EXPECT_NE(rig.label(), "Loading camera tree...");
+    EXPECT_EQ(rig.modelChildren("/luts"), QStringList{"a.cube"}) << "the other folders are read";
+    ASSERT_TRUE(spin([&] { return script.done(); }));
+    EXPECT_EQ(script.seen()[0].text, "1 of the camera's folders could not be read; what it holds is not "
+                                     "shown:\n\n/DCIM: the camera did not answer within 1 s");
+}
+
 TEST(CameraFilesWidget, ProgressShowsRunningAndFinishedTransfersOnly)
 {
     PanelRig rig({});
