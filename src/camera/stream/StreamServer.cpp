@@ -923,12 +923,19 @@ void StreamServer::Impl::onKFTPAbortStatusUpdated(const std::string& uuid, kftp_
 {
     if (!camera || error != 0 || type != 4 || camera->connectionInterface() != 2)
         return;
-    std::lock_guard<std::mutex> guard(packetMutex);
-    if (kftpUuid.empty() || uuid != kftpUuid)
-        return;
-    transferEnded = true;
-    if (currentSink)
-        currentSink->finalizeTransfer(!currentSink->isOpen());
+    bool pushing = false;
+    {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        pushing = !kftpUuid.empty() && uuid == kftpUuid;
+        if (pushing) {
+            transferEnded = true;
+            if (currentSink)
+                currentSink->finalizeTransfer(!currentSink->isOpen());
+        }
+    }
+    // No push of it is under way: the camera's word ends it, as its sink's would.
+    if (!pushing)
+        camera->tetheredFileTransferCanceled(uuid);
 }
 
 void StreamServer::Impl::onGenericFileTransferStatusUpdated(

@@ -175,3 +175,35 @@ INSTANTIATE_TEST_SUITE_P(Faults, TetheredPull, ::testing::ValuesIn(pullCases()),
                          [](const ::testing::TestParamInfo<PullCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A retrieval canceled in the transfers list before the camera pushes its file ends Canceled at the
+// camera's answer, and the next clip comes whole.
+TEST(TetheredPullCancel, ARetrievalCanceledBeforeItsPushEndsAtTheCamerasWord)
+{
+    const Clip& c1 = card()[0];
+    PanelRig rig(cardFiles(), [&](CameraSimScenario& s) {
+        s.cameraInterface = 2;
+        s.transfers.silentRetrieves.insert(c1.cameraPath().toStdString());
+    });
+    rig.receiveStream();
+    ASSERT_TRUE(rig.connectAndWalk());
+    const QString target = rig.local("pulled");
+    QDir().mkpath(target);
+    rig.pressTreeItem("/A001");
+    rig.panel->onDropEventFromCameraDirectoryTreeOccurred(rig.panel->directoryTree(), target);
+    // The camera has answered; its push never comes.
+    ASSERT_TRUE(spin([&] {
+        generic_file_transfer_info running;
+        return rig.camera->activeTetheredRetrieval(running) &&
+               running.fileName == c1.fileName().toStdString() && running.statedSize >= 0;
+    }));
+    rig.panel->transfersWidget()->cancelTransferAtRow(0);
+    ASSERT_TRUE(spin([&] { return rig.rowStatus(c1.fileName()) == "Canceled"; }, 10000))
+        << rig.rowStatus(c1.fileName()).toStdString();
+    for (const Clip& clip : {card()[1], card()[2]}) {
+        ASSERT_TRUE(spin([&] { return rig.rowStatus(clip.fileName()) == "Complete"; }))
+            << rig.rowStatus(clip.fileName()).toStdString();
+        EXPECT_TRUE(readFile(pulledFile(target, clip)) == clip.data()) << clip.name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pulledFile(target, c1)));
+}
