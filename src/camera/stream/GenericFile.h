@@ -31,8 +31,9 @@ struct GenericFileInfo
     // Where the bytes go until the file is complete.
     std::string partPath;
     FILE* file = nullptr;
-    // The system's error number of the step that failed (making the folder, opening, writing, renaming).
-    int error = 0;
+    // The system's error number of the step that failed (making the folder, opening, writing, renaming);
+    // written by the write worker, read by any report.
+    std::atomic<int> error{0};
 };
 
 class GenericFileWriteJob
