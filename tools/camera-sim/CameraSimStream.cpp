@@ -82,8 +82,19 @@ uint32_t CameraSimStream::serialOf(const Packet& p)
     return uint32_t(p[8]) << 24 | uint32_t(p[9]) << 16 | uint32_t(p[10]) << 8 | p[11];
 }
 
-bool CameraSimStream::sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom)
+bool CameraSimStream::sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom,
+                                   const std::function<bool()>& giveUp)
 {
+    // The wait for each answer, in short steps so that a give-up is heard at once.
+    const auto answer = [&]() -> std::optional<Reply> {
+        for (int waited = 0; waited < 2000; waited += 20) {
+            if (giveUp && giveUp())
+                return std::nullopt;
+            if (auto r = reply(20))
+                return r;
+        }
+        return std::nullopt;
+    };
     std::map<uint32_t, Packet> source;
     if (resendFrom)
         for (const auto& p : *resendFrom)
@@ -101,7 +112,7 @@ bool CameraSimStream::sendReliably(const std::vector<Packet>& packets, const std
         if (!resendFrom && p[7] == 1)
             source[serial] = p;
         for (;;) {
-            const auto r = reply();
+            const auto r = answer();
             if (!r)
                 return false;
             if ((r->kind == 2 || r->kind == 8) && r->serial == serial)

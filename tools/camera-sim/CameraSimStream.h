@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,8 +39,10 @@ public:
     // Every reply that arrives until the line is quiet for the given time.
     std::vector<Reply> replies(int quietMs = 150);
     // Sends each packet asking for an acknowledgement and answers the server's resend requests from the
-    // packets already sent (or from `resendFrom`); false when the server stops answering.
-    bool sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom = nullptr);
+    // packets already sent (or from `resendFrom`); false when the server stops answering, or as soon as
+    // `giveUp` says so while it waits.
+    bool sendReliably(const std::vector<Packet>& packets, const std::vector<Packet>* resendFrom = nullptr,
+                      const std::function<bool()>& giveUp = {});
     // As a camera streams at rate: `window` packets at a time, the last of them asking for an
     // acknowledgement; a resend request goes back to the packet after the serial it names.
     bool sendWindowed(const std::vector<Packet>& packets, size_t window);

@@ -1,12 +1,15 @@
 #include "CameraSimTransfers.h"
 
+#include "CameraSimStream.h"
 #include "CameraSimulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -21,10 +24,93 @@ long long number(const std::vector<std::string>& tokens, size_t i)
 } // namespace
 
 CameraSimTransfers::CameraSimTransfers(CameraSimTransferScenario scenario, Reply reply)
-    : m_scenario(std::move(scenario))
-    , m_reply(std::move(reply))
+    : m_scenario(std::move(scenario)), m_reply(std::move(reply)), m_pushPort(m_scenario.pushPort)
 {
     loadMediaFolder();
+}
+
+CameraSimTransfers::~CameraSimTransfers()
+{
+    stopPushing();
+}
+
+void CameraSimTransfers::stopPushing()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_pushMutex);
+        m_stopPushing = true;
+        m_pushes.clear();
+    }
+    m_pushWake.notify_all();
+    if (m_pusher.joinable())
+        m_pusher.join();
+}
+
+void CameraSimTransfers::queuePush(const std::string& id, const Transfer& t)
+{
+    std::string path = t.path;
+    if (!m_heldPush.empty()) {
+        path = m_heldPush;
+        m_heldPush.clear();
+    } else if (auto const instead = m_scenario.pushedInstead.find(t.path);
+               instead != m_scenario.pushedInstead.end()) {
+        path = instead->second;
+    }
+    auto const file = m_scenario.files.find(path);
+    Push p{id, path.substr(path.find_last_of('/') + 1), file == m_scenario.files.end() ? "" : file->second};
+    if (auto const cut = m_scenario.pushedBytes.find(t.path); cut != m_scenario.pushedBytes.end())
+        p.data.resize(std::min<size_t>(p.data.size(), size_t(std::max(0ll, cut->second))));
+    std::lock_guard<std::mutex> guard(m_pushMutex);
+    if (m_stopPushing)
+        return;
+    m_pushes.push_back(std::move(p));
+    if (!m_pusher.joinable())
+        m_pusher = std::thread([this] { pushLoop(); });
+    m_pushWake.notify_all();
+}
+
+void CameraSimTransfers::pushLoop()
+{
+    std::unique_lock<std::mutex> lock(m_pushMutex);
+    for (;;) {
+        m_pushWake.wait(lock, [this] { return m_stopPushing || !m_pushes.empty(); });
+        if (m_stopPushing)
+            return;
+        Push const p = std::move(m_pushes.front());
+        m_pushes.pop_front();
+        lock.unlock();
+        push(p);
+        lock.lock();
+    }
+}
+
+void CameraSimTransfers::push(const Push& p)
+{
+    int const port = m_pushPort;
+    if (port <= 0)
+        return;
+    std::vector<uint8_t> const bytes(p.data.begin(), p.data.end());
+    auto const givenUp = [&] {
+        std::lock_guard<std::mutex> guard(m_pushMutex);
+        return m_stopPushing || m_aborted.count(p.id) > 0;
+    };
+    try {
+        CameraSimStream stream(port, m_scenario.pushFrom);
+        stream.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), m_scenario.pushFragment, p.name));
+        // A refused push is not acknowledged: the camera waits until the host aborts the retrieve.
+        std::optional<CameraSimStream::Reply> started;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!started && !givenUp() && std::chrono::steady_clock::now() < deadline)
+            started = stream.reply(20);
+        if (!started || started->kind != 2 ||
+            !stream.sendReliably(CameraSimStream::fileFragments(bytes, m_scenario.pushFragment), nullptr,
+                                 givenUp))
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!givenUp())
+        m_reply("C", "KFTPDATA", {p.id, "1", "0"});
 }
 
 void CameraSimTransfers::loadMediaFolder()
@@ -148,6 +234,12 @@ std::string CameraSimTransfers::file(const std::string& path) const
     return it == m_scenario.files.end() ? std::string() : it->second;
 }
 
+void CameraSimTransfers::putFile(const std::string& path, const std::string& data)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_scenario.files[path] = data;
+}
+
 void CameraSimTransfers::sendRetrieveFragment(const std::string& id, Transfer& t)
 {
     size_t const offset = t.nextFragment * kRetrieveFragment;
@@ -224,10 +316,16 @@ bool CameraSimTransfers::handle(const CameraSimPacket& p)
             m_retrieves.erase(it);
         } else if (m_scenario.silentRetrieves.count(it->second.path)) {
             // Answered, then silent: the host hears nothing more of this file.
+        } else if (it->second.tethered && m_scenario.latePushes.count(it->second.path)) {
+            // Silent too, until the next tethered retrieve: its push brings this file.
+            m_heldPush = it->second.path;
         } else if (it->second.tethered) {
             if (m_scenario.tetheredData)
                 m_reply("S", "KFTPDATA", {id, "0", base64Encode(it->second.data.substr(0, 3))});
-            m_reply("C", "KFTPDATA", {id, "1", "0"});
+            if (m_pushPort > 0)
+                queuePush(id, it->second);
+            else
+                m_reply("C", "KFTPDATA", {id, "1", "0"});
             m_retrieves.erase(it);
         } else if (it->second.data.empty()) {
             // An empty file is complete with its answer: there is no fragment to send.
@@ -251,6 +349,10 @@ bool CameraSimTransfers::handle(const CameraSimPacket& p)
             removeFromMediaFolder(p.tokens[1]);
         m_reply("C", "KFTPDELE", {id, erased ? "0" : "2"});
     } else if (p.type == "S" && p.name == "KFTPABOR") {
+        {
+            std::lock_guard<std::mutex> pushes(m_pushMutex);
+            m_aborted.insert(id);
+        }
         m_stores.erase(id);
         m_retrieves.erase(id);
         m_reply("C", "KFTPABOR", {id, "0"});

@@ -55,16 +55,26 @@ bool parseLine(const std::string& line, CameraSimPacket& out)
 
 } // namespace
 
+namespace {
+
+// Pushes leave from the camera's own address.
+CameraSimTransferScenario transfersOf(const CameraSimScenario& scenario)
+{
+    CameraSimTransferScenario transfers = scenario.transfers;
+    transfers.pushFrom = scenario.address;
+    return transfers;
+}
+
+} // namespace
+
 CameraSimulator::CameraSimulator(CameraSimScenario scenario)
-    : m_scenario(std::move(scenario))
-    , m_transfers(m_scenario.transfers,
-                  [this](const std::string& type, const std::string& name, const std::vector<std::string>& tokens) {
-                      sendPacket(type, name, tokens);
-                  })
-    , m_reports(m_scenario.reports,
-                [this](const std::string& type, const std::string& name, const std::vector<std::string>& tokens) {
-                    reply(type, name, tokens);
-                })
+    : m_scenario(std::move(scenario)),
+      m_transfers(transfersOf(m_scenario),
+                  [this](const std::string& type, const std::string& name,
+                         const std::vector<std::string>& tokens) { sendPacket(type, name, tokens); }),
+      m_reports(m_scenario.reports,
+                [this](const std::string& type, const std::string& name,
+                       const std::vector<std::string>& tokens) { reply(type, name, tokens); })
 {
 }
 
@@ -133,6 +143,7 @@ void CameraSimulator::stop()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    m_transfers.stopPushing();
     if (m_recordThread.joinable())
         m_recordThread.join();
     if (m_listenFd >= 0)

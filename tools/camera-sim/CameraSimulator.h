@@ -72,8 +72,12 @@ public:
     // Waits until a packet of that type and name arrived; false on timeout.
     bool waitFor(const std::string& type, const std::string& name, int timeoutMs) const;
     std::string value(const std::string& name) const;
+    // The host's stream port, where tethered retrieves push their files (interface 2).
+    void pushTo(int streamPort) { m_transfers.setPushPort(streamPort); }
     // A file on the simulated camera, empty when there is none.
     std::string file(const std::string& path) const { return m_transfers.file(path); }
+    // Puts a file on the simulated camera, or replaces it.
+    void putFile(const std::string& path, const std::string& data) { m_transfers.putFile(path, data); }
 
     // What this camera says to a host that connects, without waiting for its requests: the three start-up
     // reports, then every required value and list. Fuzz seeds and benchmarks replay it.

@@ -39,7 +39,8 @@ const char kCameraOptions[] =
     "  --media DIR              the camera's media: its files are served to transfers as \"/<path>\"\n"
     "  --fragment-delay MS      a pause before each fragment of a retrieved file, as a slow link\n"
     "  --discovery              answers discovery queries on UDP port 1112 from the listen address\n"
-    "  --record-stream PORT     a record start streams a clip to the host's stream server on PORT\n"
+    "  --record-stream PORT     a record start streams a clip to the host's stream server on PORT; at\n"
+    "                           interface 2 the files the host retrieves are pushed there too\n"
     "  --record-frames N        frames of that clip (24)\n"
     "  --record-size WxH        its picture size (640x360)\n"
     "  --help                   this text\n";
@@ -175,6 +176,7 @@ int main(int argc, char** argv)
         } else if (option == "--record-stream" && number && n > 0 && n <= 65535) {
             scenario.streamsRecordings = true;
             scenario.recordStream.port = int(n);
+            scenario.transfers.pushPort = int(n);
         } else if (option == "--record-frames" && number) {
             scenario.recordStream.frames = n;
         } else if (option == "--record-size" &&

@@ -374,6 +374,15 @@ void onRetrieve(mvn_camera_connection_t* c, const mvn_packet_t* p, mvn_kftp_tran
             t->start_ms = int32_t(mvn_timestamp());
             t->received = 0;
             _mvn_copy_bounded(t->file_text, sizeof t->file_text, p->token_count > 5 ? p->token[5] : "");
+            // The client learns the size before the camera is told to stream the file, so that it can
+            // check what arrives against it.
+            if (t->tethered) {
+                mvn_cur_kftp_status_cb_data_t d = record(c, t, 0);
+                d.size = size;
+                d.stated = 1;
+                d.file_text = t->file_text;
+                report(c, d);
+            }
         }
     }
     if (_mvn_create_and_send_packet(c, 'C', "KFTPRETR", 2, id.text, answer) != 0)
@@ -408,7 +417,7 @@ int retrieve(mvn_camera_connection_t* c, const char* path, int64_t max_size, int
     bool busy = false;
     if (tethered)
         for (mvn_kftp_transfer_t* t = c->kftp_transfers; t; t = t->next)
-            busy = busy || (t->tethered && !t->tethered_done);
+            busy = busy || (t->tethered && !t->tethered_done && !t->abort_requested);
     if (busy) {
         result = 9;
     } else if (mvn_kftp_transfer_t* t = newTransfer(c, KFTP_TYPE_RETRIEVE)) {
@@ -527,6 +536,8 @@ int mvn_kftp_abort_transfer(mvn_camera_connection_t* c, const mvn_uuid_t* id)
     if (mvn_kftp_transfer_t* t = findTransfer(c, id->text)) {
         if (_mvn_create_and_send_packet(c, 'S', "KFTPABOR", 2, t->id.text, "1") != 0)
             MVN_LOG(0, c, "cannot create kftp abor packet\n");
+        else
+            t->abort_requested = 1;
     } else {
         MVN_LOG(0, c, "ABORT: uuid \"%s\" is not a valid transfer\n", id->text);
     }

@@ -405,6 +405,8 @@ typedef struct mvn_kftp_transfer_t {
     struct mvn_kftp_transfer_t* next;
     /* retrieve: bytes the piece buffer holds room for; the file passes through it, never held whole */
     int64_t capacity;
+    /* the client asked the camera to abort it: a tethered retrieve no longer keeps the next one waiting */
+    int32_t abort_requested;
 } mvn_kftp_transfer_t;
 
 typedef struct mvn_cur_kftp_status_cb_data_t {
@@ -423,6 +425,9 @@ typedef struct mvn_cur_kftp_status_cb_data_t {
        whole file's); none otherwise */
     const unsigned char* piece;
     int64_t piece_size;
+    /* tethered retrieve: nonzero in the one report that carries, in `size`, the size the camera states for
+       the file, before any of it is streamed */
+    int32_t stated;
 } mvn_cur_kftp_status_cb_data_t;
 
 typedef struct mvn_notification_t {

@@ -357,7 +357,59 @@ bool Camera::getKFTPList(const std::string& cameraPath)
     return m_impl->getKFTPList(cameraPath);
 }
 
-void Camera::activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t type, int percent)
+namespace {
+
+std::string inProgressUuid(CameraImpl& d)
+{
+    std::lock_guard<std::recursive_mutex> guard(d.m_queueLock);
+    generic_file_transfer_info* record = d.findInProgress();
+    return record ? record->uuid : std::string();
+}
+
+} // namespace
+
+void Camera::activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t, int percent)
+{
+    if (!tetheredQueriesAnswered())
+        return;
+    std::string const uuid = inProgressUuid(*m_impl);
+    if (uuid.empty()) {
+        Logger::Instance().log(8 | kFlush,
+                               "ERROR: Unable to handle file transfer update. Unable to find active "
+                               "tethered file transfer.");
+        return;
+    }
+    tetheredFileTransferUpdated(uuid, error, percent);
+}
+
+void Camera::handleActiveTetheredFileTransferAbort()
+{
+    std::string const uuid = inProgressUuid(*m_impl);
+    if (!uuid.empty())
+        tetheredFileTransferCanceled(uuid);
+}
+
+void Camera::abortActiveTetheredFileTransfer()
+{
+    std::string const uuid = inProgressUuid(*m_impl);
+    if (!uuid.empty())
+        tetheredFileTransferFailed(uuid, "the file could not be received through the stream");
+}
+
+bool Camera::activeTetheredRetrieval(generic_file_transfer_info& out) const
+{
+    CameraImpl& d = *m_impl;
+    if (!d.m_hasCameraInfo || d.m_cameraInterface != 2)
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(d.m_queueLock);
+    generic_file_transfer_info* record = d.findInProgress();
+    if (!record || record->type != KFTP_TYPE_RETRIEVE)
+        return false;
+    out = *record;
+    return true;
+}
+
+void Camera::tetheredFileTransferUpdated(const std::string& uuid, kftp_error_t error, int percent)
 {
     CameraImpl& d = *m_impl;
     if (!tetheredQueriesAnswered())
@@ -365,48 +417,33 @@ void Camera::activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t t
     generic_file_transfer_info copy;
     {
         std::lock_guard<std::recursive_mutex> guard(d.m_queueLock);
-        generic_file_transfer_info* record = d.findInProgress();
-        if (!record) {
-            Logger::Instance().log(
-                8 | kFlush,
-                "ERROR: Unable to handle file transfer update. Unable to find active tethered file "
-                "transfer.");
+        generic_file_transfer_info* record = d.findByUuid(uuid);
+        if (!record || record->state != TRANSFER_IN_PROGRESS) {
+            Logger::Instance().log(8 | kFlush,
+                                   "ERROR: Unable to handle file transfer update. The tethered file transfer "
+                                   "\"%s\" is not in progress.",
+                                   uuid.c_str());
             return;
         }
         record->streamDone = error != KFTP_ERROR_NONE;
         d.m_lastTransferActivity = std::chrono::steady_clock::now();
         copy = *record;
     }
-    kftpTransferStatusUpdated(d.statusFor(copy, error, type, percent));
+    kftpTransferStatusUpdated(d.statusFor(copy, error, KFTP_TYPE_RETRIEVE, percent));
     if (copy.cameraDone && error != KFTP_ERROR_NONE)
-        d.finalizeFileTransfer(copy.uuid, type, error);
+        d.finalizeFileTransfer(copy.uuid, KFTP_TYPE_RETRIEVE, error);
 }
 
-void Camera::handleActiveTetheredFileTransferAbort()
+void Camera::tetheredFileTransferCanceled(const std::string& uuid)
 {
-    std::string uuid;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
-        if (generic_file_transfer_info* record = m_impl->findInProgress())
-            uuid = record->uuid;
-    }
-    if (!uuid.empty())
-        m_impl->finalizeFileTransfer(uuid, KFTP_TYPE_RETRIEVE_ABORTED, KFTP_ERROR_NONE);
+    m_impl->finalizeFileTransfer(uuid, KFTP_TYPE_RETRIEVE_ABORTED, KFTP_ERROR_NONE);
 }
 
-void Camera::abortActiveTetheredFileTransfer()
+void Camera::tetheredFileTransferFailed(const std::string& uuid, const std::string& reason)
 {
     if (!tetheredQueriesAnswered())
         return;
-    generic_file_transfer_info copy;
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
-        generic_file_transfer_info* record = m_impl->findInProgress();
-        if (!record)
-            return;
-        copy = *record;
-    }
-    m_impl->cancelFileTransfer(copy);
+    m_impl->endInError(uuid, reason);
 }
 
 } // namespace K7QStreamServer

@@ -46,6 +46,7 @@ public:
         kftpAbortStatusUpdated;
     boost::signals2::signal<void(const std::string&, const std::string&, kftp_error_t)>
         kftpDeleteStatusUpdated;
+    // UUID, folder, listing text, error: a failed listing's text says why where the session knows it.
     boost::signals2::signal<void(const std::string&, const std::string&, const std::string&, kftp_error_t)>
         kftpListUpdated;
     boost::signals2::signal<void(const std::vector<generic_file_transfer_info>&)> kftpTransferQueueUpdated;
@@ -94,9 +95,18 @@ public:
     void setFileTransferStallTimeout(std::chrono::milliseconds timeout);
     bool deleteFile(const std::string& cameraPath);
     bool getKFTPList(const std::string& cameraPath);
+    // The stream side's reports on the tethered retrieval in progress.
     void activeTetheredFileTransferUpdated(kftp_error_t error, kftp_type_t type, int percent);
     void handleActiveTetheredFileTransferAbort();
     void abortActiveTetheredFileTransfer();
+    // The tethered retrieval in progress, whose file the stream brings; false when none runs.
+    bool activeTetheredRetrieval(generic_file_transfer_info& out) const;
+    // The stream side's reports on the tethered retrieval of that UUID: its progress and end, its cancel,
+    // and its failure with why (it ends in error at once and the camera is asked to stop). A report for a
+    // retrieval that is no longer in progress changes nothing.
+    void tetheredFileTransferUpdated(const std::string& uuid, kftp_error_t error, int percent);
+    void tetheredFileTransferCanceled(const std::string& uuid);
+    void tetheredFileTransferFailed(const std::string& uuid, const std::string& reason);
 
 private:
     friend class CameraImpl;

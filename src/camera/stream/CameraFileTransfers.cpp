@@ -104,15 +104,9 @@ std::string writeReason(const generic_file_transfer_info& record, const Retrieve
         return "it was not started";
     if (file->errorNumber() == 0)
         return file->error();
-    QString const folder = QFileInfo(QString::fromStdString(record.localPath)).absolutePath();
-    QFileInfo nearest(folder);
-    while (!nearest.exists() && !nearest.isRoot() && nearest.absoluteFilePath() != nearest.absolutePath())
-        nearest.setFile(nearest.absolutePath());
-    if (nearest.exists() && !nearest.isDir())
-        return nearest.absoluteFilePath().toStdString() + " is a file, not a folder";
-    QString const why = MediaHelpers::writeFailureReason(folder, file->errorNumber(), needed,
-                                                         QString::fromStdString(record.fileName));
-    return why.isEmpty() ? file->error() : why.toStdString();
+    std::string const why =
+        retrievalWriteFailure(record.localPath, record.fileName, file->errorNumber(), needed);
+    return why.empty() ? file->error() : why;
 }
 
 } // namespace
@@ -405,6 +399,7 @@ bool CameraImpl::getKFTPList(const std::string& cameraPath)
         return false;
     }
     std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+    m_directorySent[id.text] = std::chrono::steady_clock::now();
     if (!m_directoryPaths.emplace(id.text, cameraPath).second)
         log8(false,
              "ERROR: An error occurred inserting path \"%s\" for UUID \"%s\" to directory path map because "
@@ -432,7 +427,12 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
         break;
     case KFTP_TYPE_RETRIEVE:
         if (d->m_hasCameraInfo && d->m_cameraInterface == 2) {
-            if (error >= 2) {
+            if (r->stated) {
+                // What the stream must bring for it.
+                std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
+                if (generic_file_transfer_info* t = d->findByUuid(uuid))
+                    t->statedSize = r->size;
+            } else if (error >= 2) {
                 bool found = false;
                 {
                     std::lock_guard<std::recursive_mutex> queue(d->m_queueLock);
@@ -516,6 +516,7 @@ void CameraImpl::cameraCurrentKFTPData(const void* data, void* user)
                 path = it->second;
                 found = true;
                 d->m_directoryPaths.erase(it);
+                d->m_directorySent.erase(uuid);
             }
         }
         if (found)
@@ -667,6 +668,7 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
     m_pendingOverwrite = -1;
     m_retrievedFile.reset();
     m_directoryPaths.clear();
+    m_directorySent.clear();
     m_deletePaths.clear();
     for (generic_file_transfer_info& t : m_transfers) {
         if (t.state != TRANSFER_PENDING && t.state != TRANSFER_IN_PROGRESS)
@@ -681,31 +683,76 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
 
 void CameraImpl::checkStalledTransfer()
 {
-    generic_file_transfer_info copy;
-    bool more = false;
+    std::string uuid;
+    std::string reason;
     {
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         generic_file_transfer_info* record = findInProgress();
         auto const silent = std::chrono::steady_clock::now() - m_lastTransferActivity;
         if (!record || silent < m_transferStallTimeout.load())
             return;
+        uuid = record->uuid;
+        long long const seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count();
+        // A tethered file the camera says it has sent that did not come whole through the stream.
+        reason = record->cameraDone && record->type == KFTP_TYPE_RETRIEVE
+                     ? "the camera said it was sent, but it did not come whole through the stream"
+                     : "nothing came from the camera for " + std::to_string(seconds) + " s";
+        log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
+             record->uuid.c_str(), record->cameraPath.c_str(), seconds);
+    }
+    endInError(uuid, reason);
+}
+
+void CameraImpl::expireListings()
+{
+    std::vector<std::pair<std::string, std::string>> expired; // UUID, folder
+    auto const timeout = m_transferStallTimeout.load();
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        auto const now = std::chrono::steady_clock::now();
+        for (auto it = m_directorySent.begin(); it != m_directorySent.end();) {
+            if (now - it->second < timeout) {
+                ++it;
+                continue;
+            }
+            auto const path = m_directoryPaths.find(it->first);
+            if (path != m_directoryPaths.end()) {
+                expired.emplace_back(it->first, path->second);
+                m_directoryPaths.erase(path);
+            }
+            it = m_directorySent.erase(it);
+        }
+    }
+    long long const seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    std::string const why = "the camera did not answer within " + std::to_string(seconds) + " s";
+    for (const auto& [uuid, path] : expired) {
+        log8(true, "ERROR: The listing of \"%s\" (UUID \"%s\") failed: %s", path.c_str(), uuid.c_str(),
+             why.c_str());
+        m_camera.kftpListUpdated(uuid, path, why, KFTP_ERROR_GENERIC);
+    }
+}
+
+void CameraImpl::endInError(const std::string& uuid, const std::string& reason)
+{
+    generic_file_transfer_info copy;
+    bool more = false;
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        generic_file_transfer_info* record = findByUuid(uuid);
+        if (!record || record->state != TRANSFER_IN_PROGRESS)
+            return;
         // It ends here before the camera is asked to stop, so that the camera's answer to the abort, which
         // the connection's thread may take in at once, finds it ended and leaves it in error.
         record->state = TRANSFER_ERROR;
-        record->reason =
-            "nothing came from the camera for " +
-            std::to_string(
-                std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count()) +
-            " s";
+        record->reason = reason;
         m_camera.kftpTransferStateUpdated(*record);
         copy = *record;
         more = anyActive();
         if (m_retrievedUuid == copy.uuid)
             m_retrievedFile.reset();
     }
-    log8(true, "ERROR: File transfer \"%s\" of \"%s\" received nothing for %lld s and is ended",
-         copy.uuid.c_str(), copy.cameraPath.c_str(),
-         (long long)std::chrono::duration_cast<std::chrono::seconds>(m_transferStallTimeout.load()).count());
+    log8(true, "ERROR: File transfer of \"%s\" ended: %s", copy.cameraPath.c_str(), reason.c_str());
     // The library's own transfer (and a send's data) goes with the camera's answer or with the connection.
     {
         std::lock_guard<std::recursive_mutex> connection(m_connectionLock);

@@ -423,6 +423,7 @@ void CameraImpl::spaceInfoThread()
         if (!m_ioEnded) {
             lock.unlock();
             checkStalledTransfer();
+            expireListings();
             lock.lock();
             if (!m_running)
                 break;

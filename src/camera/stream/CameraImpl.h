@@ -105,6 +105,12 @@ public:
     void closeTransfers(std::vector<kftp_transfer_status_info_t>& reports);
     // Ends the running send or retrieval in error when it heard nothing for the stall time-out.
     void checkStalledTransfer();
+    // Ends each listing the camera has not answered within the stall time-out, as failed, with why in its
+    // listing text.
+    void expireListings();
+    // Ends the transfer of that UUID in error with the reason, if it is in progress, and asks the camera to
+    // stop it; the next pending one starts.
+    void endInError(const std::string& uuid, const std::string& reason);
     bool anyActive() const;
     generic_file_transfer_info* findByUuid(const std::string& uuid);
     generic_file_transfer_info* findInProgress();
@@ -180,6 +186,9 @@ public:
     std::vector<generic_file_transfer_info> m_transfers;
     int m_finishedCount = 0;
     std::map<std::string, std::string> m_directoryPaths;
+    // When each listing was asked for, by its UUID: one the camera never answers ends after the stall
+    // time-out, so that a walk of the camera's folders always ends.
+    std::map<std::string, std::chrono::steady_clock::time_point> m_directorySent;
     std::map<std::string, std::string> m_deletePaths;
     // When the running transfer last started or heard from the camera or the stream side.
     std::chrono::steady_clock::time_point m_lastTransferActivity{};

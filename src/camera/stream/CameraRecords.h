@@ -2,6 +2,7 @@
 // The value-list entry and the file-transfer records that a camera session reports.
 #include "camera/protocol/mvn_types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace K7QStreamServer {
@@ -44,6 +45,8 @@ struct generic_file_transfer_info
     bool streamDone = false;
     int order = 0;
     std::string reason; // why it ended in error, in words; empty otherwise
+    // A tethered retrieval's size as the camera stated it in its answer; -1 until then.
+    int64_t statedSize = -1;
 };
 using generic_file_transfer_info_t = generic_file_transfer_info;
 

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace K7QStreamServer {
@@ -70,9 +71,14 @@ void writeDataToFile(const boost::shared_ptr<GenericFileWriteJob>& job, int)
         return;
     }
     if (job->openFile) {
-        info->file = std::fopen(info->partPath.c_str(), "wb+");
+        // The file's folders are made as it lands, as a retrieval of a clip folder needs them.
+        boost::system::error_code made;
+        fs::create_directories(fs::path(info->partPath).parent_path(), made);
+        info->file = made ? nullptr : std::fopen(info->partPath.c_str(), "wb+");
         if (!info->file) {
-            Logger::Instance().log(3, "Failed to open file: %s", info->filePath.c_str());
+            info->error = made ? made.value() : errno;
+            Logger::Instance().log(3, "Failed to open file: %s (%s)", info->filePath.c_str(),
+                                   std::strerror(info->error));
             job->completeJob(job, K7QSink::CreateFileError);
             return;
         }
@@ -86,6 +92,7 @@ void writeDataToFile(const boost::shared_ptr<GenericFileWriteJob>& job, int)
         job->completeJob(job, K7QSink::Ok);
         return;
     }
+    info->error = errno;
     std::fclose(info->file);
     info->file = nullptr;
     Logger::Instance().log(3, "Unable to write to file: %s (Drive Full or Read Only)",
@@ -143,24 +150,38 @@ void GenericFile::resetCurrentJob(bool openFile)
         });
 }
 
-void GenericFile::closeFile(bool complete)
+bool GenericFile::closeFile(bool complete)
 {
+    bool closed = true;
     if (info->file) {
-        std::fclose(info->file);
+        closed = std::fclose(info->file) == 0;
+        if (!closed)
+            info->error = errno;
         info->file = nullptr;
         Logger::Instance().log(8, "Closed output file");
     }
     boost::system::error_code ec;
     if (!fs::exists(info->partPath, ec))
-        return;
-    if (complete)
+        return !complete;
+    if (complete && closed)
         fs::rename(info->partPath, info->filePath, ec);
-    if (!complete || ec) {
-        if (ec)
-            Logger::Instance().log(3, "Unable to rename \"%s\": %s", info->partPath.c_str(),
-                                   ec.message().c_str());
-        fs::remove(info->partPath, ec);
+    if (complete && closed && !ec)
+        return true;
+    if (ec) {
+        info->error = ec.value();
+        Logger::Instance().log(3, "Unable to rename \"%s\": %s", info->partPath.c_str(),
+                               ec.message().c_str());
     }
+    fs::remove(info->partPath, ec);
+    return !complete;
+}
+
+bool GenericFile::receivedWhole() const
+{
+    if (bytesTransferred == info->compressedSize)
+        return true;
+    boost::lock_guard<boost::mutex> lock(mutex);
+    return finalReportSent;
 }
 
 void GenericFile::completeEmpty()
@@ -245,7 +266,8 @@ void GenericFile::jobComplete(boost::shared_ptr<GenericFileWriteJob> job, Status
             final = Canceled;
         }
     }
-    closeFile(final == Completed);
+    if (!closeFile(final == Completed))
+        final = Failed; // every byte came, but the file is not in its place
     lock.lock();
     const bool send = !finalReportSent;
     finalReportSent = true;
@@ -285,6 +307,7 @@ GenericFile::GenericTransferStatusCBData GenericFile::callbackData(TransferStatu
     data.compressed = info->compressed;
     data.fileName = info->fileName;
     data.filePath = info->filePath;
+    data.errorNumber = info->error;
     return data;
 }
 

@@ -31,6 +31,9 @@ struct GenericFileInfo
     // Where the bytes go until the file is complete.
     std::string partPath;
     FILE* file = nullptr;
+    // The system's error number of the step that failed (making the folder, opening, writing, renaming);
+    // written by the write worker, read by any report.
+    std::atomic<int> error{0};
 };
 
 class GenericFileWriteJob
@@ -87,6 +90,7 @@ public:
         bool compressed = false;
         std::string fileName;
         std::string filePath;
+        int errorNumber = 0; // why a Failed transfer failed
     };
     using StatusCallback = boost::function<void(GenericTransferStatusCBData)>;
 
@@ -103,12 +107,16 @@ public:
     void finalizeTransfer(bool notify) override;
     Status addData(char* bytes, unsigned long n) override;
 
+    // Every byte has come, or the final report has gone out: stopping it now breaks nothing off.
+    bool receivedWhole() const;
     // A 0-byte file has nothing to wait for: it is written and reported at once.
     void completeEmpty();
 
 private:
     void resetCurrentJob(bool openFile);
-    void closeFile(bool complete);
+    // Closes the file; a complete one takes its name, else nothing of it stays. False when the name could
+    // not be given.
+    bool closeFile(bool complete);
     void jobComplete(boost::shared_ptr<GenericFileWriteJob> job, Status status);
     GenericTransferStatusCBData callbackData(TransferStatus status) const;
     void report(TransferStatus status);

@@ -144,7 +144,9 @@ K7QSink::Status K7QFile::addFileHeader(char* block, unsigned long n)
             newSegmentWanted = true;
         }
     }
-    if (spaceRunningOut(newSegmentWanted)) {
+    // A header that opens no segment writes nothing: the space is looked at when a block is written, so
+    // that a take ending here is not said to have been stopped.
+    if (newSegmentWanted && spaceRunningOut(true)) {
         endClip(WriteError, false);
         return WriteError;
     }
@@ -868,7 +870,7 @@ bool K7QFile::indexNearlyFull() const
 bool K7QFile::spaceRunningOut(bool now)
 {
     const auto time = std::chrono::steady_clock::now();
-    if (!now && time - lastSpaceCheck < std::chrono::seconds(1))
+    if (!now && time - lastSpaceCheck < spaceCheckInterval)
         return false;
     lastSpaceCheck = time;
     uint64_t free = 0;

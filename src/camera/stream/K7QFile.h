@@ -62,6 +62,8 @@ public:
     // kept beyond the open segment's footer, and the usable bytes of each index area.
     void setRotationSize(uint64_t bytes) { rotationSize = bytes; }
     void setFreeSpaceMargin(uint64_t bytes) { freeSpaceMargin = bytes; }
+    // How often the free space is looked at while blocks arrive (once a second).
+    void setSpaceCheckInterval(std::chrono::milliseconds interval) { spaceCheckInterval = interval; }
     void setIndexAreaLimit(uint32_t bytes);
 
     // Why the clip ended early, as the user is told ("Nothing was recorded: only 12 MB free in …"); empty
@@ -147,6 +149,7 @@ private:
     uint64_t droppedBlocks = 0;
     uint64_t removedBlocks = 0;
     std::chrono::steady_clock::time_point lastSpaceCheck{};
+    std::chrono::milliseconds spaceCheckInterval{1000};
     mutable std::mutex reasonMutex;
     std::string reason;
     std::atomic<bool> spaceRanOut{false};

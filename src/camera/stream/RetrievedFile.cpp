@@ -1,5 +1,7 @@
 #include "camera/stream/RetrievedFile.h"
 
+#include "core/MediaHelpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -111,6 +113,19 @@ void RetrievedFile::discard()
     }
     if (!m_placed && !m_temporary.empty())
         ::unlink(m_temporary.c_str());
+}
+
+std::string retrievalWriteFailure(const std::string& localPath, const std::string& fileName, int errorNumber,
+                                  int64_t needed)
+{
+    QString const folder = QFileInfo(QString::fromStdString(localPath)).absolutePath();
+    QFileInfo nearest(folder);
+    while (!nearest.exists() && !nearest.isRoot() && nearest.absoluteFilePath() != nearest.absolutePath())
+        nearest.setFile(nearest.absolutePath());
+    if (nearest.exists() && !nearest.isDir())
+        return nearest.absoluteFilePath().toStdString() + " is a file, not a folder";
+    return MediaHelpers::writeFailureReason(folder, errorNumber, needed, QString::fromStdString(fileName))
+        .toStdString();
 }
 
 } // namespace K7QStreamServer

@@ -41,4 +41,10 @@ private:
     bool m_placed = false;
 };
 
+// Why a file retrieved from the camera could not be written at `localPath`, in words: a file where one of
+// its folders should be, a read-only disk, no permission, a disk without the `needed` bytes, else the error
+// number's text; empty when nothing tells.
+std::string retrievalWriteFailure(const std::string& localPath, const std::string& fileName, int errorNumber,
+                                  int64_t needed);
+
 } // namespace K7QStreamServer

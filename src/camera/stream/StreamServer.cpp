@@ -6,6 +6,7 @@
 #include "camera/stream/K7QFile.h"
 #include "camera/stream/K7QFilenameProvider.h"
 #include "camera/stream/RTSData.h"
+#include "camera/stream/RetrievedFile.h"
 #include "core/Logger.h"
 #include "core/ThreadName.h"
 #include "core/ThreadPriority.h"
@@ -67,6 +68,22 @@ unsigned long pad4k(unsigned long n)
 }
 
 void doAutoDeleteSharedPtrInThreadJob(const boost::shared_ptr<K7QSink>&, int) {}
+
+// Why a pushed file is not the one the retrieval in progress asked for, in words; empty when it is.
+std::string pushRefusal(const generic_file_transfer_info& transfer, const std::string& pushedName,
+                        int64_t pushedSize, bool compressed)
+{
+    if (pushedName != transfer.fileName)
+        return "the camera sent \"" + pushedName + "\" in its place";
+    if (transfer.statedSize < 0)
+        return "the camera did not state its size";
+    if (compressed)
+        return "the camera sent it compressed, which was not asked for";
+    if (pushedSize != transfer.statedSize)
+        return "the camera sent " + std::to_string(pushedSize) + " bytes of the " +
+               std::to_string(transfer.statedSize) + " it stated";
+    return {};
+}
 
 } // namespace
 
@@ -141,6 +158,8 @@ public:
     uint32_t fragmentStartSerial = 0;
     std::atomic<bool> transferEnded{false};
     std::string kftpUuid;
+    // Set once the current push's sink is retired, so that its last reports change nothing.
+    std::shared_ptr<std::atomic<bool>> pushSuperseded;
 
     std::mutex packetMutex;
     // Work that must run once the packet mutex is released: session calls and signals.
@@ -179,14 +198,22 @@ private:
     void bothSinks(K7QSink::Status (K7QSink::*op)(char*, unsigned long), uint8_t* payload);
     void newClipWriter();
     void retireSink();
-    void endCurrentSink();
+    // Ends and retires the current sink; the UUID of a push it broke off, whose retrieval has not had its
+    // file, or empty.
+    std::string endCurrentSink();
+    // A push broken off for another start, unless that start goes on with its own retrieval.
+    void failBrokenOffPush(const std::string& uuid, const std::string& continuing = {});
     void reply(uint8_t kind, uint32_t replySerial);
     void armSilenceTimer();
     void onSilence(const boost::system::error_code& error);
     void runAfterPacket();
     void onKFTPTransferStatusUpdated(const kftp_transfer_status_info_t& info);
-    void onKFTPAbortStatusUpdated(kftp_error_t error, kftp_type_t type);
-    void onGenericFileTransferStatusUpdated(const GenericFile::GenericTransferStatusCBData& data, int type);
+    void onKFTPAbortStatusUpdated(const std::string& uuid, kftp_error_t error, kftp_type_t type);
+    // A sink's report, for the retrieval of that UUID (none for a 3D LUT) into `localPath`; `current`:
+    // the sink still has the stream.
+    void onGenericFileTransferStatusUpdated(const GenericFile::GenericTransferStatusCBData& data, int type,
+                                            const std::string& uuid, const std::string& localPath,
+                                            const std::string& fileName, bool current);
     void transferEndedLocked();
     void setServerState(int value);
 };
@@ -230,8 +257,9 @@ StreamServer::Impl::Impl(ZarnImageProcessing::CpuMemoryPool* pool, boost::shared
                 boost::asio::post(io, [this, info] { onKFTPTransferStatusUpdated(info); });
             }));
         sessionConnections.emplace_back(camera->kftpAbortStatusUpdated.connect(
-            [this](const std::string&, const std::string&, kftp_error_t error, kftp_type_t type) {
-                boost::asio::post(io, [this, error, type] { onKFTPAbortStatusUpdated(error, type); });
+            [this](const std::string& uuid, const std::string&, kftp_error_t error, kftp_type_t type) {
+                boost::asio::post(io,
+                                  [this, uuid, error, type] { onKFTPAbortStatusUpdated(uuid, error, type); });
             }));
         sessionConnections.emplace_back(camera->intValueChanged.connect(
             [this](const std::string& name, int value, int, const std::string&) {
@@ -417,7 +445,7 @@ void StreamServer::Impl::handleStart()
     if (type == 0 || type == 1) {
         Logger::Instance().log(10, type == 0 ? "Received K7Q Stream Start Packet"
                                              : "Received QT Stream Start Packet");
-        endCurrentSink();
+        failBrokenOffPush(endCurrentSink());
         if (type == 0)
             rtsData.reset();
     } else if (type == 2 || type == 3) {
@@ -435,11 +463,15 @@ void StreamServer::Impl::handleStart()
             fileName.clear();
         if (type == 3 && !fileName.empty())
             fileName = "." + fileName;
-        // A retrieved file goes to the folder of its retrieval, a 3D LUT beside the takes it belongs to.
-        const std::string folder = [this, type] {
+        // A pushed file belongs to the tethered retrieval in progress and lands in its place; a 3D LUT goes
+        // beside the takes it belongs to.
+        generic_file_transfer_info transfer;
+        const bool forTransfer = type == 2 && camera && camera->activeTetheredRetrieval(transfer);
+        const std::string folder = [this, type, &transfer] {
+            if (type == 2)
+                return fs::path(transfer.localPath).parent_path().string();
             std::lock_guard<std::mutex> g(pathMutex);
-            const std::string& first = type == 3 ? outputPath : transferPath;
-            return first.empty() ? (type == 3 ? transferPath : outputPath) : first;
+            return outputPath.empty() ? transferPath : outputPath;
         }();
         Logger::Instance().log(
             10,
@@ -448,26 +480,36 @@ void StreamServer::Impl::handleStart()
             "\"%s\", output path = \"%s\")",
             type, (long long)uncompressed, (long long)compressed, isCompressed ? "yes" : "no",
             (long long)fragment, fileName.c_str(), folder.c_str());
-        endCurrentSink();
+        const std::string brokenOff = endCurrentSink();
         std::string refusal = GenericFile::checkStart(fileName, fragment, compressed);
+        if (refusal.empty() && type == 2)
+            refusal = forTransfer ? pushRefusal(transfer, fileName, compressed, isCompressed)
+                                  : "no retrieval from the camera is running";
         if (refusal.empty() && folder.empty())
             refusal = "there is no output folder";
+        failBrokenOffPush(brokenOff, refusal.empty() && forTransfer ? transfer.uuid : std::string());
         if (!refusal.empty()) {
             // Nothing is acknowledged, so the camera does not send data into a transfer that cannot land.
-            Logger::Instance().log(3, "Refused a file pushed by the camera: %s", refusal.c_str());
+            Logger::Instance().log(3, "Refused the file \"%s\" pushed by the camera: %s", fileName.c_str(),
+                                   refusal.c_str());
             streamType = -1;
             transferEnded = true;
-            if (camera)
-                afterPacket.emplace_back([c = camera] { c->abortActiveTetheredFileTransfer(); });
+            if (forTransfer)
+                afterPacket.emplace_back([c = camera, uuid = transfer.uuid, refusal] {
+                    c->tetheredFileTransferFailed(uuid, refusal);
+                });
             return;
         }
-        const fs::path target = fs::path(folder) / fileName;
+        const fs::path target = type == 2 ? fs::path(transfer.localPath) : fs::path(folder) / fileName;
         if (type == 3)
             lutPaths.push_back(target);
+        kftpUuid = transfer.uuid;
+        pushSuperseded = std::make_shared<std::atomic<bool>>(false);
         auto sink = boost::make_shared<GenericFile>(
             pool, target.string(), fragment, uncompressed, compressed, isCompressed, fileWriteQueue,
-            [this, type](GenericFile::GenericTransferStatusCBData data) {
-                onGenericFileTransferStatusUpdated(data, type);
+            [this, type, uuid = transfer.uuid, local = transfer.localPath, name = transfer.fileName,
+             superseded = pushSuperseded](GenericFile::GenericTransferStatusCBData data) {
+                onGenericFileTransferStatusUpdated(data, type, uuid, local, name, !*superseded);
             });
         currentSink = sink;
         if (compressed == 0)
@@ -573,8 +615,10 @@ void StreamServer::Impl::processFilePacket(const uint8_t* payload)
         reply(5, fragmentStartSerial);
     } else {
         transferEnded = true;
-        if (camera)
-            afterPacket.emplace_back([c = camera] { c->abortActiveTetheredFileTransfer(); });
+        if (camera && !kftpUuid.empty())
+            afterPacket.emplace_back([c = camera, uuid = kftpUuid] {
+                c->tetheredFileTransferFailed(uuid, "the camera sent more than the size it stated");
+            });
         currentSink->finalizeTransfer(false);
     }
 }
@@ -738,15 +782,32 @@ void StreamServer::Impl::retireSink()
     clipOpen = false;
 }
 
-void StreamServer::Impl::endCurrentSink()
+std::string StreamServer::Impl::endCurrentSink()
 {
     if (!currentSink)
-        return;
-    if (boost::dynamic_pointer_cast<K7QFile>(currentSink))
+        return {};
+    std::string brokenOff;
+    if (boost::dynamic_pointer_cast<K7QFile>(currentSink)) {
         currentSink->addFileFooter(nullptr, 0);
-    else
+    } else {
+        const auto push = boost::dynamic_pointer_cast<GenericFile>(currentSink);
+        if (push && !push->receivedWhole())
+            brokenOff = kftpUuid;
+        // The next start has taken the stream: its last reports reach the session only.
+        if (pushSuperseded)
+            *pushSuperseded = true;
         currentSink->finalizeTransfer(false);
+    }
     retireSink();
+    return brokenOff;
+}
+
+void StreamServer::Impl::failBrokenOffPush(const std::string& uuid, const std::string& continuing)
+{
+    if (!camera || uuid.empty() || uuid == continuing)
+        return;
+    afterPacket.emplace_back(
+        [c = camera, uuid] { c->tetheredFileTransferFailed(uuid, "the camera broke off sending it"); });
 }
 
 void StreamServer::Impl::armSilenceTimer()
@@ -849,56 +910,77 @@ void StreamServer::Impl::onKFTPTransferStatusUpdated(const kftp_transfer_status_
     if (!camera || camera->connectionInterface() != 2 || info.type != 2 || info.error < 2)
         return;
     std::lock_guard<std::mutex> guard(packetMutex);
+    // Only the push of the retrieval that failed stops.
+    if (kftpUuid.empty() || info.uuid != kftpUuid)
+        return;
     transferEnded = true;
     if (currentSink)
         currentSink->finalizeTransfer(false);
 }
 
-void StreamServer::Impl::onKFTPAbortStatusUpdated(kftp_error_t error, kftp_type_t type)
+void StreamServer::Impl::onKFTPAbortStatusUpdated(const std::string& uuid, kftp_error_t error,
+                                                  kftp_type_t type)
 {
     if (!camera || error != 0 || type != 4 || camera->connectionInterface() != 2)
         return;
-    std::lock_guard<std::mutex> guard(packetMutex);
-    transferEnded = true;
-    if (currentSink)
-        currentSink->finalizeTransfer(!currentSink->isOpen());
+    bool pushing = false;
+    {
+        std::lock_guard<std::mutex> guard(packetMutex);
+        pushing = !kftpUuid.empty() && uuid == kftpUuid;
+        if (pushing) {
+            transferEnded = true;
+            if (currentSink)
+                currentSink->finalizeTransfer(!currentSink->isOpen());
+        }
+    }
+    // No push of it is under way: the camera's word ends it, as its sink's would.
+    if (!pushing)
+        camera->tetheredFileTransferCanceled(uuid);
 }
 
 void StreamServer::Impl::onGenericFileTransferStatusUpdated(
-    const GenericFile::GenericTransferStatusCBData& data, int type)
+    const GenericFile::GenericTransferStatusCBData& data, int type, const std::string& uuid,
+    const std::string& localPath, const std::string& fileName, bool current)
 {
     const bool lut = type == 3;
     const int state = data.status;
     if (state < 0 || state > 3)
         return;
-    // Session calls go to the receive thread, where no packet is being handled at that moment.
-    const auto toSession = [this](std::function<void(Camera&)> call) {
-        if (camera)
-            boost::asio::post(io, [c = camera, call] { call(*c); });
+    // A retired sink's progress and cancel say nothing of the stream's next transfer; its end still
+    // reaches its own retrieval.
+    if (!current && (state == GenericFile::InProgress || state == GenericFile::Canceled))
+        return;
+    // Session calls go to the receive thread, where no packet is being handled at that moment. Each names
+    // the retrieval its sink was made for, so a report never reaches the next one.
+    const auto toSession = [this, lut, uuid](std::function<void(Camera&, const std::string&)> call) {
+        if (camera && !lut && !uuid.empty())
+            boost::asio::post(io, [c = camera, call, uuid] { call(*c, uuid); });
     };
     if (state == GenericFile::InProgress) {
-        if (!lut)
-            toSession([p = data.transferPercent](Camera& c) {
-                c.activeTetheredFileTransferUpdated(kftp_error_t(0), kftp_type_t(2), p);
-            });
+        toSession([p = data.transferPercent](Camera& c, const std::string& id) {
+            c.tetheredFileTransferUpdated(id, kftp_error_t(0), p);
+        });
         Logger::Instance().log(11, "Transfer: %3d%% (%lld / %lld) | Write: %3d%% (%lld / %lld)",
                                data.transferPercent, (long long)data.bytesTransferred,
                                (long long)data.compressedSize, data.writePercent,
                                (long long)data.bytesWritten, (long long)data.compressedSize);
         return;
     }
-    transferEnded = true;
-    streamType = -1;
-    boost::asio::post(io, [this] {
-        std::lock_guard<std::mutex> guard(packetMutex);
-        fragmentStartSerial = 0;
-        kftpUuid.clear();
-    });
+    if (current) {
+        transferEnded = true;
+        streamType = -1;
+        boost::asio::post(io, [this, uuid] {
+            std::lock_guard<std::mutex> guard(packetMutex);
+            fragmentStartSerial = 0;
+            if (kftpUuid == uuid)
+                kftpUuid.clear();
+        });
+    }
     if (state == GenericFile::Completed) {
-        if (!lut)
-            toSession(
-                [](Camera& c) { c.activeTetheredFileTransferUpdated(kftp_error_t(1), kftp_type_t(2), 100); });
-        if (lut)
+        toSession([](Camera& c, const std::string& id) {
+            c.tetheredFileTransferUpdated(id, kftp_error_t(1), 100);
+        });
+        if (lut && current)
             boost::asio::post(io, [this] {
                 std::vector<fs::path> paths;
                 {
@@ -909,12 +991,15 @@ void StreamServer::Impl::onGenericFileTransferStatusUpdated(
             });
         Logger::Instance().log(10, "Transfer completed successfully");
     } else if (state == GenericFile::Canceled) {
-        if (!lut)
-            toSession([](Camera& c) { c.handleActiveTetheredFileTransferAbort(); });
+        toSession([](Camera& c, const std::string& id) { c.tetheredFileTransferCanceled(id); });
         Logger::Instance().log(10, "Transfer canceled");
     } else {
-        if (!lut)
-            toSession([](Camera& c) { c.abortActiveTetheredFileTransfer(); });
+        // Worded as the retrievals over the control connection word theirs.
+        std::string why = retrievalWriteFailure(localPath, fileName, data.errorNumber,
+                                                data.compressedSize - data.bytesWritten);
+        if (why.empty())
+            why = "it could not be written to " + localPath;
+        toSession([why](Camera& c, const std::string& id) { c.tetheredFileTransferFailed(id, why); });
         Logger::Instance().log(10, "Transfer stopped with error");
     }
     Logger::Instance().log(11, "%s: %lld/%lld bytes transferred, %lld/%lld bytes written, %scompressed",

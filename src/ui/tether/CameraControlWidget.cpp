@@ -496,7 +496,10 @@ bool CameraControlWidget::recordPressedFunctionality()
         noticeAlarm = false;
         if (!streamReceivable("Record"))
             return false;
-        // The user's own start goes ahead; a folder still full says so again.
+        // A folder still full says so again, and automatic record goes on waiting; else the user's own
+        // start goes ahead.
+        if (!roomToRecord(true))
+            return false;
         stopWaitingForSpace();
         // The server takes the start before the camera hears of it: a start it refuses leaves the camera
         // as it was, not recording for nobody.
@@ -591,7 +594,7 @@ void CameraControlWidget::onRecordStateChanged(int state)
         if (m == 1 || m == 7)
             server->stopRecord();
         server->streamingEnded();
-        if (m == 2 && autoRecord && !stopRequested && !waitingForSpace) {
+        if (m == 2 && autoRecord && !stopRequested && !waitingForSpace && roomToRecord(false)) {
             initDecodeMode();
             writeRecordState(2);
         } else {
@@ -625,15 +628,10 @@ void CameraControlWidget::onAbortRecord()
         // Each recording would end the same way: the camera stops, and automatic record waits for space.
         Logger::Instance().log(3, "ERROR: %s", noticeText.toUtf8().constData());
         writeRecordState(0);
-        if (!spaceRetry) {
-            spaceRetry = new QTimer(this);
-            spaceRetry->setInterval(kSpaceRetryMs);
-            connect(spaceRetry, &QTimer::timeout, this, &CameraControlWidget::onSpaceRetry);
-        }
-        spaceRetry->start();
+        waitForSpace();
         return;
     }
-    if (autoRecord && streamReceivable("Automatic record")) {
+    if (autoRecord && streamReceivable("Automatic record") && roomToRecord(false)) {
         initDecodeMode();
         writeRecordState(1);
         if (networkStorage)
@@ -648,7 +646,7 @@ void CameraControlWidget::onRecordEnded()
         Logger::Instance().log(3, "ERROR: the recorded clip lacks %llu dropped frames.", dropped);
         emit streamNotice(tr("%1 dropped frames").arg(dropped));
     }
-    if (autoRecord && server->isListening() && !waitingForSpace) {
+    if (autoRecord && server->isListening() && !waitingForSpace && roomToRecord(false)) {
         initDecodeMode();
         writeRecordState(2);
     } else {
@@ -674,6 +672,32 @@ void CameraControlWidget::onSpaceRetry()
         recording = true;
     }
     updateButtonStates();
+}
+
+void CameraControlWidget::waitForSpace()
+{
+    waitingForSpace = true;
+    if (!spaceRetry) {
+        spaceRetry = new QTimer(this);
+        spaceRetry->setInterval(kSpaceRetryMs);
+        connect(spaceRetry, &QTimer::timeout, this, &CameraControlWidget::onSpaceRetry);
+    }
+    spaceRetry->start();
+}
+
+bool CameraControlWidget::roomToRecord(bool pressed)
+{
+    std::string why;
+    if (!networkStorage || server->hasRoomToRecord(why))
+        return true;
+    const QString text = tr("Nothing was recorded: %1").arg(QString::fromStdString(why));
+    Logger::Instance().log(3, "ERROR: %s; the camera is not told to record", text.toUtf8().constData());
+    emit streamFailure(text);
+    if (pressed)
+        QMessageBox::critical(this, tr("Tether Error"), text, QMessageBox::Ok);
+    else
+        waitForSpace();
+    return false;
 }
 
 void CameraControlWidget::stopWaitingForSpace()
@@ -729,6 +753,14 @@ void CameraControlWidget::onAutoStartTimer()
     if (!recording && !streamReceivable("Automatic record")) {
         // It starts once the port is free.
         autoStartWaiting = true;
+        if (autoStartTimer) {
+            autoStartTimer->deleteLater();
+            autoStartTimer = nullptr;
+        }
+        return;
+    }
+    if (!recording && !roomToRecord(false)) {
+        updateButtonStates();
         if (autoStartTimer) {
             autoStartTimer->deleteLater();
             autoStartTimer = nullptr;

@@ -113,6 +113,12 @@ private:
     // False while the stream server cannot receive: a recording would reach nobody. Logs `action` refused.
     bool streamReceivable(const char* action);
     void stopWaitingForSpace();
+    // Waits for space in the output folder: automatic record starts once there is room again.
+    void waitForSpace();
+    // False, with the reason on the state line, while the output folder lacks the room a clip needs, so
+    // that the camera is not told to record for a take that cannot land; `pressed`: the user's own start,
+    // also told in a box, else automatic record waits for space.
+    bool roomToRecord(bool pressed);
     bool onOwnerThread() const { return std::this_thread::get_id() == ownerThread; }
 
     WidgetMode mode;

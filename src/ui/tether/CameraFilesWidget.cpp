@@ -344,6 +344,10 @@ void CameraFilesWidget::onCamKFTPListUpdated(const QString&, const QString& camD
     if (error != KFTP_ERROR_NONE) {
         Logger::Instance().log(8, "ERROR: KFTP error %d occurred in response to the directory listing for \"%s\"",
                                int(error), utf8Bytes(camDirectoryPath).constData());
+        QString const why = mvnListString.isEmpty()
+                                ? QStringLiteral("the camera answered with error %1").arg(int(error))
+                                : mvnListString;
+        m_unreadFolders << QStringLiteral("%1: %2").arg(camDirectoryPath, why);
     } else {
         cList list;
         QByteArray const text = utf8Bytes(mvnListString);
@@ -372,7 +376,7 @@ void CameraFilesWidget::onCamKFTPListUpdated(const QString&, const QString& camD
                 if (isConflictFolder)
                     for (file_transfer_info& pending : m_pendingFiles)
                         if (pending.camFilePath == path)
-                            pending.fileExists = true;
+                            (entry.num & 1 ? pending.folderInTheWay : pending.fileExists) = true;
                 createChildItem(folderItem, name, entry.num, path);
                 if (entry.num & 1) {
                     if (depth <= MaxListingDepth)
@@ -409,6 +413,18 @@ void CameraFilesWidget::onCamKFTPListUpdated(const QString&, const QString& camD
             m_traversalRoot.clear();
         }
         m_listTraversalEntries.clear();
+        if (!m_unreadFolders.isEmpty()) {
+            // Shown on the window, as a fetch that ended short is: the walk ends without the user's hand.
+            QString const text =
+                QStringLiteral("%1 of the camera's folders could not be read; what %2 is not shown:\n\n%3")
+                    .arg(m_unreadFolders.size())
+                    .arg(QLatin1String(m_unreadFolders.size() == 1 ? "it holds" : "they hold"),
+                         m_unreadFolders.join(QLatin1Char('\n')));
+            m_unreadFolders.clear();
+            auto* box = new TovaMessageBox(text, QStringLiteral("Camera Files"), window());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        }
     }
 
     // Conflict-check completion.
@@ -419,18 +435,20 @@ void CameraFilesWidget::onCamKFTPListUpdated(const QString&, const QString& camD
             allChecked = allChecked && received;
         if (allChecked) {
             m_conflictCheckFolders.clear();
+            m_filesLeftOut.clear();
             int count = 0;
-            for (const file_transfer_info& pending : std::as_const(m_pendingFiles))
-                count += pending.fileExists;
-            if (count == 0) {
-                sendPendingFiles();
-            } else {
-                QString title, text;
-                getFileConflictNotificationText(count, QStringLiteral("camera"), title, text);
-                TovaYesNoMessageBox question(text, title, this);
-                if (question.exec() == 1)
-                    sendPendingFiles();
+            for (const file_transfer_info& pending : std::as_const(m_pendingFiles)) {
+                QString const folder = pending.camFilePath.left(pending.camFilePath.lastIndexOf('/'));
+                if (pending.folderInTheWay)
+                    m_filesLeftOut << QStringLiteral("%1: the camera has a folder of that name in %2")
+                                          .arg(nameFromPath(pending.camFilePath), folder);
+                else
+                    count += pending.fileExists;
             }
+            tellFilesLeftOut(QStringLiteral("camera"), int(m_pendingFiles.size()));
+            int const answer = count == 0 ? 1 : askAboutExistingFiles(count, QStringLiteral("camera"));
+            if (answer != 0)
+                sendPendingFiles(answer);
         }
     }
 }
@@ -465,6 +483,7 @@ void CameraFilesWidget::onCamConnectionStateChanged(bool connected)
         m_navigationPosition = -1;
         m_pendingFiles.clear();
         m_conflictCheckFolders.clear();
+        m_unreadFolders.clear();
     }
     m_directoryTree->updateConnectionStatus(connected);
     m_fileBrowser->updateConnectionStatus(connected);
@@ -646,14 +665,52 @@ void CameraFilesWidget::requestFileConflictLists()
         getKFTPList(folder, false);
 }
 
-void CameraFilesWidget::sendPendingFiles()
+void CameraFilesWidget::sendPendingFiles(int answer)
 {
     std::vector<kftp_queued_transfer_info_t> requests;
-    for (const file_transfer_info& pending : std::as_const(m_pendingFiles))
+    for (const file_transfer_info& pending : filesToMove(answer))
         requests.push_back({utf8Bytes(pending.camFilePath).toStdString(), utf8Bytes(pending.localFilePath).toStdString(),
                             KFTP_TYPE_STORE, pending.fileExists});
+    if (requests.empty())
+        return;
     m_camera->queueFileTransfers(requests);
     m_camera->startFileTransfers();
+}
+
+QList<CameraFilesWidget::file_transfer_info> CameraFilesWidget::filesToMove(int answer) const
+{
+    QList<file_transfer_info> files;
+    for (const file_transfer_info& pending : m_pendingFiles)
+        if (!pending.folderInTheWay && !(answer == 2 && pending.fileExists))
+            files.append(pending);
+    return files;
+}
+
+int CameraFilesWidget::askAboutExistingFiles(int count, const QString& location)
+{
+    QString title, text;
+    getFileConflictNotificationText(count, location, title, text);
+    TovaThreeButtonMessageBox question(text, title, QStringLiteral("Yes"), QStringLiteral("No"),
+                                       QStringLiteral("Skip Existing"), this);
+    return question.exec();
+}
+
+void CameraFilesWidget::tellFilesLeftOut(const QString& location, int total)
+{
+    if (m_filesLeftOut.isEmpty())
+        return;
+    bool const fetch = location == QLatin1String("computer");
+    QString const head = QStringLiteral("%1 of %2 %3 %4 not %5 the camera:")
+                             .arg(m_filesLeftOut.size())
+                             .arg(total)
+                             .arg(QLatin1String(total == 1 ? "file" : "files"),
+                                  QLatin1String(m_filesLeftOut.size() == 1 ? "is" : "are"),
+                                  QLatin1String(fetch ? "retrieved from" : "sent to"));
+    Logger::Instance().log(8, "ERROR: %s %s", utf8Bytes(head).constData(),
+                           utf8Bytes(m_filesLeftOut.join(QStringLiteral("; "))).constData());
+    TovaMessageBox box(head + QStringLiteral("\n\n") + m_filesLeftOut.join(QLatin1Char('\n')),
+                       fetch ? QStringLiteral("Not Retrieved") : QStringLiteral("Not Sent"), this);
+    box.exec();
 }
 
 // Fetching.
@@ -689,9 +746,21 @@ void CameraFilesWidget::onDropEventFromCameraFileBrowserOccurred(CameraFileBrows
 void CameraFilesWidget::retrieveCameraPaths(const QStringList& cameraPaths, const QString& destinationDirectory)
 {
     m_pendingFiles.clear();
+    m_filesLeftOut.clear();
+    if (destinationDirectory.isEmpty()) {
+        QString const why =
+            QStringLiteral("Nothing was retrieved from the camera: no folder is chosen in the File "
+                           "Browser. Choose the folder to retrieve into there, then drop the camera "
+                           "files on it.");
+        Logger::Instance().log(8, "ERROR: %s", utf8Bytes(why).constData());
+        TovaMessageBox box(why, QStringLiteral("Not Retrieved"), this);
+        box.exec();
+        return;
+    }
     m_retrieveFolder = destinationDirectory;
     for (const QString& path : cameraPaths)
         populateFilesToRetrieve(itemForPath(path, nullptr), destinationDirectory);
+    tellFilesLeftOut(QStringLiteral("computer"), int(m_pendingFiles.size() + m_filesLeftOut.size()));
     retrievePendingFiles();
 }
 
@@ -713,31 +782,38 @@ void CameraFilesWidget::populateFilesToRetrieve(const QStandardItem* item, const
 
 void CameraFilesWidget::addFileToRetrieve(const QString& camFilePath, const QString& localFilePath)
 {
+    QString const name = nameFromPath(camFilePath);
     if (!liesInside(localFilePath, m_retrieveFolder)) {
         Logger::Instance().log(8, "ERROR: Not retrieving \"%s\". Its local path \"%s\" lies outside \"%s\"",
                                utf8Bytes(camFilePath).constData(), utf8Bytes(localFilePath).constData(),
                                utf8Bytes(m_retrieveFolder).constData());
+        m_filesLeftOut << QStringLiteral("%1: it would land in %2, outside %3")
+                              .arg(name, resolvedPath(localFilePath), m_retrieveFolder);
         return;
     }
-    m_pendingFiles.append({localFilePath, camFilePath, QFileInfo::exists(localFilePath)});
+    QFileInfo const there(localFilePath);
+    // A folder in its place is not a file to overwrite.
+    if (there.exists() && !there.isFile()) {
+        m_filesLeftOut << QStringLiteral("%1: %2 is a folder").arg(name, localFilePath);
+        return;
+    }
+    m_pendingFiles.append({localFilePath, camFilePath, there.exists()});
 }
 
 void CameraFilesWidget::retrievePendingFiles()
 {
-    std::vector<kftp_queued_transfer_info_t> requests;
     int count = 0;
-    for (const file_transfer_info& pending : std::as_const(m_pendingFiles)) {
+    for (const file_transfer_info& pending : std::as_const(m_pendingFiles))
+        count += pending.fileExists;
+    int const answer = count == 0 ? 1 : askAboutExistingFiles(count, QStringLiteral("computer"));
+    if (answer == 0)
+        return;
+    std::vector<kftp_queued_transfer_info_t> requests;
+    for (const file_transfer_info& pending : filesToMove(answer))
         requests.push_back({utf8Bytes(pending.camFilePath).toStdString(), utf8Bytes(pending.localFilePath).toStdString(),
                             KFTP_TYPE_RETRIEVE, false});
-        count += pending.fileExists;
-    }
-    if (count > 0) {
-        QString title, text;
-        getFileConflictNotificationText(count, QStringLiteral("computer"), title, text);
-        TovaYesNoMessageBox question(text, title, this);
-        if (question.exec() != 1)
-            return;
-    }
+    if (requests.empty())
+        return;
     m_camera->queueFileTransfers(requests);
     m_camera->startFileTransfers();
 }

@@ -40,6 +40,8 @@ public:
         QString localFilePath;
         QString camFilePath;
         bool fileExists = false;
+        // A folder holds the file's place at its destination: it is named to the user and not moved.
+        bool folderInTheWay = false;
     };
 
     CameraFilesWidget(boost::shared_ptr<K7QStreamServer::Camera> camera, QWidget* parent);
@@ -105,13 +107,22 @@ private:
     void populateFilesToSend(const QList<QFileInfo>& files);
     void addFileToSend(const QFileInfo& info);
     void requestFileConflictLists();
-    void sendPendingFiles();
+    // Sends the pending files the answer to the overwrite question keeps (see filesToMove).
+    void sendPendingFiles(int answer);
     void populateFilesToRetrieve(const QStandardItem* item, const QString& destination);
     void addFileToRetrieve(const QString& camFilePath, const QString& localFilePath);
     void retrievePendingFiles();
     // Fetches the camera items of these paths, with all they hold, into the local folder.
     void retrieveCameraPaths(const QStringList& cameraPaths, const QString& destinationDirectory);
     static void getFileConflictNotificationText(int count, const QString& location, QString& title, QString& text);
+    // What to do with the `count` files whose names are taken at the `location`: 1 overwrite them, 2 skip
+    // them, 0 move nothing.
+    int askAboutExistingFiles(int count, const QString& location);
+    // The pending files the answer keeps.
+    QList<file_transfer_info> filesToMove(int answer) const;
+    // Names each file left out of a send or fetch and why ("camera" or "computer" is the destination), at
+    // once, where the user looks.
+    void tellFilesLeftOut(const QString& location, int total);
     void createLayout();
     void refreshFolderOf(const QString& camFilePath);
     // Once the queue has ended, a retrieval of it that did not complete is named to the user at once.
@@ -134,6 +145,10 @@ private:
     QMap<QString, bool> m_conflictCheckFolders;
     // The local folder a fetch was dropped on; no fetched file may land outside it.
     QString m_retrieveFolder;
+    // The files of the current send or fetch that are left out, each "name: why".
+    QStringList m_filesLeftOut;
+    // The camera folders of the current walk whose listing failed, each "path: why"; named when it ends.
+    QStringList m_unreadFolders;
     // The records of the session's queue already looked at for a retrieval that ended short.
     int m_transfersAccounted = 0;
 

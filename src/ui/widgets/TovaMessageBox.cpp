@@ -196,3 +196,20 @@ TovaTwoButtonMessageBox::TovaTwoButtonMessageBox(QString const& text, QString co
     : TovaYesNoMessageBox(text, title, acceptCaption, rejectCaption, parent)
 {
 }
+
+TovaThreeButtonMessageBox::TovaThreeButtonMessageBox(QString const& text, QString const& title,
+                                                     QString const& acceptCaption,
+                                                     QString const& rejectCaption,
+                                                     QString const& thirdCaption, QWidget* parent)
+    : TovaYesNoMessageBox(text, title, acceptCaption, rejectCaption, parent)
+{
+    auto* buttons = findChild<QDialogButtonBox*>();
+    auto* third = new TovaPushButton(thirdCaption);
+    TovaWidgetFactory::setFixedSizeFittingText(third, QSize(90, 28));
+    buttons->addButton(third, QDialogButtonBox::ActionRole);
+    connect(third, &QPushButton::clicked, this, [this] { done(2); });
+    // Fixed again to the size the third button needs.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize();
+}

@@ -54,3 +54,14 @@ public:
     TovaTwoButtonMessageBox(QString const& text, QString const& title, QString const& acceptCaption,
                             QString const& rejectCaption, QWidget* parent = nullptr);
 };
+
+// A question with a third answer beside its two: exec() gives 1 for the first button, 2 for the third
+// and 0 for the second (or Escape).
+class TovaThreeButtonMessageBox : public TovaYesNoMessageBox
+{
+    Q_OBJECT
+public:
+    TovaThreeButtonMessageBox(QString const& text, QString const& title, QString const& acceptCaption,
+                              QString const& rejectCaption, QString const& thirdCaption,
+                              QWidget* parent = nullptr);
+};

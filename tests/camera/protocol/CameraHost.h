@@ -14,6 +14,7 @@ struct TransferReport
     int result, kind, percent, paused;
     int64_t size;
     std::string data, listing, fileText;
+    bool stated = false; // a tethered retrieve's size as the camera states it
 };
 
 struct SentPacket
@@ -231,7 +232,8 @@ private:
                          d->size,
                          {},
                          d->listing ? d->listing : "",
-                         d->file_text ? d->file_text : ""};
+                         d->file_text ? d->file_text : "",
+                         d->stated != 0};
         if (d->data && d->size > 0)
             t.data.assign(reinterpret_cast<const char*>(d->data), size_t(d->size));
         else if (d->result != 0)

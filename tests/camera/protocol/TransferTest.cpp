@@ -207,14 +207,26 @@ TEST(MvnTransfer, VersionGatesAndTheOneTetheredRetrieve)
     EXPECT_EQ(mvn_kftp_retrieve_file(host.connection, "/b", 0, 0, &second), 0) << "untethered is not limited";
 
     host.report("C", "KFTPRETR", {first.text, "0", "4000", "4000", "0", "A001.k7q"});
+    // The size the camera states reaches the client before the camera is told to stream the file.
+    ASSERT_EQ(host.transfers.size(), 1u);
+    EXPECT_TRUE(host.transfers[0].stated);
+    EXPECT_EQ(host.transfers[0].size, 4000);
+    EXPECT_EQ(host.transfers[0].result, 0);
+    EXPECT_EQ(sentNamed(host, "C", "KFTPRETR").size(), 1u);
     host.report("C", "KFTPDATA", {first.text, "0", "0"});
     host.report("C", "KFTPDATA", {first.text, "1", "0"});
-    ASSERT_EQ(host.transfers.size(), 2u);
-    EXPECT_EQ(host.transfers[0].percent, 0);
-    EXPECT_EQ(host.transfers[1].percent, 100);
-    EXPECT_EQ(host.transfers[1].result, 1);
-    EXPECT_EQ(host.transfers[1].fileText, "A001.k7q");
+    ASSERT_EQ(host.transfers.size(), 3u);
+    EXPECT_EQ(host.transfers[1].percent, 0);
+    EXPECT_FALSE(host.transfers[1].stated);
+    EXPECT_EQ(host.transfers[2].percent, 100);
+    EXPECT_EQ(host.transfers[2].result, 1);
+    EXPECT_EQ(host.transfers[2].fileText, "A001.k7q");
     EXPECT_EQ(mvn_kftp_retrieve_file_tethered(host.connection, "/c", 0, 0, &second), 0);
+    // One whose abort the client asked for no longer holds the next back, before the camera answers.
+    mvn_uuid_t third{};
+    EXPECT_EQ(mvn_kftp_retrieve_file_tethered(host.connection, "/d", 0, 0, &third), 9);
+    ASSERT_EQ(mvn_kftp_abort_transfer(host.connection, &second), 0);
+    EXPECT_EQ(mvn_kftp_retrieve_file_tethered(host.connection, "/d", 0, 0, &third), 0);
 }
 
 TEST(MvnTransfer, RetrieveAcknowledgesEachFragmentAndRefusesTooLargeFiles)
@@ -304,10 +316,12 @@ TEST(MvnTransfer, RetrieveAnnouncedWithSizeZeroCompletesAtOnce)
     host.transfers.clear();
     ASSERT_EQ(mvn_kftp_retrieve_file_tethered(host.connection, "/empty", 0, 0, &id), 0);
     host.report("C", "KFTPRETR", {id.text, "0", "0", "0", "0"});
-    EXPECT_TRUE(host.transfers.empty());
-    host.report("C", "KFTPDATA", {id.text, "1", "0"});
     ASSERT_EQ(host.transfers.size(), 1u);
-    EXPECT_EQ(host.transfers[0].result, 1);
+    EXPECT_TRUE(host.transfers[0].stated);
+    EXPECT_EQ(host.transfers[0].result, 0) << "stated at 0 bytes, not complete";
+    host.report("C", "KFTPDATA", {id.text, "1", "0"});
+    ASSERT_EQ(host.transfers.size(), 2u);
+    EXPECT_EQ(host.transfers[1].result, 1);
 }
 
 TEST(MvnTransfer, ListDeletePauseAndAbort)

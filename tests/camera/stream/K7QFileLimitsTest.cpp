@@ -107,6 +107,33 @@ TEST(K7QFileLimits, TooLittleFreeSpaceRefusesTheClip)
     EXPECT_FALSE(fs::exists(rec.output) && !entries(rec.output).empty());
 }
 
+// The space runs short once a take's last frame is in: the camera's next file header writes nothing, so
+// the take ends whole and nothing says it was stopped; a frame after that header is lost, and is said.
+TEST(K7QFileLimits, ATakeWholeWhenTheSpaceRunsShortIsNotSaidToHaveStopped)
+{
+    for (const bool frameAfter : {false, true}) {
+        SCOPED_TRACE(frameAfter ? "a frame after the header" : "the take ends at the header");
+        StreamRecorder rec;
+        const k7q::ClipSpec spec = pellix::test::tinySpec();
+        k7q::StreamEncoder encoder(spec);
+        K7QStreamServer::K7QFile& file = rec.start();
+        file.setSpaceCheckInterval(std::chrono::milliseconds(0));
+        ASSERT_EQ(rec.feed(pellix::test::clipStream(encoder, spec, 3)), K7QSink::Ok);
+        file.setFreeSpaceMargin(uint64_t(1) << 62);
+        EXPECT_EQ(rec.feed(encoder.cameraFile()), K7QSink::Ok);
+        EXPECT_TRUE(rec.aborts().empty());
+        EXPECT_EQ(file.endReason(), "");
+        if (frameAfter) {
+            rec.feed(pellix::test::clipStream(encoder, spec, 1));
+            EXPECT_EQ(rec.aborts(), std::vector<K7QSink::Status>{K7QSink::WriteError});
+            EXPECT_EQ(file.endReason().rfind("Recording stopped: only ", 0), 0u) << file.endReason();
+        }
+        rec.finish();
+        ASSERT_EQ(rec.recordedClips.size(), 1u);
+        pellix::test::expectClipFrames(rec.recordedClips.back(), spec, 3);
+    }
+}
+
 // Exit codes of the recording children.
 enum DiskOutcome
 {

@@ -166,6 +166,13 @@ TEST(K7QFilenameProvider, KeepsNamesWholeUnderSeveralThreads)
 
 namespace {
 
+// A plain function: GCC takes the empty functor of a captureless lambda in a boost::function for
+// uninitialised bytes once the unity batch inlines it.
+bool tetherSupported()
+{
+    return true;
+}
+
 // The session holds its own (recursive) lock while it reports a camera value to the provider, and the
 // provider tells the session its numbers while a clip is named: the two must never wait for each other.
 TEST(K7QFilenameProvider, NamingAClipWhileTheSessionReportsValuesNeverDeadlocks)
@@ -174,7 +181,7 @@ TEST(K7QFilenameProvider, NamingAClipWhileTheSessionReportsValuesNeverDeadlocks)
     std::recursive_mutex sessionLock;
     std::atomic<int> numbersSent{0};
     K7QFilenameProvider::CameraLink link;
-    link.isTetherSupported = [] { return true; };
+    link.isTetherSupported = &tetherSupported;
     link.setIntValue = [&](const std::string&, int) {
         std::lock_guard<std::recursive_mutex> guard(sessionLock);
         ++numbersSent;

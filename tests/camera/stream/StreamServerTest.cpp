@@ -1,5 +1,6 @@
 #include "camera/stream/StreamServer.h"
 
+#include "SessionProbe.h"
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamRecorder.h"
 #include "imaging/core/CpuMemoryPool.h"
@@ -65,6 +66,7 @@ struct ServerFixture : ::testing::Test
     std::unique_ptr<StreamServer> server;
     std::atomic<int> finished{0};
     std::atomic<int> aborted{0};
+    std::string cameraAddress = "127.0.0.1";
 
     void SetUp() override
     {
@@ -77,7 +79,7 @@ struct ServerFixture : ::testing::Test
         server->start();
     }
 
-    CameraSimStream streamCamera() { return CameraSimStream(server->port()); }
+    CameraSimStream streamCamera() { return CameraSimStream(server->port(), cameraAddress); }
 
     static CameraSimStream::Packet k7qStart(size_t bytes = 13, uint32_t serial = 0)
     {
@@ -334,48 +336,164 @@ std::vector<uint8_t> randomBytes(size_t n, unsigned seed)
     return bytes;
 }
 
-TEST_F(StreamServerTest, PushedFilesLandWithTheirBytesUnderTheirLastName)
+// A session to a camera at interface 2, whose files come through the stream, and the server over it. A
+// retrieval started here waits for the file the case pushes by hand from the camera's address; the camera
+// has already said it is sent.
+struct PushFixture : ServerFixture
+{
+    std::unique_ptr<CameraSimulator> sim;
+
+    void SetUp() override
+    {
+        CameraSimScenario scenario = tetherScenario("127.0.0.2");
+        scenario.cameraInterface = 2;
+        sim = std::make_unique<CameraSimulator>(scenario);
+        ASSERT_TRUE(sim->start());
+        camera =
+            boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.2", int(sim->port()));
+        cameraAddress = "127.0.0.2";
+        ASSERT_NO_FATAL_FAILURE(ServerFixture::SetUp());
+        camera->connect();
+        ASSERT_TRUE(waitFor([&] { return camera->isConnected() && camera->tetheredQueriesAnswered(); }))
+            << "the camera did not connect";
+    }
+    void TearDown() override
+    {
+        server.reset();
+        camera.reset();
+        sim.reset();
+    }
+
+    // Puts the file on the camera and retrieves it into `local`; true once the camera has stated its size
+    // and the retrieval waits for the stream.
+    bool retrieve(const std::string& cameraPath, const std::vector<uint8_t>& bytes, const std::string& local)
+    {
+        sim->putFile(cameraPath, std::string(bytes.begin(), bytes.end()));
+        camera->queueFileTransfers({{cameraPath, local, KFTP_TYPE_RETRIEVE, false}});
+        camera->startFileTransfers();
+        return waitFor([&] {
+            K7QStreamServer::generic_file_transfer_info running;
+            return camera->activeTetheredRetrieval(running) && running.cameraPath == cameraPath &&
+                   running.statedSize == int64_t(bytes.size());
+        });
+    }
+    // The last record of that camera path.
+    K7QStreamServer::generic_file_transfer_info record(const std::string& cameraPath) const
+    {
+        K7QStreamServer::generic_file_transfer_info found;
+        for (const auto& t : camera->fileTransfers())
+            if (t.cameraPath == cameraPath)
+                found = t;
+        return found;
+    }
+    bool ended(const std::string& cameraPath) const
+    {
+        const auto state = record(cameraPath).state;
+        return state == K7QStreamServer::TRANSFER_COMPLETE || state == K7QStreamServer::TRANSFER_ERROR ||
+               state == K7QStreamServer::TRANSFER_CANCELED;
+    }
+};
+
+using StreamServerPushTest = PushFixture;
+
+TEST_F(StreamServerPushTest, APushedFileLandsWholeInItsRetrievalsPlace)
 {
     struct Case
     {
-        int type;
-        std::string name;
+        std::string cameraPath;
+        std::string pushedName; // as the camera names it in its start
         size_t size;
         int64_t fragment;
-        std::string landed;
     };
     const std::vector<Case> cases = {
-        {2, "a/b/c.bin", 70000, 4096, "c.bin"},
-        {2, "one.bin", 900, 65536, "one.bin"},
-        {2, "empty.bin", 0, 4096, "empty.bin"},
-        {3, "look.cube", 5000, 2048, ".look.cube"},
+        {"/DCIM/c.bin", "a/b/c.bin", 70000, 4096},
+        {"/DCIM/one.bin", "one.bin", 900, 65536},
+        {"/DCIM/empty.bin", "empty.bin", 0, 4096},
     };
     CameraSimStream cam = streamCamera();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.cameraPath);
         const std::vector<uint8_t> bytes = randomBytes(c.size, unsigned(c.size));
-        cam.send(CameraSimStream::fileStart(c.type, int64_t(c.size), c.fragment, c.name));
+        const std::string local = temp.path() + "/pulled" + c.cameraPath;
+        ASSERT_TRUE(retrieve(c.cameraPath, bytes, local));
+        cam.send(CameraSimStream::fileStart(2, int64_t(c.size), c.fragment, c.pushedName));
         ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
         ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(bytes, c.fragment)));
-        const std::string path = output + "/" + c.landed;
-        ASSERT_TRUE(waitFor([&] { return fs::exists(path) && readAll(path).size() == c.size; }));
-        EXPECT_EQ(readAll(path), bytes);
+        ASSERT_TRUE(waitFor([&] { return ended(c.cameraPath); }));
+        EXPECT_EQ(record(c.cameraPath).state, K7QStreamServer::TRANSFER_COMPLETE)
+            << record(c.cameraPath).reason;
+        EXPECT_EQ(readAll(local), bytes);
     }
-    EXPECT_EQ(namesIn(output), (std::vector<std::string>{".look.cube", "c.bin", "empty.bin", "one.bin"}));
+    // Its folder was made for it, and holds the files alone.
+    EXPECT_EQ(namesIn(temp.path() + "/pulled/DCIM"),
+              (std::vector<std::string>{"c.bin", "empty.bin", "one.bin"}));
+    EXPECT_TRUE(namesIn(output).empty());
+
+    // A 3D LUT is the camera's own push: it goes beside the takes, and away when streaming ends.
+    const std::vector<uint8_t> lut = randomBytes(5000, 5);
+    cam.send(CameraSimStream::fileStart(3, int64_t(lut.size()), 2048, "look.cube"));
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(lut, 2048)));
+    ASSERT_TRUE(waitFor(
+        [&] { return fs::exists(output + "/.look.cube") && readAll(output + "/.look.cube") == lut; }));
     server->streamingEnded();
-    EXPECT_EQ(namesIn(output), (std::vector<std::string>{"c.bin", "empty.bin", "one.bin"}));
+    EXPECT_TRUE(namesIn(output).empty());
 }
 
-// A camera file retrieval names its clip folder as the place of its data: the file pushed for it lands
+// A push is taken only for the retrieval in progress, by its name and at the size the camera stated: any
+// other is not acknowledged, writes nothing, and ends that retrieval in error saying why.
+TEST_F(StreamServerPushTest, APushThatIsNotTheFileAskedForIsRefusedAndNamed)
+{
+    struct Case
+    {
+        const char* what;
+        std::string pushedName;
+        int64_t pushedSize; // -1: the stated size
+        bool compressed;
+        std::string reason;
+    };
+    const std::vector<uint8_t> bytes = randomBytes(6000, 9);
+    const std::vector<Case> cases = {
+        {"another file", "OTHER.K7Q", -1, false, "the camera sent \"OTHER.K7Q\" in its place"},
+        {"short", "A.K7Q", 1000, false, "the camera sent 1000 bytes of the 6000 it stated"},
+        {"long", "A.K7Q", 6001, false, "the camera sent 6001 bytes of the 6000 it stated"},
+        {"compressed", "A.K7Q", -1, true, "the camera sent it compressed, which was not asked for"},
+    };
+    CameraSimStream cam = streamCamera();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string cameraPath = "/DCIM/" + std::to_string(++round) + "/A.K7Q";
+        const std::string local = temp.path() + "/pulled/" + std::to_string(round) + "/A.K7Q";
+        ASSERT_TRUE(retrieve(cameraPath, bytes, local));
+        CameraSimStream::Packet start = CameraSimStream::fileStart(
+            2, c.pushedSize < 0 ? int64_t(bytes.size()) : c.pushedSize, 4096, c.pushedName);
+        start[33] = c.compressed ? 1 : 0;
+        cam.send(start);
+        cam.send(CameraSimStream::fileFragments(bytes, 4096).front());
+        EXPECT_TRUE(cam.replies().empty());
+        ASSERT_TRUE(waitFor([&] { return ended(cameraPath); }));
+        EXPECT_EQ(record(cameraPath).state, K7QStreamServer::TRANSFER_ERROR);
+        EXPECT_EQ(record(cameraPath).reason, c.reason);
+        EXPECT_FALSE(fs::exists(temp.path() + "/pulled/" + std::to_string(round)));
+    }
+    // With no retrieval in progress nothing is taken, and nothing lands where the last one went.
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "A.K7Q"));
+    EXPECT_TRUE(cam.replies().empty());
+    EXPECT_FALSE(fs::exists(temp.path() + "/pulled"));
+    EXPECT_TRUE(namesIn(output).empty());
+}
+
+// A camera file retrieval names its clip's folder as the place of its data: the file pushed for it lands
 // there, while the next take still goes to the folder the user chose, and a LUT with it.
-TEST_F(StreamServerTest, ARetrievalsFolderTakesItsFileButNeverATake)
+TEST_F(StreamServerPushTest, ARetrievalsFolderTakesItsFileButNeverATake)
 {
     const std::string pulled = temp.path() + "/card/A001/A001_C003_0102AB.VDF";
-    fs::create_directories(pulled);
-    camera->transferOutputPathChanged(pulled);
+    const std::vector<uint8_t> bytes = randomBytes(5000, 3);
+    ASSERT_TRUE(retrieve("/A001/A001_C003_0102AB.VDF/A001_C003_0102AB_001.K7Q", bytes,
+                         pulled + "/A001_C003_0102AB_001.K7Q"));
     EXPECT_EQ(server->outputPath(), output);
     CameraSimStream cam = streamCamera();
-    const std::vector<uint8_t> bytes = randomBytes(5000, 3);
     cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "A001_C003_0102AB_001.K7Q"));
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(bytes, 4096)));
@@ -402,9 +520,11 @@ TEST_F(StreamServerTest, ARetrievalsFolderTakesItsFileButNeverATake)
     EXPECT_EQ(namesIn(pulled), (std::vector<std::string>{"A001_C003_0102AB_001.K7Q"}));
 }
 
-TEST_F(StreamServerTest, ACorruptFragmentIsAskedForAgainAndTheFileComesOutWhole)
+TEST_F(StreamServerPushTest, ACorruptFragmentIsAskedForAgainAndTheFileComesOutWhole)
 {
     const std::vector<uint8_t> bytes = randomBytes(10000, 7);
+    const std::string local = temp.path() + "/f.bin";
+    ASSERT_TRUE(retrieve("/f.bin", bytes, local));
     const int64_t fragment = 3000;
     const Packets good = CameraSimStream::fileFragments(bytes, fragment);
     Packets bad = good;
@@ -420,10 +540,10 @@ TEST_F(StreamServerTest, ACorruptFragmentIsAskedForAgainAndTheFileComesOutWhole)
     EXPECT_EQ(cam.replies(), (std::vector<StreamReply>{{4, 2}}));
     Packets rest(good.begin() + 3, good.end());
     ASSERT_TRUE(cam.sendReliably(rest, &good));
-    const std::string path = output + "/f.bin";
-    ASSERT_TRUE(waitFor([&] { return fs::exists(path); }));
-    EXPECT_EQ(readAll(path), bytes);
-    EXPECT_EQ(namesIn(output), (std::vector<std::string>{"f.bin"}));
+    ASSERT_TRUE(waitFor([&] { return ended("/f.bin"); }));
+    EXPECT_EQ(record("/f.bin").state, K7QStreamServer::TRANSFER_COMPLETE);
+    EXPECT_EQ(readAll(local), bytes);
+    EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"f.bin", "out"}));
 }
 
 TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
@@ -436,9 +556,13 @@ TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
         std::string name;
     };
     const std::vector<Case> cases = {
-        {"no fragment size", 100, 0, "x.bin"}, {"fragment above 16 MiB", 100, (16ll << 20) + 1, "x.bin"},
-        {"negative size", -1, 4096, "x.bin"},  {"size above 2^40", (1ll << 40) + 1, 4096, "x.bin"},
-        {"empty name", 100, 4096, ""},         {"name of folders only", 100, 4096, "a/.."},
+        {"no fragment size", 100, 0, "x.bin"},
+        {"fragment above 16 MiB", 100, (16ll << 20) + 1, "x.bin"},
+        {"negative size", -1, 4096, "x.bin"},
+        {"size above 2^40", (1ll << 40) + 1, 4096, "x.bin"},
+        {"empty name", 100, 4096, ""},
+        {"name of folders only", 100, 4096, "a/.."},
+        {"no retrieval running", 100, 4096, "x.bin"},
     };
     CameraSimStream cam = streamCamera();
     for (const Case& c : cases) {
@@ -449,7 +573,7 @@ TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
     }
     EXPECT_TRUE(namesIn(output).empty());
     // A good start afterwards is served.
-    cam.send(CameraSimStream::fileStart(2, 10, 4096, "ok.bin"));
+    cam.send(CameraSimStream::fileStart(3, 10, 4096, "ok.cube"));
     EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
 }
 
@@ -457,9 +581,12 @@ TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
 
 namespace {
 
-TEST_F(StreamServerTest, AnInterruptedPushLeavesNothingBehind)
+// A push broken off by the next start leaves nothing behind, and its retrieval ends saying so.
+TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
 {
     const std::vector<uint8_t> bytes = randomBytes(20000, 3);
+    const std::string local = output + "/half.bin";
+    ASSERT_TRUE(retrieve("/half.bin", bytes, local));
     const Packets packets = CameraSimStream::fileFragments(bytes, 4096);
     CameraSimStream cam = streamCamera();
     cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "half.bin"));
@@ -467,10 +594,13 @@ TEST_F(StreamServerTest, AnInterruptedPushLeavesNothingBehind)
     ASSERT_TRUE(cam.sendReliably(Packets(packets.begin(), packets.begin() + 12)));
     // The written fragments sit in a hidden part file until the transfer completes.
     ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/.half.bin.part"); }));
-    EXPECT_FALSE(fs::exists(output + "/half.bin"));
+    EXPECT_FALSE(fs::exists(local));
     cam.send(ServerFixture::k7qStart());
     EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
     EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return ended("/half.bin"); }));
+    EXPECT_EQ(record("/half.bin").state, K7QStreamServer::TRANSFER_ERROR);
+    EXPECT_EQ(record("/half.bin").reason, "the camera broke off sending it");
 }
 
 // The camera-sim program as the camera: its exit code, once it has ended.
@@ -490,7 +620,7 @@ int runCameraSim(const std::vector<std::string>& arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(StreamServerTest, TheSimulatorProgramStreamsAClipThroughLostAndReorderedSerialsAndPushesFiles)
+TEST_F(StreamServerTest, TheSimulatorProgramStreamsAClipThroughLostAndReorderedSerialsAndPushesALut)
 {
     server->startRecord();
     const std::string port = std::to_string(server->port());
@@ -519,7 +649,7 @@ TEST_F(StreamServerTest, TheSimulatorProgramStreamsAClipThroughLostAndReorderedS
                             "17",
                             "--lens",
                             "40,25,1200",
-                            "--push",
+                            "--push-lut",
                             pushed,
                             "--fragment",
                             "4096",
@@ -546,8 +676,10 @@ TEST_F(StreamServerTest, TheSimulatorProgramStreamsAClipThroughLostAndReorderedS
         const auto expected = k7q::synth::undevelop(k7q::synth::moving(128, 64, f), spec, {}, f);
         EXPECT_EQ(mosaic, expected) << "frame " << f;
     }
-    ASSERT_TRUE(waitFor([&] { return fs::exists(output + "/c.bin"); }));
-    EXPECT_EQ(readAll(output + "/c.bin"), bytes);
+    ASSERT_TRUE(waitFor([&] {
+        return fs::exists(output + "/.c.bin") && readAll(output + "/.c.bin").size() == bytes.size();
+    }));
+    EXPECT_EQ(readAll(output + "/.c.bin"), bytes);
 }
 
 TEST_F(StreamServerTest, TheSimulatorProgramFromAnotherAddressIsNotAnswered)

@@ -187,6 +187,55 @@ TEST_F(MainWindowCameraFilesTest, APullCutShortByALostCameraNamesEachClipNotPull
     }
 }
 
+// A camera whose files come through the stream (interface 2) pushes each clip of the card to the window's
+// own stream server: a clip is complete only with its own file, byte for byte the camera's; the camera's
+// push of another clip's file for the last one is refused, named in its row and told at once, and its
+// folder holds nothing.
+TEST_F(MainWindowCameraFilesTest, APullThroughTheStreamTakesEachClipsOwnFileOnly)
+{
+    CameraSimScenario scenario = cardCamera("127.0.0.175");
+    scenario.cameraInterface = 2;
+    auto const onCard = [](int i) {
+        return "/A001/" + std::string(kClips[i]) + ".VDF/" + kClips[i] + "_001.K7Q";
+    };
+    scenario.transfers.pushedInstead[onCard(2)] = onCard(0);
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    QString const work = folder(QStringLiteral("work"));
+    QString const card = folder(QStringLiteral("work/card"));
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.getStreamServer()->isListening(); }, 30000));
+    sim.pushTo(window.getStreamServer()->port());
+    showFolder(window, work);
+    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.175")));
+    ASSERT_EQ(w.camera->camera->connectionInterface(), 2);
+    CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "the pull ended without a word";
+    QString const other = QStringLiteral("the camera sent \"%1_001.K7Q\" in its place").arg(kClips[0]);
+    EXPECT_EQ(script.seen()[0].text.toStdString(),
+              QStringLiteral("1 of 3 clips was not retrieved from the camera:\n\n%1: %2")
+                  .arg(kClips[2], other)
+                  .toStdString());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q") != "In Progress"; },
+        30000));
+    EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q"), "Error: " + other);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Complete") << i;
+        std::string const pulled = readFile(card + "/A001/" + kClips[i] + ".VDF/" + kClips[i] + "_001.K7Q");
+        EXPECT_TRUE(pulled == sim.file(onCard(i))) << kClips[i] << ": " << pulled.size() << " bytes";
+    }
+    QDir const last(card + "/A001/" + kClips[2] + ".VDF");
+    EXPECT_TRUE(last.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    w.camera->disconnect();
+}
+
 // A pull sets no folder for takes: after it, Record writes the take into the folder the user chose, not
 // into the folder of the last clip pulled.
 TEST_F(MainWindowCameraFilesTest, ATakeAfterAPullGoesToTheChosenFolder)

@@ -1,4 +1,5 @@
 #include "ui/tether/CameraFilesWidget.h"
+#include "CameraFilesRig.h"
 #include "TetherTestSupport.h"
 #include "camera/CameraTestFiles.h"
 #include "camera/stream/Camera.h"
@@ -76,91 +77,6 @@ public:
 private:
     QString m_caption;
     QTimer m_timer;
-};
-
-// A camera whose media folder holds the given files, a session to it and the panel over that session.
-struct PanelRig
-{
-    explicit PanelRig(const std::map<QString, std::string>& files,
-                      const std::function<void(CameraSimScenario&)>& tweak = {})
-    {
-        ensureApplication();
-        for (const auto& [path, data] : files)
-            writeFile(media.path() + path, data);
-        CameraSimScenario scenario;
-        scenario.address = "127.0.0.2";
-        scenario.values["TETHERING_SUPPORTED"] = "1";
-        scenario.values["TETHERING_SUPPORTED_ON_THIS_INTERFACE"] = "1";
-        scenario.transfers.mediaFolder = media.path().toStdString();
-        if (tweak)
-            tweak(scenario);
-        sim = std::make_unique<CameraSimulator>(scenario);
-        EXPECT_TRUE(sim->start());
-        camera = boost::make_shared<Camera>("Pellix test", "1.0", "127.0.0.2", int(sim->port()));
-        panel = std::make_unique<CameraFilesWidget>(camera, nullptr);
-        panel->resize(900, 500);
-        panel->show();
-    }
-    ~PanelRig()
-    {
-        panel.reset();
-        camera.reset();
-        sim.reset();
-    }
-
-    // Connects and waits until the whole tree has been walked and "/" is shown.
-    bool connectAndWalk()
-    {
-        camera->connect();
-        return spin([&] { return panel->navigationHistory() == QList<QString>{"/"} && panel->directoryTree()->isEnabled(); },
-                    15000);
-    }
-    QStandardItem* modelItem(const QString& path, QStandardItem* start = nullptr) const
-    {
-        start = start ? start : panel->model()->invisibleRootItem();
-        for (int r = 0; r < start->rowCount(); ++r) {
-            QStandardItem* child = start->child(r);
-            if (child->data(Qt::UserRole + 2).toString() == path)
-                return child;
-            if (QStandardItem* found = modelItem(path, child))
-                return found;
-        }
-        return nullptr;
-    }
-    QStringList modelChildren(const QString& path) const
-    {
-        QStringList names;
-        if (QStandardItem* item = modelItem(path))
-            for (int r = 0; r < item->rowCount(); ++r)
-                names << item->child(r)->text();
-        return names;
-    }
-    QStringList treeChildren(const QString& path) const
-    {
-        QStringList names;
-        if (QTreeWidgetItem* item = panel->directoryTree()->itemForPath(path))
-            for (int i = 0; i < item->childCount(); ++i)
-                names << item->child(i)->text(0);
-        return names;
-    }
-    QString label() const { return panel->toolbar()->findChild<QLabel*>()->text(); }
-    QAbstractButton* button(const char* name) const { return panel->toolbar()->findChild<QAbstractButton*>(name); }
-    void pressTreeItem(const QString& path)
-    {
-        panel->directoryTree()->onItemPressed(panel->directoryTree()->itemForPath(path), 0);
-    }
-    bool stored(const QString& cameraPath, const std::string& data, int ms = 10000)
-    {
-        return spin([&] { return readFile(media.path() + cameraPath) == data && camera->allQueuedFileTransfersComplete(); },
-                    ms);
-    }
-    QString local(const QString& name) const { return QDir(work.path()).filePath(name); }
-
-    QTemporaryDir media;
-    QTemporaryDir work;
-    std::unique_ptr<CameraSimulator> sim;
-    boost::shared_ptr<Camera> camera;
-    std::unique_ptr<CameraFilesWidget> panel;
 };
 
 const std::map<QString, std::string>& cameraMedia()
@@ -363,15 +279,29 @@ TEST(CameraFilesWidget, SendingOverCameraFilesAsksFirst)
         const char* answer;
         const char* title;
         const char* text;
-        bool sent;
+        QStringList sent;
     };
     const Case cases[] = {
-        {{"old.cube", "second.cube", "fresh.cube"}, "No", "Overwrite Files",
-         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?", false},
-        {{"old.cube", "second.cube"}, "Yes", "Overwrite Files",
-         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?", true},
-        {{"old.cube", "fresh.cube"}, "Yes", "Overwrite File",
-         "There is a file with a duplicate name on the camera. Do you want to overwrite it?", true},
+        {{"old.cube", "second.cube", "fresh.cube"},
+         "No",
+         "Overwrite Files",
+         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?",
+         {}},
+        {{"old.cube", "second.cube"},
+         "Yes",
+         "Overwrite Files",
+         "There are 2 files with duplicate names on the camera. Do you want to overwrite them?",
+         {"old.cube", "second.cube"}},
+        {{"old.cube", "fresh.cube"},
+         "Yes",
+         "Overwrite File",
+         "There is a file with a duplicate name on the camera. Do you want to overwrite it?",
+         {"old.cube", "fresh.cube"}},
+        {{"old.cube", "fresh.cube"},
+         "Skip Existing",
+         "Overwrite File",
+         "There is a file with a duplicate name on the camera. Do you want to overwrite it?",
+         {"fresh.cube"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.join(",").toStdString());
@@ -388,9 +318,13 @@ TEST(CameraFilesWidget, SendingOverCameraFilesAsksFirst)
         ASSERT_TRUE(spin([&] { return answer.asked == 1; }));
         EXPECT_EQ(answer.title, c.title);
         EXPECT_EQ(answer.text, c.text);
-        if (c.sent) {
-            for (const QString& name : c.names)
+        if (!c.sent.isEmpty()) {
+            for (const QString& name : c.sent)
                 EXPECT_TRUE(rig.stored("/luts/" + name, "new " + name.toStdString()));
+            // What was skipped stays as the camera had it.
+            if (!c.sent.contains("old.cube")) {
+                EXPECT_EQ(readFile(rig.media.path() + "/luts/old.cube"), "old lut");
+            }
         } else {
             // No drops the whole send, also the file without a conflict.
             EXPECT_FALSE(rig.sim->waitFor("S", "KFTPSTOR", 300));
@@ -452,7 +386,9 @@ TEST(CameraFilesWidget, FetchingACameraFolderRebuildsItLocally)
     }
 }
 
-TEST(CameraFilesWidget, AFetchThatWouldLandOutsideItsFolderIsRefused)
+// A file a fetch leaves out is named at once with why, where the user looks; a drop with no folder chosen
+// in the File Browser retrieves nothing and says so.
+TEST(CameraFilesWidget, AFetchThatIsRefusedSaysWhy)
 {
     PanelRig rig(cameraMedia());
     ASSERT_TRUE(rig.connectAndWalk());
@@ -463,12 +399,77 @@ TEST(CameraFilesWidget, AFetchThatWouldLandOutsideItsFolderIsRefused)
     QDir().mkpath(elsewhere);
     ASSERT_TRUE(QFile::link(elsewhere, target + "/DCIM"));
     CapturedLog log;
+    pellix::test::ModalScript script;
+    script.answer("Not Retrieved", "OK").answer("Not Retrieved", "OK");
     rig.pressTreeItem("/DCIM");
     rig.panel->onDropEventFromCameraDirectoryTreeOccurred(rig.panel->directoryTree(), target);
-    spin([] { return false; }, 300);
     EXPECT_TRUE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(log.contains("ERROR: Not retrieving \"/DCIM/readme.txt\""));
+    ASSERT_EQ(script.seen().size(), 1u);
+    QStringList const lines = script.seen()[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 7) << script.seen()[0].text.toStdString();
+    EXPECT_EQ(lines[0], "5 of 5 files are not retrieved from the camera:");
+    QString const away = QFileInfo(elsewhere).canonicalFilePath();
+    EXPECT_TRUE(lines.contains("readme.txt: it would land in " + away + "/readme.txt, outside " + target))
+        << script.seen()[0].text.toStdString();
+    EXPECT_TRUE(lines.contains("A001_C001_001.K7Q: it would land in " + away +
+                               "/A001/A001_C001_001.K7Q, outside " + target));
+
+    // No folder chosen: the File Browser's view hands over an empty folder.
+    rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+    rig.pressTreeItem("/DCIM/A001");
+    rig.panel->fileBrowser()->tableView()->selectAll();
+    rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), QString());
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen()[1].text,
+              "Nothing was retrieved from the camera: no folder is chosen in the File Browser. "
+              "Choose the folder to retrieve into there, then drop the camera files on it.");
     EXPECT_FALSE(rig.sim->waitFor("S", "KFTPRETR", 0));
+}
+
+// The overwrite question counts the files in the way only: a folder in a file's place is named and left
+// out, on this computer and on the camera; Skip Existing moves the others and keeps what was there.
+TEST(CameraFilesWidget, TheOverwriteQuestionCountsFilesAndCanSkipThem)
+{
+    PanelRig rig({{"/CARD/a.K7Q", pattern(3000, 1)},
+                  {"/CARD/b.K7Q", pattern(3000, 2)},
+                  {"/CARD/c.K7Q", pattern(3000, 3)},
+                  {"/luts/dir.cube/inside.txt", "a folder on the camera"}});
+    ASSERT_TRUE(rig.connectAndWalk());
+    QString const target = rig.local("target");
+    writeFile(target + "/a.K7Q", "local copy");
+    QDir().mkpath(target + "/b.K7Q");
+    pellix::test::ModalScript script;
+    script.answer("Not Retrieved", "OK").answer("Overwrite File", "Skip Existing");
+    rig.panel->fileBrowser()->setViewMode(CAMERA_FILE_BROWSER_VIEW_MODE_TABLE);
+    rig.pressTreeItem("/CARD");
+    ASSERT_TRUE(spin([&] { return rig.label() == "3 items"; })) << rig.label().toStdString();
+    rig.panel->fileBrowser()->tableView()->selectAll();
+    rig.panel->onDropEventFromCameraFileBrowserOccurred(rig.panel->fileBrowser(), target);
+    ASSERT_TRUE(script.done());
+    EXPECT_EQ(script.seen()[0].text,
+              "1 of 3 files is not retrieved from the camera:\n\nb.K7Q: " + target + "/b.K7Q is a folder");
+    EXPECT_EQ(script.seen()[1].text,
+              "There is a file with a duplicate name on the computer. Do you want to overwrite it?");
+    ASSERT_TRUE(spin([&] {
+        return readFile(target + "/c.K7Q") == pattern(3000, 3) &&
+               rig.camera->allQueuedFileTransfersComplete();
+    }));
+    EXPECT_EQ(readFile(target + "/a.K7Q"), "local copy");
+    EXPECT_TRUE(QFileInfo(target + "/b.K7Q").isDir());
+    EXPECT_EQ(rig.camera->fileTransfers().size(), 1u) << "only c.K7Q was fetched";
+
+    // A camera folder where a sent file goes.
+    writeFile(rig.local("dir.cube"), "a lut");
+    FakePathSource source(CameraFilesPathSource::DirectoryTree, {rig.local("dir.cube")});
+    pellix::test::ModalScript sendScript;
+    sendScript.answer("Not Sent", "OK");
+    rig.panel->onDropEventFromPathSourceOccurred(&source);
+    ASSERT_TRUE(spin([&] { return sendScript.done(); }));
+    EXPECT_EQ(
+        sendScript.seen()[0].text,
+        "1 of 1 file is not sent to the camera:\n\ndir.cube: the camera has a folder of that name in /luts");
+    EXPECT_FALSE(rig.sim->waitFor("S", "KFTPSTOR", 200));
 }
 
 TEST(CameraFilesWidget, ListingsThatWouldLeaveTheirFolderAreSkipped)
@@ -515,6 +516,23 @@ TEST(CameraFilesWidget, ListingsThatWouldLeaveTheirFolderAreSkipped)
     EXPECT_EQ(rig.modelChildren(depth32), QStringList{"d"});
     EXPECT_EQ(rig.modelChildren(depth33), QStringList());
     EXPECT_TRUE(log.contains("ERROR: Not listing \"" + depth33.toStdString() + "\""));
+}
+
+// A camera file name holding a line break spoils its folder's listing on the way: the walk still ends,
+// after the stall time-out, and the folder that could not be read is named.
+TEST(CameraFilesWidget, AFolderTheCameraNeverListsEndsTheWalkAndIsNamed)
+{
+    PanelRig rig({{"/DCIM/A001/clip.K7Q", "clip"}, {"/luts/a.cube", "lut"}},
+                 [](CameraSimScenario& s) { s.transfers.files["/DCIM/bad\nname.K7Q"] = "broken"; });
+    rig.camera->setFileTransferStallTimeout(std::chrono::milliseconds(1500));
+    pellix::test::ModalScript script;
+    script.answer("Camera Files", "OK");
+    ASSERT_TRUE(rig.connectAndWalk()) << rig.label().toStdString();
+    EXPECT_NE(rig.label(), "Loading camera tree...");
+    EXPECT_EQ(rig.modelChildren("/luts"), QStringList{"a.cube"}) << "the other folders are read";
+    ASSERT_TRUE(spin([&] { return script.done(); }));
+    EXPECT_EQ(script.seen()[0].text, "1 of the camera's folders could not be read; what it holds is not "
+                                     "shown:\n\n/DCIM: the camera did not answer within 1 s");
 }
 
 TEST(CameraFilesWidget, ProgressShowsRunningAndFinishedTransfersOnly)

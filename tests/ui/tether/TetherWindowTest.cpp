@@ -539,10 +539,28 @@ TEST_F(TetherWindowTest, SmallDiskRecording)
     CameraControlWidget* panel = window.controlPanel();
     QLabel* const line = panel->stateLabel();
     ASSERT_TRUE(spin([&] { return window.controller()->isCameraConnected(); }, kConnectWaitMs));
-    // The automatic start, five seconds after the window shows.
-    ASSERT_TRUE(spin([&] { return recordStarts(sim) >= 1; }, 60000));
-    ASSERT_EQ(recordStarts(sim), 1);
+    // The automatic start, five seconds after the window shows, finds too little room: the camera is not
+    // told to record, so that it starts no take on its card, and the state line says why.
+    const QRegularExpression said("Nothing was recorded: only (3\\d|4\\d) MB free in " +
+                                  QRegularExpression::escape(QString::fromStdString(folder)));
+    EXPECT_TRUE(spin([&] { return said.match(line->text()).hasMatch(); }, 60000))
+        << line->text().toStdString();
+    EXPECT_EQ(line->styleSheet().toStdString(), "QLabel {color : red; }");
+    EXPECT_TRUE(line->toolTip().contains(said)) << line->toolTip().toStdString();
+    EXPECT_EQ(recordStarts(sim), 0);
 
+    // The user's own Record says so in a box and tells the camera nothing either.
+    ASSERT_TRUE(spin([&] { return panel->recordButton()->isEnabled(); }, 60000));
+    {
+        pellix::test::ModalScript script;
+        script.answer("Tether Error", "OK");
+        QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+        ASSERT_TRUE(script.done());
+        EXPECT_TRUE(said.match(script.seen()[0].text).hasMatch()) << script.seen()[0].text.toStdString();
+    }
+    EXPECT_FALSE(panel->isRecording());
+
+    // The camera's clips, its reports and the end of the stream start nothing while the folder is full.
     k7q::ClipSpec spec = pellix::test::tinySpec();
     spec.width = 256;
     spec.height = 128;
@@ -550,28 +568,18 @@ TEST_F(TetherWindowTest, SmallDiskRecording)
     CameraSimStream cam(1113, "127.0.0.2");
     cam.send(encoder.startPacket());
     ASSERT_EQ(cam.reply(), (CameraSimStream::Reply{2, 0}));
-    ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 3), 32));
-    const QRegularExpression said("Nothing was recorded: only (3\\d|4\\d) MB free in " +
-                                  QRegularExpression::escape(QString::fromStdString(folder)));
-    EXPECT_TRUE(spin([&] { return said.match(line->text()).hasMatch(); }, 60000))
-        << line->text().toStdString();
-    EXPECT_EQ(line->styleSheet().toStdString(), "QLabel {color : red; }");
-    EXPECT_TRUE(line->toolTip().contains(said)) << line->toolTip().toStdString();
-    EXPECT_TRUE(spin([&] { return sim.value("RECORD_STATE_BASE") == "0"; }, 60000)) << "the camera is stopped";
-
-    // The camera's next clips, its reports and the end of the stream start nothing while the folder is full.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(cam.sendWindowed(pellix::test::clipStream(encoder, spec, 2), 32));
         spin([] { return false; }, 1500);
     }
     spin([] { return false; }, 3000);
-    EXPECT_EQ(recordStarts(sim), 1) << "the camera was told to record only once";
+    EXPECT_EQ(recordStarts(sim), 0) << "the camera was told to record";
     EXPECT_TRUE(said.match(line->text()).hasMatch()) << line->text().toStdString();
     EXPECT_TRUE(window.getRecordedFileList().empty());
 
     // With space again, automatic record goes ahead by itself.
     ASSERT_TRUE(fs::remove(filler));
-    EXPECT_TRUE(spin([&] { return recordStarts(sim) == 2; }, 60000));
+    EXPECT_TRUE(spin([&] { return recordStarts(sim) == 1; }, 60000));
     EXPECT_FALSE(line->text().contains("Nothing was recorded")) << line->text().toStdString();
     window.close();
 }

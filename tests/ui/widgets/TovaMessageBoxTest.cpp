@@ -210,6 +210,20 @@ TEST_F(TovaMessageBoxTest, QuestionBoxesAnswerReturnAndEscape)
     EXPECT_EQ(captions, (QStringList{"Drop", "Keep"}));
     EXPECT_EQ(execWithKeys(two, {Qt::Key_Escape}), 0);
     EXPECT_EQ(execWithKeys(two, {Qt::Key_Return}), 1);
+
+    // A third answer has a result of its own; Return and Escape keep theirs.
+    TovaThreeButtonMessageBox three("Overwrite?", "Choice", "Yes", "No", "Skip Existing");
+    ASSERT_EQ(three.findChildren<QPushButton*>().size(), 3);
+    EXPECT_EQ(three.minimumSize(), three.maximumSize());
+    EXPECT_GE(three.width(), two.width());
+    EXPECT_EQ(execWithKeys(three, {Qt::Key_Return}), 1);
+    EXPECT_EQ(execWithKeys(three, {Qt::Key_Escape}), 0);
+    whenActiveModal(&three, [](QWidget* w) {
+        for (QPushButton* button : w->findChildren<QPushButton*>())
+            if (button->text() == "Skip Existing")
+                button->click();
+    });
+    EXPECT_EQ(three.exec(), 2);
 }
 
 TEST_F(TovaMessageBoxTest, SaveDiscardCancelAnswersItsKeys)
