@@ -724,6 +724,34 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return !rows.isEmpty();
 }
 
+void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float rate, double clipRate,
+                                         QString const& clipName, std::int64_t in, std::int64_t& out,
+                                         SourcePlacement* placement)
+{
+    std::int64_t recordLength = 0;
+    if (entry.freezeFrame && recordFrames(entry, rate, recordLength)) {
+        // The timeline holds no frame: the source in stands once for each frame of the record.
+        out = in;
+        if (placement)
+            placement->hold = long(std::max<std::int64_t>(1, recordLength));
+    } else if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
+        // The timeline plays every clip at its own rate: the event fills its record from its source in.
+        ImportGuiSettings const& s = settings();
+        if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
+            recordLength -= 1;
+        if (std::abs(entry.speed - clipRate) > 0.01) {
+            out = in + std::max<std::int64_t>(0, recordLength);
+            // Said once, though the event's sound is cut the same way.
+            QString const note =
+                QStringLiteral("%1: the speed of %2 frames per second was not applied; the event plays at "
+                               "the clip's own speed for its record length.")
+                    .arg(eventName(entry, clipName), QString::number(entry.speed, 'f', 1));
+            if (!m_importNotes.contains(note))
+                m_importNotes.append(note);
+        }
+    }
+}
+
 void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry,
                                     bool useTimecodes, TOVA::framerate_t const& rate,
                                     SourcePlacement& placement)
@@ -767,6 +795,8 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         std::int64_t out = frameOf(code, fps, dropFrame, entry.frameLabels);
         if (sourceOutExclusive(settings(), entry, out - in, fps) && out > in)
             --out;
+        // Offline as with its clip there, the event keeps the record length its list gives.
+        fitSpeedToRecord(entry, fps, rate.fps, clip->name(), in, out, &placement);
         // The earliest source in of the clip's edits is the start the points of each count from.
         std::int64_t origin = in;
         QString start = entry.sourceInTimecode;
@@ -1052,24 +1082,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         out = outFrame - start;
         if (exclusive && out > 0)
             out = inFrame < outFrame ? out - 1 : in;
-        std::int64_t recordLength = 0;
-        if (entry.freezeFrame && recordFrames(entry, rate, recordLength)) {
-            // The timeline holds no frame: the source in stands once for each frame of the record.
-            out = in;
-            if (placement)
-                placement->hold = long(std::max<std::int64_t>(1, recordLength));
-        } else if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
-            // The timeline plays every clip at its own rate: the event fills its record from its source in.
-            if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
-                recordLength -= 1;
-            if (std::abs(entry.speed - double(clip->frame_rate().fps)) > 0.01) {
-                out = in + std::max<std::int64_t>(0, recordLength);
-                m_importNotes.append(
-                    QStringLiteral("%1: the speed of %2 frames per second was not applied; the event plays "
-                                   "at the clip's own speed for its record length.")
-                        .arg(event, QString::number(entry.speed, 'f', 1)));
-            }
-        }
+        fitSpeedToRecord(entry, rate, clip->frame_rate().fps, clip->name(), in, out, placement);
         if (in > last || out < 0) {
             m_importNotes.append(QStringLiteral("%1: the source %2 to %3 lies outside the clip; the event is "
                                                 "left black.")
