@@ -171,8 +171,9 @@ TEST(EDLFileImporterTest, CommentsApplyOnlyToTheOpenEdit)
          1},
         {"sound-only edit is its channel's entry",
          "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "A001_C002_0102XY", 1},
-        {"later line replaces", "001  AX V C 1 2 3 4\n001  A002_C002_0102XY V C 5 6 7 8\n",
-         "A002_C002_0102XY", 1},
+        {"a repeated number is an event of its own",
+         "001  A002_C002_0102XY V C 5 6 7 8\n001  AX V C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n",
+         "A002_C002_0102XY", 2},
         {"3D name replaces the reel",
          "001  A001_C002_0102XY V C 1 2 3 4\n* FROM CLIP NAME: "
          "B001_C001_0101AA_001.K7Q|B002_C001_0101AA_001.K7Q|0|.clip3d\n",
@@ -381,6 +382,55 @@ TEST(EDLFileImporterTest, ASpeedLineGivesItsEventsSpeedAndRecordTimesOrderTheTra
         order << entry->name;
     EXPECT_EQ(order, (QStringList{QStringLiteral("A001_C003_0101AB"), QStringLiteral("A001_C001_0101AB"),
                                   QStringLiteral("A001_C002_0101AB")}));
+}
+
+// A number used again opens an event of its own; a transition's or a key's second line, a speed line and
+// comments stay with the event they follow. Each event is read as "name speed record-in", in record order.
+TEST(EDLFileImporterTest, ARepeatedNumberIsAnEventOfItsOwnAndItsLinesStayWithIt)
+{
+    struct Case
+    {
+        char const* what;
+        QByteArray text;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"two cuts of one number",
+         "001  AX V C 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n* FROM CLIP NAME: A001_C001_0101AB\n"
+         "001  AX V C 10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n* FROM CLIP NAME: A001_C002_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00", "A001_C002_0101AB 0 01:00:01:00"}},
+        {"a dissolve's second line on a number used before",
+         "002  AX V C 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n* FROM CLIP NAME: A001_C001_0101AB\n"
+         "001  AX V C 10:00:01:00 10:00:01:00 01:00:01:00 01:00:01:00\n"
+         "001  AX V D 012 10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n"
+         "* FROM CLIP NAME: A001_C001_0101AB\n* TO CLIP NAME: A001_C002_0101AB\n"
+         "002  AX V C 10:00:00:00 10:00:01:00 01:00:02:00 01:00:03:00\n* FROM CLIP NAME: A001_C003_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00", "A001_C002_0101AB 0 01:00:01:00",
+          "A001_C003_0101AB 0 01:00:02:00"}},
+        {"a speed line after a number used before",
+         "001  AX V C 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n* FROM CLIP NAME: A001_C001_0101AB\n"
+         "001  AX V C 10:00:00:00 10:00:02:00 01:00:01:00 01:00:02:00\nM2   AX       048.0   10:00:00:00\n"
+         "* FROM CLIP NAME: A001_C002_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00", "A001_C002_0101AB 48 01:00:01:00"}},
+        {"a key pair",
+         "001  AX V K B 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+         "001  AX V K 000 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+         "* FROM CLIP NAME: A001_C001_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgress progress;
+        const LoadedEdl edl = loadEdl("TITLE: t\nFCM: NON-DROP FRAME\n" + c.text, progress);
+        auto const sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+            edl.importer->getEditEntryProject().root->items.value(0));
+        ASSERT_TRUE(sequence);
+        QStringList events;
+        for (auto const& entry : sequence->tracks.first()->entries)
+            events
+                << QStringLiteral("%1 %2 %3").arg(entry->name).arg(entry->speed).arg(entry->recordInTimecode);
+        EXPECT_EQ(events, c.events);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "interchange/EDLFileExporter.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
+#include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 
@@ -545,6 +546,36 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
         SCOPED_TRACE(k.file);
         check(k);
     }
+}
+
+// A list of 10,000 events numbered in three digits, the numbers going round after 999: every event comes in
+// at its record, and nothing is said.
+TEST(EditListEventsTest, ATenThousandEventListNumberedInThreeDigitsKeepsEveryEvent)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    int const events = 10000;
+    QByteArray text = edlHeader;
+    auto const label = [](int frame) {
+        TimeCode code;
+        code.setFromFrameNum(24.0f, frame);
+        return code.toString().toUtf8();
+    };
+    for (int i = 0; i < events; ++i)
+        text += QByteArray::number((i + 1) % 1000).rightJustified(3, '0') + "  A001C001 V     C        " +
+                label(10 * 3600 * 24 + i % 60) + ' ' + label(10 * 3600 * 24 + i % 60 + 1) + ' ' +
+                label(3600 * 24 + i) + ' ' + label(3600 * 24 + i + 1) +
+                "\n* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
+    QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("long.edl"), text));
+    EXPECT_EQ(boxes, QStringList());
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    std::vector<SlugView> const cut = slugsOf(*f.receiver.sequences[0]->getTrack(0));
+    ASSERT_EQ(cut.size(), size_t(events));
+    std::vector<SlugView> misplaced;
+    for (int i = 0; i < events; ++i)
+        if (cut[size_t(i)] != SlugView{i, 1, eventListClip, i % 60, i % 60})
+            misplaced.push_back(cut[size_t(i)]);
+    EXPECT_EQ(misplaced, std::vector<SlugView>());
 }
 
 // A file that holds nothing to import is refused in words that name it and what it lacks; nothing comes in.

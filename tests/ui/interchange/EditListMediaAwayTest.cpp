@@ -153,6 +153,19 @@ std::vector<Case> const& cases()
           "Event 002: TAPE01 names no camera clip; it is offline.",
           "Event 003: A002_C00 names no camera clip; it is offline.",
           "Event 004: my clip 01.mov names no camera clip; it is offline."}},
+        // Numbers used again: each event line is an event, its dissolve's second line, speed line and
+        // comments stay with it.
+        {"repeated event numbers",
+         "repeated-numbers.edl",
+         {1, 2, 3},
+         {"0: 0+24 A001_C001_0101AB 0..23 mask 0", "0: 24+12 A001_C002_0101AB 0..11 mask 0",
+          "0: 36+12 A001_C001_0101AB 24..35 mask 0", "0: 48+12 A001_C003_0101AB 0..11 mask 0",
+          "0: 60+12 A001_C003_0101AB 24..35 mask 0"},
+         5,
+         {"Event 001 (A001C001): the dissolve of 12 frames became a cut at its start, 01:00:01:12.",
+          "Event 002 (A001_C003_0101AB): the speed of 48.0 frames per second was not applied; the event "
+          "plays at the clip's own speed for its record length.",
+          "Event 003: A001_C003_0101AB is not on disk; it is offline."}},
         // A speed change keeps its record length offline as with its clip there.
         {"speed change",
          "speed-away.edl",
