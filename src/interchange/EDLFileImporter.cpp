@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -66,6 +67,9 @@ qint64 labelOrder(QString const& label)
                1000 +
            match.captured(4).toLongLong();
 }
+
+// A day in the units of `labelOrder`.
+constexpr qint64 LabelDay = qint64(24 * 3600) * 1000;
 
 // The sound channels a channel field names: "A" the first, "A2" the second, "AA" both; at most 16.
 std::vector<int> soundChannelsOf(QString const& field)
@@ -125,6 +129,7 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
         processLine(lines[i], i + 1);
     nameLoneTransitions();
     noteUnreadNames();
+    placeRecordsInDays();
     markFrameLabels();
     nameByReels();
     joinSoundToPicture();
@@ -156,7 +161,7 @@ EditEntryProject EDLFileImporter::getEditEntryProject() const
             qint64 const at = labelOrder(entries[i]->recordInTimecode);
             if (at < 0)
                 return;
-            order.emplace_back(at, i);
+            order.emplace_back(at + entries[i]->recordInDay * LabelDay, i);
         }
         std::stable_sort(order.begin(), order.end(),
                          [](auto const& a, auto const& b) { return a.first < b.first; });
@@ -509,6 +514,29 @@ void EDLFileImporter::nameByReels()
     }
 }
 
+void EDLFileImporter::placeRecordsInDays()
+{
+    // Read in list order, each record on the day that puts it nearest the one before it: a record in that
+    // goes back more than half a day went past midnight and lies on the next day (after a leader from
+    // 23:59:5x), one that goes back less is an event placed earlier, before midnight too. A record out
+    // before its record in is on the day after it.
+    qint64 previous = -1;
+    std::int32_t day = 0;
+    for (auto const& [key, entry] : edits) {
+        qint64 const in = labelOrder(entry->recordInTimecode);
+        if (in < 0)
+            continue;
+        while (previous >= 0 && in + day * LabelDay < previous - LabelDay / 2)
+            ++day;
+        while (previous >= 0 && in + day * LabelDay > previous + LabelDay / 2)
+            --day;
+        previous = in + day * LabelDay;
+        entry->recordInDay = day;
+        qint64 const out = labelOrder(entry->recordOutTimecode);
+        entry->recordOutDay = out >= 0 && out < in ? day + 1 : day;
+    }
+}
+
 void EDLFileImporter::markFrameLabels()
 {
     // Frame pairs never count past 29: a label beyond it counts single frames, and so does the whole list,
@@ -530,13 +558,15 @@ void EDLFileImporter::markFrameLabels()
 void EDLFileImporter::joinSoundToPicture()
 {
     // A sound event goes with the picture event of the same clip at the same record in.
-    std::map<std::pair<QString, QString>, EditEntry*> pictures;
+    std::map<std::tuple<QString, QString, std::int32_t>, EditEntry*> pictures;
     for (auto const& [key, entry] : edits)
         if (key.second != SoundOnly && !entry->isSlug && !clipNameOf(*entry).isEmpty())
-            pictures.emplace(std::make_pair(clipNameOf(*entry), entry->recordInTimecode), entry.get());
+            pictures.emplace(std::make_tuple(clipNameOf(*entry), entry->recordInTimecode, entry->recordInDay),
+                             entry.get());
     for (auto const& [key, channels] : soundChannels) {
         auto const& sound = edits.at(key);
-        auto const picture = pictures.find(std::make_pair(clipNameOf(*sound), sound->recordInTimecode));
+        auto const picture =
+            pictures.find(std::make_tuple(clipNameOf(*sound), sound->recordInTimecode, sound->recordInDay));
         // Sound the list gives a source of its own keeps it.
         if (picture != pictures.end() && picture->second->sourceInTimecode == sound->sourceInTimecode &&
             picture->second->sourceOutTimecode == sound->sourceOutTimecode) {

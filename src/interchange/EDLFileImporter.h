@@ -34,6 +34,7 @@ private:
     void nameLoneTransitions();
     void noteUnreadNames();
     void setBaseName(QString const& name, int event, int role);
+    void placeRecordsInDays();
     void markFrameLabels();
     void nameByReels();
     void joinSoundToPicture();

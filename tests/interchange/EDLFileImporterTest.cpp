@@ -433,6 +433,35 @@ TEST(EDLFileImporterTest, ARepeatedNumberIsAnEventOfItsOwnAndItsLinesStayWithIt)
     }
 }
 
+// Records read in list order, each on the day nearest the one before it: one that goes back past midnight
+// lies on the next day and follows the events before it; one that goes back a little is an event placed
+// earlier, before midnight too.
+TEST(EDLFileImporterTest, ARecordBackPastMidnightIsOnTheNextDay)
+{
+    TestProgress progress;
+    const LoadedEdl edl =
+        loadEdl("TITLE: t\nFCM: NON-DROP FRAME\n"
+                "001  A001_C001_0101AB V C 10:00:00:00 10:00:01:00 23:59:58:00 23:59:59:00\n"
+                "002  A001_C002_0101AB V C 10:00:00:00 10:00:01:00 23:59:59:12 00:00:00:12\n"
+                "003  A001_C003_0101AB V C 10:00:00:00 10:00:01:00 00:00:00:12 00:00:01:12\n"
+                "004  A001_C004_0101AB V C 10:00:00:00 10:00:01:00 00:00:00:00 00:00:00:12\n"
+                "005  A001_C005_0101AB V C 10:00:00:00 10:00:01:00 23:59:57:00 23:59:58:00\n",
+                progress);
+    auto const sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        edl.importer->getEditEntryProject().root->items.value(0));
+    ASSERT_TRUE(sequence);
+    QStringList days;
+    for (auto const& entry : sequence->tracks.first()->entries)
+        days << QStringLiteral("%1 %2+%3 %4+%5")
+                    .arg(entry->name.mid(5, 4), entry->recordInTimecode)
+                    .arg(entry->recordInDay)
+                    .arg(entry->recordOutTimecode)
+                    .arg(entry->recordOutDay);
+    EXPECT_EQ(days, (QStringList{"C005 23:59:57:00+0 23:59:58:00+0", "C001 23:59:58:00+0 23:59:59:00+0",
+                                 "C002 23:59:59:12+0 00:00:00:12+1", "C004 00:00:00:00+1 00:00:00:12+1",
+                                 "C003 00:00:00:12+1 00:00:01:12+1"}));
+}
+
 } // namespace
 
 // A camera clip is named in either case; a reel or clip name of no camera clip is kept as the list gives it

@@ -65,6 +65,33 @@ bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabe
     return true;
 }
 
+// The frames of a day at `rate`, counted as labels of that kind count them.
+std::int64_t dayFrames(float rate, bool dropFrame, bool frameLabels)
+{
+    std::int32_t const rounded = TimeCode::roundedRate(rate);
+    TimeCode last;
+    last.hours = 23;
+    last.minutes = 59;
+    last.seconds = 59;
+    last.doubleRate = rounded > 30;
+    bool const pairs = last.doubleRate && !frameLabels;
+    last.frames = pairs ? rounded / 2 - 1 : rounded - 1;
+    last.field = pairs ? 1 : 0;
+    return frameOf(last, rate, dropFrame && TimeCode::isDropFrameRate(rate), frameLabels) + 1;
+}
+
+// The frame of an edit's record in (or out) at `rate`, a day on for each day its label lies past the list's
+// first; false when the label does not parse.
+bool recordFrame(import::EditEntry const& entry, bool out, float rate, std::int64_t& frame)
+{
+    if (!labelFrame(out ? entry.recordOutTimecode : entry.recordInTimecode, rate, entry.recordDropFrame,
+                    entry.frameLabels, frame))
+        return false;
+    frame += (out ? entry.recordOutDay : entry.recordInDay) *
+             dayFrames(rate, entry.recordDropFrame, entry.frameLabels);
+    return true;
+}
+
 // Whether the edit's source out names the frame after it. An edit list that follows CMX 3600 writes it so;
 // one that writes its source outs inclusive shows a source one frame shorter than its record. A value the
 // user chose holds; a list without record time codes (a log's End) counts exclusive until one is chosen, as
@@ -78,8 +105,7 @@ bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& ent
         return true;
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
-    if (!labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
-        !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut))
+    if (!recordFrame(entry, false, rate, recordIn) || !recordFrame(entry, true, rate, recordOut))
         return true;
     return sourceLength != recordOut - recordIn - 1;
 }
@@ -100,10 +126,8 @@ bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& leng
 {
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
-    if (entry.recordInTimecode.isEmpty() ||
-        !labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
-        !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut) ||
-        recordOut < recordIn)
+    if (entry.recordInTimecode.isEmpty() || !recordFrame(entry, false, rate, recordIn) ||
+        !recordFrame(entry, true, rate, recordOut) || recordOut < recordIn)
         return false;
     length = recordOut - recordIn;
     return true;
@@ -465,8 +489,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     // way orders and places its events by their frames, not by their labels.
     auto recordOf = [&](import::EditEntry const& entry, std::int64_t& frame) {
         return useTimecodes && !entry.recordInTimecode.isEmpty() &&
-               labelFrame(entry.recordInTimecode, recordRate, entry.recordDropFrame, entry.frameLabels,
-                          frame);
+               recordFrame(entry, false, recordRate, frame);
     };
     std::int64_t firstRecord = -1;
     for (auto const& entry : m_recordEntries) {

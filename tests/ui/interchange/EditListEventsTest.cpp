@@ -340,6 +340,28 @@ QByteArray dissolve(int start, int end, char const* alignment)
 
 QByteArray const edlHeader = "TITLE: LIST\nFCM: NON-DROP FRAME\n\n";
 
+// A second of each of three clips recorded around midnight, in drop-frame labels or not: the first ends a
+// second before midnight, the second runs across it from the frame `at` of its last second (past 29 above 30
+// frames a second, so that the labels count single frames), the third follows.
+QByteArray midnightEdl(bool dropFrame, int at)
+{
+    auto const label = [dropFrame](char const* time, int frame) {
+        return QByteArray(time) + (dropFrame ? ';' : ':') + QByteArray::number(frame).rightJustified(2, '0');
+    };
+    auto const event = [&](int number, int clip, QByteArray const& in, QByteArray const& out) {
+        return QStringLiteral("%1  A001C00%2 V     C        ")
+                   .arg(number, 3, 10, QLatin1Char('0'))
+                   .arg(clip)
+                   .toUtf8() +
+               label("10:00:00", 0) + ' ' + label("10:00:01", 0) + ' ' + in + ' ' + out +
+               "\n* FROM CLIP NAME:  A001_C00" + QByteArray::number(clip) + "_0101AB_001.K7Q\n";
+    };
+    return QByteArray("TITLE: MIDNIGHT\nFCM: ") + (dropFrame ? "DROP FRAME" : "NON-DROP FRAME") + "\n\n" +
+           event(1, 1, label("23:59:58", 0), label("23:59:59", 0)) +
+           event(2, 2, label("23:59:59", at), label("00:00:00", at)) +
+           event(3, 3, label("00:00:00", at), label("00:00:01", at));
+}
+
 // Lists as editors write them, over clips made at their rate (three clips of 200 frames from 10:00:00:00):
 // each comes in as these cuts, and the closing message holds these lines in this order and none of the
 // lines it must not say (a list without lines to say shows none).
@@ -544,6 +566,30 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
     };
     for (Case const& k : cases) {
         SCOPED_TRACE(k.file);
+        check(k);
+    }
+    // Records that pass midnight follow the ones before it, a second each, at every rate, drop-frame
+    // or not.
+    struct Rate
+    {
+        unsigned numerator;
+        unsigned denominator;
+        bool dropFrame;
+    };
+    for (Rate const& rate :
+         {Rate{24000, 1001, false}, Rate{24, 1, false}, Rate{25, 1, false}, Rate{30000, 1001, true},
+          Rate{30, 1, false}, Rate{50, 1, false}, Rate{60000, 1001, true}, Rate{60, 1, false}}) {
+        long const r = long((rate.numerator + rate.denominator / 2) / rate.denominator);
+        long const at = r > 30 ? r * 4 / 5 : r / 2;
+        Case const k{"midnight.edl",
+                     rate.numerator,
+                     rate.denominator,
+                     midnightEdl(rate.dropFrame, int(at)),
+                     {{0, r, a, 0, r - 1}, {r + at, r, b, 0, r - 1}, {2 * r + at, r, c, 0, r - 1}},
+                     {},
+                     {}};
+        SCOPED_TRACE(
+            QStringLiteral("midnight at %1/%2").arg(rate.numerator).arg(rate.denominator).toStdString());
         check(k);
     }
 }

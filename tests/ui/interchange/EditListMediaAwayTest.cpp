@@ -153,6 +153,14 @@ std::vector<Case> const& cases()
           "Event 002: TAPE01 names no camera clip; it is offline.",
           "Event 003: A002_C00 names no camera clip; it is offline.",
           "Event 004: my clip 01.mov names no camera clip; it is offline."}},
+        // A black leader from 23:59:58:00: the records after midnight follow it on the next day.
+        {"record times across midnight",
+         "midnight-leader.edl",
+         {1, 2},
+         {"0: 24+36 A001_C001_0101AB 0..35 mask 0", "0: 60+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 84+12 A001_C001_0101AB 36..47 mask 0"},
+         3,
+         {"Event 002: A001_C001_0101AB is not on disk; it is offline."}},
         // Numbers used again: each event line is an event, its dissolve's second line, speed line and
         // comments stay with it.
         {"repeated event numbers",
