@@ -72,7 +72,7 @@ struct Asset
     QString path;
     QString name;
     QString start;
-    QSize size; // its format's picture size
+    QSize size;       // its format's picture size
     int channels = 0; // the channels of sound its "audioChannels" and "audioSources" give; 0 for none said
 };
 
@@ -218,6 +218,12 @@ struct Context
     // The element's own media is placed already (an asset clip): a video or audio child on a lane of its
     // own is a connected item, not more of the element.
     bool mediaPlaced = false;
+    // The asset a clip's first video or audio element made its entry of, on its lane and kind: the clip's
+    // elements of that asset on another lane or of the other kind (its sound beside or under its picture)
+    // are the same piece, at the clip's place and length.
+    QString pieceAsset;
+    int pieceLane = 0;
+    bool pieceVideo = false;
 };
 
 class EntryContainer
@@ -451,6 +457,12 @@ private:
                                std::int64_t length);
     void readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx, bool isVideo,
                         SequencePtr sequence);
+    // Another video or audio element of the asset the clip's entry was made of: the entry placed once more,
+    // on the element's lane, where and as long as the clip's first element placed it.
+    void joinPiece(EditEntryBin& bin, EntryContainer& container, Context& ctx, Asset const& asset,
+                   bool isVideo, SequencePtr sequence);
+    void readMediaChildren(EditEntryBin& bin, EntryContainer& container, Context& ctx, Context& copy,
+                           SequencePtr sequence);
     // The asset the element's `ref` names; a missing or unknown one stops the reader.
     Asset const* findAsset();
     Asset const* completeMedia(EditEntry& entry);
@@ -1058,6 +1070,7 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
+    copy.pieceAsset.clear();
     // A clip on a lane of its own is connected to its parent, holds no time of the parent's and leaves
     // the parent's media its own.
     const bool connected = hasAttribute("lane") && laneAttribute() != 0;
@@ -1292,6 +1305,7 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
+    copy.pieceAsset.clear();
     Asset const* asset = completeMedia(*entry);
     if (!asset)
         return;
@@ -1581,6 +1595,12 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
         readConnectedMedia(container, ctx, *asset, isVideo);
         return;
     }
+    const int lane = hasAttribute("lane") ? low32(std::int64_t(laneAttribute()) + ctx.lane) : ctx.lane;
+    if (container.isSequence() && !ctx.pieceAsset.isEmpty() && ctx.pieceAsset == asset->id &&
+        (lane != ctx.pieceLane || isVideo != ctx.pieceVideo)) {
+        joinPiece(bin, container, ctx, *asset, isVideo, sequence);
+        return;
+    }
     completeMedia(entry);
     readStartTimecode(entry, asset->path);
     // The clip's points count from its asset's start, which a clip that is away keeps as its own.
@@ -1607,6 +1627,31 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
     entry.sourceOut = std::int64_t(copy.offset) + ctx.duration - 1;
     container.addEntry(ctx.currentEntry, copy.lane, isVideo);
     entryList.append(ctx.currentEntry);
+    if (container.isSequence() && ctx.pieceAsset.isEmpty()) {
+        ctx.pieceAsset = asset->id;
+        ctx.pieceLane = copy.lane;
+        ctx.pieceVideo = isVideo;
+    }
+    readMediaChildren(bin, container, ctx, copy, sequence);
+    if (container.isSequence())
+        advanceParent(ctx, copy);
+}
+
+void FcpXmlFileImporter::Private::joinPiece(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                            Asset const& asset, bool isVideo, SequencePtr sequence)
+{
+    Context copy = ctx;
+    copy.lane = hasAttribute("lane") ? low32(std::int64_t(laneAttribute()) + ctx.lane) : ctx.lane;
+    if (!isVideo)
+        takeSoundChannels(*ctx.currentEntry, copy.lane, asset);
+    container.addEntry(ctx.currentEntry, copy.lane, isVideo);
+    entryList.append(ctx.currentEntry);
+    readMediaChildren(bin, container, ctx, copy, sequence);
+}
+
+void FcpXmlFileImporter::Private::readMediaChildren(EditEntryBin& bin, EntryContainer& container,
+                                                    Context& ctx, Context& copy, SequencePtr sequence)
+{
     readChildren({"video", "audio", "asset-clip"}, [&](QStringRef const& name) {
         if (name == QLatin1String("audio"))
             readVideoAudio(bin, container, ctx, false, sequence);
@@ -1623,8 +1668,6 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
         else
             raiseUnexpectedElementWarning(QStringLiteral("video"));
     });
-    if (container.isSequence())
-        advanceParent(ctx, copy);
 }
 
 void FcpXmlFileImporter::Private::raiseUnexpectedElementError(QString const& parent)

@@ -335,6 +335,27 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
     ASSERT_EQ(shared.entries.size(), 2);
     EXPECT_EQ(shared.entries[0], shared.entries[1]);
     EXPECT_EQ(shared.entries[0]->recordIn, 0);
+
+    // Beside its picture, in either order, the clip's own sound is the same piece: at the clip's offset, for
+    // its duration, from its start; not after the picture's duration and as the whole asset.
+    for (QByteArray const& media :
+         {QByteArray("<video ref=\"r1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>"
+                     "<audio ref=\"r1\" lane=\"-1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>"),
+          QByteArray("<audio ref=\"r1\" lane=\"-1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>"
+                     "<video ref=\"r1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>")}) {
+        SCOPED_TRACE(media.toStdString());
+        const Loaded piece =
+            load(document("<clip format=\"f24\" offset=\"1s\" duration=\"1s\" start=\"3s\">" + media +
+                          "</clip><clip format=\"f24\" duration=\"1s\">"
+                          "<video ref=\"r1\" duration=\"5s\"/></clip>"));
+        ASSERT_EQ(piece.entries.size(), 3);
+        EXPECT_EQ(piece.entries[0], piece.entries[1]);
+        expectRange(piece.entries[0], {24, 72, 95});
+        EXPECT_EQ(piece.sequence()->videoLanes.at(0)->entries.value(0), piece.entries[0]);
+        EXPECT_EQ(piece.sequence()->audioLanes.at(-1)->entries.value(0), piece.entries[0]);
+        // The next clip on the storyline follows the first one's duration.
+        expectRange(piece.entries[2], {48, 0, 23});
+    }
 }
 
 // Sound on the third lane below, in the shape our writer gives it: the channels its "srcCh" lists are the

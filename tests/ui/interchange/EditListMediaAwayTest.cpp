@@ -184,6 +184,17 @@ std::vector<Case> const& cases()
          {"Event 002 (A001_C002_0101AB): the speed of 48.0 frames per second was not applied; the event "
           "plays at the clip's own speed for its record length.",
           "Event 002: A001_C002_0101AB is not on disk; it is offline."}},
+        // A clip's video and its audio under it, beside it or inside it, of one asset: one piece at the
+        // clip's offset, duration and start.
+        {"fcpxml clip holding its picture and sound",
+         "clip-picture-and-sound-1.6.fcpxml",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 24..47 mask 0", "0: 24+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 48+12 A001_C001_0101AB 0..11 mask 0", "1: 0+24 A001_C001_0101AB_ch1 24..47 mask 1",
+          "1: 24+24 A001_C002_0101AB_ch1 0..23 mask 1"},
+         5,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
     };
     return table;
 }
