@@ -16,7 +16,11 @@
 #include "support/ModalScript.h"
 #include "support/RelinkerAnswer.h"
 #include "tests/audio/WavFileBuilder.h"
+#include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
+
+#include <QSet>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,44 @@ std::pair<int, int> loadedOf(TIMELINE::TimeLine_Core const& timeline)
             if (auto const clip = slug->getClip())
                 ++(clip->is_loaded() ? counts.first : counts.second);
     return counts;
+}
+
+// The camera files whose sound a slug of the timeline plays that the xmeml or the fcpxml written of it says
+// hold none, each named with the list that says so.
+QStringList soundlessFiles(TIMELINE::TimeLine_Core const& timeline, QString const& xmlPath,
+                           QString const& fcpxmlPath)
+{
+    QSet<QString> played;
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip();
+                clip && clip->getClipType() == 4 &&
+                clip->path().endsWith(QLatin1String(".K7Q"), Qt::CaseInsensitive))
+                played.insert(clip->path());
+    QSet<QString> withSound;
+    QDomDocument const xml = pellix::test::parseDocumentFile(xmlPath);
+    for (QDomElement const& file : pellix::test::elementsNamed(xml, QStringLiteral("file"))) {
+        QString const url = pellix::test::textOf(file, QStringLiteral("pathurl"));
+        if (!file.firstChildElement(QStringLiteral("media"))
+                 .firstChildElement(QStringLiteral("audio"))
+                 .firstChildElement(QStringLiteral("channelcount"))
+                 .isNull())
+            withSound.insert(QUrl(url).path());
+    }
+    QSet<QString> assetsWithSound;
+    QDomDocument const fcpxml = pellix::test::parseDocumentFile(fcpxmlPath);
+    for (QDomElement const& asset : pellix::test::elementsNamed(fcpxml, QStringLiteral("asset")))
+        if (asset.attribute(QStringLiteral("hasAudio")) == QLatin1String("1"))
+            assetsWithSound.insert(QUrl(asset.attribute(QStringLiteral("src"))).path());
+    QStringList soundless;
+    for (QString const& path : played) {
+        if (!withSound.contains(path))
+            soundless << QStringLiteral("xmeml: ") + path;
+        if (!assetsWithSound.contains(path))
+            soundless << QStringLiteral("fcpxml: ") + path;
+    }
+    soundless.sort();
+    return soundless;
 }
 
 // The timeline an import of `path` gives (the last one received), with the closing message it showed.
@@ -257,6 +299,24 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
     pellix::test::relinkThroughTheRelinker(loader.getRelinkItems(), media);
     EXPECT_EQ(cutOf(*timeline), online);
     EXPECT_EQ(loadedOf(*timeline), std::make_pair(linked, int(online.size()) - linked));
+
+    // The lists written of it relinked say the camera files its sound slugs play hold sound, and read back
+    // to the same cut.
+    QString const relinkedXml = file + QStringLiteral(".relinked.xml");
+    fileexport::XMLFileExporter relinkedXmeml({timeline}, {});
+    ASSERT_TRUE(relinkedXmeml.save(relinkedXml)) << relinkedXmeml.refusal().toStdString();
+    QString const relinkedFcpxml = file + QStringLiteral(".relinked.fcpxml");
+    fileexport::FcpXmlFileExporter relinkedFcp;
+    relinkedFcp.setSequence(timeline);
+    ASSERT_TRUE(relinkedFcp.save(relinkedFcpxml));
+    EXPECT_EQ(soundlessFiles(*timeline, relinkedXml, relinkedFcpxml), QStringList());
+    for (QString const& written : {relinkedXml, relinkedFcpxml}) {
+        SCOPED_TRACE(written.toStdString());
+        SequencePtr const back = importList(f, written);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
+            << pellix::test::readFileBytes(written.toStdString()).toStdString();
+    }
 }
 
 TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
