@@ -140,6 +140,19 @@ QString offlineName(import::EditEntry const& entry)
     return entry.name.isEmpty() ? entry.listName : entry.name;
 }
 
+// Where an edit's offline clip stands: at the camera file the list names, so that the project finds it when
+// it is back there; beside the list under the clip's name where the list names none, or names a path still
+// open here for a file moved away from it.
+QString offlinePath(import::EditEntry const& entry, QString const& listFile)
+{
+    QString const listed = entry.file ? QDir::cleanPath(entry.file->listPath) : QString();
+    if (openable(listed) &&
+        QFileInfo(listed).suffix().compare(QLatin1String("K7Q"), Qt::CaseInsensitive) == 0 &&
+        !QFileInfo::exists(listed) && TOVA::K7QClip::registeredUseCount(listed) == 0)
+        return listed;
+    return QFileInfo(listFile).absoluteDir().filePath(offlineName(entry));
+}
+
 // "Event 002 (A001_C001_0101AB)" for a numbered edit, the clip's name alone otherwise.
 QString eventName(import::EditEntry const& entry, QString const& clipName)
 {
@@ -781,9 +794,9 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
 {
     bool const named = !clip && !entry.is3d && !offlineName(entry).isEmpty();
     if (named) {
-        // A clip that is not on disk comes in offline beside the list, under its own name, so that the
-        // event keeps its clip, its source and its place for a later relink.
-        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(offlineName(entry));
+        // A clip that is not on disk comes in offline, so that the event keeps its clip, its source and its
+        // place for a later relink.
+        QString const path = offlinePath(entry, m_activeFilename);
         if (openable(path) && !QFileInfo::exists(path))
             clip = ClipFactory::clipWithoutVmk(path, 0);
         // Only a camera clip: a name with another kind's suffix makes nothing.

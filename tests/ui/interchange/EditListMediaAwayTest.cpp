@@ -419,6 +419,103 @@ TEST(EditListMediaAway, NamesOfNoCameraClipAreNamedWithTheirEventEitherWay)
     }
 }
 
+char const* const kBackChildVariable = "PELLIX_MEDIA_BACK_CHILD";
+char const* const kBackCutsVariable = "PELLIX_MEDIA_BACK_CUTS";
+
+// The child's half: the project opened with the card back where the lists named its file.
+TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaBack)
+{
+    if (!std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "run by MediaBackWhereAListNamedThemAreFoundWhenTheProjectOpens";
+    app();
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(QString::fromLocal8Bit(std::getenv(kProjectVariable)));
+    ASSERT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
+    LazyClipPtr const root = loader.getProjectRoot();
+    ASSERT_TRUE(root && root->toBinClip());
+    QStringList cuts;
+    for (LazyClipPtr const& item : root->toBinClip()->getContents()) {
+        auto const sequence = item->toSequenceClip();
+        ASSERT_TRUE(sequence);
+        auto const [loaded, offline] = loadedOf(*sequence->getSequence());
+        cuts << QStringLiteral("%1 loaded %2 offline: %3")
+                    .arg(loaded)
+                    .arg(offline)
+                    .arg(cutOf(*sequence->getSequence()).join(QStringLiteral(", ")));
+    }
+    EXPECT_EQ(cuts, QString::fromUtf8(std::getenv(kBackCutsVariable)).split(QLatin1Char('\n')));
+    // Only the list that names no file leaves its clip to the relinker.
+    EXPECT_EQ(loader.getRelinkItems().size(), 1);
+}
+
+// Three lists of one camera clip imported into one project while its card is away: the fcpxml's and the
+// xmeml's offline clips stand at the file each names, not beside the list where the EDL's stands (which
+// names none), so that the project finds them when the card is back at that path.
+TEST(EditListMediaAway, MediaBackWhereAListNamedThemAreFoundWhenTheProjectOpens)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const card = f.tree.path(QStringLiteral("card"));
+    QString const named = card + QStringLiteral("/A001_C001_0101AB.VDF/A001_C001_0101AB_001.K7Q");
+    QStringList lists;
+    for (char const* fixture :
+         {"picture-five-hours.edl", "clip-video-five-hours-1.4.fcpxml", "file-timecode-five-hours.xml"}) {
+        QByteArray text = pellix::test::interchangeFixture(QString::fromLatin1(fixture));
+        text.replace("@CLIP@", QUrl::toPercentEncoding(named, "/"));
+        lists << f.write(QStringLiteral("lists/") + QString::fromLatin1(fixture), text);
+    }
+    LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+        ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+    QStringList paths;
+    QString awayEdl;
+    for (QString const& list : lists) {
+        f.receiver.sequences.clear();
+        f.receiver.clipLists.clear();
+        SequencePtr const away = importList(f, list);
+        ASSERT_TRUE(away) << list.toStdString();
+        ASSERT_EQ(loadedOf(*away), std::make_pair(0, 1));
+        paths << away->getTrack(0)->getSlugs().value(0)->getClip()->path();
+        if (awayEdl.isEmpty())
+            awayEdl = QStringLiteral("0 loaded 1 offline: ") + cutOf(*away).join(QStringLiteral(", "));
+        LazyClipPtr const sequence =
+            ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(away), 0);
+        root->toBinClip()->appendClip(sequence);
+        sequence->setParent(root);
+    }
+    EXPECT_EQ(paths, (QStringList{f.tree.path(QStringLiteral("lists/A001_C001_0101AB")), named, named}));
+    QString const file = f.tree.path(QStringLiteral("Lists.plx"));
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(file, root);
+    ASSERT_EQ(saver.getErrorMessages(), QStringList());
+
+    // The card is back: the cuts the fcpxml and the xmeml give with it there; the EDL's clip stays offline.
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.clip = 1;
+    format.absTimecodeStart = 5 * 3600 * 24;
+    ASSERT_EQ(QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), format, 80)), named);
+    f.settings().sources = QStringList{card};
+    QStringList cuts{awayEdl};
+    for (QString const& list : lists.mid(1)) {
+        f.receiver.sequences.clear();
+        f.receiver.clipLists.clear();
+        SequencePtr const there = importList(f, list);
+        ASSERT_TRUE(there);
+        auto const [loaded, offline] = loadedOf(*there);
+        cuts << QStringLiteral("%1 loaded %2 offline: %3")
+                    .arg(loaded)
+                    .arg(offline)
+                    .arg(cutOf(*there).join(QStringLiteral(", ")));
+    }
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kBackChildVariable, QStringLiteral("EditListMediaAway.ChildOpensTheProjectWithTheMediaBack"),
+        {{QString::fromLatin1(kProjectVariable), file},
+         {QString::fromLatin1(kBackCutsVariable), cuts.join(QLatin1Char('\n'))}});
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
 // A relink to a clip of another rate than the list's names both rates when it is done.
 TEST(EditListMediaAway, ARelinkToAClipOfAnotherRateNamesBothRates)
 {
