@@ -616,6 +616,16 @@ void FcpXmlFileImporter::Private::readFormat()
     format.id = attribute("id");
     Ratio duration;
     convertDurationToRatio(attribute("frameDuration"), duration);
+    // A still's format gives no frame duration; one that gives a duration of no frame rate would put
+    // every item at its first frame.
+    if (hasAttribute("frameDuration") &&
+        (!isUsableTime(attribute("frameDuration")) || duration.num <= 0 || duration.den <= 0)) {
+        reader.raiseError(
+            QStringLiteral("the format \"%1\" gives the frame duration \"%2\", which is no frame "
+                           "rate")
+                .arg(format.id, attribute("frameDuration")));
+        return;
+    }
     format.rate.num = duration.den;
     format.rate.den = duration.num;
     format.width = attribute("width").toInt();
@@ -813,6 +823,11 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     }
     if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
         return;
+    if (ctx.format->rate.num <= 0 || ctx.format->rate.den <= 0) {
+        reader.raiseError(
+            QStringLiteral("the sequence's format \"%1\" gives no frame rate").arg(ctx.format->id));
+        return;
+    }
     readFrames("tcStart", ctx.format, ctx.start);
     // The timeline starts at the sequence's start: one before 0 puts the whole edit that much later.
     if (ctx.start < 0)
@@ -821,11 +836,9 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
                          .arg(attribute("tcStart"))
                          .arg(-std::int64_t(ctx.start)));
     // The sequence's rate: sound items made for it carry it rather than none.
-    if (ctx.format->rate.num > 0 && ctx.format->rate.den > 0) {
-        sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
-        sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
-        sequence->frameRate = fps(*ctx.format);
-    }
+    sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
+    sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
+    sequence->frameRate = fps(*ctx.format);
     ctx.origin = ctx.start;
     SequenceEntryContainer container(sequence, ctx.format);
     readChildren({"sequence"}, [&](QStringRef const& name) {

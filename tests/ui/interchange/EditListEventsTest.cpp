@@ -661,7 +661,27 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         QByteArray text;
         char const* reason;
     };
+    // A frame duration that is no frame rate would stack every clip at the first frame.
+    QByteArray const clipsAtRate =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.6\">\n"
+        "  <resources><format id=\"r1\" name=\"FFVideoFormat1080p24\" frameDuration=\"@RATE@\" "
+        "width=\"1920\" "
+        "height=\"1080\"/>\n"
+        "    <asset id=\"r2\" name=\"A001_C001_0101AB_001\" "
+        "src=\"file:///Volumes/A001/A001_C001_0101AB_001.K7Q\" "
+        "start=\"36000s\" duration=\"5s\" hasVideo=\"1\" format=\"r1\"/></resources>\n"
+        "  <library><event name=\"Day 1\"><project name=\"Cut\"><sequence format=\"r1\" "
+        "tcStart=\"0s\"><spine>\n"
+        "    <asset-clip ref=\"r2\" offset=\"0s\" duration=\"1s\" start=\"36000s\"/>\n"
+        "    <asset-clip ref=\"r2\" offset=\"1s\" duration=\"1s\" start=\"36001s\"/>\n"
+        "  </spine></sequence></project></event></library>\n</fcpxml>\n";
     Case const cases[] = {
+        {"zero-frame-duration.fcpxml", QByteArray(clipsAtRate).replace("@RATE@", "0/24s"),
+         "the format \"r1\" gives the frame duration \"0/24s\", which is no frame rate"},
+        {"zero-timescale.fcpxml", QByteArray(clipsAtRate).replace("@RATE@", "1/0s"),
+         "the format \"r1\" gives the frame duration \"1/0s\", which is no frame rate"},
+        {"rateless-sequence.fcpxml", QByteArray(clipsAtRate).replace(" frameDuration=\"@RATE@\"", ""),
+         "the sequence's format \"r1\" gives no frame rate"},
         {"entities.fcpxml", entityDocument, "entity declarations are not read"},
         {"entities.xml", xmemlEntities, "entity declarations are not read"},
         {"noise.edl", noise, nullptr},
