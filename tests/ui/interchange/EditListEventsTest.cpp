@@ -511,6 +511,17 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
          {"Clip item clipitem-1 (A001_C001_0101AB): a time remap to 50 % was not applied; it plays at the "
           "clip's own speed for its record length."},
          {}},
+        // A log's rows that miss a cell, and those after a blank line, are each named with their line.
+        {"log-rows-left-out.ale",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("log-rows-left-out.ale")),
+         {{0, 24, a, 0, 23}},
+         {"Line 12 (A001_C002_0101AB_001): its End cell is empty; the row is left out.",
+          "Line 13 (A001_C003_0101AB_001): its Start cell is empty; the row is left out.",
+          "Line 15 (A001_C002_0101AB_001): the log's rows end at the blank line 14; this row is not read.",
+          "Line 16 (A001_C003_0101AB_001): the log's rows end at the blank line 14; this row is not read."},
+         {}},
         // A disabled item is not seen in its sequence: it is left out, and named.
         {"disabled.xml",
          48,
