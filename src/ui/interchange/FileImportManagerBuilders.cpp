@@ -678,6 +678,9 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 slugs.append(slug);
                 for (long frame = 1; frame < hold; ++frame) {
                     auto const again = clip->copy(false, false);
+                    // Offline, each cut counts its frame from the start the clip was told, for a relink.
+                    if (!clip->is_loaded())
+                        OfflineClipSource::hold(*again, OfflineClipSource::toldOf(*clip));
                     again->setInAndOut(in, in);
                     slugs.append(boost::make_shared<TIMELINE::Slug>(again, at + frame, in, in));
                 }

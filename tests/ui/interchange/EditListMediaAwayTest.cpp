@@ -226,6 +226,17 @@ std::vector<Case> const& cases()
          {"Event 002 (A001_C002_0101AB): the speed of 48.0 frames per second was not applied; the event "
           "plays at the clip's own speed for its record length.",
           "Event 002: A001_C002_0101AB is not on disk; it is offline."}},
+        // A freeze frame holds its record offline too, each frame counted from the clip's told start.
+        {"freeze frame",
+         "freeze-away.edl",
+         {1, 2},
+         {"0: 0+12 A001_C001_0101AB 0..11 mask 0", "0: 12+1 A001_C001_0101AB 5..5 mask 0",
+          "0: 13+1 A001_C001_0101AB 5..5 mask 0", "0: 14+1 A001_C001_0101AB 5..5 mask 0",
+          "0: 15+1 A001_C001_0101AB 5..5 mask 0", "0: 16+12 A001_C002_0101AB 0..11 mask 0"},
+         6,
+         {"Event 002 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:05 is held for its 4 record "
+          "frames as cuts of one frame each.",
+          "Event 002: A001_C001_0101AB is not on disk; it is offline."}},
         // A clip's video and its audio under it, beside it or inside it, of one asset: one piece at the
         // clip's offset, duration and start.
         {"fcpxml clip holding its picture and sound",
@@ -358,6 +369,16 @@ TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
         ASSERT_TRUE(child.finished);
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+
+        // Relinked in this session, as the relinker does it for a timeline's slugs: the same cut again.
+        ZarnProject::RelinkItemList items;
+        for (TIMELINE::TrackPtr const& track : away->getTracks())
+            for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+                if (slug->getClip())
+                    items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
+        pellix::test::relinkThroughTheRelinker(items, moved);
+        EXPECT_EQ(cutOf(*away), c.cut);
+        EXPECT_EQ(loadedOf(*away), std::make_pair(c.linked, int(c.cut.size()) - c.linked));
     }
 }
 
@@ -514,6 +535,43 @@ TEST(EditListMediaAway, MediaBackWhereAListNamedThemAreFoundWhenTheProjectOpens)
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+// A freeze frame whose clip is away holds its record as one-frame cuts, and a relink in the session puts each
+// of them on its source frame, counted from the start the list told the clip.
+TEST(EditListMediaAway, AnOfflineFreezeFrameHoldsItsRecordAndEachFrameRelinksToItsSource)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const card = f.tree.folder(QStringLiteral("card"));
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    for (unsigned clip : {1u, 2u}) {
+        format.clip = clip;
+        pellix::test::makeK7QClip(card.toStdString(), format, 60);
+    }
+    SequencePtr const timeline =
+        importList(f, f.write(QStringLiteral("freeze.edl"),
+                              "TITLE: FREEZE\nFCM: NON-DROP FRAME\n\n"
+                              "001  A 001    V     C        10:00:00:05 10:00:00:06 01:00:00:00 01:00:00:04\n"
+                              "M2   A 001          000.0    10:00:00:05\n"
+                              "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
+                              "002  B002     V     C        10:00:00:00 10:00:00:12 01:00:00:04 01:00:00:16\n"
+                              "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"));
+    ASSERT_TRUE(timeline);
+    QStringList const held{"0: 0+1 A001_C001_0101AB 0..0 mask 0", "0: 1+1 A001_C001_0101AB 0..0 mask 0",
+                           "0: 2+1 A001_C001_0101AB 0..0 mask 0", "0: 3+1 A001_C001_0101AB 0..0 mask 0",
+                           "0: 4+12 A001_C002_0101AB 0..11 mask 0"};
+    EXPECT_EQ(cutOf(*timeline), held);
+    ZarnProject::RelinkItemList items;
+    for (TIMELINE::SlugPtr const& slug : timeline->getTrack(0)->getSlugs())
+        items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
+    pellix::test::relinkThroughTheRelinker(items, card);
+    EXPECT_EQ(cutOf(*timeline),
+              (QStringList{"0: 0+1 A001_C001_0101AB 5..5 mask 0", "0: 1+1 A001_C001_0101AB 5..5 mask 0",
+                           "0: 2+1 A001_C001_0101AB 5..5 mask 0", "0: 3+1 A001_C001_0101AB 5..5 mask 0",
+                           "0: 4+12 A001_C002_0101AB 0..11 mask 0"}));
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(5, 0));
 }
 
 // A relink to a clip of another rate than the list's names both rates when it is done.
