@@ -51,6 +51,8 @@ struct Ratio
 struct Format
 {
     QString id;
+    // As the document writes it; a still's format gives none.
+    QString frameDuration;
     Ratio rate;
     int width = 0;
     int height = 0;
@@ -615,17 +617,8 @@ void FcpXmlFileImporter::Private::readFormat()
     Format format;
     format.id = attribute("id");
     Ratio duration;
-    convertDurationToRatio(attribute("frameDuration"), duration);
-    // A still's format gives no frame duration; one that gives a duration of no frame rate would put
-    // every item at its first frame.
-    if (hasAttribute("frameDuration") &&
-        (!isUsableTime(attribute("frameDuration")) || duration.num <= 0 || duration.den <= 0)) {
-        reader.raiseError(
-            QStringLiteral("the format \"%1\" gives the frame duration \"%2\", which is no frame "
-                           "rate")
-                .arg(format.id, attribute("frameDuration")));
-        return;
-    }
+    format.frameDuration = attribute("frameDuration");
+    convertDurationToRatio(format.frameDuration, duration);
     format.rate.num = duration.den;
     format.rate.den = duration.num;
     format.width = attribute("width").toInt();
@@ -823,9 +816,14 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     }
     if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
         return;
-    if (ctx.format->rate.num <= 0 || ctx.format->rate.den <= 0) {
+    // A sequence at no frame rate would put every item at its first frame.
+    if (ctx.format->rate.num <= 0 || ctx.format->rate.den <= 0 || !isUsableTime(ctx.format->frameDuration)) {
         reader.raiseError(
-            QStringLiteral("the sequence's format \"%1\" gives no frame rate").arg(ctx.format->id));
+            ctx.format->frameDuration.isEmpty()
+                ? QStringLiteral("the sequence's format \"%1\" gives no frame duration").arg(ctx.format->id)
+                : QStringLiteral("the sequence's format \"%1\" gives the frame duration \"%2\", "
+                                 "which is no frame rate")
+                      .arg(ctx.format->id, ctx.format->frameDuration));
         return;
     }
     readFrames("tcStart", ctx.format, ctx.start);

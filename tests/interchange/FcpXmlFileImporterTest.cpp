@@ -534,21 +534,32 @@ TEST(FcpXmlFileImporterTest, ErrorTexts)
         {document("<clip><video/></clip>"), QStringLiteral("Video element missing required ref attribute")},
         {document("<clip><video ref=\"r9\"/></clip>"),
          QStringLiteral("Unrecognized video asset reference r9")},
-        // A frame duration of no rate would put every item at the first frame.
+        // A sequence at a frame duration of no rate would put every item at the first frame.
         {document("<clip/>", "1.4", resources("0/24s")),
-         QStringLiteral("the format \"f24\" gives the frame duration \"0/24s\", which is no frame rate")},
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"0/24s\", which is no frame rate")},
         {document("<clip/>", "1.4", resources("1/0s")),
-         QStringLiteral("the format \"f24\" gives the frame duration \"1/0s\", which is no frame rate")},
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"1/0s\", which is no frame rate")},
         {document("<clip/>", "1.4", resources("-1/24s")),
-         QStringLiteral("the format \"f24\" gives the frame duration \"-1/24s\", which is no frame rate")},
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"-1/24s\", which is no frame rate")},
         {document("<clip/>", "1.4", resources("1.5/24s")),
-         QStringLiteral("the format \"f24\" gives the frame duration \"1.5/24s\", which is no frame rate")},
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"1.5/24s\", which is no frame rate")},
         {document("<clip/>", "1.4",
                   "<resources><format id=\"f24\" width=\"1920\" height=\"1080\"/></resources>"),
-         QStringLiteral("the sequence's format \"f24\" gives no frame rate")},
+         QStringLiteral("the sequence's format \"f24\" gives no frame duration")},
     };
     for (auto const& c : cases)
         EXPECT_EQ(load(c.xml).error, c.error) << c.error.toStdString();
+    // A still's format of no rate, as our writer gives one, is no error: the sequence's rate times the edit.
+    QByteArray stills = resources();
+    stills.replace("<format id=\"f25\"", "<format id=\"still\" frameDuration=\"0/1s\"/><format id=\"f25\"")
+        .replace("<asset id=\"r1\"", "<asset id=\"r1\" format=\"still\"");
+    const Loaded withStill = load(document("<asset-clip ref=\"r1\" duration=\"1s\"/>", "1.4", stills));
+    EXPECT_EQ(withStill.error, QString());
+    EXPECT_EQ(withStill.entries.size(), 1);
 }
 
 TEST(FcpXmlFileImporterTest, OpenPointsAreSkipped)

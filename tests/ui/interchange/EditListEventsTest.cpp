@@ -672,7 +672,7 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         QByteArray text;
         char const* reason;
     };
-    // A frame duration that is no frame rate would stack every clip at the first frame.
+    // A sequence at a frame duration of no frame rate would stack every clip at the first frame.
     QByteArray const clipsAtRate =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.6\">\n"
         "  <resources><format id=\"r1\" name=\"FFVideoFormat1080p24\" frameDuration=\"@RATE@\" "
@@ -688,11 +688,11 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         "  </spine></sequence></project></event></library>\n</fcpxml>\n";
     Case const cases[] = {
         {"zero-frame-duration.fcpxml", QByteArray(clipsAtRate).replace("@RATE@", "0/24s"),
-         "the format \"r1\" gives the frame duration \"0/24s\", which is no frame rate"},
+         "the sequence's format \"r1\" gives the frame duration \"0/24s\", which is no frame rate"},
         {"zero-timescale.fcpxml", QByteArray(clipsAtRate).replace("@RATE@", "1/0s"),
-         "the format \"r1\" gives the frame duration \"1/0s\", which is no frame rate"},
+         "the sequence's format \"r1\" gives the frame duration \"1/0s\", which is no frame rate"},
         {"rateless-sequence.fcpxml", QByteArray(clipsAtRate).replace(" frameDuration=\"@RATE@\"", ""),
-         "the sequence's format \"r1\" gives no frame rate"},
+         "the sequence's format \"r1\" gives no frame duration"},
         {"entities.fcpxml", entityDocument, "entity declarations are not read"},
         {"entities.xml", xmemlEntities, "entity declarations are not read"},
         {"noise.edl", noise, nullptr},
