@@ -276,20 +276,27 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
     EXPECT_EQ(cutOf(*timeline), offline);
     EXPECT_EQ(loadedOf(*timeline), std::make_pair(0, int(offline.size())));
 
-    fileexport::XMLFileExporter xml({timeline}, {});
-    QString const xmlPath = file + QStringLiteral(".xml");
-    ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
-    fileexport::FcpXmlFileExporter fcpxml;
-    fcpxml.setSequence(timeline);
-    QString const fcpxmlPath = file + QStringLiteral(".fcpxml");
-    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
-    for (QString const& written : {xmlPath, fcpxmlPath}) {
-        SCOPED_TRACE(written.toStdString());
-        SequencePtr const back = importList(f, written);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
-            << pellix::test::readFileBytes(written.toStdString()).toStdString();
-    }
+    // The xmeml and fcpxml written of it, at `stem`, read back to the same cut.
+    auto const writeAndReadBack = [&](QString const& stem) {
+        fileexport::XMLFileExporter xml({timeline}, {});
+        QString const xmlPath = stem + QStringLiteral(".xml");
+        EXPECT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
+        fileexport::FcpXmlFileExporter fcpxml;
+        fcpxml.setSequence(timeline);
+        QString const fcpxmlPath = stem + QStringLiteral(".fcpxml");
+        EXPECT_TRUE(fcpxml.save(fcpxmlPath));
+        for (QString const& written : {xmlPath, fcpxmlPath}) {
+            SCOPED_TRACE(written.toStdString());
+            SequencePtr const back = importList(f, written);
+            EXPECT_TRUE(back);
+            if (back) {
+                EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
+                    << pellix::test::readFileBytes(written.toStdString()).toStdString();
+            }
+        }
+        return std::make_pair(xmlPath, fcpxmlPath);
+    };
+    writeAndReadBack(file);
 
     // Our EDL of it holds every picture event again.
     fileexport::EDLFileExporter edl(timeline);
@@ -311,23 +318,10 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
     EXPECT_EQ(cutOf(*timeline), online);
     EXPECT_EQ(loadedOf(*timeline), std::make_pair(linked, int(online.size()) - linked));
 
-    // The lists written of it relinked say the camera files its sound slugs play hold sound, and read back
-    // to the same cut.
-    QString const relinkedXml = file + QStringLiteral(".relinked.xml");
-    fileexport::XMLFileExporter relinkedXmeml({timeline}, {});
-    ASSERT_TRUE(relinkedXmeml.save(relinkedXml)) << relinkedXmeml.refusal().toStdString();
-    QString const relinkedFcpxml = file + QStringLiteral(".relinked.fcpxml");
-    fileexport::FcpXmlFileExporter relinkedFcp;
-    relinkedFcp.setSequence(timeline);
-    ASSERT_TRUE(relinkedFcp.save(relinkedFcpxml));
+    // The lists written of it relinked read back to the same cut and say the camera files its sound slugs
+    // play hold sound.
+    auto const [relinkedXml, relinkedFcpxml] = writeAndReadBack(file + QStringLiteral(".relinked"));
     EXPECT_EQ(soundlessFiles(*timeline, relinkedXml, relinkedFcpxml), QStringList());
-    for (QString const& written : {relinkedXml, relinkedFcpxml}) {
-        SCOPED_TRACE(written.toStdString());
-        SequencePtr const back = importList(f, written);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
-            << pellix::test::readFileBytes(written.toStdString()).toStdString();
-    }
 }
 
 TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
