@@ -129,12 +129,7 @@ TEST(EditListEventsTest, AFreezeFrameHoldsItsRecordAndASpacedReelComesIn)
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
     QStringList const boxes = eventListBoxesOf(
         f, f.write(QStringLiteral("freeze.edl"),
-                   "TITLE: FREEZE\nFCM: NON-DROP FRAME\n\n"
-                   "001  A 001    V     C        10:00:00:05 10:00:00:06 01:00:00:00 01:00:00:04\n"
-                   "M2   A 001          000.0    10:00:00:05\n"
-                   "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
-                   "002  B002     V     C        10:00:00:00 10:00:00:12 01:00:00:04 01:00:00:16\n"
-                   "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"));
+                   pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 1, eventListClip, 5, 5},
