@@ -8,6 +8,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <utility>
+
 namespace import {
 
 namespace {
@@ -87,11 +89,28 @@ ALEFileImporter::ColumnMap ALEFileImporter::parseColumnSection(QStringList const
 
 void ALEFileImporter::parseDataSection(QStringList const& lines, int dataLine, ColumnMap const& columns)
 {
-    for (int i = dataLine + 1; i < lines.size() && !lines[i].isEmpty(); ++i)
-        parseDataEdit(lines[i], columns);
+    int i = dataLine + 1;
+    for (; i < lines.size() && !lines[i].isEmpty(); ++i)
+        parseDataEdit(lines[i], i + 1, columns);
+    if (!progress->checkCanceled())
+        noteRowsAfterBlankLine(lines, i + 1, columns);
 }
 
-void ALEFileImporter::parseDataEdit(QString const& row, ColumnMap const& columns)
+void ALEFileImporter::noteRowsAfterBlankLine(QStringList const& lines, int blank, ColumnMap const& columns)
+{
+    for (int i = blank; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        const QString name = cells(lines[i]).value(columns.value(QStringLiteral("Name")));
+        notes.append(
+            QStringLiteral("Line %1%2: the log's rows end at the blank line %3; this row is not read.")
+                .arg(i + 1)
+                .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))
+                .arg(blank));
+    }
+}
+
+void ALEFileImporter::parseDataEdit(QString const& row, int line, ColumnMap const& columns)
 {
     if (progress->checkCanceled())
         return;
@@ -99,8 +118,19 @@ void ALEFileImporter::parseDataEdit(QString const& row, ColumnMap const& columns
     const QString name = fields.value(columns.value(QStringLiteral("Name")));
     const QString start = fields.value(columns.value(QStringLiteral("Start")));
     const QString end = fields.value(columns.value(QStringLiteral("End")));
-    if (name.isEmpty() || start.isEmpty() || end.isEmpty())
+    if (name.isEmpty() || start.isEmpty() || end.isEmpty()) {
+        QStringList empty;
+        for (auto const& [column, cell] : {std::pair{"Name", &name}, {"Start", &start}, {"End", &end}})
+            if (cell->isEmpty())
+                empty << QLatin1String(column);
+        notes.append(QStringLiteral("Line %1%2: its %3 %4; the row is left out.")
+                         .arg(line)
+                         .arg(name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))
+                         .arg(empty.join(QStringLiteral(" and ")), empty.size() == 1
+                                                                       ? QStringLiteral("cell is empty")
+                                                                       : QStringLiteral("cells are empty")));
         return;
+    }
     auto entry = boost::make_shared<EditEntry>();
     entry->name = cameraClipNameAtStart(name);
     if (entry->name.isEmpty())

@@ -17,6 +17,7 @@ public:
     void load(QString const& path, QString const& projectName) override;
     EditEntryList getEditEntryList() const override;
     EditEntryProject getEditEntryProject() const override;
+    QStringList importNotes() const override { return notes; }
 
 private:
     using ColumnMap = QMap<QString, int>;
@@ -24,11 +25,16 @@ private:
     void process(QStringList const& lines);
     ColumnMap parseColumnSection(QStringList const& lines, int columnLine) const;
     void parseDataSection(QStringList const& lines, int dataLine, ColumnMap const& columns);
-    void parseDataEdit(QString const& row, ColumnMap const& columns);
+    // `line` counts from 1, as the import's message names rows.
+    void parseDataEdit(QString const& row, int line, ColumnMap const& columns);
+    // Names each row after the blank line `blank` (counted from 1), where the log's rows end.
+    void noteRowsAfterBlankLine(QStringList const& lines, int blank, ColumnMap const& columns);
     void relinkFiles();
 
     QStringList searchPaths;
     EditEntryList entries;
+    // The rows left out, one line each, for the import's message.
+    QStringList notes;
     Progress const* progress;
 };
 

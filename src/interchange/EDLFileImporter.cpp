@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -66,6 +67,9 @@ qint64 labelOrder(QString const& label)
                1000 +
            match.captured(4).toLongLong();
 }
+
+// A day in the units of `labelOrder`.
+constexpr qint64 LabelDay = qint64(24 * 3600) * 1000;
 
 // The sound channels a channel field names: "A" the first, "A2" the second, "AA" both; at most 16.
 std::vector<int> soundChannelsOf(QString const& field)
@@ -125,6 +129,7 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
         processLine(lines[i], i + 1);
     nameLoneTransitions();
     noteUnreadNames();
+    placeRecordsInDays();
     markFrameLabels();
     nameByReels();
     joinSoundToPicture();
@@ -133,10 +138,13 @@ void EDLFileImporter::load(QString const& path, QString const& projectName)
 
 EditEntryList EDLFileImporter::getEditEntryList() const
 {
+    // Events of one number stay in list order.
     EditEntryList list;
     for (auto const& [key, entry] : edits)
         if (key.second != SoundOnly)
             list.append(entry);
+    std::stable_sort(list.begin(), list.end(),
+                     [](auto const& a, auto const& b) { return a->editNumber < b->editNumber; });
     return list + soundOnly;
 }
 
@@ -153,7 +161,7 @@ EditEntryProject EDLFileImporter::getEditEntryProject() const
             qint64 const at = labelOrder(entries[i]->recordInTimecode);
             if (at < 0)
                 return;
-            order.emplace_back(at, i);
+            order.emplace_back(at + entries[i]->recordInDay * LabelDay, i);
         }
         std::stable_sort(order.begin(), order.end(),
                          [](auto const& a, auto const& b) { return a.first < b.first; });
@@ -219,7 +227,7 @@ void EDLFileImporter::processSpeedLine(QString const& line)
     // freeze frame. Read from the end: the reel may hold spaces.
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
-    auto stored = edits.find(Key(currentEdit, currentRole));
+    auto stored = edits.find(Key(currentEvent, currentRole));
     if (fields.size() < 4 || stored == edits.end())
         return;
     bool ok = false;
@@ -291,6 +299,13 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     const bool both = channel == QLatin1String("B");
     const bool picture = both || channel.contains(QLatin1Char('V'));
     const bool sound = both || channel.contains(QLatin1Char('A'));
+    const bool cut = kind == QLatin1String("C") || (kind == QLatin1String("K") && keyBackground);
+    const bool transition = isTransition(kind);
+    // A transition's or a key's second line repeats the number of the line before it and goes on with its
+    // event; any other line is an event of its own, though its number was used before.
+    if (cut || number != previousEdit || currentEvent < 0)
+        currentEvent = eventCount++;
+    const int index = currentEvent;
     if (!picture && !sound) {
         Logger::Instance().log(Logger::LevelCaution, "EDL - only video edits supported %d", lineNumber);
         notes.append(QStringLiteral("%1: its channel \"%2\" names neither picture nor sound; the event is "
@@ -298,8 +313,6 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
                          .arg(event, channel));
         return false;
     }
-    const bool cut = kind == QLatin1String("C") || (kind == QLatin1String("K") && keyBackground);
-    const bool transition = isTransition(kind);
     if (!cut && !transition) {
         if (number != previousEdit) {
             Logger::Instance().log(Logger::LevelCaution, "EDL - only cut edits supported %d", lineNumber);
@@ -335,22 +348,22 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
 
     if (!picture) {
         currentRole = SoundOnly;
-        edits[Key(number, SoundOnly)] = entry;
-        reels[Key(number, SoundOnly)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
-        soundChannels[Key(number, SoundOnly)] = soundChannelsOf(channel);
+        edits[Key(index, SoundOnly)] = entry;
+        reels[Key(index, SoundOnly)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
+        soundChannels[Key(index, SoundOnly)] = soundChannelsOf(channel);
         return true;
     }
     if (transition) {
         // The incoming clip of a dissolve or wipe runs from the transition line's record in with its own
         // source range; an outgoing cut of no length (the previous event goes on into the transition)
         // holds no picture.
-        auto const outgoing = edits.find(Key(number, Cut));
+        auto const outgoing = edits.find(Key(index, Cut));
         if (number == previousEdit && outgoing != edits.end() &&
             outgoing->second->recordInTimecode == outgoing->second->recordOutTimecode)
             edits.erase(outgoing);
         currentRole = Incoming;
-        edits[Key(number, Incoming)] = entry;
-        reels[Key(number, Incoming)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
+        edits[Key(index, Incoming)] = entry;
+        reels[Key(index, Incoming)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
         // On a number of its own no cut goes before it: the comments after it name its own clip.
         loneTransition = number != previousEdit;
         const QString what =
@@ -362,8 +375,8 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
         return true;
     }
     currentRole = Cut;
-    edits[Key(number, Cut)] = entry;
-    reels[Key(number, Cut)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
+    edits[Key(index, Cut)] = entry;
+    reels[Key(index, Cut)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
     return true;
 }
 
@@ -378,15 +391,15 @@ void EDLFileImporter::processSupplementaryEditLine(QString const& line, int line
                         startsWith(line, QLatin1String("FINAL CUT PRO REEL:"));
     if (naming && line.size() > MaximumNameLineLength) {
         // No clip or path has such a name: it is not searched for, and the message says so.
-        if (edits.count(Key(currentEdit, role)))
-            unreadNames.push_back({lineNumber, int(line.size()), currentEdit, role});
+        if (edits.count(Key(currentEvent, role)))
+            unreadNames.push_back({lineNumber, int(line.size()), currentEvent, role});
         return;
     }
     if (lone) {
         noteLoneTransitionName(line);
         return;
     }
-    auto stored = edits.find(Key(currentEdit, role));
+    auto stored = edits.find(Key(currentEvent, role));
     if (stored == edits.end())
         return;
     EditEntry& entry = *stored->second;
@@ -400,12 +413,12 @@ void EDLFileImporter::processSupplementaryEditLine(QString const& line, int line
             if (entry.rightFile)
                 entry.rightFile->linked = true;
         } else {
-            setBaseName(value, currentEdit, role);
+            setBaseName(value, currentEvent, role);
         }
     } else if (startsWith(line, QLatin1String("* SOURCE FILE:"))) {
-        setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEdit, role);
+        setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEvent, role);
     } else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:"))) {
-        setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEdit, role);
+        setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEvent, role);
     }
 }
 
@@ -423,29 +436,29 @@ void EDLFileImporter::noteLoneTransitionName(QString const& line)
         name = valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:"));
     if (name.isEmpty() || name == QLatin1String("SLUG") || name == QLatin1String("Black Video"))
         return;
-    loneTransitionNames.emplace(currentEdit, name);
+    loneTransitionNames.emplace(currentEvent, name);
 }
 
 void EDLFileImporter::nameLoneTransitions()
 {
-    for (auto const& [edit, name] : loneTransitionNames) {
-        auto const stored = edits.find(Key(edit, Incoming));
+    for (auto const& [event, name] : loneTransitionNames) {
+        auto const stored = edits.find(Key(event, Incoming));
         if (stored != edits.end() && stored->second->name.isEmpty() && !stored->second->isSlug)
-            setBaseName(name, edit, Incoming);
+            setBaseName(name, event, Incoming);
     }
 }
 
 void EDLFileImporter::noteUnreadNames()
 {
     for (UnreadName const& unread : unreadNames) {
-        auto const stored = edits.find(Key(unread.edit, unread.role));
+        auto const stored = edits.find(Key(unread.event, unread.role));
         if (stored == edits.end())
             continue;
         const double megabytes = unread.length / (1024.0 * 1024.0);
         const QString size = megabytes >= 1.0 ? QStringLiteral("%1 MB").arg(std::lround(megabytes))
                                               : QStringLiteral("%1 KB").arg((unread.length + 1023) / 1024);
-        const QString event = QStringLiteral("%1").arg(unread.edit, 3, 10, QLatin1Char('0'));
         EditEntry const& entry = *stored->second;
+        const QString event = QStringLiteral("%1").arg(entry.editNumber, 3, 10, QLatin1Char('0'));
         notes.append(
             entry.name.isEmpty() && !entry.isSlug
                 ? QStringLiteral("line %1: a clip name of %2 is not read; event %3 came in without its clip.")
@@ -459,9 +472,9 @@ void EDLFileImporter::noteUnreadNames()
     }
 }
 
-void EDLFileImporter::setBaseName(QString const& name, int edit, int role)
+void EDLFileImporter::setBaseName(QString const& name, int event, int role)
 {
-    auto stored = edits.find(Key(edit, role));
+    auto stored = edits.find(Key(event, role));
     if (stored == edits.end())
         return;
     EditEntry& entry = *stored->second;
@@ -484,8 +497,8 @@ void EDLFileImporter::setBaseName(QString const& name, int edit, int role)
         entry.name = cameraName;
         return;
     }
-    Logger::Instance().log(Logger::LevelCaution, "EDL - edit %d unknown clip name type: %s.", edit,
-                           name.toLocal8Bit().constData());
+    Logger::Instance().log(Logger::LevelCaution, "EDL - edit %d unknown clip name type: %s.",
+                           entry.editNumber, name.toLocal8Bit().constData());
     // The first clip name the list gives names the edit better than its reel.
     if (entry.listName.isEmpty() && !entry.isSlug)
         entry.listName = name;
@@ -498,6 +511,29 @@ void EDLFileImporter::nameByReels()
         auto const reel = reels.find(key);
         if (entry->name.isEmpty() && entry->listName.isEmpty() && !entry->isSlug && reel != reels.end())
             entry->listName = reel->second;
+    }
+}
+
+void EDLFileImporter::placeRecordsInDays()
+{
+    // Read in list order, each record on the day that puts it nearest the one before it: a record in that
+    // goes back more than half a day went past midnight and lies on the next day (after a leader from
+    // 23:59:5x), one that goes back less is an event placed earlier, before midnight too. A record out
+    // before its record in is on the day after it.
+    qint64 previous = -1;
+    std::int32_t day = 0;
+    for (auto const& [key, entry] : edits) {
+        qint64 const in = labelOrder(entry->recordInTimecode);
+        if (in < 0)
+            continue;
+        while (previous >= 0 && in + day * LabelDay < previous - LabelDay / 2)
+            ++day;
+        while (previous >= 0 && in + day * LabelDay > previous + LabelDay / 2)
+            --day;
+        previous = in + day * LabelDay;
+        entry->recordInDay = day;
+        qint64 const out = labelOrder(entry->recordOutTimecode);
+        entry->recordOutDay = out >= 0 && out < in ? day + 1 : day;
     }
 }
 
@@ -522,13 +558,15 @@ void EDLFileImporter::markFrameLabels()
 void EDLFileImporter::joinSoundToPicture()
 {
     // A sound event goes with the picture event of the same clip at the same record in.
-    std::map<std::pair<QString, QString>, EditEntry*> pictures;
+    std::map<std::tuple<QString, QString, std::int32_t>, EditEntry*> pictures;
     for (auto const& [key, entry] : edits)
         if (key.second != SoundOnly && !entry->isSlug && !clipNameOf(*entry).isEmpty())
-            pictures.emplace(std::make_pair(clipNameOf(*entry), entry->recordInTimecode), entry.get());
+            pictures.emplace(std::make_tuple(clipNameOf(*entry), entry->recordInTimecode, entry->recordInDay),
+                             entry.get());
     for (auto const& [key, channels] : soundChannels) {
         auto const& sound = edits.at(key);
-        auto const picture = pictures.find(std::make_pair(clipNameOf(*sound), sound->recordInTimecode));
+        auto const picture =
+            pictures.find(std::make_tuple(clipNameOf(*sound), sound->recordInTimecode, sound->recordInDay));
         // Sound the list gives a source of its own keeps it.
         if (picture != pictures.end() && picture->second->sourceInTimecode == sound->sourceInTimecode &&
             picture->second->sourceOutTimecode == sound->sourceOutTimecode) {

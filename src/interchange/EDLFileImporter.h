@@ -10,7 +10,8 @@ namespace import {
 
 // Reads a CMX 3600 style edit decision list: one entry per picture event, in edit-number order (a
 // transition's incoming clip after the event it ends), with its source and record time codes and the camera
-// clip name its media is found by.
+// clip name its media is found by. Every event line is an event of its own, whatever number it repeats; only
+// a transition's or a key's second line belongs to the event before it.
 class EDLFileImporter : public FileImporter
 {
 public:
@@ -32,14 +33,15 @@ private:
     void noteLoneTransitionName(QString const& line);
     void nameLoneTransitions();
     void noteUnreadNames();
-    void setBaseName(QString const& name, int edit, int role);
+    void setBaseName(QString const& name, int event, int role);
+    void placeRecordsInDays();
     void markFrameLabels();
     void nameByReels();
     void joinSoundToPicture();
     void relinkFiles();
 
-    // What a main edit line stored under its edit number: the cut, a transition's incoming clip, or the
-    // sound of an event without picture.
+    // What a main edit line stored under its event (the events counted in list order): the cut, a
+    // transition's incoming clip, or the sound of an event without picture.
     enum Role
     {
         Cut = 0,
@@ -49,12 +51,12 @@ private:
     typedef std::pair<int, int> Key;
     // A comment line longer than any path is no clip's name.
     static constexpr int MaximumNameLineLength = 4096;
-    // A naming comment too long to be read: its line, its length and the edit it would have named.
+    // A naming comment too long to be read: its line, its length and the event it would have named.
     struct UnreadName
     {
         int line;
         int length;
-        int edit;
+        int event;
         int role;
     };
 
@@ -68,11 +70,14 @@ private:
     // A "* FRAME COUNT:" line said the labels count single frames (true) or frame pairs.
     bool singleFramesStated = false;
     bool framePairsStated = false;
+    // The edit number of the last main edit line, and the event it opened or went on with.
     int currentEdit = 0;
+    int currentEvent = -1;
+    int eventCount = 0;
     int currentRole = Cut;
     // The open event is a transition on a number of its own, without the cut it would end.
     bool loneTransition = false;
-    // The clip a lone transition's comments name, by edit number, where neither its reel nor a "TO" does.
+    // The clip a lone transition's comments name, by event, where neither its reel nor a "TO" does.
     std::map<int, QString> loneTransitionNames;
     std::vector<UnreadName> unreadNames;
     std::map<Key, boost::shared_ptr<EditEntry>> edits;

@@ -64,6 +64,10 @@ struct EditEntry
     // from the list's first record in.
     QString recordInTimecode;
     QString recordOutTimecode;
+    // The days after the list's first by which each record label lies: read in list order, records that
+    // go back past midnight are on the next day.
+    std::int32_t recordInDay = 0;
+    std::int32_t recordOutDay = 0;
     bool recordDropFrame = false;
     // Above 30 frames per second the list's labels count single frames (a label ";50"), not frame pairs.
     bool frameLabels = false;

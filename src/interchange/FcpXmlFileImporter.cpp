@@ -51,6 +51,8 @@ struct Ratio
 struct Format
 {
     QString id;
+    // As the document writes it; a still's format gives none.
+    QString frameDuration;
     Ratio rate;
     int width = 0;
     int height = 0;
@@ -72,7 +74,7 @@ struct Asset
     QString path;
     QString name;
     QString start;
-    QSize size; // its format's picture size
+    QSize size;       // its format's picture size
     int channels = 0; // the channels of sound its "audioChannels" and "audioSources" give; 0 for none said
 };
 
@@ -218,6 +220,12 @@ struct Context
     // The element's own media is placed already (an asset clip): a video or audio child on a lane of its
     // own is a connected item, not more of the element.
     bool mediaPlaced = false;
+    // The asset a clip's first video or audio element made its entry of, on its lane and kind: the clip's
+    // elements of that asset on another lane or of the other kind (its sound beside or under its picture)
+    // are the same piece, at the clip's place and length.
+    QString pieceAsset;
+    int pieceLane = 0;
+    bool pieceVideo = false;
 };
 
 class EntryContainer
@@ -451,6 +459,12 @@ private:
                                std::int64_t length);
     void readVideoAudio(EditEntryBin& bin, EntryContainer& container, Context& ctx, bool isVideo,
                         SequencePtr sequence);
+    // Another video or audio element of the asset the clip's entry was made of: the entry placed once more,
+    // on the element's lane, where and as long as the clip's first element placed it.
+    void joinPiece(EditEntryBin& bin, EntryContainer& container, Context& ctx, Asset const& asset,
+                   bool isVideo, SequencePtr sequence);
+    void readMediaChildren(EditEntryBin& bin, EntryContainer& container, Context& ctx, Context& copy,
+                           SequencePtr sequence);
     // The asset the element's `ref` names; a missing or unknown one stops the reader.
     Asset const* findAsset();
     Asset const* completeMedia(EditEntry& entry);
@@ -603,7 +617,8 @@ void FcpXmlFileImporter::Private::readFormat()
     Format format;
     format.id = attribute("id");
     Ratio duration;
-    convertDurationToRatio(attribute("frameDuration"), duration);
+    format.frameDuration = attribute("frameDuration");
+    convertDurationToRatio(format.frameDuration, duration);
     format.rate.num = duration.den;
     format.rate.den = duration.num;
     format.width = attribute("width").toInt();
@@ -801,6 +816,16 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     }
     if (!lookUpFormat("Unrecognized clip format reference %1", ctx.format))
         return;
+    // A sequence at no frame rate would put every item at its first frame.
+    if (ctx.format->rate.num <= 0 || ctx.format->rate.den <= 0 || !isUsableTime(ctx.format->frameDuration)) {
+        reader.raiseError(
+            ctx.format->frameDuration.isEmpty()
+                ? QStringLiteral("the sequence's format \"%1\" gives no frame duration").arg(ctx.format->id)
+                : QStringLiteral("the sequence's format \"%1\" gives the frame duration \"%2\", "
+                                 "which is no frame rate")
+                      .arg(ctx.format->id, ctx.format->frameDuration));
+        return;
+    }
     readFrames("tcStart", ctx.format, ctx.start);
     // The timeline starts at the sequence's start: one before 0 puts the whole edit that much later.
     if (ctx.start < 0)
@@ -809,11 +834,9 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
                          .arg(attribute("tcStart"))
                          .arg(-std::int64_t(ctx.start)));
     // The sequence's rate: sound items made for it carry it rather than none.
-    if (ctx.format->rate.num > 0 && ctx.format->rate.den > 0) {
-        sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
-        sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
-        sequence->frameRate = fps(*ctx.format);
-    }
+    sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
+    sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);
+    sequence->frameRate = fps(*ctx.format);
     ctx.origin = ctx.start;
     SequenceEntryContainer container(sequence, ctx.format);
     readChildren({"sequence"}, [&](QStringRef const& name) {
@@ -1058,6 +1081,7 @@ void FcpXmlFileImporter::Private::readClip(EditEntryBin& bin, EntryContainer& co
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
+    copy.pieceAsset.clear();
     // A clip on a lane of its own is connected to its parent, holds no time of the parent's and leaves
     // the parent's media its own.
     const bool connected = hasAttribute("lane") && laneAttribute() != 0;
@@ -1292,6 +1316,7 @@ void FcpXmlFileImporter::Private::readAssetClip(EditEntryBin& bin, EntryContaine
     auto entry = boost::make_shared<EditEntry>();
     entry->file = boost::make_shared<ImporterFileResource>();
     copy.currentEntry = entry;
+    copy.pieceAsset.clear();
     Asset const* asset = completeMedia(*entry);
     if (!asset)
         return;
@@ -1581,6 +1606,12 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
         readConnectedMedia(container, ctx, *asset, isVideo);
         return;
     }
+    const int lane = hasAttribute("lane") ? low32(std::int64_t(laneAttribute()) + ctx.lane) : ctx.lane;
+    if (container.isSequence() && !ctx.pieceAsset.isEmpty() && ctx.pieceAsset == asset->id &&
+        (lane != ctx.pieceLane || isVideo != ctx.pieceVideo)) {
+        joinPiece(bin, container, ctx, *asset, isVideo, sequence);
+        return;
+    }
     completeMedia(entry);
     readStartTimecode(entry, asset->path);
     // The clip's points count from its asset's start, which a clip that is away keeps as its own.
@@ -1607,6 +1638,31 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
     entry.sourceOut = std::int64_t(copy.offset) + ctx.duration - 1;
     container.addEntry(ctx.currentEntry, copy.lane, isVideo);
     entryList.append(ctx.currentEntry);
+    if (container.isSequence() && ctx.pieceAsset.isEmpty()) {
+        ctx.pieceAsset = asset->id;
+        ctx.pieceLane = copy.lane;
+        ctx.pieceVideo = isVideo;
+    }
+    readMediaChildren(bin, container, ctx, copy, sequence);
+    if (container.isSequence())
+        advanceParent(ctx, copy);
+}
+
+void FcpXmlFileImporter::Private::joinPiece(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                            Asset const& asset, bool isVideo, SequencePtr sequence)
+{
+    Context copy = ctx;
+    copy.lane = hasAttribute("lane") ? low32(std::int64_t(laneAttribute()) + ctx.lane) : ctx.lane;
+    if (!isVideo)
+        takeSoundChannels(*ctx.currentEntry, copy.lane, asset);
+    container.addEntry(ctx.currentEntry, copy.lane, isVideo);
+    entryList.append(ctx.currentEntry);
+    readMediaChildren(bin, container, ctx, copy, sequence);
+}
+
+void FcpXmlFileImporter::Private::readMediaChildren(EditEntryBin& bin, EntryContainer& container,
+                                                    Context& ctx, Context& copy, SequencePtr sequence)
+{
     readChildren({"video", "audio", "asset-clip"}, [&](QStringRef const& name) {
         if (name == QLatin1String("audio"))
             readVideoAudio(bin, container, ctx, false, sequence);
@@ -1623,8 +1679,6 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
         else
             raiseUnexpectedElementWarning(QStringLiteral("video"));
     });
-    if (container.isSequence())
-        advanceParent(ctx, copy);
 }
 
 void FcpXmlFileImporter::Private::raiseUnexpectedElementError(QString const& parent)

@@ -76,16 +76,25 @@ TEST(ALEFileImporterTest, ReadsNameStartAndEndOfEveryRowInFileOrder)
 TEST(ALEFileImporterTest, EveryTabSeparatesSoEmptyCellsKeepTheirColumn)
 {
     TestProgress progress;
+    std::unique_ptr<import::ALEFileImporter> importer;
     // Our own writer leaves Camera and Clip empty when a clip has no such metadata.
     const import::EditEntryList entries = loadAle("Heading\nColumn\nName\t\tCamera\tClip\tStart\tEnd\nData\n"
                                                   "A001_C002_0102XY\t\t\t\t01:00:00:00\t01:00:01:00\n"
                                                   "A002_C002_0102XY\t\tA\tC\t02:00:00:00\t02:00:01:00\n"
                                                   "A003_C002_0102XY\t01:00:00:00\t01:00:01:00\n"
+                                                  "\t\t\t\t01:00:00:00\n"
                                                   "\n"
                                                   "A004_C002_0102XY\t\t\t\t01:00:00:00\t01:00:01:00\n",
-                                                  progress);
-    // The third row ends before the End column; rows after the blank line are not read.
+                                                  progress, &importer);
+    // The third row ends before the Start column, the fourth has only a Start; rows after the blank line
+    // are not read. Each is named with its line.
     ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(
+        importer->importNotes(),
+        (QStringList{"Line 7 (A003_C002_0102XY): its Start and End cells are empty; the row is left out.",
+                     "Line 8: its Name and End cells are empty; the row is left out.",
+                     "Line 10 (A004_C002_0102XY): the log's rows end at the blank line 9; this row is not "
+                     "read."}));
     EXPECT_EQ(entries[0]->sourceInTimecode, QStringLiteral("01:00:00:00"));
     EXPECT_EQ(entries[0]->sourceOutTimecode, QStringLiteral("01:00:01:00"));
     EXPECT_EQ(entries[1]->name, QStringLiteral("A002_C002_0102XY"));

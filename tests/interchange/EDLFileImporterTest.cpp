@@ -171,8 +171,9 @@ TEST(EDLFileImporterTest, CommentsApplyOnlyToTheOpenEdit)
          1},
         {"sound-only edit is its channel's entry",
          "001  AX A C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n", "A001_C002_0102XY", 1},
-        {"later line replaces", "001  AX V C 1 2 3 4\n001  A002_C002_0102XY V C 5 6 7 8\n",
-         "A002_C002_0102XY", 1},
+        {"a repeated number is an event of its own",
+         "001  A002_C002_0102XY V C 5 6 7 8\n001  AX V C 1 2 3 4\n* FROM CLIP NAME: A001_C002_0102XY\n",
+         "A002_C002_0102XY", 2},
         {"3D name replaces the reel",
          "001  A001_C002_0102XY V C 1 2 3 4\n* FROM CLIP NAME: "
          "B001_C001_0101AA_001.K7Q|B002_C001_0101AA_001.K7Q|0|.clip3d\n",
@@ -381,6 +382,84 @@ TEST(EDLFileImporterTest, ASpeedLineGivesItsEventsSpeedAndRecordTimesOrderTheTra
         order << entry->name;
     EXPECT_EQ(order, (QStringList{QStringLiteral("A001_C003_0101AB"), QStringLiteral("A001_C001_0101AB"),
                                   QStringLiteral("A001_C002_0101AB")}));
+}
+
+// A number used again opens an event of its own; a transition's or a key's second line, a speed line and
+// comments stay with the event they follow. Each event is read as "name speed record-in", in record order.
+TEST(EDLFileImporterTest, ARepeatedNumberIsAnEventOfItsOwnAndItsLinesStayWithIt)
+{
+    struct Case
+    {
+        char const* what;
+        QByteArray text;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"two cuts of one number",
+         "001  AX V C 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n* FROM CLIP NAME: A001_C001_0101AB\n"
+         "001  AX V C 10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n* FROM CLIP NAME: A001_C002_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00", "A001_C002_0101AB 0 01:00:01:00"}},
+        {"a dissolve's second line on a number used before",
+         "002  AX V C 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n* FROM CLIP NAME: A001_C001_0101AB\n"
+         "001  AX V C 10:00:01:00 10:00:01:00 01:00:01:00 01:00:01:00\n"
+         "001  AX V D 012 10:00:00:00 10:00:01:00 01:00:01:00 01:00:02:00\n"
+         "* FROM CLIP NAME: A001_C001_0101AB\n* TO CLIP NAME: A001_C002_0101AB\n"
+         "002  AX V C 10:00:00:00 10:00:01:00 01:00:02:00 01:00:03:00\n* FROM CLIP NAME: A001_C003_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00", "A001_C002_0101AB 0 01:00:01:00",
+          "A001_C003_0101AB 0 01:00:02:00"}},
+        {"a speed line after a number used before",
+         "001  AX V C 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n* FROM CLIP NAME: A001_C001_0101AB\n"
+         "001  AX V C 10:00:00:00 10:00:02:00 01:00:01:00 01:00:02:00\nM2   AX       048.0   10:00:00:00\n"
+         "* FROM CLIP NAME: A001_C002_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00", "A001_C002_0101AB 48 01:00:01:00"}},
+        {"a key pair",
+         "001  AX V K B 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+         "001  AX V K 000 10:00:00:00 10:00:01:00 01:00:00:00 01:00:01:00\n"
+         "* FROM CLIP NAME: A001_C001_0101AB\n",
+         {"A001_C001_0101AB 0 01:00:00:00"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestProgress progress;
+        const LoadedEdl edl = loadEdl("TITLE: t\nFCM: NON-DROP FRAME\n" + c.text, progress);
+        auto const sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+            edl.importer->getEditEntryProject().root->items.value(0));
+        ASSERT_TRUE(sequence);
+        QStringList events;
+        for (auto const& entry : sequence->tracks.first()->entries)
+            events
+                << QStringLiteral("%1 %2 %3").arg(entry->name).arg(entry->speed).arg(entry->recordInTimecode);
+        EXPECT_EQ(events, c.events);
+    }
+}
+
+// Records read in list order, each on the day nearest the one before it: one that goes back past midnight
+// lies on the next day and follows the events before it; one that goes back a little is an event placed
+// earlier, before midnight too.
+TEST(EDLFileImporterTest, ARecordBackPastMidnightIsOnTheNextDay)
+{
+    TestProgress progress;
+    const LoadedEdl edl =
+        loadEdl("TITLE: t\nFCM: NON-DROP FRAME\n"
+                "001  A001_C001_0101AB V C 10:00:00:00 10:00:01:00 23:59:58:00 23:59:59:00\n"
+                "002  A001_C002_0101AB V C 10:00:00:00 10:00:01:00 23:59:59:12 00:00:00:12\n"
+                "003  A001_C003_0101AB V C 10:00:00:00 10:00:01:00 00:00:00:12 00:00:01:12\n"
+                "004  A001_C004_0101AB V C 10:00:00:00 10:00:01:00 00:00:00:00 00:00:00:12\n"
+                "005  A001_C005_0101AB V C 10:00:00:00 10:00:01:00 23:59:57:00 23:59:58:00\n",
+                progress);
+    auto const sequence = boost::dynamic_pointer_cast<import::EditEntrySequence>(
+        edl.importer->getEditEntryProject().root->items.value(0));
+    ASSERT_TRUE(sequence);
+    QStringList days;
+    for (auto const& entry : sequence->tracks.first()->entries)
+        days << QStringLiteral("%1 %2+%3 %4+%5")
+                    .arg(entry->name.mid(5, 4), entry->recordInTimecode)
+                    .arg(entry->recordInDay)
+                    .arg(entry->recordOutTimecode)
+                    .arg(entry->recordOutDay);
+    EXPECT_EQ(days, (QStringList{"C005 23:59:57:00+0 23:59:58:00+0", "C001 23:59:58:00+0 23:59:59:00+0",
+                                 "C002 23:59:59:12+0 00:00:00:12+1", "C004 00:00:00:00+1 00:00:00:12+1",
+                                 "C003 00:00:00:12+1 00:00:01:12+1"}));
 }
 
 } // namespace

@@ -335,6 +335,27 @@ TEST(FcpXmlFileImporterTest, ClipSourceRanges)
     ASSERT_EQ(shared.entries.size(), 2);
     EXPECT_EQ(shared.entries[0], shared.entries[1]);
     EXPECT_EQ(shared.entries[0]->recordIn, 0);
+
+    // Beside its picture, in either order, the clip's own sound is the same piece: at the clip's offset, for
+    // its duration, from its start; not after the picture's duration and as the whole asset.
+    for (QByteArray const& media :
+         {QByteArray("<video ref=\"r1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>"
+                     "<audio ref=\"r1\" lane=\"-1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>"),
+          QByteArray("<audio ref=\"r1\" lane=\"-1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>"
+                     "<video ref=\"r1\" offset=\"0s\" duration=\"5s\" start=\"0s\"/>")}) {
+        SCOPED_TRACE(media.toStdString());
+        const Loaded piece =
+            load(document("<clip format=\"f24\" offset=\"1s\" duration=\"1s\" start=\"3s\">" + media +
+                          "</clip><clip format=\"f24\" duration=\"1s\">"
+                          "<video ref=\"r1\" duration=\"5s\"/></clip>"));
+        ASSERT_EQ(piece.entries.size(), 3);
+        EXPECT_EQ(piece.entries[0], piece.entries[1]);
+        expectRange(piece.entries[0], {24, 72, 95});
+        EXPECT_EQ(piece.sequence()->videoLanes.at(0)->entries.value(0), piece.entries[0]);
+        EXPECT_EQ(piece.sequence()->audioLanes.at(-1)->entries.value(0), piece.entries[0]);
+        // The next clip on the storyline follows the first one's duration.
+        expectRange(piece.entries[2], {48, 0, 23});
+    }
 }
 
 // Sound on the third lane below, in the shape our writer gives it: the channels its "srcCh" lists are the
@@ -513,9 +534,32 @@ TEST(FcpXmlFileImporterTest, ErrorTexts)
         {document("<clip><video/></clip>"), QStringLiteral("Video element missing required ref attribute")},
         {document("<clip><video ref=\"r9\"/></clip>"),
          QStringLiteral("Unrecognized video asset reference r9")},
+        // A sequence at a frame duration of no rate would put every item at the first frame.
+        {document("<clip/>", "1.4", resources("0/24s")),
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"0/24s\", which is no frame rate")},
+        {document("<clip/>", "1.4", resources("1/0s")),
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"1/0s\", which is no frame rate")},
+        {document("<clip/>", "1.4", resources("-1/24s")),
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"-1/24s\", which is no frame rate")},
+        {document("<clip/>", "1.4", resources("1.5/24s")),
+         QStringLiteral(
+             "the sequence's format \"f24\" gives the frame duration \"1.5/24s\", which is no frame rate")},
+        {document("<clip/>", "1.4",
+                  "<resources><format id=\"f24\" width=\"1920\" height=\"1080\"/></resources>"),
+         QStringLiteral("the sequence's format \"f24\" gives no frame duration")},
     };
     for (auto const& c : cases)
         EXPECT_EQ(load(c.xml).error, c.error) << c.error.toStdString();
+    // A still's format of no rate, as our writer gives one, is no error: the sequence's rate times the edit.
+    QByteArray stills = resources();
+    stills.replace("<format id=\"f25\"", "<format id=\"still\" frameDuration=\"0/1s\"/><format id=\"f25\"")
+        .replace("<asset id=\"r1\"", "<asset id=\"r1\" format=\"still\"");
+    const Loaded withStill = load(document("<asset-clip ref=\"r1\" duration=\"1s\"/>", "1.4", stills));
+    EXPECT_EQ(withStill.error, QString());
+    EXPECT_EQ(withStill.entries.size(), 1);
 }
 
 TEST(FcpXmlFileImporterTest, OpenPointsAreSkipped)

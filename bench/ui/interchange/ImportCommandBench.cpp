@@ -2,15 +2,15 @@
 // clips, read, relinked under the media folder and built into a timeline that is sent to the browser. The
 // 1,000- and 10,000-event runs print the time beside the memory the import added while its timeline is
 // held, and what stays once the timeline is let go.
+#include "bench/ui/ResidentMemory.h"
 #include "core/TovaSettings.h"
 #include "decode/sdk/Sdk.h"
-#include "ui/interchange/FileImportManager.h"
 #include "prefs/ImportGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
-#include "bench/ui/ResidentMemory.h"
 #include "timeline/TimeLine_Core.h"
+#include "ui/interchange/FileImportManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,11 +74,19 @@ struct Fixture
     QString writeList(int events, QStringList const& reels)
     {
         QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
+        // Each event the whole of a 48-frame clip, one after the other from 00:00:00:00 at 24 fps: events
+        // that overlap would each be named in a closing message the import waits on.
+        auto const label = [](qlonglong frame) {
+            return QByteArray::number(frame / (24 * 3600)).rightJustified(2, '0') + ":" +
+                   QByteArray::number(frame / (24 * 60) % 60).rightJustified(2, '0') + ":" +
+                   QByteArray::number(frame / 24 % 60).rightJustified(2, '0') + ":" +
+                   QByteArray::number(frame % 24).rightJustified(2, '0');
+        };
         for (int i = 0; i < events; ++i) {
             QByteArray const reel = reels[i % reels.size()].toLatin1();
             text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel +
-                    "_001 V\tC\t10:00:00:00 10:00:01:23 00:00:00:00 00:00:02:00\n* FROM CLIP NAME: " + reel +
-                    "_001.K7Q\n\n";
+                    "_001 V\tC\t10:00:00:00 10:00:01:23 " + label(48LL * i) + " " + label(48LL * (i + 1)) +
+                    "\n* FROM CLIP NAME: " + reel + "_001.K7Q\n\n";
         }
         QString const path = QString::fromStdString(files.path()) + QStringLiteral("/cut%1.edl").arg(events);
         QFile file(path);

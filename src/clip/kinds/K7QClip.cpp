@@ -167,8 +167,8 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
             // The library refuses anything but a regular file before opening it; a FIFO or a device is
             // named for what it is, not as the folder its error number says.
             struct stat st;
-            bool const special = ::stat(path.toUtf8().constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
-                                 !S_ISDIR(st.st_mode);
+            bool const special =
+                ::stat(path.toUtf8().constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
             if (special) {
                 m_errorText = QStringLiteral("Not a regular file");
                 Logger::Instance().log(4, "K7QSDK::LoadFrom(): %d : '%s' is not a regular file", status,
@@ -708,9 +708,14 @@ void K7QClip::set_frame_rate(framerate_t rate)
         return;
     m_frameRate = rate;
     m_frameRate.fps = double(rate.numerator) / double(rate.denominator);
-    const bool own = m_sdkClip && m_sdkClip->MetadataExists("framerate_numerator") &&
-                     rate.numerator == m_sdkClip->MetadataItemAsInt("framerate_numerator") &&
-                     rate.denominator == m_sdkClip->MetadataItemAsInt("framerate_denominator");
+    // The file's own rate however it is written: a list's 24000/1000 is the camera's 24/1, and the clip
+    // keeps its sound at it.
+    bool own = false;
+    if (m_sdkClip && m_sdkClip->MetadataExists("framerate_numerator")) {
+        const std::uint64_t fileNumerator = m_sdkClip->MetadataItemAsInt("framerate_numerator");
+        const std::uint64_t fileDenominator = m_sdkClip->MetadataItemAsInt("framerate_denominator");
+        own = rate.numerator * fileDenominator == rate.denominator * fileNumerator;
+    }
     m_frameRateOverridden = !own;
     m_externalAudio->setFrameRate(m_frameRate);
     auto& items = getMetadata()->items;
@@ -1184,7 +1189,8 @@ boost::shared_ptr<HdrBlendSettings> K7QClip::getHdrBlendSettings() const
     return hdrBlendOf(getK7QLookSettings());
 }
 
-boost::shared_ptr<HdrBlendSettings> K7QClip::hdrBlendOf(boost::shared_ptr<K7QClipLookSettings> const& look) const
+boost::shared_ptr<HdrBlendSettings>
+K7QClip::hdrBlendOf(boost::shared_ptr<K7QClipLookSettings> const& look) const
 {
     if (!look || getHdrMode() == 0 || !look->getBuiltInEffectStack())
         return {};

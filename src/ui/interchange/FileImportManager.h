@@ -131,6 +131,11 @@ private:
     void noteBadSource(import::EditEntry const& entry, QString const& label, float rate);
     boost::shared_ptr<TOVA::Clip> buildPlacedClip(import::EditEntry const& entry, bool useTimecodes,
                                                   SourcePlacement* placement);
+    // A speed change or a freeze frame on a clip of `clipRate`: the event's source out (or its hold) fills
+    // the record length its list gives, whether or not the clip is there.
+    void fitSpeedToRecord(import::EditEntry const& entry, float rate, double clipRate,
+                          QString const& clipName, std::int64_t in, std::int64_t& out,
+                          SourcePlacement* placement);
     // An edit whose media is not there: the offline clip of a reel that is not on disk is made, and an
     // offline clip gets the list's rate and, from the list's time codes, its source range.
     void holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry, bool useTimecodes,

@@ -65,6 +65,33 @@ bool labelFrame(QString const& label, float rate, bool dropFrame, bool frameLabe
     return true;
 }
 
+// The frames of a day at `rate`, counted as labels of that kind count them.
+std::int64_t dayFrames(float rate, bool dropFrame, bool frameLabels)
+{
+    std::int32_t const rounded = TimeCode::roundedRate(rate);
+    TimeCode last;
+    last.hours = 23;
+    last.minutes = 59;
+    last.seconds = 59;
+    last.doubleRate = rounded > 30;
+    bool const pairs = last.doubleRate && !frameLabels;
+    last.frames = pairs ? rounded / 2 - 1 : rounded - 1;
+    last.field = pairs ? 1 : 0;
+    return frameOf(last, rate, dropFrame && TimeCode::isDropFrameRate(rate), frameLabels) + 1;
+}
+
+// The frame of an edit's record in (or out) at `rate`, a day on for each day its label lies past the list's
+// first; false when the label does not parse.
+bool recordFrame(import::EditEntry const& entry, bool out, float rate, std::int64_t& frame)
+{
+    if (!labelFrame(out ? entry.recordOutTimecode : entry.recordInTimecode, rate, entry.recordDropFrame,
+                    entry.frameLabels, frame))
+        return false;
+    frame += (out ? entry.recordOutDay : entry.recordInDay) *
+             dayFrames(rate, entry.recordDropFrame, entry.frameLabels);
+    return true;
+}
+
 // Whether the edit's source out names the frame after it. An edit list that follows CMX 3600 writes it so;
 // one that writes its source outs inclusive shows a source one frame shorter than its record. A value the
 // user chose holds; a list without record time codes (a log's End) counts exclusive until one is chosen, as
@@ -78,8 +105,7 @@ bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& ent
         return true;
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
-    if (!labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
-        !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut))
+    if (!recordFrame(entry, false, rate, recordIn) || !recordFrame(entry, true, rate, recordOut))
         return true;
     return sourceLength != recordOut - recordIn - 1;
 }
@@ -100,10 +126,8 @@ bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& leng
 {
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
-    if (entry.recordInTimecode.isEmpty() ||
-        !labelFrame(entry.recordInTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordIn) ||
-        !labelFrame(entry.recordOutTimecode, rate, entry.recordDropFrame, entry.frameLabels, recordOut) ||
-        recordOut < recordIn)
+    if (entry.recordInTimecode.isEmpty() || !recordFrame(entry, false, rate, recordIn) ||
+        !recordFrame(entry, true, rate, recordOut) || recordOut < recordIn)
         return false;
     length = recordOut - recordIn;
     return true;
@@ -114,6 +138,19 @@ bool recordFrames(import::EditEntry const& entry, float rate, std::int64_t& leng
 QString offlineName(import::EditEntry const& entry)
 {
     return entry.name.isEmpty() ? entry.listName : entry.name;
+}
+
+// Where an edit's offline clip stands: at the camera file the list names, so that the project finds it when
+// it is back there; beside the list under the clip's name where the list names none, or names a path still
+// open here for a file moved away from it.
+QString offlinePath(import::EditEntry const& entry, QString const& listFile)
+{
+    QString const listed = entry.file ? QDir::cleanPath(entry.file->listPath) : QString();
+    if (openable(listed) &&
+        QFileInfo(listed).suffix().compare(QLatin1String("K7Q"), Qt::CaseInsensitive) == 0 &&
+        !QFileInfo::exists(listed) && TOVA::K7QClip::registeredUseCount(listed) == 0)
+        return listed;
+    return QFileInfo(listFile).absoluteDir().filePath(offlineName(entry));
 }
 
 // "Event 002 (A001_C001_0101AB)" for a numbered edit, the clip's name alone otherwise.
@@ -465,8 +502,7 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     // way orders and places its events by their frames, not by their labels.
     auto recordOf = [&](import::EditEntry const& entry, std::int64_t& frame) {
         return useTimecodes && !entry.recordInTimecode.isEmpty() &&
-               labelFrame(entry.recordInTimecode, recordRate, entry.recordDropFrame, entry.frameLabels,
-                          frame);
+               recordFrame(entry, false, recordRate, frame);
     };
     std::int64_t firstRecord = -1;
     for (auto const& entry : m_recordEntries) {
@@ -642,6 +678,9 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 slugs.append(slug);
                 for (long frame = 1; frame < hold; ++frame) {
                     auto const again = clip->copy(false, false);
+                    // Offline, each cut counts its frame from the start the clip was told, for a relink.
+                    if (!clip->is_loaded())
+                        OfflineClipSource::hold(*again, OfflineClipSource::toldOf(*clip));
                     again->setInAndOut(in, in);
                     slugs.append(boost::make_shared<TIMELINE::Slug>(again, at + frame, in, in));
                 }
@@ -724,15 +763,43 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return !rows.isEmpty();
 }
 
+void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float rate, double clipRate,
+                                         QString const& clipName, std::int64_t in, std::int64_t& out,
+                                         SourcePlacement* placement)
+{
+    std::int64_t recordLength = 0;
+    if (entry.freezeFrame && recordFrames(entry, rate, recordLength)) {
+        // The timeline holds no frame: the source in stands once for each frame of the record.
+        out = in;
+        if (placement)
+            placement->hold = long(std::max<std::int64_t>(1, recordLength));
+    } else if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
+        // The timeline plays every clip at its own rate: the event fills its record from its source in.
+        ImportGuiSettings const& s = settings();
+        if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
+            recordLength -= 1;
+        if (std::abs(entry.speed - clipRate) > 0.01) {
+            out = in + std::max<std::int64_t>(0, recordLength);
+            // Said once, though the event's sound is cut the same way.
+            QString const note =
+                QStringLiteral("%1: the speed of %2 frames per second was not applied; the event plays at "
+                               "the clip's own speed for its record length.")
+                    .arg(eventName(entry, clipName), QString::number(entry.speed, 'f', 1));
+            if (!m_importNotes.contains(note))
+                m_importNotes.append(note);
+        }
+    }
+}
+
 void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry,
                                     bool useTimecodes, TOVA::framerate_t const& rate,
                                     SourcePlacement& placement)
 {
     bool const named = !clip && !entry.is3d && !offlineName(entry).isEmpty();
     if (named) {
-        // A clip that is not on disk comes in offline beside the list, under its own name, so that the
-        // event keeps its clip, its source and its place for a later relink.
-        QString const path = QFileInfo(m_activeFilename).absoluteDir().filePath(offlineName(entry));
+        // A clip that is not on disk comes in offline, so that the event keeps its clip, its source and its
+        // place for a later relink.
+        QString const path = offlinePath(entry, m_activeFilename);
         if (openable(path) && !QFileInfo::exists(path))
             clip = ClipFactory::clipWithoutVmk(path, 0);
         // Only a camera clip: a name with another kind's suffix makes nothing.
@@ -767,6 +834,8 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
         std::int64_t out = frameOf(code, fps, dropFrame, entry.frameLabels);
         if (sourceOutExclusive(settings(), entry, out - in, fps) && out > in)
             --out;
+        // Offline as with its clip there, the event keeps the record length its list gives.
+        fitSpeedToRecord(entry, fps, rate.fps, clip->name(), in, out, &placement);
         // The earliest source in of the clip's edits is the start the points of each count from.
         std::int64_t origin = in;
         QString start = entry.sourceInTimecode;
@@ -1052,24 +1121,7 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         out = outFrame - start;
         if (exclusive && out > 0)
             out = inFrame < outFrame ? out - 1 : in;
-        std::int64_t recordLength = 0;
-        if (entry.freezeFrame && recordFrames(entry, rate, recordLength)) {
-            // The timeline holds no frame: the source in stands once for each frame of the record.
-            out = in;
-            if (placement)
-                placement->hold = long(std::max<std::int64_t>(1, recordLength));
-        } else if (entry.speed != 0.0 && recordFrames(entry, rate, recordLength)) {
-            // The timeline plays every clip at its own rate: the event fills its record from its source in.
-            if (!s.tcSourceOutChosen || s.tcSourceOut == 1)
-                recordLength -= 1;
-            if (std::abs(entry.speed - double(clip->frame_rate().fps)) > 0.01) {
-                out = in + std::max<std::int64_t>(0, recordLength);
-                m_importNotes.append(
-                    QStringLiteral("%1: the speed of %2 frames per second was not applied; the event plays "
-                                   "at the clip's own speed for its record length.")
-                        .arg(event, QString::number(entry.speed, 'f', 1)));
-            }
-        }
+        fitSpeedToRecord(entry, rate, clip->frame_rate().fps, clip->name(), in, out, placement);
         if (in > last || out < 0) {
             m_importNotes.append(QStringLiteral("%1: the source %2 to %3 lies outside the clip; the event is "
                                                 "left black.")

@@ -164,9 +164,10 @@ TEST_F(K7QClipTest, TheDamagedClipWarningSaysWhatIsLost)
     ASSERT_TRUE(QFile::remove(folder + "/" + QString::fromStdString(spec.segmentName(2))));
     RawClip clip = open(folder + "/" + QString::fromStdString(spec.segmentName(1)));
     ASSERT_TRUE(clip->is_loaded()) << clip->error_text().toStdString();
-    EXPECT_EQ(clip->getWarningText(),
-              QStringLiteral("Damaged clip: frames of the recording are lost, its files hold 4 frames (segment 002 "
-                             "missing: the clip ends with 001, without segments 003 to 004, which hold 6 frames)"));
+    EXPECT_EQ(
+        clip->getWarningText(),
+        QStringLiteral("Damaged clip: frames of the recording are lost, its files hold 4 frames (segment 002 "
+                       "missing: the clip ends with 001, without segments 003 to 004, which hold 6 frames)"));
 
     const QString whole = makeClip("footer", 4);
     QFile file(whole);
@@ -441,8 +442,20 @@ TEST_F(K7QClipTest, FrameSizesFollowTheDecodeMode)
 
 TEST_F(K7QClipTest, AnOverriddenFrameRateSilencesTheAudioProperties)
 {
-    RawClip clip = open(makeClip("CARD"));
+    k7q::ClipSpec spec = pellix::test::tinySpec();
+    spec.audio = true;
+    const std::string where = m_dir.file("SOUND");
+    QDir().mkpath(QString::fromStdString(where));
+    RawClip clip = open(QString::fromStdString(pellix::test::makeK7QClip(where, spec, 8)));
     ASSERT_TRUE(clip->is_loaded());
+    ASSERT_GT(clip->audio_channel_count(), 0u);
+    // The clip's own rate written as a list writes it (24000/1000 for 24/1) overrides nothing.
+    const TOVA::framerate_t written{clip->frame_rate_ex().numerator * 1000,
+                                    clip->frame_rate_ex().denominator * 1000, 24.0};
+    clip->set_frame_rate(written);
+    EXPECT_GT(clip->audio_channel_count(), 0u);
+    EXPECT_GT(clip->audio_sample_count(), 0u);
+    EXPECT_NEAR(clip->frame_rate().fps, 24.0, 1e-4);
     const TOVA::framerate_t own = clip->frame_rate_ex();
     TOVA::framerate_t ntsc;
     ntsc.numerator = 24000;
@@ -453,6 +466,7 @@ TEST_F(K7QClipTest, AnOverriddenFrameRateSilencesTheAudioProperties)
     EXPECT_EQ(clip->audio_sample_count(), 0u);
     clip->set_frame_rate(own);
     EXPECT_NEAR(clip->frame_rate().fps, 24.0, 1e-4);
+    EXPECT_GT(clip->audio_sample_count(), 0u);
 }
 
 } // namespace
@@ -688,8 +702,9 @@ TEST_F(K7QClipTest, ClipObjectsOfOneFileShareTheAsShotLookOfTheirColourVersion)
     auto const meta = boost::dynamic_pointer_cast<K7QClipLookSettings>(asked->getMetaLookSettings());
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->getColorVersion(), other);
-    EXPECT_EQ(boost::dynamic_pointer_cast<K7QClipLookSettings>(first->getMetaLookSettings())->getColorVersion(),
-              fileVersion);
+    EXPECT_EQ(
+        boost::dynamic_pointer_cast<K7QClipLookSettings>(first->getMetaLookSettings())->getColorVersion(),
+        fileVersion);
 
     boost::shared_ptr<ClipLookSettings> const ejected = first->getMetaLookSettings();
     EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(m_dir.file("CARD"))));

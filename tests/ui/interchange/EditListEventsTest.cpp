@@ -7,6 +7,7 @@
 #include "interchange/EDLFileExporter.h"
 #include "support/ModalScript.h"
 #include "tests/audio/WavFileBuilder.h"
+#include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 
@@ -128,12 +129,7 @@ TEST(EditListEventsTest, AFreezeFrameHoldsItsRecordAndASpacedReelComesIn)
     f.makeClip(2, 10 * 3600 * 24, 24, 60);
     QStringList const boxes = eventListBoxesOf(
         f, f.write(QStringLiteral("freeze.edl"),
-                   "TITLE: FREEZE\nFCM: NON-DROP FRAME\n\n"
-                   "001  A 001    V     C        10:00:00:05 10:00:00:06 01:00:00:00 01:00:00:04\n"
-                   "M2   A 001          000.0    10:00:00:05\n"
-                   "* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n"
-                   "002  B002     V     C        10:00:00:00 10:00:00:12 01:00:00:04 01:00:00:16\n"
-                   "* FROM CLIP NAME:  A001_C002_0101AB_001.K7Q\n"));
+                   pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
     ASSERT_EQ(f.receiver.sequences.size(), 1);
     EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)),
               (std::vector<SlugView>{{0, 1, eventListClip, 5, 5},
@@ -339,6 +335,28 @@ QByteArray dissolve(int start, int end, char const* alignment)
 
 QByteArray const edlHeader = "TITLE: LIST\nFCM: NON-DROP FRAME\n\n";
 
+// A second of each of three clips recorded around midnight, in drop-frame labels or not: the first ends a
+// second before midnight, the second runs across it from the frame `at` of its last second (past 29 above 30
+// frames a second, so that the labels count single frames), the third follows.
+QByteArray midnightEdl(bool dropFrame, int at)
+{
+    auto const label = [dropFrame](char const* time, int frame) {
+        return QByteArray(time) + (dropFrame ? ';' : ':') + QByteArray::number(frame).rightJustified(2, '0');
+    };
+    auto const event = [&](int number, int clip, QByteArray const& in, QByteArray const& out) {
+        return QStringLiteral("%1  A001C00%2 V     C        ")
+                   .arg(number, 3, 10, QLatin1Char('0'))
+                   .arg(clip)
+                   .toUtf8() +
+               label("10:00:00", 0) + ' ' + label("10:00:01", 0) + ' ' + in + ' ' + out +
+               "\n* FROM CLIP NAME:  A001_C00" + QByteArray::number(clip) + "_0101AB_001.K7Q\n";
+    };
+    return QByteArray("TITLE: MIDNIGHT\nFCM: ") + (dropFrame ? "DROP FRAME" : "NON-DROP FRAME") + "\n\n" +
+           event(1, 1, label("23:59:58", 0), label("23:59:59", 0)) +
+           event(2, 2, label("23:59:59", at), label("00:00:00", at)) +
+           event(3, 3, label("00:00:00", at), label("00:00:01", at));
+}
+
 // Lists as editors write them, over clips made at their rate (three clips of 200 frames from 10:00:00:00):
 // each comes in as these cuts, and the closing message holds these lines in this order and none of the
 // lines it must not say (a list without lines to say shows none).
@@ -488,6 +506,17 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
          {"Clip item clipitem-1 (A001_C001_0101AB): a time remap to 50 % was not applied; it plays at the "
           "clip's own speed for its record length."},
          {}},
+        // A log's rows that miss a cell, and those after a blank line, are each named with their line.
+        {"log-rows-left-out.ale",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("log-rows-left-out.ale")),
+         {{0, 24, a, 0, 23}},
+         {"Line 12 (A001_C002_0101AB_001): its End cell is empty; the row is left out.",
+          "Line 13 (A001_C003_0101AB_001): its Start cell is empty; the row is left out.",
+          "Line 15 (A001_C002_0101AB_001): the log's rows end at the blank line 14; this row is not read.",
+          "Line 16 (A001_C003_0101AB_001): the log's rows end at the blank line 14; this row is not read."},
+         {}},
         // A disabled item is not seen in its sequence: it is left out, and named.
         {"disabled.xml",
          48,
@@ -545,6 +574,60 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
         SCOPED_TRACE(k.file);
         check(k);
     }
+    // Records that pass midnight follow the ones before it, a second each, at every rate, drop-frame
+    // or not.
+    struct Rate
+    {
+        unsigned numerator;
+        unsigned denominator;
+        bool dropFrame;
+    };
+    for (Rate const& rate :
+         {Rate{24000, 1001, false}, Rate{24, 1, false}, Rate{25, 1, false}, Rate{30000, 1001, true},
+          Rate{30, 1, false}, Rate{50, 1, false}, Rate{60000, 1001, true}, Rate{60, 1, false}}) {
+        long const r = long((rate.numerator + rate.denominator / 2) / rate.denominator);
+        long const at = r > 30 ? r * 4 / 5 : r / 2;
+        Case const k{"midnight.edl",
+                     rate.numerator,
+                     rate.denominator,
+                     midnightEdl(rate.dropFrame, int(at)),
+                     {{0, r, a, 0, r - 1}, {r + at, r, b, 0, r - 1}, {2 * r + at, r, c, 0, r - 1}},
+                     {},
+                     {}};
+        SCOPED_TRACE(
+            QStringLiteral("midnight at %1/%2").arg(rate.numerator).arg(rate.denominator).toStdString());
+        check(k);
+    }
+}
+
+// A list of 10,000 events numbered in three digits, the numbers going round after 999: every event comes in
+// at its record, and nothing is said.
+TEST(EditListEventsTest, ATenThousandEventListNumberedInThreeDigitsKeepsEveryEvent)
+{
+    ImportFixture f;
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    int const events = 10000;
+    QByteArray text = edlHeader;
+    auto const label = [](int frame) {
+        TimeCode code;
+        code.setFromFrameNum(24.0f, frame);
+        return code.toString().toUtf8();
+    };
+    for (int i = 0; i < events; ++i)
+        text += QByteArray::number((i + 1) % 1000).rightJustified(3, '0') + "  A001C001 V     C        " +
+                label(10 * 3600 * 24 + i % 60) + ' ' + label(10 * 3600 * 24 + i % 60 + 1) + ' ' +
+                label(3600 * 24 + i) + ' ' + label(3600 * 24 + i + 1) +
+                "\n* FROM CLIP NAME:  A001_C001_0101AB_001.K7Q\n";
+    QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("long.edl"), text));
+    EXPECT_EQ(boxes, QStringList());
+    ASSERT_EQ(f.receiver.sequences.size(), 1);
+    std::vector<SlugView> const cut = slugsOf(*f.receiver.sequences[0]->getTrack(0));
+    ASSERT_EQ(cut.size(), size_t(events));
+    std::vector<SlugView> misplaced;
+    for (int i = 0; i < events; ++i)
+        if (cut[size_t(i)] != SlugView{i, 1, eventListClip, i % 60, i % 60})
+            misplaced.push_back(cut[size_t(i)]);
+    EXPECT_EQ(misplaced, std::vector<SlugView>());
 }
 
 // A file that holds nothing to import is refused in words that name it and what it lacks; nothing comes in.
@@ -584,7 +667,27 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         QByteArray text;
         char const* reason;
     };
+    // A sequence at a frame duration of no frame rate would stack every clip at the first frame.
+    QByteArray const clipsAtRate =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.6\">\n"
+        "  <resources><format id=\"r1\" name=\"FFVideoFormat1080p24\" frameDuration=\"@RATE@\" "
+        "width=\"1920\" "
+        "height=\"1080\"/>\n"
+        "    <asset id=\"r2\" name=\"A001_C001_0101AB_001\" "
+        "src=\"file:///Volumes/A001/A001_C001_0101AB_001.K7Q\" "
+        "start=\"36000s\" duration=\"5s\" hasVideo=\"1\" format=\"r1\"/></resources>\n"
+        "  <library><event name=\"Day 1\"><project name=\"Cut\"><sequence format=\"r1\" "
+        "tcStart=\"0s\"><spine>\n"
+        "    <asset-clip ref=\"r2\" offset=\"0s\" duration=\"1s\" start=\"36000s\"/>\n"
+        "    <asset-clip ref=\"r2\" offset=\"1s\" duration=\"1s\" start=\"36001s\"/>\n"
+        "  </spine></sequence></project></event></library>\n</fcpxml>\n";
     Case const cases[] = {
+        {"zero-frame-duration.fcpxml", QByteArray(clipsAtRate).replace("@RATE@", "0/24s"),
+         "the sequence's format \"r1\" gives the frame duration \"0/24s\", which is no frame rate"},
+        {"zero-timescale.fcpxml", QByteArray(clipsAtRate).replace("@RATE@", "1/0s"),
+         "the sequence's format \"r1\" gives the frame duration \"1/0s\", which is no frame rate"},
+        {"rateless-sequence.fcpxml", QByteArray(clipsAtRate).replace(" frameDuration=\"@RATE@\"", ""),
+         "the sequence's format \"r1\" gives no frame duration"},
         {"entities.fcpxml", entityDocument, "entity declarations are not read"},
         {"entities.xml", xmemlEntities, "entity declarations are not read"},
         {"noise.edl", noise, nullptr},

@@ -16,7 +16,11 @@
 #include "support/ModalScript.h"
 #include "support/RelinkerAnswer.h"
 #include "tests/audio/WavFileBuilder.h"
+#include "tests/interchange/ExportTestSupport.h"
 #include "timeline/SequenceClip.h"
+
+#include <QSet>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,44 @@ std::pair<int, int> loadedOf(TIMELINE::TimeLine_Core const& timeline)
             if (auto const clip = slug->getClip())
                 ++(clip->is_loaded() ? counts.first : counts.second);
     return counts;
+}
+
+// The camera files whose sound a slug of the timeline plays that the xmeml or the fcpxml written of it says
+// hold none, each named with the list that says so.
+QStringList soundlessFiles(TIMELINE::TimeLine_Core const& timeline, QString const& xmlPath,
+                           QString const& fcpxmlPath)
+{
+    QSet<QString> played;
+    for (TIMELINE::TrackPtr const& track : timeline.getTracks())
+        for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+            if (auto const clip = slug->getClip();
+                clip && clip->getClipType() == 4 &&
+                clip->path().endsWith(QLatin1String(".K7Q"), Qt::CaseInsensitive))
+                played.insert(clip->path());
+    QSet<QString> withSound;
+    QDomDocument const xml = pellix::test::parseDocumentFile(xmlPath);
+    for (QDomElement const& file : pellix::test::elementsNamed(xml, QStringLiteral("file"))) {
+        QString const url = pellix::test::textOf(file, QStringLiteral("pathurl"));
+        if (!file.firstChildElement(QStringLiteral("media"))
+                 .firstChildElement(QStringLiteral("audio"))
+                 .firstChildElement(QStringLiteral("channelcount"))
+                 .isNull())
+            withSound.insert(QUrl(url).path());
+    }
+    QSet<QString> assetsWithSound;
+    QDomDocument const fcpxml = pellix::test::parseDocumentFile(fcpxmlPath);
+    for (QDomElement const& asset : pellix::test::elementsNamed(fcpxml, QStringLiteral("asset")))
+        if (asset.attribute(QStringLiteral("hasAudio")) == QLatin1String("1"))
+            assetsWithSound.insert(QUrl(asset.attribute(QStringLiteral("src"))).path());
+    QStringList soundless;
+    for (QString const& path : played) {
+        if (!withSound.contains(path))
+            soundless << QStringLiteral("xmeml: ") + path;
+        if (!assetsWithSound.contains(path))
+            soundless << QStringLiteral("fcpxml: ") + path;
+    }
+    soundless.sort();
+    return soundless;
 }
 
 // The timeline an import of `path` gives (the last one received), with the closing message it showed.
@@ -153,6 +195,59 @@ std::vector<Case> const& cases()
           "Event 002: TAPE01 names no camera clip; it is offline.",
           "Event 003: A002_C00 names no camera clip; it is offline.",
           "Event 004: my clip 01.mov names no camera clip; it is offline."}},
+        // A black leader from 23:59:58:00: the records after midnight follow it on the next day.
+        {"record times across midnight",
+         "midnight-leader.edl",
+         {1, 2},
+         {"0: 24+36 A001_C001_0101AB 0..35 mask 0", "0: 60+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 84+12 A001_C001_0101AB 36..47 mask 0"},
+         3,
+         {"Event 002: A001_C001_0101AB is not on disk; it is offline."}},
+        // Numbers used again: each event line is an event, its dissolve's second line, speed line and
+        // comments stay with it.
+        {"repeated event numbers",
+         "repeated-numbers.edl",
+         {1, 2, 3},
+         {"0: 0+24 A001_C001_0101AB 0..23 mask 0", "0: 24+12 A001_C002_0101AB 0..11 mask 0",
+          "0: 36+12 A001_C001_0101AB 24..35 mask 0", "0: 48+12 A001_C003_0101AB 0..11 mask 0",
+          "0: 60+12 A001_C003_0101AB 24..35 mask 0"},
+         5,
+         {"Event 001 (A001C001): the dissolve of 12 frames became a cut at its start, 01:00:01:12.",
+          "Event 002 (A001_C003_0101AB): the speed of 48.0 frames per second was not applied; the event "
+          "plays at the clip's own speed for its record length.",
+          "Event 003: A001_C003_0101AB is not on disk; it is offline."}},
+        // A speed change keeps its record length offline as with its clip there.
+        {"speed change",
+         "speed-away.edl",
+         {1, 2, 3},
+         {"0: 0+24 A001_C001_0101AB 0..23 mask 0", "0: 24+24 A001_C002_0101AB 12..35 mask 0",
+          "0: 48+12 A001_C002_0101AB 0..11 mask 0", "0: 60+24 A001_C003_0101AB 0..23 mask 0"},
+         4,
+         {"Event 002 (A001_C002_0101AB): the speed of 48.0 frames per second was not applied; the event "
+          "plays at the clip's own speed for its record length.",
+          "Event 002: A001_C002_0101AB is not on disk; it is offline."}},
+        // A freeze frame holds its record offline too, each frame counted from the clip's told start.
+        {"freeze frame",
+         "freeze-away.edl",
+         {1, 2},
+         {"0: 0+12 A001_C001_0101AB 0..11 mask 0", "0: 12+1 A001_C001_0101AB 5..5 mask 0",
+          "0: 13+1 A001_C001_0101AB 5..5 mask 0", "0: 14+1 A001_C001_0101AB 5..5 mask 0",
+          "0: 15+1 A001_C001_0101AB 5..5 mask 0", "0: 16+12 A001_C002_0101AB 0..11 mask 0"},
+         6,
+         {"Event 002 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:05 is held for its 4 record "
+          "frames as cuts of one frame each.",
+          "Event 002: A001_C001_0101AB is not on disk; it is offline."}},
+        // A clip's video and its audio under it, beside it or inside it, of one asset: one piece at the
+        // clip's offset, duration and start.
+        {"fcpxml clip holding its picture and sound",
+         "clip-picture-and-sound-1.6.fcpxml",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 24..47 mask 0", "0: 24+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 48+12 A001_C001_0101AB 0..11 mask 0", "1: 0+24 A001_C001_0101AB_ch1 24..47 mask 1",
+          "1: 24+24 A001_C002_0101AB_ch1 0..23 mask 1"},
+         5,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
     };
     return table;
 }
@@ -181,20 +276,27 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
     EXPECT_EQ(cutOf(*timeline), offline);
     EXPECT_EQ(loadedOf(*timeline), std::make_pair(0, int(offline.size())));
 
-    fileexport::XMLFileExporter xml({timeline}, {});
-    QString const xmlPath = file + QStringLiteral(".xml");
-    ASSERT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
-    fileexport::FcpXmlFileExporter fcpxml;
-    fcpxml.setSequence(timeline);
-    QString const fcpxmlPath = file + QStringLiteral(".fcpxml");
-    ASSERT_TRUE(fcpxml.save(fcpxmlPath));
-    for (QString const& written : {xmlPath, fcpxmlPath}) {
-        SCOPED_TRACE(written.toStdString());
-        SequencePtr const back = importList(f, written);
-        ASSERT_TRUE(back);
-        EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
-            << pellix::test::readFileBytes(written.toStdString()).toStdString();
-    }
+    // The xmeml and fcpxml written of it, at `stem`, read back to the same cut.
+    auto const writeAndReadBack = [&](QString const& stem) {
+        fileexport::XMLFileExporter xml({timeline}, {});
+        QString const xmlPath = stem + QStringLiteral(".xml");
+        EXPECT_TRUE(xml.save(xmlPath)) << xml.refusal().toStdString();
+        fileexport::FcpXmlFileExporter fcpxml;
+        fcpxml.setSequence(timeline);
+        QString const fcpxmlPath = stem + QStringLiteral(".fcpxml");
+        EXPECT_TRUE(fcpxml.save(fcpxmlPath));
+        for (QString const& written : {xmlPath, fcpxmlPath}) {
+            SCOPED_TRACE(written.toStdString());
+            SequencePtr const back = importList(f, written);
+            EXPECT_TRUE(back);
+            if (back) {
+                EXPECT_EQ(cutOf(*back, false), cutOf(*timeline, false))
+                    << pellix::test::readFileBytes(written.toStdString()).toStdString();
+            }
+        }
+        return std::make_pair(xmlPath, fcpxmlPath);
+    };
+    writeAndReadBack(file);
 
     // Our EDL of it holds every picture event again.
     fileexport::EDLFileExporter edl(timeline);
@@ -215,6 +317,11 @@ TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaMoved)
     pellix::test::relinkThroughTheRelinker(loader.getRelinkItems(), media);
     EXPECT_EQ(cutOf(*timeline), online);
     EXPECT_EQ(loadedOf(*timeline), std::make_pair(linked, int(online.size()) - linked));
+
+    // The lists written of it relinked read back to the same cut and say the camera files its sound slugs
+    // play hold sound.
+    auto const [relinkedXml, relinkedFcpxml] = writeAndReadBack(file + QStringLiteral(".relinked"));
+    EXPECT_EQ(soundlessFiles(*timeline, relinkedXml, relinkedFcpxml), QStringList());
 }
 
 TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
@@ -256,6 +363,16 @@ TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
         ASSERT_TRUE(child.finished);
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+
+        // Relinked in this session, as the relinker does it for a timeline's slugs: the same cut again.
+        ZarnProject::RelinkItemList items;
+        for (TIMELINE::TrackPtr const& track : away->getTracks())
+            for (TIMELINE::SlugPtr const& slug : track->getSlugs())
+                if (slug->getClip())
+                    items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
+        pellix::test::relinkThroughTheRelinker(items, moved);
+        EXPECT_EQ(cutOf(*away), c.cut);
+        EXPECT_EQ(loadedOf(*away), std::make_pair(c.linked, int(c.cut.size()) - c.linked));
     }
 }
 
@@ -315,6 +432,135 @@ TEST(EditListMediaAway, NamesOfNoCameraClipAreNamedWithTheirEventEitherWay)
         for (QString const& note : way.notes)
             EXPECT_EQ(message.count(note), 1) << note.toStdString() << "\n" << message.toStdString();
     }
+}
+
+char const* const kBackChildVariable = "PELLIX_MEDIA_BACK_CHILD";
+char const* const kBackCutsVariable = "PELLIX_MEDIA_BACK_CUTS";
+
+// The child's half: the project opened with the card back where the lists named its file.
+TEST(EditListMediaAway, ChildOpensTheProjectWithTheMediaBack)
+{
+    if (!std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "run by MediaBackWhereAListNamedThemAreFoundWhenTheProjectOpens";
+    app();
+    ZarnProject::ProjectLoader loader;
+    loader.loadZip(QString::fromLocal8Bit(std::getenv(kProjectVariable)));
+    ASSERT_TRUE(loader.getErrorMessages().isEmpty()) << loader.getErrorMessages().join("\n").toStdString();
+    LazyClipPtr const root = loader.getProjectRoot();
+    ASSERT_TRUE(root && root->toBinClip());
+    QStringList cuts;
+    for (LazyClipPtr const& item : root->toBinClip()->getContents()) {
+        auto const sequence = item->toSequenceClip();
+        ASSERT_TRUE(sequence);
+        auto const [loaded, offline] = loadedOf(*sequence->getSequence());
+        cuts << QStringLiteral("%1 loaded %2 offline: %3")
+                    .arg(loaded)
+                    .arg(offline)
+                    .arg(cutOf(*sequence->getSequence()).join(QStringLiteral(", ")));
+    }
+    EXPECT_EQ(cuts, QString::fromUtf8(std::getenv(kBackCutsVariable)).split(QLatin1Char('\n')));
+    // Only the list that names no file leaves its clip to the relinker.
+    EXPECT_EQ(loader.getRelinkItems().size(), 1);
+}
+
+// Three lists of one camera clip imported into one project while its card is away: the fcpxml's and the
+// xmeml's offline clips stand at the file each names, not beside the list where the EDL's stands (which
+// names none), so that the project finds them when the card is back at that path.
+TEST(EditListMediaAway, MediaBackWhereAListNamedThemAreFoundWhenTheProjectOpens)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const card = f.tree.path(QStringLiteral("card"));
+    QString const named = card + QStringLiteral("/A001_C001_0101AB.VDF/A001_C001_0101AB_001.K7Q");
+    QStringList lists;
+    for (char const* fixture :
+         {"picture-five-hours.edl", "clip-video-five-hours-1.4.fcpxml", "file-timecode-five-hours.xml"}) {
+        QByteArray text = pellix::test::interchangeFixture(QString::fromLatin1(fixture));
+        text.replace("@CLIP@", QUrl::toPercentEncoding(named, "/"));
+        lists << f.write(QStringLiteral("lists/") + QString::fromLatin1(fixture), text);
+    }
+    LazyClipPtr const root = ZarnProject::ProjectClipAccess::wrap(
+        ZarnProject::ProjectClipAccess::makeBin(QStringLiteral("Project")), 0);
+    QStringList paths;
+    QString awayEdl;
+    for (QString const& list : lists) {
+        f.receiver.sequences.clear();
+        f.receiver.clipLists.clear();
+        SequencePtr const away = importList(f, list);
+        ASSERT_TRUE(away) << list.toStdString();
+        ASSERT_EQ(loadedOf(*away), std::make_pair(0, 1));
+        paths << away->getTrack(0)->getSlugs().value(0)->getClip()->path();
+        if (awayEdl.isEmpty())
+            awayEdl = QStringLiteral("0 loaded 1 offline: ") + cutOf(*away).join(QStringLiteral(", "));
+        LazyClipPtr const sequence =
+            ZarnProject::ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(away), 0);
+        root->toBinClip()->appendClip(sequence);
+        sequence->setParent(root);
+    }
+    EXPECT_EQ(paths, (QStringList{f.tree.path(QStringLiteral("lists/A001_C001_0101AB")), named, named}));
+    QString const file = f.tree.path(QStringLiteral("Lists.plx"));
+    ZarnProject::ProjectSaver saver;
+    saver.saveZip(file, root);
+    ASSERT_EQ(saver.getErrorMessages(), QStringList());
+
+    // The card is back: the cuts the fcpxml and the xmeml give with it there; the EDL's clip stays offline.
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.clip = 1;
+    format.absTimecodeStart = 5 * 3600 * 24;
+    ASSERT_EQ(QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), format, 80)), named);
+    f.settings().sources = QStringList{card};
+    QStringList cuts{awayEdl};
+    for (QString const& list : lists.mid(1)) {
+        f.receiver.sequences.clear();
+        f.receiver.clipLists.clear();
+        SequencePtr const there = importList(f, list);
+        ASSERT_TRUE(there);
+        auto const [loaded, offline] = loadedOf(*there);
+        cuts << QStringLiteral("%1 loaded %2 offline: %3")
+                    .arg(loaded)
+                    .arg(offline)
+                    .arg(cutOf(*there).join(QStringLiteral(", ")));
+    }
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kBackChildVariable, QStringLiteral("EditListMediaAway.ChildOpensTheProjectWithTheMediaBack"),
+        {{QString::fromLatin1(kProjectVariable), file},
+         {QString::fromLatin1(kBackCutsVariable), cuts.join(QLatin1Char('\n'))}});
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+// A freeze frame whose clip is away holds its record as one-frame cuts, and a relink in the session puts each
+// of them on its source frame, counted from the start the list told the clip.
+TEST(EditListMediaAway, AnOfflineFreezeFrameHoldsItsRecordAndEachFrameRelinksToItsSource)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const card = f.tree.folder(QStringLiteral("card"));
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    for (unsigned clip : {1u, 2u}) {
+        format.clip = clip;
+        pellix::test::makeK7QClip(card.toStdString(), format, 60);
+    }
+    SequencePtr const timeline =
+        importList(f, f.write(QStringLiteral("freeze.edl"),
+                              pellix::test::interchangeFixture(QStringLiteral("freeze-spaced-reel.edl"))));
+    ASSERT_TRUE(timeline);
+    QStringList const held{"0: 0+1 A001_C001_0101AB 0..0 mask 0", "0: 1+1 A001_C001_0101AB 0..0 mask 0",
+                           "0: 2+1 A001_C001_0101AB 0..0 mask 0", "0: 3+1 A001_C001_0101AB 0..0 mask 0",
+                           "0: 4+12 A001_C002_0101AB 0..11 mask 0"};
+    EXPECT_EQ(cutOf(*timeline), held);
+    ZarnProject::RelinkItemList items;
+    for (TIMELINE::SlugPtr const& slug : timeline->getTrack(0)->getSlugs())
+        items << ZarnProject::RelinkItemFactory::makeSlugRelinkItems(slug, {}, true);
+    pellix::test::relinkThroughTheRelinker(items, card);
+    EXPECT_EQ(cutOf(*timeline),
+              (QStringList{"0: 0+1 A001_C001_0101AB 5..5 mask 0", "0: 1+1 A001_C001_0101AB 5..5 mask 0",
+                           "0: 2+1 A001_C001_0101AB 5..5 mask 0", "0: 3+1 A001_C001_0101AB 5..5 mask 0",
+                           "0: 4+12 A001_C002_0101AB 0..11 mask 0"}));
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(5, 0));
 }
 
 // A relink to a clip of another rate than the list's names both rates when it is done.
