@@ -150,7 +150,8 @@ TEST(ProjectItemSidecars, ASidecarPastItsBoundIsRefusedAndNamed)
         ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
         ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join("\n").toStdString();
         EXPECT_TRUE(
-            loaded.warnings.front().contains("unpacks to 70.0 MiB, more than the 64 MiB a sidecar may hold"))
+            loaded.warnings.front().endsWith("unpacks to 70.0 MiB, more than the 64 MiB a sidecar may hold; "
+                                             "it takes the sidecar beside its media, if any."))
             << loaded.warnings.front().toStdString();
         QList<LazyClipPtr> const items = loaded.root->toBinClip()->getContents();
         ASSERT_EQ(items.size(), 1);
