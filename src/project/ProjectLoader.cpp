@@ -611,9 +611,13 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
     unsigned long const numerator = rate.numerator;
     unsigned long const denominator = rate.denominator;
     QFuture<ClipPtr> future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
-        return kind == QLatin1String("audioclip")
-                   ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator)
-                   : ClipFactory::clipWithoutVmk(path, 0);
+        ClipPtr const clip = kind == QLatin1String("audioclip")
+                                 ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator)
+                                 : ClipFactory::clipWithoutVmk(path, 0);
+        // A slug's look and range are the project's: its clip never writes the sidecar beside its media.
+        if (clip)
+            clip->setAutoSaveEnabled(false);
+        return clip;
     });
     if (!cancelQuery || !QCoreApplication::instance()) {
         future.waitForFinished();
