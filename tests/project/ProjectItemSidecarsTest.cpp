@@ -2,8 +2,8 @@
 // that name in the archive, and a sidecar that unpacks to far more than a sidecar holds.
 #include "ProjectTestTree.h"
 #include "project/legacy/LegacyProjectFixture.h"
+#include "support/SidecarAutoSaveOn.h"
 
-#include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"
 #include "clip/kinds/Clip3d.h"
@@ -180,23 +180,6 @@ struct OnDisk
     bool operator==(OnDisk const& o) const { return bytes == o.bytes && stamp == o.stamp; }
 };
 
-// The autosave switched on for one case, as the preferences switch it in the program.
-struct AutoSaveOn
-{
-    AutoSaveOn()
-    {
-        // The countdown is a timer of the application's event loop.
-        if (!QCoreApplication::instance())
-            testapplication::shared<QCoreApplication>("test_project");
-        AutoSaveVmkManager::setEnabled(true);
-    }
-    ~AutoSaveOn()
-    {
-        AutoSaveVmkManager::Instance()->onQuit();
-        AutoSaveVmkManager::setEnabled(false);
-    }
-};
-
 } // namespace
 
 // A project's picture and sound slugs, opened from its file or relinked to where their media went, keep
@@ -205,9 +188,11 @@ struct AutoSaveOn
 TEST(ProjectItemSidecars, AnOpenedOrRelinkedSlugWritesNoSidecarBesideItsMedia)
 {
     legacytest::LegacyMedia media;
-    AutoSaveOn const autoSave;
-    AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance();
-    ASSERT_TRUE(manager);
+    // The countdown is a timer of the application's event loop.
+    if (!QCoreApplication::instance())
+        testapplication::shared<QCoreApplication>("test_project");
+    pellix::test::SidecarAutoSaveOn const autoSave;
+    AutoSaveVmkManager* const manager = autoSave.manager();
     QString const camera = media.cameraClip(1, 24);
     QString const sound = media.wav(QStringLiteral("S001.wav"), 48000);
     ClipPtr const cameraClip = ClipFactory::clip(camera, 0);
@@ -271,8 +256,7 @@ TEST(ProjectItemSidecars, AnOpenedOrRelinkedSlugWritesNoSidecarBesideItsMedia)
         EXPECT_FALSE(manager->isRegistered(slug->getClip()));
         edit(slug->getClip());
     }
-    // What a countdown running now would write is written at once.
-    manager->onQuit();
+    autoSave.saveWhatIsQueued();
     EXPECT_TRUE(OnDisk::of(cameraSidecar) == cameraBefore) << readFile(cameraSidecar).toStdString();
     EXPECT_TRUE(OnDisk::of(soundSidecar) == soundBefore) << readFile(soundSidecar).toStdString();
 
@@ -289,7 +273,7 @@ TEST(ProjectItemSidecars, AnOpenedOrRelinkedSlugWritesNoSidecarBesideItsMedia)
     ASSERT_TRUE(relinked && relinked->path() == copy && relinked->is_loaded());
     EXPECT_FALSE(manager->isRegistered(relinked));
     edit(relinked);
-    manager->onQuit();
+    autoSave.saveWhatIsQueued();
     EXPECT_EQ(QDir(moved).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
     EXPECT_TRUE(OnDisk::of(cameraSidecar) == cameraBefore);
 
@@ -298,7 +282,7 @@ TEST(ProjectItemSidecars, AnOpenedOrRelinkedSlugWritesNoSidecarBesideItsMedia)
     ASSERT_TRUE(binClip && manager->isRegistered(binClip));
     binClip->getLookSettings()->ExposureAdjust().set(0.75f);
     binClip->colorCorrectionChanged();
-    manager->onQuit();
+    autoSave.saveWhatIsQueued();
     ClipPtr const reread = ClipFactory::clipWithoutVmk(camera, 0);
     ASSERT_TRUE(reread->loadVmk());
     EXPECT_FLOAT_EQ(exposureOf(reread), 0.75f);

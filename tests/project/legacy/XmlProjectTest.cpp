@@ -3,11 +3,11 @@
 #include "project/legacy/LegacyProjectFixture.h"
 #include "project/legacy/XmlProjectError.h"
 #include "project/legacy/XmlProjectLoader.h"
+#include "support/SidecarAutoSaveOn.h"
 
 #include "core/CapturedLog.h"
 #include "core/WidgetApplication.h"
 
-#include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
 #include "clip/kinds/LazyClip.h"
 #include "effects/ZarnImageEffectStack.h"
@@ -422,23 +422,11 @@ TEST_F(XmlProjectTest, OpeningALegacyProjectWritesNothingBesideItsMedia)
 {
     if (!QCoreApplication::instance())
         testapplication::shared<QCoreApplication>("test_project");
-    AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance();
-    ASSERT_TRUE(manager);
-    AutoSaveVmkManager::setEnabled(true);
-    struct Off
-    {
-        AutoSaveVmkManager* manager;
-        ~Off()
-        {
-            manager->onQuit();
-            AutoSaveVmkManager::setEnabled(false);
-        }
-    } const off{manager};
+    pellix::test::SidecarAutoSaveOn const autoSave;
     const QByteArray plain = legacytest::fullProjectXml(media);
     const LoadResult loaded = loadBytes(plain);
     ASSERT_TRUE(loaded.loader);
-    // What a countdown running now would write is written at once.
-    manager->onQuit();
+    autoSave.saveWhatIsQueued();
     QStringList written;
     QDirIterator it(media.folder(), {QStringLiteral("*.VMK")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())

@@ -2,9 +2,9 @@
 // media keeps the clip's range and look, whatever the list cut and the slug was given.
 #include "InterchangeUiTestSupport.h"
 
-#include "clip/AutoSaveVmkManager.h"
 #include "core/FileStamp.h"
 #include "look/ClipLookSettings.h"
+#include "support/SidecarAutoSaveOn.h"
 
 #include <QFile>
 
@@ -42,18 +42,8 @@ std::vector<float> kelvinsOf(TIMELINE::Track const& track)
 TEST(ImportedSlugSidecar, AGradeOnAnImportedSlugLeavesTheCameraClipsSidecarAlone)
 {
     ImportFixture f;
-    AutoSaveVmkManager::Init();
-    AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance();
-    AutoSaveVmkManager::setEnabled(true);
-    struct Off
-    {
-        AutoSaveVmkManager* manager;
-        ~Off()
-        {
-            manager->onQuit();
-            AutoSaveVmkManager::setEnabled(false);
-        }
-    } const off{manager};
+    pellix::test::SidecarAutoSaveOn const autoSave;
+    AutoSaveVmkManager* const manager = autoSave.manager();
     QString const media = f.makeClip(1, 10 * 3600 * 24, 24, 100);
     {
         auto const camera = ClipFactory::clip(media, 0);
@@ -76,8 +66,7 @@ TEST(ImportedSlugSidecar, AGradeOnAnImportedSlugLeavesTheCameraClipsSidecarAlone
         EXPECT_FALSE(manager->isRegistered(slug->getClip()));
     second->getClip()->getLookSettings()->Kelvin().set(3000.0f);
     second->getClip()->colorCorrectionChanged();
-    // What a countdown running now would write is written at once.
-    manager->onQuit();
+    autoSave.saveWhatIsQueued();
     EXPECT_TRUE(bytesOf(sidecar) == before) << bytesOf(sidecar).toStdString();
     EXPECT_TRUE(FileStamp::of(sidecar) == stampBefore);
 

@@ -27,9 +27,7 @@
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/grading/colour/ColorCorrectionWidget.h"
-#include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/mainwindow/MainMenu.h"
-#include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineView.h"
@@ -139,15 +137,7 @@ protected:
     static void importToTimeline(WiredWindow& w, QString const& list, QString const& media)
     {
         ModalScript script;
-        script.then([](QWidget* settings) {
-            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
-            if (!dialog)
-                return false;
-            if (dialog->page())
-                dialog->page()->destinationBox()->setCurrentIndex(1);
-            dialog->accept();
-            return true;
-        });
+        script.then(importSettingsToTimeline());
         script.chooseFile(list);
         script.then(pellix::test::relinkerAnswer(QStringList{media}));
         w.menu()->importAction->trigger();

@@ -1,6 +1,5 @@
 #include "ui/timeline/TrackItem.h"
 
-#include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/K7QClip.h"
@@ -9,6 +8,7 @@
 #include "look/ClipLookPreset.h"
 #include "look/ClipLookSettings.h"
 #include "support/K7QFixture.h"
+#include "support/SidecarAutoSaveOn.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TrackPlaceholder.h"
 #include "ui/timeline/DraggableSlugButton.h"
@@ -671,18 +671,8 @@ TEST_F(TrackItemDropsTest, UndoAndRedoOfEditsKeepTheTracksOrderAndTheMarkerRows)
 TEST_F(TrackItemDropsTest, ADroppedOrReloadedSlugWritesNothingBesideItsMedia)
 {
     pellix::test::startSharedTimelineContext();
-    AutoSaveVmkManager::Init();
-    AutoSaveVmkManager* const manager = AutoSaveVmkManager::Instance();
-    AutoSaveVmkManager::setEnabled(true);
-    struct Off
-    {
-        AutoSaveVmkManager* manager;
-        ~Off()
-        {
-            manager->onQuit();
-            AutoSaveVmkManager::setEnabled(false);
-        }
-    } const off{manager};
+    pellix::test::SidecarAutoSaveOn const autoSave;
+    AutoSaveVmkManager* const manager = autoSave.manager();
     pellix::test::TempDir dir;
     QString const path =
         QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 12));
@@ -693,7 +683,7 @@ TEST_F(TrackItemDropsTest, ADroppedOrReloadedSlugWritesNothingBesideItsMedia)
     ASSERT_TRUE(binClip && binClip->is_loaded() && manager->isRegistered(binClip));
     binClip->getLookSettings()->ExposureAdjust().set(0.5f);
     binClip->colorCorrectionChanged();
-    manager->onQuit();
+    autoSave.saveWhatIsQueued();
     QString const sidecar = binClip->getVmkPath(QString());
     auto const bytesOf = [&sidecar] {
         QFile file(sidecar);
@@ -714,7 +704,7 @@ TEST_F(TrackItemDropsTest, ADroppedOrReloadedSlugWritesNothingBesideItsMedia)
         clip->colorCorrectionChanged();
         clip->setInAndOut(3, 8);
         clip->boundsChanged();
-        manager->onQuit();
+        autoSave.saveWhatIsQueued();
         EXPECT_TRUE(bytesOf() == written) << bytesOf().toStdString();
     };
     gradeAndTrim(1.5f);
@@ -726,7 +716,7 @@ TEST_F(TrackItemDropsTest, ADroppedOrReloadedSlugWritesNothingBesideItsMedia)
 
     binClip->getLookSettings()->ExposureAdjust().set(0.75f);
     binClip->colorCorrectionChanged();
-    manager->onQuit();
+    autoSave.saveWhatIsQueued();
     boost::shared_ptr<TOVA::Clip> const reread = ClipFactory::clip(path, 0);
     EXPECT_FLOAT_EQ(reread->getLookSettings()->ExposureAdjust().get(), 0.75f);
 }
