@@ -8,11 +8,13 @@
 #include <QElapsedTimer>
 #include <QMetaType>
 #include <QReadLocker>
+#include <QThread>
 #include <QTimer>
 #include <QWriteLocker>
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 Q_DECLARE_METATYPE(boost::shared_ptr<AutoSaveVmkItem>)
 
@@ -91,6 +93,9 @@ void AutoSaveVmkManager::registerClip(boost::shared_ptr<TOVA::Clip> const& clip)
 {
     if (!clip)
         return;
+    // From here on a change another program makes to the clip's sidecar is told apart from this program's.
+    for (QString const& path : clip->getVmkPaths())
+        m_stamps.noteIfUnseen(path);
     QWriteLocker lock(&m_itemsLock);
     sweepItemsLocked();
     ItemEntry entry;
@@ -154,7 +159,7 @@ void AutoSaveVmkManager::startTimer()
 
 void AutoSaveVmkManager::saveClips()
 {
-    if (!s_enabled)
+    if (!s_enabled || m_settling)
         return;
     {
         QMutexLocker lock(&m_pendingMutex);
@@ -174,8 +179,13 @@ void AutoSaveVmkManager::saveSlice(qint64 budgetMilliseconds)
     while (!m_saving.empty() && (budgetMilliseconds < 0 || elapsed.elapsed() < budgetMilliseconds)) {
         boost::shared_ptr<TOVA::Clip> const clip = *m_saving.begin();
         m_saving.erase(m_saving.begin());
-        if (clip->saveToVmk())
+        QStringList kept;
+        if (saveChecked(clip, kept))
             continue;
+        if (!kept.isEmpty()) {
+            m_changedOnDisk.push_back({clip, kept});
+            continue;
+        }
         Logger::Instance().log(3, "Automatic save of the sidecar of '%s' failed: %s",
                                clip->path().toLocal8Bit().constData(),
                                clip->getVmkErrorMessage().toLocal8Bit().constData());
@@ -184,6 +194,87 @@ void AutoSaveVmkManager::saveSlice(qint64 budgetMilliseconds)
     }
     if (!m_saving.empty())
         m_sliceTimer->start();
+    else if (!m_changedOnDisk.empty())
+        settleChangedSidecars(budgetMilliseconds < 0);
+}
+
+bool AutoSaveVmkManager::saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept)
+{
+    m_kept.clear();
+    m_checkingThread = QThread::currentThread();
+    bool const saved = clip->saveToVmk();
+    m_checkingThread = nullptr;
+    kept = std::exchange(m_kept, QStringList());
+    return saved;
+}
+
+void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
+{
+    std::vector<ChangedOnDisk> const changed = std::exchange(m_changedOnDisk, {});
+    QStringList sidecars;
+    for (ChangedOnDisk const& entry : changed)
+        sidecars << entry.sidecars;
+    bool overwrite = false;
+    if (!quitting && m_changedOnDiskQuestion) {
+        m_settling = true;
+        overwrite = m_changedOnDiskQuestion(sidecars);
+        m_settling = false;
+    }
+    for (ChangedOnDisk const& entry : changed) {
+        QByteArray const clip = entry.clip->path().toLocal8Bit();
+        QByteArray const files = entry.sidecars.join(QStringLiteral(", ")).toLocal8Bit();
+        if (overwrite) {
+            // What is on disk now is what the user chose to replace.
+            for (QString const& path : entry.sidecars)
+                m_stamps.noteSeen(path);
+            QStringList again;
+            if (saveChecked(entry.clip, again))
+                continue;
+            if (again.isEmpty()) {
+                Logger::Instance().log(3, "Automatic save of the sidecar of '%s' failed: %s",
+                                       clip.constData(),
+                                       entry.clip->getVmkErrorMessage().toLocal8Bit().constData());
+                QMutexLocker lock(&m_pendingMutex);
+                m_pending.insert(entry.clip);
+                continue;
+            }
+        }
+        if (quitting) {
+            Logger::Instance().log(4,
+                                   "The sidecar %s was changed on disk by another program after this program "
+                                   "read it: it is kept, and the changes made here to '%s' are not written.",
+                                   files.constData(), clip.constData());
+            continue;
+        }
+        Logger::Instance().log(
+            4,
+            "The sidecar %s was changed on disk by another program after this program read "
+            "it: it is kept, and '%s' takes it in in place of the changes made here.",
+            files.constData(), clip.constData());
+        entry.clip->loadVmk();
+    }
+    // Changes queued while the question was open wait for their own countdown.
+    QMutexLocker lock(&m_pendingMutex);
+    if (!m_pending.empty())
+        emit startTimerRequested();
+}
+
+void AutoSaveVmkManager::setChangedOnDiskQuestion(ChangedOnDiskQuestion question)
+{
+    m_changedOnDiskQuestion = std::move(question);
+}
+
+void AutoSaveVmkManager::noteSidecarSeen(QString const& path)
+{
+    m_stamps.noteSeen(path);
+}
+
+bool AutoSaveVmkManager::keepsChangedSidecar(QString const& path)
+{
+    if (m_checkingThread != QThread::currentThread() || !m_stamps.changedSinceSeen(path))
+        return false;
+    m_kept << path;
+    return true;
 }
 
 bool AutoSaveVmkManager::isSaving() const

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "clip/SidecarDiskStamps.h"
+
 #include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QReadWriteLock>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/smart_ptr/owner_less.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class AutoSaveVmkBlocker;
 class AutoSaveVmkItem;
+class QThread;
 class QTimer;
 
 namespace TOVA {
@@ -22,12 +29,19 @@ class Clip;
 
 // Saves the sidecar of every registered clip one second after the clip stopped changing, and at quit.
 // Lives on the thread that called Init (the GUI thread); changes may be queued from any thread. A batch is
-// saved in slices of a few milliseconds between which the event loop runs.
+// saved in slices of a few milliseconds between which the event loop runs. A sidecar that another program
+// changed since this program read or wrote it is never overwritten unasked: once the batch is saved the
+// question decides; without one the other program's file stays and its clip takes it in, and at quit the
+// file stays and the log names the changes not written.
 class AutoSaveVmkManager : public QObject
 {
     Q_OBJECT
 
 public:
+    // Asked on the manager's thread with the sidecar files another program changed; true overwrites them
+    // with this program's clips, false keeps them and their clips take them in.
+    using ChangedOnDiskQuestion = std::function<bool(QStringList const& sidecars)>;
+
     static void Init();
     // Null before Init.
     static AutoSaveVmkManager* Instance();
@@ -45,6 +59,14 @@ public:
     // True while a batch taken from the queue still has clips to save.
     bool isSaving() const;
 
+    void setChangedOnDiskQuestion(ChangedOnDiskQuestion question);
+    // The sidecar reader and writer: the file as it is now is what this program has seen of it.
+    void noteSidecarSeen(QString const& path);
+    // The sidecar writer, before it replaces a file: true when this is the autosave's own save (on the
+    // manager's thread) and another program changed the file since this program last saw it, so that it
+    // must stay as it is.
+    bool keepsChangedSidecar(QString const& path);
+
 signals:
     void startTimerRequested();
 
@@ -61,6 +83,10 @@ private:
     static constexpr qint64 kSliceMilliseconds = 20;
     // Drops the items whose clip is gone; their address may be reused by a new clip.
     void sweepItemsLocked();
+    // The clip's sidecar save, with the files it kept because another program changed them in `kept`.
+    bool saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept);
+    // After a batch: overwrites the kept files or lets their clips take them in; no question while quitting.
+    void settleChangedSidecars(bool quitting);
 
     struct ItemEntry
     {
@@ -81,4 +107,18 @@ private:
     std::set<boost::shared_ptr<TOVA::Clip>, boost::owner_less<boost::shared_ptr<TOVA::Clip>>> m_saving;
     std::unique_ptr<QTimer> m_timer;
     std::unique_ptr<QTimer> m_sliceTimer;
+
+    SidecarDiskStamps m_stamps;
+    ChangedOnDiskQuestion m_changedOnDiskQuestion;
+    // The thread inside saveChecked, null outside it; the files it kept, touched on that thread only.
+    std::atomic<QThread*> m_checkingThread{nullptr};
+    QStringList m_kept;
+    struct ChangedOnDisk
+    {
+        boost::shared_ptr<TOVA::Clip> clip;
+        QStringList sidecars;
+    };
+    std::vector<ChangedOnDisk> m_changedOnDisk;
+    // While the question is open no batch starts: the event loop it runs may fire the countdown.
+    bool m_settling = false;
 };

@@ -318,6 +318,9 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
                                 QString const& clipPath, QByteArray& bytes, int occurrence, bool binEntry)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
+    // A bin entry left without its sidecar opens with the one beside its media: each warning says so.
+    QString const beside =
+        binEntry ? QStringLiteral("; it takes the sidecar beside its media, if any") : QString();
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
     // drop without a word for its defaults.
     qint64 size = -1;
@@ -331,15 +334,15 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
         // Unpacking it whole would hold the memory of the whole project many times over.
         reportWarning(path,
                       QStringLiteral("The clip %1 was loaded without its sidecar: %2 unpacks to %3 MiB, "
-                                     "more than the %4 MiB a sidecar may hold.")
+                                     "more than the %4 MiB a sidecar may hold%5.")
                           .arg(clip, sidecarPath, QString::number(double(size) / (1 << 20), 'f', 1),
-                               QString::number(MaxSidecarBytes >> 20)));
+                               QString::number(MaxSidecarBytes >> 20), beside));
         return false;
     }
     // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.
     if (got != ProjectBundle::Read::Missing) {
-        reportWarning(path, QStringLiteral("The clip %1 was loaded without its sidecar: %2 is damaged.")
-                                .arg(clip, sidecarPath));
+        reportWarning(path, QStringLiteral("The clip %1 was loaded without its sidecar: %2 is damaged%3.")
+                                .arg(clip, sidecarPath, beside));
         return false;
     }
     Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
@@ -349,9 +352,7 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
         reportWarning(
             path,
             QStringLiteral("The clip %1 was loaded without its sidecar: %2 is missing from the project%3.")
-                .arg(clip, sidecarPath,
-                     binEntry ? QStringLiteral("; it takes the sidecar beside its media, if any")
-                              : QString()));
+                .arg(clip, sidecarPath, beside));
     return false;
 }
 
@@ -714,9 +715,13 @@ ClipPtr ProjectLoader::openClip(QString const& path, QString const& kind, TOVA::
     unsigned long const numerator = rate.numerator;
     unsigned long const denominator = rate.denominator;
     QFuture<ClipPtr> future = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
-        return kind == QLatin1String("audioclip")
-                   ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator)
-                   : ClipFactory::clipWithoutVmk(path, 0);
+        ClipPtr const clip = kind == QLatin1String("audioclip")
+                                 ? ClipFactory::audioclipWithoutVmk(path, numerator, denominator)
+                                 : ClipFactory::clipWithoutVmk(path, 0);
+        // A slug's look and range are the project's: its clip never writes the sidecar beside its media.
+        if (clip)
+            clip->setAutoSaveEnabled(false);
+        return clip;
     });
     if (!cancelQuery || !QCoreApplication::instance()) {
         future.waitForFinished();

@@ -63,6 +63,8 @@ void replaceSlugClip(TIMELINE::Slug& slug, ClipPtr const& clip, QByteArray const
 {
     if (!clip)
         return;
+    // The slug's look and range stay the project's: its new clip writes no sidecar beside its media.
+    clip->setAutoSaveEnabled(false);
     if (!sidecar.isEmpty())
         clip->loadVmk(sidecar);
     ClipPtr const old = slug.getClip();

@@ -1,5 +1,6 @@
 #include "sidecar/VmkLoaderPrivate.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "core/Logger.h"
 #include "core/RegularFile.h"
 #include "look/K7QClipLookConversions.h"
@@ -130,6 +131,9 @@ bool VmkLoader::Private::loadVmk(QString const& path, VmkClipPtr const& clip)
         logVmkLoadError("Error loading VMK file %s: %s", path, errorMessage);
         return false;
     }
+    // Seen before it is read: a change made while it is read shows as one.
+    if (AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance())
+        autoSave->noteSidecarSeen(path);
     if (!loadVmk(file, clip)) {
         logVmkLoadError("Error parsing VMK file %s: %s", path, errorMessage);
         return false;

@@ -1,5 +1,6 @@
 #include "sidecar/VmkSaverPrivate.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "core/AtomicSaveFile.h"
 #include "core/Logger.h"
 #include "sidecar/VmkBackup.h"
@@ -110,11 +111,22 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
     }
     // A sidecar that already holds this document, but for the identifiers every save renews, is left alone:
     // nothing stored in it changed.
+    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
     if (!keepBackup) {
         QFile current(path);
         if (current.size() == document.size() && current.open(QIODevice::ReadOnly) &&
-            withoutRenewedIds(current.readAll()) == withoutRenewedIds(document))
+            withoutRenewedIds(current.readAll()) == withoutRenewedIds(document)) {
+            if (autoSave)
+                autoSave->noteSidecarSeen(path);
             return true;
+        }
+    }
+    // Another program's version of the file is not replaced by a save nobody asked for.
+    if (autoSave && autoSave->keepsChangedSidecar(path)) {
+        errorMessage = QStringLiteral("%1 was changed on disk by another program after it was read here; it "
+                                      "was not overwritten")
+                           .arg(path);
+        return false;
     }
     QString const backup = VmkBackup::createBackup(path);
 
@@ -136,6 +148,8 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
         logVmkSaveError("Error saving VMK file %s: %s", path, errorMessage);
         return false;
     }
+    if (autoSave)
+        autoSave->noteSidecarSeen(path);
     if (keepBackup && !backup.isEmpty())
         Logger::Instance().log(4, "Kept the backup %s of a VMK file that was not a version 2.0 sidecar",
                                backup.toLocal8Bit().constData());

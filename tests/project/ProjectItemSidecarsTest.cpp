@@ -2,15 +2,25 @@
 // that name in the archive, and a sidecar that unpacks to far more than a sidecar holds.
 #include "ProjectTestTree.h"
 #include "project/legacy/LegacyProjectFixture.h"
+#include "support/SidecarAutoSaveOn.h"
 
 #include "clip/ClipFactory.h"
+#include "clip/K7QMarker.h"
 #include "clip/kinds/Clip3d.h"
+#include "core/FileStamp.h"
+#include "core/WidgetApplication.h"
 #include "look/ClipLookSettings.h"
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectSettings.h"
+#include "project/RelinkItem.h"
+#include "project/RelinkItemFactory.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -150,10 +160,130 @@ TEST(ProjectItemSidecars, ASidecarPastItsBoundIsRefusedAndNamed)
         ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
         ASSERT_EQ(loaded.warnings.size(), 1) << loaded.warnings.join("\n").toStdString();
         EXPECT_TRUE(
-            loaded.warnings.front().contains("unpacks to 70.0 MiB, more than the 64 MiB a sidecar may hold"))
+            loaded.warnings.front().endsWith("unpacks to 70.0 MiB, more than the 64 MiB a sidecar may hold; "
+                                             "it takes the sidecar beside its media, if any."))
             << loaded.warnings.front().toStdString();
         QList<LazyClipPtr> const items = loaded.root->toBinClip()->getContents();
         ASSERT_EQ(items.size(), 1);
         EXPECT_FLOAT_EQ(exposureOf(items.front()->getClip()), asShot);
     }
+}
+
+namespace {
+
+// What the disk holds at a path, in bytes and file identity: a rewrite renames a new file into place.
+struct OnDisk
+{
+    QByteArray bytes;
+    FileStamp stamp;
+    static OnDisk of(QString const& path) { return {readFile(path), FileStamp::of(path)}; }
+    bool operator==(OnDisk const& o) const { return bytes == o.bytes && stamp == o.stamp; }
+};
+
+} // namespace
+
+// A project's picture and sound slugs, opened from its file or relinked to where their media went, keep
+// their looks and ranges in the project alone: a grade, a marker and a trim given to them write nothing
+// beside their media. The bin's clip of the same file is the camera clip, and its edit still does.
+TEST(ProjectItemSidecars, AnOpenedOrRelinkedSlugWritesNoSidecarBesideItsMedia)
+{
+    legacytest::LegacyMedia media;
+    // The countdown is a timer of the application's event loop.
+    if (!QCoreApplication::instance())
+        testapplication::shared<QCoreApplication>("test_project");
+    pellix::test::SidecarAutoSaveOn const autoSave;
+    AutoSaveVmkManager* const manager = autoSave.manager();
+    QString const camera = media.cameraClip(1, 24);
+    QString const sound = media.wav(QStringLiteral("S001.wav"), 48000);
+    ClipPtr const cameraClip = ClipFactory::clip(camera, 0);
+    ClipPtr const soundClip = ClipFactory::clip(sound, 0);
+    ASSERT_TRUE(cameraClip && cameraClip->is_loaded() && soundClip && soundClip->is_loaded());
+    // Both media files carry sidecars of their own, as the camera clip's edits left them.
+    cameraClip->getLookSettings()->ExposureAdjust().set(0.5f);
+    ASSERT_TRUE(cameraClip->saveToVmk());
+    soundClip->setRating(2);
+    ASSERT_TRUE(soundClip->saveToVmk());
+    QString const cameraSidecar = cameraClip->getVmkPath(QString());
+    QString const soundSidecar = soundClip->getVmkPath(QString());
+
+    // The edit as a drop from the bin makes it: copies of the clips, trimmed and graded as the project's.
+    LazyClipPtr const root = itemsRoot();
+    append(root, ProjectClipAccess::wrap(cameraClip, 2));
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    timeline->setId(QStringLiteral("seq"));
+    TIMELINE::TrackPtr const video = timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
+    TIMELINE::TrackPtr const audio = timeline->AppendNewTrack(TIMELINE::TrackAudio, true);
+    ClipPtr const picture = cameraClip->copy(false, false);
+    picture->setInAndOut(4, 11);
+    picture->getLookSettings()->ExposureAdjust().set(1.5f);
+    addSlug(video, QStringLiteral("picture"), picture, 0, 11);
+    ClipPtr const heard = soundClip->copy(false, false);
+    heard->setInAndOut(4, 11);
+    addSlug(audio, QStringLiteral("sound"), heard, 0, 11);
+    append(root, ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2));
+    QTemporaryDir dir;
+    QString const file = dir.filePath("Edit.plx");
+    saveItems(root, file);
+    OnDisk const cameraBefore = OnDisk::of(cameraSidecar);
+    OnDisk const soundBefore = OnDisk::of(soundSidecar);
+    ASSERT_FALSE(cameraBefore.bytes.isEmpty());
+    ASSERT_FALSE(soundBefore.bytes.isEmpty());
+
+    Loaded const loaded = loadProject(file, true);
+    ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+    QList<LazyClipPtr> const items = loaded.root->toBinClip()->getContents();
+    ASSERT_EQ(items.size(), 2);
+    auto const sequence = items.at(1)->toSequenceClip();
+    ASSERT_TRUE(sequence);
+    QList<TIMELINE::TrackPtr> const tracks = sequence->getSequence()->getTracks();
+    ASSERT_EQ(tracks.size(), 2);
+    ASSERT_EQ(tracks.at(0)->getSlugs().size(), 1);
+    ASSERT_EQ(tracks.at(1)->getSlugs().size(), 1);
+    TIMELINE::SlugPtr const pictureSlug = tracks.at(0)->getSlugs().front();
+    TIMELINE::SlugPtr const soundSlug = tracks.at(1)->getSlugs().front();
+    ASSERT_FLOAT_EQ(exposureOf(pictureSlug->getClip()), 1.5f);
+
+    auto const edit = [&](ClipPtr const& clip) {
+        clip->getLookSettings()->ExposureAdjust().set(2.0f);
+        clip->colorCorrectionChanged();
+        clip->addMarker(MarkerFactory::makeMarker(5, 0, QStringLiteral("cut here"), QString(), QString()));
+        clip->markersChanged();
+        clip->setInAndOut(5, 10);
+        clip->boundsChanged();
+    };
+    for (TIMELINE::SlugPtr const& slug : {pictureSlug, soundSlug}) {
+        SCOPED_TRACE(slug->getClip()->path().toStdString());
+        EXPECT_FALSE(manager->isRegistered(slug->getClip()));
+        edit(slug->getClip());
+    }
+    autoSave.saveWhatIsQueued();
+    EXPECT_TRUE(OnDisk::of(cameraSidecar) == cameraBefore) << readFile(cameraSidecar).toStdString();
+    EXPECT_TRUE(OnDisk::of(soundSidecar) == soundBefore) << readFile(soundSidecar).toStdString();
+
+    // The picture's card copied elsewhere and the slug relinked to the copy, as the relinker's OK does.
+    QString const moved = dir.filePath("moved");
+    ASSERT_TRUE(QDir().mkpath(moved));
+    QString const copy = moved + QLatin1Char('/') + QFileInfo(camera).fileName();
+    ASSERT_TRUE(QFile::copy(camera, copy));
+    ZarnProject::RelinkItemList const relink =
+        ZarnProject::RelinkItemFactory::makeSlugRelinkItems(pictureSlug, QByteArray(), true);
+    ASSERT_EQ(relink.size(), 1);
+    relink.front()->setPath(copy);
+    ClipPtr const relinked = pictureSlug->getClip();
+    ASSERT_TRUE(relinked && relinked->path() == copy && relinked->is_loaded());
+    EXPECT_FALSE(manager->isRegistered(relinked));
+    edit(relinked);
+    autoSave.saveWhatIsQueued();
+    EXPECT_EQ(QDir(moved).entryList(QDir::Files), QStringList{QFileInfo(copy).fileName()});
+    EXPECT_TRUE(OnDisk::of(cameraSidecar) == cameraBefore);
+
+    // The bin's clip is the camera clip: its grade reaches the sidecar beside its media.
+    ClipPtr const binClip = items.at(0)->getClip();
+    ASSERT_TRUE(binClip && manager->isRegistered(binClip));
+    binClip->getLookSettings()->ExposureAdjust().set(0.75f);
+    binClip->colorCorrectionChanged();
+    autoSave.saveWhatIsQueued();
+    ClipPtr const reread = ClipFactory::clipWithoutVmk(camera, 0);
+    ASSERT_TRUE(reread->loadVmk());
+    EXPECT_FLOAT_EQ(exposureOf(reread), 0.75f);
 }

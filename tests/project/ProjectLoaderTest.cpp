@@ -520,7 +520,8 @@ QByteArray heldBy(LazyClipPtr const& entry)
 }
 
 // A flipped byte in a stored sidecar fails the entry's checksum: that clip comes without its sidecar and
-// a warning names it and the entry, and everything else loads.
+// a warning names it and the entry, and everything else loads. A bin entry opens with the sidecar beside its
+// media, and its warning says so; a slug's clip takes nothing from there.
 TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
 {
     QTemporaryDir dir;
@@ -530,10 +531,13 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
     {
         char const* sidecar;
         char const* clip;
-        char const* entry;
+        char const* warning;
     } const cases[] = {
-        {"<sidecar a='1'/>", "A001", "p.plx/clipA.VMK"},
-        {"<sidecar c='3'/>", "C001", "p.plx/seq/trackV/slugC.VMK"},
+        {"<sidecar a='1'/>", "A001",
+         "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged; it takes the sidecar "
+         "beside its media, if any."},
+        {"<sidecar c='3'/>", "C001",
+         "The clip C001 was loaded without its sidecar: p.plx/seq/trackV/slugC.VMK is damaged."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -546,9 +550,7 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
         loader.loadZip(file);
         ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
         EXPECT_TRUE(loader.getErrorMessages().isEmpty());
-        ASSERT_EQ(loader.getWarningMessages().size(), 1);
-        QString const warning = loader.getWarningMessages().first();
-        EXPECT_TRUE(warning.contains(c.clip) && warning.contains(c.entry)) << warning.toStdString();
+        EXPECT_EQ(loader.getWarningMessages(), QStringList{QString::fromUtf8(c.warning)});
         auto const root = loader.getProjectRoot()->toBinClip();
         ASSERT_EQ(root->getContents().size(), 3);
         bool const binClipDamaged = QByteArray(c.sidecar) == "<sidecar a='1'/>";
@@ -698,9 +700,10 @@ TEST(ProjectLoader, AJunkOrCutSidecarEntryIsLeftOutWithTheSameWarning)
             continue;
         }
         ASSERT_EQ(loader.getWarningMessages().size(), 1);
-        EXPECT_EQ(
-            loader.getWarningMessages().first(),
-            QStringLiteral("The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged."));
+        EXPECT_EQ(loader.getWarningMessages().first(),
+                  QStringLiteral(
+                      "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged; it takes "
+                      "the sidecar beside its media, if any."));
         EXPECT_TRUE(heldBy(root->getContentAt(0)).isEmpty());
         EXPECT_EQ(heldBy(root->getContentAt(1)->toBinClip()->getContentAt(0)), "<sidecar b='2'/>");
     }

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -27,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -93,6 +95,16 @@ protected:
         ticker.stop();
         longest = std::max(longest, sinceTick.elapsed());
         return longest;
+    }
+
+    // The countdown's end at once: the queued clips are saved, slice by slice, to the batch's end.
+    void saveNow()
+    {
+        manager->saveClips();
+        QElapsedTimer waited;
+        waited.start();
+        while (manager->isSaving() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
     AutoSaveVmkManager* manager = nullptr;
@@ -294,4 +306,192 @@ TEST_F(VmkAutoSaveTest, OpeningAWavWritesNothingAndAChangeWritesItsSidecar)
     saveAsTheWindowDoes();
     EXPECT_NE(inodeOf(sidecar), file);
     EXPECT_TRUE(bytesOf().contains("<in type=\"int\" value=\"2\"/>")) << bytesOf().toStdString();
+}
+
+namespace {
+
+// A sidecar as another program leaves it: its whole new text written beside it and renamed into place.
+void writeAsAnotherProgram(QString const& sidecar, QByteArray const& bytes)
+{
+    QString const next = sidecar + QStringLiteral(".other");
+    QFile file(next);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(sidecar).constData()), 0);
+}
+
+QByteArray bytesOf(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The white balance a fresh clip reads from the sidecar beside its media.
+float kelvinOnDisk(QString const& media)
+{
+    ClipPtr const fresh(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+    fresh->loadVmk();
+    return fresh->getLookSettings()->Kelvin().get();
+}
+
+} // namespace
+
+// A sidecar another program rewrote (5600 K to 3200 K) while the clip is open, then a rating given here:
+// the autosave never puts this program's version over it unasked. Asked, Overwrite writes ours and Keep
+// keeps theirs; without a question to ask, and at quit, theirs stays. Kept, it is taken into the clip
+// (except at quit), and the clip's next change is saved over it as usual. A sidecar another program made
+// where the clip had none is kept the same way.
+TEST_F(VmkAutoSaveTest, ASidecarAnotherProgramChangedIsNeverOverwrittenUnasked)
+{
+    ASSERT_TRUE(rawSdkReady());
+    enum Answer
+    {
+        NoQuestion,
+        Keep,
+        Overwrite
+    };
+    struct Case
+    {
+        char const* name;
+        Answer answer;
+        bool quitting;
+        bool hadNoSidecar;
+        bool kept;
+    } const cases[] = {
+        {"no question to ask", NoQuestion, false, false, true},
+        {"Keep and Take In", Keep, false, false, true},
+        {"Overwrite", Overwrite, false, false, false},
+        {"quitting, with Overwrite ready", Overwrite, true, false, true},
+        {"made where there was none", Keep, false, true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        pellix::test::TempDir dir;
+        QString const media =
+            QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 4));
+        ClipPtr const first(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+        QString const sidecar = first->getVmkPath(QString());
+        if (!c.hadNoSidecar) {
+            first->getLookSettings()->Kelvin().set(5600.0f);
+            ASSERT_TRUE(first->saveToVmk(sidecar)) << first->getVmkErrorMessage().toStdString();
+        }
+        auto const clip = ClipFactory::clip(media, 0);
+        ASSERT_TRUE(clip && clip->is_loaded() && manager->isRegistered(clip));
+        if (!c.hadNoSidecar)
+            ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
+        else
+            ASSERT_FALSE(QFileInfo::exists(sidecar));
+
+        // The other program's version, written while the clip is open.
+        QString const elsewhere = QString::fromStdString(dir.file("elsewhere.VMK"));
+        {
+            ClipPtr const other(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+            other->getLookSettings()->Kelvin().set(3200.0f);
+            ASSERT_TRUE(other->saveToVmk(elsewhere));
+        }
+        QByteArray const theirs = bytesOf(elsewhere);
+        ASSERT_NO_FATAL_FAILURE(writeAsAnotherProgram(sidecar, theirs));
+
+        QStringList asked;
+        manager->setChangedOnDiskQuestion(c.answer == NoQuestion ? AutoSaveVmkManager::ChangedOnDiskQuestion()
+                                                                 : [&](QStringList const& files) {
+                                                                       asked << files;
+                                                                       return c.answer == Overwrite;
+                                                                   });
+        struct QuestionScope
+        {
+            AutoSaveVmkManager* manager;
+            ~QuestionScope() { manager->setChangedOnDiskQuestion({}); }
+        } const question{manager};
+        auto const log = boost::make_shared<pellix::test::CapturingSink>();
+        Logger::Instance().addSink(log);
+        struct SinkScope
+        {
+            ~SinkScope() { Logger::Instance().removeAllSinks(); }
+        } const sinks;
+
+        clip->setRating(4);
+        clip->zarnInfoChanged();
+        if (c.quitting)
+            manager->onQuit();
+        else
+            saveNow();
+
+        EXPECT_EQ(asked, c.answer == NoQuestion || c.quitting ? QStringList() : QStringList{sidecar});
+        if (c.kept) {
+            EXPECT_TRUE(bytesOf(sidecar) == theirs) << bytesOf(sidecar).toStdString();
+            EXPECT_EQ(log->count(4, "The sidecar " + sidecar.toStdString() +
+                                        " was changed on disk by another program after this program read it: "
+                                        "it is kept"),
+                      1);
+            EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), c.quitting ? 5600.0f : 3200.0f);
+        } else {
+            EXPECT_FLOAT_EQ(kelvinOnDisk(media), 5600.0f);
+            EXPECT_EQ(ClipFactory::clip(media, 0)->getRating(), 4);
+        }
+        if (c.quitting)
+            continue;
+        // What the clip holds now is this program's reading of the file: the next change is saved.
+        clip->setRating(5);
+        clip->zarnInfoChanged();
+        saveNow();
+        EXPECT_EQ(asked.size(), c.answer == NoQuestion ? 0 : 1);
+        ClipPtr const reread(new TOVA::K7QClip(media, true, 0, __FILE__, __LINE__));
+        ASSERT_TRUE(reread->loadVmk());
+        EXPECT_EQ(reread->getRating(), 5);
+        EXPECT_FLOAT_EQ(reread->getLookSettings()->Kelvin().get(), c.kept ? 3200.0f : 5600.0f);
+    }
+}
+
+// While the question is open its event loop may end the countdown of changes made meanwhile: no batch
+// starts inside it, and those changes are saved by a countdown of their own once it is answered.
+TEST_F(VmkAutoSaveTest, ChangesMadeWhileTheQuestionIsOpenAreSavedAfterIt)
+{
+    ASSERT_TRUE(rawSdkReady());
+    pellix::test::TempDir dir;
+    k7q::ClipSpec second = pellix::test::tinySpec();
+    second.clip = 2;
+    QString const changedMedia =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 4));
+    QString const otherMedia = QString::fromStdString(pellix::test::makeK7QClip(dir.path(), second, 4));
+    auto const changed = ClipFactory::clip(changedMedia, 0);
+    auto const other = ClipFactory::clip(otherMedia, 0);
+    ASSERT_TRUE(changed && other && changed->is_loaded() && other->is_loaded());
+    ASSERT_TRUE(changed->saveToVmk());
+    QString const sidecar = changed->getVmkPath(QString());
+    QString const otherSidecar = other->getVmkPath(QString());
+    ASSERT_NE(sidecar, otherSidecar);
+    ASSERT_FALSE(QFileInfo::exists(otherSidecar));
+    QByteArray theirs = bytesOf(sidecar);
+    theirs.replace("</sidecar>", "<notes>written elsewhere</notes></sidecar>");
+    ASSERT_NO_FATAL_FAILURE(writeAsAnotherProgram(sidecar, theirs));
+
+    bool otherWrittenWhileAsked = true;
+    manager->setChangedOnDiskQuestion([&](QStringList const&) {
+        other->setRating(3);
+        other->zarnInfoChanged();
+        // What the box's event loop does when the second ends.
+        manager->saveClips();
+        otherWrittenWhileAsked = QFileInfo::exists(otherSidecar);
+        return false;
+    });
+    struct QuestionScope
+    {
+        AutoSaveVmkManager* manager;
+        ~QuestionScope() { manager->setChangedOnDiskQuestion({}); }
+    } const question{manager};
+    changed->setRating(4);
+    changed->zarnInfoChanged();
+    saveNow();
+    EXPECT_FALSE(otherWrittenWhileAsked);
+    EXPECT_TRUE(bytesOf(sidecar) == theirs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(otherSidecar) && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(QFileInfo::exists(otherSidecar)) << "the change made while asked was not saved";
+    ClipPtr const reread(new TOVA::K7QClip(otherMedia, true, 0, __FILE__, __LINE__));
+    ASSERT_TRUE(reread->loadVmk());
+    EXPECT_EQ(reread->getRating(), 3);
 }

@@ -15,6 +15,8 @@
 #include <QDomDocument>
 #include <QHash>
 
+#include <utility>
+
 namespace ClipXml {
 
 namespace {
@@ -97,6 +99,9 @@ void loadRawClip(QDomElement const& entry, Maps const& maps, QMap<QString, ClipP
         return;
     const QString path = (*file)->getPath();
     const ClipPtr clip = ClipFactory::clipWithoutVmk(path, 0);
+    // What the file holds is a reading, not an edit: the sidecar follows the clip once it is loaded.
+    if (clip)
+        clip->setAutoSaveEnabled(false);
     if (!clip || !clip->is_loaded()) {
         const QString error = clip ? clip->error_text() : QString();
         Logger::Instance().log(Logger::LevelVerbose, "Clip %s couldn't be loaded: %s",
@@ -133,6 +138,7 @@ void load3dClip(QDomElement const& entry, QMap<QString, ClipPtr>& clips)
     auto clip3d = boost::dynamic_pointer_cast<TOVA::Clip3d>(pair);
     if (!clip3d)
         return;
+    clip3d->setAutoSaveEnabled(false);
     // A negative frame would wrap to a huge unsigned one, which the pair takes as a negative in or out.
     clip3d->setIn(static_cast<unsigned long>(qMax(0, toSigned(values.value(QStringLiteral("In"))))));
     clip3d->setOut(static_cast<unsigned long>(qMax(0, toSigned(values.value(QStringLiteral("Out"))))));
@@ -261,6 +267,8 @@ QMap<QString, ClipPtr> load(QDomDocument const& document,
     // Pairs come second, so that they find their eyes wherever the eye entries stand.
     for (QDomElement const& entry : pairs)
         load3dClip(entry, clips);
+    for (ClipPtr const& clip : std::as_const(clips))
+        clip->setAutoSaveEnabled(true);
     if (!unopened.isEmpty())
         Logger::Instance().log(
             Logger::LevelWarning, "Left out %d clip(s) whose camera files could not be opened: %s",

@@ -1052,6 +1052,9 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         Logger::Instance().log(4, "Failed to create clip object from %s.", utf8(path).constData());
         return {};
     }
+    // A slug's range and look are the project's: its clip never writes the camera clip's own sidecar.
+    if (placement)
+        clip->setAutoSaveEnabled(false);
     if (!clip->is_loaded()) {
         Logger::Instance().log(4, "Failed to load clip %s. %s.", utf8(clip->name()).constData(),
                                utf8(clip->error_text()).constData());

@@ -49,6 +49,7 @@
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/RightPanel.h"
+#include "ui/mainwindow/SidecarsChangedOnDisk.h"
 #include "ui/mainwindow/TopPanel.h"
 #include "ui/mainwindow/VideoWindowCommandHandler.h"
 #include "ui/mainwindow/VideoWindowKeyboardEventFilter.h"
@@ -174,6 +175,7 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("PELLIX PROFESSIONAL - %1").arg(ZarnVersion::compactVersionString()));
 
     AutoSaveVmkManager::Init();
+    AutoSaveVmkManager::Instance()->setChangedOnDiskQuestion(&overwriteSidecarsChangedOnDisk);
     StockThumbnailFactory::init();
 
     // From here on control-surface actions arrive as events of the window.

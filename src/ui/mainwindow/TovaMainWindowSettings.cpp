@@ -19,6 +19,7 @@
 #include "prefs/ZarnTovaPreferences.h"
 #include "prefs/ZarnVersion.h"
 #include "prefs/keys/ZarnPreferenceKeys.h"
+#include "ui/app/ConsoleWindow.h"
 #include "ui/export/batch/BatchListToolWidget.h"
 #include "ui/mainwindow/LeftPanel.h"
 #include "ui/mainwindow/MainMenu.h"

@@ -3,6 +3,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Application.h"
+#include "core/FileStamp.h"
 #include "core/TerminationSignals.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
@@ -318,7 +319,7 @@ void ZarnTovaProject::onBinLoaded(QString const& directory, ZarnProject::LazyCli
         return;
     }
     m_model->setLazyRoot(root);
-    m_diskStamp = stampOf(directory);
+    m_diskStamp = FileStamp::of(directory);
     // The file still names the old paths: the relink is kept only by a save.
     if (m_relinkedOnLoad)
         markModified();
@@ -490,25 +491,11 @@ bool ZarnTovaProject::save()
     return saveTo(std::move(saver), m_path, true);
 }
 
-ZarnTovaProject::DiskStamp ZarnTovaProject::stampOf(QString const& path)
-{
-    DiskStamp stamp;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
-    stamp.known = true;
-    stamp.size = qint64(st.st_size);
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec);
-    stamp.device = quint64(st.st_dev);
-    stamp.inode = quint64(st.st_ino);
-    return stamp;
-}
-
 bool ZarnTovaProject::overwriteChangedFile(bool& savedAs)
 {
     savedAs = false;
-    DiskStamp const now = stampOf(m_path);
-    if (!m_diskStamp.known || !now.known || now == m_diskStamp)
+    FileStamp const now = FileStamp::of(m_path);
+    if (!m_diskStamp.exists || !now.exists || now == m_diskStamp)
         return true;
     logger().log(4, "The project file %s changed on disk since it was read", local(m_path).constData());
     TovaTwoButtonMessageBox box(
@@ -609,7 +596,7 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
         return false;
     }
     if (markClean && path == m_path)
-        m_diskStamp = stampOf(path);
+        m_diskStamp = FileStamp::of(path);
     if (replacesDamaged)
         m_loadedDamaged = false;
     if (markClean) {

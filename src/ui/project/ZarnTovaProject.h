@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileStamp.h"
 #include "project/ProjectAutoSaveSettings.h"
 #include "project/ProjectClipAccess.h"
 #include "project/ProjectSettings.h"
@@ -120,16 +121,8 @@ private:
     // Offers the missing files of a load to the relinker, remembering whether it changed any path.
     void offerRelink(ZarnProject::RelinkItemList const& items);
 
-    // The file as this project last read or wrote it: a save over a file that another window or program
-    // changed since asks first, so that neither's work is lost without a word.
-    struct DiskStamp
-    {
-        bool known = false;
-        qint64 size = 0, modifiedNs = 0;
-        quint64 device = 0, inode = 0;
-        bool operator==(DiskStamp const&) const = default;
-    };
-    static DiskStamp stampOf(QString const& path);
+    // A save over a file that another window or program changed since this project last read or wrote it
+    // asks first, so that neither's work is lost without a word.
     // False when the user chose to save under another name instead (that save done or cancelled).
     bool overwriteChangedFile(bool& savedAs);
 
@@ -148,7 +141,7 @@ private:
     bool m_relinkedOnLoad = false;
     // The file holds parts that did not load: the first save over it keeps it as its backup.
     bool m_loadedDamaged = false;
-    DiskStamp m_diskStamp;
+    FileStamp m_diskStamp;
 };
 
 Q_DECLARE_METATYPE(ZarnTovaProjectPtr)

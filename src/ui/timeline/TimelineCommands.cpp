@@ -370,9 +370,12 @@ public:
     ReloadVmkCommand(SlugPtr const& slug, QUndoCommand* parent)
         : Base(QStringLiteral("Reload VMK"), parent), m_slug(slug), m_previous(slug->getClip())
     {
-        // Read once, so that every redo shows the same reloaded clip.
+        // Read once, so that every redo shows the same reloaded clip. The slug takes the sidecar's state,
+        // then keeps it as its own: its range and later looks are the project's, not the sidecar's.
         if (m_previous)
             m_reloaded = ClipFactory::clip(m_previous->path(), 0);
+        if (m_reloaded)
+            m_reloaded->setAutoSaveEnabled(false);
     }
     void redo() override { m_slug->replaceClip(m_reloaded); }
     void undo() override { m_slug->replaceClip(m_previous); }

@@ -3,8 +3,10 @@
 #include "project/legacy/LegacyProjectFixture.h"
 #include "project/legacy/XmlProjectError.h"
 #include "project/legacy/XmlProjectLoader.h"
+#include "support/SidecarAutoSaveOn.h"
 
 #include "core/CapturedLog.h"
+#include "core/WidgetApplication.h"
 
 #include "clip/Clip.h"
 #include "clip/kinds/LazyClip.h"
@@ -17,6 +19,9 @@
 #include "timeline/TimeLine_Core.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -196,7 +201,8 @@ TEST(XmlProjectErrorTest, FileErrorTextsByCode)
     };
     const Case cases[] = {
         {QFileDevice::NoError, ""},
-        {QFileDevice::ReadError, "An error occurred when reading from the file f.xml: \"why\" (error code 1)"},
+        {QFileDevice::ReadError,
+         "An error occurred when reading from the file f.xml: \"why\" (error code 1)"},
         {QFileDevice::WriteError, "An error occurred when writing to the file f.xml: \"why\" (error code 2)"},
         {QFileDevice::ResourceError,
          "An unspecified error occurred accessing the file f.xml: \"why\" (error code 4)"},
@@ -409,3 +415,21 @@ TEST_F(XmlProjectTest, FilesAreKeptByIdWhateverTheRootIsCalled)
 }
 
 } // namespace
+
+// Opening a legacy project gives its clips their in and out points, looks and sound as the file holds
+// them: a reading, not an edit, so nothing is written beside their media.
+TEST_F(XmlProjectTest, OpeningALegacyProjectWritesNothingBesideItsMedia)
+{
+    if (!QCoreApplication::instance())
+        testapplication::shared<QCoreApplication>("test_project");
+    pellix::test::SidecarAutoSaveOn const autoSave;
+    const QByteArray plain = legacytest::fullProjectXml(media);
+    const LoadResult loaded = loadBytes(plain);
+    ASSERT_TRUE(loaded.loader);
+    autoSave.saveWhatIsQueued();
+    QStringList written;
+    QDirIterator it(media.folder(), {QStringLiteral("*.VMK")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << it.next();
+    EXPECT_EQ(written, QStringList());
+}

@@ -13,7 +13,10 @@
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableView.h"
 #include "ui/browser/FileBrowserWidget.h"
+#include "ui/interchange/ImportSettingsDialog.h"
+#include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +64,20 @@ protected:
         }
         openFromFileBrowser(w, path);
     }
+    // The settings File > Import... asks first, answered with the timeline as the import's destination.
+    static pellix::test::ModalScript::Step importSettingsToTimeline()
+    {
+        return [](QWidget* settings) {
+            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
+            if (!dialog)
+                return false;
+            EXPECT_NE(dialog->page(), nullptr);
+            if (dialog->page())
+                dialog->page()->destinationBox()->setCurrentIndex(1);
+            dialog->accept();
+            return true;
+        };
+    }
     // Opens the clip as a user does: its folder in the file browser, then a double click on its row.
     static void openFromFileBrowser(WiredWindow& w, QString const& path)
     {
@@ -91,7 +108,6 @@ protected:
             20000))
             << path.toStdString();
     }
-
 };
 
 } // namespace mainwindowtest

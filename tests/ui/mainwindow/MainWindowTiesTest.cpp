@@ -33,11 +33,9 @@
 #include "ui/browser/FileBrowserSidebar.h"
 #include "ui/browser/FileBrowserTableModel.h"
 #include "ui/browser/model/BrowserFilter.h"
-#include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesColorSciencePage.h"
 #include "ui/prefs/ZarnTovaPreferencesDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesDialogLauncher.h"
-#include "ui/prefs/ZarnTovaPreferencesImportPage.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/stills/Dialog.h"
@@ -580,16 +578,7 @@ TEST_F(MainWindowTiesTest, ImportedEditListsAndNewSequencesReopenAsFiveTabs)
         file.close();
         ModalScript script;
         // The import's settings with the timeline as its destination, then the list.
-        script.then([](QWidget* settings) {
-            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
-            if (!dialog)
-                return false;
-            EXPECT_NE(dialog->page(), nullptr);
-            if (dialog->page())
-                dialog->page()->destinationBox()->setCurrentIndex(1);
-            dialog->accept();
-            return true;
-        });
+        script.then(importSettingsToTimeline());
         script.chooseFile(edl);
         script.then([](QWidget* box) {
             // The notes the import may give on the list are read and closed.
@@ -669,15 +658,7 @@ TEST_F(MainWindowTiesTest, FiveImportedVersionsOfOneCutReopenAsFiveTabs)
         file.write(list);
         file.close();
         ModalScript script;
-        script.then([](QWidget* settings) {
-            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
-            if (!dialog)
-                return false;
-            if (dialog->page())
-                dialog->page()->destinationBox()->setCurrentIndex(1);
-            dialog->accept();
-            return true;
-        });
+        script.then(importSettingsToTimeline());
         script.chooseFile(path);
         w->menu()->importAction->trigger();
         QCoreApplication::processEvents();

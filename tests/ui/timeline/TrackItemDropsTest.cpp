@@ -1,11 +1,14 @@
 #include "ui/timeline/TrackItem.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/LookMimeData.h"
 #include "look/ClipLookPreset.h"
+#include "look/ClipLookSettings.h"
 #include "support/K7QFixture.h"
+#include "support/SidecarAutoSaveOn.h"
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TrackPlaceholder.h"
 #include "ui/timeline/DraggableSlugButton.h"
@@ -661,3 +664,59 @@ TEST_F(TrackItemDropsTest, UndoAndRedoOfEditsKeepTheTracksOrderAndTheMarkerRows)
 }
 
 } // namespace
+
+// A clip dropped from the bin becomes a slug of its own: a grade or a trim given to the slug, before and
+// after its Reload VMK, writes nothing beside the media, while Reload VMK still gives it the camera clip's
+// look. The bin's clip goes on writing the camera clip's sidecar.
+TEST_F(TrackItemDropsTest, ADroppedOrReloadedSlugWritesNothingBesideItsMedia)
+{
+    pellix::test::startSharedTimelineContext();
+    pellix::test::SidecarAutoSaveOn const autoSave;
+    AutoSaveVmkManager* const manager = autoSave.manager();
+    pellix::test::TempDir dir;
+    QString const path =
+        QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 12));
+    build({TrackVideo, TrackAudio});
+    show();
+    LazyClipPtr const lazy = boost::make_shared<TOVA::LazyClip>(path, 0);
+    boost::shared_ptr<TOVA::Clip> const binClip = lazy->getClip();
+    ASSERT_TRUE(binClip && binClip->is_loaded() && manager->isRegistered(binClip));
+    binClip->getLookSettings()->ExposureAdjust().set(0.5f);
+    binClip->colorCorrectionChanged();
+    autoSave.saveWhatIsQueued();
+    QString const sidecar = binClip->getVmkPath(QString());
+    auto const bytesOf = [&sidecar] {
+        QFile file(sidecar);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray const written = bytesOf();
+    ASSERT_TRUE(written.contains("exposure")) << written.toStdString();
+
+    ClipMimeData data;
+    data.setClips({lazy});
+    ASSERT_TRUE(dragAndDrop(&data, middle(0, 0.25)));
+    TIMELINE::SlugPtr const slug = tracks.at(0)->findSlug(0);
+    ASSERT_TRUE(slug && slug->getClip() && slug->getClip() != binClip);
+    auto const gradeAndTrim = [&](float exposure) {
+        boost::shared_ptr<TOVA::Clip> const clip = slug->getClip();
+        EXPECT_FALSE(manager->isRegistered(clip));
+        clip->getLookSettings()->ExposureAdjust().set(exposure);
+        clip->colorCorrectionChanged();
+        clip->setInAndOut(3, 8);
+        clip->boundsChanged();
+        autoSave.saveWhatIsQueued();
+        EXPECT_TRUE(bytesOf() == written) << bytesOf().toStdString();
+    };
+    gradeAndTrim(1.5f);
+    itemOf(slug)->setSelected(true);
+    v->reloadVmk();
+    ASSERT_EQ(stack.text(stack.count() - 1), QStringLiteral("Reload VMK"));
+    EXPECT_FLOAT_EQ(slug->getClip()->getLookSettings()->ExposureAdjust().get(), 0.5f);
+    gradeAndTrim(2.0f);
+
+    binClip->getLookSettings()->ExposureAdjust().set(0.75f);
+    binClip->colorCorrectionChanged();
+    autoSave.saveWhatIsQueued();
+    boost::shared_ptr<TOVA::Clip> const reread = ClipFactory::clip(path, 0);
+    EXPECT_FLOAT_EQ(reread->getLookSettings()->ExposureAdjust().get(), 0.75f);
+}

@@ -1,0 +1,47 @@
+#include "clip/SidecarDiskStamps.h"
+
+#include <QDir>
+#include <QMutexLocker>
+
+void SidecarDiskStamps::noteSeen(QString const& path)
+{
+    if (path.isEmpty())
+        return;
+    FileStamp const now = FileStamp::of(path);
+    QMutexLocker const lock(&m_mutex);
+    m_seen.insert(QDir::cleanPath(path), now);
+}
+
+void SidecarDiskStamps::noteIfUnseen(QString const& path)
+{
+    if (path.isEmpty())
+        return;
+    QString const key = QDir::cleanPath(path);
+    {
+        QMutexLocker const lock(&m_mutex);
+        if (m_seen.contains(key))
+            return;
+    }
+    FileStamp const now = FileStamp::of(path);
+    QMutexLocker const lock(&m_mutex);
+    // A read or write on another thread meanwhile knows better.
+    if (!m_seen.contains(key))
+        m_seen.insert(key, now);
+}
+
+bool SidecarDiskStamps::changedSinceSeen(QString const& path) const
+{
+    if (path.isEmpty())
+        return false;
+    FileStamp seen;
+    {
+        QMutexLocker const lock(&m_mutex);
+        auto const it = m_seen.constFind(QDir::cleanPath(path));
+        if (it == m_seen.constEnd())
+            return false;
+        seen = *it;
+    }
+    FileStamp const now = FileStamp::of(path);
+    // A sidecar that went away is not overwritten by writing it again.
+    return now.exists && !(now == seen);
+}
