@@ -588,10 +588,12 @@ TEST_F(MainWindowCameraSidecarTest, ABinClipWhoseProjectSidecarIsDamagedSaysItTa
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
     ASSERT_EQ(script.seen().size(), 1u);
     QString const warning = script.seen().front().text;
-    EXPECT_TRUE(
-        warning.startsWith(QStringLiteral("The clip ")) &&
-        warning.endsWith(QStringLiteral(" is damaged; it takes the sidecar beside its media, if any.")))
+    // The damage is named first; the box then says the first save keeps the damaged file as its backup.
+    QString const named = warning.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(named.startsWith(QStringLiteral("The clip ")) &&
+                named.endsWith(QStringLiteral(" is damaged; it takes the sidecar beside its media, if any.")))
         << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("graded.plx.bak"))) << warning.toStdString();
     ZarnTovaProjectPtr const project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
     ASSERT_TRUE(project && project->getPath() == file);
     Clipptr_t opened;
