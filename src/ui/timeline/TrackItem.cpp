@@ -128,6 +128,12 @@ void TrackItem::makeSlugItems(int count, bool late)
         item->setEnabled(isEnabled());
         if (scene() != nullptr)
             scene()->addItem(item);
+        // A slug made selected (a piece of a selected slug, one an undo brings back) shows so, or is not.
+        if (slug->isSelected()) {
+            item->setSelected(true);
+            if (!item->isSelected())
+                slug->SetSelected(false);
+        }
         connect(item, &SlugItem::pressed, this, &TrackItem::slugPressed);
         connect(item, &SlugItem::dragged, this, &TrackItem::slugDragged);
         connect(item, &SlugItem::released, this, &TrackItem::slugReleased);
