@@ -463,7 +463,8 @@ void TrackItem::paintNarrowSlugs(QPainter& painter, QRectF const& exposed) const
                     picks.append(QRectF(pickLeft, 0, pickRight - pickLeft, h));
                 pickLeft = left;
             }
-            pickRight = std::max(pickRight, right);
+            // A selected slug narrower than a pixel is tinted a whole pixel, so that it shows.
+            pickRight = std::max(pickRight, std::max(right, left + 1.0));
         }
     }
     flushRun();

@@ -378,7 +378,8 @@ private:
         int const pushed = m_stack.index() - indexBefore;
         if (pushed == 0) {
             if (state() != m_states.at(std::size_t(m_stack.index())))
-                return "the state changed without an undo step";
+                return "the state changed without an undo step; it was:\n" +
+                       describe(m_states.at(std::size_t(m_stack.index())));
             return std::string();
         }
         if (pushed != 1 || m_stack.index() != m_stack.count() || m_stack.count() > indexBefore + 1)
@@ -480,6 +481,9 @@ private:
         settings().snappingEnabled = m_random() % 4 == 0;
         bool const left = m_random() % 2 == 0;
         double const width = item->boundingRect().width();
+        // A slug back at a pixel or more after a zoom out shows its handles again.
+        if (!item->leftSizer()->isVisible() || !item->rightSizer()->isVisible())
+            return "a slug a pixel wide or more shows no handles";
         // Whole pixels inside the item, within the 4 of a handle and nearer this edge than the other.
         int const room = std::max(0, std::min(3, int(std::ceil((width - 1.0) / 2.0)) - 1));
         int const inset = int(m_random() % unsigned(room + 1));
@@ -699,10 +703,24 @@ private:
 
     std::string zoom()
     {
-        double const scale = pick<double>({1.0, 2.0, 3.0});
-        note("zoom to " + std::to_string(int(scale)) + " px a frame");
-        m_view.scaleTrackWidth(scale);
+        // Now and then out to half a pixel a frame first, where a one-frame slug shows no handles, and back.
+        if (m_random() % 3 == 0) {
+            note("zoom to half a pixel a frame");
+            m_view.scaleTrackWidth(0.5);
+            settle();
+            for (TrackItem* band : m_view.getTrackItems())
+                for (SlugItem* item : band->slugItems())
+                    if (item->boundingRect().width() < 1.0 && item->leftSizer()->isVisible() &&
+                        !item->leftSizer()->hotspot()->hasFocus() &&
+                        !item->rightSizer()->hotspot()->hasFocus())
+                        return "a slug narrower than a pixel shows its handles";
+        }
+        int const scale = pick<int>({1, 2, 3});
+        note("zoom to " + std::to_string(scale) + " px a frame");
+        m_view.scaleTrackWidth(double(scale));
         settle();
+        if (state() != m_states.at(std::size_t(m_stack.index())))
+            return "the zoom changed the sequence";
         return checkState();
     }
 
