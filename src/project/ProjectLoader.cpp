@@ -595,6 +595,8 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
         if (!loadTrack(trackPath, trackIndex, track, rate))
             return LazyClipPtr();
         track.locked = trackIndex.getMetadata("track_locked", QString()) == QLatin1String("true");
+        // Written since hidden tracks are kept; a project without it shows every track.
+        track.hidden = trackIndex.getMetadata("track_hidden", QString()) == QLatin1String("true");
         record.tracks << track;
     }
     boost::shared_ptr<TOVA::SequenceClip> const sequence =
