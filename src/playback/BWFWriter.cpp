@@ -318,7 +318,10 @@ bool save_bwf_file(QString const& path, boost::shared_ptr<TIMELINE::TimeLine_Cor
         for (int t = audioIndex; t < tracks.size() && t - audioIndex < 64; ++t) {
             if (!(trackMask & (1ul << (t - audioIndex))))
                 continue;
-            TIMELINE::SlugPtr const slug = tracks[t]->findSlug(static_cast<unsigned long>(f));
+            // A hidden track is silent, as the viewer's player plays it.
+            TIMELINE::SlugPtr const slug = tracks[t]->isVisible()
+                                               ? tracks[t]->findSlug(static_cast<unsigned long>(f))
+                                               : TIMELINE::SlugPtr();
             boost::shared_ptr<TOVA::Clip> const clip = slug && !slug->isEmpty() ? slug->getClip() : nullptr;
             boost::shared_ptr<ClipBaseAudio> const audio = clip ? clip->getBaseAudio() : nullptr;
             if (!audio) {

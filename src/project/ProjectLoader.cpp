@@ -700,6 +700,8 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
         if (!loadTrack(trackPath, *entry.index, track, rate, sequenceNode))
             return LazyClipPtr();
         track.locked = entry.index->getMetadata("track_locked", QString()) == QLatin1String("true");
+        // Written since hidden tracks are kept; a project without it shows every track.
+        track.hidden = entry.index->getMetadata("track_hidden", QString()) == QLatin1String("true");
         record.tracks << track;
     }
     boost::shared_ptr<TOVA::SequenceClip> const sequence =

@@ -572,6 +572,9 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
     index.setValue("type", "sequence_track");
     index.setMetadata("track_type", track.type);
     index.setMetadata("track_locked", track.locked);
+    // Only a hidden track says so: a project of shown tracks reads as it did before.
+    if (track.hidden)
+        index.setMetadata("track_hidden", true);
     addIndex(folder, "index.xml", index);
     return !m_foundError;
 }

@@ -37,6 +37,7 @@ SequenceRecord ProjectTimelineAccess::read(TOVA::SequenceClip& sequence)
         trackRecord.id = track->getId();
         trackRecord.type = track->trackType() == TIMELINE::TrackAudio ? 1 : 0;
         trackRecord.locked = track->isLocked();
+        trackRecord.hidden = !track->isVisible();
         for (TIMELINE::SlugPtr const& slug : track->getSlugs()) {
             if (!slug)
                 continue;
@@ -87,6 +88,8 @@ boost::shared_ptr<TOVA::SequenceClip> ProjectTimelineAccess::build(SequenceRecor
             relinkItems << RelinkItemFactory::makeAttachedSoundRelinkItems(slugRecord.clip);
         }
         track->setLocked(trackRecord.locked);
+        if (trackRecord.hidden)
+            track->setVisible(false);
     }
     if (!hasAudioTrack)
         timeline->AppendNewTrack(TIMELINE::TrackAudio, false);

@@ -37,6 +37,8 @@ struct TrackRecord
     QString id;
     int type = 0; // 0 video, 1 audio
     bool locked = false;
+    // Hidden from the viewer and the renders: the track's eye is closed.
+    bool hidden = false;
     QList<SlugRecord> slugs;
 };
 

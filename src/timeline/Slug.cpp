@@ -148,6 +148,8 @@ void Slug::SetSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
+    // The slug's item shows what the model holds, also when an edit's undo sets it.
+    selectSlugItemOnTrack(selected);
     if (groupHasMembers())
         m_group->selectSlugGroup(this, selected);
 }

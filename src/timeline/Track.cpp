@@ -36,7 +36,7 @@ Track::~Track()
     m_slugs.clear();
 }
 
-SlugList Track::getSlugs() const
+SlugList const Track::getSlugs() const
 {
     TimelineReadLocker locker(lock());
     return m_slugs;

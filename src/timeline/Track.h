@@ -52,7 +52,8 @@ public:
     Track& operator=(Track const&) = delete;
 
     Track_Type trackType() const { return m_type; }
-    SlugList getSlugs() const;
+    // Const, so that a loop over the returned list reads the track's own list instead of copying it.
+    SlugList const getSlugs() const;
     unsigned long numSlugs() const;
     SlugPtr getSlug(unsigned long index) const;
     SlugList getSortedSlugs() const;

@@ -205,6 +205,31 @@ TEST_F(BWFExport, TwoTrackTimelineHasTheChunkLayoutAndExactLength)
     sf_close(file);
 }
 
+// A track hidden in the timeline is silent in the file, as the viewer's player plays it; the other keeps
+// its sound.
+TEST_F(BWFExport, AHiddenTrackIsSilent)
+{
+    buildTimeline(30, 20);
+    timeline->getTracks().at(1)->setVisible(false);
+    std::string const path = dir.file("hidden.wav");
+    ASSERT_TRUE(bwf::save_bwf_file(QString::fromStdString(path), timeline,
+                                   TimeCode(QStringLiteral("01:00:00:00"), 30.0f), 0b11, false, {}, 0, -1));
+    QByteArray const pcm = pellix::test::decodeWithFfmpeg(path, "s24le");
+    uint64_t const samples = uint64_t(TIMELINE::sampleOfFrame(30, 48000, rate));
+    ASSERT_EQ(uint64_t(pcm.size()), samples * 6);
+    int wrong = 0;
+    for (uint64_t i = 0; i < samples; ++i) {
+        auto const at = [&](int c) {
+            uint32_t const v = uint32_t(uint8_t(pcm[int(i * 6 + c * 3)])) |
+                               uint32_t(uint8_t(pcm[int(i * 6 + c * 3 + 1)])) << 8 |
+                               uint32_t(uint8_t(pcm[int(i * 6 + c * 3 + 2)])) << 16;
+            return int32_t(v << 8) >> 8;
+        };
+        wrong += (at(0) != WavFileBuilder::value(int(i), 0)) + (at(1) != 0);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(BWFExport, At5994TheStartIsTheFrameOfThePair)
 {
     buildTimeline(6, 6, 60000, 1001);

@@ -84,6 +84,25 @@ TEST(XmlUtilities, TimelineTextIsOneLineOfBase64AndReadsBack)
     EXPECT_TRUE(log.contains("loadTimelineFromXml() - root bin is empty"));
 }
 
+// A track hidden with its eye stays hidden through a save; only it says so in the file.
+TEST(XmlUtilities, AHiddenTrackIsSavedAndReadBackHidden)
+{
+    ExampleTree tree;
+    tree.addLinkedAudio();
+    tree.timeline->getTracks().at(1)->setVisible(false);
+    boost::shared_ptr<TIMELINE::TimeLine_Core> const back =
+        XmlUtilities::loadTimelineFromXml(XmlUtilities::saveTimelineToXml(tree.timeline));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->getTracks().size(), 2);
+    EXPECT_TRUE(back->getTracks().at(0)->isVisible());
+    EXPECT_FALSE(back->getTracks().at(1)->isVisible()) << "the hidden audio track came back shown";
+    EXPECT_EQ(back->getTracks().at(1)->getSlugs().size(), 2);
+
+    QByteArray const saved = InMemoryProjectIo::storeBinInMemory(tree.root);
+    EXPECT_EQ(saved.count("track_hidden=\"true\""), 1);
+    EXPECT_EQ(saved.count("track_hidden"), 1);
+}
+
 TEST(XmlUtilities, ExportPresetTextGoesThroughTheRegisteredCodec)
 {
     boost::shared_ptr<ExportPreset> const preset(new ExportPreset{"ProRes"});

@@ -548,11 +548,25 @@ void EditInWindow(benchmark::State& state)
 
 BENCHMARK(EditInWindow)->Arg(600)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The machine's load average over the last minute, as /proc/loadavg gives it; -1 where it does not.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    bool ok = false;
+    double const load = file.readLine().split(' ').value(0).toDouble(&ok);
+    return ok ? load : -1.0;
+}
+
 // Ctrl+= and Ctrl+- in the timeline of a sequence imported from a cut list of 1,000, 3,000 or 10,000 events,
 // three steps in and three out from the level the import leaves, then from the whole sequence fitted in the
-// window (every slug in sight), each key sent once the window is quiet again: the window thread's longest
-// stall in the 1.5 s from each key, and whether each step ended one level from the last. On an X display the
-// window is also sent a window manager's pings throughout: the longest wait for an answer in those 1.5 s.
+// window (every slug in sight), each key sent once the window is quiet again. After each key the window is
+// watched until every slug item has the new scale and 1.5 s more: the window thread's longest stall then, the
+// time until the last item took the scale, and whether each step ended one level from the last. On an X
+// display the window is also sent a window manager's pings throughout: the longest wait for an answer after
+// each key, and in the half second of quiet before it, which is what the machine's load alone costs a ping.
+// The machine's load average is taken at the start and at the end.
 void ZoomInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
@@ -561,6 +575,7 @@ void ZoomInWindow(benchmark::State& state)
         state.SkipWithError("the window lacks its timeline, its import or File > Import…");
         return;
     }
+    double const loadAtStart = loadAverage();
     SequencePtr const current = f.timeline->getTimeLine();
     if (!current || current != f.imported || current->totalSlugCount() != events) {
         f.imported.reset();
@@ -597,8 +612,20 @@ void ZoomInWindow(benchmark::State& state)
         state.SkipWithError("the pings found no X display");
         return;
     }
-    constexpr int AfterKeyMs = 1500;
-    double inMs = 0, outMs = 0, fitInMs = 0, fitOutMs = 0, pingMs = 0, fitPingMs = 0;
+    // The step has run (the scene took its new width) and every slug item has the view's scale: the turns
+    // after it are done too. Asked without looking items up, which would rescale the rest at once.
+    auto const scaled = [view](double widthBefore) {
+        if (view->scene()->sceneRect().width() == widthBefore)
+            return false;
+        for (TrackItem const* track : view->getTrackItems())
+            if (!track->slugItemsScaled())
+                return false;
+        return true;
+    };
+    constexpr int QuietMs = 500;
+    constexpr int AfterScaledMs = 1500;
+    double inMs = 0, outMs = 0, fitInMs = 0, fitOutMs = 0, pingMs = 0, fitPingMs = 0, idlePingMs = 0;
+    double scaledMs = 0;
     bool asked = true;
     for (auto _ : state) {
         for (bool const fitted : {false, true}) {
@@ -609,40 +636,54 @@ void ZoomInWindow(benchmark::State& state)
             for (int step = 0; step < 6; ++step) {
                 bool const in = step < 3;
                 int const before = view->zoomLevel();
+                double const width = view->scene()->sceneRect().width();
+                int64_t const quiet = pellix::bench::monotonicNs();
+                turnFor(QuietMs);
                 StallMeter meter;
                 int64_t const from = pellix::bench::monotonicNs();
+                double const idle =
+                    pinger ? pellix::bench::longestPingMs(pinger->pings(), quiet, from, from) : 0.0;
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view,
                                 in ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier);
-                turnFor(AfterKeyMs);
+                QElapsedTimer took;
+                took.start();
+                turnUntil([&] { return scaled(width); }, GiveUpMs);
+                double const scaledAfter = took.nsecsElapsed() * 1e-6;
+                turnFor(AfterScaledMs);
+                int64_t const to = pellix::bench::monotonicNs();
                 double const ping =
-                    pinger ? pellix::bench::longestPingMs(pinger->pings(), from,
-                                                          from + int64_t(AfterKeyMs) * 1000000,
-                                                          pellix::bench::monotonicNs())
-                           : 0.0;
+                    pinger ? pellix::bench::longestPingMs(pinger->pings(), from, to, to) : 0.0;
                 double& longest = fitted ? (in ? fitInMs : fitOutMs) : (in ? inMs : outMs);
                 longest = std::max(longest, meter.longestMs());
                 (fitted ? fitPingMs : pingMs) = std::max(fitted ? fitPingMs : pingMs, ping);
-                std::printf("%s%s: level %d to %d, longest %.0f ms", fitted ? "fitted, " : "",
-                            in ? "Ctrl+=" : "Ctrl+-", before, view->zoomLevel(), meter.longestMs());
+                idlePingMs = std::max(idlePingMs, idle);
+                scaledMs = std::max(scaledMs, scaledAfter);
+                std::printf("%s%s: level %d to %d, longest %.0f ms, every slug scaled after %.0f ms",
+                            fitted ? "fitted, " : "", in ? "Ctrl+=" : "Ctrl+-", before, view->zoomLevel(),
+                            meter.longestMs(), scaledAfter);
                 if (pinger)
-                    std::printf(", ping %.0f ms", ping);
+                    std::printf(", ping %.0f ms (%.0f ms in the quiet before)", ping, idle);
                 std::printf("\n");
                 std::fflush(stdout);
-                asked = asked && view->zoomLevel() == before + (in ? 1 : -1);
+                asked = asked && view->zoomLevel() == before + (in ? 1 : -1) && scaled(width);
             }
         }
         state.SetIterationTime(1e-3 * std::max({inMs, outMs, fitInMs, fitOutMs}));
     }
     if (!asked)
-        state.SkipWithError("a zoom key did not end one level from the last");
+        state.SkipWithError("a zoom key did not end one level from the last with every slug scaled");
     state.counters["events"] = events;
     state.counters["zoom_in_longest_ms"] = inMs;
     state.counters["zoom_out_longest_ms"] = outMs;
     state.counters["fitted_in_longest_ms"] = fitInMs;
     state.counters["fitted_out_longest_ms"] = fitOutMs;
+    state.counters["scaled_after_ms"] = scaledMs;
+    state.counters["load_start"] = loadAtStart;
+    state.counters["load_end"] = loadAverage();
     if (pinger) {
         state.counters["ping_longest_ms"] = pingMs;
         state.counters["fitted_ping_longest_ms"] = fitPingMs;
+        state.counters["idle_ping_longest_ms"] = idlePingMs;
     }
 }
 
@@ -691,10 +732,12 @@ void ZoomInWindowUnderX(benchmark::State& state)
         }
         QFile file(results);
         file.open(QIODevice::ReadOnly);
-        QJsonArray const runs = QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
+        QJsonArray const runs =
+            QJsonDocument::fromJson(file.readAll()).object().value("benchmarks").toArray();
         figures = runs.isEmpty() ? QJsonObject() : runs.first().toObject();
         if (figures.value("error_occurred").toBool() || !figures.contains("ping_longest_ms")) {
-            state.SkipWithError(figures.value("error_message").toString("no figures came").toStdString().c_str());
+            state.SkipWithError(
+                figures.value("error_message").toString("no figures came").toStdString().c_str());
             return;
         }
         state.SetIterationTime(1e-3 * std::max({figures.value("zoom_in_longest_ms").toDouble(),
@@ -703,7 +746,8 @@ void ZoomInWindowUnderX(benchmark::State& state)
                                                 figures.value("fitted_out_longest_ms").toDouble()}));
     }
     for (char const* name : {"events", "zoom_in_longest_ms", "zoom_out_longest_ms", "fitted_in_longest_ms",
-                             "fitted_out_longest_ms", "ping_longest_ms", "fitted_ping_longest_ms"})
+                             "fitted_out_longest_ms", "scaled_after_ms", "load_start", "load_end",
+                             "ping_longest_ms", "fitted_ping_longest_ms", "idle_ping_longest_ms"})
         state.counters[name] = figures.value(name).toDouble();
 }
 

@@ -31,7 +31,8 @@ void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& 
 {
     float const frameRate = float(rate.toDouble());
     std::int64_t const end = firstFrame + frames;
-    TIMELINE::SlugList const slugs = track.getSlugs();
+    // A hidden track is silent, as the viewer's player plays it.
+    TIMELINE::SlugList const slugs = track.isVisible() ? track.getSlugs() : TIMELINE::SlugList();
     std::vector<AudioStreamBuilder::SequencePiece> pieces;
     // Piece by piece between slug edges, so each clip's sound starts and ends with its picture whatever
     // the stretch.
@@ -43,7 +44,8 @@ void addTimelineTrackSource(AudioStreamBuilder& builder, TIMELINE::Track const& 
         piece.startSample = TIMELINE::sampleOfFrame(frame, sampleRate, rate);
         piece.sampleCount = piece.rows;
         piece.streamStart = piece.startSample;
-        TIMELINE::SlugPtr const slug = track.findSlug(static_cast<unsigned long>(frame));
+        TIMELINE::SlugPtr const slug =
+            slugs.isEmpty() ? TIMELINE::SlugPtr() : track.findSlug(static_cast<unsigned long>(frame));
         boost::shared_ptr<TOVA::Clip> const clip = slug && !slug->isEmpty() ? slug->getClip() : nullptr;
         if (boost::shared_ptr<ClipBaseAudio> const audio = clip ? clip->getBaseAudio() : nullptr) {
             std::uint64_t const clipRate = audio->audio_sample_rate();

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 CdlSliderWidget::CdlSliderWidget(QString const& label, SliderTypes::SliderType style, QWidget* parent)
     : QWidget(parent), m_control(new TovaCorrectionControl(style, true, this)),
       m_label(new QLabel(label, this))
@@ -73,8 +75,20 @@ void CdlSliderWidget::connectTo(QObject* model, char const* startedMember, char 
         connect(m_control, SIGNAL(valueDelta(double, double)), model, deltaMember);
 }
 
+void CdlSliderWidget::setRange(float minimum, float maximum)
+{
+    m_control->setRanges(static_cast<int>(minimum * 1000.0f), static_cast<int>(maximum * 1000.0f), minimum,
+                         maximum, 0.001, 1000.0, 3);
+}
+
 void CdlSliderWidget::setSilently(float value)
 {
+    // A grade past the range the limits gave (a CDL file's slope of 6) widens the range to take it: the
+    // field shows the grade's value, and a nudge starts from there instead of from the range's end.
+    float const minimum = static_cast<float>(getSpinBox()->minimum());
+    float const maximum = static_cast<float>(getSpinBox()->maximum());
+    if (value < minimum || value > maximum)
+        setRange(std::min(minimum, value), std::max(maximum, value));
     QSignalBlocker const block(m_control);
     m_control->setValue(value);
 }
@@ -93,8 +107,7 @@ void CdlSliderWidget::setValueAndNotify(float value)
 
 void CdlSliderWidget::setLimits(float minimum, float maximum, float value)
 {
-    m_control->setRanges(static_cast<int>(minimum * 1000.0f), static_cast<int>(maximum * 1000.0f), minimum,
-                         maximum, 0.001, 1000.0, 3);
+    setRange(minimum, maximum);
     setValue(value);
 }
 

@@ -43,6 +43,8 @@ public slots:
     void onValueChanged(float value);
 
 private:
+    // The slider and the field over minimum to maximum, in thousandths.
+    void setRange(float minimum, float maximum);
     void setSilently(float value);
 
     TovaCorrectionControl* m_control;

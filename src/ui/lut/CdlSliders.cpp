@@ -191,8 +191,7 @@ CdlSatWidget::CdlSatWidget(QWidget* host, QWidget* parent)
     , m_divider(new CdlSectionDivider(QStringLiteral("Saturation"), host, parent))
 {
     hide();
-    m_slider->getControl()->setRanges(0, 2000, 0.0, 2.0, 0.001, 1000.0, 3);
-    m_slider->setValue(1.0f);
+    m_slider->setLimits(0.0f, 2.0f, 1.0f);
 }
 
 int CdlSatWidget::addToLayout(QGridLayout* layout, int row)

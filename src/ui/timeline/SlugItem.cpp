@@ -187,7 +187,26 @@ void SlugItem::updateGeometry()
     if (m_leftSizer != nullptr) {
         m_leftSizer->slugGeometryChanged();
         m_rightSizer->slugGeometryChanged();
+        // Below a pixel no pointer picks an edge: the handles leave the paint's walk through the items in
+        // sight, of which a zoomed-out long sequence has thousands. One that holds the pointer or the keys
+        // stays until its gesture ends.
+        bool const handles = m_rect.width() >= 1.0 || handleInUse();
+        if (m_leftSizer->isVisible() != handles) {
+            m_leftSizer->setVisible(handles);
+            m_rightSizer->setVisible(handles);
+        }
     }
+}
+
+bool SlugItem::handleInUse() const
+{
+    QGraphicsScene const* const shown = scene();
+    if (shown == nullptr || m_leftSizer == nullptr)
+        return false;
+    for (SizerItem const* sizer : {m_leftSizer, m_rightSizer})
+        if (shown->mouseGrabberItem() == sizer->hotspot() || shown->focusItem() == sizer->hotspot())
+            return true;
+    return false;
 }
 
 void SlugItem::shiftOffset(unsigned long frames)

@@ -131,6 +131,8 @@ private:
     // The slugs whose track items take part in a trim gesture of this one: its group, and itself.
     QList<boost::shared_ptr<TIMELINE::Slug>> trimGroupMembers() const;
     void updateGeometry();
+    // Whether one of the edge handles holds the pointer's grab or the keys.
+    bool handleInUse() const;
     // Makes or drops the name text for the thumbnail style.
     void updateNameText();
     void onStartChanged();

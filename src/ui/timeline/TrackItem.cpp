@@ -128,6 +128,12 @@ void TrackItem::makeSlugItems(int count, bool late)
         item->setEnabled(isEnabled());
         if (scene() != nullptr)
             scene()->addItem(item);
+        // A slug made selected (a piece of a selected slug, one an undo brings back) shows so, or is not.
+        if (slug->isSelected()) {
+            item->setSelected(true);
+            if (!item->isSelected())
+                slug->SetSelected(false);
+        }
         connect(item, &SlugItem::pressed, this, &TrackItem::slugPressed);
         connect(item, &SlugItem::dragged, this, &TrackItem::slugDragged);
         connect(item, &SlugItem::released, this, &TrackItem::slugReleased);
@@ -457,7 +463,8 @@ void TrackItem::paintNarrowSlugs(QPainter& painter, QRectF const& exposed) const
                     picks.append(QRectF(pickLeft, 0, pickRight - pickLeft, h));
                 pickLeft = left;
             }
-            pickRight = std::max(pickRight, right);
+            // A selected slug narrower than a pixel is tinted a whole pixel, so that it shows.
+            pickRight = std::max(pickRight, std::max(right, left + 1.0));
         }
     }
     flushRun();

@@ -66,10 +66,12 @@ public:
         long maxRight = 0;
         long maxLeft = 0;
         long minRight = 0;
-        long rollMaxLeft = -1;
-        long rollMinRight = -1;
         QList<boost::shared_ptr<TIMELINE::Slug>> rippleSlugs;
+        // The slug that meets the trimmed edge on this track and moves with it under Roll.
         boost::shared_ptr<TIMELINE::Slug> rollSlug;
+        // Under Roll, the slugs of this track linked to the other side's slug that meet no slug of the
+        // trimmed group: their edge follows the cut by itself.
+        QList<boost::shared_ptr<TIMELINE::Slug>> rollAlongSlugs;
         bool rippleArmed = false;
         // False for a nudge: the edge stays where the key put it.
         bool snap = true;
@@ -184,8 +186,7 @@ public:
     void endRollTrim(QUndoCommand* parent);
     long calcRollClipMaxStartDx(long dx) const;
     long calcRollClipMinEndDx(long dx) const;
-    // Moves the cut of a roll by `delta` on a track that holds only the other side's linked slug: no
-    // trimmed slug of its own carries the roll there.
+    // Moves the edge of this track's slugs that roll along by `delta`.
     void rollAlong(long delta, bool left);
     void beginRippleTrim(long edit, bool left);
     void endRippleTrim(QUndoCommand* parent);
@@ -267,6 +268,10 @@ private:
     // The limit rule of the current tool; the Select rule when `selectRule` is set.
     int limitTool(bool selectRule) const;
     void dropGap(TrackGapItem* gap);
+    // On the trimmed slug's track item under Roll, once every track has its context: which slugs move
+    // with the cut, and the limits that keep each of them inside its source and off the slugs that stay.
+    void prepareRoll(boost::shared_ptr<TIMELINE::Slug> const& trimmed, bool left,
+                     QList<TrackItem*> const& items);
 
     boost::shared_ptr<TIMELINE::Track> m_track;
     QList<SlugItem*> m_slugItems;
@@ -291,7 +296,6 @@ private:
     bool m_rubberBandPending = false;
     unsigned long m_scrubberFrame = 0;
     bool m_locked = false;
-    long m_rollOffset = -1;
     boost::shared_ptr<TrimContext> m_trimContext;
     PlaceholderMap m_placeholderMap;
     bool m_moving = false;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -32,10 +33,29 @@ void remember(boost::shared_ptr<TIMELINE::TrackUndoState> const& record, SlugPtr
     record->rememberInOut(slug);
 }
 
+// The slug before (`left`) or after `slug` among a track's slugs sorted by start; none at either end.
+SlugPtr neighbourOf(QList<SlugPtr> const& sorted, SlugPtr const& slug, bool left)
+{
+    int const index = int(sorted.indexOf(slug));
+    if (index < 0)
+        return SlugPtr();
+    int const next = left ? index - 1 : index + 1;
+    return next >= 0 && next < sorted.size() ? sorted.at(next) : SlugPtr();
+}
+
 bool isLinked(SlugPtr const& slug)
 {
     SlugGroup* const group = slug->getSlugGroup();
     return group != nullptr && !group->isEmpty();
+}
+
+// What a roll moved on one track: the roll slug and the slugs that roll along.
+void rememberRoll(boost::shared_ptr<TIMELINE::TrackUndoState> const& record,
+                  TrackItem::TrimContext const& context)
+{
+    remember(record, context.rollSlug);
+    for (SlugPtr const& along : context.rollAlongSlugs)
+        remember(record, along);
 }
 
 // Keeps the end of a slug whose in-point moved by `delta` where it was; it cannot start before frame 0.
@@ -344,29 +364,31 @@ void TrackItem::beginTrimGroup(SlugItem* item, bool left)
     long const end = long(item->End());
     int const tool = m_settings->editTool;
     if (tool == TimelineTool::Select || tool == TimelineTool::Roll) {
-        SlugItem* neighbour = nullptr;
-        SlugItem** const wanted = tool == TimelineTool::Roll ? &neighbour : nullptr;
+        // Under Roll the limits start as Select's; the roll's preparation widens them where a slug that
+        // meets the edge moves with it.
         if (left) {
-            context->minLeft = long(minSlugTrimLeftValue(item, wanted, false));
+            context->minLeft = long(minSlugTrimLeftValue(item, nullptr, true));
             context->maxLeft = long(maxSlugTrimLeftValue(item));
             if (linked) {
-                context->minLeft = start - group->groupMinTrimLeftLimitDelta(slug, false);
+                context->minLeft = start - group->groupMinTrimLeftLimitDelta(slug, true);
                 context->maxLeft = start + group->groupMaxTrimLeftLimitDelta(slug);
             }
         } else {
-            context->maxRight = long(maxSlugTrimRightValue(item, wanted, false));
+            context->maxRight = long(maxSlugTrimRightValue(item, nullptr, true));
             context->minRight = long(minSlugTrimRightValue(item));
             if (linked) {
-                context->maxRight = end + group->groupMaxTrimRightLimitDelta(slug, false);
+                context->maxRight = end + group->groupMaxTrimRightLimitDelta(slug, true);
                 context->minRight = end - group->groupMinTrimRightLimitDelta(slug);
             }
         }
-        if (neighbour != nullptr && neighbour->getSlug()) {
-            context->rollSlug = neighbour->getSlug();
-            long const gap = left ? start - long(neighbour->End()) : long(neighbour->Start()) - end;
-            if (m_rollOffset == -1 || gap < m_rollOffset)
-                m_rollOffset = gap;
-            remember(context->undoRecord, context->rollSlug);
+        if (tool == TimelineTool::Roll) {
+            // Only a slug that meets the edge takes part in a roll: across a gap there is no cut to move.
+            QList<SlugPtr> const sorted = m_track->getSortedSlugs();
+            if (SlugPtr const neighbour = neighbourOf(sorted, slug, left);
+                neighbour && (left ? neighbour->End() == slug->Start() : neighbour->Start() == slug->End())) {
+                context->rollSlug = neighbour;
+                remember(context->undoRecord, context->rollSlug);
+            }
         }
     } else if (tool == TimelineTool::Ripple) {
         if (left) {
@@ -406,7 +428,7 @@ void TrackItem::endTrimGroup(QUndoCommand* parent)
     remember(context->redoRecord, context->slug);
     int const tool = m_settings->editTool;
     if (tool == TimelineTool::Roll)
-        remember(context->redoRecord, context->rollSlug);
+        rememberRoll(context->redoRecord, *context);
     else if (tool == TimelineTool::Ripple)
         for (SlugPtr const& moved : context->rippleSlugs)
             remember(context->redoRecord, moved);
@@ -427,126 +449,188 @@ void TrackItem::endTrimGroup(QUndoCommand* parent)
     m_trimContext.reset();
 }
 
-void TrackItem::beginRollTrimWrapper(SlugItem*, bool left)
+void TrackItem::beginRollTrimWrapper(SlugItem* item, bool left)
 {
     if (m_locked || m_settings->editTool != TimelineTool::Roll)
         return;
     QList<TrackItem*> const items = m_parent->getTrackItems();
-    for (TrackItem* item : items)
-        if (!item->isLocked())
-            item->beginRollTrim(left);
-    // The room the slugs linked to the roll neighbour have on their tracks; kept for reference only, so a
-    // roll stays bounded by the trimmed group's own limits.
-    long l = NoLimit;
-    long r = NoLimit;
-    for (TrackItem* item : items) {
-        if (item->isLocked() || !item->m_trimContext)
-            continue;
-        l = std::min(l, item->m_trimContext->leftRoom);
-        r = std::min(r, item->m_trimContext->rightRoom);
-    }
-    for (TrackItem* item : items) {
-        if (item->isLocked() || !item->m_trimContext || !item->m_trimContext->slug)
-            continue;
-        TrimContext& context = *item->m_trimContext;
-        if (left)
-            context.rollMaxLeft = std::min(context.maxLeft, long(context.slug->Start()) + r);
-        else
-            context.rollMinRight = std::max(context.minRight, long(context.slug->End()) - l);
-    }
+    for (TrackItem* other : items)
+        if (!other->isLocked())
+            other->beginRollTrim(left);
+    prepareRoll(item != nullptr ? item->getSlug() : SlugPtr(), left, items);
 }
 
-void TrackItem::beginRollTrim(bool left)
+void TrackItem::beginRollTrim(bool)
 {
     if (m_locked || m_trimContext || !m_track)
         return;
     boost::shared_ptr<TrimContext> const context(new TrimContext);
     context->rippleArmed = true;
     context->undoRecord = TIMELINE::newTrackUndoState();
-    QList<TrackItem*> const items = m_parent->getTrackItems();
-    long offset = m_rollOffset;
-    for (TrackItem* item : items)
-        if (item->m_rollOffset != -1 && (offset == -1 || item->m_rollOffset < offset))
-            offset = item->m_rollOffset;
-    m_rollOffset = offset;
+    m_trimContext = context;
+}
 
-    QList<SlugPtr> const sorted = m_track->getSortedSlugs();
-    for (SlugPtr const& s : m_track->getSlugs()) {
-        for (TrackItem* item : items) {
-            if (!item->m_trimContext || !item->m_trimContext->rollSlug)
-                continue;
-            SlugGroup* const group = item->m_trimContext->rollSlug->getSlugGroup();
-            if (group == nullptr || !group->slugExistsInGroup(s))
-                continue;
-            context->rollSlug = s;
-            if (!left) {
-                for (int i = sorted.size() - 1; i >= 0; --i) {
-                    SlugPtr const& p = sorted[i];
-                    if (p != s && p->End() <= s->Start()) {
-                        context->leftRoom = long(s->Start()) - long(p->End()) - m_rollOffset;
-                        break;
-                    }
+void TrackItem::prepareRoll(SlugPtr const& trimmed, bool left, QList<TrackItem*> const& items)
+{
+    // The cut is where this track's slug meets its roll slug. The trimmed group's slugs move their edge
+    // with it; so do the slugs linked to the roll slug, each on its own track: beside a slug of the trimmed
+    // group that meets it, or on its own.
+    QList<SlugPtr> members;
+    for (TrackItem* other : items)
+        if (!other->m_locked && other->m_trimContext && other->m_trimContext->slug)
+            members.append(other->m_trimContext->slug);
+    // Without its own context (a second slug of its group on its track took it) the slug rolls nothing.
+    SlugPtr partner =
+        m_trimContext && trimmed && m_trimContext->slug == trimmed ? m_trimContext->rollSlug : SlugPtr();
+    if (partner && members.contains(partner))
+        partner.reset();
+    QList<SlugPtr> partners;
+    if (partner) {
+        SlugGroup* const group = partner->getSlugGroup();
+        partners = isLinked(partner) ? group->getGroupSlugList() : QList<SlugPtr>();
+        if (!partners.contains(partner))
+            partners.append(partner);
+    }
+    QList<SlugPtr> carried;
+    for (TrackItem* other : items) {
+        TrimContext* const context = other->m_trimContext.get();
+        if (other->m_locked || context == nullptr || !context->slug || !context->rollSlug)
+            continue;
+        // A slug that meets a linked slug's edge but belongs to neither side stays where it is.
+        if (partners.contains(context->rollSlug))
+            carried.append(context->rollSlug);
+        else
+            context->rollSlug.reset();
+    }
+
+    // How far the cut may move: every slug that moves stays inside its source, keeps a frame and reaches
+    // no slug that stays.
+    long low = -NoLimit;
+    long high = NoLimit;
+    auto const atLeast = [&](long value) { low = std::max(low, value); };
+    auto const atMost = [&](long value) { high = std::min(high, value); };
+    auto const lastFrame = [](SlugPtr const& s) {
+        boost::shared_ptr<TOVA::Clip> const clip = s->getClip();
+        return clip ? std::optional<long>(long(clip->getLastFrame())) : std::nullopt;
+    };
+    auto const length = [](SlugPtr const& s) { return long(s->Duration()); };
+    QList<SlugPtr> along;
+    for (TrackItem* other : items) {
+        TrimContext* const context = other->m_trimContext.get();
+        if (other->m_locked || context == nullptr || !other->m_track)
+            continue;
+        QList<SlugPtr> const sorted = other->m_track->getSortedSlugs();
+        for (SlugPtr const& s : sorted)
+            if (partners.contains(s) && !carried.contains(s)) {
+                context->rollAlongSlugs.append(s);
+                along.append(s);
+                remember(context->undoRecord, s);
+            }
+        auto const moves = [&](SlugPtr const& s) { return members.contains(s) || along.contains(s); };
+        if (SlugPtr const& m = context->slug) {
+            long const start = long(m->Start());
+            long const end = long(m->End());
+            if (left) {
+                atLeast(-start);
+                atLeast(-long(m->ClipStart()));
+                atMost(length(m) - 1);
+                if (SlugPtr const& r = context->rollSlug) {
+                    atLeast(long(r->Start()) + 1 - start);
+                    if (std::optional<long> const last = lastFrame(r))
+                        atMost(*last - long(r->ClipEnd()));
+                } else if (SlugPtr const before = neighbourOf(sorted, m, true); before && !moves(before)) {
+                    atLeast(long(before->End()) - start);
                 }
             } else {
-                for (SlugPtr const& p : sorted) {
-                    if (p != s && p->Start() >= s->End()) {
-                        context->rightRoom = long(p->Start()) - long(s->End()) - m_rollOffset;
-                        break;
-                    }
+                atLeast(1 - length(m));
+                if (std::optional<long> const last = lastFrame(m))
+                    atMost(*last - long(m->ClipEnd()));
+                if (SlugPtr const& r = context->rollSlug) {
+                    atMost(long(r->End()) - 1 - end);
+                    atLeast(-long(r->ClipStart()));
+                } else if (SlugPtr const after = neighbourOf(sorted, m, false); after && !moves(after)) {
+                    atMost(long(after->Start()) - end);
                 }
             }
-            break;
+        }
+        for (SlugPtr const& a : context->rollAlongSlugs) {
+            if (left) {
+                // Before the cut: its out point follows.
+                atLeast(1 - length(a));
+                if (std::optional<long> const last = lastFrame(a))
+                    atMost(*last - long(a->ClipEnd()));
+                if (SlugPtr const after = neighbourOf(sorted, a, false); after && !moves(after))
+                    atMost(long(after->Start()) - long(a->End()));
+            } else {
+                // After the cut: its in point follows and its end stays.
+                atLeast(-long(a->ClipStart()));
+                atLeast(-long(a->Start()));
+                atMost(length(a) - 1);
+                if (SlugPtr const before = neighbourOf(sorted, a, true); before && !moves(before))
+                    atLeast(long(before->End()) - long(a->Start()));
+            }
         }
     }
-    remember(context->undoRecord, context->rollSlug);
-    m_trimContext = context;
+    low = std::min(low, 0L);
+    high = std::max(high, 0L);
+    for (TrackItem* other : items) {
+        TrimContext* const context = other->m_trimContext.get();
+        if (other->m_locked || context == nullptr || !context->slug)
+            continue;
+        if (left) {
+            context->minLeft = long(context->slug->Start()) + low;
+            context->maxLeft = long(context->slug->Start()) + high;
+        } else {
+            context->minRight = long(context->slug->End()) + low;
+            context->maxRight = long(context->slug->End()) + high;
+        }
+    }
 }
 
 long TrackItem::calcRollClipMaxStartDx(long dx) const
 {
-    if (m_locked || !m_trimContext || !m_trimContext->rollSlug)
+    if (m_locked || !m_trimContext || !m_trimContext->slug || !m_trimContext->rollSlug)
         return 0;
     SlugPtr const& rollSlug = m_trimContext->rollSlug;
     boost::shared_ptr<TOVA::Clip> const clip = rollSlug->getClip();
-    // A track without a trimmed slug rolls its slug along whatever the distance: its media bounds the roll.
-    if (!clip || (m_trimContext->slug && m_trimContext->slug->Start() > rollSlug->End()))
+    if (!clip || m_trimContext->slug->Start() > rollSlug->End())
         return 0;
     return long(rollSlug->ClipEnd()) + dx - long(clip->getLastFrame());
 }
 
 long TrackItem::calcRollClipMinEndDx(long dx) const
 {
-    if (m_locked || !m_trimContext || !m_trimContext->rollSlug)
+    if (m_locked || !m_trimContext || !m_trimContext->slug || !m_trimContext->rollSlug)
         return 0;
     SlugPtr const& rollSlug = m_trimContext->rollSlug;
     SlugPtr const& slug = m_trimContext->slug;
-    if (!rollSlug->getClip() ||
-        (slug && (slug->Start() > rollSlug->End() || slug->End() < rollSlug->Start())))
+    if (!rollSlug->getClip() || slug->Start() > rollSlug->End() || slug->End() < rollSlug->Start())
         return 0;
     return long(rollSlug->ClipStart()) + dx;
 }
 
 void TrackItem::rollAlong(long delta, bool left)
 {
-    if (m_locked || !m_trimContext || m_trimContext->slug || !m_trimContext->rollSlug || delta == 0)
+    if (m_locked || !m_trimContext || delta == 0)
         return;
-    SlugPtr const& rollSlug = m_trimContext->rollSlug;
-    boost::shared_ptr<TOVA::Clip> const clip = rollSlug->getClip();
-    if (left) {
-        // The trimmed side's in point moved: this slug, before the cut, ends where it now starts.
-        long out = long(rollSlug->ClipEnd()) + delta;
-        if (clip)
-            out = std::min(out, long(clip->getLastFrame()));
-        out = std::max(out, long(rollSlug->ClipStart()));
-        rollSlug->Trim(rollSlug->ClipStart(), static_cast<unsigned long>(out));
-    } else {
-        // The trimmed side's out point moved: this slug, after the cut, starts where it now ends.
-        long const in = std::clamp(long(rollSlug->ClipStart()) + delta, 0L, long(rollSlug->ClipEnd()));
-        long const d = in - long(rollSlug->ClipStart());
-        rollSlug->Trim(static_cast<unsigned long>(in), rollSlug->ClipEnd());
-        rollSlug->Shift(d);
+    for (SlugPtr const& along : m_trimContext->rollAlongSlugs) {
+        boost::shared_ptr<TOVA::Clip> const clip = along->getClip();
+        if (left) {
+            // Before the cut: it ends where the trimmed side now starts.
+            long out = long(along->ClipEnd()) + delta;
+            if (clip)
+                out = std::min(out, long(clip->getLastFrame()));
+            out = std::max(out, long(along->ClipStart()));
+            along->Trim(along->ClipStart(), static_cast<unsigned long>(out));
+        } else {
+            // After the cut: it starts where the trimmed side now ends.
+            long const in = std::clamp(long(along->ClipStart()) + delta, 0L, long(along->ClipEnd()));
+            long const d = in - long(along->ClipStart());
+            along->Trim(static_cast<unsigned long>(in), along->ClipEnd());
+            along->Shift(d);
+        }
+        along->boundsChanged();
     }
-    rollSlug->boundsChanged();
 }
 
 void TrackItem::endRollTrimWrapper(QUndoCommand* parent)
@@ -560,12 +644,11 @@ void TrackItem::endRollTrimWrapper(QUndoCommand* parent)
 
 void TrackItem::endRollTrim(QUndoCommand* parent)
 {
-    m_rollOffset = -1;
     if (m_locked || !m_trimContext)
         return;
     boost::shared_ptr<TrimContext> const context = m_trimContext;
     context->redoRecord = TIMELINE::newTrackUndoState();
-    remember(context->redoRecord, context->rollSlug);
+    rememberRoll(context->redoRecord, *context);
     if (changedSince(context->undoRecord, context->redoRecord))
         TimelineCommands::makeGenericTrackCommand(m_track, context->redoRecord, context->undoRecord,
                                                   QStringLiteral("Roll Sequence Clip"), parent);

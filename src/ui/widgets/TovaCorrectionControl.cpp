@@ -33,6 +33,19 @@ void prepareSlider(TovaSlider* slider)
     slider->setTracking(false);
 }
 
+// Moves the slider to the position of a value the field was given. Inside the slider's range a changed
+// position comes back through the slider's signals and puts the value on its grid; past either end the
+// slider shows that end and the field keeps the value it took.
+void followField(QSlider* slider, int position)
+{
+    if (position < slider->minimum() || position > slider->maximum()) {
+        QSignalBlocker const blocker(slider);
+        slider->setValue(position);
+        return;
+    }
+    slider->setValue(position);
+}
+
 } // namespace
 
 TovaCorrectionControl::TovaCorrectionControl(SliderTypes::SliderType type, bool noLayout, QWidget* parent)
@@ -137,7 +150,7 @@ void TovaCorrectionControl::emitValueChanged()
 
 void TovaCorrectionControl::moveSliderLive(int position)
 {
-    m_slider->setValue(position);
+    followField(m_slider, position);
 }
 
 void TovaCorrectionControl::onSliderPressed()
@@ -286,7 +299,7 @@ void TovaIntegerCorrectionControl::onSliderWheelMoved(int valueBeforeStep)
 
 void TovaIntegerCorrectionControl::syncSliderLive()
 {
-    m_slider->setValue(m_spinBox->value());
+    followField(m_slider, m_spinBox->value());
 }
 
 void TovaIntegerCorrectionControl::onSpinBoxChanged()

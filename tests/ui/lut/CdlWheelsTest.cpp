@@ -130,6 +130,40 @@ TEST_F(CdlWheelsTest, GlobalSliderAndWheelBiasArePaired)
     EXPECT_GT(std::hypot(w().power()->wheel()->cursorX(), w().power()->wheel()->cursorY()), 0.0f);
 }
 
+// A CDL loaded with values past its sliders' ranges (slope 2 at most, power 4, saturation 2 at first): each
+// field shows the grade's value, and a nudge of the Global slope down by the slider's arrow key moves the
+// three slopes by that step alone, leaving power and saturation as they are.
+TEST_F(CdlWheelsTest, ACdlPastItsSlidersShowsItsValuesAndAGlobalNudgeMovesOnlyItsLevel)
+{
+    K7QClipLookSettings& look = clip->raw();
+    look.SlopeRed().set(6.0f);
+    look.SlopeGreen().set(6.0f);
+    look.SlopeBlue().set(6.0f);
+    look.PowerRed().set(5.0f);
+    look.PowerGreen().set(5.0f);
+    look.PowerBlue().set(5.0f);
+    look.SaturationCDL().set(3.0f);
+    controller->updateColorCorrection(clip);
+    for (CdlSliderWidget* const slider :
+         {sliders->slope()->red(), sliders->slope()->green(), sliders->slope()->blue()})
+        EXPECT_DOUBLE_EQ(slider->getSpinBox()->value(), 6.0);
+    for (CdlSliderWidget* const slider :
+         {sliders->power()->red(), sliders->power()->green(), sliders->power()->blue()})
+        EXPECT_DOUBLE_EQ(slider->getSpinBox()->value(), 5.0);
+    EXPECT_DOUBLE_EQ(sliders->saturation()->slider()->getSpinBox()->value(), 3.0);
+    CdlSliderWidget* const global = sliders->slope()->getBiasSlider();
+    EXPECT_NEAR(global->getValue(), 5.0f, 1e-4) << "the Global slope does not show the slopes' level";
+
+    global->getSlider()->setFocus();
+    QTest::keyClick(global->getSlider(), Qt::Key_Left);
+    EXPECT_NEAR(look.SlopeRed().get(), 5.999f, 1e-3);
+    EXPECT_NEAR(look.SlopeGreen().get(), 5.999f, 1e-3);
+    EXPECT_NEAR(look.SlopeBlue().get(), 5.999f, 1e-3);
+    EXPECT_FLOAT_EQ(look.PowerRed().get(), 5.0f);
+    EXPECT_FLOAT_EQ(look.SaturationCDL().get(), 3.0f);
+    EXPECT_NEAR(sliders->slope()->red()->getSpinBox()->value(), 5.999, 1e-3);
+}
+
 TEST_F(CdlWheelsTest, PairingNeedsOneSliderPerWheel)
 {
     CdlWheelsWidget other;

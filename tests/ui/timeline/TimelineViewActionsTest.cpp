@@ -6,6 +6,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "core/CapturedLog.h"
 #include "core/ScopedEnvironment.h"
+#include "timeline/SlugGroup.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TrackItem.h"
 
@@ -153,6 +154,32 @@ TEST_F(TimelineViewActionsTest, TheMenuEntriesRunTheirActions)
     entry(*menu, QStringLiteral("Select All"))->trigger();
     EXPECT_TRUE(v->getTrackItems().at(1)->slugItems().front()->isSelected());
     (void)a;
+}
+
+// The undo of an Ungroup selects its slugs again: the view shows them selected, so the next click elsewhere
+// leaves them out of what Group takes.
+TEST_F(TimelineViewActionsTest, WhatAnUndoSelectsShowsSelectedSoGroupTakesOnlyWhatIsShown)
+{
+    TIMELINE::SlugPtr const picture = addSlug(tracks.at(0), 0, 0, 9);
+    TIMELINE::SlugPtr const first = addSlug(tracks.at(2), 0, 0, 9);
+    TIMELINE::SlugPtr const second = addSlug(tracks.at(2), 40, 0, 9);
+    show();
+    std::unique_ptr<QMenu> menu = v->makeContextMenu(at(2, 5));
+    entry(*menu, QStringLiteral("Ungroup..."))->trigger();
+    stack.undo();
+    EXPECT_TRUE(first->isSelected());
+    EXPECT_TRUE(itemOf(first)->isSelected()) << "the slug the undo selected does not show it";
+
+    v->scene()->clearSelection();
+    EXPECT_FALSE(first->isSelected());
+    itemOf(picture)->setSelected(true);
+    itemOf(second)->setSelected(true);
+    menu = v->makeContextMenu(at(2, 45));
+    QAction* const group = entry(*menu, QStringLiteral("Group..."));
+    ASSERT_TRUE(group->isEnabled());
+    group->trigger();
+    ASSERT_NE(second->getSlugGroup(), nullptr);
+    EXPECT_EQ(second->getSlugGroup()->getGroupSlugList(), (TIMELINE::SlugList{picture, second}));
 }
 
 TEST_F(TimelineViewActionsTest, TheClipEntriesActOnTheSelectedClipsOnly)

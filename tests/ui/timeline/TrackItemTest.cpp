@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTest>
 #include <QStyleOptionGraphicsItem>
+#include <QTest>
 
 using TIMELINE::TrackVideo;
 
@@ -235,7 +235,7 @@ protected:
         for (int i = 0; i < Slugs; ++i) {
             boost::shared_ptr<LabelledTestClip> const clip(new LabelledTestClip(100, QStringLiteral("A001")));
             clip->setInAndOut(0, 9);
-            slugs << TIMELINE::SlugPtr(new TIMELINE::Slug(clip, (unsigned long)(i) * 10, 0, 0));
+            slugs << TIMELINE::SlugPtr(new TIMELINE::Slug(clip, (unsigned long)(i)*10, 0, 0));
         }
         track->Add(slugs, boost::shared_ptr<TIMELINE::TrackUndoState>());
     }
@@ -262,7 +262,7 @@ TEST_F(LongTrackItemTest, ItemsComeWhileTheWindowTurnsLaidOutAsTheFirst)
     for (int index : {0, Slugs / 2, Slugs - 1}) {
         SCOPED_TRACE(index);
         SlugItem* const slug = items[index];
-        EXPECT_EQ(slug->getSlug()->Start(), (unsigned long)(index) * 10);
+        EXPECT_EQ(slug->getSlug()->Start(), (unsigned long)(index)*10);
         EXPECT_EQ(slug->scenePos(), item->pos() + QPointF(index * 10 * 2.0, 0));
         EXPECT_EQ(slug->boundingRect().size(), items.first()->boundingRect().size());
         EXPECT_EQ(slug->spacerSlugImage().height(), item->tileImage().height());
@@ -343,8 +343,8 @@ TEST_F(LongTrackItemTest, NarrowSlugsShowAsTheTracksBandAndStillTakeAClick)
     // A click on a narrow slug selects one of the slugs under the pointer, and its place in the band is
     // tinted.
     int const clicked = columnOf(12345.0);
-    QColor const before = row.at(size_t(clicked));
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(clicked, v->mapFromScene(QPointF(0, middle)).y()));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      QPoint(clicked, v->mapFromScene(QPointF(0, middle)).y()));
     QList<SlugItem*> picked;
     for (SlugItem* slug : items)
         if (slug->isSelected())
@@ -353,7 +353,9 @@ TEST_F(LongTrackItemTest, NarrowSlugsShowAsTheTracksBandAndStillTakeAClick)
     QRectF const pickedRect = v->mapFromScene(picked.first()->sceneBoundingRect()).boundingRect();
     EXPECT_LE(std::abs(pickedRect.center().x() - clicked), 2.0);
     QCoreApplication::processEvents();
-    EXPECT_NE(rowAt(middle).at(size_t(clicked)), before) << "the selection does not show";
+    // Where the picked slug is, a slug a fifth of a pixel wide.
+    std::size_t const shown = std::size_t(pickedRect.left());
+    EXPECT_NE(rowAt(middle).at(shown), row.at(shown)) << "the selection does not show";
 
     // One step in: the band reaches the new scale's end in the step's own paint.
     v->scaleTrackWidth(0.03);

@@ -12,6 +12,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <array>
 
 using pellix::test::spans;
 using TIMELINE::TrackAudio;
@@ -277,6 +278,83 @@ TEST_F(TrackItemTrimsTest, ARollMovesTheCutOfEveryLinkedSoundWhereverItSits)
         stack.redo();
         for (TIMELINE::SlugPtr const& slug : a + b)
             EXPECT_TRUE(slug->End() == at || slug->Start() == at) << "the redo left a slug at the old cut";
+    }
+}
+
+// Clip A on V1, A1 and A2 at 0..100, linked; clip B after it on each track, some of its slugs linked to its
+// picture, some late. A drag of A's right handle under Roll moves the cut on A's slugs and on B's linked
+// ones alike; B's other slugs stay whole, and limit the roll where A's sound would reach them.
+TEST_F(TrackItemTrimsTest, ARollMovesOnlyTheSlugsAtTheCutAndThoseLinkedToThem)
+{
+    struct Case
+    {
+        char const* name;
+        std::array<long, 3> late; // where B's slug of each track starts after 100
+        std::array<bool, 3> linked;
+        long frames;
+        long moved; // how far A's edges move
+    };
+    Case const cases[] = {
+        {"B's sound on A2 unlinked and 3 frames late: the roll stops at it",
+         {0, 0, 3},
+         {true, true, false},
+         8,
+         3},
+        {"the roll to the left leaves that sound where it is", {0, 0, 3}, {true, true, false}, -8, -8},
+        {"B's unlinked sound at the cut holds the roll", {0, 0, 0}, {true, true, false}, 8, 0},
+        {"B's linked sound 3 frames late rolls along", {0, 0, 3}, {true, true, true}, 8, 8},
+        {"no slug meets A's edge: A trims up to B, and nothing of B moves",
+         {5, 5, 5},
+         {true, true, true},
+         8,
+         5},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack.clear();
+        build({TrackVideo, TrackAudio, TrackAudio});
+        TIMELINE::SlugList a, b, bLinked;
+        for (int t = 0; t < 3; ++t) {
+            a << addSlug(tracks.at(t), 0, 0, 99, QStringLiteral("A"), 300);
+            b << addSlug(tracks.at(t), static_cast<unsigned long>(100 + c.late[t]), 50, 149,
+                         QStringLiteral("B"), 300);
+            if (c.linked[t])
+                bLinked << b.last();
+        }
+        show();
+        link(a);
+        link(bLinked);
+        stack.clear();
+        std::vector<Spans> before;
+        for (TIMELINE::TrackPtr const& track : tracks)
+            before.push_back(spans(*track));
+
+        settings->editTool = Roll;
+        QGraphicsItem* const handle = itemOf(a.first())->rightSizer()->hotspot();
+        double const cut = 200;
+        double const to = cut + 2.0 * double(c.frames);
+        mouse(handle, QEvent::GraphicsSceneMousePress, cut);
+        mouse(handle, QEvent::GraphicsSceneMouseMove, to);
+        mouse(handle, QEvent::GraphicsSceneMouseRelease, to);
+
+        for (TIMELINE::SlugPtr const& slug : a)
+            EXPECT_EQ(slug->End(), static_cast<unsigned long>(100 + c.moved)) << "A's slugs moved apart";
+        bool const rolled = c.late.front() == 0;
+        for (int t = 0; t < 3; ++t) {
+            SCOPED_TRACE("B's slug on track " + std::to_string(t));
+            long const shift = rolled && c.linked[t] ? c.moved : 0;
+            EXPECT_EQ(b.at(t)->Start(), static_cast<unsigned long>(100 + c.late[t] + shift));
+            EXPECT_EQ(b.at(t)->ClipStart(), static_cast<unsigned long>(50 + shift));
+            EXPECT_EQ(b.at(t)->End(), static_cast<unsigned long>(200 + c.late[t]));
+        }
+        if (c.moved == 0) {
+            EXPECT_EQ(stack.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(stack.count(), 1);
+        stack.undo();
+        for (int t = 0; t < tracks.size(); ++t)
+            EXPECT_EQ(spans(*tracks.at(t)), before.at(std::size_t(t))) << "track " << t;
     }
 }
 

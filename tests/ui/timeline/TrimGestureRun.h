@@ -1,8 +1,9 @@
 // A seeded run of what an editor does with the mouse on a shown timeline view: presses, drags and releases
 // on the trim handles under Select, Roll and Ripple, nudge keys, splits at the scrubber, deletes, moves,
-// zoom steps, undo and redo, over a video track, an audio track linked to it and a free audio track.
-// After every step it checks the rules every edit keeps; the suite runs a few seeds, the stress program
-// many. Nothing here needs GoogleTest: a run answers the first broken rule, or nothing.
+// zoom steps, groups made and undone from the slugs' menu, undo and redo, over a video track, an audio track
+// linked to it and a free audio track. After every step it checks the rules every edit keeps; the suite runs
+// a few seeds, the stress program many. Nothing here needs GoogleTest: a run answers the first broken rule,
+// or nothing.
 #pragma once
 
 #include "prefs/TimelineGuiSettings.h"
@@ -22,6 +23,7 @@
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -143,6 +148,10 @@ public:
     }
 
 private:
+    // Where each slug was: its track, start, in and out.
+    using Place = std::tuple<int, unsigned long, unsigned long, unsigned long>;
+    using Places = std::map<TIMELINE::Slug const*, Place>;
+
     enum Tool
     {
         Select = TimelineTool::Select,
@@ -222,6 +231,98 @@ private:
 
     template <typename T> T pick(std::vector<T> const& from) { return from.at(m_random() % from.size()); }
 
+    Places places() const
+    {
+        Places result;
+        QList<TIMELINE::TrackPtr> const tracks = m_view.getTimeLine()->getTracks();
+        for (int t = 0; t < tracks.size(); ++t)
+            for (TIMELINE::SlugPtr const& slug : tracks.at(t)->getSlugs())
+                result[slug.get()] = Place(t, slug->Start(), slug->ClipStart(), slug->ClipEnd());
+        return result;
+    }
+
+    // The slugs a trim of `slug` moves with it: its group's, itself included.
+    static TIMELINE::SlugList linkedTo(TIMELINE::SlugPtr const& slug)
+    {
+        SlugGroup const* const group = slug->getSlugGroup();
+        TIMELINE::SlugList members = group != nullptr ? group->getGroupSlugList() : TIMELINE::SlugList();
+        if (!members.contains(slug))
+            members.append(slug);
+        return members;
+    }
+
+    // The slug that meets `slug`'s edge on its own track, if one does.
+    TIMELINE::SlugPtr meeting(TIMELINE::SlugPtr const& slug, int track, bool left) const
+    {
+        TIMELINE::SlugList const sorted = m_view.getTimeLine()->getTracks().at(track)->getSortedSlugs();
+        int const index = int(sorted.indexOf(slug));
+        int const other = left ? index - 1 : index + 1;
+        if (index < 0 || other < 0 || other >= sorted.size())
+            return TIMELINE::SlugPtr();
+        TIMELINE::SlugPtr const neighbour = sorted.at(other);
+        return (left ? neighbour->End() == slug->Start() : neighbour->Start() == slug->End())
+                   ? neighbour
+                   : TIMELINE::SlugPtr();
+    }
+
+    // What a trim of one edge of `slug` may change, from the places before it. Select and Roll change only
+    // the trimmed group and, under Roll, the slug that meets the edge and its group, each edge by the
+    // frames the cut moves; Ripple shifts the other slugs whole.
+    std::string checkTrim(int tool, TIMELINE::SlugPtr const& slug, int track, bool left,
+                          TIMELINE::SlugPtr const& neighbour, Places const& before) const
+    {
+        TIMELINE::SlugList const side = linkedTo(slug);
+        TIMELINE::SlugList const other =
+            tool == Roll && neighbour ? linkedTo(neighbour) : TIMELINE::SlugList();
+        Places const now = places();
+        std::optional<long> moved;
+        for (auto const& [key, was] : before) {
+            auto const found = now.find(key);
+            if (found == now.end())
+                return "a trim removed a slug";
+            Place const& is = found->second;
+            if (is == was)
+                continue;
+            auto const member = [key = key](TIMELINE::SlugList const& list) {
+                return std::any_of(list.begin(), list.end(), [&](auto const& s) { return s.get() == key; });
+            };
+            std::ostringstream where;
+            where << "the trim of track " << track << "'s slug changed the slug of track " << std::get<0>(was)
+                  << " at " << std::get<1>(was) << " [" << std::get<2>(was) << "," << std::get<3>(was)
+                  << "], now at " << std::get<1>(is) << " [" << std::get<2>(is) << "," << std::get<3>(is)
+                  << "]";
+            bool const trimmedSide = member(side);
+            if (tool == Ripple && !trimmedSide) {
+                if (std::get<2>(is) != std::get<2>(was) || std::get<3>(is) != std::get<3>(was))
+                    return where.str() + ": a ripple only shifts the slugs it does not trim";
+                continue;
+            }
+            if (tool == Ripple)
+                continue;
+            if (!trimmedSide && !member(other))
+                return where.str() + ", which is linked to neither side of the cut";
+            // The edge that moved, in timeline frames: the trimmed side's edge, or the other side's facing
+            // it.
+            bool const head = trimmedSide ? left : !left;
+            long const d = head ? long(std::get<1>(is)) - long(std::get<1>(was))
+                                : long(std::get<3>(is)) - long(std::get<3>(was));
+            bool const farKept =
+                head ? std::get<3>(is) == std::get<3>(was)
+                     : std::get<1>(is) == std::get<1>(was) && std::get<2>(is) == std::get<2>(was);
+            bool const headInStep = !head || long(std::get<2>(is)) - long(std::get<2>(was)) == d;
+            if (!farKept || !headInStep)
+                return where.str() + ": it moved another edge than the one at the cut";
+            // Select lets a linked slug stop at the end of its source; a roll moves every edge alike.
+            if (tool != Roll)
+                continue;
+            if (moved && *moved != d)
+                return where.str() + ": its edge moved " + std::to_string(d) + " frames, another's " +
+                       std::to_string(*moved);
+            moved = d;
+        }
+        return std::string();
+    }
+
     // No overlap on any track, every slug inside its source, and the items where their slugs are.
     std::string checkState() const
     {
@@ -240,6 +341,9 @@ private:
                 SlugItem const* const item = itemOf(slug);
                 if (item == nullptr)
                     return where.str() + "has no item";
+                if (item->isSelected() != slug->isSelected())
+                    return where.str() + (slug->isSelected() ? "is selected under an item that is not"
+                                                             : "is not selected under an item that is");
                 double const x = m_view.getTrackItems().at(t)->mapToView(long(slug->Start()));
                 double const width = m_view.getTrackItems().at(t)->mapToView(long(slug->Duration()));
                 if (std::abs(item->scenePos().x() - x) > 0.01 ||
@@ -248,6 +352,17 @@ private:
             }
             if (m_view.getTrackItems().at(t)->slugItems().size() != tracks.at(t)->getSlugs().size())
                 return "track " + std::to_string(t) + " shows another number of items than it has slugs";
+            // The menu groups one slug a track; no edit puts a second of a track into a group.
+            std::vector<SlugGroup const*> seen;
+            for (TIMELINE::SlugPtr const& slug : tracks.at(t)->getSlugs()) {
+                SlugGroup const* const group = slug->getSlugGroup();
+                if (group == nullptr || group->getGroupSlugList().size() < 2)
+                    continue;
+                if (std::find(seen.begin(), seen.end(), group) != seen.end())
+                    return "track " + std::to_string(t) + " holds two slugs of one group, one at " +
+                           std::to_string(slug->Start());
+                seen.push_back(group);
+            }
         }
         return std::string();
     }
@@ -263,7 +378,8 @@ private:
         int const pushed = m_stack.index() - indexBefore;
         if (pushed == 0) {
             if (state() != m_states.at(std::size_t(m_stack.index())))
-                return "the state changed without an undo step";
+                return "the state changed without an undo step; it was:\n" +
+                       describe(m_states.at(std::size_t(m_stack.index())));
             return std::string();
         }
         if (pushed != 1 || m_stack.index() != m_stack.count() || m_stack.count() > indexBefore + 1)
@@ -318,6 +434,10 @@ private:
             return move();
         if (kind < 82)
             return zoom();
+        if (kind < 86)
+            return ungroup();
+        if (kind < 89)
+            return group();
         if (!m_stack.canUndo() && !m_stack.canRedo())
             return std::string();
         return undoRedo(m_stack.canUndo() && (!m_stack.canRedo() || m_random() % 3 != 0));
@@ -361,6 +481,9 @@ private:
         settings().snappingEnabled = m_random() % 4 == 0;
         bool const left = m_random() % 2 == 0;
         double const width = item->boundingRect().width();
+        // A slug back at a pixel or more after a zoom out shows its handles again.
+        if (!item->leftSizer()->isVisible() || !item->rightSizer()->isVisible())
+            return "a slug a pixel wide or more shows no handles";
         // Whole pixels inside the item, within the 4 of a handle and nearer this edge than the other.
         int const room = std::max(0, std::min(3, int(std::ceil((width - 1.0) / 2.0)) - 1));
         int const inset = int(m_random() % unsigned(room + 1));
@@ -370,16 +493,9 @@ private:
             scrubber != nullptr && scrubber->sceneBoundingRect().intersects(QRectF(at, QSizeF(1.0, 1.0))))
             return std::string();
         TIMELINE::SlugPtr const slug = item->getSlug();
-        TrackItem* const band = m_view.getTrackItems().at(track);
-        TIMELINE::SlugList const sorted = band->getTrack()->getSortedSlugs();
-        int const index = int(sorted.indexOf(slug));
-        TIMELINE::SlugPtr const neighbour =
-            left ? (index > 0 ? sorted.at(index - 1) : TIMELINE::SlugPtr())
-                 : (index + 1 < sorted.size() ? sorted.at(index + 1) : TIMELINE::SlugPtr());
-        bool const adjacent =
-            neighbour && (left ? neighbour->End() == slug->Start() : neighbour->Start() == slug->End());
-        unsigned long const neighbourFar = neighbour ? (left ? neighbour->Start() : neighbour->End()) : 0;
-        unsigned long const slugFar = left ? slug->End() : slug->Start();
+        TIMELINE::SlugPtr const meetsLeft = meeting(slug, track, true);
+        TIMELINE::SlugPtr const meetsRight = meeting(slug, track, false);
+        Places const before = places();
 
         int const moves = 1 + int(m_random() % 3);
         std::vector<int> offsets;
@@ -397,7 +513,7 @@ private:
         step << (settings().snappingEnabled ? " px, snapping" : " px");
         note(step.str());
 
-        int const before = m_stack.index();
+        int const index = m_stack.index();
         QPoint const pressed = toWindow(at);
         QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, pressed);
         QGraphicsItem* const grabber = m_view.scene()->mouseGrabberItem();
@@ -408,6 +524,7 @@ private:
         if (grabber != wanted->hotspot() && !(either && grabber == other->hotspot())) {
             QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, pressed);
             settle();
+            (void)index;
             std::string owner = "nothing";
             if (grabber != nullptr && grabber->parentItem() != nullptr &&
                 grabber->parentItem()->parentItem() != nullptr &&
@@ -427,18 +544,10 @@ private:
             settle();
         }
         QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, pressed + QPoint(offsets.back(), 0));
-        if (std::string const broken = recordStep(before, true); !broken.empty())
+        if (std::string const broken = recordStep(index, true); !broken.empty())
             return broken;
-        // A roll moves the edit point of both slugs by the same frames: they still meet, and their far
-        // edges stay.
-        if (tool == Roll && adjacent && grabber == wanted->hotspot()) {
-            bool const meet = left ? neighbour->End() == slug->Start() : neighbour->Start() == slug->End();
-            unsigned long const nowNeighbourFar = left ? neighbour->Start() : neighbour->End();
-            unsigned long const nowSlugFar = left ? slug->End() : slug->Start();
-            if (!meet || nowNeighbourFar != neighbourFar || nowSlugFar != slugFar)
-                return "the roll did not move the edit point of both slugs by the same frames";
-        }
-        return std::string();
+        bool const grabbedLeft = grabber == item->leftSizer()->hotspot();
+        return checkTrim(tool, slug, track, grabbedLeft, grabbedLeft ? meetsLeft : meetsRight, before);
     }
 
     // A nudge key on a handle that has the focus: one gesture, one undo step when it moved the edge.
@@ -456,11 +565,16 @@ private:
         SizerItem* const sizer = left ? item->leftSizer() : item->rightSizer();
         note("nudge " + key.toStdString() + " on the " + (left ? "left" : "right") + " handle of track " +
              std::to_string(track) + " slug at " + std::to_string(item->getSlug()->Start()));
-        int const before = m_stack.index();
+        TIMELINE::SlugPtr const slug = item->getSlug();
+        TIMELINE::SlugPtr const neighbour = meeting(slug, track, left);
+        Places const before = places();
+        int const index = m_stack.index();
         m_view.scene()->setFocusItem(sizer->hotspot());
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
         QCoreApplication::sendEvent(m_view.scene(), &press);
-        return recordStep(before, true);
+        if (std::string const broken = recordStep(index, true); !broken.empty())
+            return broken;
+        return checkTrim(tool, slug, track, left, neighbour, before);
     }
 
     std::string split()
@@ -518,12 +632,95 @@ private:
         return recordStep(before, false);
     }
 
+    // An entry of the slugs' menu, as a right click at `at` offers it; null when it is not offered.
+    QAction* menuEntry(std::unique_ptr<QMenu> const& menu, QString const& text) const
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    // A click on a slug selects it and what is linked to it; Ungroup from its menu unlinks them all.
+    std::string ungroup()
+    {
+        setTool(Select);
+        int track = 0;
+        SlugItem* const item = randomItem(track);
+        if (item == nullptr || item->boundingRect().width() < 10.0)
+            return std::string();
+        note("ungroup track " + std::to_string(track) + " slug at " +
+             std::to_string(item->getSlug()->Start()));
+        QPointF const at = pixelOf(item, true, int(item->boundingRect().width() / 2.0));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, toWindow(at));
+        settle();
+        // The scrubber line takes a click on it.
+        if (!item->isSelected())
+            return std::string();
+        int const before = m_stack.index();
+        std::unique_ptr<QMenu> const menu = m_view.makeContextMenu(at);
+        QAction* const entry = menuEntry(menu, QStringLiteral("Ungroup..."));
+        if (entry == nullptr)
+            return "a selected slug's menu offers no Ungroup";
+        entry->trigger();
+        return recordStep(before, false);
+    }
+
+    // A click on a picture slug and a Ctrl+click on a slug of the free track, then Group from the menu,
+    // when it is offered: a sound that sits apart from its picture.
+    std::string group()
+    {
+        setTool(Select);
+        QList<TrackItem*> const bands = m_view.getTrackItems();
+        QList<SlugItem*> const pictures = bands.at(0)->slugItems();
+        QList<SlugItem*> const sounds = bands.at(2)->slugItems();
+        if (pictures.isEmpty() || sounds.isEmpty())
+            return std::string();
+        SlugItem* const picture = pictures.at(int(m_random() % unsigned(pictures.size())));
+        SlugItem* const sound = sounds.at(int(m_random() % unsigned(sounds.size())));
+        if (picture->boundingRect().width() < 10.0 || sound->boundingRect().width() < 10.0)
+            return std::string();
+        note("group track 0 slug at " + std::to_string(picture->getSlug()->Start()) +
+             " with track 2 slug at " + std::to_string(sound->getSlug()->Start()));
+        QPointF const first = pixelOf(picture, true, int(picture->boundingRect().width() / 2.0));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, toWindow(first));
+        settle();
+        QPointF const second = pixelOf(sound, true, int(sound->boundingRect().width() / 2.0));
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::ControlModifier, toWindow(second));
+        settle();
+        if (!picture->isSelected() || !sound->isSelected())
+            return std::string();
+        int const before = m_stack.index();
+        std::unique_ptr<QMenu> const menu = m_view.makeContextMenu(second);
+        QAction* const entry = menuEntry(menu, QStringLiteral("Group..."));
+        if (entry == nullptr)
+            return "a selected slug's menu offers no Group";
+        if (!entry->isEnabled())
+            return std::string();
+        entry->trigger();
+        return recordStep(before, false);
+    }
+
     std::string zoom()
     {
-        double const scale = pick<double>({1.0, 2.0, 3.0});
-        note("zoom to " + std::to_string(int(scale)) + " px a frame");
-        m_view.scaleTrackWidth(scale);
+        // Now and then out to half a pixel a frame first, where a one-frame slug shows no handles, and back.
+        if (m_random() % 3 == 0) {
+            note("zoom to half a pixel a frame");
+            m_view.scaleTrackWidth(0.5);
+            settle();
+            for (TrackItem* band : m_view.getTrackItems())
+                for (SlugItem* item : band->slugItems())
+                    if (item->boundingRect().width() < 1.0 && item->leftSizer()->isVisible() &&
+                        !item->leftSizer()->hotspot()->hasFocus() &&
+                        !item->rightSizer()->hotspot()->hasFocus())
+                        return "a slug narrower than a pixel shows its handles";
+        }
+        int const scale = pick<int>({1, 2, 3});
+        note("zoom to " + std::to_string(scale) + " px a frame");
+        m_view.scaleTrackWidth(double(scale));
         settle();
+        if (state() != m_states.at(std::size_t(m_stack.index())))
+            return "the zoom changed the sequence";
         return checkState();
     }
 

@@ -137,39 +137,20 @@ TEST_F(LookApplierTest, APasteOntoManyClipsShowsItsProgressAndStaysOneEntry)
     stillsSource.all = clips;
     ClipLookPresetPtr const look = preset(clips.front(), before + 2.0f, QStringLiteral("Bright"));
 
-    // What a timer of the window sees while a run goes on.
-    int turns = 0;
-    int shownMaximum = 0;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        ++turns;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* const dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
-                shownMaximum = std::max(shownMaximum, dialog->maximum());
-    });
-    auto const run = [&](auto const& gesture) {
-        turns = 0;
-        shownMaximum = 0;
-        watch.start();
-        gesture();
-        watch.stop();
-    };
-
-    run([&] { EXPECT_TRUE(stills.applyLookToAll(look)); });
-    EXPECT_GT(turns, 0) << "the window's events waited for the whole paste";
-    EXPECT_EQ(shownMaximum, Clips);
+    PasteWatch watch;
+    watch.run([&] { EXPECT_TRUE(stills.applyLookToAll(look)); });
+    EXPECT_GT(watch.turns, 0) << "the window's events waited for the whole paste";
+    EXPECT_EQ(watch.shownMaximum, Clips);
     ASSERT_EQ(stack().count(), 1);
     for (Clipptr_t const& clip : clips)
         ASSERT_FLOAT_EQ(exposure(clip), before + 2.0f);
 
-    run([&] { stack().undo(); });
-    EXPECT_GT(turns, 0) << "the window's events waited for the whole undo";
-    EXPECT_EQ(shownMaximum, Clips);
+    watch.run([&] { stack().undo(); });
+    EXPECT_GT(watch.turns, 0) << "the window's events waited for the whole undo";
+    EXPECT_EQ(watch.shownMaximum, Clips);
     for (Clipptr_t const& clip : clips)
         ASSERT_FLOAT_EQ(exposure(clip), before);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QProgressDialog*>(widget) && widget->isVisible()) << "a dialog stayed";
+    EXPECT_FALSE(PasteWatch::dialogShown()) << "a dialog stayed";
 }
 
 } // namespace

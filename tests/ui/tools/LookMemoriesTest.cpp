@@ -11,7 +11,13 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+#include <vector>
 
 using namespace looktools;
 
@@ -201,6 +207,50 @@ TEST_F(LookMemoriesTest, PasteOntoTwoBinClipsIsOneUndoEntry)
     EXPECT_EQ(a->getLookSettings()->Name().get(), QStringLiteral("Grade A"));
     EXPECT_EQ(b->getLookSettings()->Name().get(), QString());
     EXPECT_EQ((QStringList{a->getLookSettings()->Id().get(), b->getLookSettings()->Id().get()}), ids);
+}
+
+// Ctrl+1 onto many timeline clips, and the paste's undo, show their progress while the window's events go
+// on, as a paste of a preset does; the paste is one entry. Each clip's change takes a few milliseconds here,
+// as a look's rendering does in the program, so that the run lasts.
+TEST_F(LookMemoriesTest, APasteFromMemoryOntoManyClipsShowsItsProgressAndStaysOneEntry)
+{
+    constexpr int Clips = 120;
+    ClipptrList clips;
+    std::vector<boost::signals2::scoped_connection> slow;
+    for (int i = 0; i < Clips; ++i) {
+        clips << rawClip();
+        slow.emplace_back(clips.back()->colorCorrectionChanged.connect(
+            [] { std::this_thread::sleep_for(std::chrono::milliseconds(4)); }));
+    }
+    float const before = clips.front()->getLookSettings()->Saturation().get();
+    m_bank->storeLook(0, presetFor(clips.front(), 1.7f));
+    m_clips.kind = LookClipSource::Timeline;
+    m_clips.clips = clips;
+    QWidget window;
+    QAction paste(QStringLiteral("Memory &1"), &window);
+    paste.setShortcut(QKeySequence(QStringLiteral("Ctrl+1")));
+    paste.setShortcutContext(Qt::ApplicationShortcut);
+    paste.setData(0);
+    window.addAction(&paste);
+    QObject::connect(&paste, SIGNAL(triggered()), m_bank.get(), SLOT(loadLookFromAction()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    PasteWatch watch;
+    watch.run([&] { QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier); });
+    EXPECT_GT(watch.turns, 0) << "the window's events waited for the whole paste";
+    EXPECT_EQ(watch.shownMaximum, Clips);
+    ASSERT_EQ(stack().count(), 1);
+    EXPECT_EQ(stack().text(0), QStringLiteral("Paste Look \"Memory 1\" onto 120 Timeline Clips"));
+    for (Clipptr_t const& clip : clips)
+        ASSERT_FLOAT_EQ(clip->getLookSettings()->Saturation().get(), 1.7f);
+
+    watch.run([&] { stack().undo(); });
+    EXPECT_GT(watch.turns, 0) << "the window's events waited for the whole undo";
+    EXPECT_EQ(watch.shownMaximum, Clips);
+    for (Clipptr_t const& clip : clips)
+        ASSERT_FLOAT_EQ(clip->getLookSettings()->Saturation().get(), before);
+    EXPECT_FALSE(PasteWatch::dialogShown()) << "a dialog stayed";
 }
 
 TEST_F(LookMemoriesTest, PasteSkipsClipsOfAnotherColourVersion)

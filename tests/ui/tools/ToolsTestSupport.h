@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -83,7 +85,10 @@ public:
     void addClipsToActiveBin(QList<boost::shared_ptr<TOVA::Clip>> const&) override {}
     void openNewBinWithFiles(QString const&, QStringList const&, QString const&) override {}
     QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinLazyClips() const override { return all; }
-    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override { return selected; }
+    QList<boost::shared_ptr<TOVA::LazyClip>> getCurrentBinSelectedLazyClips() const override
+    {
+        return selected;
+    }
 
     QList<boost::shared_ptr<TOVA::LazyClip>> all;
     QList<boost::shared_ptr<TOVA::LazyClip>> selected;
@@ -189,4 +194,37 @@ protected:
     pellix::test::TempDir m_dir;
     std::unique_ptr<QUndoStack> m_stack;
     unsigned m_clips = 0;
+};
+
+// What a timer of the window sees while a long paste or its undo runs: how many turns it got, and the
+// largest maximum of a progress dialog shown meanwhile.
+struct PasteWatch
+{
+    template <typename Gesture> void run(Gesture const& gesture)
+    {
+        turns = 0;
+        shownMaximum = 0;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            ++turns;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* const dialog = qobject_cast<QProgressDialog*>(widget);
+                    dialog && dialog->isVisible())
+                    shownMaximum = std::max(shownMaximum, dialog->maximum());
+        });
+        watch.start();
+        gesture();
+    }
+    // Whether a progress dialog is still shown.
+    static bool dialogShown()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(widget) && widget->isVisible())
+                return true;
+        return false;
+    }
+
+    int turns = 0;
+    int shownMaximum = 0;
 };

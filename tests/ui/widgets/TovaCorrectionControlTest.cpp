@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
+#include <QVBoxLayout>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -145,6 +147,60 @@ TEST_F(TovaCorrectionControlTest, TypedValueKeepsItsSliderPositionAndReportsADel
     QTRY_COMPARE_WITH_TIMEOUT(record.deltas.size(), 1u, 60000);
     EXPECT_NEAR(record.deltas[0].first, 0.2, 1e-6);
     EXPECT_NEAR(record.deltas[0].second, 0.29, 1e-9);
+}
+
+// A field wider than its slider, as Kelvin's: 1700 to 100000 over a slider of 1800 to 9400. A value typed
+// past either end of the slider is kept, whatever the slider showed before; the slider shows its end.
+TEST_F(WidgetsTest, AValueTypedPastTheSlidersEndsIsKept)
+{
+    QWidget window;
+    TovaCorrectionControl kelvin(SliderTypes::Kelvin);
+    kelvin.setMapIntegerValues(false);
+    kelvin.setRanges(1800, 9400, 1700, 100000, 1.0, 1.0, 0);
+    TovaIntegerCorrectionControl steps(SliderTypes::Flat);
+    steps.setRanges(0, 100, 0, 1000, 1);
+    QVBoxLayout* const layout = new QVBoxLayout(&window);
+    layout->addWidget(&kelvin);
+    layout->addWidget(&steps);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto const type = [](QAbstractSpinBox* box, QString const& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+
+    struct Case
+    {
+        float from;
+        char const* typed;
+        double kept;
+        int slider;
+    };
+    Case const cases[] = {
+        {5000, "12000", 12000, 9400}, {9400, "12000", 12000, 9400}, {5000, "1700", 1700, 1800},
+        {1800, "1700", 1700, 1800},   {5000, "6500", 6500, 6500},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " then " + c.typed);
+        kelvin.setValue(c.from);
+        QSignalSpy changed(&kelvin, &TovaCorrectionControl::valueChanged);
+        type(kelvin.getSpinBox(), QString::fromLatin1(c.typed));
+        EXPECT_DOUBLE_EQ(kelvin.value(), c.kept);
+        EXPECT_EQ(kelvin.getSlider()->value(), c.slider);
+        ASSERT_FALSE(changed.isEmpty());
+        EXPECT_FLOAT_EQ(changed.last().at(0).toFloat(), float(c.kept)) << "the value sent is another";
+    }
+
+    steps.setValue(50);
+    QSignalSpy changed(&steps, &TovaIntegerCorrectionControl::valueChanged);
+    type(steps.getSpinBox(), QStringLiteral("500"));
+    EXPECT_EQ(steps.value(), 500);
+    EXPECT_EQ(steps.getSlider()->value(), 100);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_EQ(changed.last().at(0).toInt(), 500);
 }
 
 TEST_F(TovaCorrectionControlTest, AltClickOnTheSliderIsRelayed)

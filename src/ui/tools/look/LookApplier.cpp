@@ -6,19 +6,16 @@
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "grading/ColorCorrection.h"
-#include "grading/ColorCorrectionCommands.h"
 #include "grading/GradingUndoCommands.h"
 #include "project/TovaSequenceSource.h"
 #include "timeline/TimeLine_Core.h"
 #include "ui/browser/model/ClipSelectionInterface.h"
 #include "ui/tools/framing/StillFilmstripSource.h"
-#include "ui/widgets/TovaProgressDialog.h"
+#include "ui/tools/look/PasteProgress.h"
 #include "ui/widgets/TovaWidgetFactory.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
 
 #include <boost/make_shared.hpp>
-
-#include <memory>
 
 namespace {
 
@@ -27,37 +24,6 @@ void registerPresetType()
     qRegisterMetaType<ClipLookPresetPtr>("ClipLookPresetPtr");
     FramingTypes::registerMetaTypes();
 }
-
-// From this many clips a paste, and its undo and redo, show how far they are.
-constexpr int ProgressFromClips = 100;
-
-// A window-modal progress dialog over the steps of one run: while it shows, each step lets the window
-// repaint and answer, and nothing else reaches it. It shows only for a run that lasts.
-class StepProgress
-{
-public:
-    explicit StepProgress(QString text) : m_text(std::move(text)) {}
-
-    void step(int done, int total)
-    {
-        if (!m_dialog) {
-            m_dialog = std::make_unique<TovaProgressDialog>(m_text, QString(), 0, total);
-            m_dialog->setWindowTitle(QStringLiteral("Paste Look"));
-            m_dialog->setWindowModality(Qt::WindowModal);
-            // A run stopped half way would leave some clips with the look and some without.
-            m_dialog->setCancelButton(nullptr);
-            m_dialog->setMinimumDuration(200);
-            m_dialog->setValue(0);
-        }
-        m_dialog->setValue(done);
-        if (done >= total)
-            m_dialog.reset();
-    }
-
-private:
-    QString m_text;
-    std::unique_ptr<TovaProgressDialog> m_dialog;
-};
 
 } // namespace
 
@@ -104,18 +70,12 @@ bool LookApplier::pasteLook(QList<Clipptr_t> const& clips, ClipLookPresetPtr con
     QUndoCommand* batch = UndoCommand::makeBatchCommand(text, m_controller);
     QByteArray const local = text.toLocal8Bit();
     Logger::Instance().log(8, "Applying %s to %d clips.", local.constData(), int(clips.size()));
-    bool const long_ = clips.size() >= ProgressFromClips;
-    if (auto* const steps = dynamic_cast<UndoCommand::ColorCorrectionBatchCommand*>(batch); steps && long_) {
-        auto const progress = std::make_shared<StepProgress>(text);
-        steps->setProgress([progress](int done, int total) { progress->step(done, total); });
-    }
-    StepProgress preparing(text);
+    PasteProgress progress(text, int(clips.size()), batch);
     int applied = 0;
     QList<Clipptr_t> const list = clips;
     for (int i = 0; i < list.size(); ++i) {
         Clipptr_t const& clip = list.at(i);
-        if (long_)
-            preparing.step(i + 1, list.size());
+        progress.prepared(i + 1);
         if (!clip)
             continue;
         ClipLookPresetPtr const look =

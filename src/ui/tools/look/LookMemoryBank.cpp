@@ -6,6 +6,7 @@
 #include "grading/ColorCorrection.h"
 #include "grading/GradingUndoCommands.h"
 #include "ui/tools/look/LookClipSource.h"
+#include "ui/tools/look/PasteProgress.h"
 #include "ui/widgets/TovaMessageBox.h"
 
 #include <QAction>
@@ -122,8 +123,11 @@ void LookMemoryBank::loadLook(int slot)
     // One pass, so that a percent sign in the name stays as it is.
     QString const text = QStringLiteral("Paste Look %1onto %2").arg(namePart, target);
     QUndoCommand* const batch = UndoCommand::makeBatchCommand(text, m_controller, nullptr);
+    PasteProgress progress(text, int(clips.size()), batch);
     int counted = 0;
+    int done = 0;
     for (Clipptr_t const& clip : clips) {
+        progress.prepared(++done);
         if (!clip || preset->getColorVersion() != clip->getColorVersion())
             continue;
         UndoCommand::makeLookPresetCommand(QString(), clip, m_controller, preset, batch);

@@ -33,6 +33,14 @@ constexpr std::uint32_t code(char const (&c)[5])
            std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
 }
 
+// The i-th big-endian 32-bit value of decoded sound.
+std::int32_t bigEndian32(QByteArray const& bytes, std::size_t i)
+{
+    auto const* b = reinterpret_cast<std::uint8_t const*>(bytes.constData()) + i * 4;
+    return std::int32_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 |
+                        b[3]);
+}
+
 // 10-bit R, G, B of pixel (x, y) of frame f: smooth ramps that move with the frame.
 int component(int x, int y, int f, int c)
 {
@@ -266,17 +274,44 @@ TEST_F(ZarnImageExporterToProResTest, HqExportOfARawClipReadsBackFrameForFrameWi
         ASSERT_EQ(sound.size(), samples * 2 * 4);
         std::vector<std::int32_t> tone(std::size_t(samples) * 2);
         k7q::synth::audioTone(tone.data(), 0, std::uint32_t(samples), spec);
-        auto be = [&](std::size_t i) {
-            auto const* b = reinterpret_cast<std::uint8_t const*>(sound.constData()) + i * 4;
-            return std::int32_t(std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 |
-                                b[3]);
-        };
         std::size_t mismatches = 0;
         for (std::size_t i = 0; i < tone.size(); ++i)
-            if (be(i) >> 8 != tone[i])
+            if (bigEndian32(sound, i) >> 8 != tone[i])
                 ++mismatches;
         EXPECT_EQ(mismatches, 0u);
     }
+}
+
+// A clip's two sound channels on A1 and A2, A2 hidden with its eye: the movie's second channel is silent,
+// as the viewer's player plays the timeline, and the first keeps the clip's tone.
+TEST_F(ZarnImageExporterToProResTest, AHiddenSoundTrackIsSilentInTheMovie)
+{
+    int const frames = 12;
+    auto const raw = clip(24, 1, frames);
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(raw, false);
+    int const audio = timeline->audioTrackIdx();
+    ASSERT_GE(audio, 1);
+    ASSERT_GE(timeline->getTracks().size(), audio + 2);
+    timeline->getTracks().at(audio + 1)->setVisible(false);
+    ZarnImageExporterToProRes exporter;
+    exporter.setTimeLine(timeline);
+    exporter.setExporterData("<QuickTime><ForceMonoAudioChannels value=\"0\"/></QuickTime>", code("apcn"));
+    exporter.setAudioChannelMask(0x3);
+    SettingsGroup g = group("hidden");
+    ASSERT_TRUE(exportMovie(exporter, g, timeline, frames, code("apcn"))) << exporter.getLastError();
+    QByteArray const sound =
+        runTool("ffmpeg", {"-v", "error", "-i", moviePath("hidden"), "-map", "0:a", "-f", "s32be", "-"});
+    std::int64_t const samples = TIMELINE::sampleOfFrame(frames, 48000, TIMELINE::FrameRate{24, 1});
+    ASSERT_EQ(sound.size(), samples * 2 * 4);
+    std::vector<std::int32_t> tone(std::size_t(samples) * 2);
+    k7q::synth::audioTone(tone.data(), 0, std::uint32_t(samples), spec);
+    std::size_t shown = 0, hidden = 0;
+    for (std::size_t i = 0; i < std::size_t(samples); ++i) {
+        shown += bigEndian32(sound, 2 * i) >> 8 != tone[2 * i];
+        hidden += bigEndian32(sound, 2 * i + 1) != 0;
+    }
+    EXPECT_EQ(shown, 0u) << "the shown track lost its sound";
+    EXPECT_EQ(hidden, 0u) << "the hidden track sounds in the movie";
 }
 
 TEST_F(ZarnImageExporterToProResTest, SoundChunksFollowTheFrameRuleFrameByFrame)

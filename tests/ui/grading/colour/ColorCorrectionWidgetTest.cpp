@@ -1,7 +1,7 @@
+#include "ColourTestSupport.h"
 #include "ui/widgets/ApplicationStyleGuard.h"
 #include "ui/widgets/TextFitCheck.h"
 #include "ui/widgets/TovaApplicationStyle.h"
-#include "ColourTestSupport.h"
 
 #include "ui/grading/colour/ColorCorrectionWidget.h"
 #include "ui/widgets/TovaCheckBox.h"
@@ -123,6 +123,39 @@ TEST_F(ColorCorrectionWidgetTest, ADragGivesLiveValuesOneDeltaAndOneUndoStep)
     QTest::qWait(600); // past the field's delta timer
     EXPECT_TRUE(all.fired().isEmpty()) << all.fired().join(' ').toStdString();
     EXPECT_EQ(stack().count(), 1);
+}
+
+// Kelvin typed into its field, past the ends of its slider, whatever the grade held before: the grade takes
+// the typed value and the field shows it.
+TEST_F(ColorCorrectionWidgetTest, AKelvinTypedPastItsSlidersEndsIsTheGrades)
+{
+    auto const clip = rawClip({.colorVersion = 2});
+    auto widget = wiredWidget(clip);
+    widget->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+    ClipLookSettingsPtr const look = clip->getLookSettings();
+    TovaCorrectionControl* const kelvin = widget->control(W::Kelvin);
+    ASSERT_LE(kelvin->getSpinBox()->minimum(), 1700.0);
+    ASSERT_GE(kelvin->getSpinBox()->maximum(), 12000.0);
+    struct Case
+    {
+        char const* before;
+        char const* typed;
+        float kept;
+    };
+    Case const cases[] = {
+        {"5000", "12000", 12000}, {"9400", "12000", 12000}, {"5000", "1700", 1700}, {"1800", "1700", 1700}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " then " + c.typed);
+        for (char const* text : {c.before, c.typed}) {
+            kelvin->getSpinBox()->setFocus();
+            kelvin->getSpinBox()->selectAll();
+            QTest::keyClicks(kelvin->getSpinBox(), QString::fromLatin1(text));
+            QTest::keyClick(kelvin->getSpinBox(), Qt::Key_Return);
+        }
+        EXPECT_FLOAT_EQ(look->Kelvin().get(), c.kept);
+        EXPECT_DOUBLE_EQ(kelvin->value(), double(c.kept));
+    }
 }
 
 TEST_F(ColorCorrectionWidgetTest, ResetsReachTheControllersSlotsOfTheSameName)
