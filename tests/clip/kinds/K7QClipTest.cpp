@@ -23,6 +23,7 @@
 #include "k7q/schema.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -282,6 +283,44 @@ TEST_F(K7QClipTest, EjectAsksEveryClipBeforeClosingAny)
     EXPECT_EQ(TOVA::K7QClip::registeredUseCount(card), 1);
     EXPECT_EQ(again->getClip()->Status(), 0);
     EXPECT_EQ(again->getClip()->VideoFrameCount(), 8u);
+}
+
+// A clip copied over by a longer one under its name and modification time, while an object of the old one
+// is still open (a thumbnail job, a viewer): a new object reads the new file, the old one keeps reading its
+// own, and an eject of the volume closes both.
+TEST_F(K7QClipTest, AClipReplacedOnDiskUnderItsNameIsOpenedAnew)
+{
+    const QString path = makeClip("CARD", 12);
+    RawClip old = open(path);
+    ASSERT_TRUE(old->is_loaded());
+    QDateTime const written = QFileInfo(path).lastModified();
+    ASSERT_TRUE(QDir(QString::fromStdString(m_dir.file("CARD"))).removeRecursively());
+    ASSERT_EQ(makeClip("CARD", 240), path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+
+    RawClip replaced = open(path);
+    ASSERT_TRUE(replaced->is_loaded());
+    EXPECT_EQ(replaced->frame_count(), 240);
+    EXPECT_NE(replaced->getClip(), old->getClip());
+    EXPECT_EQ(old->frame_count(), 12);
+    // Later objects share the new file's handle.
+    RawClip again = open(path);
+    EXPECT_EQ(again->getClip(), replaced->getClip());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 2);
+
+    EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(m_dir.file("CARD"))));
+    for (RawClip const& clip : {old, replaced, again})
+        EXPECT_FALSE(clip->is_loaded());
+    old.reset();
+    replaced.reset();
+    again.reset();
+    RawClip reopened = open(path);
+    EXPECT_EQ(reopened->frame_count(), 240);
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 1);
 }
 
 // On a dead volume every clip may have a read stuck in its files: the clips close side by side, so the
