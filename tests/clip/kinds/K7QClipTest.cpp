@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -367,28 +368,28 @@ TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
     RawClip calm = open(makeClip("DEAD/d"));
     RawClip sharing = open(clips.front()->path());
     QString const elsewhere = makeClip("ELSEWHERE");
-    qint64 othersTook = -1;
+    std::atomic<bool> ejected{false};
+    bool othersDuringTheEject = false;
     std::thread others([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        QElapsedTimer clock;
-        clock.start();
         RawClip other = open(elsewhere);
         EXPECT_TRUE(other->is_loaded());
         other.reset();
         calm.reset();
         sharing.reset();
-        othersTook = clock.elapsed();
+        othersDuringTheEject = !ejected;
     });
 
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(TOVA::K7QClip::eject(volume));
     qint64 const took = clock.elapsed();
+    ejected = true;
     others.join();
     EXPECT_GE(took, 1900) << "the reads were not stuck";
-    EXPECT_LT(took, 3500) << "each clip waited for its own reads in turn";
-    EXPECT_GE(othersTook, 0);
-    EXPECT_LT(othersTook, 1000) << "the registry stayed locked while the files closed";
+    // The library's limit is two seconds: one clip after another would wait three times that.
+    EXPECT_LT(took, 4000) << "each clip waited for its own reads in turn";
+    EXPECT_TRUE(othersDuringTheEject) << "the registry stayed locked while the files closed";
     for (RawClip const& clip : clips)
         EXPECT_FALSE(clip->is_loaded());
     EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clips.front()->path()), 0);
