@@ -76,7 +76,13 @@ export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 export K7QSDKPATH=$build/bin POCL_CACHE_DIR=${XDG_CACHE_HOME:-$HOME/.cache}/pellix/pocl
 
 ctest_args=()
+# The normal pass's cases spend much of their time waiting (for timers, child programs, a display, a peer),
+# and every wait has a deadline that holds on a busy machine: twice as many cases as CPUs run at once, so
+# that the waiting ones leave the CPUs to the working ones (on 8 CPUs the pass took 193 s instead of 293).
+# The instrumented cases keep their CPU busy and take several times the memory: one a CPU.
+test_jobs=$((2 * $(nproc)))
 if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
+  test_jobs=$(nproc)
   # Any report stops the process, so it fails its test; the suppression files stay those of the build.
   export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
   # The OpenGL suites that draw under Xvfb are left out of this pass: the driver's leaks can only be told
@@ -96,34 +102,16 @@ tree_time() {
        END { for (s in t) printf "%8.1f  %s (%d)\n", t[s], s, c[s] }' "$1/Testing/Temporary/CTestCostData.txt" |
     sort -rn | awk 'NR <= 15'
 }
-# Every program lists its cases here, all at once: ctest would list them one after another before its first
-# test (a minute for the instrumented tree).
-find "$build" -name '*_list.cmake' -print0 | xargs -0 -r -P "$(nproc)" -n 1 cmake -P
-if ! (cd "$build" && ctest --output-on-failure -j"$(nproc)" "${ctest_args[@]}"); then
-  # The failed cases' output once more at the end of the log, where a reader of its last lines finds it.
-  echo "--- the end of each failed case's output:"
-  awk '/^[0-9]+\/[0-9]+ Testing: /{name=$0; n=0; next}
-       /^<end of output>$/{last=n; next}
-       /^Test Failed/{print name; for (i = (last > 60 ? last - 60 : 0); i < last; i++) print "  " lines[i]; next}
-       {lines[n++]=$0}' "$build/Testing/Temporary/LastTest.log"
-  exit 8
-fi
-step_took "the tests of $build"
-tree_time "$build"
-tree_disk "$build"
-if [[ "${PELLIX_REMOVE_TREES:-0}" == 1 ]]; then
-  rm -rf "$build"
-fi
-
 # --- Fuzzing: with clang present, the libFuzzer targets are built in a folder of their own and each
 # runs over its corpus in the tree (tests/fuzz/corpus) plus 30 seconds of new inputs, side by side. Input
 # size and memory are bounded and a unit that takes over 10 s counts as a hang, so a slow input is a
 # finding, not a stuck run: a crash, leak, memory overrun or timeout fails the run and leaves its input in
-# the work folder named in the output. The sanitized pass leaves fuzzing to the normal one.
+# the work folder named in the output. The sanitized pass leaves fuzzing to the normal one. The targets
+# build beside the normal pass's tests, on half the jobs and at a lower priority: much of the tests' time
+# is spent waiting, and the build would otherwise have the machine to itself for minutes after them.
 fuzz_cxx=$(command -v clang++-14 || command -v clang++ || true)
-if [[ "${PELLIX_SANITIZE:-0}" == 1 ]]; then
-  :
-elif [[ -n "$fuzz_cxx" ]]; then
+fuzz_pid=
+if [[ "${PELLIX_SANITIZE:-0}" != 1 && -n "$fuzz_cxx" ]]; then
   fuzz_cc=${fuzz_cxx/clang++/clang}
   fuzz_build=${PELLIX_FUZZ_BUILD_DIR:-$root/build-fuzz}
   # corpus folder -> fuzz target and the largest input it is given
@@ -139,10 +127,44 @@ elif [[ -n "$fuzz_cxx" ]]; then
     [tube]=4096
     [edl]=65536 [ale]=65536 [xmeml]=65536 [fcpxml]=65536 [movie]=65536 [camera]=16384
     [qtcodec]=4096 [recorder]=65536 [stream]=65536 [streamfile]=16384)
-  CC=$fuzz_cc CXX=$fuzz_cxx cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DPELLIX_BUILD_FUZZ=ON -DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=OFF >/dev/null
-  cmake --build "$fuzz_build" -j"$jobs" --target "${fuzz_targets[@]}"
-  step_took "the fuzz build"
+  fuzz_build_log=$(mktemp)
+  # A session of its own, so that a failed pass ends the whole build with it.
+  setsid bash -c 'CC=$1 CXX=$2 cmake -S "$3" -B "$4" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DPELLIX_BUILD_FUZZ=ON -DPELLIX_SANITIZE=OFF -DPELLIX_WERROR=OFF >/dev/null &&
+    nice -n 10 cmake --build "$4" -j"$5" --target "${@:6}"' fuzz-build "$fuzz_cc" "$fuzz_cxx" "$root" \
+    "$fuzz_build" "$(((jobs + 1) / 2))" "${fuzz_targets[@]}" >"$fuzz_build_log" 2>&1 &
+  fuzz_pid=$!
+  trap '[[ -z "$fuzz_pid" ]] || kill -- -"$fuzz_pid" 2>/dev/null || true; rm -rf "$runtime" "$step_times" "$fuzz_build_log"' EXIT
+fi
+
+# Every program lists its cases here, all at once: ctest would list them one after another before its first
+# test (a minute for the instrumented tree).
+find "$build" -name '*_list.cmake' -print0 | xargs -0 -r -P "$(nproc)" -n 1 cmake -P
+if ! (cd "$build" && ctest --output-on-failure -j"$test_jobs" "${ctest_args[@]}"); then
+  # The failed cases' output once more at the end of the log, where a reader of its last lines finds it.
+  echo "--- the end of each failed case's output:"
+  awk '/^[0-9]+\/[0-9]+ Testing: /{name=$0; n=0; next}
+       /^<end of output>$/{last=n; next}
+       /^Test Failed/{print name; for (i = (last > 60 ? last - 60 : 0); i < last; i++) print "  " lines[i]; next}
+       {lines[n++]=$0}' "$build/Testing/Temporary/LastTest.log"
+  exit 8
+fi
+step_took "the tests of $build"
+tree_time "$build"
+tree_disk "$build"
+if [[ "${PELLIX_REMOVE_TREES:-0}" == 1 ]]; then
+  rm -rf "$build"
+fi
+
+# The fuzz targets' runs, once their build beside the tests has ended.
+if [[ -n "$fuzz_pid" ]]; then
+  if ! wait "$fuzz_pid"; then
+    echo "the fuzz build failed:"
+    tail -n 60 "$fuzz_build_log"
+    exit 1
+  fi
+  fuzz_pid=
+  step_took "the rest of the fuzz build"
   fuzz_work=$(mktemp -d)
   declare -A pids=()
   for corpus in "${!fuzz_targets[@]}"; do
@@ -177,7 +199,7 @@ elif [[ -n "$fuzz_cxx" ]]; then
   # A clean run needs nothing of its tree again: the compiler cache rebuilds it at the next run.
   tree_disk "$fuzz_build"
   rm -rf "$fuzz_build"
-else
+elif [[ "${PELLIX_SANITIZE:-0}" != 1 ]]; then
   echo "clang not found: the fuzz targets are skipped"
 fi
 # ---

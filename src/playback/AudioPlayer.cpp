@@ -15,6 +15,7 @@
 #include "timeline/Track.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -108,8 +109,6 @@ void AudioPlayer::setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> const& 
     leaveGeneration();
     m_timeline = timeline;
     m_channelCount = tracks;
-    m_buffersQueued = 0;
-    m_decodesPending = 0;
     m_rawClip = nullptr;
     m_chunkPlanned = 0;
     m_frameOffset = frameOffset;
@@ -140,8 +139,6 @@ void AudioPlayer::setClip(K7QSDK::Clip const* clip, int32_t totalFrames, float, 
     if (!clip || !m_output)
         return; // stays raised: nothing is decoded until the next set-up
     leaveGeneration();
-    m_buffersQueued = 0;
-    m_decodesPending = 0;
     m_rawClip = clip;
     m_timeline.reset();
     m_chunkPlanned = 0;
@@ -193,18 +190,12 @@ void AudioPlayer::seekToFrame(uint64_t frame)
         if (sample > m_totalSamples)
             return;
         m_currentSample = sample;
-        {
-            QMutexLocker counters(&m_counterMutex);
-            m_buffersQueued = 0;
-            m_decodesPending = 0;
-        }
         m_lastStepQueuedNothing = false;
         m_chunkPlanned = 0;
         // Under the position's lock: a decode planned from the new sample carries the new generation.
         leaveGeneration();
     }
-    QMutexLocker run(&m_runMutex);
-    m_decodeCondition.wakeOne();
+    askForDecode();
 }
 
 void AudioPlayer::play()
@@ -271,6 +262,15 @@ void AudioPlayer::enqueuedOutputBufferCountChanged(uint64_t count)
 
 void AudioPlayer::moreSamplesNeeded()
 {
+    askForDecode();
+}
+
+void AudioPlayer::askForDecode()
+{
+    // Under the lock the player's thread tests the request with: asked between its test and its wait, the
+    // request is still seen.
+    QMutexLocker run(&m_runMutex);
+    m_decodeAsked = true;
     m_decodeCondition.wakeOne();
 }
 
@@ -279,29 +279,21 @@ void AudioPlayer::samplesLoadFinished(AudioStreamBuilder* builder, bool success)
     if (getSetupInProgress())
         return;
     bool const endsChunk = m_builderEndsChunk;
-    if (!success || !builder) {
-        {
-            QWriteLocker locker(&m_bufferLock);
-            finishChunkPart(m_builderGeneration, endsChunk, false);
-        }
-        m_lastStepQueuedNothing = true;
-        decrementToZero(m_decodesPending);
-        wakeForNextPart(endsChunk);
-        return;
-    }
-    bool queued = false;
     {
-        // Under the lock a seek's clear takes too: a load for a position it left behind is never queued
-        // after that clear.
+        // Under the lock a seek's clear and its counters' reset take too: a load for a position the seek
+        // left behind is never queued after that clear, nor counted after that reset, where it would hold
+        // the next decode back for a buffer the device no longer has.
         QWriteLocker locker(&m_bufferLock);
         if (m_builderGeneration != m_generation) {
-            builder->copyToCharBuffer(nullptr, 0);
-            decrementToZero(m_decodesPending);
+            if (builder)
+                builder->copyToCharBuffer(nullptr, 0);
             return;
         }
-        uint64_t const size = builder->getLoadedByteSize();
+        bool queued = false;
+        uint64_t const size = success && builder ? builder->getLoadedByteSize() : 0;
         if (size == 0) {
-            builder->copyToCharBuffer(nullptr, 0);
+            if (builder)
+                builder->copyToCharBuffer(nullptr, 0);
             finishChunkPart(m_builderGeneration, endsChunk, false);
         } else {
             startChunk(m_builderGeneration);
@@ -311,12 +303,12 @@ void AudioPlayer::samplesLoadFinished(AudioStreamBuilder* builder, bool success)
             m_transferFilled += size;
             queued = finishChunkPart(m_builderGeneration, endsChunk, true);
         }
+        if (!success || !builder || (!queued && endsChunk))
+            m_lastStepQueuedNothing = true;
+        decrementToZero(m_decodesPending);
+        if (queued)
+            ++m_buffersQueued;
     }
-    if (!queued && endsChunk)
-        m_lastStepQueuedNothing = true;
-    decrementToZero(m_decodesPending);
-    if (queued)
-        ++m_buffersQueued;
     wakeForNextPart(endsChunk);
 }
 
@@ -324,6 +316,8 @@ void AudioPlayer::leaveGeneration()
 {
     QWriteLocker locker(&m_bufferLock);
     ++m_generation;
+    m_buffersQueued = 0;
+    m_decodesPending = 0;
     if (m_output)
         m_output->clear();
 }
@@ -358,7 +352,7 @@ void AudioPlayer::wakeForNextPart(bool endsChunk)
 {
     // The rest of a chunk cut at a clip change is decoded at once, not at the device's next request.
     if (!endsChunk)
-        m_decodeCondition.wakeOne();
+        askForDecode();
 }
 
 void AudioPlayer::addBlankSource(AudioStreamBuilder& builder, uint64_t count)
@@ -492,9 +486,13 @@ bool AudioPlayer::decodeNextSamples()
         return false;
     }
     m_lastStepQueuedNothing = false;
+    // Counted before the hand-over, under the position's lock as a seek's reset is: the load may end
+    // before setup() returns, and a seek meanwhile has reset the count of a load it left behind.
+    ++m_decodesPending;
     for (std::unique_ptr<ThreadedAudioSampleDecoder> const& decoder : m_decoders)
         if (decoder->setup(builder, this))
             return true;
+    decrementToZero(m_decodesPending);
     return false;
 }
 
@@ -505,39 +503,38 @@ void AudioPlayer::run()
         QMutexLocker finished(&m_finishedMutex);
         m_finished = false;
     }
-    while (!m_shutdown) {
-        QMutexLocker run(&m_runMutex);
-        bool idle = false;
-        {
-            QMutexLocker counters(&m_counterMutex);
-            idle = m_decodesPending + m_buffersQueued == 0;
-        }
-        bool const ready = !getSetupInProgress() && getTotalSamples() != 0;
-        uint64_t const rate = getSampleRate();
-        uint64_t const bufferMs = rate ? getBufferSampleCount() * 1000 / rate : 0;
-        bool const paced = !m_lastStepQueuedNothing || m_idleStepClock.elapsed() >= qint64(bufferMs);
-        if (!(idle && ready && paced)) {
-            // Woken by the device, a seek or shutdown; the timeout re-tests the counters after a lost wake.
-            bool const woken = m_decodeCondition.wait(&m_runMutex, 20);
-            if (m_shutdown)
-                break;
-            if (!woken)
-                continue;
-        }
+    while (waitForDecodeTurn()) {
         if (getSetupInProgress())
             continue;
-        ++m_decodesPending;
         bool const started = decodeNextSamples();
-        if (!started) {
-            decrementToZero(m_decodesPending);
+        if (!started || m_lastStepQueuedNothing)
             m_idleStepClock.restart();
-        } else if (m_lastStepQueuedNothing) {
-            m_idleStepClock.restart();
-        }
     }
     QMutexLocker finished(&m_finishedMutex);
     m_finished = true;
     m_finishedCondition.wakeAll();
+}
+
+bool AudioPlayer::waitForDecodeTurn()
+{
+    for (;;) {
+        // The counters, the set-up and the pacing change outside the run lock: they are read before it
+        // is taken (their locks are never taken under it), and the timeout tests them again.
+        bool const idle = m_decodesPending + m_buffersQueued == 0;
+        bool const ready = !getSetupInProgress() && getTotalSamples() != 0;
+        uint64_t const rate = getSampleRate();
+        uint64_t const bufferMs = rate ? getBufferSampleCount() * 1000 / rate : 0;
+        bool const paced = !m_lastStepQueuedNothing || m_idleStepClock.elapsed() >= qint64(bufferMs);
+        QMutexLocker run(&m_runMutex);
+        if (m_shutdown)
+            return false;
+        // Asked by the device, a seek or the rest of a cut chunk; or free to decode the next buffer.
+        if (std::exchange(m_decodeAsked, false) || (idle && ready && paced))
+            return true;
+        m_decodeCondition.wait(&m_runMutex, 20);
+        if (m_shutdown)
+            return false;
+    }
 }
 
 void AudioPlayer::shutdown()

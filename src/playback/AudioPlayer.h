@@ -97,6 +97,10 @@ private:
     void startChunk(uint64_t generation);
     bool finishChunkPart(uint64_t generation, bool endsChunk, bool loaded);
     void wakeForNextPart(bool endsChunk);
+    // Has the player's thread decode the next buffer at once.
+    void askForDecode();
+    // Until the thread may decode: asked to, or nothing in flight or queued; false at shutdown.
+    bool waitForDecodeTurn();
     // Sets the stream's length and buffer size from a rate; a missing rate leaves nothing to play.
     void setStreamTiming(uint64_t totalFrames, uint64_t sampleRate, TOVA::framerate_t const& rate);
     static void decrementToZero(std::atomic<int64_t>& counter);
@@ -108,7 +112,8 @@ private:
     std::atomic<bool> m_shutdown{false};
     QWaitCondition m_decodeCondition;
     QMutex m_runMutex;
-    QMutex m_counterMutex;
+    // A decode asked for and not yet begun (under the run mutex).
+    bool m_decodeAsked = false;
     std::atomic<int64_t> m_buffersQueued{0};
     std::atomic<int64_t> m_decodesPending{0};
     std::atomic<int32_t> m_loadIndex{-1};

@@ -9,9 +9,11 @@
 #include <QSet>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 using pellix::test::makeAudioClip;
 using pellix::test::makeAudioTimeline;
@@ -36,9 +38,14 @@ public:
     }
     bool enqueueMoreSamples(unsigned char const* bytes, uint64_t length) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        chunks.append(QByteArray(reinterpret_cast<char const*>(bytes), int(length)));
-        sinceClear.append(chunks.back());
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            chunks.append(QByteArray(reinterpret_cast<char const*>(bytes), int(length)));
+            sinceClear.append(chunks.back());
+        }
+        // On the decoder's thread, in the middle of the player's hand-over of the chunk.
+        if (duringEnqueue)
+            duringEnqueue();
         return true;
     }
     void clear() override
@@ -68,6 +75,7 @@ public:
     std::mutex mutex;
     QList<QByteArray> chunks;
     QList<QByteArray> sinceClear;
+    std::function<void()> duringEnqueue;
     int setups = 0;
     int clears = 0;
 };
@@ -379,6 +387,59 @@ TEST_F(AudioPlayerTest, ASeekDuringALoadsHandOverNeverLeavesTheOldPositionsChunk
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(stale, 0);
     EXPECT_NE(atFrame0, fromFrame8(0));
+}
+
+TEST_F(AudioPlayerTest, ASeekWhileAChunkIsHandedToTheDeviceStillGetsTheNewPositionsChunk)
+{
+    // The seek comes from another thread while the load of the old position gives its chunk to the device:
+    // once it has cleared the device, the player's thread decodes from the new position, though the device
+    // (which never reports its queue played here) asks for nothing, and counts only what the device holds.
+    // A hand-over counted after the seek's reset counted a chunk the device no longer had, which (when the
+    // new position's decode found the decoder still busy) held that decode back for good.
+    AudioPlayer& p = player();
+    auto const line = timeline(20, 15, 25, 1);
+    p.setTimeLine(line, 0, 0);
+    p.audioChannelsChanged(0, 1);
+    p.start();
+    QByteArray const fromFrame8 = expectedStream(8 * 1920, 7680, 38400, 9600, 38400);
+    std::atomic<bool> armed{false};
+    std::atomic<bool> seeking{false};
+    std::thread seeker;
+    recorder->duringEnqueue = [&] {
+        if (!armed.exchange(false))
+            return;
+        seeker = std::thread([&] { p.seekToFrame(8); });
+        seeking = true;
+        // A seek that does not wait for the hand-over resets the counters meanwhile.
+        QElapsedTimer window;
+        window.start();
+        while (p.getDecodesPending() != 0 && window.elapsed() < 10)
+            QThread::usleep(50);
+    };
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        seeking = false;
+        armed = true;
+        p.seekToFrame(0);
+        QElapsedTimer clock;
+        clock.start();
+        while (!seeking && clock.elapsed() < 30000)
+            QThread::usleep(200);
+        ASSERT_TRUE(seeking) << "the first position's chunk never came";
+        seeker.join();
+        while (recorder->chunksSinceClear().isEmpty() && clock.elapsed() < 30000)
+            QThread::usleep(200);
+        ASSERT_FALSE(recorder->chunksSinceClear().isEmpty()) << "no chunk of the new position";
+        // Its hand-over ended: the player counts the one chunk the device holds, not the cleared one too.
+        while ((p.getDecodesPending() != 0 || p.getBuffersQueued() == 0) && clock.elapsed() < 30000)
+            QThread::usleep(200);
+        QList<QByteArray> const queued = recorder->chunksSinceClear();
+        ASSERT_EQ(queued.size(), 1);
+        EXPECT_EQ(queued.front(), fromFrame8);
+        EXPECT_EQ(p.getBuffersQueued(), 1);
+    }
+    recorder->duringEnqueue = nullptr;
+    p.shutdown();
 }
 
 TEST_F(AudioPlayerTest, SeeksWhilePlayingNeverMixAChunkBegunBeforeThem)

@@ -10,15 +10,3 @@
 #else
 #define PELLIX_SKIP_WINDOW_ON_DISPLAY() static_cast<void>(0)
 #endif
-
-namespace pellix::test {
-
-// Under the sanitizers each turn of the window's loop runs several times slower: how long one may hold the
-// thread is the normal pass's to check, and the sanitized pass checks the rest of such a case.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool WindowTurnsAreTimed = false;
-#else
-constexpr bool WindowTurnsAreTimed = true;
-#endif
-
-} // namespace pellix::test

@@ -1,8 +1,9 @@
 // The real bin over a generated project of 2 001 clips (320×180), saved as a project file and loaded back,
 // on a cold thumbnail cache: the time from the project's loading to the first and the last thumbnail on
 // screen, then after a jump to the end of the bin, beside the thumbnail renderer alone over the same
-// on-screen clips; the longest the window's thread went without turning its event loop in each phase, and
-// the memory kept after paging through every item (it should not grow with the items off screen).
+// on-screen clips; the longest the window's thread went without turning its event loop in each phase (the
+// sidecar autosave on, as in the program, through its countdown after the paging too), and the memory kept
+// after paging through every item (it should not grow with the items off screen).
 #include "bench/ui/PictureAnnouncements.h"
 #include "bench/ui/ResidentMemory.h"
 #include "support/K7QFixture.h"
@@ -11,6 +12,7 @@
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
 
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/ZarnApplication.h"
 #include "project/ProjectLoader.h"
@@ -61,6 +63,8 @@ struct Fixture
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
         pellix::test::startSharedTimelineContext();
+        AutoSaveVmkManager::Init();
+        AutoSaveVmkManager::setEnabled(true);
         k7q::ClipSpec format = pellix::test::tinySpec();
         format.width = 320;
         format.height = 180;
@@ -277,6 +281,18 @@ void BM_ProjectOfClipsInTheBin(benchmark::State& state)
         double const pagedSeconds = double(paging.nsecsElapsed()) * 1e-9;
         double const pagingStall = stalls.longestMs();
         double const paged = residentMiB() - before;
+        // Past the autosave's countdown and any batch it starts, once the bin's own threads are done (the
+        // wait for them is the benchmark's).
+        bin->model.thumbnailCache()->waitForDone();
+        stalls.reset();
+        {
+            QElapsedTimer settling;
+            settling.start();
+            while (settling.elapsed() < 1500 ||
+                   (AutoSaveVmkManager::Instance()->isSaving() && settling.elapsed() < 120000))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        double const settlingStall = stalls.longestMs();
         bin->model.thumbnailCache()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
@@ -316,6 +332,7 @@ void BM_ProjectOfClipsInTheBin(benchmark::State& state)
         state.counters["stall_opening_ms"] = openedStall;
         state.counters["stall_jump_ms"] = jumpStall;
         state.counters["stall_paging_ms"] = pagingStall;
+        state.counters["stall_autosave_ms"] = settlingStall;
         state.counters["rss_paged_MiB"] = paged;
         state.counters["rss_settled_MiB"] = kept;
         bin.reset();

@@ -28,6 +28,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -51,6 +52,47 @@
 
 #include <sys/stat.h>
 
+namespace {
+
+// What tells one file on disk from another put under its name: a clip copied over by another keeps the
+// name and may keep the modification time, never the inode's change time.
+struct FileIdentity
+{
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity of(QString const& path)
+    {
+        FileIdentity identity;
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return identity;
+        identity.known = true;
+        identity.device = st.st_dev;
+        identity.inode = st.st_ino;
+        identity.size = st.st_size;
+        identity.modified = st.st_mtim;
+        identity.changed = st.st_ctim;
+        return identity;
+    }
+    // A file that cannot be looked at now (a volume gone) is not called another: its open handle serves.
+    bool replacedBy(FileIdentity const& now) const
+    {
+        auto const same = [](timespec const& a, timespec const& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return known && now.known &&
+               (device != now.device || inode != now.inode || size != now.size ||
+                !same(modified, now.modified) || !same(changed, now.changed));
+    }
+};
+
+} // namespace
+
 namespace TOVA {
 
 // One open raw file and the clip objects that use it. Guarded by the registry mutex.
@@ -58,6 +100,8 @@ struct K7QClip::SDKClipRef
 {
     QString path;
     std::unique_ptr<K7QSDK::Clip> clip;
+    // The file the handle was opened on, as it was just before.
+    FileIdentity file;
     // A set: a long edit list opens thousands of clip objects on one file, and each leaves on its own.
     std::unordered_set<K7QClip*> users;
     // The file's as-shot look by the colour version asked for: it only describes the file, so every clip
@@ -135,10 +179,19 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
 {
     Logger::Instance().log(11, "K7QClip(%s, %d) %s", path.toLocal8Bit().constData(), colorVersion, "");
     RawClipRegistry& registry = rawClipRegistry();
+    // Looked at outside the lock: a stat on a dead volume may block.
+    FileIdentity const onDisk = FileIdentity::of(path);
     auto share = [&]() {
         auto found = registry.loaded.find(path);
         if (found == registry.loaded.end())
             return false;
+        if (found->second->file.replacedBy(onDisk)) {
+            // Another file under the name: it is opened anew, and the record of the old one stays with
+            // the objects that read it until the last of them goes.
+            registry.unloaded.insert(found->second);
+            registry.loaded.erase(found);
+            return false;
+        }
         m_ref = found->second;
         m_ref->users.insert(this);
         return true;
@@ -157,7 +210,7 @@ K7QClip::K7QClip(QString const& path, bool const& addCameraMarkers, int colorVer
         if (status == 0) {
             QMutexLocker lock(&registry.mutex);
             if (!share()) {
-                m_ref = new SDKClipRef{path, std::move(handle), {this}};
+                m_ref = new SDKClipRef{path, std::move(handle), onDisk, {this}};
                 registry.loaded.emplace(path, m_ref);
                 openedHere = true;
             }
@@ -319,11 +372,17 @@ bool K7QClip::eject(QString const& volumePath)
 {
     RawClipRegistry& registry = rawClipRegistry();
     QMutexLocker lock(&registry.mutex);
-    // Every clip object is asked before any is marked closed, so a refusal leaves all of them open.
+    // Every clip object is asked before any is marked closed, so a refusal leaves all of them open. The
+    // open files of the volume include those since replaced under their names, still read by older objects.
     std::vector<SDKClipRef*> closing;
-    for (auto const& entry : registry.loaded) {
-        SDKClipRef* ref = entry.second;
-        if (!isOnVolume(entry.first, volumePath) || ref->clip->Status() != 0)
+    std::vector<SDKClipRef*> open;
+    for (auto const& entry : registry.loaded)
+        open.push_back(entry.second);
+    for (SDKClipRef* ref : registry.unloaded)
+        if (!ref->closing)
+            open.push_back(ref);
+    for (SDKClipRef* ref : open) {
+        if (!isOnVolume(ref->path, volumePath) || ref->clip->Status() != 0)
             continue;
         for (K7QClip* user : ref->users) {
             if (!user->onClipAboutToClose())
@@ -334,7 +393,9 @@ bool K7QClip::eject(QString const& volumePath)
     for (SDKClipRef* ref : closing) {
         for (K7QClip* user : ref->users)
             user->markClosed();
-        registry.loaded.erase(ref->path);
+        auto const found = registry.loaded.find(ref->path);
+        if (found != registry.loaded.end() && found->second == ref)
+            registry.loaded.erase(found);
         registry.unloaded.insert(ref);
         ref->closing = true;
     }

@@ -23,6 +23,7 @@
 #include "time/TimeCode.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -301,6 +303,44 @@ TEST_F(K7QClipTest, EjectAsksEveryClipBeforeClosingAny)
     EXPECT_EQ(again->getClip()->VideoFrameCount(), 8u);
 }
 
+// A clip copied over by a longer one under its name and modification time, while an object of the old one
+// is still open (a thumbnail job, a viewer): a new object reads the new file, the old one keeps reading its
+// own, and an eject of the volume closes both.
+TEST_F(K7QClipTest, AClipReplacedOnDiskUnderItsNameIsOpenedAnew)
+{
+    const QString path = makeClip("CARD", 12);
+    RawClip old = open(path);
+    ASSERT_TRUE(old->is_loaded());
+    QDateTime const written = QFileInfo(path).lastModified();
+    ASSERT_TRUE(QDir(QString::fromStdString(m_dir.file("CARD"))).removeRecursively());
+    ASSERT_EQ(makeClip("CARD", 240), path);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+
+    RawClip replaced = open(path);
+    ASSERT_TRUE(replaced->is_loaded());
+    EXPECT_EQ(replaced->frame_count(), 240);
+    EXPECT_NE(replaced->getClip(), old->getClip());
+    EXPECT_EQ(old->frame_count(), 12);
+    // Later objects share the new file's handle.
+    RawClip again = open(path);
+    EXPECT_EQ(again->getClip(), replaced->getClip());
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 2);
+
+    EXPECT_TRUE(TOVA::K7QClip::eject(QString::fromStdString(m_dir.file("CARD"))));
+    for (RawClip const& clip : {old, replaced, again})
+        EXPECT_FALSE(clip->is_loaded());
+    old.reset();
+    replaced.reset();
+    again.reset();
+    RawClip reopened = open(path);
+    EXPECT_EQ(reopened->frame_count(), 240);
+    EXPECT_EQ(TOVA::K7QClip::registeredUseCount(path), 1);
+}
+
 // On a dead volume every clip may have a read stuck in its files: the clips close side by side, so the
 // eject waits for the library's limit once, not once per clip, and other clips open and go meanwhile.
 TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
@@ -345,28 +385,28 @@ TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
     RawClip calm = open(makeClip("DEAD/d"));
     RawClip sharing = open(clips.front()->path());
     QString const elsewhere = makeClip("ELSEWHERE");
-    qint64 othersTook = -1;
+    std::atomic<bool> ejected{false};
+    bool othersDuringTheEject = false;
     std::thread others([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        QElapsedTimer clock;
-        clock.start();
         RawClip other = open(elsewhere);
         EXPECT_TRUE(other->is_loaded());
         other.reset();
         calm.reset();
         sharing.reset();
-        othersTook = clock.elapsed();
+        othersDuringTheEject = !ejected;
     });
 
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(TOVA::K7QClip::eject(volume));
     qint64 const took = clock.elapsed();
+    ejected = true;
     others.join();
     EXPECT_GE(took, 1900) << "the reads were not stuck";
-    EXPECT_LT(took, 3500) << "each clip waited for its own reads in turn";
-    EXPECT_GE(othersTook, 0);
-    EXPECT_LT(othersTook, 1000) << "the registry stayed locked while the files closed";
+    // The library's limit is two seconds: one clip after another would wait three times that.
+    EXPECT_LT(took, 4000) << "each clip waited for its own reads in turn";
+    EXPECT_TRUE(othersDuringTheEject) << "the registry stayed locked while the files closed";
     for (RawClip const& clip : clips)
         EXPECT_FALSE(clip->is_loaded());
     EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clips.front()->path()), 0);

@@ -7,6 +7,7 @@
 #include "export/jobs/ZarnImageProcessor.h"
 #include "export/jobs/ZarnImageProcessorList.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTime>
 
@@ -116,15 +117,21 @@ TEST_F(BatchJobTest, StatusChangesLogTheStartAndTheDurationWithoutThePausedTime)
     job.setName(QStringLiteral("A001_C001"));
     QSignalSpy changes(&job, &BatchJob::statusChanged);
     job.setStatus(BatchJob::Queued);
+    // The running spans as this thread saw them, around each change: the job's own lie within them.
+    QElapsedTimer running;
+    running.start();
     job.setStatus(BatchJob::Running);
     EXPECT_FALSE(job.getStarttime().isEmpty());
     EXPECT_TRUE(job.inProgress());
     QThread::msleep(60);
     job.setStatus(BatchJob::Paused);
+    qint64 ran = running.elapsed();
     QThread::msleep(1500);
+    running.restart();
     job.setStatus(BatchJob::Running);
     QThread::msleep(60);
     job.setStatus(BatchJob::Finished);
+    ran += running.elapsed();
 
     EXPECT_EQ(countOf("Batch Job Started: A001_C001"), 1) << "a resume is no new start";
     std::string const done = lineWith("Batch Job Complete: A001_C001 Duration: ");
@@ -135,7 +142,8 @@ TEST_F(BatchJobTest, StatusChangesLogTheStartAndTheDurationWithoutThePausedTime)
     ASSERT_TRUE(duration.isValid()) << done;
     int const ms = QTime(0, 0).msecsTo(duration);
     EXPECT_GE(ms, 120);
-    EXPECT_LT(ms, 1400) << "the paused 1.5 s are left out";
+    // Each span may round up by a millisecond.
+    EXPECT_LE(ms, ran + 2) << "the paused 1.5 s are left out";
 
     ASSERT_EQ(changes.count(), 5);
     EXPECT_EQ(changes.at(0).at(0).toInt(), job.getJobId());

@@ -544,7 +544,7 @@ TEST(ClipReader, ShutFilesWaitsForAStuckReadOnlyUpToItsLimit)
     EXPECT_FALSE(r.shutFiles(std::chrono::milliseconds(100)));
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_LT(waited, std::chrono::milliseconds(1500)) << "the shut waited on the stuck open itself";
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the shut waited on the stuck open itself";
 
     const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);

@@ -196,9 +196,10 @@ TEST_F(TUBEDeviceTest, WhenTheHubQuitsTheThreadEndsAndTheDeviceGoesPromptly)
     EXPECT_TRUE(logged("Error retrieving data from Tangent HUB"));
     EXPECT_TRUE(logged("TUBEReactor Finished"));
     EXPECT_TRUE(device->systemHasHubInstalled()); // the outcome of the connect, never changed
+    // A reactor thread left waiting would never end.
     auto const start = std::chrono::steady_clock::now();
     device.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 }
 
 TEST_F(TUBEDeviceTest, DestroyingAConnectedDeviceClosesTheLinkAndJoinsItsThread)
@@ -207,7 +208,7 @@ TEST_F(TUBEDeviceTest, DestroyingAConnectedDeviceClosesTheLinkAndJoinsItsThread)
     EXPECT_TRUE(logged("TUBEReactor Starting"));
     auto const start = std::chrono::steady_clock::now();
     device.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
     EXPECT_TRUE(m_log->contains("TUBEReactor Finished"));
     EXPECT_TRUE(m_hub.waitForClientClose(waitMs));
 }

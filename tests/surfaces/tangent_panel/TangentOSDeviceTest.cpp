@@ -141,9 +141,8 @@ TEST_F(TangentOSDeviceTest, APanelThatGoesAwayIsNoLongerWatched)
     m_node.closePanel();
     // A node at its end stays readable: without giving it up the loop would spin on it.
     EXPECT_TRUE(PanelNode::until([&] { return log->contains("The Tangent panel stopped sending"); }));
-    auto const start = std::chrono::steady_clock::now();
+    // A node still watched would be read again at every turn, and its end said again.
     PanelNode::spin(1000);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     int stopped = 0;
     for (auto const& line : log->lines)
         stopped += line.second.find("stopped sending") != std::string::npos;

@@ -40,6 +40,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+
 namespace {
 
 class BinBrowserTest : public BinsTest
@@ -170,20 +172,37 @@ TEST_F(BinBrowserTest, TheStatusCountsVisibleAndSelectedRowsOnceAfterABurst)
     EXPECT_EQ(status(texts), "12 items");
 
     texts.clear();
-    QElapsedTimer burst;
-    burst.start();
+    // Each change comes while the status still waits for quiet after the one before.
+    QElapsedTimer sinceChange;
+    qint64 longestGap = 0;
     for (int row = 0; row < 10; ++row) {
+        if (sinceChange.isValid())
+            longestGap = std::max(longestGap, sinceChange.elapsed());
         m_browser->getSelectionModel()->select(viewRow(row % 3),
                                                QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        sinceChange.start();
         QTest::qWait(5);
     }
+    longestGap = std::max(longestGap, sinceChange.elapsed());
     selectRows({0, 1, 2});
-    ASSERT_LT(burst.elapsed(), 150) << "the burst must fit in the timer's interval for this test";
-    QTest::qWait(100);
-    EXPECT_TRUE(texts.isEmpty());
-    EXPECT_EQ(status(texts), "3 of 12 selected");
-    QTest::qWait(300);
-    EXPECT_EQ(texts.size(), 1);
+    sinceChange.start();
+    qint64 cameAfter = -1;
+    QObject const guard;
+    QObject::connect(m_browser.get(), &BinBrowser::setStatusText, &guard, [&] {
+        if (cameAfter < 0)
+            cameAfter = sinceChange.elapsed();
+    });
+    auto const last = [&] { return texts.isEmpty() ? QString() : texts.last().front().toString(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last() == QLatin1String("3 of 12 selected"); }, 60000))
+        << last().toStdString();
+    // A busy machine that held this thread for the status's 150 ms between two changes let an earlier one
+    // show on its own: such a burst shows nothing of the count.
+    if (longestGap < 140) {
+        // 150 ms after the last change, less the 5 % a coarse timer may fire early.
+        EXPECT_GE(cameAfter, 142);
+        QTest::qWait(300);
+        EXPECT_EQ(texts.size(), 1);
+    }
 
     m_browser->resetRootIndex(binIndex("Empty"));
     EXPECT_EQ(status(texts), "0 items");

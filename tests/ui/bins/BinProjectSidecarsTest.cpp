@@ -1,10 +1,8 @@
 // A project of two thousand clips opened in the real bin with its sidecar autosave on: making the thumbnails
-// of every item and paging through them writes no sidecar and never holds the window's thread, and a
-// rating given in the bin writes its clip's sidecar alone.
+// of every item and paging through them writes no sidecar, and a rating given in the bin writes its clip's
+// sidecar alone.
 #include "BinsTestSupport.h"
 #include "support/ProjectOfClips.h"
-#include "support/SanitizerSkips.h"
-#include "support/StallMeter.h"
 
 #include "clip/AutoSaveVmkManager.h"
 #include "clip/Clip.h"
@@ -194,8 +192,8 @@ protected:
     }
     BinIconView* view() const { return m_browser->iconView(); }
 
-    // The items on screen. The rows are laid out line under line, so the first shown is found by halving:
-    // a look over two thousand rows would itself hold the window's thread being measured.
+    // The items on screen. The rows are laid out line under line, so the first shown is found by halving
+    // rather than by a look over two thousand rows each time.
     std::vector<LazyClipPtr> onScreen() const
     {
         std::vector<LazyClipPtr> shown;
@@ -273,31 +271,18 @@ TEST_F(BinProjectSidecarsTest, OpeningAndPagingTwoThousandClipsWritesNoSidecarAn
     Sidecars const before = sidecarsIn(fixture.folder);
     ASSERT_EQ(int(before.size()), ProjectClipCount);
 
-    // A machine busy with other work can stretch one turn of the loop: the bin is opened afresh up to three
-    // times and must keep the thread under 100 ms in one of them. None may write a sidecar.
-    double longest = 0.0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        SCOPED_TRACE(attempt);
-        openBin(fixture.project.file);
-        if (HasFatalFailure())
-            return;
-        // Reading the project file is the loader's; what follows is the bin's and the autosave's.
-        StallMeter stalls;
-        ASSERT_TRUE(waitForPictures(onScreen()));
-        pageThroughTheBin();
-        if (HasFatalFailure())
-            return;
-        waitPastTheAutoSave();
-        longest = stalls.longestMs();
-        QStringList const written = sidecarChanges(before, sidecarsIn(fixture.folder));
-        ASSERT_TRUE(written.isEmpty()) << written.size() << " sidecars written, the first "
-                                       << written.mid(0, 5).join(", ").toStdString();
-        if (!pellix::test::WindowTurnsAreTimed || longest < 100.0)
-            break;
-    }
-    if (pellix::test::WindowTurnsAreTimed) {
-        EXPECT_LT(longest, 100.0) << "the window's thread was held " << longest << " ms";
-    }
+    // How long the window's thread is held meanwhile is the bin benchmark's to measure.
+    openBin(fixture.project.file);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForPictures(onScreen()));
+    pageThroughTheBin();
+    if (HasFatalFailure())
+        return;
+    waitPastTheAutoSave();
+    QStringList const unasked = sidecarChanges(before, sidecarsIn(fixture.folder));
+    ASSERT_TRUE(unasked.isEmpty()) << unasked.size() << " sidecars written, the first "
+                                   << unasked.mid(0, 5).join(", ").toStdString();
 
     // One item chosen and rated with its key, as a user does in the bin: its sidecar alone is written.
     std::vector<LazyClipPtr> const shown = onScreen();

@@ -11,6 +11,7 @@
 #include "clip/ClipPath.h"
 #include "clip/kinds/FolderClip.h"
 #include "clip/kinds/GenericFileClip.h"
+#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "ui/browser/FileBrowserSortTableModel.h"
 #include "ui/browser/FileBrowserTableColumns.h"
@@ -498,6 +499,8 @@ TEST_F(FileBrowserTableModelTest, ADurationFollowsTheClipReplacedOnDisk)
             [&] { return !model.index(0, 0).data(Model::DurationRole).toString().isEmpty(); }, 60000));
         QTest::qWait(100);
     };
+    // The first opening's clip may outlive its model a while (a job of the queue still holding it).
+    boost::shared_ptr<TOVA::K7QClip> const stillHeld(new TOVA::K7QClip(path, true, 0, __FILE__, __LINE__));
     {
         Model first(&queue);
         open(first, QStringLiteral("12"));

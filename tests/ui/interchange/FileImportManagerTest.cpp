@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace interchangeui;
@@ -467,9 +468,9 @@ TEST(FileImportManagerTest, CancelWhileTheReaderRunsIsSeenAndLeavesOnlyTheRecent
     EXPECT_EQ(f.manager->recentImports(), QStringList{edl});
 }
 
-// Cancel while a long list's clips are made: the import ends within a second, sends nothing and lets go
-// of every clip object it made.
-TEST(FileImportManagerTest, CancelWhileClipsAreMadeEndsWithinASecondAndLetsTheClipsGo)
+// Cancel while a long list's clips are made: the import ends at its next look at the dialog, sends nothing
+// and lets go of every clip object it made.
+TEST(FileImportManagerTest, CancelWhileClipsAreMadeEndsTheImportAndLetsTheClipsGo)
 {
     ImportFixture f;
     const QString clip = f.makeClip(1, 10 * 3600 * 24);
@@ -477,26 +478,31 @@ TEST(FileImportManagerTest, CancelWhileClipsAreMadeEndsWithinASecondAndLetsTheCl
     for (int i = 0; i < 1500; ++i)
         reels << QStringLiteral("A001_C001_0101AB_001");
     const QString edl = f.write(QStringLiteral("long.edl"), edlOf(reels));
-    QElapsedTimer sinceCancel;
     int valueAtCancel = -1;
+    // What the bar showed after the cancel: an import that went on would move it again.
+    int highestAfterCancel = -1;
     QTimer canceller;
     canceller.setInterval(5);
     QObject::connect(&canceller, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* progress = qobject_cast<QProgressDialog*>(widget);
-            if (!progress || sinceCancel.isValid() ||
-                progress->labelText() != QLatin1String("Generating clips...") || progress->value() < 1)
+            if (!progress || progress->labelText() != QLatin1String("Generating clips..."))
+                continue;
+            if (valueAtCancel >= 0) {
+                highestAfterCancel = std::max(highestAfterCancel, progress->value());
+                continue;
+            }
+            if (progress->value() < 1)
                 continue;
             valueAtCancel = progress->value();
-            sinceCancel.start();
             progress->cancel();
         }
     });
     canceller.start();
     f.manager->importFrom(edl);
-    ASSERT_TRUE(sinceCancel.isValid()) << "the bar never moved while clips were made";
-    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    ASSERT_GE(valueAtCancel, 0) << "the bar never moved while clips were made";
     EXPECT_LT(valueAtCancel, 1500);
+    EXPECT_LE(highestAfterCancel, valueAtCancel + 1) << "clips were made after the cancel";
     EXPECT_EQ(f.receiver.received(), 0);
     EXPECT_EQ(TOVA::K7QClip::registeredUseCount(clip), 0);
 

@@ -196,13 +196,15 @@ TEST_F(SlugThumbnailTest, ABurstOfRequestsRendersOnceASecondAfterTheLast)
     item->scheduleRender();
     QTest::qWait(500);
     item->scheduleRender();
-    QTest::qWait(700);
-    EXPECT_EQ(item->renderJobs(), first); // 1200 ms after the first call, 700 after the second
-    QElapsedTimer waited;
-    waited.start();
-    while (item->renderJobs() == first && waited.elapsed() < 60000)
-        QTest::qWait(20);
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    while (item->renderJobs() == first && sinceLast.elapsed() < 60000)
+        QTest::qWait(5);
+    qint64 const cameAfter = sinceLast.elapsed();
     EXPECT_NE(item->renderJobs(), first);
+    // A second after the last request (a coarse timer may fire 5 % early); one counted from the first would
+    // have come half a second after it.
+    EXPECT_GE(cameAfter, 950);
 }
 
 TEST_F(SlugThumbnailTest, AFilmstripOfARawClipShowsItsDecodedFramesAndHoldsTheClipOpen)

@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "viewer/render/DelayIndicator.h"
+#include "viewer/render/SceneClock.h"
 #include "viewer/render/SceneMetal.h"
 #include "viewer/render/ScreenText.h"
 #include "viewer/render/VideoQuadMetal.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 
 using namespace SCENE;
@@ -30,6 +32,48 @@ public:
     }
     std::atomic<int> updates{0};
     std::atomic<int> draws{0};
+};
+
+// Sleeps end only when the scene wakes them (or the test releases them), never at their deadline.
+class WokenOnlyClock : public SceneClock
+{
+public:
+    int64_t now() override
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    int64_t wallTime(int64_t monotonic) override { return monotonic; }
+    void waitUntil(int64_t, std::function<bool()> const& stop) override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_sleeping;
+        m_woken.wait(lock, [&] { return m_released || stop(); });
+        --m_sleeping;
+    }
+    void wake() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_woken.notify_all();
+    }
+    bool sleeping()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sleeping > 0;
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_woken.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    int m_sleeping = 0;
+    bool m_released = false;
 };
 
 // A video quad that shows a new frame only when given one, playing or not as the test says.
@@ -181,19 +225,29 @@ TEST_F(SceneMetalTest, RenderThreadTakesQueuedChangesAndStopsPromptly)
     scene->start();
     EXPECT_EQ(scene->renderThreadsStarted(), 1u);
 
-    // The 1 s repeat floor cannot hold stop up: the sleep is woken.
-    scene->setPlayMode(PlayMode1, 1.0f);
-    ASSERT_TRUE(eventually([&] { return scene->pacing().frameInterval() == 1000000u; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    auto const stopStart = std::chrono::steady_clock::now();
-    scene->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, std::chrono::milliseconds(800));
-    EXPECT_FALSE(scene->isRenderThreadRunning());
-
     // stop then start makes a new thread.
+    scene->stop();
+    EXPECT_FALSE(scene->isRenderThreadRunning());
     scene->start();
     EXPECT_EQ(scene->renderThreadsStarted(), 2u);
     scene->stop();
+
+    // The 1 s repeat floor cannot hold stop up: the sleep is woken. On a clock whose sleeps end only when
+    // woken, a stop that left the sleep to its deadline would never end.
+    auto const clock = std::make_shared<WokenOnlyClock>();
+    GraphicsCardInfo info;
+    SceneMetal woken(nullptr, width, height, info, renderer, layer, clock);
+    woken.resize(width, height, true, false);
+    woken.addActor(boost::make_shared<CountingActor>(&woken));
+    woken.setPlayMode(PlayMode1, 1.0f);
+    woken.start();
+    ASSERT_TRUE(eventually([&] { return clock->sleeping(); }));
+    auto stopped = std::async(std::launch::async, [&] { woken.stop(); });
+    bool const ended = stopped.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    clock->release();
+    stopped.wait();
+    EXPECT_TRUE(ended) << "the stop did not wake the sleep";
+    EXPECT_FALSE(woken.isRenderThreadRunning());
 }
 
 // The window's thread hands over the actors' notifications every 25 ms: an update that takes a while on
@@ -399,16 +453,26 @@ TEST_F(SceneMetalTest, AStillPictureIsDrawnOnlyForAFrameAChangeARequestOrTheRefr
     scene->addActor(quad);
     scene->start();
     ASSERT_TRUE(eventually([&] { return quad->draws > 0; }));
-    auto const drawsIn = [&](std::chrono::milliseconds window) {
-        int const before = quad->draws;
-        std::this_thread::sleep_for(window);
-        return quad->draws - before;
+    // The draws over the thread's next passes, and the seconds they took.
+    struct Span
+    {
+        int draws;
+        int passes;
+        double seconds;
+    };
+    auto const nextPasses = [&](int passes) {
+        int const draws = quad->draws;
+        int const updates = quad->updates;
+        auto const start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(eventually([&] { return quad->updates - updates >= passes; }));
+        std::chrono::duration<double> const took = std::chrono::steady_clock::now() - start;
+        return Span{quad->draws - draws, quad->updates - updates, took.count()};
     };
 
-    // Resting: the thread still looks for work, but a second redraws at most the two refreshes.
-    int const updates = quad->updates;
-    EXPECT_LE(drawsIn(std::chrono::milliseconds(1000)), 3);
-    EXPECT_GT(quad->updates - updates, 3);
+    // Resting: the thread still looks for work, but redraws only for the refresh, twice a second at most.
+    Span const resting = nextPasses(6);
+    EXPECT_LT(resting.draws, resting.passes);
+    EXPECT_LE(resting.draws, 2 + int(resting.seconds * 2)) << resting.seconds << " s";
 
     int before = quad->draws;
     quad->newFrame = true;
@@ -425,6 +489,8 @@ TEST_F(SceneMetalTest, AStillPictureIsDrawnOnlyForAFrameAChangeARequestOrTheRefr
 
     // Playing, every pass draws whether the frame is new or repeated.
     quad->playing = true;
-    EXPECT_GT(drawsIn(std::chrono::milliseconds(500)), 5);
+    nextPasses(1);
+    Span const playing = nextPasses(6);
+    EXPECT_GE(playing.draws, playing.passes - 1);
     scene->stop();
 }

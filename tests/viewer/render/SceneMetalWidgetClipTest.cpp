@@ -25,6 +25,7 @@
 #include "timeline/Track.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -95,6 +96,8 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
         // measured.
         window.pause();
         EXPECT_EQ(window.getDisplayFramerate(), 0.0f);
+        QElapsedTimer playing;
+        playing.start();
         window.play();
         pellix::test::eventually(
             [&] {
@@ -103,8 +106,12 @@ TEST(SceneMetalWidgetClip, AGeneratedClipPlaysItsFramesInOrder)
             },
             20000);
         window.pause();
-        // Eight frames at 24 a second; measured from the first picture they would come to under 5.
-        EXPECT_GT(window.getDisplayFramerate(), 12.0f);
+        double const playedSeconds = double(playing.nsecsElapsed()) * 1e-9;
+        // The rate is measured over the frames played, which lie within the press and the pause, whatever
+        // the machine's pace; measured from the first picture, the rest before the press would take it
+        // under half of that.
+        EXPECT_GT(window.getDisplayFramerate(), 0.5 * (kFrames - 1) / playedSeconds)
+            << "played in " << playedSeconds << " s";
         std::string seen;
         for (size_t f : shown)
             seen += std::to_string(f) + " ";

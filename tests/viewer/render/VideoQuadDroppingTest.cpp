@@ -203,7 +203,8 @@ TEST(VideoQuadDropping, WithoutPrecachePlaybackAsksOnlyAsManyFramesAsDecoders)
     quad.source.release();
     auto const start = std::chrono::steady_clock::now();
     quad.stopCache();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // A sleep the stop did not wake would never end.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 } // namespace

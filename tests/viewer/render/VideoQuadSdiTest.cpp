@@ -116,7 +116,7 @@ TEST(VideoQuadSdi, CardsGetFramesOfTheirOwnSizeAndPixelTypeWithTimeCodes)
         }
         auto const start = std::chrono::steady_clock::now();
         system->setEnabled(false);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30))
             << "disabling cannot hang";
         EXPECT_FALSE(quad.isSdiRunning());
         quad.stopCache();

@@ -958,16 +958,15 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
         std::vector<qlonglong> limits{0};
         for (qlonglong limit = 800000; limit <= 6000000; limit += 200000)
             limits.push_back(limit);
-        for (qlonglong const limit : limits) {
-            if (finishedInARow == 2 && limit > 0)
-                break;
+        // One render under the limit, its outcome in `code`.
+        int code = 0;
+        auto const renderAt = [&](qlonglong const limit) {
             SCOPED_TRACE(limit);
             QString const out = folder(QStringLiteral("truth%1-%2").arg(type).arg(limit));
             QString const log =
                 folder(QStringLiteral("logs")) + QStringLiteral("/truth%1-%2.txt").arg(type).arg(limit);
-            int const code =
-                waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log, limit, cpus),
-                                std::chrono::seconds(120));
+            code = waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log, limit, cpus),
+                                   std::chrono::seconds(120));
             QByteArray const error = readAll(log);
             std::string const tail = error.right(2000).toStdString();
             ASSERT_NE(code, kPastItsDeadline) << tail;
@@ -983,13 +982,13 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
             if (limit == 0) {
                 ASSERT_EQ(code, 0) << tail;
                 ASSERT_EQ(hashes.size(), 6) << files.join(' ').toStdString();
-                continue;
+                return;
             }
             finishedInARow = code == 0 ? finishedInARow + 1 : 0;
             if (code == 0) {
                 ++finished;
                 EXPECT_EQ(hashes.size(), 6) << files.join(' ').toStdString() << "\n" << tail;
-                continue;
+                return;
             }
             ++failed;
             EXPECT_TRUE(code == 1 || code == 3) << code << "\n" << tail;
@@ -1018,6 +1017,28 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
                     EXPECT_EQ(frameNumbers(files), before) << files.join(' ').toStdString() << "\n" << tail;
                 }
             }
+        };
+        qlonglong highestFailed = 0;
+        qlonglong lowestFinished = 0;
+        for (qlonglong const limit : limits) {
+            if (finishedInARow == 2 && limit > 0)
+                break;
+            renderAt(limit);
+            if (HasFatalFailure())
+                return;
+            if (limit > 0 && lowestFinished == 0)
+                (code == 0 ? lowestFinished : highestFailed) = limit;
+        }
+        // The limits at which a frame's allocation fails lie between those at which a thread cannot start and
+        // those at which the render finishes; where, moves with the machine's load, and they may all lie
+        // between two steps: then they are looked for there by halves.
+        for (qlonglong low = highestFailed, high = lowestFinished;
+             saidMemory == 0 && low > 0 && high - low > 10000;) {
+            qlonglong const limit = (low + high) / 2;
+            renderAt(limit);
+            if (HasFatalFailure())
+                return;
+            (code == 0 ? high : low) = limit;
         }
         EXPECT_GT(failed, 0) << "no limit made a frame fail";
         EXPECT_GT(saidMemory, 0) << "no failed frame was said to have found no memory";
