@@ -470,6 +470,12 @@ TEST_F(MainWindowCameraSidecarTest, ALookPastedOntoTenThousandSlugsAndUndoneLeav
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return kelvinsAre(3000.0f, 0); }, 300000))
         << "the paste did not reach every slug";
+    // The paste's progress window comes and goes: the keys go to the timeline again.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 60000));
+    QApplication::setActiveWindow(w->window.get());
+    view->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return kelvinsAre(5600.0f, 1); }, 300000))
         << "the undo did not reach every slug";
