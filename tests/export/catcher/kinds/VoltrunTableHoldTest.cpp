@@ -5,6 +5,8 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
+#include "core/LogSink.h"
+#include "core/Logger.h"
 #include "decode/ZarnImage.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
@@ -18,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -278,6 +282,93 @@ TEST_F(VoltrunTableHoldTest, BothEyesOfAPairRenderedApartHaveTheTableTheRunCheck
     expectChangedBeforeTheFrames(render(args(out), [&] { return rewriteInPlace(show, kHalfRed3D); }));
     for (int eye : {0, 1})
         EXPECT_EQ(frameDigests(out, sets[eye]), references[0][eye]) << eye;
+}
+
+// Acts when the program logs a line holding the text, on the thread that logs it.
+class ActAtLine : public LogSink
+{
+public:
+    ActAtLine(QByteArray text, std::function<bool()> act) : mText(std::move(text)), mAct(std::move(act)) {}
+    void log(int, char const* line, char const*) override
+    {
+        if (!mDone && !mDisarmed && std::strstr(line, mText.constData()))
+            mDone = mAct();
+    }
+    void flush() override {}
+    bool done() const { return mDone; }
+    void disarm() { mDisarmed = true; }
+
+private:
+    QByteArray mText;
+    std::function<bool()> mAct;
+    std::atomic<bool> mDone{false};
+    std::atomic<bool> mDisarmed{false};
+};
+
+// The window's renderer job of a preset that renders frame by frame, one run a frame: a 3D and a 1D LUT
+// effect whose files are rewritten in place before its third run give every frame the tables its first run
+// read, as a job of copies of the old files gives them; a job after it gives the new files' frames, and a
+// file the renderer refuses is named as the look names it.
+TEST_F(VoltrunTableHoldTest, TheWindowsFrameByFrameJobGivesEveryRunTheFilesTheFirstRead)
+{
+    JobsClipOptions options;
+    options.frames = 4;
+    auto const clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    clip->setInAndOut(0, 3);
+    ExportJobVoltrun::setRendererFolder(QStringLiteral(TEST_PROGRAM_FOLDER));
+    ExportPresetPtr const preset = presetOf(ExportFormat::TIFF);
+    preset->name = QStringLiteral("Frame by frame");
+    preset->formats.first()->pixelType = unsigned(ZarnImage::RGB16I);
+    preset->useVoltrun = true;
+    preset->useVoltrunFrameOnly = true;
+    addTreePreset(preset);
+    auto const renderInto = [&](QString const& out) {
+        preset->outputFolder = out;
+        ExportJobVoltrun job(clip, preset);
+        runJob(job);
+        EXPECT_EQ(job.getStatus(), BatchJob::Finished) << job.getDescription().toStdString();
+    };
+    QStringList references[2];
+    for (int which : {0, 1}) {
+        saveLook(
+            *clip,
+            {{kThreeD, write(QStringLiteral("frames-copy%1.cube").arg(which), which ? kHalfRed3D : kSwap3D)},
+             {kOneD,
+              write(QStringLiteral("frames-copy%1-1d.cube").arg(which), which ? kHalf1D : kInvert1D)}});
+        QString const out = folder(QStringLiteral("frames-reference%1").arg(which));
+        renderInto(out);
+        references[which] = frameDigests(out);
+        ASSERT_EQ(references[which].size(), 4);
+    }
+    ASSERT_NE(references[0].first(), references[1].first()) << "the two looks look alike";
+
+    QString const show = write(QStringLiteral("frames-show.cube"), kSwap3D);
+    QString const show1D = write(QStringLiteral("frames-show-1d.cube"), kInvert1D);
+    saveLook(*clip, {{kThreeD, show}, {kOneD, show1D}});
+    auto const act = boost::make_shared<ActAtLine>(
+        " -s 2 -e 2 ", [&] { return rewriteInPlace(show, kHalfRed3D) && rewriteInPlace(show1D, kHalf1D); });
+    Logger::Instance().addSink(act);
+    QString const out = folder(QStringLiteral("frames-rewritten"));
+    renderInto(out);
+    act->disarm();
+    ASSERT_TRUE(act->done());
+    EXPECT_EQ(frameDigests(out), references[0]);
+
+    QString const after = folder(QStringLiteral("frames-after"));
+    renderInto(after);
+    EXPECT_EQ(frameDigests(after), references[1]);
+
+    // A file the renderer refuses is named as the look names it, not by the job's copy.
+    QString const cut = write(QStringLiteral("frames-cut.cube"), kSwap3D.left(26));
+    saveLook(*clip, {{kThreeD, cut}});
+    preset->outputFolder = folder(QStringLiteral("frames-cut"));
+    ExportJobVoltrun job(clip, preset);
+    runJob(job);
+    EXPECT_EQ(job.getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job.getDescription().contains(
+        QStringLiteral("its 3D LUT effect %1 cannot be read: it holds 2 of the 8 entries").arg(cut)))
+        << job.getDescription().toStdString();
 }
 
 } // namespace voltruntablehold
