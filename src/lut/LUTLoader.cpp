@@ -124,6 +124,11 @@ const char* getErrorString(LUTLoaderError error)
     return "Unknown Error.";
 }
 
+std::string fileStamp(const std::string& path)
+{
+    return support::stampText(path);
+}
+
 namespace reading {
 
 LUTLoaderError read1DFile(const boost::shared_ptr<LUT1DCacheStore>& entry,

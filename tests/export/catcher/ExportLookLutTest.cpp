@@ -21,6 +21,7 @@
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <QImage>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -101,8 +102,9 @@ protected:
         return job;
     }
 
-    // The clip's first frame as the viewer asks for it, its LUT tables through the table cache.
-    bool viewerFrame() const
+    // The clip's first frame as the viewer asks for it, its LUT tables through the table cache; null when
+    // it was not made.
+    QImage viewerFrame() const
     {
         std::vector<TOVA::frame_type> outputs(1);
         outputs[0].pixelType = ZarnImage::RGB16I;
@@ -113,7 +115,7 @@ protected:
                                     false, false, false, nullptr);
         auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
         TOVA::Frame const frame = TIMELINE::frame_t(spec, timeline, 0).getFittedFrame();
-        return frame.image && frame.image->isDecodeOk();
+        return frame.image && frame.image->isDecodeOk() ? frame.image->toQImage() : QImage();
     }
 
     boost::shared_ptr<TOVA::K7QClip> clip;
@@ -338,6 +340,35 @@ TEST_F(ExportLookLutTest, ALutFileReplacedBetweenTwoExportsOfOneSessionIsReadAga
     }
 }
 
+// The viewer shows a LUT file revised in place or replaced by another moved over its name, also for a frame
+// it has shown and keeps decoded, as it shows a copy of the new file.
+TEST_F(ExportLookLutTest, TheViewerShowsARevisedLutFileForAFrameItKeepsDecoded)
+{
+    for (LutKind const& kind : lutKinds()) {
+        SCOPED_TRACE(kind.what);
+        useLutEffect(*clip, kind.classId,
+                     write(QStringLiteral("viewer-copy-%1.cube").arg(kind.what), kind.second));
+        QImage const reference = viewerFrame();
+        ASSERT_FALSE(reference.isNull());
+        QString const show = write(QStringLiteral("viewer-show-%1.cube").arg(kind.what), kind.first);
+        useLutEffect(*clip, kind.classId, show);
+        QImage const first = viewerFrame();
+        ASSERT_NE(first, reference) << "the two tables look alike";
+        QFile in(show);
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        in.write(kind.second);
+        in.close();
+        EXPECT_EQ(viewerFrame(), reference) << "revised in place";
+        write(QStringLiteral("viewer-other-%1.cube").arg(kind.what), kind.first);
+        ASSERT_EQ(std::rename(QFile::encodeName(folder(QStringLiteral("luts")) +
+                                                QStringLiteral("/viewer-other-%1.cube").arg(kind.what))
+                                  .constData(),
+                              QFile::encodeName(show).constData()),
+                  0);
+        EXPECT_EQ(viewerFrame(), first) << "replaced by another";
+    }
+}
+
 // A LUT file moved away while an export runs: every frame has the table checked before the first, as an
 // export of a look naming a copy of the file gives them; the export finishes.
 TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
@@ -463,7 +494,7 @@ TEST_F(ExportLookLutTest, ALutFileRewrittenDuringAnExportGivesEveryFrameTheTable
             // The table cache as the viewer leaves it once it has shown the look, then the file revised.
             bool const removed = c.how == FileChange::Removed;
             if (removed) {
-                ASSERT_TRUE(viewerFrame());
+                ASSERT_FALSE(viewerFrame().isNull());
                 write(QStringLiteral("show-%1.cube").arg(run), look.second);
             }
             auto const act = boost::make_shared<ActAtLine>(
