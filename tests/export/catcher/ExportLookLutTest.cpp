@@ -2,6 +2,7 @@
 // creative LUT that can no longer be read (the grading panel shows it "(cannot be read)"): the job ends with
 // an error naming the clip, the file and why, and writes no frame; a LUT switched off renders.
 #include "TimelineExportSupport.h"
+#include "support/ActAtLogLine.h"
 #include "support/FfmpegSamples.h"
 
 #include "clip/ClipFactory.h"
@@ -24,9 +25,7 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 using namespace catchertest;
@@ -267,28 +266,6 @@ std::vector<LutKind> lutKinds()
              "LUT_1D_SIZE 2\n0 0 0\n0.5 0.5 0.5\n"}};
 }
 
-// Acts on a file when the export logs a line (its frame complete, its first frame begun), on the thread that
-// logs it, so that the frames after it are built after the act.
-class ActAtLine : public LogSink
-{
-public:
-    ActAtLine(QByteArray line, std::function<bool()> act) : mLine(std::move(line)), mAct(std::move(act)) {}
-    void log(int, char const* line, char const*) override
-    {
-        if (!mDone && !mDisarmed && std::strstr(line, mLine.constData()))
-            mDone = mAct();
-    }
-    void flush() override {}
-    bool done() const { return mDone; }
-    void disarm() { mDisarmed = true; }
-
-private:
-    QByteArray mLine;
-    std::function<bool()> mAct;
-    std::atomic<bool> mDone{false};
-    std::atomic<bool> mDisarmed{false};
-};
-
 QByteArray frameComplete(int frame)
 {
     return "Export Job frame complete. " + QByteArray::number(frame) + " ";
@@ -297,13 +274,7 @@ QByteArray frameComplete(int frame)
 // Each frame's digest of the TIFF sequence in the folder, as ffmpeg's framemd5 gives them, in frame order.
 QStringList frameDigests(QString const& folder)
 {
-    QByteArray const text = runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-pattern_type", "glob", "-i",
-                                                               folder + "/*.tif", "-f", "framemd5", "-"});
-    QStringList digests;
-    for (QByteArray const& line : text.split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            digests << QString::fromLatin1(line.split(',').last().trimmed());
-    return digests;
+    return pellix::test::ffmpegFrameDigests(folder + QStringLiteral("/*.tif"));
 }
 
 } // namespace
@@ -387,7 +358,7 @@ TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
 
         QString const show = write(QStringLiteral("show-%1.cube").arg(kind.what), kind.first);
         useLutEffect(*clip, kind.classId, show);
-        auto const mover = boost::make_shared<ActAtLine>(
+        auto const mover = boost::make_shared<pellix::test::ActAtLogLine>(
             frameComplete(2), [show] { return QFile::rename(show, show + QStringLiteral(".moved")); });
         Logger::Instance().addSink(mover);
         QString const out = folder(QStringLiteral("moved-%1").arg(kind.what));
@@ -497,7 +468,7 @@ TEST_F(ExportLookLutTest, ALutFileRewrittenDuringAnExportGivesEveryFrameTheTable
                 ASSERT_FALSE(viewerFrame().isNull());
                 write(QStringLiteral("show-%1.cube").arg(run), look.second);
             }
-            auto const act = boost::make_shared<ActAtLine>(
+            auto const act = boost::make_shared<pellix::test::ActAtLogLine>(
                 c.line, [&c, show, look] { return change(c, show, look.second); });
             Logger::Instance().addSink(act);
             QString const out = folder(QStringLiteral("changed-%1").arg(run));
@@ -557,15 +528,8 @@ TEST_F(ExportLookLutTest, TheEyesOfAPairExportedApartHaveTheTableTheFirstCheckRe
         return std::make_pair(timelineJob(0), timelineJob(1));
     };
     auto const eyeDigests = [](QString const& out, char const* eye) {
-        QByteArray const text = runTool(
-            QStringLiteral("ffmpeg"),
-            {"-v", "error", "-pattern_type", "glob", "-i",
-             out + QLatin1Char('/') + QLatin1String(eye) + QStringLiteral("*.tif"), "-f", "framemd5", "-"});
-        QStringList digests;
-        for (QByteArray const& line : text.split('\n'))
-            if (!line.isEmpty() && !line.startsWith('#'))
-                digests << QString::fromLatin1(line.split(',').last().trimmed());
-        return digests;
+        return pellix::test::ffmpegFrameDigests(out + QLatin1Char('/') + QLatin1String(eye) +
+                                                QStringLiteral("*.tif"));
     };
     auto const exportBoth = [&](QString const& out, std::function<void()> const& between) {
         auto const [leftJob, rightJob] = eyeJobs(out);

@@ -2,10 +2,11 @@
 // frame of the run, each eye's of a pair rendered apart too, has the tables its check read, as a run of
 // copies of the old files gives them; a run started after it gives the new files' frames.
 #include "RendererTestSupport.h"
+#include "support/ActAtLogLine.h"
+#include "support/FfmpegSamples.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
-#include "core/LogSink.h"
 #include "core/Logger.h"
 #include "decode/ZarnImage.h"
 #include "effects/ZarnEffectProperty.h"
@@ -20,8 +21,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -148,20 +147,10 @@ protected:
         return ended;
     }
 
-    // Each frame's digest of the TIFF files of the folder whose names begin with the set, as ffmpeg's
-    // framemd5 gives them, in frame order.
+    // Each frame's digest of the TIFF files of the folder whose names begin with the set, in frame order.
     static QStringList frameDigests(QString const& out, QString const& set = QString())
     {
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-v", "error", "-pattern_type", "glob", "-i",
-                      out + QLatin1Char('/') + set + QStringLiteral("*.tif"), "-f", "framemd5", "-"});
-        EXPECT_TRUE(ffmpeg.waitForFinished(120000));
-        QStringList digests;
-        for (QByteArray const& line : ffmpeg.readAllStandardOutput().split('\n'))
-            if (!line.isEmpty() && !line.startsWith('#'))
-                digests << QString::fromLatin1(line.split(',').last().trimmed());
-        return digests;
+        return pellix::test::ffmpegFrameDigests(out + QLatin1Char('/') + set + QStringLiteral("*.tif"));
     }
 
     static bool rewriteInPlace(QString const& file, QByteArray const& bytes)
@@ -284,27 +273,6 @@ TEST_F(VoltrunTableHoldTest, BothEyesOfAPairRenderedApartHaveTheTableTheRunCheck
         EXPECT_EQ(frameDigests(out, sets[eye]), references[0][eye]) << eye;
 }
 
-// Acts when the program logs a line holding the text, on the thread that logs it.
-class ActAtLine : public LogSink
-{
-public:
-    ActAtLine(QByteArray text, std::function<bool()> act) : mText(std::move(text)), mAct(std::move(act)) {}
-    void log(int, char const* line, char const*) override
-    {
-        if (!mDone && !mDisarmed && std::strstr(line, mText.constData()))
-            mDone = mAct();
-    }
-    void flush() override {}
-    bool done() const { return mDone; }
-    void disarm() { mDisarmed = true; }
-
-private:
-    QByteArray mText;
-    std::function<bool()> mAct;
-    std::atomic<bool> mDone{false};
-    std::atomic<bool> mDisarmed{false};
-};
-
 // The window's renderer job of a preset that renders frame by frame, one run a frame: a 3D and a 1D LUT
 // effect whose files are rewritten in place before its third run give every frame the tables its first run
 // read, as a job of copies of the old files gives them; a job after it gives the new files' frames, and a
@@ -346,7 +314,7 @@ TEST_F(VoltrunTableHoldTest, TheWindowsFrameByFrameJobGivesEveryRunTheFilesTheFi
     QString const show = write(QStringLiteral("frames-show.cube"), kSwap3D);
     QString const show1D = write(QStringLiteral("frames-show-1d.cube"), kInvert1D);
     saveLook(*clip, {{kThreeD, show}, {kOneD, show1D}});
-    auto const act = boost::make_shared<ActAtLine>(
+    auto const act = boost::make_shared<pellix::test::ActAtLogLine>(
         " -s 2 -e 2 ", [&] { return rewriteInPlace(show, kHalfRed3D) && rewriteInPlace(show1D, kHalf1D); });
     Logger::Instance().addSink(act);
     QString const out = folder(QStringLiteral("frames-rewritten"));
