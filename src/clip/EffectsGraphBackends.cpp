@@ -234,6 +234,11 @@ ZarnImageProcessing::Context* processingOf(TOVA::Context* context)
     return context ? context->imageProcessingContext : nullptr;
 }
 
+LUTLoader::TableHold* lutTablesOf(TOVA::Context* context)
+{
+    return context ? context->lutTables : nullptr;
+}
+
 } // namespace
 
 Clip::NodePtr Clip::createMetalEffectsGraph(TOVA::Context* context, NodePtr& attach,
@@ -243,7 +248,7 @@ Clip::NodePtr Clip::createMetalEffectsGraph(TOVA::Context* context, NodePtr& att
 {
     GpuBackend<Metal::Context, MetalNames> backend(processingOf(context),
                                                    context ? context->metalContext : nullptr, pixelType);
-    return buildEffectsGraph(backend, attach, frame, pixelType, effects, fullRender);
+    return buildEffectsGraph(backend, attach, frame, pixelType, effects, fullRender, lutTablesOf(context));
 }
 
 Clip::NodePtr Clip::createOCLEffectsGraph(TOVA::Context* context, NodePtr& attach, PlxFrameData const& frame,
@@ -252,7 +257,7 @@ Clip::NodePtr Clip::createOCLEffectsGraph(TOVA::Context* context, NodePtr& attac
 {
     GpuBackend<OpenCL::Context, OpenCLNames> backend(processingOf(context),
                                                      context ? context->openCLContext : nullptr, pixelType);
-    return buildEffectsGraph(backend, attach, frame, pixelType, effects, fullRender);
+    return buildEffectsGraph(backend, attach, frame, pixelType, effects, fullRender, lutTablesOf(context));
 }
 
 Clip::NodePtr Clip::createSoftwareEffectsGraph(TOVA::Context* context, NodePtr& attach,
@@ -261,7 +266,7 @@ Clip::NodePtr Clip::createSoftwareEffectsGraph(TOVA::Context* context, NodePtr& 
                                                EffectList const& effects, bool fullRender)
 {
     SoftwareBackend backend(processingOf(context));
-    return buildEffectsGraph(backend, attach, frame, pixelType, effects, fullRender);
+    return buildEffectsGraph(backend, attach, frame, pixelType, effects, fullRender, lutTablesOf(context));
 }
 
 } // namespace TOVA

@@ -5,6 +5,7 @@
 #include "effects/ZarnEffectProperty.h"
 #include "imaging/core/GraphNode.h"
 #include "lut/LUTLoader.h"
+#include "lut/TableHold.h"
 
 #include <QVariant>
 
@@ -112,6 +113,35 @@ private:
     Clip::NodePtr m_tail;
 };
 
+// Where a frame's LUT tables come from: the render's hold, which answers what its check read, else the table
+// cache, which the viewer reads.
+class LutTables
+{
+public:
+    LutTables(EffectsGraphBackend& backend, LUTLoader::TableHold* hold) : m_backend(backend), m_hold(hold) {}
+
+    boost::shared_ptr<void> lattice(std::string const& path, unsigned long edge) const
+    {
+        return m_hold ? m_hold->load3DLUT(path, edge, m_backend.isGpu())
+                      : LUTLoader::load3DLUT(m_backend.processingContext(), path, edge, m_backend.isGpu());
+    }
+    boost::shared_ptr<void> chain(std::vector<LUTLoader::LUTListElement> const& entries) const
+    {
+        return m_hold ? m_hold->combineLUTs(entries, m_backend.isGpu())
+                      : LUTLoader::combineLUTs(m_backend.processingContext(), entries, m_backend.isGpu());
+    }
+    LUTLoader::LUTLoaderError curve(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore>& store,
+                                    std::string const& path) const
+    {
+        return m_hold ? m_hold->load1DLUT(store, path)
+                      : LUTLoader::load1DLUT(store, m_backend.processingContext(), path);
+    }
+
+private:
+    EffectsGraphBackend& m_backend;
+    LUTLoader::TableHold* m_hold;
+};
+
 // The open run of 3D LUTs that one node applies through a combined table.
 class LutChain
 {
@@ -127,11 +157,10 @@ public:
         m_entries.assign(1, LUTLoader::LUTListElement{path, std::string(), 0});
         m_component = component;
     }
-    void extend(std::string const& path, EffectsGraphBackend& backend)
+    void extend(std::string const& path, EffectsGraphBackend& backend, LutTables const& tables)
     {
         m_entries.push_back(LUTLoader::LUTListElement{path, std::string(), 0});
-        boost::shared_ptr<void> table =
-            LUTLoader::combineLUTs(backend.processingContext(), m_entries, backend.isGpu());
+        boost::shared_ptr<void> table = tables.chain(m_entries);
         if (table)
             backend.resetLut3d(m_component, table, 32);
         else if (!entryExists(path))
@@ -153,9 +182,11 @@ bool isNeutralLevels(std::vector<float> const& v)
 
 Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& attach,
                                 PlxFrameData const& frame, ZarnImageProcessing::PixelType pixelType,
-                                Clip::EffectList const& effects, bool fullRender)
+                                Clip::EffectList const& effects, bool fullRender,
+                                LUTLoader::TableHold* lutTables)
 {
     NodeLine line(attach);
+    LutTables const tables(backend, lutTables);
     LutChain chain;
     const bool halfFloat = ZarnImage::isHalfFloat(pixelType);
 
@@ -244,17 +275,16 @@ Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& att
         case ZarnImageEffect::Lut3D: {
             const PropertyReader p(*effect, true, true);
             const std::string path = p.text("lut_path");
-            // The loader answers the table it read while the file is unchanged, also once the file is gone,
-            // so that every frame of a render has the look that was checked before its first.
+            // A render's hold answers the table its check read, whatever became of the file since; the cache
+            // answers the viewer the table read last while the file is unchanged, also once it is gone.
             if (path.empty())
                 break;
             if (chain.isOpen()) {
-                chain.extend(path, backend);
+                chain.extend(path, backend, tables);
                 break;
             }
             const unsigned long edge = static_cast<unsigned long>(p.number("edge_length", 0.0f));
-            boost::shared_ptr<void> table =
-                LUTLoader::load3DLUT(backend.processingContext(), path, edge, backend.isGpu());
+            boost::shared_ptr<void> table = tables.lattice(path, edge);
             if (!table)
                 break;
             EffectsGraphBackend::ComponentPtr component = backend.lut3d(table, edge);
@@ -281,8 +311,7 @@ Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& att
             if (path.empty())
                 break;
             boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> store;
-            const LUTLoader::LUTLoaderError code =
-                LUTLoader::load1DLUT(store, backend.processingContext(), path);
+            const LUTLoader::LUTLoaderError code = tables.curve(store, path);
             if (code == LUTLoader::LUTLoaderErrorNone && store)
                 line.append(backend.lut1d(store));
             else if (code != LUTLoader::LUTLoaderErrorFileDoesNotExist)

@@ -11,6 +11,10 @@ class Context;
 struct LUT1DCacheStore;
 } // namespace ZarnImageProcessing
 
+namespace LUTLoader {
+class TableHold;
+} // namespace LUTLoader
+
 namespace TOVA {
 
 // The components one processing back end makes for the effect-graph builder, each already set up.
@@ -49,9 +53,11 @@ public:
     virtual ComponentPtr lut1d(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> const& table) = 0;
 };
 
-// Turns a look's effect list into one line of nodes behind the attachment node and answers the tail.
+// Turns a look's effect list into one line of nodes behind the attachment node and answers the tail. The
+// LUT tables come from the render's hold when it has one, else from the table cache.
 Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& attach,
                                 PlxFrameData const& frame, ZarnImageProcessing::PixelType pixelType,
-                                Clip::EffectList const& effects, bool fullRender);
+                                Clip::EffectList const& effects, bool fullRender,
+                                LUTLoader::TableHold* lutTables);
 
 } // namespace TOVA

@@ -5,7 +5,7 @@
 #include "effects/ZarnImageEffect.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "look/K7QClipLookSettings.h"
-#include "lut/LUTLoader.h"
+#include "lut/TableHold.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -38,7 +38,8 @@ QVariant enabledValue(ZarnImageEffect const& effect, QLatin1String key)
     return value;
 }
 
-void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& problems)
+void addEffectProblems(ClipLookSettings& look, LUTLoader::TableHold& tables,
+                       std::vector<LookLutProblem>& problems)
 {
     auto const stack = look.getEffectStack();
     if (!stack)
@@ -53,12 +54,12 @@ void addEffectProblems(ClipLookSettings& look, std::vector<LookLutProblem>& prob
         // Named but of an edge no lattice has (0 in a sidecar), the render's graph would leave it out.
         if (path.empty() || (!threeD && !effect->hasValidSettings()))
             continue;
-        // The readers the render's graph loads the effect with: a file they refuse would be left out.
+        // The reading the render's frames apply: a file it refuses would be left out of them.
         std::string const reason =
             threeD
-                ? LUTLoader::describe3DLUTProblem(
+                ? tables.check3DLUT(
                       path, static_cast<long>(enabledValue(*effect, QLatin1String("edge_length")).toFloat()))
-                : LUTLoader::describe1DLUTProblem(path);
+                : tables.check1DLUT(path);
         if (!reason.empty())
             problems.push_back({threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"),
                                 QString::fromStdString(path), QString::fromStdString(reason)});
@@ -84,6 +85,12 @@ QString LookLutProblem::text() const
 
 std::vector<LookLutProblem> lookLutProblems(Clip const& clip)
 {
+    LUTLoader::TableHold tables(nullptr);
+    return lookLutProblems(clip, tables);
+}
+
+std::vector<LookLutProblem> lookLutProblems(Clip const& clip, LUTLoader::TableHold& tables)
+{
     std::vector<LookLutProblem> problems;
     auto const look = clip.getLookSettings();
     if (!look)
@@ -101,18 +108,19 @@ std::vector<LookLutProblem> lookLutProblems(Clip const& clip)
             }
         }
     }
-    addEffectProblems(*look, problems);
+    addEffectProblems(*look, tables, problems);
     return problems;
 }
 
 QString lookLutFault(Clip const& clip)
 {
-    return lookLutFault(clip, clip.base_name());
+    LUTLoader::TableHold tables(nullptr);
+    return lookLutFault(clip, clip.base_name(), tables);
 }
 
-QString lookLutFault(Clip const& clip, QString const& owner)
+QString lookLutFault(Clip const& clip, QString const& owner, LUTLoader::TableHold& tables)
 {
-    std::vector<LookLutProblem> const problems = lookLutProblems(clip);
+    std::vector<LookLutProblem> const problems = lookLutProblems(clip, tables);
     if (problems.empty())
         return {};
     return QStringLiteral("the look of %1 cannot be applied: %2").arg(owner, problems.front().text());

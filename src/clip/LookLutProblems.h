@@ -4,6 +4,10 @@
 
 #include <vector>
 
+namespace LUTLoader {
+class TableHold;
+} // namespace LUTLoader
+
 namespace TOVA {
 
 class Clip;
@@ -20,6 +24,8 @@ struct LookLutProblem
 };
 
 std::vector<LookLutProblem> lookLutProblems(Clip const& clip);
+// The same read through a render's hold of its tables: what it finds readable is what every frame applies.
+std::vector<LookLutProblem> lookLutProblems(Clip const& clip, LUTLoader::TableHold& tables);
 
 // Why a creative LUT file does not read, as the LUT readers tell it: "the file does not exist", or for a
 // .cube what the reader refuses (its size, a long line, missing entries); empty when nothing is found wrong.
@@ -28,7 +34,8 @@ QString lutFileReason(QString const& file);
 
 // The first problem of the clip's look in one line that names the clip; empty when it has none.
 QString lookLutFault(Clip const& clip);
-// The same naming the look's owner in words of the caller's ("the right eye A002_C001 of A001_C001").
-QString lookLutFault(Clip const& clip, QString const& owner);
+// The same naming the look's owner in words of the caller's ("the right eye A002_C001 of A001_C001"), read
+// through the render's hold of its tables.
+QString lookLutFault(Clip const& clip, QString const& owner, LUTLoader::TableHold& tables);
 
 } // namespace TOVA

@@ -7,6 +7,7 @@
 #include "clip/LookLutProblems.h"
 #include "clip/kinds/AudioClip.h"
 #include "clip/kinds/Clip3d.h"
+#include "lut/TableHold.h"
 
 #include <QFileInfo>
 
@@ -146,6 +147,12 @@ QString sidecarFault(Clip const& clip)
 
 QString lookFault(Clip const& clip)
 {
+    LUTLoader::TableHold tables(nullptr);
+    return lookFault(clip, tables);
+}
+
+QString lookFault(Clip const& clip, LUTLoader::TableHold& tables)
+{
     // A damaged raw file names itself and each eye of a pair.
     if (QString const metadata = metadataFault(clip); !metadata.isEmpty())
         return metadata;
@@ -155,7 +162,7 @@ QString lookFault(Clip const& clip)
         QString const owner = ownerOf(clip, eye, *own);
         QString fault = sidecarFault(own->unreadSidecar(), owner);
         if (fault.isEmpty())
-            fault = lookLutFault(*own, owner);
+            fault = lookLutFault(*own, owner, tables);
         if (fault.isEmpty())
             fault = syncedSoundFault(*own, owner);
         if (!fault.isEmpty())

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace LUTLoader {
+class TableHold;
+} // namespace LUTLoader
+
 namespace TOVA {
 
 class AudioClip;
@@ -40,5 +44,7 @@ QString syncedSoundNote(Clip const& clip);
 // it cannot apply (lookLutFault), else a synced sound it cannot read. Each eye of a pair renders with its
 // own look, so each is asked, and the eye is named.
 QString lookFault(Clip const& clip);
+// The same for a render that holds its LUT tables: the files it reads to check are those its frames apply.
+QString lookFault(Clip const& clip, LUTLoader::TableHold& tables);
 
 } // namespace TOVA

@@ -20,6 +20,10 @@ namespace Effect {
 class Context;
 } // namespace Effect
 
+namespace LUTLoader {
+class TableHold;
+} // namespace LUTLoader
+
 namespace TOVA {
 
 // The processing contexts handed to every decode-graph builder; owned by the timeline context, not by this.
@@ -31,6 +35,9 @@ public:
     OpenCL::Context* openCLContext = nullptr;
     Metal::Context* metalContext = nullptr;
     Effect::Context* effectContext = nullptr;
+    // The LUT tables of the render a graph is built for, which its request holds; none for the viewer, whose
+    // graphs read the table cache.
+    LUTLoader::TableHold* lutTables = nullptr;
 };
 
 } // namespace TOVA

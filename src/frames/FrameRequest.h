@@ -25,6 +25,10 @@ namespace TIMELINE {
 class TimeLine_Core;
 } // namespace TIMELINE
 
+namespace LUTLoader {
+class TableHold;
+} // namespace LUTLoader
+
 namespace TOVA {
 
 class Clip;
@@ -88,6 +92,8 @@ struct frame_spec
     bool noGpu = false;
     std::vector<frame_type> outputs;
     boost::shared_ptr<ExportContext> exportContext;
+    // A render's LUT tables, read for its check: every frame of it applies them. The viewer asks with none.
+    boost::shared_ptr<LUTLoader::TableHold> lutTables;
     void* rawFrameCallbackData = nullptr;
     RawFrameCallback rawFrameCallback = nullptr;
 };

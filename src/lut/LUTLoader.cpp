@@ -5,6 +5,8 @@
 #include "imaging/core/CpuMemoryPool.h"
 #include "imaging/core/DemosaicCache.h"
 #include "lut/LutFileSupport.h"
+#include "lut/LutReading.h"
+#include "lut/TableHold.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/thread/lock_guard.hpp>
@@ -122,33 +124,30 @@ const char* getErrorString(LUTLoaderError error)
     return "Unknown Error.";
 }
 
-namespace {
-
-// What the reading of a 1D file answered, and whether the answer is the file's own (a code of the path
-// itself, or of an extension no reader takes, is not: the path is examined again on the next call).
-struct Reading
+std::string fileStamp(const std::string& path)
 {
-    LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
-    bool ofTheFile = false;
-};
+    return support::stampText(path);
+}
 
-// The one reading of a 1D file into the entry, under lutGuard: the path examined, a file refused while
-// unchanged answered unread (also for another context's entry), otherwise the file read by its extension.
-Reading read1DFile(const boost::shared_ptr<LUT1DCacheStore>& entry, ZarnImageProcessing::CpuMemoryPool* pool,
-                   const std::string& path)
+namespace reading {
+
+LUTLoaderError read1DFile(const boost::shared_ptr<LUT1DCacheStore>& entry,
+                          ZarnImageProcessing::CpuMemoryPool* pool, const std::string& path, bool& ofTheFile)
 {
+    ofTheFile = false;
     std::string extension;
     if (const LUTLoaderError examined = support::examinePath(path, extension))
-        return {examined, false};
+        return examined;
     if (extension != ".lut" && extension != ".ilut" && extension != ".cube" && extension != ".txt")
-        return {LUTLoaderErrorUnsupportedFileType, false};
+        return LUTLoaderErrorUnsupportedFileType;
+    ofTheFile = true;
     const std::string refusalKey = "1D " + path;
     support::FileStamp stamp;
     const bool stamped = support::stampOf(path, stamp);
     if (const support::Refusal* remembered =
             stamped ? support::rememberedRefusal(refusalKey, stamp) : nullptr) {
         entry->fault = remembered->fault;
-        return {remembered->code, true};
+        return remembered->code;
     }
     Logger::Instance().log(11, "Reading 1D LUT '%s'", path.c_str());
     LUTLoaderError code = LUTLoaderErrorCouldNotLoad;
@@ -160,8 +159,31 @@ Reading read1DFile(const boost::shared_ptr<LUT1DCacheStore>& entry, ZarnImagePro
     // What the file holds, not a want of memory.
     if (stamped && (code == LUTLoaderErrorInvalidFile || code == LUTLoaderErrorInvalidLUTSize))
         support::rememberRefusal(refusalKey, stamp, {code, entry->fault});
-    return {code, true};
+    return code;
 }
+
+std::string said1D(LUTLoaderError code, const std::string& fault)
+{
+    switch (code) {
+    case LUTLoaderErrorNone:
+        return {};
+    case LUTLoaderErrorFileDoesNotExist:
+        return "the file does not exist";
+    case LUTLoaderErrorUnsupportedFileType:
+        return "Unsupported file type: a 1D LUT effect reads .cube, .lut, .ilut and .txt files";
+    case LUTLoaderErrorCouldNotLoad:
+        return fault.empty() ? std::string("the file cannot be read") : fault;
+    default:
+        break;
+    }
+    // "Invalid file." alone where the reader names nothing.
+    return fault.empty() ? std::string("it is not a 1D LUT the render reads (") + getErrorString(code) + ")"
+                         : fault;
+}
+
+} // namespace reading
+
+namespace {
 
 LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProcessing::Context* context,
                             const std::string& path)
@@ -191,11 +213,12 @@ LUTLoaderError loadOrAnswer(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImagePr
     }
     // Noted before the reading, so that a rewrite during it is read again next time.
     entry->readFrom = support::stampText(path);
-    const Reading reading = read1DFile(entry, context->memoryPool.get(), path);
-    if (reading.code != LUTLoaderErrorNone) {
-        if (reading.ofTheFile)
-            entry->status.store(reading.code, std::memory_order_release);
-        return reading.code;
+    bool ofTheFile = false;
+    const LUTLoaderError code = reading::read1DFile(entry, context->memoryPool.get(), path, ofTheFile);
+    if (code != LUTLoaderErrorNone) {
+        if (ofTheFile)
+            entry->status.store(code, std::memory_order_release);
+        return code;
     }
     entry->loaded.store(true, std::memory_order_release);
     out = entry;
@@ -221,31 +244,7 @@ LUTLoaderError load1DLUT(boost::shared_ptr<LUT1DCacheStore>& out, ZarnImageProce
 
 std::string describe1DLUTProblem(const std::string& path)
 {
-    // Declared before the entry, whose table it lends, so that it outlives it.
-    ZarnImageProcessing::CpuMemoryPool pool(16ul * 1024 * 1024);
-    const auto entry = boost::make_shared<LUT1DCacheStore>();
-    entry->path = path;
-    Reading reading;
-    {
-        boost::lock_guard<boost::mutex> lock(lutGuard());
-        reading = read1DFile(entry, &pool, path);
-    }
-    switch (reading.code) {
-    case LUTLoaderErrorNone:
-        return {};
-    case LUTLoaderErrorFileDoesNotExist:
-        return "the file does not exist";
-    case LUTLoaderErrorUnsupportedFileType:
-        return "Unsupported file type: a 1D LUT effect reads .cube, .lut, .ilut and .txt files";
-    case LUTLoaderErrorCouldNotLoad:
-        return entry->fault.empty() ? std::string("the file cannot be read") : entry->fault;
-    default:
-        break;
-    }
-    // "Invalid file." alone where the reader names nothing.
-    return entry->fault.empty()
-               ? std::string("it is not a 1D LUT the render reads (") + getErrorString(reading.code) + ")"
-               : entry->fault;
+    return TableHold(nullptr).check1DLUT(path);
 }
 
 } // namespace LUTLoader

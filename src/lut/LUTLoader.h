@@ -101,6 +101,11 @@ LUTLoaderError loadCDL(boost::shared_ptr<ZarnImageProcessing::CDLCacheStore>& ou
 LUTLoaderError loadCDL(boost::shared_ptr<ZarnImageProcessing::CDLCacheStore>& out, const std::string& path,
                        std::string& reason);
 
+// What a LUT file's tables stand on, its place, size and times, as text; empty when it is no regular file.
+// The key of a frame made with the file carries it, so that a frame cached before the file changed is not
+// taken for one made after.
+std::string fileStamp(const std::string& path);
+
 // "cc" and a process-wide counter of at least four digits; the caller holds lutGuard.
 std::string generate_random_string();
 

@@ -4,8 +4,9 @@
 #include "imaging/core/Context.h"
 #include "imaging/core/DemosaicCache.h"
 #include "lut/LutFileSupport.h"
+#include "lut/LutReading.h"
+#include "lut/TableHold.h"
 
-#include <OpenColorIO/OpenColorIO.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -16,13 +17,15 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace OCIO = OCIO_NAMESPACE;
-
 namespace LUTLoader {
 
 namespace {
 
+using reading::kChainEdge;
+using reading::kMaxEdge;
+using reading::kMinEdge;
 using ZarnImageProcessing::LUT3DCacheStore;
+namespace OCIO = reading::OCIO;
 
 // Where the colour library's reader gave up, for the user: the line its message names, when it names one.
 std::string readerStop(const std::string& message)
@@ -50,33 +53,12 @@ std::string readerStop(const std::string& message)
     return "no 3D LUT format it may be in reads it" + (reason.empty() ? std::string() : ": " + reason);
 }
 
-constexpr unsigned long kMinEdge = 2;
-constexpr unsigned long kMaxEdge = 256;
-constexpr unsigned long kChainEdge = 32;
-
 OCIO::FileTransformRcPtr fileTransform(const std::string& path)
 {
     OCIO::FileTransformRcPtr transform = OCIO::FileTransform::Create();
     transform->setSrc(path.c_str());
     transform->setInterpolation(OCIO::INTERP_BEST);
     return transform;
-}
-
-// The lattice the tables and components read: point (r, g, b) at r + E g + E^2 b, packed RGB, sampled
-// through the library's CPU processor (its GPU texture would vary blue fastest).
-void sampleLattice(const OCIO::ConstProcessorRcPtr& processor, float* table, unsigned long edge)
-{
-    const float step = 1.0f / static_cast<float>(edge - 1);
-    float* point = table;
-    for (unsigned long b = 0; b < edge; ++b)
-        for (unsigned long g = 0; g < edge; ++g)
-            for (unsigned long r = 0; r < edge; ++r) {
-                *point++ = static_cast<float>(r) * step;
-                *point++ = static_cast<float>(g) * step;
-                *point++ = static_cast<float>(b) * step;
-            }
-    OCIO::PackedImageDesc image(table, static_cast<long>(edge), static_cast<long>(edge * edge), 3);
-    processor->getDefaultCPUProcessor()->apply(image);
 }
 
 // The library reads a NaN entry as 0 and an infinite one as the largest float, and renders on: such a cube
@@ -122,7 +104,7 @@ void publish(LUT3DCacheStore& entry, unsigned long edge)
 }
 
 // The chain's own config: the group applied from the reference "RawInput" to "ProcessedOutput".
-OCIO::ConfigRcPtr chainConfig(const OCIO::GroupTransformRcPtr& group)
+OCIO::ConfigRcPtr chainConfig(const OCIO::ConstGroupTransformRcPtr& group)
 {
     OCIO::ConfigRcPtr config = OCIO::Config::Create();
     OCIO::ColorSpaceRcPtr input = OCIO::ColorSpace::Create();
@@ -134,31 +116,6 @@ OCIO::ConfigRcPtr chainConfig(const OCIO::GroupTransformRcPtr& group)
     config->addColorSpace(output);
     config->setRole(OCIO::ROLE_REFERENCE, "RawInput");
     return config;
-}
-
-// Bakes the chain to a temporary file in the system temporary folder, reads it back into the table and
-// removes the file. Throws the library's exception, or a runtime error for the file.
-void bakeChain(const OCIO::ConstConfigRcPtr& config, float* table)
-{
-    OCIO::BakerRcPtr baker = OCIO::Baker::Create();
-    baker->setConfig(config);
-    baker->setFormat("flame");
-    baker->setInputSpace("RawInput");
-    baker->setTargetSpace("ProcessedOutput");
-    baker->setCubeSize(static_cast<int>(kChainEdge));
-    std::ostringstream baked;
-    baker->bake(baked);
-    const std::string text = baked.str();
-
-    QTemporaryFile file(QDir::tempPath() + "/lutchain-XXXXXX.3dl");
-    if (!file.open())
-        throw std::runtime_error("cannot create the bake file: " + file.errorString().toStdString());
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.flush())
-        throw std::runtime_error("cannot write the bake file: " + file.errorString().toStdString());
-    file.close();
-    const std::string bakedPath = QFile::encodeName(file.fileName()).toStdString();
-    sampleLattice(config->getProcessor(fileTransform(bakedPath)), table, kChainEdge);
 }
 
 // Refusals of 3D LUT files, kept while the file is unchanged, so that the graphs of later frames (which ask
@@ -209,22 +166,30 @@ bool readableByLibrary(const std::string& path, std::string& why)
     return false;
 }
 
-// The library's reading of the file, under lutGuard, sampled into the table when one is given: why it is
-// refused (said and remembered), empty when it reads.
-std::string libraryReading(const std::string& path, float* table, unsigned long edge)
+} // namespace
+
+namespace reading {
+
+bool mayRead3DFile(const std::string& path, std::string& why)
 {
-    std::string why;
+    std::string extension;
+    if (support::examinePath(path, extension) == LUTLoaderErrorFileDoesNotExist) {
+        why = "the file does not exist";
+        return false;
+    }
+    return readableByLibrary(path, why);
+}
+
+OCIO::ConstProcessorRcPtr read3DFile(const std::string& path, std::string& why)
+{
     try {
-        // The library keeps file contents by path; a dropped entry must read the file as it is now.
+        // The library keeps file contents by path; a file read again must be read as it is now.
         OCIO::ClearAllCaches();
-        OCIO::ConstConfigRcPtr config = OCIO::Config::Create();
         // Making the processor reads the whole file.
-        OCIO::ConstProcessorRcPtr const processor = config->getProcessor(fileTransform(path));
-        if (table)
-            sampleLattice(processor, table, edge);
+        OCIO::ConstProcessorRcPtr const processor = OCIO::Config::Create()->getProcessor(fileTransform(path));
         why = nonFiniteEntry(path);
         if (why.empty())
-            return why;
+            return processor;
         Logger::Instance().log(1, "Error loading LUT: '%s' is refused: %s", path.c_str(), why.c_str());
     } catch (const std::exception& e) {
         why = libraryRefusal(path, e.what());
@@ -232,10 +197,81 @@ std::string libraryReading(const std::string& path, float* table, unsigned long 
                                why.c_str());
     }
     rememberRefused(path, why);
-    return why;
+    return {};
 }
 
-} // namespace
+// Sampled through the library's CPU processor: its GPU texture would vary blue fastest.
+bool sampleLattice(const OCIO::ConstProcessorRcPtr& reading, float* table, unsigned long edge)
+{
+    const float step = 1.0f / static_cast<float>(edge - 1);
+    float* point = table;
+    for (unsigned long b = 0; b < edge; ++b)
+        for (unsigned long g = 0; g < edge; ++g)
+            for (unsigned long r = 0; r < edge; ++r) {
+                *point++ = static_cast<float>(r) * step;
+                *point++ = static_cast<float>(g) * step;
+                *point++ = static_cast<float>(b) * step;
+            }
+    try {
+        OCIO::PackedImageDesc image(table, static_cast<long>(edge), static_cast<long>(edge * edge), 3);
+        reading->getDefaultCPUProcessor()->apply(image);
+    } catch (const std::exception& e) {
+        Logger::Instance().log(1, "Error loading LUT: %s", e.what());
+        return false;
+    }
+    return true;
+}
+
+OCIO::ConstTransformRcPtr readCorrection(const std::string& path, const std::string& ccid)
+{
+    Logger& log = Logger::Instance();
+    support::FileStamp stamp;
+    // The library opens the file at once: it may be no FIFO.
+    if (!support::stampOf(path, stamp)) {
+        log.log(1, "Error combinding CDLs and/or LUTs: %s", ("'" + path + "' is not a regular file").c_str());
+        return {};
+    }
+    if (stamp.size > support::kMaxWholeFileBytes) {
+        log.log(1, "Error combinding CDLs and/or LUTs: '%s' is refused: %s", path.c_str(),
+                support::tooLargeFault(stamp.size, support::kMaxWholeFileBytes).c_str());
+        return {};
+    }
+    try {
+        OCIO::ClearAllCaches();
+        return OCIO::CDLTransform::CreateFromFile(path.c_str(), ccid.c_str());
+    } catch (const std::exception& e) {
+        log.log(1, "Error loading CDL: %s", e.what());
+    }
+    return {};
+}
+
+// Baked to a temporary file in the system temporary folder, read back into the table; the file is removed.
+void bakeChain(const OCIO::ConstGroupTransformRcPtr& chain, float* table)
+{
+    const OCIO::ConstConfigRcPtr config = chainConfig(chain);
+    OCIO::BakerRcPtr baker = OCIO::Baker::Create();
+    baker->setConfig(config);
+    baker->setFormat("flame");
+    baker->setInputSpace("RawInput");
+    baker->setTargetSpace("ProcessedOutput");
+    baker->setCubeSize(static_cast<int>(kChainEdge));
+    std::ostringstream baked;
+    baker->bake(baked);
+    const std::string text = baked.str();
+
+    QTemporaryFile file(QDir::tempPath() + "/lutchain-XXXXXX.3dl");
+    if (!file.open())
+        throw std::runtime_error("cannot create the bake file: " + file.errorString().toStdString());
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.flush())
+        throw std::runtime_error("cannot write the bake file: " + file.errorString().toStdString());
+    file.close();
+    const std::string bakedPath = QFile::encodeName(file.fileName()).toStdString();
+    if (!sampleLattice(config->getProcessor(fileTransform(bakedPath)), table, kChainEdge))
+        throw std::runtime_error("the baked chain cannot be sampled");
+}
+
+} // namespace reading
 
 void rgbToRGBA(boost::shared_ptr<void>& table, unsigned long edgeLength)
 {
@@ -284,15 +320,8 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
         if (!entry || !entry->table)
             return {};
     }
-    std::string extension;
-    // Gone before it was ever read: nothing to say on every frame that asks.
-    if (support::examinePath(path, extension) == LUTLoaderErrorFileDoesNotExist) {
-        if (fault)
-            *fault = "the file does not exist";
-        return {};
-    }
     std::string why;
-    if (!readableByLibrary(path, why)) {
+    if (!reading::mayRead3DFile(path, why)) {
         if (fault)
             *fault = why;
         return {};
@@ -300,8 +329,8 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
     // Noted before the reading, so that a rewrite during it is read again next time.
     entry->readFrom = {support::stampText(path)};
     Logger::Instance().log(11, "Reading 3D LUT '%s' at edge %lu", path.c_str(), edgeLength);
-    why = libraryReading(path, entry->table.get(), edgeLength);
-    if (!why.empty()) {
+    const OCIO::ConstProcessorRcPtr read = reading::read3DFile(path, why);
+    if (!read || !reading::sampleLattice(read, entry->table.get(), edgeLength)) {
         if (fault)
             *fault = why;
         return {};
@@ -312,17 +341,7 @@ boost::shared_ptr<void> load3DLUT(ZarnImageProcessing::Context* context, const s
 
 std::string describe3DLUTProblem(const std::string& path, long edgeLength)
 {
-    if (edgeLength < long(kMinEdge) || edgeLength > long(kMaxEdge))
-        return "its edge length " + std::to_string(edgeLength) + " is outside " + std::to_string(kMinEdge) +
-               " to " + std::to_string(kMaxEdge);
-    std::string extension;
-    if (support::examinePath(path, extension) == LUTLoaderErrorFileDoesNotExist)
-        return "the file does not exist";
-    boost::lock_guard<boost::mutex> lock(lutGuard());
-    std::string why;
-    if (!readableByLibrary(path, why))
-        return why.empty() ? std::string("the file cannot be read") : why;
-    return libraryReading(path, nullptr, edgeLength);
+    return TableHold(nullptr).check3DLUT(path, edgeLength);
 }
 
 boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
@@ -348,66 +367,46 @@ boost::shared_ptr<void> combineLUTs(ZarnImageProcessing::Context* context,
     }
 
     Logger& log = Logger::Instance();
-    // The library opens CDL members at once and LUT members while baking: neither may be a FIFO.
     for (const LUTListElement& element : chain) {
         std::string extension;
         // A member not there (the graph builder then leaves it out) is no fault to say on every frame.
         if ((element.kind == 0 || element.kind == 1) &&
             support::examinePath(element.path, extension) == LUTLoaderErrorFileDoesNotExist)
             return {};
-        if ((element.kind == 0 || element.kind == 1) && !support::isRegularFile(element.path)) {
-            log.log(1, "Error combinding CDLs and/or LUTs: %s",
-                    ("'" + element.path + "' is not a regular file").c_str());
-            return {};
-        }
+        // A LUT member refused while unchanged is answered unread.
         std::string why;
         if (element.kind == 0 && !readableByLibrary(element.path, why))
             return {};
-        if (element.kind == 1) {
-            support::FileStamp stamp;
-            if (support::stampOf(element.path, stamp) && stamp.size > support::kMaxWholeFileBytes) {
-                log.log(1, "Error combinding CDLs and/or LUTs: '%s' is refused: %s", element.path.c_str(),
-                        support::tooLargeFault(stamp.size, support::kMaxWholeFileBytes).c_str());
-                return {};
-            }
-        }
-    }
-    // Each LUT is read alone first: one the library fails on is remembered, so that the chain, asked again
-    // by every frame while it has no table, does not read it again.
-    for (const LUTListElement& element : chain) {
-        if (element.kind != 0)
-            continue;
-        try {
-            OCIO::ClearAllCaches();
-            OCIO::Config::Create()->getProcessor(fileTransform(element.path));
-        } catch (const std::exception& e) {
-            log.log(1, "Error combinding CDLs and/or LUTs: %s", e.what());
-            rememberRefused(element.path, libraryRefusal(element.path, e.what()));
-            return {};
-        }
     }
     entry->readFrom.clear();
     for (const std::string& path : paths)
         entry->readFrom.push_back(support::stampText(path));
+    // Each member is read alone, and the chain baked from those readings: a LUT the library fails on is
+    // remembered, so that the chain, asked again by every frame while it has no table, does not read it
+    // again.
+    OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
+    for (const LUTListElement& element : chain) {
+        if (element.kind == 0) {
+            std::string why;
+            const OCIO::ConstProcessorRcPtr read = reading::read3DFile(element.path, why);
+            if (!read) {
+                log.log(1, "Error combinding CDLs and/or LUTs: '%s' is refused: %s", element.path.c_str(),
+                        why.c_str());
+                return {};
+            }
+            group->appendTransform(read->createGroupTransform());
+        } else if (element.kind == 1) {
+            const OCIO::ConstTransformRcPtr correction = reading::readCorrection(element.path, element.ccid);
+            if (!correction)
+                return {};
+            group->appendTransform(correction->createEditableCopy());
+        }
+    }
+    if (group->getNumTransforms() == 0)
+        return {};
     log.log(11, "Baking LUT chain '%s'", key.c_str());
     try {
-        OCIO::ClearAllCaches();
-        OCIO::GroupTransformRcPtr group = OCIO::GroupTransform::Create();
-        for (const LUTListElement& element : chain) {
-            try {
-                if (element.kind == 0)
-                    group->appendTransform(fileTransform(element.path));
-                else if (element.kind == 1)
-                    group->appendTransform(
-                        OCIO::CDLTransform::CreateFromFile(element.path.c_str(), element.ccid.c_str()));
-            } catch (const std::exception& e) {
-                log.log(1, element.kind == 0 ? "Error loading 3D LUT: %s" : "Error loading CDL: %s",
-                        e.what());
-            }
-        }
-        if (group->getNumTransforms() == 0)
-            return {};
-        bakeChain(chainConfig(group), entry->table.get());
+        reading::bakeChain(group, entry->table.get());
     } catch (const std::exception& e) {
         log.log(1, "Error combinding CDLs and/or LUTs: %s", e.what());
         return {};

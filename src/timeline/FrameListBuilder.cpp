@@ -244,6 +244,7 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
     if (!tc.clipContext || !clip)
         return {};
     TOVA::Context context = *tc.clipContext;
+    context.lutTables = request.lutTables.get();
     if (context.openCLContext && context.openCLContext->isEnabled() && tc.openCLContexts.size() >= 2) {
         context.openCLContext =
             tc.openCLContexts[nextContextIndex(oclContextRoundRobbin, tc.openCLContexts.size())];

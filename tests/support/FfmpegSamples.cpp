@@ -33,6 +33,20 @@ std::vector<float> decodeWithFfmpeg(QString const& path, QString const& filter, 
     return samples;
 }
 
+QStringList ffmpegFrameDigests(QString const& glob)
+{
+    QProcess digest;
+    digest.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-pattern_type", "glob", "-i", glob, "-f", "framemd5", "-"});
+    if (!digest.waitForFinished(120000))
+        return {};
+    QStringList digests;
+    for (QByteArray const& line : digest.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            digests << QString::fromLatin1(line.split(',').last().trimmed());
+    return digests;
+}
+
 SampleDifference compareSamples(std::vector<float> const& a, std::vector<float> const& b)
 {
     SampleDifference d;

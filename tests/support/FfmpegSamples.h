@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@ struct SampleDifference
     double mean = 0, worst = 0;
     bool sameSize = true;
 };
+
+// Each frame's digest of the picture files the glob names, as ffmpeg's framemd5 gives them, in the order of
+// their names; empty when ffmpeg reads none.
+QStringList ffmpegFrameDigests(QString const& glob);
 
 // The mean and largest absolute difference of two sample lists over the length they share.
 SampleDifference compareSamples(std::vector<float> const& a, std::vector<float> const& b);

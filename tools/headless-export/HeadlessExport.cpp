@@ -17,6 +17,7 @@
 #include "imaging/core/ContextOptions.h"
 #include "imaging/metal/Context.h"
 #include "imaging/opencl/Context.h"
+#include "lut/TableHold.h"
 #include "timeline/TimeLine_Core.h"
 
 #include <QCoreApplication>
@@ -97,9 +98,14 @@ BatchJob::JobStatus HeadlessExport::run()
     mDescription = ExportJobCatcher::refusalOf(*format);
     if (!mDescription.isEmpty())
         return BatchJob::FinishedWithError;
-    // Frames without the look they were given would read as a finished render.
+    // Frames without the look they were given would read as a finished render. The job's frames apply the
+    // tables read here.
+    boost::shared_ptr<LUTLoader::TableHold> const tables =
+        mLutTables ? mLutTables
+                   : boost::make_shared<LUTLoader::TableHold>(
+                         TimelineContext::shared()->imageProcessingContext.get());
     for (boost::shared_ptr<TOVA::Clip> const& clip : mTimeline->getAllClips()) {
-        mDescription = clip ? TOVA::lookFault(*clip) : QString();
+        mDescription = clip ? TOVA::lookFault(*clip, *tables) : QString();
         if (!mDescription.isEmpty()) {
             mLookNotApplied = true;
             mSidecarNotRead = !TOVA::unreadOwnSidecar(*clip).path.isEmpty();
@@ -107,7 +113,7 @@ BatchJob::JobStatus HeadlessExport::run()
         }
     }
     QString kind;
-    boost::shared_ptr<ExportJob> const job = frameJob(preset, kind);
+    boost::shared_ptr<ExportJob> const job = frameJob(preset, kind, tables);
     if (!job)
         return BatchJob::Error;
     job->setName(mName);
@@ -148,8 +154,9 @@ BatchJob::JobStatus HeadlessExport::run()
     return status;
 }
 
-boost::shared_ptr<ExportJob> HeadlessExport::frameJob(boost::shared_ptr<ExportPreset> const& preset,
-                                                      QString& kind)
+boost::shared_ptr<ExportJob>
+HeadlessExport::frameJob(boost::shared_ptr<ExportPreset> const& preset, QString& kind,
+                         boost::shared_ptr<LUTLoader::TableHold> const& lutTables)
 {
     auto const format = preset->formats.front();
     // A format without a size renders at the clip's; this program is the render tool, so the preset's
@@ -172,11 +179,14 @@ boost::shared_ptr<ExportJob> HeadlessExport::frameJob(boost::shared_ptr<ExportPr
     BatchJobPtr made;
     QObject::connect(&catcher, &ExportJobCatcher::addBatchJob, &catcher,
                      [&made](BatchJobPtr job) { made = std::move(job); });
-    if (int(format->formatType) == ExportFormat::BWF)
+    if (int(format->formatType) == ExportFormat::BWF) {
         catcher.exportJobs(
             boost::make_shared<ExportClipListDesc>(preset, filename, mTimeline->getFirstClip()));
-    else
-        catcher.exportJobs(boost::make_shared<ExportClipDesc>(preset, filename, mTimeline));
+    } else {
+        auto const description = boost::make_shared<ExportClipDesc>(preset, filename, mTimeline);
+        description->setLutTables(lutTables);
+        catcher.exportJobs(description);
+    }
     auto job = boost::dynamic_pointer_cast<ExportJob>(made);
     if (!job) {
         mDescription = QStringLiteral("the renderer does not write the format %1")

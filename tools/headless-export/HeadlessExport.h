@@ -8,11 +8,15 @@
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
+#include <utility>
 
 class ExportJob;
 class ExportPreset;
 namespace TIMELINE {
 class TimeLine_Core;
+}
+namespace LUTLoader {
+class TableHold;
 }
 
 // Renders a timeline with the first format of a preset into "<folder><name>…" through an export queue of
@@ -26,6 +30,10 @@ public:
                    boost::shared_ptr<ExportPreset> preset, QString name, QString folder);
     ~HeadlessExport();
 
+    // The LUT tables of a run of several renders (each eye of a pair apart), which the run's check read:
+    // every frame of each applies them. Without them a render holds its own while it runs. Their tables
+    // come from the shared context's pool: they go before finish.
+    void holdLutTables(boost::shared_ptr<LUTLoader::TableHold> tables) { mLutTables = std::move(tables); }
     // The job's status at the end; an exporter that cannot be made is an Error before anything runs.
     BatchJob::JobStatus run();
     // From another thread: the run ends at the next frame.
@@ -56,12 +64,14 @@ public:
 private:
     // The job the window's job catcher makes of the timeline and the preset copy, named in `kind`; empty,
     // with the reason in mDescription, when the catcher makes none.
-    boost::shared_ptr<ExportJob> frameJob(boost::shared_ptr<ExportPreset> const& preset, QString& kind);
+    boost::shared_ptr<ExportJob> frameJob(boost::shared_ptr<ExportPreset> const& preset, QString& kind,
+                                          boost::shared_ptr<LUTLoader::TableHold> const& lutTables);
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> mTimeline;
     boost::shared_ptr<ExportPreset> mPreset;
     QString mName, mFolder, mOutput, mDescription;
     boost::shared_ptr<ExportJob> mJob;
+    boost::shared_ptr<LUTLoader::TableHold> mLutTables;
     mutable QMutex mJobMutex;
     bool mAborted = false;
     bool mLookNotApplied = false;

@@ -20,6 +20,9 @@
 #include "export/formats/ExportPresetLookup.h"
 #include "export/jobs/ExportJobDescription.h"
 #include "export/writers/avid/ZarnImageExporterToAvidDNX.h"
+#include "frames/TimelineContext.h"
+#include "imaging/core/Context.h"
+#include "lut/TableHold.h"
 #include "platform/os/AddressSpace.h"
 #include "platform/os/UsableCpuCount.h"
 #include "timeline/TimeLine_Core.h"
@@ -532,17 +535,25 @@ int run(int argc, char** argv, StopListener const& listener)
         HeadlessExport::finish();
         return 4;
     }
-    // A look it cannot apply would give ungraded frames that read as a finished render.
-    if (QString const fault = TOVA::lookFault(*clip); !fault.isEmpty()) {
-        std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
+    // A look it cannot apply would give ungraded frames that read as a finished render. Every frame of the
+    // run, each eye's too, applies the LUT tables this check reads.
+    auto lutTables =
+        boost::make_shared<LUTLoader::TableHold>(TimelineContext::shared()->imageProcessingContext.get());
+    // Its tables come from the context's pool: they go before the context.
+    auto const finish = [&lutTables] {
+        lutTables.reset();
         HeadlessExport::finish();
+    };
+    if (QString const fault = TOVA::lookFault(*clip, *lutTables); !fault.isEmpty()) {
+        std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
+        finish();
         return kLookNotApplied;
     }
     long const frames = long(clip->frame_count());
     if (last >= frames) {
         std::fprintf(stderr, "VOLTrun: frames %ld-%ld lie outside the clip, which has frames 0-%ld\n", first,
                      last, frames - 1);
-        HeadlessExport::finish();
+        finish();
         return 2;
     }
     QString missing;
@@ -554,7 +565,7 @@ int run(int argc, char** argv, StopListener const& listener)
         missing = sizeProblem(*preset);
     if (!missing.isEmpty()) {
         std::fprintf(stderr, "VOLTrun: %s\n", missing.toLocal8Bit().constData());
-        HeadlessExport::finish();
+        finish();
         return 4;
     }
     for (QString const& note :
@@ -565,7 +576,7 @@ int run(int argc, char** argv, StopListener const& listener)
     OutputFolder const output(outDir);
     if (!output.make()) {
         std::fprintf(stderr, "VOLTrun: cannot make the output folder %s\n", outDir.toLocal8Bit().constData());
-        HeadlessExport::finish();
+        finish();
         return 4;
     }
     // A pair whose eyes go apart renders each eye on its own, named as the window names them.
@@ -594,6 +605,7 @@ int run(int argc, char** argv, StopListener const& listener)
         sink->setPart(int(part), int(parts.size()));
         HeadlessExport render(boost::make_shared<TIMELINE::TimeLine_Core>(source, true), preset, name,
                               QDir(outDir).absolutePath() + QLatin1Char('/'));
+        render.holdLutTables(lutTables);
         {
             SignalWatcher const watcher(render);
             if (gStop)
@@ -604,7 +616,7 @@ int run(int argc, char** argv, StopListener const& listener)
         if (status != BatchJob::Finished)
             break;
     }
-    HeadlessExport::finish();
+    finish();
     Logger::Instance().removeAllSinks();
     if (status != BatchJob::Finished) {
         // A format refused, or a render stopped before its first file, leaves no folder behind.

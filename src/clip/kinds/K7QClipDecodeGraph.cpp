@@ -34,6 +34,7 @@
 #include "look/K7QClipLookConversions.h"
 #include "look/K7QClipLookSettings.h"
 #include "lut/LUTLoader.h"
+#include "lut/TableHold.h"
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
@@ -523,7 +524,10 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
 
     if (!m_lutPath.empty()) {
         bool const rgba = request.useOpenCL && !request.softwareOnly;
-        auto const lut = LUTLoader::load3DLUT(processing, m_lutPath, (unsigned long)m_lutSize, rgba);
+        // A render's hold gives every frame the table its first read, as for a LUT effect.
+        auto const lut = context->lutTables
+                             ? context->lutTables->load3DLUT(m_lutPath, (unsigned long)m_lutSize, rgba)
+                             : LUTLoader::load3DLUT(processing, m_lutPath, (unsigned long)m_lutSize, rgba);
         if (lut) {
             if (backend == RawGraphBackend::OpenCL) {
                 auto stage = boost::make_shared<LUT3D_OCLComponent>(processing, context->openCLContext);

@@ -213,6 +213,7 @@ bool ExportJobCatcher::exportSnapshot(boost::shared_ptr<ExportSnapshotJobDescrip
         right->setFramingSettings(stereo->getAdjustedRightFramingSettings());
         auto const leftDescription = convertJobDescriptionPtr(left, description, 0);
         auto const rightDescription = convertJobDescriptionPtr(right, description, 1);
+        shareLutTables(leftDescription, rightDescription);
         if (leftDescription)
             exportTimeline(leftDescription);
         if (rightDescription)

@@ -80,6 +80,10 @@ public:
                              boost::shared_ptr<ExportClipListJobDescription> const& list, int eye);
     static boost::shared_ptr<ExportTimelineJobDescription>
     convertJobDescriptionPtr(ClipPtr clip, boost::shared_ptr<ExportClipListJobDescription> const& list);
+    // The jobs of the eyes of a pair exported apart are one render: they apply the LUT tables the first
+    // one's check reads.
+    static void shareLutTables(boost::shared_ptr<ExportTimelineJobDescription> const& left,
+                               boost::shared_ptr<ExportTimelineJobDescription> const& right);
 
     // Opens and closes the settings blocks of the log.
     static constexpr char kSettingsRule[] = "=======================================================";

@@ -212,6 +212,7 @@ void ExportJobCatcher::convertToTimelineJobAndExport(
         } else if (stereo && mode == 10) {
             auto const left = convertJobDescriptionPtr(stereo, description, 0);
             auto const right = convertJobDescriptionPtr(stereo, description, 1);
+            shareLutTables(left, right);
             exportTimeline(left);
             exportTimeline(right);
         } else {

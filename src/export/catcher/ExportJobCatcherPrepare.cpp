@@ -11,6 +11,8 @@
 #include "effects/HdrBlendSettings.h"
 #include "export/catcher/kinds/ExportClipDesc.h"
 #include "export/formats/ExportPreset.h"
+#include "frames/TimelineContext.h"
+#include "lut/TableHold.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
@@ -235,6 +237,17 @@ boost::shared_ptr<ExportTimelineJobDescription> ExportJobCatcher::convertJobDesc
     auto filename = boost::make_shared<ExportJobDescription::Filename>(*source);
     filename->name = ExportJobDescription::eyeName(filename->name, eye != 0);
     return oneClipDescription(clip, snapshot->getPreset(), filename);
+}
+
+void ExportJobCatcher::shareLutTables(boost::shared_ptr<ExportTimelineJobDescription> const& left,
+                                      boost::shared_ptr<ExportTimelineJobDescription> const& right)
+{
+    auto const context = TimelineContext::shared();
+    auto const tables =
+        boost::make_shared<LUTLoader::TableHold>(context ? context->imageProcessingContext.get() : nullptr);
+    for (auto const& eye : {left, right})
+        if (eye)
+            eye->setLutTables(tables);
 }
 
 boost::shared_ptr<ExportTimelineJobDescription>

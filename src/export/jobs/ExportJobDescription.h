@@ -8,6 +8,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <utility>
 
 class ExportPreset;
 
@@ -17,6 +18,9 @@ class LazyClip;
 } // namespace TOVA
 namespace TIMELINE {
 class TimeLine_Core;
+}
+namespace LUTLoader {
+class TableHold;
 }
 
 class ExportJobDescription
@@ -54,6 +58,15 @@ public:
     virtual void setFilename(FilenamePtr filename) = 0;
     virtual boost::shared_ptr<TIMELINE::TimeLine_Core> getTimeline() const = 0;
     virtual void setTimeline(boost::shared_ptr<TIMELINE::TimeLine_Core> timeline) = 0;
+
+    // The LUT tables of a render that more than one job makes (the eyes of a pair exported apart, the parts
+    // of a command-line run): the first check reads them and every job's frames apply them. The job takes
+    // them when it starts, so that they go with the last job's run; none, the job holds its own.
+    void setLutTables(boost::shared_ptr<LUTLoader::TableHold> tables) { mLutTables = std::move(tables); }
+    boost::shared_ptr<LUTLoader::TableHold> takeLutTables() { return std::move(mLutTables); }
+
+private:
+    boost::shared_ptr<LUTLoader::TableHold> mLutTables;
 };
 
 class ExportClipJobDescription : public ExportTimelineJobDescription

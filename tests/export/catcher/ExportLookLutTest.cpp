@@ -2,9 +2,11 @@
 // creative LUT that can no longer be read (the grading panel shows it "(cannot be read)"): the job ends with
 // an error naming the clip, the file and why, and writes no frame; a LUT switched off renders.
 #include "TimelineExportSupport.h"
+#include "support/ActAtLogLine.h"
 #include "support/FfmpegSamples.h"
 
 #include "clip/ClipFactory.h"
+#include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
@@ -13,14 +15,18 @@
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "frames/FrameRequest.h"
+#include "frames/TovaZarnImage.h"
 #include "look/ClipLookSettings.h"
 #include "look/K7QClipLookSettings.h"
 #include "timeline/SharedTimelineContext.h"
+#include "timeline/TimeLine_Core.h"
 
+#include <QImage>
 #include <QRegularExpression>
 
-#include <atomic>
-#include <cstring>
+#include <cstdio>
+#include <functional>
 
 using namespace catchertest;
 
@@ -93,6 +99,22 @@ protected:
         if (job)
             runJob(*job);
         return job;
+    }
+
+    // The clip's first frame as the viewer asks for it, its LUT tables through the table cache; null when
+    // it was not made.
+    QImage viewerFrame() const
+    {
+        std::vector<TOVA::frame_type> outputs(1);
+        outputs[0].pixelType = ZarnImage::RGB16I;
+        outputs[0].width = 64;
+        outputs[0].height = 32;
+        TOVA::frame_spec const spec(TOVA::ModeCustom, outputs, TOVA::RequestViewer, nullptr, 0, false, true,
+                                    false, false, false, true, Effect::ResizeFilter::Type(6), Export3dMode(0),
+                                    false, false, false, nullptr);
+        auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(clip, true);
+        TOVA::Frame const frame = TIMELINE::frame_t(spec, timeline, 0).getFittedFrame();
+        return frame.image && frame.image->isDecodeOk() ? frame.image->toQImage() : QImage();
     }
 
     boost::shared_ptr<TOVA::K7QClip> clip;
@@ -206,17 +228,25 @@ TEST_F(ExportLookLutTest, AnExportWhoseLookLutCannotBeReadEndsWithErrorNamingThe
 
 namespace {
 
+// LUT effects of the kinds naming the files, in order, the whole of the clip's look's stack.
+void useLutEffects(TOVA::Clip& clip, std::vector<std::pair<char const*, QString>> const& effects)
+{
+    clip.getLookSettings()->getEffectStack()->clearEffects();
+    for (auto const& [classId, file] : effects) {
+        auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
+        ASSERT_TRUE(effect);
+        for (auto const& property : effect->getProperties())
+            if (property->getKeyName() == QLatin1String("lut_path"))
+                property->setValue(file);
+        effect->setEnabled(true);
+        clip.getLookSettings()->getEffectStack()->addEffect(effect);
+    }
+}
+
 // A LUT effect of the kind naming the file, alone on the clip's look.
 void useLutEffect(TOVA::Clip& clip, char const* classId, QString const& file)
 {
-    clip.getLookSettings()->getEffectStack()->clearEffects();
-    auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
-    ASSERT_TRUE(effect);
-    for (auto const& property : effect->getProperties())
-        if (property->getKeyName() == QLatin1String("lut_path"))
-            property->setValue(file);
-    effect->setEnabled(true);
-    clip.getLookSettings()->getEffectStack()->addEffect(effect);
+    useLutEffects(clip, {{classId, file}});
 }
 
 // Tables of either kind that give pictures apart from each other and from none.
@@ -236,42 +266,15 @@ std::vector<LutKind> lutKinds()
              "LUT_1D_SIZE 2\n0 0 0\n0.5 0.5 0.5\n"}};
 }
 
-// Moves a file away when the export says its frame is complete, on the export's own thread, so that the
-// frames after it are built without the file.
-class MoveAtFrame : public LogSink
+QByteArray frameComplete(int frame)
 {
-public:
-    MoveAtFrame(QString from, QString to, int frame)
-        : mFrom(std::move(from)), mTo(std::move(to)), mFrame(frame)
-    {
-    }
-    void log(int, char const* line, char const*) override
-    {
-        if (!mMoved && !mDisarmed &&
-            std::strstr(line, QByteArray("Export Job frame complete. " + QByteArray::number(mFrame) + " ")))
-            mMoved = QFile::rename(mFrom, mTo);
-    }
-    void flush() override {}
-    bool moved() const { return mMoved; }
-    void disarm() { mDisarmed = true; }
-
-private:
-    QString mFrom, mTo;
-    int mFrame;
-    std::atomic<bool> mMoved{false};
-    std::atomic<bool> mDisarmed{false};
-};
+    return "Export Job frame complete. " + QByteArray::number(frame) + " ";
+}
 
 // Each frame's digest of the TIFF sequence in the folder, as ffmpeg's framemd5 gives them, in frame order.
 QStringList frameDigests(QString const& folder)
 {
-    QByteArray const text = runTool(QStringLiteral("ffmpeg"), {"-v", "error", "-pattern_type", "glob", "-i",
-                                                               folder + "/*.tif", "-f", "framemd5", "-"});
-    QStringList digests;
-    for (QByteArray const& line : text.split('\n'))
-        if (!line.isEmpty() && !line.startsWith('#'))
-            digests << QString::fromLatin1(line.split(',').last().trimmed());
-    return digests;
+    return pellix::test::ffmpegFrameDigests(folder + QStringLiteral("/*.tif"));
 }
 
 } // namespace
@@ -308,6 +311,35 @@ TEST_F(ExportLookLutTest, ALutFileReplacedBetweenTwoExportsOfOneSessionIsReadAga
     }
 }
 
+// The viewer shows a LUT file revised in place or replaced by another moved over its name, also for a frame
+// it has shown and keeps decoded, as it shows a copy of the new file.
+TEST_F(ExportLookLutTest, TheViewerShowsARevisedLutFileForAFrameItKeepsDecoded)
+{
+    for (LutKind const& kind : lutKinds()) {
+        SCOPED_TRACE(kind.what);
+        useLutEffect(*clip, kind.classId,
+                     write(QStringLiteral("viewer-copy-%1.cube").arg(kind.what), kind.second));
+        QImage const reference = viewerFrame();
+        ASSERT_FALSE(reference.isNull());
+        QString const show = write(QStringLiteral("viewer-show-%1.cube").arg(kind.what), kind.first);
+        useLutEffect(*clip, kind.classId, show);
+        QImage const first = viewerFrame();
+        ASSERT_NE(first, reference) << "the two tables look alike";
+        QFile in(show);
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        in.write(kind.second);
+        in.close();
+        EXPECT_EQ(viewerFrame(), reference) << "revised in place";
+        write(QStringLiteral("viewer-other-%1.cube").arg(kind.what), kind.first);
+        ASSERT_EQ(std::rename(QFile::encodeName(folder(QStringLiteral("luts")) +
+                                                QStringLiteral("/viewer-other-%1.cube").arg(kind.what))
+                                  .constData(),
+                              QFile::encodeName(show).constData()),
+                  0);
+        EXPECT_EQ(viewerFrame(), first) << "replaced by another";
+    }
+}
+
 // A LUT file moved away while an export runs: every frame has the table checked before the first, as an
 // export of a look naming a copy of the file gives them; the export finishes.
 TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
@@ -326,12 +358,13 @@ TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
 
         QString const show = write(QStringLiteral("show-%1.cube").arg(kind.what), kind.first);
         useLutEffect(*clip, kind.classId, show);
-        auto const mover = boost::make_shared<MoveAtFrame>(show, show + QStringLiteral(".moved"), 2);
+        auto const mover = boost::make_shared<pellix::test::ActAtLogLine>(
+            frameComplete(2), [show] { return QFile::rename(show, show + QStringLiteral(".moved")); });
         Logger::Instance().addSink(mover);
         QString const out = folder(QStringLiteral("moved-%1").arg(kind.what));
         auto const job = exportInto(out);
         mover->disarm();
-        ASSERT_TRUE(mover->moved());
+        ASSERT_TRUE(mover->done());
         ASSERT_TRUE(job);
         EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
         ASSERT_EQ(filesBelow(out, "*.tif").size(), 24);
@@ -339,6 +372,196 @@ TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
         ASSERT_EQ(frames.size(), 24);
         EXPECT_EQ(frames, frameDigests(reference));
     }
+}
+
+namespace {
+
+// What becomes of a LUT file while an export runs, at the line the export logs.
+struct FileChange
+{
+    char const* what;
+    QByteArray line;
+    enum
+    {
+        RewrittenInPlace,
+        ReplacedByAnother,
+        Removed
+    } how;
+};
+
+bool change(FileChange const& c, QString const& file, QByteArray const& bytes)
+{
+    if (c.how == FileChange::Removed)
+        return QFile::remove(file);
+    QString const written = c.how == FileChange::RewrittenInPlace ? file : file + QStringLiteral(".new");
+    QFile out(written);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        return false;
+    out.close();
+    return written == file ||
+           std::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()) == 0;
+}
+
+} // namespace
+
+// A LUT file rewritten in place, or replaced by another moved over its name, after the fourth frame of an
+// export: every frame has the table the check before the first read, as an export of a copy of the old file
+// gives them, for a 3D, a 1D and a second 3D LUT effect chained to a first; an export after it gives the new
+// file's. A file revised after the viewer read it and removed before the first frame: the frames have the
+// table the check read, not the one the viewer left in the table cache, and an export after it fails.
+TEST_F(ExportLookLutTest, ALutFileRewrittenDuringAnExportGivesEveryFrameTheTableChecked)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    clip->setInAndOut(0, 23);
+    QString const fixed = write(QStringLiteral("fixed.cube"), lutKinds()[0].second);
+    struct Look
+    {
+        char const* what;
+        char const* classId;
+        QByteArray first;
+        QByteArray second;
+        bool chained; // after a 3D LUT effect of its own file
+    };
+    std::vector<Look> looks;
+    for (LutKind const& kind : lutKinds())
+        looks.push_back({kind.what, kind.classId, kind.first, kind.second, false});
+    looks.push_back({"chained 3D", "com.zarn.effect.lut3d", lutKinds()[0].first, kSwapCube, true});
+    looks.back().second = "LUT_3D_SIZE 2\n0 0 0\n0 0 0.5\n0 1 0\n0 1 0.5\n1 0 0\n1 0 0.5\n1 1 0\n1 1 0.5\n";
+    FileChange const changes[] = {
+        {"rewritten in place", frameComplete(3), FileChange::RewrittenInPlace},
+        {"replaced by another", frameComplete(3), FileChange::ReplacedByAnother},
+        {"revised after the viewer read it, removed before the first frame",
+         "Export Job: Starting Frame: 0\r\n", FileChange::Removed},
+    };
+    int run = 0;
+    for (Look const& look : looks) {
+        SCOPED_TRACE(look.what);
+        auto const useLook = [&](QString const& file) {
+            if (look.chained)
+                useLutEffects(*clip, {{"com.zarn.effect.lut3d", fixed}, {look.classId, file}});
+            else
+                useLutEffect(*clip, look.classId, file);
+        };
+        // The frames of each table, through a copy no one changes.
+        QStringList references[2];
+        for (int which : {0, 1}) {
+            useLook(write(QStringLiteral("copy%1-%2.cube").arg(which).arg(run),
+                          which ? look.second : look.first));
+            QString const out = folder(QStringLiteral("reference%1-%2").arg(which).arg(run));
+            ASSERT_EQ(exportInto(out)->getStatus(), BatchJob::Finished);
+            references[which] = frameDigests(out);
+            ASSERT_EQ(references[which].size(), 24);
+        }
+        ASSERT_NE(references[0].first(), references[1].first()) << "the two tables look alike";
+
+        for (FileChange const& c : changes) {
+            SCOPED_TRACE(c.what);
+            ++run;
+            QString const show = write(QStringLiteral("show-%1.cube").arg(run), look.first);
+            useLook(show);
+            // The table cache as the viewer leaves it once it has shown the look, then the file revised.
+            bool const removed = c.how == FileChange::Removed;
+            if (removed) {
+                ASSERT_FALSE(viewerFrame().isNull());
+                write(QStringLiteral("show-%1.cube").arg(run), look.second);
+            }
+            auto const act = boost::make_shared<pellix::test::ActAtLogLine>(
+                c.line, [&c, show, look] { return change(c, show, look.second); });
+            Logger::Instance().addSink(act);
+            QString const out = folder(QStringLiteral("changed-%1").arg(run));
+            auto const job = exportInto(out);
+            act->disarm();
+            ASSERT_TRUE(act->done());
+            ASSERT_TRUE(job);
+            EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+            EXPECT_EQ(frameDigests(out), references[removed ? 1 : 0]);
+
+            QString const after = folder(QStringLiteral("after-%1").arg(run));
+            auto const next = exportInto(after);
+            ASSERT_TRUE(next);
+            if (removed) {
+                EXPECT_EQ(next->getStatus(), BatchJob::FinishedWithError);
+                EXPECT_TRUE(next->getDescription().contains(
+                    QStringLiteral("%1 cannot be read: the file does not exist").arg(show)))
+                    << next->getDescription().toStdString();
+                continue;
+            }
+            EXPECT_EQ(next->getStatus(), BatchJob::Finished) << next->getDescription().toStdString();
+            EXPECT_EQ(frameDigests(after), references[1]);
+        }
+    }
+}
+
+// The eyes of a pair exported apart from the window's list of clips are one render: a LUT file both eyes'
+// looks name, rewritten in place once the left eye's job has run, gives the right eye's job the table the
+// left one's check read, as an export of a copy of the old file gives it; an export after it gives the new.
+TEST_F(ExportLookLutTest, TheEyesOfAPairExportedApartHaveTheTableTheFirstCheckRead)
+{
+    JobsClipOptions options;
+    options.frames = 4;
+    auto const left = generatedClip(options);
+    auto const right = generatedClip(options);
+    ASSERT_TRUE(left && right);
+    auto const pair = boost::make_shared<TOVA::Clip3d>(left, right, 0);
+    pair->setInAndOut(0, 3);
+    auto const useFile = [&](QString const& file) {
+        useLutEffect(*left, "com.zarn.effect.lut3d", file);
+        useLutEffect(*right, "com.zarn.effect.lut3d", file);
+    };
+    // The jobs of both eyes' exports into the folder, as the window's list queues them.
+    auto const eyeJobs = [&](QString const& out) {
+        ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 0, out + QLatin1Char('/'));
+        ExportFormat& format = *preset->formats.first();
+        format.width = 64;
+        format.height = 32;
+        format.pixelType = unsigned(ZarnImage::RGB16I);
+        format.export3dMode = Export3dSeparateEyes;
+        auto const list = boost::make_shared<TestClipListDescription>(preset, ClipptrList{pair});
+        list->names.insert(left, filename(QStringLiteral("left"), out + QLatin1Char('/')));
+        list->names.insert(right, filename(QStringLiteral("right"), out + QLatin1Char('/')));
+        jobs.clear();
+        catcher.exportJobs(list);
+        EXPECT_EQ(jobs.size(), 2u);
+        return std::make_pair(timelineJob(0), timelineJob(1));
+    };
+    auto const eyeDigests = [](QString const& out, char const* eye) {
+        return pellix::test::ffmpegFrameDigests(out + QLatin1Char('/') + QLatin1String(eye) +
+                                                QStringLiteral("*.tif"));
+    };
+    auto const exportBoth = [&](QString const& out, std::function<void()> const& between) {
+        auto const [leftJob, rightJob] = eyeJobs(out);
+        ASSERT_TRUE(leftJob && rightJob);
+        runJob(*leftJob);
+        between();
+        runJob(*rightJob);
+        EXPECT_EQ(leftJob->getStatus(), BatchJob::Finished) << leftJob->getDescription().toStdString();
+        EXPECT_EQ(rightJob->getStatus(), BatchJob::Finished) << rightJob->getDescription().toStdString();
+    };
+    QByteArray const second = lutKinds()[0].second;
+    QStringList references[2];
+    for (int which : {0, 1}) {
+        useFile(write(QStringLiteral("eyes-copy%1.cube").arg(which), which ? second : kSwapCube));
+        QString const out = folder(QStringLiteral("eyes-reference%1").arg(which));
+        exportBoth(out, [] {});
+        references[which] = eyeDigests(out, "right");
+        ASSERT_EQ(references[which].size(), 4);
+        EXPECT_EQ(eyeDigests(out, "left"), references[which]) << "the eyes are alike";
+    }
+    ASSERT_NE(references[0].first(), references[1].first()) << "the two tables look alike";
+
+    QString const show = write(QStringLiteral("eyes-show.cube"), kSwapCube);
+    useFile(show);
+    QString const out = folder(QStringLiteral("eyes-rewritten"));
+    exportBoth(out, [&] { write(QStringLiteral("eyes-show.cube"), second); });
+    EXPECT_EQ(eyeDigests(out, "left"), references[0]);
+    EXPECT_EQ(eyeDigests(out, "right"), references[0]);
+
+    QString const after = folder(QStringLiteral("eyes-after"));
+    exportBoth(after, [] {});
+    EXPECT_EQ(eyeDigests(after, "right"), references[1]);
 }
 
 // A clip the window opened with its own sidecar there but not readable carries the look it was shot with:

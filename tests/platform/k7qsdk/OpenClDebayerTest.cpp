@@ -8,7 +8,9 @@
 #include <CL/cl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -264,6 +266,54 @@ TEST_F(OpenClDebayerTest, DebayeredFramesEqualTheCpuDecodeBitForBit)
     cl.ReleaseDebayerJob(job);
     clReleaseMemObject(output);
     clReleaseMemObject(rawDevice);
+    lib.AAA(clip);
+}
+
+// A creative LUT's file rewritten (its time moved on) or removed after the look took it, as during a render:
+// the hand-off develops with the table its handle holds, as the frame decode does, never with the file as it
+// now is nor without the LUT.
+TEST_F(OpenClDebayerTest, ACreativeLutDevelopsWithTheTableItsHandleHoldsWhateverBecomesOfItsFile)
+{
+    pellix::test::TempDir dir;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    void* clip = openClip(pellix::test::makeK7QClip(dir.path(), spec, 1));
+    const std::string lut = dir.file("look.cube");
+    std::ofstream(lut)
+        << "LUT_3D_SIZE 2\n0 0 0\n0.9 0 0.1\n0 1 0\n1 0.9 0\n0 0.1 1\n1 0 1\n0 1 1\n1 1 0.95\n";
+    ImageProcessingSettings asShot;
+    ASSERT_EQ(lib.AAO(clip, &asShot), 0);
+    ImageProcessingSettings withLut = asShot;
+    withLut.Creative3DLut = lib.HAA(lut.c_str(), nullptr);
+    withLut.Creative3DLutEnabled = true;
+    ASSERT_TRUE(withLut.Creative3DLut);
+    const std::vector<uint8_t> want = cpuDecode(clip, 0, ModeDFRP, PixelRB6I, withLut);
+    ASSERT_NE(want, cpuDecode(clip, 0, ModeDFRP, PixelRB6I, asShot));
+    const std::vector<uint8_t> raw = rawFrame(clip, 0);
+    auto const developed = [&] {
+        DebayerOpenCLJob* job = cl.CreateDebayerJob(&debayer);
+        job->rawHost = raw.data();
+        job->mode = ModeDFRP;
+        job->pixelType = PixelRB6I;
+        job->settings = &withLut;
+        const unsigned long size = cl.ResultFrameSize(job);
+        cl_mem output = device.buffer(size);
+        job->output = output;
+        job->outputSize = size;
+        int error = -1;
+        EXPECT_EQ(cl.Process(debayer, device.context, device.queue, job, &error), 0);
+        std::vector<uint8_t> out = device.read(output, size);
+        cl.ReleaseDebayerJob(job);
+        clReleaseMemObject(output);
+        return out;
+    };
+    EXPECT_TRUE(developed() == want);
+    const auto written = std::filesystem::last_write_time(lut);
+    std::ofstream(lut, std::ios::trunc)
+        << "LUT_3D_SIZE 2\n1 1 1\n0 1 1\n1 0 1\n0 0 1\n1 1 0\n0 1 0\n1 0 0\n0 0 0\n";
+    std::filesystem::last_write_time(lut, written + std::chrono::seconds(2));
+    EXPECT_TRUE(developed() == want) << "rewritten";
+    std::filesystem::remove(lut);
+    EXPECT_TRUE(developed() == want) << "removed";
     lib.AAA(clip);
 }
 

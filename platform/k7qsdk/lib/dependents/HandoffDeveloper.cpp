@@ -103,16 +103,18 @@ void HandoffDeveloper::stopAllThreads()
         d->stopThreads();
 }
 
+// The handle's own table, as the frame decode of ZARNK7Q.so develops with it: read when the look took the
+// file, it stands whatever becomes of the file, so that no frame of a render takes the file as it now is.
 const k7q::CubeLut* HandoffDeveloper::creativeLutOf(const K7QSDK::ImageProcessingSettings& s)
 {
     if (!s.Creative3DLut || !s.Creative3DLutEnabled)
         return nullptr;
+    // A live handle of that library has a path; its tables stay until the library's finalisation.
     const LutPathEntry pathOf = lutPathEntry(folder_);
     const char* path = pathOf ? pathOf(s.Creative3DLut) : nullptr;
     if (!path || !*path)
         return nullptr;
-    std::string error;
-    return luts_.load(path, error);
+    return static_cast<const k7q::CubeLut*>(s.Creative3DLut);
 }
 
 int HandoffDeveloper::develop(const void* raw, uint64_t rawSize, uint32_t mode,

@@ -49,7 +49,6 @@ private:
 
     std::string folder_;
     k7q::ColourLutCache looks_;
-    k7q::LutRegistry luts_;
     std::mutex mutex_;
     std::shared_ptr<k7q::WorkerPool> pool_;
 };

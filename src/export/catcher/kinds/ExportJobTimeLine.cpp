@@ -25,6 +25,7 @@
 #include "imaging/cpu/blit/BurnIn_Settings.h"
 #include "imaging/cpu/blit/Watermark_Settings.h"
 #include "look/ClipLookSettings.h"
+#include "lut/TableHold.h"
 #include "project/XmlUtilities.h"
 #include "timeline/ExportContext.h"
 #include "timeline/FrameListBuilder.h"
@@ -49,12 +50,16 @@ namespace {
 
 constexpr std::uint64_t kBytesPerFrame = 150994944ull;
 
-ZarnImageProcessing::CpuMemoryPool* cpuPool()
+ZarnImageProcessing::Context* renderProcessingContext()
 {
     auto const context = TimelineContext::shared();
-    if (!context || !context->imageProcessingContext)
-        return nullptr;
-    return context->imageProcessingContext->memoryPool.get();
+    return context ? context->imageProcessingContext.get() : nullptr;
+}
+
+ZarnImageProcessing::CpuMemoryPool* cpuPool()
+{
+    ZarnImageProcessing::Context* const processing = renderProcessingContext();
+    return processing ? processing->memoryPool.get() : nullptr;
 }
 
 std::uint64_t poolBytes()
@@ -539,9 +544,13 @@ bool ExportJobTimeLine::startJob()
     if (!presetSource || presetSource->formats.isEmpty())
         return false;
     // A look whose LUT cannot be read would give frames that read as finished and are not graded: the job
-    // fails before any file is written, naming the clip, the file and why.
+    // fails before any file is written, naming the clip, the file and why. The tables the check reads are
+    // those every frame applies, whatever becomes of their files during the run.
+    boost::shared_ptr<LUTLoader::TableHold> lutTables = mDescription->takeLutTables();
+    if (!lutTables)
+        lutTables = boost::make_shared<LUTLoader::TableHold>(renderProcessingContext());
     for (boost::shared_ptr<TOVA::Clip> const& clip : timeline->getAllClips()) {
-        QString const fault = clip ? TOVA::lookFault(*clip) : QString();
+        QString const fault = clip ? TOVA::lookFault(*clip, *lutTables) : QString();
         if (!fault.isEmpty()) {
             Logger::Instance().log(1, "Export: %s", fault.toLocal8Bit().constData());
             return finishRun(FinishedWithError, fault, false, false);
@@ -697,6 +706,7 @@ bool ExportJobTimeLine::startJob()
                           preset->enableSoftClamp, true,
                           Effect::ResizeFilter::Type(preset->softwareZoomFilterType), format->export3dMode,
                           plugin, plugin, format->akbEnabled, encoder);
+    spec.lutTables = lutTables;
     bool const debayerProgress = preset->markersOnly || preset->stillsOnly;
     if (debayerProgress) {
         spec.rawFrameCallback = &TimelineBrontalAKBCallback;

@@ -11,13 +11,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -62,6 +66,80 @@ private:
 
 } // namespace
 
+// The LUT files the job's sidecars name, each copied once into the job's private folder when its first run's
+// sidecar names it: every run of the job reads the copies, so that a file revised while the job renders
+// frame by frame, one run a frame, changes none of its frames. The copies go with the folder.
+class ExportJobVoltrun::HeldLutFiles
+{
+public:
+    explicit HeldLutFiles(QString folder) : mFolder(std::move(folder)) {}
+
+    // Names the copies in the sidecar in place of the files; false when the sidecar cannot be rewritten. A
+    // sidecar that was not written names none.
+    bool holdIn(QString const& sidecar)
+    {
+        QFile file(sidecar);
+        if (!file.exists())
+            return true;
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QString const text = QString::fromUtf8(file.readAll());
+        file.close();
+        static QRegularExpression const named(QStringLiteral("lut_path=\"([^\"]*)\""));
+        QString held;
+        int from = 0;
+        for (auto it = named.globalMatch(text); it.hasNext();) {
+            QRegularExpressionMatch const match = it.next();
+            QString const copy = copyOf(unescaped(match.captured(1)));
+            held += text.mid(from, match.capturedStart(1) - from);
+            held += copy.isEmpty() ? match.captured(1) : copy.toHtmlEscaped();
+            from = match.capturedEnd(1);
+        }
+        held += text.mid(from);
+        QSaveFile out(sidecar);
+        return out.open(QIODevice::WriteOnly) && out.write(held.toUtf8()) >= 0 && out.commit();
+    }
+
+    // The renderer's words with each copy named as the file it holds.
+    QString named(QString text) const
+    {
+        for (auto const& [file, copy] : mCopies)
+            if (!copy.isEmpty())
+                text.replace(copy, file);
+        return text;
+    }
+
+private:
+    static QString unescaped(QString text)
+    {
+        text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+        text.replace(QLatin1String("&apos;"), QLatin1String("'"));
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+        return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+
+    // The copy of a regular file, made at its first sight; empty for a path that names none, which the
+    // renderer then names as it is.
+    QString copyOf(QString const& file)
+    {
+        auto const found = mCopies.find(file);
+        if (found != mCopies.end())
+            return found->second;
+        QString copy;
+        if (QFileInfo(file).isFile()) {
+            QString const where = QStringLiteral("%1/luts/%2").arg(mFolder).arg(mCopies.size());
+            copy = where + QLatin1Char('/') + QFileInfo(file).fileName();
+            if (!QDir().mkpath(where) || !QFile::copy(file, copy))
+                copy.clear();
+        }
+        return mCopies.emplace(file, copy).first->second;
+    }
+
+    QString mFolder;
+    std::map<QString, QString> mCopies;
+};
+
 ExportJobVoltrun::ExportJobVoltrun(boost::shared_ptr<TOVA::Clip> const& clip,
                                    boost::shared_ptr<ExportPreset> const& preset)
     : mClip(clip), mPreset(preset)
@@ -97,11 +175,15 @@ void ExportJobVoltrun::run()
     if (!mPreset || !mPreset->useVoltrunFrameOnly) {
         doVoltrun(static_cast<unsigned long>(in), static_cast<unsigned long>(out), true);
     } else {
+        // One render of many runs: each reads the LUT files as the first found them.
+        HeldLutFiles held(mTemporaryFolder);
+        mHeldLuts = &held;
         for (long f = in; f <= out && !mStopped; ++f) {
             doVoltrun(static_cast<unsigned long>(f), static_cast<unsigned long>(f), false);
             setProgress(out == in ? 1.0f : float(f - in) / float(out - in));
             mElapsed = int(mClock.elapsed());
         }
+        mHeldLuts = nullptr;
     }
     if (!mStopped) {
         setStatus(Finished);
@@ -193,9 +275,22 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
         } else {
             sidecar.sidecar = getTemporaryFilename(QStringLiteral("A"));
         }
-        bool const saved = mClip->saveToVmk(sidecar.sidecar);
+        bool saved = mClip->saveToVmk(sidecar.sidecar);
         Logger::Instance().log(11, "Saving temporary VMK file to %s, Success=%d",
                                sidecar.sidecar.toLocal8Bit().constData(), saved ? 1 : 0);
+        if (saved && mHeldLuts) {
+            for (QString const& file : mClip->getClipType() == 3 ? QStringList{sidecar.left, sidecar.right}
+                                                                 : QStringList{sidecar.sidecar})
+                saved = mHeldLuts->holdIn(file) && saved;
+            if (!saved) {
+                Logger::Instance().log(1, "VOLTRun: the job's sidecar %s cannot name its held LUT files",
+                                       sidecar.sidecar.toLocal8Bit().constData());
+                setDescription(
+                    QStringLiteral("VOLTRun: the job's sidecar cannot name the LUT files it holds"));
+                stop(FinishedWithError);
+                return;
+            }
+        }
     }
     QString const program = rendererFolder() + QStringLiteral("/VOLTrun");
     ExportPreset const empty;
@@ -258,7 +353,8 @@ void ExportJobVoltrun::doVoltrun(unsigned long first, unsigned long last, bool f
         reason.add(process->readAllStandardError() + '\n');
         Logger::Instance().log(1, "VOLTRun exited with code %d", process->exitCode());
         if (!reason.reason().isEmpty())
-            setDescription(QStringLiteral("VOLTRun: ") + reason.reason());
+            setDescription(QStringLiteral("VOLTRun: ") +
+                           (mHeldLuts ? mHeldLuts->named(reason.reason()) : reason.reason()));
         stop(FinishedWithError);
     }
 }

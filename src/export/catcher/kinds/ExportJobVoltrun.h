@@ -55,6 +55,8 @@ public:
     int stopDeadlineMs() const override { return mStopDeadlineMs + 5000; }
 
 private:
+    class HeldLutFiles;
+
     void stop(JobStatus status);
     // Asks the renderer to stop as a user's SIGTERM does, so that it removes what it had not finished and
     // lets go of its names; only one still running past the deadline is killed.
@@ -66,4 +68,6 @@ private:
     bool mStopped = false;
     QString mTemporaryFolder;
     int mStopDeadlineMs = kStopDeadlineMs;
+    // The LUT files of a frame-by-frame run while it runs.
+    HeldLutFiles* mHeldLuts = nullptr;
 };
