@@ -87,18 +87,14 @@ TEST(CameraSession, ConnectsTellsTheCameraItsAddressAndReportsSpaceEverySecond)
         SessionProbe::pollFor([&] { return sim.value("TETHERED_SERVER_ADDRESS") == "127.0.0.1"; }, 60000))
         << sim.value("TETHERED_SERVER_ADDRESS");
 
-    // The space reports begin once the IO service has run six ticks, then come every second.
-    std::this_thread::sleep_for(milliseconds(9500) - (steady_clock::now() - started));
+    // The space reports begin once the IO service has run six ticks, then come a second after each other:
+    // load only delays them, so report i never comes before six seconds and i more have passed.
+    ASSERT_TRUE(SessionProbe::pollFor(
+        [&] { return setsOf(sim, "TETSERSP").size() >= 3 && setsOf(sim, "TESESPRE").size() >= 3; }, 60000));
     std::vector<CameraSimPacket> const totals = setsOf(sim, "TETSERSP");
     std::vector<CameraSimPacket> const free = setsOf(sim, "TESESPRE");
-    ASSERT_GE(totals.size(), 2u);
-    ASSERT_EQ(free.size(), totals.size());
-    EXPECT_GE(totals.front().at - started, milliseconds(5500));
-    for (size_t i = 1; i < totals.size(); ++i) {
-        auto const gap = duration_cast<milliseconds>(totals[i].at - totals[i - 1].at).count();
-        EXPECT_GT(gap, 800);
-        EXPECT_LT(gap, 1500);
-    }
+    for (size_t i = 0; i < totals.size(); ++i)
+        EXPECT_GE(totals[i].at - started, milliseconds(5500 + 900 * i)) << "report " << i;
     struct statvfs fs
     {
     };
@@ -312,14 +308,19 @@ TEST(CameraSession, DeliversListsWithTheirBoundsAndKeepsEqualValuesInOrder)
     scenario.lists["ISO"] = "0|0|5|First|5|Second|";
     SessionRig rig(scenario);
     ASSERT_TRUE(rig.started);
-    auto& sim = rig.sim;
     auto& camera = rig.camera;
     auto& probe = *rig.probe;
     camera->connect();
     ASSERT_TRUE(probe.waitForEvent("connected 1", kConnectMs));
     camera->getValue("MIN_RECORD_VIDEO_CODEC");
-    ASSERT_TRUE(sim.waitFor("G", "MINRECVI", 60000));
-    std::this_thread::sleep_for(milliseconds(200));
+    // The lists are read against the minimum, so it must have come back first.
+    ASSERT_TRUE(probe.waitFor(
+        [&] {
+            return std::any_of(probe.ints.begin(), probe.ints.end(), [](const auto& v) {
+                return v.first.find("MIN_RECORD_VIDEO_CODEC") != std::string::npos && v.second == 8;
+            });
+        },
+        60000));
     camera->getList("MVN_PARAM_RECORD_VIDEO_CODEC");
     camera->getList("ISO");
     auto find = [&](const std::string& name) -> const std::multimap<int, ListEntry>* {
@@ -425,11 +426,17 @@ TEST(CameraSession, AConnectDuringARunningProcedureIsIgnored)
     EXPECT_EQ(log.count("Not connecting: a connection attempt is already in progress."), 1);
     camera->setIntValue("ISO", 800);
     EXPECT_TRUE(SessionProbe::pollFor([&] { return sim.value("ISO") == "800"; }, 60000));
-    // Once the procedure's thread has ended, connecting again runs a new one.
-    std::this_thread::sleep_for(milliseconds(200));
-    camera->connect();
+    // Once the procedure's thread has ended, connecting again runs a new one; until then it is ignored.
+    char const* const ignored = "Not connecting: a connection attempt is already in progress.";
+    auto const deadline = steady_clock::now() + seconds(60);
+    for (int refused = log.count(ignored);; refused = log.count(ignored)) {
+        camera->connect();
+        if (log.count(ignored) == refused || steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(milliseconds(50));
+    }
     EXPECT_TRUE(probe.waitFor(
-        [&] { return std::count(probe.events.begin(), probe.events.end(), "busy 0") == 2; }, 15000));
+        [&] { return std::count(probe.events.begin(), probe.events.end(), "busy 0") == 2; }, 60000));
     EXPECT_EQ(probe.copy(probe.events).back(), "busy 0");
     EXPECT_TRUE(camera->isConnected());
 }

@@ -22,6 +22,12 @@ public:
             camera.busyChanged.connect([this](bool busy) { add(busy ? "busy 1" : "busy 0"); }));
         m_links.emplace_back(camera.connectionStateChanged.connect(
             [this](bool up) { add(up ? "connected 1" : "connected 0"); }));
+        m_links.emplace_back(camera.intValueChanged.connect(
+            [this](const std::string& name, int current, int, const std::string&) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                ints.emplace_back(name, current);
+                m_changed.notify_all();
+            }));
         m_links.emplace_back(camera.listValueChanged.connect(
             [this](const std::string& name, std::multimap<int, ListEntry>& entries) {
                 std::lock_guard<std::mutex> guard(m_mutex);
@@ -98,6 +104,7 @@ public:
     }
 
     std::vector<std::string> events;
+    std::vector<std::pair<std::string, int>> ints;
     std::vector<std::pair<std::string, std::multimap<int, K7QStreamServer::ListEntry>>> lists;
     std::vector<K7QStreamServer::kftp_transfer_status_info_t> statuses;
     std::vector<K7QStreamServer::generic_file_transfer_info> states;
