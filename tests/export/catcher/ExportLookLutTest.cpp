@@ -22,6 +22,7 @@
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -338,6 +339,72 @@ TEST_F(ExportLookLutTest, TheViewerShowsARevisedLutFileForAFrameItKeepsDecoded)
                   0);
         EXPECT_EQ(viewerFrame(), first) << "replaced by another";
     }
+}
+
+// A creative LUT revised in place, then replaced by another file moved over its name, is read again for the
+// viewer's frame and the next export, as a look naming a copy of the new file gives them; the look keeps its
+// settings and names the same file.
+TEST_F(ExportLookLutTest, ACreativeLutRevisedOnDiskIsReadAgainForTheViewerAndTheNextExport)
+{
+    constexpr char kIdentityCube[] =
+        "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+    look->EnableCreativeLUT().set(true);
+    auto const exported = [this](QString const& name) {
+        QString const out = folder(name);
+        auto const job = exportInto(out);
+        EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished) << name.toStdString();
+        return pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
+    };
+    // What the file's later time says: another program wrote it after it was read.
+    auto const laterTime = [](QString const& path, int seconds) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
+    };
+
+    look->setCreativeLutPath(write(QStringLiteral("creative-copy.cube"), kSwapCube));
+    // An export sets the clip's size for its frames: the viewer's frames are all taken after one.
+    std::vector<float> const swappedSamples = exported(QStringLiteral("creative-reference"));
+    QImage const swapped = viewerFrame();
+    QString const show = write(QStringLiteral("creative-show.cube"), kIdentityCube);
+    look->setCreativeLutPath(show);
+    QImage const plain = viewerFrame();
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_NE(plain, swapped) << "the two tables look alike";
+    std::vector<float> const plainSamples = exported(QStringLiteral("creative-first"));
+    EXPECT_FALSE(clip->rereadChangedCreativeLut()) << "nothing changed";
+    QByteArray const settings = QByteArray(reinterpret_cast<char const*>(look->getIps()), 16);
+
+    // The export reads it again on its own, and the viewer then has the table it read.
+    write(QStringLiteral("creative-show.cube"), kSwapCube);
+    laterTime(show, 10);
+    EXPECT_EQ(
+        pellix::test::sampleDifference(exported(QStringLiteral("creative-revised")), swappedSamples).worst,
+        0.0);
+    EXPECT_EQ(look->getCreativeLutPath(), show);
+    EXPECT_TRUE(look->getCreativeLutEnabled());
+    EXPECT_EQ(QByteArray(reinterpret_cast<char const*>(look->getIps()), 16), settings);
+    EXPECT_EQ(viewerFrame(), swapped) << "revised in place";
+    EXPECT_FALSE(clip->rereadChangedCreativeLut()) << "read once";
+
+    QString const other = write(QStringLiteral("creative-other.cube"), kIdentityCube);
+    laterTime(other, 20);
+    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(show).constData()), 0);
+    EXPECT_TRUE(clip->rereadChangedCreativeLut());
+    EXPECT_EQ(viewerFrame(), plain) << "replaced by another";
+    EXPECT_EQ(
+        pellix::test::sampleDifference(exported(QStringLiteral("creative-replaced")), plainSamples).worst,
+        0.0);
+
+    // A file that no longer reads keeps the table it had.
+    write(QStringLiteral("creative-show.cube"), "LUT_3D_SIZE 2\n0 0\n");
+    laterTime(show, 30);
+    EXPECT_FALSE(clip->rereadChangedCreativeLut());
+    EXPECT_EQ(look->getCreativeLutPath(), show);
+    EXPECT_EQ(viewerFrame(), plain);
 }
 
 // A LUT file moved away while an export runs: every frame has the table checked before the first, as an
