@@ -562,6 +562,58 @@ TEST_F(ExportLookLutTest, ALutFileRewrittenDuringAnExportGivesEveryFrameTheTable
     }
 }
 
+// A creative LUT rewritten after the fourth frame of an export and read again at once for the look, as the
+// viewer does when it shows the clip: every frame has the table the check before the first found, as an
+// export of a copy of the old file gives them; the export after it gives the new file's.
+TEST_F(ExportLookLutTest, ACreativeLutReadAgainDuringAnExportGivesEveryFrameTheTableChecked)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    clip->setInAndOut(0, 23);
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+    look->EnableCreativeLUT().set(true);
+    QByteArray const tables[2] = {kSwapCube, lutKinds()[0].second};
+    QStringList references[2];
+    for (int which : {0, 1}) {
+        look->setCreativeLutPath(write(QStringLiteral("creative-copy%1.cube").arg(which), tables[which]));
+        QString const out = folder(QStringLiteral("creative-reference%1").arg(which));
+        ASSERT_EQ(exportInto(out)->getStatus(), BatchJob::Finished);
+        references[which] = frameDigests(out);
+        ASSERT_EQ(references[which].size(), 24);
+    }
+    ASSERT_NE(references[0].first(), references[1].first()) << "the two tables look alike";
+
+    QString const show = write(QStringLiteral("creative-show.cube"), tables[0]);
+    look->setCreativeLutPath(show);
+    bool readAgain = false;
+    auto const act = boost::make_shared<pellix::test::ActAtLogLine>(frameComplete(3), [&] {
+        QFile out(show);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(tables[1]) != tables[1].size() ||
+            !out.setFileTime(QDateTime::currentDateTimeUtc().addSecs(10), QFileDevice::FileModificationTime))
+            return false;
+        out.close();
+        readAgain = clip->rereadChangedCreativeLut();
+        return true;
+    });
+    Logger::Instance().addSink(act);
+    QString const out = folder(QStringLiteral("creative-changed"));
+    auto const job = exportInto(out);
+    act->disarm();
+    ASSERT_TRUE(act->done());
+    EXPECT_TRUE(readAgain);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+    EXPECT_EQ(frameDigests(out), references[0]);
+
+    QString const after = folder(QStringLiteral("creative-after"));
+    ASSERT_EQ(exportInto(after)->getStatus(), BatchJob::Finished);
+    EXPECT_EQ(frameDigests(after), references[1]);
+}
+
 // The eyes of a pair exported apart from the window's list of clips are one render: a LUT file both eyes'
 // looks name, rewritten in place once the left eye's job has run, gives the right eye's job the table the
 // left one's check read, as an export of a copy of the old file gives it; an export after it gives the new.
