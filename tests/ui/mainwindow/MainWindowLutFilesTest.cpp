@@ -37,18 +37,6 @@ constexpr char kHalfRedCube[] =
 class MainWindowLutFilesTest : public MainWindowClipsTest
 {
 protected:
-    // The frame as the viewer received it, pixel by pixel.
-    static QImage picture(TOVA::TovaZarnImage& image)
-    {
-        int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
-        int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
-        QImage shown(width, height, QImage::Format_RGB888);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                shown.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
-        return shown;
-    }
-
     // Written as another program writes it, at a time after the last read: `seconds` from now.
     static void writeAs(QString const& path, QByteArray const& bytes, int seconds)
     {
@@ -97,7 +85,7 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
     QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
                      [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
                          if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                             last = picture(*list.first().image);
+                             last = viewerPicture(*list.first().image);
                              ++frames;
                          }
                      });
