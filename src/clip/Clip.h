@@ -290,6 +290,9 @@ public:
     virtual void setLut(std::string const& path, int kind) = 0;
     virtual std::string getCreativeLut() const = 0;
     virtual bool loadCreativeLut(std::string const& path) = 0;
+    // The creative LUT of the look's file changed on disk: its table is read again, the look as it was.
+    // True when the pictures change with it. GUI thread.
+    virtual bool rereadChangedCreativeLut() { return false; }
     virtual bool willUseThrummForDecode(Context*, FrameContext const&) { return false; }
     // The root of the frame's processing graph; appends the frame's cache-key text to `key`.
     virtual boost::shared_ptr<ZarnImageProcessing::GraphNode>

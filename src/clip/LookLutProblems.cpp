@@ -38,8 +38,8 @@ QVariant enabledValue(ZarnImageEffect const& effect, QLatin1String key)
     return value;
 }
 
-void addEffectProblems(ClipLookSettings& look, LUTLoader::TableHold& tables,
-                       std::vector<LookLutProblem>& problems)
+// Each LUT effect the look's stack switches on and names a file for, as the render's graph takes them.
+template <typename Each> void forEachLutEffect(ClipLookSettings& look, Each const& each)
 {
     auto const stack = look.getEffectStack();
     if (!stack)
@@ -54,16 +54,24 @@ void addEffectProblems(ClipLookSettings& look, LUTLoader::TableHold& tables,
         // Named but of an edge no lattice has (0 in a sidecar), the render's graph would leave it out.
         if (path.empty() || (!threeD && !effect->hasValidSettings()))
             continue;
+        each(*effect, threeD, path);
+    }
+}
+
+void addEffectProblems(ClipLookSettings& look, LUTLoader::TableHold& tables,
+                       std::vector<LookLutProblem>& problems)
+{
+    forEachLutEffect(look, [&](ZarnImageEffect const& effect, bool threeD, std::string const& path) {
         // The reading the render's frames apply: a file it refuses would be left out of them.
         std::string const reason =
             threeD
                 ? tables.check3DLUT(
-                      path, static_cast<long>(enabledValue(*effect, QLatin1String("edge_length")).toFloat()))
+                      path, static_cast<long>(enabledValue(effect, QLatin1String("edge_length")).toFloat()))
                 : tables.check1DLUT(path);
         if (!reason.empty())
             problems.push_back({threeD ? QStringLiteral("3D LUT effect") : QStringLiteral("1D LUT effect"),
                                 QString::fromStdString(path), QString::fromStdString(reason)});
-    }
+    });
 }
 
 } // namespace
@@ -96,6 +104,9 @@ std::vector<LookLutProblem> lookLutProblems(Clip const& clip, LUTLoader::TableHo
     if (!look)
         return problems;
     if (auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look)) {
+        // The table the check finds is the one every frame of the render develops with.
+        if (raw->getCreativeLutEnabled() && !raw->getCreativeLutPath().isEmpty())
+            tables.creativeLut(raw->getCreativeLutPath().toStdString(), raw->getIps()->Creative3DLut);
         // Switched on and named, but no LUT in the settings the decoder develops with.
         if (raw->getCreativeLutEnabled() && raw->getCreativeLutPath().isEmpty()) {
             QString const unread = raw->unreadCreativeLut().path;
@@ -110,6 +121,22 @@ std::vector<LookLutProblem> lookLutProblems(Clip const& clip, LUTLoader::TableHo
     }
     addEffectProblems(*look, tables, problems);
     return problems;
+}
+
+QStringList lookLutFiles(Clip const& clip)
+{
+    QStringList files;
+    auto const look = clip.getLookSettings();
+    if (!look)
+        return files;
+    if (auto const raw = boost::dynamic_pointer_cast<K7QClipLookSettings>(look))
+        if (raw->getCreativeLutEnabled() && !raw->getCreativeLutPath().isEmpty())
+            files << raw->getCreativeLutPath();
+    forEachLutEffect(*look, [&](ZarnImageEffect const&, bool, std::string const& path) {
+        files << QString::fromStdString(path);
+    });
+    files.removeDuplicates();
+    return files;
 }
 
 QString lookLutFault(Clip const& clip)

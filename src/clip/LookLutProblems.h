@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -31,6 +32,9 @@ std::vector<LookLutProblem> lookLutProblems(Clip const& clip, LUTLoader::TableHo
 // .cube what the reader refuses (its size, a long line, missing entries); empty when nothing is found wrong.
 // A LUT effect's file is judged by the reader the render loads it with.
 QString lutFileReason(QString const& file);
+
+// The LUT files the clip's look applies now: its creative LUT switched on, the LUT effects it switches on.
+QStringList lookLutFiles(Clip const& clip);
 
 // The first problem of the clip's look in one line that names the clip; empty when it has none.
 QString lookLutFault(Clip const& clip);

@@ -43,5 +43,5 @@ bool SidecarDiskStamps::changedSinceSeen(QString const& path) const
     }
     FileStamp const now = FileStamp::of(path);
     // A sidecar that went away is not overwritten by writing it again.
-    return now.exists && !(now == seen);
+    return now.exists && !now.sameWrite(seen);
 }

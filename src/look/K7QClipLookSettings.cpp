@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 using namespace ClipLookTypes;
 using IPS = K7QSDK::ImageProcessingSettings;
@@ -332,10 +333,43 @@ void K7QClipLookSettings::setCreativeLutPath(QString const& path)
 {
     if (!m_clip)
         return;
+    // Stamped before it is read: a write while it reads is seen as a change after.
+    FileStamp const stamp = FileStamp::of(path);
     void* handle = m_clip->Load3DLut(path.toUtf8().constData());
+    m_creativeLutRead = {handle, stamp};
     QWriteLocker locker(lookLock());
     m_ips.Creative3DLut = handle;
     m_unreadCreativeLut = handle || path.isEmpty() ? UnreadCreativeLut() : UnreadCreativeLut{path, path, 0};
+}
+
+bool K7QClipLookSettings::rereadChangedCreativeLut()
+{
+    void* handle = nullptr;
+    {
+        QReadLocker locker(lookLock());
+        handle = m_ips.Creative3DLut;
+    }
+    char const* named = handle ? K7QSDK::Get3DLutPath(handle) : nullptr;
+    if (!m_clip || !named || !*named)
+        return false;
+    std::string const path(named);
+    FileStamp const now = FileStamp::of(path);
+    // A handle set from elsewhere (a sidecar, a copy) is stamped when first met.
+    if (m_creativeLutRead.handle != handle) {
+        m_creativeLutRead = {handle, now};
+        return false;
+    }
+    if (!now.regular || now == m_creativeLutRead.stamp)
+        return false;
+    void* const fresh = m_clip->Load3DLut(path.c_str());
+    m_creativeLutRead.stamp = now;
+    if (!fresh || fresh == handle)
+        return false;
+    m_creativeLutRead.handle = fresh;
+    // The old table is the library's to free: a render's copy of the block may still develop with it.
+    QWriteLocker locker(lookLock());
+    m_ips.Creative3DLut = fresh;
+    return true;
 }
 
 K7QClipLookSettings::UnreadCreativeLut K7QClipLookSettings::unreadCreativeLut() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileStamp.h"
 #include "decode/sdk/k7qsdk_abi.h"
 #include "look/ClipLookSettings.h"
 #include "look/LookEffectStacks.h"
@@ -83,6 +84,11 @@ public:
     void setCreativeLutPath(QString const& path);
     UnreadCreativeLut unreadCreativeLut() const;
     void setUnreadCreativeLut(UnreadCreativeLut const& lut);
+    // The creative LUT's file changed since its table was read (time, size, inode or status change): its
+    // table is read again in the old one's place, the look's settings, path and switch as they were, so that
+    // nothing is saved for it. A file that no longer reads keeps the table. True when the table is new. GUI
+    // thread: renders take the table with the block under the look's lock.
+    bool rereadChangedCreativeLut();
     void setLutPath(std::string const&) {}
     K7QSDK::Clip* clip() const { return m_clip; }
 
@@ -117,6 +123,13 @@ private:
     K7QSDK::ImageGammaCurve m_imageGammaCurveWord = K7QSDK::ImageGammaCurve(1);
     LookEffectStacks m_stacks;
     UnreadCreativeLut m_unreadCreativeLut; // under the look lock
+    // The table the creative LUT handle holds and the file's stamp when it was read (GUI thread).
+    struct CreativeLutRead
+    {
+        void* handle = nullptr;
+        FileStamp stamp;
+    };
+    CreativeLutRead m_creativeLutRead;
 
     ClipLookProperty::SimpleBarePrimitiveProperty<QString> m_name{"Name"};
     ClipLookProperty::SimpleBarePrimitiveProperty<QString> m_id{"Id"};

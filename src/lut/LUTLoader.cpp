@@ -142,7 +142,7 @@ LUTLoaderError read1DFile(const boost::shared_ptr<LUT1DCacheStore>& entry,
         return LUTLoaderErrorUnsupportedFileType;
     ofTheFile = true;
     const std::string refusalKey = "1D " + path;
-    support::FileStamp stamp;
+    FileStamp stamp;
     const bool stamped = support::stampOf(path, stamp);
     if (const support::Refusal* remembered =
             stamped ? support::rememberedRefusal(refusalKey, stamp) : nullptr) {

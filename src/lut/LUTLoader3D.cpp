@@ -127,7 +127,7 @@ std::string refusalKey(const std::string& path)
 
 void rememberRefused(const std::string& path, const std::string& fault)
 {
-    support::FileStamp stamp;
+    FileStamp stamp;
     if (support::stampOf(path, stamp))
         support::rememberRefusal(refusalKey(path), stamp, {LUTLoaderErrorInvalidFile, fault});
 }
@@ -148,7 +148,7 @@ std::string libraryRefusal(const std::string& path, const char* message)
 // without end (said once, remembered). A path that is no regular file is said each time and not remembered.
 bool readableByLibrary(const std::string& path, std::string& why)
 {
-    support::FileStamp stamp;
+    FileStamp stamp;
     if (!support::stampOf(path, stamp)) {
         Logger::Instance().log(1, "Error loading LUT: %s", ("'" + path + "' is not a regular file").c_str());
         why.clear();
@@ -225,15 +225,15 @@ bool sampleLattice(const OCIO::ConstProcessorRcPtr& reading, float* table, unsig
 OCIO::ConstTransformRcPtr readCorrection(const std::string& path, const std::string& ccid)
 {
     Logger& log = Logger::Instance();
-    support::FileStamp stamp;
+    FileStamp stamp;
     // The library opens the file at once: it may be no FIFO.
     if (!support::stampOf(path, stamp)) {
         log.log(1, "Error combinding CDLs and/or LUTs: %s", ("'" + path + "' is not a regular file").c_str());
         return {};
     }
-    if (stamp.size > support::kMaxWholeFileBytes) {
+    if (support::bytesOf(stamp) > support::kMaxWholeFileBytes) {
         log.log(1, "Error combinding CDLs and/or LUTs: '%s' is refused: %s", path.c_str(),
-                support::tooLargeFault(stamp.size, support::kMaxWholeFileBytes).c_str());
+                support::tooLargeFault(support::bytesOf(stamp), support::kMaxWholeFileBytes).c_str());
         return {};
     }
     try {

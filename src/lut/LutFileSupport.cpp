@@ -90,18 +90,6 @@ std::string tooLargeFault(unsigned long long size, unsigned long long limit)
     return "the file is " + megabytes(size) + "; files over " + megabytes(limit) + " are not read";
 }
 
-bool FileStamp::operator==(const FileStamp& other) const
-{
-    return device == other.device && inode == other.inode && size == other.size &&
-           modifiedNs == other.modifiedNs && changedNs == other.changedNs;
-}
-
-std::string FileStamp::text() const
-{
-    return std::to_string(device) + ':' + std::to_string(inode) + ':' + std::to_string(size) + ':' +
-           std::to_string(modifiedNs) + ':' + std::to_string(changedNs);
-}
-
 std::string stampText(const std::string& path)
 {
     FileStamp stamp;
@@ -116,15 +104,8 @@ bool tableStands(const std::string& path, const std::string& readFrom)
 
 bool stampOf(const std::string& path, FileStamp& stamp)
 {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    stamp.device = static_cast<unsigned long long>(info.st_dev);
-    stamp.inode = static_cast<unsigned long long>(info.st_ino);
-    stamp.size = static_cast<unsigned long long>(info.st_size);
-    stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    stamp.changedNs = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
-    return true;
+    stamp = FileStamp::of(path);
+    return stamp.regular;
 }
 
 namespace {
@@ -218,8 +199,8 @@ bool LutTextLines::open(const std::string& path, unsigned long long maxFileBytes
     if (!stampOf(path, stamp))
         return false;
     // Refused by its size before a byte is read.
-    if (stamp.size > maxFileBytes)
-        throw Refused(tooLargeFault(stamp.size, maxFileBytes));
+    if (bytesOf(stamp) > maxFileBytes)
+        throw Refused(tooLargeFault(bytesOf(stamp), maxFileBytes));
     maxLineBytes = maxLine;
     stream.open(path, std::ios::in | std::ios::binary);
     return stream.is_open();
@@ -437,8 +418,8 @@ LUTLoaderError readWholeFile(const std::string& path, std::string& bytes, std::s
     if (!stampOf(path, stamp))
         return LUTLoaderErrorCouldNotLoad;
     // Refused by its size before it is opened.
-    if (stamp.size > kMaxWholeFileBytes) {
-        const std::string why = tooLargeFault(stamp.size, kMaxWholeFileBytes);
+    if (bytesOf(stamp) > kMaxWholeFileBytes) {
+        const std::string why = tooLargeFault(bytesOf(stamp), kMaxWholeFileBytes);
         Logger::Instance().log(4, "Error loading '%s': %s.", path.c_str(), why.c_str());
         if (fault)
             *fault = why;

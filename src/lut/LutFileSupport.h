@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileStamp.h"
 #include "lut/LUTLoader.h"
 
 #include <cstddef>
@@ -39,21 +40,14 @@ std::string tooLargeFault(unsigned long long size, unsigned long long limit);
 // Only regular files are opened: a FIFO or device would block the reader while it holds lutGuard.
 bool isRegularFile(const std::string& path);
 
-// A file as last examined: a refusal or a table stands while the file keeps its place, size, modification
-// time and status change time (which no program can set back, so a rewrite that keeps the time is seen).
-struct FileStamp
-{
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    unsigned long long size = 0;
-    long long modifiedNs = 0;
-    long long changedNs = 0;
-    bool operator==(const FileStamp& other) const;
-    // The stamp as the table stores keep it.
-    std::string text() const;
-};
-// False when the path is not a regular file.
+// The file as last examined: a refusal or a table stands while the whole stamp is unchanged (place, size,
+// modification and status change time). False when the path is not a regular file.
 bool stampOf(const std::string& path, FileStamp& stamp);
+// The size of a stamped file, as the limits count it.
+inline unsigned long long bytesOf(const FileStamp& stamp)
+{
+    return static_cast<unsigned long long>(stamp.size);
+}
 // The stamp's text of the path, empty when it is not a regular file (gone, moved away).
 std::string stampText(const std::string& path);
 // Whether a table read when the file had the stamp `readFrom` still stands for it: the file is unchanged,

@@ -121,6 +121,7 @@ struct TableHold::Readings
     std::map<std::pair<std::string, std::string>, OCIO::ConstTransformRcPtr> corrections;
     std::map<std::tuple<std::string, unsigned long, bool>, boost::shared_ptr<void>> lattices;
     std::map<std::pair<std::string, bool>, boost::shared_ptr<void>> chains;
+    std::map<std::string, void*> creative;
 };
 
 TableHold::TableHold(ZarnImageProcessing::Context* context) : d(std::make_unique<Readings>(context)) {}
@@ -134,6 +135,12 @@ std::string TableHold::check3DLUT(const std::string& path, long edgeLength)
                std::to_string(reading::kMinEdge) + " to " + std::to_string(reading::kMaxEdge);
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->file3D(path).why;
+}
+
+void* TableHold::creativeLut(const std::string& path, void* handle)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->creative.emplace(path, handle).first->second;
 }
 
 std::string TableHold::check1DLUT(const std::string& path)

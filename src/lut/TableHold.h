@@ -42,6 +42,11 @@ public:
                              const std::string& path);
     boost::shared_ptr<void> combineLUTs(const std::vector<LUTListElement>& chain, bool rgba);
 
+    // The creative LUT table a frame's look holds for the file, as the check (or the first frame) found it:
+    // a look whose table was read again since develops the render's frames with the one it began with. The
+    // handles are the decoder library's, alive until it is finalised.
+    void* creativeLut(const std::string& path, void* handle);
+
 private:
     struct Readings;
     std::unique_ptr<Readings> d;

@@ -396,6 +396,13 @@ void Clip3d::setLut(std::string const& path, int kind)
         eye->setLut(path, kind);
 }
 
+bool Clip3d::rereadChangedCreativeLut()
+{
+    bool const left = m_left->rereadChangedCreativeLut();
+    bool const right = m_right->rereadChangedCreativeLut();
+    return left || right;
+}
+
 bool Clip3d::loadCreativeLut(std::string const& path)
 {
     m_left->loadCreativeLut(path);

@@ -275,6 +275,7 @@ public:
     void setLut(std::string const& path, int kind) override;
     std::string getCreativeLut() const override { return active()->getCreativeLut(); }
     bool loadCreativeLut(std::string const& path) override;
+    bool rereadChangedCreativeLut() override;
     boost::shared_ptr<ZarnImageProcessing::GraphNode>
     createDecodeGraph(Context* context, FrameContext const& request, std::string& key, unsigned long& width,
                       unsigned long& height) override;

@@ -1338,6 +1338,12 @@ bool K7QClip::loadCreativeLut(std::string const& path)
     return loaded;
 }
 
+bool K7QClip::rereadChangedCreativeLut()
+{
+    auto const look = getK7QLookSettings();
+    return look && look->rereadChangedCreativeLut();
+}
+
 int K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookTypes::GammaCurveType gamma,
                              ClipLookTypes::ToneMapType toneMap, ClipLookTypes::RollOffType rollOff,
                              int hdrPeakNits, int cubeSize, QString const& path)

@@ -247,6 +247,7 @@ public:
     std::string getCreativeLut() const override;
     // Loads the file into the active look's settings block, replacing its LUT; true when a LUT is loaded.
     bool loadCreativeLut(std::string const& path) override;
+    bool rereadChangedCreativeLut() override;
     // The creative LUT last asked for that could not be read; empty when it was read or none was asked for.
     QString unreadableCreativeLut() const { return m_unreadableCreativeLut; }
     // Writes a 3D LUT from the wide-gamut log encoding into the output transform; the library's status.

@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "decode/ClipFramingSettings.h"
 #include "decode/Context.h"
+#include "decode/sdk/LutFunctions.h"
 #include "effects/HdrBlendSettings.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "frames/Context.h"
@@ -243,6 +244,12 @@ Clip::NodePtr K7QClip::createDecodeGraph(Context* context, FrameContext const& r
         auto const active = lookForFrames();
         RawLookReadHold const hold(*active);
         look = boost::static_pointer_cast<K7QClipLookSettings>(active->copy());
+        // A render's frames develop with the creative LUT table its check held.
+        K7QSDK::ImageProcessingSettings& settings = *look->getIps();
+        char const* const creative =
+            settings.Creative3DLut ? K7QSDK::Get3DLutPath(settings.Creative3DLut) : nullptr;
+        if (context->lutTables && creative && *creative)
+            settings.Creative3DLut = context->lutTables->creativeLut(creative, settings.Creative3DLut);
         if (auto const settings = hdrBlendOf(active))
             blend = settings->copy();
         if (request.framingOverride)

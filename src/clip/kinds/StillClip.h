@@ -228,6 +228,7 @@ public:
     void setLut(std::string const& path, int kind) override { target().setLut(path, kind); }
     std::string getCreativeLut() const override { return target().getCreativeLut(); }
     bool loadCreativeLut(std::string const& path) override { return target().loadCreativeLut(path); }
+    bool rereadChangedCreativeLut() override { return target().rereadChangedCreativeLut(); }
     // A camera still reads its clip's sidecar.
     UnreadSidecar unreadSidecar() const override
     {

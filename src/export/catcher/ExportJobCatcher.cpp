@@ -28,6 +28,23 @@
 
 namespace {
 
+// A creative LUT revised on disk since the look read it is read again before the job is made, here on the
+// GUI thread: the render's frames copy the look's block as they are made.
+void rereadChangedCreativeLuts(ExportJobDescriptionPtr const& description)
+{
+    QList<boost::shared_ptr<TOVA::Clip>> clips;
+    if (auto const timeline = boost::dynamic_pointer_cast<ExportTimelineJobDescription>(description)) {
+        if (timeline->getTimeline())
+            for (auto const& clip : timeline->getTimeline()->getAllClips())
+                clips << clip;
+    } else if (auto const list = boost::dynamic_pointer_cast<ExportClipListJobDescription>(description)) {
+        clips = list->getClipList();
+    }
+    for (auto const& clip : clips)
+        if (clip)
+            clip->rereadChangedCreativeLut();
+}
+
 char const* trueFalse(bool value)
 {
     return value ? "True" : "False";
@@ -148,6 +165,7 @@ void ExportJobCatcher::queue(BatchJobPtr const& job, QString const& name, QStrin
 
 void ExportJobCatcher::exportJobs(ExportJobDescriptionPtr jobDescription)
 {
+    rereadChangedCreativeLuts(jobDescription);
     if (auto const snapshot = boost::dynamic_pointer_cast<ExportSnapshotJobDescription>(jobDescription)) {
         if (exportSnapshot(snapshot))
             return;

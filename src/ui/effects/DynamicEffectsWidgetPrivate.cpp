@@ -391,7 +391,7 @@ void FileChooserHandler::showPath(QString const& path)
 
 void FileChooserHandler::check(QString const& path)
 {
-    FileStamp const stamp = FileStamp::of(path);
+    CheckedFile const stamp = CheckedFile::of(path);
     if (stamp == m_checked) {
         answered(path, m_checkedWhy);
         return;
@@ -410,7 +410,7 @@ void FileChooserHandler::check(QString const& path)
                 answered(stamp.path, watcher->result());
             return;
         }
-        m_checking = FileStamp();
+        m_checking = CheckedFile();
         m_checked = stamp;
         m_checkedWhy = watcher->result();
         answered(stamp.path, m_checkedWhy);
@@ -475,17 +475,14 @@ void FileChooserHandler::showWhy(QString const& path, QString const& why)
     }
 }
 
-FileChooserHandler::FileStamp FileChooserHandler::FileStamp::of(QString const& path)
+FileChooserHandler::CheckedFile FileChooserHandler::CheckedFile::of(QString const& path)
 {
-    QFileInfo const file(path);
-    return {path, file.exists(), file.exists() ? file.size() : 0,
-            file.exists() ? file.lastModified().toMSecsSinceEpoch() : 0};
+    return {path, FileStamp::of(path)};
 }
 
-bool FileChooserHandler::FileStamp::operator==(FileStamp const& other) const
+bool FileChooserHandler::CheckedFile::operator==(CheckedFile const& other) const
 {
-    return !path.isEmpty() && path == other.path && exists == other.exists && size == other.size &&
-           modified == other.modified;
+    return !path.isEmpty() && path == other.path && stamp.sameWrite(other.stamp);
 }
 
 PresetHandler::PresetHandler(EffectGetter const& currentEffect, EffectSetter const& setManagerEffect,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileStamp.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffect.h"
 
@@ -234,23 +235,21 @@ private:
     // A chosen file that cannot be used is not written into the effect: it keeps the file it had.
     void refuseChoice(QString const& path, QString const& why);
 
-    // A file as last seen: a check is made again only when it changed.
-    struct FileStamp
+    // A file as last seen: a check is made again only when it was written since.
+    struct CheckedFile
     {
         QString path;
-        bool exists = false;
-        qint64 size = 0;
-        qint64 modified = 0;
-        static FileStamp of(QString const& path);
-        bool operator==(FileStamp const& other) const;
+        FileStamp stamp;
+        static CheckedFile of(QString const& path);
+        bool operator==(CheckedFile const& other) const;
     };
 
     QPushButton* m_button;
     QLineEdit* m_edit;
     QLabel* m_reason = nullptr;
-    FileStamp m_checked;
+    CheckedFile m_checked;
     QString m_checkedWhy;
-    FileStamp m_checking; // empty path: no check running
+    CheckedFile m_checking; // empty path: no check running
     int m_checks = 0;
     // The file chosen whose check is awaited, and the property it is for.
     QString m_chosen;

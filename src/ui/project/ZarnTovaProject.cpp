@@ -162,10 +162,12 @@ void ZarnTovaProject::load(QString const& path)
     BusyScope const busy(*this);
     // A project is a file or a folder; anything else is refused before it is opened.
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode)) {
         m_path = path;
         m_name = QFileInfo(path).completeBaseName();
-        onBinLoadError(QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
+        onBinLoadError(
+            QStringLiteral("The project \"%1\" cannot be opened: it is not a regular file.").arg(path));
         return;
     }
     if (!QFileInfo(path).isDir())
@@ -223,8 +225,7 @@ void ZarnTovaProject::loadLegacy(QString const& path)
     ZarnProject::LazyClipPtr root;
     try {
         root = LegacyProjectRoute::readProject(
-            path, [this](ZarnProject::RelinkItemList const& items) { offerRelink(items); },
-            error);
+            path, [this](ZarnProject::RelinkItemList const& items) { offerRelink(items); }, error);
     } catch (std::exception const& exception) {
         // Whatever the reader lets through is reported like its own errors rather than ending the program.
         error = QString::fromLocal8Bit(exception.what());
@@ -281,9 +282,10 @@ void ZarnTovaProject::loadBundle(QString const& path)
     if (loader.foundWarning()) {
         QString text = loader.getWarningMessages().join(QLatin1Char('\n'));
         if (loader.foundDamage() && !info.isDir())
-            text += QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\" (a "
-                                   "number after it when that name is taken).")
-                        .arg(info.fileName());
+            text +=
+                QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\" (a "
+                               "number after it when that name is taken).")
+                    .arg(info.fileName());
         onBinLoadWarning(text);
         // The signal closed the box: nobody read the warning, and the load ends as a cancel does.
         if (TerminationSignals::requested())
@@ -495,7 +497,7 @@ bool ZarnTovaProject::overwriteChangedFile(bool& savedAs)
 {
     savedAs = false;
     FileStamp const now = FileStamp::of(m_path);
-    if (!m_diskStamp.exists || !now.exists || now == m_diskStamp)
+    if (!m_diskStamp.exists || !now.exists || now.sameWrite(m_diskStamp))
         return true;
     logger().log(4, "The project file %s changed on disk since it was read", local(m_path).constData());
     TovaTwoButtonMessageBox box(

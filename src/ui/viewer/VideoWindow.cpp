@@ -1,6 +1,7 @@
 #include "ui/viewer/VideoWindow.h"
 
 #include "core/BoostConnectionList.h"
+#include "core/FileChangeWatch.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "core/ZarnApplication.h"
@@ -184,6 +185,8 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
                 mFrameStore.current_frame(timeline, frame, type, stored, source);
             });
     connect(mSceneWidget, &SCENE::SceneMetalWidget::frameUpdated, this, &VideoWindow::frame_displayed);
+    mLookFiles = new FileChangeWatch(this);
+    connect(mLookFiles, &FileChangeWatch::changed, this, &VideoWindow::onLookFilesChanged);
 
     mOverlayHideTimer = new QTimer(this);
     mOverlayHideTimer->setSingleShot(true);

@@ -3,11 +3,11 @@
 // transport buttons, slider and time readouts. It keeps a timeline position, readout kinds and a slider
 // position per workspace, owns the decode settings of viewer frames and follows the frame on screen.
 
-#include "viewer/render/FrameStore.h"
-#include "viewer/render/SceneMetalWidget.h"
 #include "ui/viewer/HistogramMode.h"
 #include "ui/viewer/ModeSettings.h"
 #include "ui/widgets/TovaFrameSource.h"
+#include "viewer/render/FrameStore.h"
+#include "viewer/render/SceneMetalWidget.h"
 
 #include "export/formats/OpenInMode.h"
 #include "export/jobs/ExportJobDescription.h"
@@ -28,6 +28,7 @@
 #include <cstdint>
 
 class BoostConnectionList;
+class FileChangeWatch;
 class ClipFramingSettings;
 class PLXActionEvent;
 class QDragEnterEvent;
@@ -450,6 +451,10 @@ private:
     // On a clip timeline, the picture shown before its clip's in point moved (an undo of it as well).
     void keepShownClipFrame();
     void noteShownFrame(TimelinePtr const& timeline, unsigned long frame);
+    // The LUT files the shown clip's look applies are watched; one another program changed is read again
+    // for the frame shown, which is made anew.
+    void watchShownLookFiles();
+    void onLookFilesChanged();
     AppWorkspaces workspaceOf(ModeSettings mode);
     TIMELINE::frame_t sceneFrame() const;
     // The timeline the viewer asked the scene for last: shown, or about to be.
@@ -556,6 +561,7 @@ private:
     boost::shared_ptr<BoostConnectionList> mGlobalConnections;
     boost::shared_ptr<BoostConnectionList> mStereoConnections;
     QTimer* mTimelineChangeTimer = nullptr;
+    FileChangeWatch* mLookFiles = nullptr;
     QRegExpValidator* mTimecodeValidator = nullptr;
     // The frame readouts: a number of any length up to ten digits, as typed.
     QRegExpValidator* mFrameNumberValidator = nullptr;

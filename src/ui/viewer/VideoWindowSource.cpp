@@ -6,6 +6,7 @@
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "clip/LookLutProblems.h"
 #include "core/BoostConnectionList.h"
 #include "core/Logger.h"
 #include "timeline/Slug.h"
@@ -331,6 +332,7 @@ void VideoWindow::frame_displayed(TimelinePtr timeline, size_t frame, int active
                                   TOVA::FrameList frameList, int requestSource)
 {
     emit frameDisplayedFinished();
+    watchShownLookFiles();
     if (!timeline)
         return;
     if (!mIsScrubbing)
@@ -424,6 +426,20 @@ TIMELINE::frame_t VideoWindow::getFrame()
 void VideoWindow::setFrame(TIMELINE::frame_t const& frame)
 {
     setTimelineAndFrame(frame);
+}
+
+void VideoWindow::watchShownLookFiles()
+{
+    Clipptr_t const clip = getCurrentClip();
+    mLookFiles->setFiles(clip ? TOVA::lookLutFiles(*clip) : QStringList());
+}
+
+void VideoWindow::onLookFilesChanged()
+{
+    // The table is new, the look as it was: nothing is saved for it.
+    if (Clipptr_t const clip = getCurrentClip())
+        clip->rereadChangedCreativeLut();
+    mSceneWidget->refreshDisplay();
 }
 
 VideoWindow::Clipptr_t VideoWindow::getCurrentClip()

@@ -22,6 +22,7 @@
 #include "timeline/SharedTimelineContext.h"
 #include "timeline/TimeLine_Core.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -340,6 +341,72 @@ TEST_F(ExportLookLutTest, TheViewerShowsARevisedLutFileForAFrameItKeepsDecoded)
     }
 }
 
+// A creative LUT revised in place, then replaced by another file moved over its name, is read again for the
+// viewer's frame and the next export, as a look naming a copy of the new file gives them; the look keeps its
+// settings and names the same file.
+TEST_F(ExportLookLutTest, ACreativeLutRevisedOnDiskIsReadAgainForTheViewerAndTheNextExport)
+{
+    constexpr char kIdentityCube[] =
+        "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+    look->EnableCreativeLUT().set(true);
+    auto const exported = [this](QString const& name) {
+        QString const out = folder(name);
+        auto const job = exportInto(out);
+        EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished) << name.toStdString();
+        return pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
+    };
+    // What the file's later time says: another program wrote it after it was read.
+    auto const laterTime = [](QString const& path, int seconds) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
+    };
+
+    look->setCreativeLutPath(write(QStringLiteral("creative-copy.cube"), kSwapCube));
+    // An export sets the clip's size for its frames: the viewer's frames are all taken after one.
+    std::vector<float> const swappedSamples = exported(QStringLiteral("creative-reference"));
+    QImage const swapped = viewerFrame();
+    QString const show = write(QStringLiteral("creative-show.cube"), kIdentityCube);
+    look->setCreativeLutPath(show);
+    QImage const plain = viewerFrame();
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_NE(plain, swapped) << "the two tables look alike";
+    std::vector<float> const plainSamples = exported(QStringLiteral("creative-first"));
+    EXPECT_FALSE(clip->rereadChangedCreativeLut()) << "nothing changed";
+    QByteArray const settings = QByteArray(reinterpret_cast<char const*>(look->getIps()), 16);
+
+    // The export reads it again on its own, and the viewer then has the table it read.
+    write(QStringLiteral("creative-show.cube"), kSwapCube);
+    laterTime(show, 10);
+    EXPECT_EQ(
+        pellix::test::sampleDifference(exported(QStringLiteral("creative-revised")), swappedSamples).worst,
+        0.0);
+    EXPECT_EQ(look->getCreativeLutPath(), show);
+    EXPECT_TRUE(look->getCreativeLutEnabled());
+    EXPECT_EQ(QByteArray(reinterpret_cast<char const*>(look->getIps()), 16), settings);
+    EXPECT_EQ(viewerFrame(), swapped) << "revised in place";
+    EXPECT_FALSE(clip->rereadChangedCreativeLut()) << "read once";
+
+    QString const other = write(QStringLiteral("creative-other.cube"), kIdentityCube);
+    laterTime(other, 20);
+    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(show).constData()), 0);
+    EXPECT_TRUE(clip->rereadChangedCreativeLut());
+    EXPECT_EQ(viewerFrame(), plain) << "replaced by another";
+    EXPECT_EQ(
+        pellix::test::sampleDifference(exported(QStringLiteral("creative-replaced")), plainSamples).worst,
+        0.0);
+
+    // A file that no longer reads keeps the table it had.
+    write(QStringLiteral("creative-show.cube"), "LUT_3D_SIZE 2\n0 0\n");
+    laterTime(show, 30);
+    EXPECT_FALSE(clip->rereadChangedCreativeLut());
+    EXPECT_EQ(look->getCreativeLutPath(), show);
+    EXPECT_EQ(viewerFrame(), plain);
+}
+
 // A LUT file moved away while an export runs: every frame has the table checked before the first, as an
 // export of a look naming a copy of the file gives them; the export finishes.
 TEST_F(ExportLookLutTest, ALutFileMovedAwayDuringAnExportGradesEveryFrame)
@@ -493,6 +560,58 @@ TEST_F(ExportLookLutTest, ALutFileRewrittenDuringAnExportGivesEveryFrameTheTable
             EXPECT_EQ(frameDigests(after), references[1]);
         }
     }
+}
+
+// A creative LUT rewritten after the fourth frame of an export and read again at once for the look, as the
+// viewer does when it shows the clip: every frame has the table the check before the first found, as an
+// export of a copy of the old file gives them; the export after it gives the new file's.
+TEST_F(ExportLookLutTest, ACreativeLutReadAgainDuringAnExportGivesEveryFrameTheTableChecked)
+{
+    JobsClipOptions options;
+    options.frames = 24;
+    clip = generatedClip(options);
+    ASSERT_TRUE(clip);
+    clip->setInAndOut(0, 23);
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+    look->EnableCreativeLUT().set(true);
+    QByteArray const tables[2] = {kSwapCube, lutKinds()[0].second};
+    QStringList references[2];
+    for (int which : {0, 1}) {
+        look->setCreativeLutPath(write(QStringLiteral("creative-copy%1.cube").arg(which), tables[which]));
+        QString const out = folder(QStringLiteral("creative-reference%1").arg(which));
+        ASSERT_EQ(exportInto(out)->getStatus(), BatchJob::Finished);
+        references[which] = frameDigests(out);
+        ASSERT_EQ(references[which].size(), 24);
+    }
+    ASSERT_NE(references[0].first(), references[1].first()) << "the two tables look alike";
+
+    QString const show = write(QStringLiteral("creative-show.cube"), tables[0]);
+    look->setCreativeLutPath(show);
+    bool readAgain = false;
+    auto const act = boost::make_shared<pellix::test::ActAtLogLine>(frameComplete(3), [&] {
+        QFile out(show);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            out.write(tables[1]) != tables[1].size() ||
+            !out.setFileTime(QDateTime::currentDateTimeUtc().addSecs(10), QFileDevice::FileModificationTime))
+            return false;
+        out.close();
+        readAgain = clip->rereadChangedCreativeLut();
+        return true;
+    });
+    Logger::Instance().addSink(act);
+    QString const out = folder(QStringLiteral("creative-changed"));
+    auto const job = exportInto(out);
+    act->disarm();
+    ASSERT_TRUE(act->done());
+    EXPECT_TRUE(readAgain);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::Finished) << job->getDescription().toStdString();
+    EXPECT_EQ(frameDigests(out), references[0]);
+
+    QString const after = folder(QStringLiteral("creative-after"));
+    ASSERT_EQ(exportInto(after)->getStatus(), BatchJob::Finished);
+    EXPECT_EQ(frameDigests(after), references[1]);
 }
 
 // The eyes of a pair exported apart from the window's list of clips are one render: a LUT file both eyes'

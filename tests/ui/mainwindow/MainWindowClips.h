@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "audio/WavFileBuilder.h"
 #include "clip/Clip.h"
+#include "frames/TovaZarnImage.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 
@@ -18,12 +19,25 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace mainwindowtest {
+
+// A frame as the viewer received it, pixel by pixel as 8-bit RGB.
+inline QImage viewerPicture(TOVA::TovaZarnImage& image)
+{
+    int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
+    int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
+    QImage shown(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shown.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
+    return shown;
+}
 
 class MainWindowClipsTest : public MainWindowTest
 {

@@ -38,17 +38,6 @@ using namespace mainwindowtest;
 class MainWindowHdrBlendTest : public MainWindowClipsTest
 {
 protected:
-    // The frame as the viewer received it, as 8-bit RGB.
-    static QImage picture(TOVA::TovaZarnImage& image)
-    {
-        int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
-        int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
-        QImage shown(width, height, QImage::Format_RGB888);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                shown.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
-        return shown;
-    }
     // The mean of all channels of a picture, 0 to 255.
     static double mean(QImage const& image)
     {
@@ -134,7 +123,7 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
     QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
                      [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
                          if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                             last = picture(*list.first().image);
+                             last = viewerPicture(*list.first().image);
                              ++frames;
                          }
                      });

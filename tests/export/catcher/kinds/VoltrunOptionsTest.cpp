@@ -26,7 +26,7 @@
 
 using namespace renderertest;
 
-// Named: the suites of this folder are built as one unit.
+// Named, its cases too: the suites of this folder are built as one unit.
 namespace voltrunoptions {
 
 struct Ended
@@ -97,10 +97,6 @@ protected:
         return generatedClip(options);
     }();
 };
-
-} // namespace voltrunoptions
-
-using namespace voltrunoptions;
 
 TEST_F(VoltrunOptionsTest, APresetSavedByPellixProRendersInItsFormatWhenAnExportRunsTheRenderer)
 {
@@ -907,3 +903,5 @@ TEST_F(VoltrunOptionsTest, ALooksCreativeLutStaysWhereItIsAndTheClipsFolderIsLef
     EXPECT_TRUE(QDir(out).entryList({QStringLiteral("*.cube")}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(QFileInfo(lookFile).absolutePath()).entryList(QDir::Files), QStringList{"graded.VMK"});
 }
+
+} // namespace voltrunoptions

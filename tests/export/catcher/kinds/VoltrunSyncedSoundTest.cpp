@@ -18,7 +18,7 @@
 
 using namespace renderertest;
 
-// Named: the suites of this folder are built as one unit.
+// Named, its cases too: the suites of this folder are built as one unit.
 namespace voltrunsyncedsound {
 
 struct Ended
@@ -89,10 +89,6 @@ protected:
     QString sound;
     int takes = 0;
 };
-
-} // namespace voltrunsyncedsound
-
-using namespace voltrunsyncedsound;
 
 TEST_F(VoltrunSyncedSoundTest, ALookWhoseSyncedSoundIsGoneEndsTheRenderWithTheLooksStatusNamingTheFile)
 {
@@ -277,3 +273,5 @@ TEST_F(VoltrunSyncedSoundTest, ASyncedFileAtAnotherRateRendersSayingItsSlateWasC
     QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
     EXPECT_TRUE(movies.hasNext());
 }
+
+} // namespace voltrunsyncedsound

@@ -1,0 +1,156 @@
+// A LUT file the look of the clip in the viewer applies, changed on disk by another program while the
+// viewer is paused on a frame: the viewer shows the frame with the new table by itself, for a file rewritten
+// in place and for a new file moved over its name, as it shows a look naming a copy of the new file.
+#include "MainWindowClips.h"
+
+#include "clip/Clip.h"
+#include "effects/ZarnEffectProperty.h"
+#include "effects/ZarnImageEffectFactory.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "frames/TovaZarnImage.h"
+#include "look/K7QClipLookSettings.h"
+#include "ui/project/ZarnTovaProject.h"
+#include "ui/project/ZarnTovaProjectManager.h"
+#include "viewer/render/SceneMetalWidget.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using namespace mainwindowtest;
+
+constexpr char kSwapCube[] = "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n";
+constexpr char kHalfRedCube[] =
+    "LUT_3D_SIZE 2\n0 0 0\n0.5 0 0\n0 1 0\n0.5 1 0\n0 0 1\n0.5 0 1\n0 1 1\n0.5 1 1\n";
+
+class MainWindowLutFilesTest : public MainWindowClipsTest
+{
+protected:
+    // Written as another program writes it, at a time after the last read: `seconds` from now.
+    static void writeAs(QString const& path, QByteArray const& bytes, int seconds)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
+    }
+};
+
+// A LUT effect of the kind naming the file, alone on the look.
+void useLutEffect(ClipLookSettings& look, char const* classId, QString const& file)
+{
+    look.getEffectStack()->clearEffects();
+    auto const effect = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
+    ASSERT_TRUE(effect);
+    for (auto const& property : effect->getProperties())
+        if (property->getKeyName() == QLatin1String("lut_path"))
+            property->setValue(file);
+    effect->setEnabled(true);
+    look.getEffectStack()->addEffect(effect);
+}
+
+} // namespace
+
+TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerIsPausedOn)
+{
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    openFromFileBrowser(w, rawClip(QStringLiteral("graded")));
+    if (HasFatalFailure())
+        return;
+    Clipptr_t const clip = w.viewer->getCurrentClip();
+    ASSERT_TRUE(clip);
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+
+    QObject guard;
+    std::optional<QImage> last;
+    int frames = 0;
+    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
+                     [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
+                         if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
+                             last = viewerPicture(*list.first().image);
+                             ++frames;
+                         }
+                     });
+    // The look set as a sidecar read would give it, then the frame made for it.
+    auto const shownWith = [&](std::function<void()> const& set) {
+        int const before = frames;
+        set();
+        w.viewer->view()->refreshDisplay();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
+        // A redraw already asked for may come after the one that shows the change.
+        QTest::qWait(300);
+        return last.value_or(QImage());
+    };
+    // What the viewer comes to show by itself.
+    auto const comesToShow = [&](QImage const& expected) {
+        return QTest::qWaitFor([&] { return last && *last == expected; }, 60000);
+    };
+
+    struct Case
+    {
+        char const* what;
+        std::function<void(QString const&)> use;
+    };
+    Case const cases[] = {
+        {"creative LUT",
+         [&](QString const& file) {
+             look->getEffectStack()->clearEffects();
+             look->setCreativeLutPath(file);
+             look->EnableCreativeLUT().set(true);
+         }},
+        {"3D LUT effect",
+         [&](QString const& file) {
+             look->EnableCreativeLUT().set(false);
+             useLutEffect(*look, "com.zarn.effect.lut3d", file);
+         }},
+    };
+    QDir const luts(folder(QStringLiteral("luts")));
+    QUndoStack* const stack = window.getProjectManager()->getActiveProject()->getUndoStack();
+    int const steps = stack->index();
+    int turn = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString const copy = luts.filePath(QStringLiteral("%1-copy.cube").arg(++turn));
+        QString const show = luts.filePath(QStringLiteral("%1-show.cube").arg(turn));
+        QString const other = luts.filePath(QStringLiteral("%1-other.cube").arg(turn));
+        writeAs(copy, kSwapCube, 0);
+        writeAs(show, kHalfRedCube, 0);
+        QImage const swapped = shownWith([&] { c.use(copy); });
+        QImage const halfRed = shownWith([&] { c.use(show); });
+        ASSERT_FALSE(halfRed.isNull());
+        ASSERT_NE(halfRed, swapped) << "the two tables look alike";
+
+        writeAs(show, kSwapCube, 10);
+        EXPECT_TRUE(comesToShow(swapped)) << "rewritten in place";
+
+        writeAs(other, kHalfRedCube, 20);
+        ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(show).constData()), 0);
+        EXPECT_TRUE(comesToShow(halfRed)) << "replaced by another moved over its name";
+
+        writeAs(show, kSwapCube, 30);
+        EXPECT_TRUE(comesToShow(swapped)) << "rewritten after its replacement";
+        // The table is new; the look names the file it named.
+        if (std::string(c.what) == "creative LUT") {
+            EXPECT_EQ(look->getCreativeLutPath(), show);
+        }
+    }
+    EXPECT_EQ(stack->index(), steps) << "nothing was done to undo";
+}
