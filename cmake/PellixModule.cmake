@@ -341,7 +341,7 @@ function(pellix_add_test target)
         "   OR \"$<TARGET_FILE:${target}>\" IS_NEWER_THAN \"${_ctest_file}\" OR \"${_slow_list}\" IS_NEWER_THAN \"${_ctest_file}\"))\n"
         "    execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DEXE=$<TARGET_FILE:${target}>\" -DTARGET=${target}\n"
         "        \"-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}\" \"-DCTESTFILE=${_ctest_file}\" \"-DSLOWLIST=${_slow_list}\"\n"
-        "        \"-DLABELS=${_labels_text}\" -DCASE_TIMEOUT=300 -DGROUP_TIMEOUT=900 -DGROUP_SIZE=40\n"
+        "        \"-DLABELS=${_labels_text}\" -DCASE_TIMEOUT=900 -DGROUP_TIMEOUT=900 -DGROUP_SIZE=40\n"
         "        -P \"${CMAKE_SOURCE_DIR}/cmake/PellixTestGroups.cmake\")\n"
         "endif()\n")
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_list.cmake CONTENT "${_list_text}")

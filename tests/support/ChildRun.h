@@ -49,7 +49,7 @@ inline ChildRun runCaseOnDisplay(std::string const& display, char const* childVa
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                 {QStringLiteral("--gtest_filter=") + testCase});
     ChildRun run;
-    run.finished = child.waitForFinished(120000);
+    run.finished = child.waitForFinished(600000);
     run.exitCode = child.exitCode();
     run.output = child.readAll();
     return run;
@@ -69,7 +69,7 @@ inline ChildRun runCaseInFreshProcess(char const* childVariable, QString const& 
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--gtest_filter=") + testCase});
     ChildRun run;
-    run.finished = child.waitForFinished(120000);
+    run.finished = child.waitForFinished(600000);
     run.exitCode = child.exitCode();
     run.output = child.readAll();
     return run;

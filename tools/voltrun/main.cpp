@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -102,15 +103,50 @@ std::atomic<bool> gStop{false};
 std::atomic<int> gStopSignal{0};
 std::atomic<long> gStopSender{0};
 
-// How long a render may take to stop once a signal asked it to.
+// How long a render may take to stop once a signal asked it to, while it does no work towards it.
 constexpr unsigned kStopDeadlineSeconds = 10;
+// A render that works on (a frame's development on a busy machine) is given the deadline again, this often.
+constexpr int kMostStopDeadlines = 12;
+// Less CPU than this in a deadline's time is no work: a thread waited for that never started, or hangs.
+constexpr long long kWorkingCpuNs = 500LL * 1000 * 1000;
 
-// A render that has not taken the stop by then has nothing left that could (a thread it waits for never
-// started, or hangs): the process ends with the failure status and says so. Only calls a handler may make.
+std::atomic<long long> gStopCpuMark{0};
+std::atomic<int> gStopDeadlines{0};
+
+// The CPU time of the whole process; only calls a handler may make.
+long long processCpuNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+void armStopDeadline()
+{
+    gStopCpuMark = processCpuNs();
+    ++gStopDeadlines;
+    ::alarm(kStopDeadlineSeconds);
+}
+
+// A render that has not taken the stop by then and did no work meanwhile has nothing left that could, nor
+// has one that worked on through every deadline it was given: the process ends with the failure status and
+// says so. Only calls a handler may make.
 void onStopDeadline(int)
 {
-    static char const text[] = "VOLTrun: the render did not stop within 10 s of the signal\n";
-    (void)!::write(2, text, sizeof(text) - 1);
+    long long const used = processCpuNs() - gStopCpuMark;
+    if (used >= kWorkingCpuNs && gStopDeadlines < kMostStopDeadlines) {
+        armStopDeadline();
+        return;
+    }
+    static char const first[] = "VOLTrun: the render did not stop within 10 s of the signal\n";
+    static char const idle[] = "VOLTrun: the render did not stop after the signal and did no work for 10 s\n";
+    static char const longest[] = "VOLTrun: the render did not stop within 120 s of the signal\n";
+    if (gStopDeadlines == 1)
+        (void)!::write(2, first, sizeof(first) - 1);
+    else if (used < kWorkingCpuNs)
+        (void)!::write(2, idle, sizeof(idle) - 1);
+    else
+        (void)!::write(2, longest, sizeof(longest) - 1);
     ::_exit(1);
 }
 
@@ -219,7 +255,7 @@ private:
             gStopSender = sender;
             gStopSignal = number;
             gStop = true;
-            ::alarm(kStopDeadlineSeconds);
+            armStopDeadline();
         }
     }
 

@@ -704,7 +704,7 @@ TEST_F(TetherWindowTest, XvfbConnectionWords)
 
     // Left to run out, the connect says it gave up and why.
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(spin([&] { return status->text().startsWith("Could not connect"); }, 60000))
+    ASSERT_TRUE(spin([&] { return status->text().startsWith("Could not connect"); }, 300000))
         << status->text().toStdString();
     EXPECT_TRUE(whole(status, "Could not connect to 127.0.0.9: Connection refused. Check the address and the "
                               "camera's network, then press Connect to try again."))

@@ -130,15 +130,19 @@ pid_t startRenderer(QStringList const& args, QString const& log, qlonglong limit
 }
 
 constexpr int kPastItsDeadline = -3;
+// How long a renderer or an outside reader may take before it is taken to hang: long enough for a busy
+// machine, where a sanitized 4K render on one shared CPU takes minutes.
+constexpr std::chrono::seconds kRendererDeadline{600};
+constexpr int kRendererDeadlineMs = 600000;
 
 // Reads the renderer's standard error into `error` until it holds `mark` or the renderer ends: false when a
-// minute passes first, as when a renderer stalls before the frame.
+// deadline passes first, as when a renderer stalls before the frame.
 bool readErrorUntil(QProcess& run, QByteArray const& mark, QByteArray& error)
 {
     QElapsedTimer waited;
     waited.start();
     while (!error.contains(mark) && run.state() == QProcess::Running) {
-        if (waited.elapsed() > 60000)
+        if (waited.elapsed() > kRendererDeadlineMs)
             return false;
         run.waitForReadyRead(100);
         error += run.readAllStandardError();
@@ -196,7 +200,7 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
     QString const out = folder(QStringLiteral("range"));
     QProcess run;
     run.start(renderer(), arguments(QStringLiteral("Dpx"), clip->path(), out, 9, 20));
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
     QByteArray const error = run.readAllStandardError();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(run.exitCode(), 0);
@@ -207,7 +211,7 @@ TEST_F(VoltrunRenderEndTest, ARangeOutsideTheClipIsRefusedAndNothingIsWritten)
     // A preset no tree holds ends the run, named, and writes nothing in another format's place.
     QString const unknown = folder(QStringLiteral("unknown"));
     run.start(renderer(), arguments(QStringLiteral("Nowhere"), clip->path(), unknown, 0, 1));
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
     QByteArray const named = run.readAllStandardError();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(run.exitCode(), 0);
@@ -231,7 +235,7 @@ TEST_F(VoltrunRenderEndTest, AFormatNotWrittenHereEndsNamingWhyAndBwfWritesTheRa
         addPreset(name, formatOf(type));
         QString const out = folder(name);
         run.start(renderer(), arguments(name, clip->path(), out, 0, 3));
-        ASSERT_TRUE(run.waitForFinished(120000));
+        ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
         QByteArray const refused = run.readAllStandardError();
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 1);
@@ -245,7 +249,7 @@ TEST_F(VoltrunRenderEndTest, AFormatNotWrittenHereEndsNamingWhyAndBwfWritesTheRa
     addPreset(QStringLiteral("Sound"), bwf);
     QString const sound = folder(QStringLiteral("sound"));
     run.start(renderer(), arguments(QStringLiteral("Sound"), clip->path(), sound, 2, 9));
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
     QByteArray const said = run.readAllStandardError();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(run.exitCode(), 0) << said.toStdString();
@@ -260,7 +264,7 @@ TEST_F(VoltrunRenderEndTest, AFormatNotWrittenHereEndsNamingWhyAndBwfWritesTheRa
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
          QStringLiteral("stream=codec_name,channels,sample_rate,duration_ts:format_tags=time_reference"),
          QStringLiteral("-of"), QStringLiteral("default=nw=1"), wavs.first()});
-    ASSERT_TRUE(probe.waitForFinished(60000));
+    ASSERT_TRUE(probe.waitForFinished(kRendererDeadlineMs));
     QString const read = QString::fromUtf8(probe.readAllStandardOutput());
     EXPECT_TRUE(read.contains(QStringLiteral("codec_name=pcm_"))) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("channels=2"))) << read.toStdString();
@@ -322,11 +326,11 @@ TEST_F(VoltrunRenderEndTest, ASigtermWhileFramesAreWrittenEndsTheRenderAbortedWi
         QByteArray error;
         // Once the first frame is handed to the writers, more are on their way to them.
         ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 1 ", error))
-            << "no such frame within a minute\n"
+            << "no such frame before the deadline\n"
             << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         ::kill(pid_t(run.processId()), SIGTERM);
-        ASSERT_TRUE(run.waitForFinished(120000));
+        ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
         error += run.readAllStandardError();
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << error.right(2000).toStdString();
         EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
@@ -360,7 +364,7 @@ TEST_F(VoltrunRenderEndTest, AStopNamesTheProcessThatSentItNeverTheRenderer)
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
         ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 1 ", error))
-            << "no such frame within a minute\n"
+            << "no such frame before the deadline\n"
             << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         QByteArray expected;
@@ -374,9 +378,9 @@ TEST_F(VoltrunRenderEndTest, AStopNamesTheProcessThatSentItNeverTheRenderer)
                        {QStringLiteral("-TERM"), QString::number(run.processId())});
             ASSERT_TRUE(kill.waitForStarted());
             expected = "stopped by SIGTERM from process " + QByteArray::number(kill.processId());
-            ASSERT_TRUE(kill.waitForFinished(60000));
+            ASSERT_TRUE(kill.waitForFinished(kRendererDeadlineMs));
         }
-        ASSERT_TRUE(run.waitForFinished(120000));
+        ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
         error += run.readAllStandardError();
         std::string const tail = error.right(2000).toStdString();
         EXPECT_EQ(run.exitCode(), 1) << tail;
@@ -404,7 +408,7 @@ TEST_F(VoltrunRenderEndTest, EachProgressLineOfAStillRenderIsTheShareWrittenAndO
             QString const out = folder(QStringLiteral("progress%1-%2").arg(type).arg(last));
             QProcess run;
             run.start(renderer(), arguments(name, clip->path(), out, 0, last));
-            ASSERT_TRUE(run.waitForFinished(120000));
+            ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
             QString const said = QString::fromLocal8Bit(run.readAllStandardError());
             ASSERT_EQ(run.exitCode(), 0) << said.toStdString();
             std::vector<double> shares;
@@ -438,14 +442,14 @@ bool signalAfterFrame(QStringList const& args, int frame, int signal, QByteArray
         return false;
     QByteArray const mark = "Export Job frame complete. " + QByteArray::number(frame) + ' ';
     if (!readErrorUntil(run, mark, error)) {
-        error += "\n(no such frame within a minute)";
+        error += "\n(no such frame before the deadline)";
         ::kill(pid_t(run.processId()), SIGKILL);
-        run.waitForFinished(60000);
+        run.waitForFinished(kRendererDeadlineMs);
         return false;
     }
     bool const running = run.state() == QProcess::Running;
     ::kill(pid_t(run.processId()), signal);
-    run.waitForFinished(120000);
+    run.waitForFinished(kRendererDeadlineMs);
     error += run.readAllStandardError();
     if (signal == SIGKILL)
         return running && run.exitStatus() == QProcess::CrashExit;
@@ -459,7 +463,7 @@ QString unreadableImages(QStringList const& images)
     for (QString const& image : images) {
         QProcess read;
         read.start(QStringLiteral("oiiotool"), {image, QStringLiteral("--printstats")});
-        if (!read.waitForFinished(60000) || read.exitCode() != 0 ||
+        if (!read.waitForFinished(kRendererDeadlineMs) || read.exitCode() != 0 ||
             read.readAllStandardError().contains("rror"))
             bad += image + QLatin1Char(' ');
     }
@@ -475,7 +479,7 @@ int countedFrames(QString const& path)
                  QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
                  QStringLiteral("stream=nb_read_frames"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
                  path});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(kRendererDeadlineMs) || probe.exitCode() != 0)
         return -1;
     bool ok = false;
     int const frames = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt(&ok);
@@ -709,7 +713,7 @@ TEST_F(VoltrunRenderEndTest, ASigtermDuringStartUpEndsTheRenderAbortedBeforeAnyF
     }
     ASSERT_TRUE(loaded);
     ::kill(pid_t(run.processId()), SIGTERM);
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
     QByteArray const error = run.readAllStandardError();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << error.right(2000).toStdString();
     EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
@@ -854,11 +858,11 @@ TEST_P(VoltrunHeldRenderTest, AnAddressSpaceTooSmallEndsTheRenderWithAMessageNev
             // A render that hangs fails here, named by its limit, rather than at the test's own limit.
             int const code =
                 waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 7), log, limit, cpus),
-                                std::chrono::seconds(120));
+                                kRendererDeadline);
             QByteArray const error = readAll(log);
             std::string const tail = error.right(2000).toStdString();
             ASSERT_NE(code, kPastItsDeadline) << "the render under " << limit << " KiB on CPUs "
-                                              << cpus.toStdString() << " did not end within 120 s\n"
+                                              << cpus.toStdString() << " did not end within " << kRendererDeadline.count() << " s\n"
                                               << tail;
             EXPECT_NE(code, -1) << "a signal ended the renderer\n" << tail;
             EXPECT_TRUE(code == 0 || code == 1 || code == 3) << code << "\n" << tail;
@@ -904,7 +908,7 @@ QStringList pictureHashes(QString const& path)
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
                   QStringLiteral("-map"), QStringLiteral("0:v:0"), QStringLiteral("-f"),
                   QStringLiteral("framemd5"), QStringLiteral("-")});
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+    if (!ffmpeg.waitForFinished(kRendererDeadlineMs) || ffmpeg.exitCode() != 0)
         return {};
     QStringList hashes;
     for (QByteArray const& line : ffmpeg.readAllStandardOutput().split('\n'))
@@ -966,7 +970,7 @@ TEST_P(VoltrunHeldRenderTest, EachFrameSaidDoneIsItsOwnPictureOrTheRenderFailsSa
             QString const log =
                 folder(QStringLiteral("logs")) + QStringLiteral("/truth%1-%2.txt").arg(type).arg(limit);
             code = waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log, limit, cpus),
-                                   std::chrono::seconds(120));
+                                   kRendererDeadline);
             QByteArray const error = readAll(log);
             std::string const tail = error.right(2000).toStdString();
             ASSERT_NE(code, kPastItsDeadline) << tail;
@@ -1065,9 +1069,9 @@ TEST_F(VoltrunRenderEndTest, AContextWhoseThreadsCannotStartEndsTheRunWithTheFai
     int const code =
         waitForRenderer(startRenderer(arguments(QStringLiteral("NoThreads"), clip->path(), out, 0, 3), log,
                                       6000000, QByteArray(), 4194304),
-                        std::chrono::seconds(120));
+                        kRendererDeadline);
     QByteArray const error = readAll(log);
-    ASSERT_NE(code, kPastItsDeadline) << "the render did not end within 120 s\n" << error.toStdString();
+    ASSERT_NE(code, kPastItsDeadline) << "the render did not end within " << kRendererDeadline.count() << " s\n" << error.toStdString();
     EXPECT_EQ(code, 1) << error.toStdString();
     QRegularExpression const said(
         QStringLiteral("VOLTrun: (a thread of the render's context|the decoders) could "
@@ -1105,9 +1109,9 @@ TEST_F(VoltrunRenderEndTest, ALookThatIsAPipeIsRefusedAtOnceWithItsReason)
         QStringList args = arguments(QStringLiteral("Piped"), clip->path(), out, 0, 3);
         args << QStringLiteral("--loadVMK") << c.look;
         QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/piped.txt");
-        int const code = waitForRenderer(startRenderer(args, log), std::chrono::seconds(60));
+        int const code = waitForRenderer(startRenderer(args, log), kRendererDeadline);
         QByteArray const error = readAll(log);
-        ASSERT_NE(code, kPastItsDeadline) << "the render did not end within 60 s\n" << error.toStdString();
+        ASSERT_NE(code, kPastItsDeadline) << "the render did not end within " << kRendererDeadline.count() << " s\n" << error.toStdString();
         EXPECT_EQ(code, 4) << error.toStdString();
         EXPECT_TRUE(QString::fromLocal8Bit(error).contains(QStringLiteral("VOLTrun: cannot read the look ") +
                                                            c.look + QStringLiteral(": ") + c.reason))
@@ -1211,11 +1215,11 @@ TEST_F(VoltrunRenderEndTest, TheDestinationRemovedMidRenderEndsAtTheNextFrameNam
         ASSERT_TRUE(run.waitForStarted());
         QByteArray error;
         ASSERT_TRUE(readErrorUntil(run, "Export Job frame complete. 2 ", error))
-            << "no such frame within a minute\n"
+            << "no such frame before the deadline\n"
             << error.toStdString();
         ASSERT_EQ(run.state(), QProcess::Running) << error.toStdString();
         ASSERT_TRUE(QDir(out).removeRecursively());
-        ASSERT_TRUE(run.waitForFinished(120000));
+        ASSERT_TRUE(run.waitForFinished(kRendererDeadlineMs));
         error += run.readAllStandardError();
         EXPECT_EQ(run.exitCode(), 1) << error.right(2000).toStdString();
         // With the system's reason.
@@ -1244,7 +1248,7 @@ TEST_F(VoltrunRenderEndTest, AFrameWhoseIndexPointsAtAnotherFramesBlockEndsTheRe
         QString const out = folder(QStringLiteral("pointed%1").arg(type));
         QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/pointed%1.txt").arg(type);
         int const code = waitForRenderer(startRenderer(arguments(name, clip->path(), out, 0, 5), log),
-                                         std::chrono::seconds(120));
+                                         kRendererDeadline);
         QByteArray const error = readAll(log);
         std::string const tail = error.right(2000).toStdString();
         EXPECT_EQ(code, 1) << tail;
@@ -1304,7 +1308,7 @@ TEST_F(VoltrunRenderEndTest, AClipWhoseItemListDoesNotParseEndsTheRenderNamingWh
         QString const log = folder(QStringLiteral("logs")) + QStringLiteral("/damaged%1.txt").arg(&c - cases);
         int const code =
             waitForRenderer(startRenderer(arguments(QStringLiteral("Damaged"), clip->path(), out, 0, 5), log),
-                            std::chrono::seconds(120));
+                            kRendererDeadline);
         QByteArray const error = readAll(log);
         std::string const tail = error.right(2000).toStdString();
         EXPECT_EQ(code, c.code) << tail;

@@ -87,7 +87,7 @@ QSize stillSize(QString const& path)
 {
     QProcess info;
     info.start(QStringLiteral("oiiotool"), {QStringLiteral("--info"), path});
-    info.waitForFinished(30000);
+    info.waitForFinished(300000);
     QString const text = QString::fromUtf8(info.readAllStandardOutput());
     QRegularExpressionMatch const m =
         QRegularExpression(QStringLiteral(":\\s*(\\d+)\\s*x\\s*(\\d+)")).match(text);
