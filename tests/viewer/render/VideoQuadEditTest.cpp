@@ -401,6 +401,17 @@ protected:
         boost::shared_ptr<TIMELINE::TrackUndoState> const undo = TIMELINE::newTrackUndoState();
         size_t visits = CountingSlug::visits.load();
         size_t renders = counting.rendered().size();
+        // The frames rendered so far, by their place before the edit: a frame the precache had not reached
+        // yet when the timeline looked settled (a busy machine) is rendered later, once, and is no edit's work.
+        std::set<uint64_t> held;
+        for (uint64_t const frame : counting.rendered())
+            held.insert(frame);
+        uint64_t const cut = uint64_t(middle->Start());
+        uint64_t const gap = uint64_t(middle->Duration());
+        auto const renderedSince = [&](size_t from) {
+            std::vector<uint64_t> const all = counting.rendered();
+            return std::vector<uint64_t>(all.begin() + std::ptrdiff_t(from), all.end());
+        };
         // The viewer tells of an edit on a timer, a while after the timeline's own signals: meanwhile the
         // precache must not fill the room the edit made with frames it holds already.
         auto const noticeLater = [&] {
@@ -411,14 +422,22 @@ protected:
         noticeLater();
         EXPECT_TRUE(settle());
         work.deleteVisits = CountingSlug::visits.load() - visits;
-        work.deleteRenders = counting.rendered().size() - renders;
+        // Counted: frames rendered again, each by its place before the delete.
+        for (uint64_t const frame : renderedSince(renders)) {
+            uint64_t const before = frame >= cut ? frame + gap : frame;
+            if (!held.insert(before).second)
+                ++work.deleteRenders;
+        }
         renders = counting.rendered().size();
         visits = CountingSlug::visits.load();
         undo->undo(onto);
         noticeLater();
         EXPECT_TRUE(settle());
         work.undoVisits = CountingSlug::visits.load() - visits;
-        work.undoRenders = counting.rendered().size() - renders;
+        // Counted: the frames put back, and any frame rendered again.
+        for (uint64_t const frame : renderedSince(renders))
+            if ((frame >= cut && frame < cut + gap) || !held.insert(frame).second)
+                ++work.undoRenders;
         counting.stop();
         return work;
     }
