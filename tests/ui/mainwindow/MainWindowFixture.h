@@ -22,8 +22,10 @@
 #include "ui/viewer/VideoWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QSplashScreen>
+#include <QTest>
 #include <QStackedWidget>
 
 #include <memory>
@@ -78,6 +80,15 @@ struct WiredWindow
 
     // The start-up: mode 0's layout is in place and shown before the first switch.
     void start() { window->init(); }
+    // The start-up, then the window shown and the active one, as the user finds it; false when it never
+    // became active.
+    bool startShownActive()
+    {
+        start();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return QTest::qWaitForWindowActive(window.get());
+    }
 
     TovaMainWindow* operator->() const { return window.get(); }
     PLXMenuBar* menu() const { return Access::menuBar(*window); }

@@ -95,11 +95,8 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
     auto const sink = boost::make_shared<pellix::test::CapturingSink>();
     Logger::Instance().addSink(sink);
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     auto* const panel = window.findChild<HdrWidget*>();
     ASSERT_NE(panel, nullptr);
     // The viewer develops on the Metal layer, as it does wherever no OpenCL device is enabled.

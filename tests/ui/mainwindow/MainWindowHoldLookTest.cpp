@@ -43,11 +43,8 @@ protected:
 TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAgain)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QString const path = rawClip(QStringLiteral("held"));
     openFromFileBrowser(w, path);
     if (HasFatalFailure())
@@ -137,11 +134,8 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
 TEST_F(MainWindowHoldLookTest, CtrlGTogglesTheGradeOffAndOnAgain)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     openFromFileBrowser(w, rawClip(QStringLiteral("toggled")));
     if (HasFatalFailure())
         return;

@@ -66,11 +66,8 @@ void useLutEffect(ClipLookSettings& look, char const* classId, QString const& fi
 TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerIsPausedOn)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     openFromFileBrowser(w, rawClip(QStringLiteral("graded")));
     if (HasFatalFailure())
         return;

@@ -88,11 +88,8 @@ TimelineView* viewOf(timeline_win* timeline, boost::shared_ptr<TIMELINE::TimeLin
 TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTimelineAndTheBin)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ASSERT_TRUE(window.bottomDock()->isCollapsed());
     BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
     ASSERT_NE(bin, nullptr);
@@ -171,11 +168,8 @@ TEST_F(MainWindowNewSequenceTest, OnAFirstStartCtrlNShowsTheNewSequenceInTheTime
 TEST_F(MainWindowNewSequenceTest, EachCtrlNOnAFirstStartShowsOneMoreSequenceAndUndoTakesBackOnlyThat)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
     ASSERT_NE(bin, nullptr);
     ZarnTovaProjectPtr const project = bin->getProject();
@@ -235,11 +229,8 @@ TEST_F(MainWindowNewSequenceTest, EachCtrlNOnAFirstStartShowsOneMoreSequenceAndU
 TEST_F(MainWindowNewSequenceTest, RedoBringsBackTheTimelineTabsOfTheSequencesItBringsBack)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
     ASSERT_NE(bin, nullptr);
     QUndoStack* const stack = bin->getProject()->getUndoStack();
@@ -367,11 +358,8 @@ TEST_F(MainWindowNewSequenceTest, ANewSequenceOpensWithTheDefaultTracksAndTakesA
 TEST_F(MainWindowNewSequenceTest, ANewSequenceShowsNoResolutionUntilItHasOne)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     BinBrowser* const bin = window.getBrowserView()->getBinBrowserWidget()->getActiveBin();
     ASSERT_NE(bin, nullptr);
     BinTreeModel* const model = bin->getModel();

@@ -57,11 +57,8 @@ TEST_F(MainWindowQlm2EffectsTest, AnEditOfAnotherControlKeepsAnEffectTheColourVe
     QDateTime const saved = QFileInfo(sidecar).lastModified();
 
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     openFromFileBrowser(w, path);
     if (HasFatalFailure())
         return;

@@ -116,11 +116,8 @@ protected:
 TEST_F(MainWindowTimelineRollTest, ARollOfThePictureCutLeavesAnUngroupedSoundWholeAndStopsAtIt)
 {
     WiredWindow w;
-    w.start();
+    ASSERT_TRUE(w.startShownActive());
     TovaMainWindow& window = *w.window;
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     // The bottom panel, where the timeline sits, starts folded: the user opens it.
     window.toggleAllPanels();
     window.toggleAllPanels();
