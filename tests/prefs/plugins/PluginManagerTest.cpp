@@ -264,8 +264,9 @@ TEST_F(PluginManagerTest, ProcessorsOnManyThreadsAgainstTasks)
     std::atomic<int> tasksActive{0};
     std::vector<std::thread> exporters;
     for (int t = 0; t < 4; ++t) {
+        // Tasks may hold the plug-in the whole time on a busy machine; once they end a processor is made.
         exporters.emplace_back([&] {
-            while (!stop) {
+            while (!stop || made == 0) {
                 if (ZARN::IExportProcessor* processor = manager.createExportProcessor("com.test.alpha")) {
                     if (tasksActive > 0)
                         ++overlaps;
