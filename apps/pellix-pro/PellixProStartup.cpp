@@ -20,8 +20,10 @@
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "frames/TimelineContext.h"
 #include "platform/avid/MediaProcessor.h"
+#include "platform/os/AddressSpace.h"
 #include "platform/os/FileHandover.h"
 #include "platform/os/UsageRequest.h"
+#include "platform/os/UsableCpuCount.h"
 #include "platform/os/VOSFile.h"
 #include "prefs/ZarnWebSiteHandler.h"
 #include "prefs/update/UpdateInstaller.h"
@@ -46,13 +48,16 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/thread/exceptions.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -110,6 +115,52 @@ QString fatalCause(std::exception const& e)
         (system && system->code() == std::errc::resource_unavailable_try_again))
         return QStringLiteral("a thread could not start (%1)").arg(QString::fromLocal8Bit(e.what()));
     return QString::fromLocal8Bit(e.what());
+}
+
+// Qt's widgets cannot unwind a failed allocation: one while the window is made leaves objects that crash as
+// they go. Until the window stands, a failed allocation ends the start at once, said on the terminal and in
+// the log folder's standard error, with plain writes: no lock another thread may hold, no allocation.
+class StartShortOfMemory
+{
+public:
+    explicit StartShortOfMemory(int terminal) : m_previous(std::set_new_handler(&endTheStart))
+    {
+        s_terminal.store(terminal);
+    }
+    ~StartShortOfMemory() { std::set_new_handler(m_previous); }
+    StartShortOfMemory(StartShortOfMemory const&) = delete;
+    StartShortOfMemory& operator=(StartShortOfMemory const&) = delete;
+
+    [[noreturn]] static void endTheStart()
+    {
+        static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+        if (ending.test_and_set())
+            for (;;)
+                ::pause();
+        static char const text[] = "PELLIX Pro could not start: there is not enough memory (std::bad_alloc)\n";
+        int const terminal = s_terminal.load();
+        if (terminal >= 0)
+            (void)!::write(terminal, text, sizeof text - 1);
+        if (terminal != STDERR_FILENO)
+            (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+        std::_Exit(1);
+    }
+
+private:
+    static inline std::atomic<int> s_terminal{-1};
+    std::new_handler m_previous;
+};
+
+void requireRoomForTheWindow()
+{
+    std::optional<std::size_t> const left = zarn::os::addressSpaceLeft();
+    std::size_t const needed = zarn::os::addressSpaceForAWindow(zarn::os::usableCpuCount());
+    if (left && *left < needed)
+        throw std::runtime_error(QStringLiteral("there is not enough memory: the address space left (%1 MB) is "
+                                                "under the %2 MB its window takes")
+                                     .arg(*left >> 20)
+                                     .arg(needed >> 20)
+                                     .toStdString());
 }
 
 // Said where the user sees it: standard error as the program found it (the terminal's, before the log
@@ -261,8 +312,10 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
             std::unique_ptr<TovaMainWindow> window;
             bool started = false;
             app.setStarting(true);
+            auto shortOfMemory = std::make_unique<StartShortOfMemory>(terminal);
             try {
                 StockThumbnailFactory::initMusicImage();
+                requireRoomForTheWindow();
                 window.reset(hooks.createMainWindow ? hooks.createMainWindow() : new TovaMainWindow);
                 setLionFullscreen(window.get());
                 window->init();
@@ -277,9 +330,13 @@ int pellixProMain(int argc, char** argv, PellixProHooks const& hooks)
                 if (!fileToOpen.isEmpty())
                     app.openFile(fileToOpen);
                 started = true;
+                shortOfMemory.reset();
                 app.setStarting(false);
                 exitCode = terminationSignals.exec();
             } catch (std::exception const& e) {
+                // Qt's own checks throw past its half-made objects too.
+                if (!started && dynamic_cast<std::bad_alloc const*>(&e))
+                    StartShortOfMemory::endTheStart();
                 reportFatal(e.what());
                 tellFatal(terminal,
                           (started ? QStringLiteral("PELLIX Pro has to close: %1")

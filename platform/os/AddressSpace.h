@@ -8,8 +8,12 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 
 namespace zarn::os {
 
@@ -29,6 +33,26 @@ inline void fitMallocArenasToAddressSpace()
         return;
     if (int const arenas = mallocArenasFor(limit.rlim_cur); arenas > 0)
         ::mallopt(M_ARENA_MAX, arenas);
+}
+
+// What the address-space limit leaves this process now; none without a limit.
+inline std::optional<std::size_t> addressSpaceLeft()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    std::size_t const used = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return used < limit.rlim_cur ? std::size_t(limit.rlim_cur - used) : 0;
+}
+
+// What a main window takes as it is made: its libraries' heaps and, per core, the stacks of the threads
+// its pools start (six or so, 8 MB each). The toolkit's widgets cannot unwind an allocation that fails
+// while they are made, so a start without this room ends before it, saying so.
+inline std::size_t addressSpaceForAWindow(unsigned cores)
+{
+    return (std::size_t(256) << 20) + std::min(cores, 24u) * (std::size_t(48) << 20);
 }
 
 } // namespace zarn::os

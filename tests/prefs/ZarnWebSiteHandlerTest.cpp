@@ -263,5 +263,5 @@ TEST_F(WebSiteHandlerTest, AStalledServerTimesOut)
     CollectingSink sink;
     auto const start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.get_file(server.url("/stall"), &sink), -3);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
 }

@@ -1,5 +1,6 @@
 #include "imaging/opencl/Context.h"
 
+#include "platform/os/AddressSpace.h"
 #include "platform/os/UsableCpuCount.h"
 
 #include "core/Logger.h"
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -33,12 +34,9 @@ bool containsNoCase(const std::string& haystack, const std::string& needle)
 // too tight for that, OpenCL is left unused and frames are processed without it.
 bool roomForDriver()
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    std::optional<std::size_t> const left = zarn::os::addressSpaceLeft();
+    if (!left)
         return true;
-    std::size_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    std::size_t const used = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     std::size_t stack = std::size_t(8) << 20;
     pthread_attr_t attributes;
     if (pthread_getattr_default_np(&attributes) == 0) {
@@ -47,7 +45,7 @@ bool roomForDriver()
     }
     std::size_t const cores = zarn::os::usableCpuCount();
     std::size_t const needed = (std::size_t(256) << 20) + cores * (stack + (std::size_t(64) << 20));
-    return used < limit.rlim_cur && limit.rlim_cur - used >= needed;
+    return *left >= needed;
 }
 
 } // namespace
