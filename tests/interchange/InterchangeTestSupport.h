@@ -20,12 +20,18 @@ namespace pellix::test {
 // question on (never with a negative n).
 class TestProgress
 {
+    // Plain functions: GCC takes the empty functor of a captureless lambda in a boost::function for
+    // uninitialised bytes once a unity batch inlines it.
+    static void noStep() {}
+    static void noValue(int) {}
+    static void noRange(int, int) {}
+
 public:
     TestProgress()
     {
-        progress.valueInc = [] {};
-        progress.setValue = [](int) {};
-        progress.setRange = [](int, int) {};
+        progress.valueInc = &noStep;
+        progress.setValue = &noValue;
+        progress.setRange = &noRange;
         progress.setLabelText = [this](QString const& text) { labels.append(text); };
         progress.checkCanceled = [this] { return cancelFrom >= 0 && ++questions > cancelFrom; };
     }

@@ -348,7 +348,7 @@ TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
     const QString volume = QString::fromStdString(m_dir.file("DEAD"));
     std::vector<RawClip> clips;
     std::vector<std::string> files;
-    for (char const* name : {"DEAD/a", "DEAD/b", "DEAD/c"}) {
+    for (char const* name : {"DEAD/a", "DEAD/b", "DEAD/c", "DEAD/f", "DEAD/g"}) {
         clips.push_back(open(makeClip(name)));
         ASSERT_TRUE(clips.back()->is_loaded());
         files.push_back(clips.back()->path().toStdString());
@@ -404,8 +404,8 @@ TEST_F(K7QClipTest, EjectWaitsOnceForTheStuckReadsOfAllTheVolumesClips)
     ejected = true;
     others.join();
     EXPECT_GE(took, 1900) << "the reads were not stuck";
-    // The library's limit is two seconds: one clip after another would wait three times that.
-    EXPECT_LT(took, 4000) << "each clip waited for its own reads in turn";
+    // The library's limit is two seconds: one clip after another would wait five times that.
+    EXPECT_LT(took, qint64(2000 * (clips.size() - 1))) << "each clip waited for its own reads in turn";
     EXPECT_TRUE(othersDuringTheEject) << "the registry stayed locked while the files closed";
     for (RawClip const& clip : clips)
         EXPECT_FALSE(clip->is_loaded());

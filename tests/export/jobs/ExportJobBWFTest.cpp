@@ -181,30 +181,32 @@ TEST_F(ExportJobBWFTest, AWriteThatFailsOnAFullDiskLeavesNoWaveFile)
 TEST_F(ExportJobBWFTest, TheClipCannotBeClosedWhileItsAudioIsWritten)
 {
     auto const shot = clip(24 * 60);
-    QString const out = folder("veto") + QLatin1Char('/');
-    ExportJobBWF job(shot, preset());
-    job.setName(QStringLiteral("E"));
-    job.setFolder(out);
     std::atomic<int> refused{0};
     std::atomic<int> progressSeen{0};
-    std::atomic<bool> stop{false};
-    // Another thread asks to close the clip and reads the progress while the job writes.
-    std::thread closer([&] {
-        while (!stop) {
-            float const progress = job.getProgress();
-            if (progress > 0.0f && progress < 1.0f) {
-                progressSeen.fetch_add(1);
-                if (!shot->aboutToClose())
-                    refused.fetch_add(1);
+    // A busy machine may leave the other thread no turn during a write: the write is run again until it had one.
+    for (int attempt = 0; attempt < 20 && progressSeen.load() == 0; ++attempt) {
+        ExportJobBWF job(shot, preset());
+        job.setName(QStringLiteral("E"));
+        job.setFolder(folder("veto" + QString::number(attempt)) + QLatin1Char('/'));
+        std::atomic<bool> stop{false};
+        // Another thread asks to close the clip and reads the progress while the job writes.
+        std::thread closer([&] {
+            while (!stop) {
+                float const progress = job.getProgress();
+                if (progress > 0.0f && progress < 1.0f) {
+                    progressSeen.fetch_add(1);
+                    if (!shot->aboutToClose())
+                        refused.fetch_add(1);
+                }
+                std::this_thread::yield();
             }
-            std::this_thread::yield();
-        }
-    });
-    runJob(job);
-    stop = true;
-    closer.join();
-    EXPECT_EQ(job.getStatus(), BatchJob::Finished);
-    EXPECT_GT(progressSeen.load(), 0);
+        });
+        runJob(job);
+        stop = true;
+        closer.join();
+        EXPECT_EQ(job.getStatus(), BatchJob::Finished);
+    }
+    ASSERT_GT(progressSeen.load(), 0);
     EXPECT_EQ(refused.load(), progressSeen.load()) << "every close asked during the write is refused";
     EXPECT_GT(levelOf("ExportJobBWF is preventing the clip from closing."), 0);
     EXPECT_TRUE(shot->aboutToClose()) << "the veto ends with the write";

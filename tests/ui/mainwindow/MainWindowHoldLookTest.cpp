@@ -24,6 +24,38 @@ namespace {
 
 using namespace mainwindowtest;
 
+// The pictures the viewer is handed, the last one kept.
+class ShownPictures
+{
+public:
+    explicit ShownPictures(VideoWindow& viewer)
+    {
+        QObject::connect(viewer.view(), &SCENE::SceneMetalWidget::frameUpdated, &m_guard,
+                         [this](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
+                             if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
+                                 m_last = viewerPicture(*list.first().image);
+                                 ++m_frames;
+                             }
+                         });
+    }
+    // The first picture handed after `act` that `shows` what it should: a redraw asked for earlier, or a
+    // frame made before the change, may come first on a busy machine.
+    template <typename Act, typename Shows>
+    QImage after(Act&& act, Shows&& shows, char const* what)
+    {
+        int const before = m_frames;
+        act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_frames > before && m_last && shows(*m_last); }, 60000))
+            << what;
+        return m_last.value_or(QImage());
+    }
+
+private:
+    QObject m_guard;
+    std::optional<QImage> m_last;
+    int m_frames = 0;
+};
+
 class MainWindowHoldLookTest : public MainWindowClipsTest
 {
 protected:
@@ -52,27 +84,11 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
     Clipptr_t const clip = w.viewer->getCurrentClip();
     ASSERT_TRUE(clip && clip->getLookSettings());
 
-    // Each frame the viewer is handed, the last one kept.
+    ShownPictures shown(*w.viewer);
     QObject guard;
-    std::optional<QImage> last;
-    int frames = 0;
-    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
-                     [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
-                         if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                             last = viewerPicture(*list.first().image);
-                             ++frames;
-                         }
-                     });
-    // The next picture handed over after what was done.
-    auto const next = [&](auto&& act) {
-        int const before = frames;
-        act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
-        // A redraw already asked for may come after the one that shows the change.
-        QTest::qWait(300);
-        return last.value_or(QImage());
-    };
-    QImage const opened = next([&] { w.viewer->view()->redrawCurrentFrame(); });
+    // The generated clip is near white.
+    QImage const opened = shown.after([&] { w.viewer->view()->redrawCurrentFrame(); },
+                                      [](QImage const& p) { return mean(p) > 128; }, "no picture of the clip");
     ASSERT_FALSE(opened.isNull());
 
     ColorCorrection* const grading = Access::colorCorrection(window);
@@ -81,10 +97,12 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
     ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
     ClipLookSettings& look = *clip->getLookSettings();
     double const was = look.ExposureAdjust().get();
-    QImage const graded = next([&] { grading->onExposureAdjustDelta(was, -1.5); });
+    // The grade shows as a darker picture.
+    QImage const graded = shown.after([&] { grading->onExposureAdjustDelta(was, -1.5); },
+                                      [&](QImage const& p) { return mean(p) < mean(opened) - 5; },
+                                      "the grade did not change the picture");
     ASSERT_FLOAT_EQ(float(look.ExposureAdjust().get()), -1.5f);
-    // The generated clip is near white: the grade shows as a darker picture.
-    ASSERT_LT(mean(graded), mean(opened) - 5) << "the grade did not change the picture";
+    ASSERT_LT(mean(graded), mean(opened) - 5);
 
     // The generated clip's camera look is the default look: the picture as it opened is both references.
     for (ClipLookProperty::Property* property : look.getProperties()) {
@@ -115,13 +133,15 @@ TEST_F(MainWindowHoldLookTest, AHeldLookKeyShowsThatLookAndItsReleaseTheGradeAga
         SCOPED_TRACE(c.name);
         field.reset();
         w.viewer->setFocus();
-        QImage const held = next([&] { QTest::keyPress(&window, c.key); });
+        QImage const held = shown.after([&] { QTest::keyPress(&window, c.key); },
+                                        [&](QImage const& p) { return p == c.held; }, "the held look not shown");
         EXPECT_EQ(held, c.held) << "held mean " << mean(held) << ", look's " << mean(c.held) << ", grade's "
                                 << mean(graded);
         EXPECT_FLOAT_EQ(float(look.ExposureAdjust().get()), float(c.exposure));
         EXPECT_EQ(field, std::optional<float>(float(c.exposure)));
         field.reset();
-        QImage const released = next([&] { QTest::keyRelease(&window, c.key); });
+        QImage const released = shown.after([&] { QTest::keyRelease(&window, c.key); },
+                                            [&](QImage const& p) { return p == graded; }, "the grade not back");
         EXPECT_EQ(released, graded) << "released mean " << mean(released) << ", grade's " << mean(graded);
         EXPECT_FLOAT_EQ(float(look.ExposureAdjust().get()), -1.5f);
         EXPECT_EQ(field, std::optional<float>(-1.5f));
@@ -143,35 +163,20 @@ TEST_F(MainWindowHoldLookTest, CtrlGTogglesTheGradeOffAndOnAgain)
     ASSERT_TRUE(clip && clip->getLookSettings());
     ASSERT_GE(clip->getColorVersion(), 3) << "grade selection needs a current colour version";
 
+    ShownPictures shown(*w.viewer);
     QObject guard;
-    std::optional<QImage> last;
-    int frames = 0;
-    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
-                     [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
-                         if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                             last = viewerPicture(*list.first().image);
-                             ++frames;
-                         }
-                     });
-    auto const next = [&](auto&& act) {
-        int const before = frames;
-        act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
-        // The last picture once the viewer has been quiet for a while.
-        for (int seen = -1; seen != frames;) {
-            seen = frames;
-            QTest::qWait(500);
-        }
-        return last.value_or(QImage());
-    };
-    next([&] { w.viewer->view()->redrawCurrentFrame(); });
+    QImage const opened = shown.after([&] { w.viewer->view()->redrawCurrentFrame(); },
+                                      [](QImage const& p) { return mean(p) > 128; }, "no picture of the clip");
+    ASSERT_FALSE(opened.isNull());
 
     ColorCorrection* const grading = Access::colorCorrection(window);
     ASSERT_NE(grading, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
     ClipLookSettings& look = *clip->getLookSettings();
-    QImage const graded = next([&] { grading->onExposureAdjustDelta(look.ExposureAdjust().get(), -1.5); });
-    ASSERT_FALSE(graded.isNull());
+    QImage const graded = shown.after([&] { grading->onExposureAdjustDelta(look.ExposureAdjust().get(), -1.5); },
+                                      [&](QImage const& p) { return mean(p) < mean(opened) - 5; },
+                                      "the grade did not change the picture");
+    ASSERT_LT(mean(graded), mean(opened) - 5);
     QUndoStack* const stack = window.getProjectManager()->getActiveProject()->getUndoStack();
     int const steps = stack->index();
     std::optional<float> field;
@@ -188,10 +193,12 @@ TEST_F(MainWindowHoldLookTest, CtrlGTogglesTheGradeOffAndOnAgain)
     EXPECT_TRUE(gradeBox->isEnabled());
 
     w.viewer->setFocus();
-    QImage const primary = next([&] { QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier); });
+    QImage const primary = shown.after([&] { QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier); },
+                                       [&](QImage const& p) { return p != graded; }, "the grade still shown");
     EXPECT_EQ(gradeBox->currentIndex(), 1);
     EXPECT_NE(primary, graded) << "Ctrl+G left the graded picture on screen";
-    QImage const back = next([&] { QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier); });
+    QImage const back = shown.after([&] { QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier); },
+                                    [&](QImage const& p) { return p == graded; }, "the grade not back");
     EXPECT_EQ(gradeBox->currentIndex(), 0);
     EXPECT_EQ(back, graded) << "a second Ctrl+G did not bring the grade back";
     EXPECT_FLOAT_EQ(float(look.ExposureAdjust().get()), -1.5f);
