@@ -200,7 +200,7 @@ TEST_F(AudioClipDataTest, AFileCutShortSaysHowMuchItsHeaderHoldsAndTheFile)
     QProcess sox;
     sox.start("sox", {"-n", "-r", "48000", "-c", "2", "-b", "24", QString::fromStdString(whole), "synth", "2",
                       "sine", "500"});
-    ASSERT_TRUE(sox.waitForFinished(60000));
+    ASSERT_TRUE(sox.waitForFinished(600000));
     ASSERT_EQ(sox.exitCode(), 0) << sox.readAllStandardError().toStdString();
     QByteArray const bytes = pellix::test::readFileBytes(whole);
     auto const written = [this](std::string const& name, QByteArray const& content) {

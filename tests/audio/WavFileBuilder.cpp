@@ -122,7 +122,7 @@ QByteArray decodeWithFfmpeg(std::string const& path, std::string const& format)
     QProcess process;
     process.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-i",
                              QString::fromStdString(path), "-f", QString::fromStdString(format), "-"});
-    process.waitForFinished(60000);
+    process.waitForFinished(600000);
     return process.readAllStandardOutput();
 }
 

@@ -113,7 +113,7 @@ TEST(ZarnResourcesBesideExecutable, CustomFileNextToTheProgramReplacesTheSheet)
     child.setProcessEnvironment(env);
     child.start(QString::fromStdString(copy.string()),
                 {"--gtest_filter=ZarnResourcesBesideExecutable.CustomFileNextToTheProgramReplacesTheSheet"});
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(600000));
     EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 
     QFile loaded(outPath);

@@ -178,7 +178,7 @@ inline QString xmllintErrors(QString const& path)
         return QStringLiteral("xmllint is not installed");
     QProcess process;
     process.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(600000))
         return QStringLiteral("xmllint did not finish");
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QString::fromLocal8Bit(process.readAllStandardError());

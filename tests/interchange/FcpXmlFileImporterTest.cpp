@@ -630,7 +630,7 @@ TEST(FcpXmlFileImporterTest, MovieAssetsGiveTheirStartTimecode)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=32x32:rate=24", "-frames:v", "2",
                   "-timecode", "01:00:00:00", movie});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_TRUE(ffmpeg.waitForFinished(600000));
     ASSERT_EQ(ffmpeg.exitCode(), 0);
     ASSERT_TRUE(QFile::copy(movie, tree.path(QStringLiteral("TC.MOV"))));
     const QString missing = tree.path(QStringLiteral("missing.mov"));

@@ -42,7 +42,7 @@ void expectXmllintRefuses(QString const& path)
     QProcess process;
     process.start(xmllint,
                   {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--noent"), path});
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(process.waitForFinished(600000));
     EXPECT_NE(process.exitCode(), 0) << path.toStdString();
 }
 

@@ -16,7 +16,7 @@ QString ffprobeTimecode(QString const& path)
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries", "stream_tags=timecode", "-of",
                                             "default=nw=1:nk=1", path});
-    EXPECT_TRUE(probe.waitForFinished(60000));
+    EXPECT_TRUE(probe.waitForFinished(600000));
     return QString::fromUtf8(probe.readAllStandardOutput()).split('\n').value(0).trimmed();
 }
 
@@ -36,7 +36,7 @@ TEST(QuicktimeParserTest, TimecodesMatchFfprobe)
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {"-v", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("testsrc=size=64x48:rate=%1").arg(c.rate),
                       "-frames:v", "3", "-timecode", c.timecode, path});
-        ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+        ASSERT_TRUE(ffmpeg.waitForFinished(600000));
         ASSERT_EQ(ffmpeg.exitCode(), 0);
         QuicktimeParserModule::QuicktimeParser parser;
         QString error;

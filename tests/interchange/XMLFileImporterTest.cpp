@@ -66,7 +66,7 @@ std::optional<bool> xmllintAccepts(QString const& path)
         return std::nullopt;
     QProcess process;
     process.start(xmllint, {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
-    process.waitForFinished(60000);
+    process.waitForFinished(600000);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 

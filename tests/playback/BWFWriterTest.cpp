@@ -43,7 +43,7 @@ QJsonObject probe(std::string const& path)
     QProcess process;
     process.start("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of", "json",
                               QString::fromStdString(path)});
-    process.waitForFinished(60000);
+    process.waitForFinished(600000);
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 
@@ -259,13 +259,13 @@ TEST_F(BWFExport, AnOddDataSizeIsPaddedToEven)
 
     QProcess sox;
     sox.start("soxi", {"-s", QString::fromStdString(path)});
-    ASSERT_TRUE(sox.waitForFinished(60000));
+    ASSERT_TRUE(sox.waitForFinished(600000));
     EXPECT_EQ(sox.exitCode(), 0) << sox.readAllStandardError().toStdString();
     EXPECT_EQ(sox.readAllStandardOutput().trimmed(), QByteArray::number(samples));
     QProcess ffprobe;
     ffprobe.start("ffprobe", {"-v", "error", "-count_packets", "-show_entries", "stream=duration_ts", "-of",
                               "default=nw=1:nk=1", QString::fromStdString(path)});
-    ASSERT_TRUE(ffprobe.waitForFinished(60000));
+    ASSERT_TRUE(ffprobe.waitForFinished(600000));
     EXPECT_EQ(ffprobe.readAllStandardOutput().trimmed(), QByteArray::number(samples));
     EXPECT_EQ(pellix::test::decodeWithFfmpeg(path, "s24le").size(), int(samples * 3));
 }

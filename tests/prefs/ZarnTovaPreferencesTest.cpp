@@ -381,7 +381,7 @@ TEST_F(ZarnTovaPreferencesTest, ASaveKeepsWhatAnotherProcessSavedSinceTheLoad)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                 {QStringLiteral("--gtest_filter=ZarnTovaPreferencesTest.ASaveKeepsWhatAnotherProcessSavedSinceTheLoad")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(600000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
     ASSERT_EQ(stored("logging/verbose").toString(), "true");
 

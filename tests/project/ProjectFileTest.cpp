@@ -29,7 +29,7 @@ QByteArray run(QString const& program, QStringList const& arguments, int* exitCo
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(600000);
     if (exitCode)
         *exitCode = process.exitCode();
     return process.readAllStandardOutput();

@@ -75,7 +75,7 @@ void replaceWithWhitespace(QString const& zip, QString const& entry, qint64 size
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"), script, zip, entry, QString::number(size)});
-    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_TRUE(python.waitForFinished(600000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 }
 

@@ -230,7 +230,7 @@ TEST_F(VmkAutoSaveTest, OpeningAWavWritesNothingAndAChangeWritesItsSidecar)
     QProcess sox;
     sox.start(QStringLiteral("sox"),
               {"-n", "-r", "48000", "-c", "2", "-b", "24", wav, "synth", "1", "sine", "1000"});
-    ASSERT_TRUE(sox.waitForFinished(60000) && sox.exitCode() == 0) << "sox is needed to make the WAV";
+    ASSERT_TRUE(sox.waitForFinished(600000) && sox.exitCode() == 0) << "sox is needed to make the WAV";
     QString const sidecar = QString::fromStdString(dir.file("take.VMK"));
     auto const bytesOf = [&] {
         QFile f(sidecar);

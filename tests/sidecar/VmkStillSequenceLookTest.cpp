@@ -22,7 +22,7 @@ QString stillLookXPath(QString const& path, QString const& expression)
     QProcess lint;
     lint.start(QStringLiteral("xmllint"),
                {QStringLiteral("--nonet"), QStringLiteral("--xpath"), expression, path});
-    if (!lint.waitForFinished(60000))
+    if (!lint.waitForFinished(600000))
         return QStringLiteral("xmllint did not finish");
     return QString::fromLocal8Bit(lint.readAllStandardOutput()).trimmed();
 }

@@ -18,7 +18,7 @@ std::vector<float> decodeWithFfmpeg(QString const& path, QString const& filter, 
     args += QStringList{"-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb48le", "-"};
     QProcess decode;
     decode.start(QStringLiteral("ffmpeg"), args);
-    bool const finished = decode.waitForFinished(60000);
+    bool const finished = decode.waitForFinished(600000);
     QByteArray const bytes = decode.readAllStandardOutput();
     if (!finished || bytes.isEmpty()) {
         error = finished ? decode.readAllStandardError().toStdString() : std::string("ffmpeg did not finish");
@@ -38,7 +38,7 @@ QStringList ffmpegFrameDigests(QString const& glob)
     QProcess digest;
     digest.start(QStringLiteral("ffmpeg"),
                  {"-v", "error", "-pattern_type", "glob", "-i", glob, "-f", "framemd5", "-"});
-    if (!digest.waitForFinished(120000))
+    if (!digest.waitForFinished(600000))
         return {};
     QStringList digests;
     for (QByteArray const& line : digest.readAllStandardOutput().split('\n'))

@@ -39,7 +39,7 @@ public:
         probe.start(QStringLiteral("unshare"),
                     {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
                      QStringLiteral("mount -t tmpfs -o ro tmpfs \"$0\""), QDir::tempPath()});
-        if (!probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit ||
+        if (!probe.waitForFinished(600000) || probe.exitStatus() != QProcess::NormalExit ||
             probe.exitCode() != 0)
             return QStringLiteral("no private mount namespace here: ") +
                    QString::fromLocal8Bit(probe.readAll());
@@ -79,7 +79,7 @@ public:
         result.finished = process.waitForFinished(timeoutMs);
         if (!result.finished) {
             process.kill();
-            process.waitForFinished(60000);
+            process.waitForFinished(600000);
         }
         result.exitCode = process.exitCode();
         result.exitStatus = process.exitStatus();

@@ -27,7 +27,7 @@ bool writeFramedStillWithFfmpeg(std::string const& path, int width, int height)
                     .arg(height - 32),
                 QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"),
                 QStringLiteral("rgb48le"), QString::fromStdString(path)});
-    return make.waitForFinished(60000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0;
+    return make.waitForFinished(600000) && make.exitStatus() == QProcess::NormalExit && make.exitCode() == 0;
 }
 
 std::uint16_t stillSample(int frame, int x, int y, int c)

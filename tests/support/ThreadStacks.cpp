@@ -15,7 +15,7 @@ QString threadStacks(qint64 pid)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(gdb, {"-batch", "-nx", "-p", QString::number(pid), "-ex", "thread apply all bt 40"});
-    if (!process.waitForFinished(60000)) {
+    if (!process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished(5000);
         return QStringLiteral("(gdb did not finish in 60 s)\n") + QString::fromLocal8Bit(process.readAll());

@@ -14,7 +14,7 @@ WindowManager::~WindowManager()
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
-    if (!m_process.waitForFinished(60000)) {
+    if (!m_process.waitForFinished(600000)) {
         m_process.kill();
         m_process.waitForFinished(3000);
     }

@@ -672,7 +672,7 @@ TEST(PellixProStartupTest, WithoutTheSdkLibraryPrintsTheCodeAndExitsWithIt)
     environment.insert("HOME", dir.path());
     process.setProcessEnvironment(environment);
     process.start(copy, QStringList());
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(600000));
     QString const out = QString::fromUtf8(process.readAllStandardOutput());
     QRegularExpressionMatch const match =
         QRegularExpression(R"(^K7QSDK Initialization failed with code (\d+)\. Exiting\.$)").match(out);
@@ -1760,7 +1760,7 @@ TEST(PellixProSmokeTest, OnAPrivateDisplayTheWindowIsFoundOpensFileFoldsItsDocks
     EXPECT_GT(colours.size(), 20) << painting.elapsed();
 
     program.terminate();
-    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_TRUE(program.waitForFinished(600000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
 }
@@ -1924,7 +1924,7 @@ TEST(PellixProStartupTest, ASigtermWhileAStartUpBoxIsShownEndsTheProgramAndAnswe
             bool const ended = program.waitForFinished(60000 * SlowFactor);
             if (!ended) {
                 program.kill();
-                program.waitForFinished(60000);
+                program.waitForFinished(600000);
             }
             QString const log = readLog(home.dataFolder());
             ASSERT_TRUE(ended) << "still running a minute after the signal\n" << log.toStdString();

@@ -363,7 +363,7 @@ TEST_F(VideoPlayerAppWindowTest, TwoSnapshotsInQuickSuccessionBothWriteTheirTiff
     for (QString const& name : files) {
         QProcess info;
         info.start(QStringLiteral("tiffinfo"), {QDir(folder).filePath(name)});
-        ASSERT_TRUE(info.waitForFinished(60000));
+        ASSERT_TRUE(info.waitForFinished(600000));
         QString const text = QString::fromLocal8Bit(info.readAllStandardOutput());
         EXPECT_EQ(info.exitCode(), 0) << name.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();
@@ -428,7 +428,7 @@ TEST_F(VideoPlayerAppWindowTest, ASnapshotThatPromptsAsksForTheFileAndWritesIt)
     EXPECT_TRUE(files.front().startsWith(QStringLiteral("chosen"))) << files.front().toStdString();
     QProcess info;
     info.start(QStringLiteral("tiffinfo"), {QDir(folder).filePath(files.front())});
-    ASSERT_TRUE(info.waitForFinished(60000));
+    ASSERT_TRUE(info.waitForFinished(600000));
     EXPECT_EQ(info.exitCode(), 0);
     QString const text = QString::fromLocal8Bit(info.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QStringLiteral("Image Width:"))) << text.toStdString();

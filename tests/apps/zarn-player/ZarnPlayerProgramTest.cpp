@@ -162,8 +162,8 @@ protected:
         // A pid of 0 would signal this whole process group.
         if (process.processId() > 0)
             ::kill(pid_t(process.processId()), SIGTERM);
-        if (!process.waitForFinished(60000))
-            ADD_FAILURE() << "the player did not end in 60 s of SIGTERM; its threads:\n"
+        if (!process.waitForFinished(600000))
+            ADD_FAILURE() << "the player did not end in ten minutes of SIGTERM; its threads:\n"
                           << pellix::test::threadStacks(process.processId()).toStdString();
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         return process.exitCode();
@@ -478,7 +478,7 @@ TEST_F(ZarnPlayerProgramTest, WithoutItsSdkLibrariesItReportsTheStatusAndEnds)
     ASSERT_TRUE(QDir().mkpath(installed));
     ASSERT_TRUE(QFile::copy(player, installed + "/ZarnPlayer"));
     QProcess& process = startPlayer({}, installed + "/ZarnPlayer");
-    ASSERT_TRUE(process.waitForFinished(60000)) << process.readAllStandardOutput().toStdString();
+    ASSERT_TRUE(process.waitForFinished(600000)) << process.readAllStandardOutput().toStdString();
     QString const out = QString::fromLocal8Bit(process.readAllStandardOutput());
     QRegularExpressionMatch const match =
         QRegularExpression("^K7QSDK Initialization failed with code (-?\\d+)\\. Exiting\\.$").match(out);

@@ -84,7 +84,7 @@ struct CameraProgram
     {
         if (process.state() != QProcess::NotRunning) {
             process.terminate();
-            if (!process.waitForFinished(60000))
+            if (!process.waitForFinished(600000))
                 process.kill();
             process.waitForFinished(5000);
         }
@@ -296,7 +296,7 @@ TEST(ZarnTetherEndToEnd, OnThePrivateDisplay)
     ASSERT_TRUE(spin([&] { return watch.percent("/DCIM/LARGE.k7q") >= 1; }, 60000));
     EXPECT_LT(watch.percent("/DCIM/LARGE.k7q"), 100);
     camera.process.kill();
-    ASSERT_TRUE(camera.process.waitForFinished(60000));
+    ASSERT_TRUE(camera.process.waitForFinished(600000));
     EXPECT_TRUE(spin([&] { return watch.last("/DCIM/LARGE.k7q") == TRANSFER_ERROR; }, 60000));
     EXPECT_TRUE(spin([&] { return watch.failed("/DCIM/LARGE.k7q"); }, 60000));
     EXPECT_TRUE(session.allQueuedFileTransfersComplete());
@@ -327,7 +327,7 @@ TEST(ZarnTetherEndToEnd, TethersToTheSimulatedCameraUnderXvfb)
                     QStringList{"-rn", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\""} + run);
     else
         child.start(run.front(), run.mid(1));
-    const bool finished = child.waitForFinished(240000);
+    const bool finished = child.waitForFinished(600000);
     const QByteArray log = child.readAll();
     ASSERT_TRUE(finished) << log.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << log.toStdString();

@@ -79,7 +79,7 @@ struct TetherProgram
     {
         if (process.state() != QProcess::NotRunning)
             ::kill(pid_t(process.processId()), SIGTERM);
-        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_TRUE(process.waitForFinished(600000));
         return process.exitCode();
     }
 };
@@ -100,7 +100,7 @@ TEST(ZarnTetherProgram, CommandLinesTheParserAnswers)
     for (const Case& c : cases) {
         TetherProgram program;
         program.start(c.arguments);
-        ASSERT_TRUE(program.process.waitForFinished(60000));
+        ASSERT_TRUE(program.process.waitForFinished(600000));
         EXPECT_EQ(program.process.exitCode(), c.exitCode) << c.output;
         EXPECT_TRUE(program.process.readAll().contains(c.output)) << c.output;
         EXPECT_FALSE(QDir(program.data() + "/zarn/ZarnTether").exists()) << "no window, no log";

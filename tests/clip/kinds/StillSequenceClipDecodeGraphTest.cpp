@@ -419,7 +419,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, AFrameOfAnotherSizeIsFittedIntoTheSeque
     auto const ffmpeg = [](QStringList const& args) {
         QProcess run;
         run.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + args);
-        EXPECT_TRUE(run.waitForFinished(60000));
+        EXPECT_TRUE(run.waitForFinished(600000));
         return run.readAllStandardOutput();
     };
     ASSERT_TRUE(pellix::test::writeFramedStillWithFfmpeg(odd, w, h));

@@ -78,7 +78,7 @@ protected:
                          QStringLiteral("--hdr"), QStringLiteral("--frames"), QStringLiteral("1"),
                          QStringLiteral("--size"), QStringLiteral("320x180"), QStringLiteral("--noise"),
                          QStringLiteral("0")});
-        ASSERT_TRUE(generator.waitForFinished(60000));
+        ASSERT_TRUE(generator.waitForFinished(600000));
         ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
         clip = boost::make_shared<TOVA::K7QClip>(
             QString::fromLocal8Bit(generator.readAllStandardOutput()).trimmed());

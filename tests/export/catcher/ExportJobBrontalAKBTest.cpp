@@ -16,7 +16,7 @@ QString tiffinfo(QString const& path)
 {
     QProcess process;
     process.start(QStringLiteral("tiffinfo"), {path});
-    process.waitForFinished(60000);
+    process.waitForFinished(600000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

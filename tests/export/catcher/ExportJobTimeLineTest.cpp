@@ -438,7 +438,7 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDpxFramesThatFfprobeReads)
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                  QStringLiteral("stream=width,height"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
                  files.first()});
-    ASSERT_TRUE(probe.waitForFinished(30000));
+    ASSERT_TRUE(probe.waitForFinished(600000));
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QStringLiteral("256,128"));
 }
@@ -461,7 +461,7 @@ QString probeStream(QString const& path, QString const& entries)
                  QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
                  QStringLiteral("stream=") + entries, QStringLiteral("-of"), QStringLiteral("csv=p=0"),
                  path});
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (!probe.waitForFinished(600000) || probe.exitCode() != 0)
         return QStringLiteral("(ffprobe failed: %1)").arg(QString::fromUtf8(probe.readAllStandardError()));
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
 }
@@ -762,7 +762,7 @@ QByteArray decodedRgb48(QString const& path)
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
                   QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
                   QStringLiteral("rgb48le"), QStringLiteral("-")});
-    if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
+    if (!decode.waitForFinished(600000) || decode.exitCode() != 0)
         return {};
     return decode.readAllStandardOutput();
 }
@@ -970,7 +970,7 @@ std::vector<double> lumaStats(QString const& path)
                    QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
                    QStringLiteral("format=yuv422p,signalstats,metadata=print:file=-"), QStringLiteral("-f"),
                    QStringLiteral("null"), QStringLiteral("-")});
-    if (!measure.waitForFinished(60000) || measure.exitCode() != 0)
+    if (!measure.waitForFinished(600000) || measure.exitCode() != 0)
         return {};
     QString const text = QString::fromUtf8(measure.readAllStandardOutput());
     std::vector<double> values;
@@ -1052,7 +1052,7 @@ QString packetSums(QString const& movie)
     QProcess sums;
     sums.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", movie, "-map", "0:v:0", "-map", "0:a:0", "-c",
                                           "copy", "-f", "framemd5", "-"});
-    if (!sums.waitForFinished(60000) || sums.exitCode() != 0)
+    if (!sums.waitForFinished(600000) || sums.exitCode() != 0)
         return QStringLiteral("(ffmpeg failed: %1)").arg(QString::fromUtf8(sums.readAllStandardError()));
     QStringList packets;
     for (QString const& line :

@@ -75,7 +75,7 @@ double soxFrequency(QString const& wav, double from, double length)
     QString said;
     QProcess sox;
     sox.start(QStringLiteral("sox"), {wav, "-n", "trim", QString::number(from), QString::number(length), "stat"});
-    if (!sox.waitForFinished(60000))
+    if (!sox.waitForFinished(600000))
         return 0;
     said = QString::fromUtf8(sox.readAllStandardError());
     QRegularExpressionMatch const match =

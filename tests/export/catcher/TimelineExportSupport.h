@@ -27,7 +27,7 @@ inline QByteArray runTool(QString const& tool, QStringList const& arguments, QSt
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(process.readAllStandardError());
         return {};

@@ -52,7 +52,7 @@ QString run(QString const& program, QStringList const& arguments, QByteArray* ou
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(600000))
         return QStringLiteral("timed out");
     if (output)
         *output = process.readAllStandardOutput();

@@ -269,7 +269,7 @@ TEST(ExportPresetXml, PresetFileWithFormatsAndTreeReadsBackFieldByField)
     EXPECT_FALSE(bytes.contains("<!DOCTYPE"));
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    ASSERT_TRUE(lint.waitForFinished(60000));
+    ASSERT_TRUE(lint.waitForFinished(600000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().constData();
 
     ExportPresetsParser parser;

@@ -42,7 +42,7 @@ inline QJsonObject probeMedia(QString const& path)
     process.start(QStringLiteral("ffprobe"),
                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
                    QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), path});
-    process.waitForFinished(60000);
+    process.waitForFinished(600000);
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
 

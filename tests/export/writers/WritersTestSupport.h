@@ -143,7 +143,7 @@ inline QByteArray runTool(QString const& program, QStringList const& arguments, 
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(600000))
         return {};
     if (exitCode)
         *exitCode = process.exitCode();

@@ -62,7 +62,7 @@ protected:
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "dnxhd", "-i", path, "-f", "rawvideo",
                                                 "-pix_fmt", "rgb48le", "-"});
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
             return {};
         QByteArray const bytes = ffmpeg.readAllStandardOutput();
         std::vector<std::uint16_t> rgb(std::size_t(bytes.size()) / 2);
@@ -73,7 +73,7 @@ protected:
             QProcess probe;
             probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-f", "dnxhd", "-show_entries",
                                                     "stream=profile", "-of", "csv=p=0", path});
-            probe.waitForFinished(60000);
+            probe.waitForFinished(600000);
             *profile = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
         }
         return rgb;

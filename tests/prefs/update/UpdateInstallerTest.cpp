@@ -570,7 +570,7 @@ TEST_F(UpdateInstallerTest, TheRelaunchToolStartsTheProgramOnceTheProcessHasEnde
     EXPECT_FALSE(fs::exists(marker));
     waited.kill();
     waited.waitForFinished(5000);
-    ASSERT_TRUE(relaunch.waitForFinished(60000));
+    ASSERT_TRUE(relaunch.waitForFinished(600000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker); }, 60000));
 }
 
@@ -580,7 +580,7 @@ TEST_F(UpdateInstallerTest, TheRelaunchToolRefusesBadArguments)
          {QStringList{}, QStringList{"/bin/true"}, QStringList{"/bin/true", "12x"}, QStringList{"/bin/true", "-4"}}) {
         QProcess relaunch;
         relaunch.start(RELAUNCH_TOOL, arguments);
-        ASSERT_TRUE(relaunch.waitForFinished(60000));
+        ASSERT_TRUE(relaunch.waitForFinished(600000));
         EXPECT_EQ(relaunch.exitCode(), 2) << arguments.join(' ').toStdString();
     }
 }

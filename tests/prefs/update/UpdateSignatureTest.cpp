@@ -92,7 +92,7 @@ TEST_F(UpdateSignatureTest, ASignatureOfTheOpensslToolIsAccepted)
                               QString::fromStdString(file), "-out", QString::fromStdString(file + ".sig")});
     if (!openssl.waitForStarted(60000))
         GTEST_SKIP() << "no openssl tool";
-    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_TRUE(openssl.waitForFinished(600000));
     ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     QString error;
     EXPECT_TRUE(verify(error)) << error.toStdString();

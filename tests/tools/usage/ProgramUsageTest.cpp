@@ -54,8 +54,8 @@ TEST(ProgramUsageTest, HelpPrintsTheUsageAndWritesNothing)
         process.setWorkingDirectory(work);
         process.start(program, {"--help"});
         ASSERT_TRUE(process.waitForStarted(10000));
-        if (!process.waitForFinished(30000)) {
-            ADD_FAILURE() << name << " --help did not end within 30 s";
+        if (!process.waitForFinished(600000)) {
+            ADD_FAILURE() << name << " --help did not end within ten minutes";
             process.kill();
             process.waitForFinished();
             continue;

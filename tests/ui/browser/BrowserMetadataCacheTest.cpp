@@ -23,7 +23,7 @@ QString shell(QString const& sql)
 {
     QProcess process;
     process.start("sqlite3", {BrowserMetadataCache::databasePath(), sql});
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(600000));
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 

@@ -80,7 +80,7 @@ print(';'.join(sorted(out)))
 )";
     QProcess process;
     process.start("python3", {"-c", script, path});
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(600000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

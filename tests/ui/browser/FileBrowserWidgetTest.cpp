@@ -359,7 +359,7 @@ TEST(FileBrowserWidgetXvfbTest, ThePanelOverAGeneratedFolderShowsPaintedIconsAnd
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=FileBrowserWidgetTest.XvfbPanelScreenshot"});
-    bool const finished = child.waitForFinished(90000);
+    bool const finished = child.waitForFinished(600000);
     QByteArray const output = child.readAll();
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -58,7 +58,7 @@ inline QString sqliteShell(QString const& path, QString const& sql)
 {
     QProcess process;
     process.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(600000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

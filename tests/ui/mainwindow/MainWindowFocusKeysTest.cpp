@@ -302,7 +302,7 @@ protected:
         ASSERT_TRUE(tool.waitForStarted(60000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 60000)) << "the window stayed open";
         EXPECT_TRUE(script.done()) << "the window closed without a question";
-        tool.waitForFinished(60000);
+        tool.waitForFinished(600000);
         ASSERT_FALSE(project->isModified());
         ASSERT_NO_FATAL_FAILURE(keepSaved(0, value));
         readBackInFreshProcess();

@@ -55,7 +55,7 @@ protected:
                         {QStringLiteral("--out"), folder(QStringLiteral("generated")),
                          QStringLiteral("--hdr"), QStringLiteral("--frames"), QStringLiteral("2"),
                          QStringLiteral("--noise"), QStringLiteral("0")});
-        EXPECT_TRUE(generator.waitForFinished(60000));
+        EXPECT_TRUE(generator.waitForFinished(600000));
         EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
         return QString::fromLocal8Bit(generator.readAllStandardOutput()).trimmed();
     }

@@ -89,7 +89,7 @@ QString xmllintErrors(QString const& path)
 {
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), path});
-    if (!lint.waitForFinished(60000))
+    if (!lint.waitForFinished(600000))
         return QStringLiteral("xmllint did not finish");
     if (lint.exitStatus() != QProcess::NormalExit || lint.exitCode() != 0)
         return QString::fromLocal8Bit(lint.readAllStandardError());

@@ -56,7 +56,7 @@ Screen1 readScreen1()
     QString const display = qEnvironmentVariable("DISPLAY") + QStringLiteral(".1");
     grab.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-f", "x11grab", "-video_size", "640x480", "-i",
                                           display, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-    if (!grab.waitForFinished(30000) || grab.exitCode() != 0)
+    if (!grab.waitForFinished(600000) || grab.exitCode() != 0)
         return {};
     QByteArray const pixels = grab.readAllStandardOutput();
     if (pixels.size() != 640 * 480 * 3)

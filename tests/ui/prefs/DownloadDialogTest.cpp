@@ -73,12 +73,12 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 )";
         QProcess python;
         python.start("python3", {"-c", script, QString::fromStdString(archive), QString::fromStdString(version)});
-        if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        if (!python.waitForFinished(600000) || python.exitCode() != 0)
             return {};
         QProcess openssl;
         openssl.start("openssl", {"pkeyutl", "-sign", "-rawin", "-inkey", QString::fromStdString(keyFile), "-in",
                                   QString::fromStdString(archive), "-out", QString::fromStdString(archive + ".sig")});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        if (!openssl.waitForFinished(600000) || openssl.exitCode() != 0)
             return {};
         return archive;
     }
@@ -114,7 +114,7 @@ TEST_F(DownloadDialogTest, AnInstalledReleaseRunsAndKeepsItsEmptyFiles)
     EXPECT_EQ(program.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
     QProcess run;
     run.start(program.filePath(), {"--version"});
-    ASSERT_TRUE(run.waitForFinished(60000)) << run.errorString().toStdString();
+    ASSERT_TRUE(run.waitForFinished(600000)) << run.errorString().toStdString();
     EXPECT_EQ(run.exitCode(), 0);
     EXPECT_EQ(run.readAllStandardOutput().trimmed().toStdString(), "61.0");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(installed + "/lib/libpellix.so")).isExecutable());

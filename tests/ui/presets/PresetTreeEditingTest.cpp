@@ -56,7 +56,7 @@ QStringList zipInfo(QString const& path)
 {
     QProcess process;
     process.start(QStringLiteral("zipinfo"), {QStringLiteral("-l"), path});
-    process.waitForFinished(30000);
+    process.waitForFinished(600000);
     return QString::fromLocal8Bit(process.readAllStandardOutput())
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -59,7 +59,7 @@ Rows readWithPython(QString const& path, bool tsv)
                              "print(json.dumps(list(r)))\n");
     QProcess python;
     python.start(QStringLiteral("python3"), QStringList() << QStringLiteral("-c") << script << path);
-    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_TRUE(python.waitForFinished(600000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     Rows rows;
     for (QJsonValue const& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {

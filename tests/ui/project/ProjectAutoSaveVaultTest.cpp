@@ -183,7 +183,7 @@ TEST_F(ProjectAutoSaveVaultTest, KillDuringAutoSaveLeavesNothingToRestore)
         QThread::msleep(20);
     ASSERT_TRUE(QFileInfo::exists(home + QStringLiteral("/marker")));
     child.kill(); // SIGKILL
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(600000));
 
     // The half-written bundle exists only under a name Restore never lists.
     EXPECT_TRUE(vaultEntries().isEmpty());

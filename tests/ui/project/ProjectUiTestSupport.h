@@ -203,7 +203,7 @@ inline QStringList zipEntries(QString const& path)
 {
     QProcess zipinfo;
     zipinfo.start(QStringLiteral("zipinfo"), QStringList() << QStringLiteral("-1") << path);
-    if (!zipinfo.waitForFinished(30000) || zipinfo.exitStatus() != QProcess::NormalExit ||
+    if (!zipinfo.waitForFinished(600000) || zipinfo.exitStatus() != QProcess::NormalExit ||
         zipinfo.exitCode() != 0)
         return QStringList();
     return QString::fromUtf8(zipinfo.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -214,7 +214,7 @@ inline QString zipEntryText(QString const& path, QString const& entry)
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), QStringList() << QStringLiteral("-p") << path << entry);
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+    if (!unzip.waitForFinished(600000) || unzip.exitCode() != 0)
         return QString();
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }

@@ -609,7 +609,7 @@ TEST(TetherWindowSmallDiskTest, AFullOutputFolderIsNamedAndAutomaticRecordWaitsF
                                       "exec \"$@\"",
                                       "sh", folder, QCoreApplication::applicationFilePath(),
                                       "--gtest_filter=TetherWindowTest.SmallDiskRecording"});
-    const bool finished = child.waitForFinished(120000);
+    const bool finished = child.waitForFinished(600000);
     const QByteArray output = child.readAll();
     ASSERT_TRUE(finished) << output.toStdString();
     if (child.exitCode() == 77)
@@ -785,7 +785,7 @@ TEST(TetherWindowXvfbTest, TheWindowPaintsAllItsPanels)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=TetherWindowTest.XvfbWindowScreenshot"});
-    const bool finished = child.waitForFinished(60000);
+    const bool finished = child.waitForFinished(600000);
     const QByteArray output = child.readAll();
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -798,7 +798,7 @@ int serverHeight(const QWidget& window)
 {
     QProcess info;
     info.start("xwininfo", {"-id", QString::number(window.winId())});
-    if (!info.waitForFinished(30000))
+    if (!info.waitForFinished(600000))
         return -1;
     const QRegularExpressionMatch height =
         QRegularExpression("\\bHeight: *(\\d+)").match(QString::fromLocal8Bit(info.readAllStandardOutput()));

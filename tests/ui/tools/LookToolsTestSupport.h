@@ -80,7 +80,7 @@ inline bool run(QString const& program, QStringList const& arguments, QByteArray
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(600000))
         return false;
     if (output)
         *output = process.readAllStandardOutput();

@@ -1715,7 +1715,7 @@ std::vector<double> oiioAverages(QString const& file)
 {
     QProcess stats;
     stats.start(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), file});
-    if (!stats.waitForFinished(30000) || stats.exitCode() != 0)
+    if (!stats.waitForFinished(600000) || stats.exitCode() != 0)
         return {};
     for (QString const& line : QString::fromUtf8(stats.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         QString const trimmed = line.trimmed();

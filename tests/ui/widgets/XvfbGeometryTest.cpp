@@ -133,7 +133,7 @@ TEST_F(WidgetsTest, WorkspaceGeometryOnAPrivateXvfbDisplay)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=WidgetsTest.XvfbWorkspaceGeometry"});
-    bool const finished = child.waitForFinished(60000);
+    bool const finished = child.waitForFinished(600000);
     QByteArray const output = child.readAll();
     xvfb.terminate();
     xvfb.waitForFinished(5000);

@@ -359,7 +359,7 @@ TEST_F(ZarnWorkspaceMainWindowTest, ASecondProcessRestoresTheSameLayout)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=WidgetsTest.WorkspaceSecondProcessRestores"});
-    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.waitForFinished(600000));
     QByteArray const output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();

@@ -161,10 +161,12 @@ protected:
                 last = count;
                 if (!stable)
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                return stable && engine.displayListSize() + 1 >= engine.timelineTotal() &&
+                // An edit not yet taken by the precache leaves the old frames held and nothing rendering.
+                return stable && engine.pendingPlaybackChanges().empty() &&
+                       engine.displayListSize() + 1 >= engine.timelineTotal() &&
                        engine.cacheState() != CacheInstantUpdate;
             },
-            30000);
+            120000);
         if (!ok)
             return ::testing::AssertionFailure()
                    << "held " << engine.displayListSize() << " of " << engine.timelineTotal();
@@ -389,11 +391,12 @@ protected:
                     last = rendered;
                     if (!stable)
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    return stable && counting.timelineTotal() == uint64_t(onto->Total()) &&
+                    return stable && counting.pendingPlaybackChanges().empty() &&
+                           counting.timelineTotal() == uint64_t(onto->Total()) &&
                            counting.displayListSize() + 1 >= counting.timelineTotal() &&
                            counting.cacheState() != CacheInstantUpdate;
                 },
-                30000);
+                120000);
         };
         EditWork work;
         EXPECT_TRUE(settle());

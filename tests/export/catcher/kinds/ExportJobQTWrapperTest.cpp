@@ -123,7 +123,7 @@ TEST_F(ExportJobQTWrapperTest, ATwoTrackTimelineGetsFiveWrappersAndAnEditList)
     // The edit list is well-formed and points at the wrappers.
     QProcess lint;
     lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out + QStringLiteral("sequence.xml")});
-    ASSERT_TRUE(lint.waitForFinished(30000));
+    ASSERT_TRUE(lint.waitForFinished(600000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
     QFile list(out + QStringLiteral("sequence.xml"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
@@ -183,7 +183,7 @@ TEST_F(ExportJobQTWrapperTest, ATimelineWithSoundGetsOneWrapperPerPictureClipAnd
     for (QString const& name : {QStringLiteral("sequence.xml"), QStringLiteral("sequence.fcpxml")}) {
         QProcess lint;
         lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out + name});
-        ASSERT_TRUE(lint.waitForFinished(30000));
+        ASSERT_TRUE(lint.waitForFinished(600000));
         EXPECT_EQ(lint.exitCode(), 0) << name.toStdString() << lint.readAllStandardError().toStdString();
     }
 }

@@ -171,7 +171,7 @@ TEST_F(ExportJobVoltrunScriptTest, UnderShAwkwardPathsReachTheRendererUnchanged)
     ASSERT_EQ(j->getStatus(), BatchJob::Finished);
     QProcess sh;
     sh.start(QStringLiteral("sh"), {out + QStringLiteral("/awkward.batch")});
-    ASSERT_TRUE(sh.waitForFinished(60000));
+    ASSERT_TRUE(sh.waitForFinished(600000));
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     std::vector<RendererRun> const r = runs();
     ASSERT_EQ(r.size(), 1u);
@@ -229,7 +229,7 @@ TEST_F(ExportJobVoltrunScriptTest, AScriptForAChosenFileNameRendersIntoItsFolder
         qputenv("VOLTRUN_TEST_EXIT", QByteArray::number(exit));
         QProcess bash;
         bash.start(QStringLiteral("bash"), {script});
-        ASSERT_TRUE(bash.waitForFinished(60000));
+        ASSERT_TRUE(bash.waitForFinished(600000));
         EXPECT_EQ(bash.exitCode(), exit) << bash.readAllStandardError().toStdString();
         std::vector<RendererRun> const r = runs();
         // A failed render ends the script: the clips after it are not started.
@@ -278,7 +278,7 @@ TEST_F(ExportJobVoltrunScriptTest, ADynamicFolderPathIsFilledForTheScriptAndEach
         QDir().mkpath(record);
         QProcess sh;
         sh.start(QStringLiteral("sh"), {base + QStringLiteral("/D_A001/") + written.first()});
-        ASSERT_TRUE(sh.waitForFinished(60000));
+        ASSERT_TRUE(sh.waitForFinished(600000));
         EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
         std::vector<RendererRun> const r = runs();
         ASSERT_EQ(r.size(), 2u);

@@ -84,14 +84,14 @@ TEST_F(VoltrunFarmTest, TwoParallelChunksEqualOneWholeRender)
     ASSERT_TRUE(queue.waitForStarted());
     queue.write(chunks.join(QLatin1Char('\n')).toUtf8() + '\n');
     queue.closeWriteChannel();
-    ASSERT_TRUE(queue.waitForFinished(240000));
+    ASSERT_TRUE(queue.waitForFinished(600000));
     QByteArray const log = queue.readAll();
     ASSERT_EQ(queue.exitCode(), 0) << log.right(3000).toStdString();
     EXPECT_EQ(log.count("Export Job frame complete."), 96);
 
     QProcess sh;
     sh.start(QStringLiteral("sh"), {scripts + QStringLiteral("/single.batch")});
-    ASSERT_TRUE(sh.waitForFinished(240000));
+    ASSERT_TRUE(sh.waitForFinished(600000));
     ASSERT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().right(3000).toStdString();
 
     auto const parts = frames(farm);

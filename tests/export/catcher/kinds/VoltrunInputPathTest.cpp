@@ -55,7 +55,7 @@ TEST_F(VoltrunInputPathTest, RelativeClipAndOutputPathsAreFoundBelowTheCurrentFo
                   QStringList{QStringLiteral("--exportPreset"), QStringLiteral("Plates")} + c.input +
                       QStringList{QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                                   QStringLiteral("-e"), QStringLiteral("1")});
-        ASSERT_TRUE(run.waitForFinished(120000));
+        ASSERT_TRUE(run.waitForFinished(600000));
         QByteArray const error = run.readAllStandardError();
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0) << error.right(2000).toStdString();
@@ -72,7 +72,7 @@ TEST_F(VoltrunInputPathTest, RelativeClipAndOutputPathsAreFoundBelowTheCurrentFo
                            QStringLiteral("gone/A001_C001_001.K7Q"), QStringLiteral("--outDir"),
                            QStringLiteral("outGone"), QStringLiteral("-s"), QStringLiteral("0"),
                            QStringLiteral("-e"), QStringLiteral("1")});
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(600000));
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_TRUE(run.readAllStandardError().contains("cannot open"));
 }

@@ -14,7 +14,7 @@ QString readWith(QString const& program, QStringList const& args)
 {
     QProcess read;
     read.start(program, args);
-    if (!read.waitForFinished(60000))
+    if (!read.waitForFinished(600000))
         return QString();
     return QString::fromUtf8(read.readAllStandardOutput());
 }
@@ -45,9 +45,9 @@ protected:
         run.start(renderer(), {QStringLiteral("--exportPreset"), preset, QStringLiteral("--i"), clip,
                                QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                                QStringLiteral("-e"), QStringLiteral("1")});
-        if (!run.waitForFinished(240000))
+        if (!run.waitForFinished(600000))
             run.kill();
-        run.waitForFinished(60000);
+        run.waitForFinished(600000);
         code = run.exitCode();
         error = run.readAllStandardError();
         return run.exitStatus();

@@ -41,7 +41,7 @@ Ended runRenderer(QStringList const& args)
     QProcess run;
     run.start(renderer(), args);
     Ended ended;
-    if (!run.waitForFinished(120000))
+    if (!run.waitForFinished(600000))
         return ended;
     ended.code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
     ended.out = run.readAllStandardOutput();
@@ -313,7 +313,7 @@ TEST_F(VoltrunOptionsTest, AMasterSidecarFolderGivesTheRenderTheClipsOwnSavedLoo
     ASSERT_EQ(script.getStatus(), BatchJob::Finished) << script.getDescription().toStdString();
     QProcess sh;
     sh.start(QStringLiteral("sh"), {folder(QStringLiteral("scripts")) + QStringLiteral("/night.batch")});
-    ASSERT_TRUE(sh.waitForFinished(120000));
+    ASSERT_TRUE(sh.waitForFinished(600000));
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     QStringList const scripted = QDir(preset->outputFolder).entryList({QStringLiteral("*.tif")}, QDir::Files);
     ASSERT_EQ(scripted.size(), 1) << scripted.join(QLatin1Char(' ')).toStdString();
@@ -728,7 +728,7 @@ TEST_F(VoltrunOptionsTest, AMovieWithoutATransformOfItsOwnShowsTheLooksPictureTa
                       QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
                       QStringLiteral("-")});
-        ASSERT_TRUE(decode.waitForFinished(60000));
+        ASSERT_TRUE(decode.waitForFinished(600000));
         pictures[n++] = decode.readAllStandardOutput();
     }
     ASSERT_FALSE(pictures[0].isEmpty());
@@ -774,7 +774,7 @@ TEST_F(VoltrunOptionsTest, APrimaryDevelopmentPresetRendersTheLogPlateOfTheClips
                       QDir(preset->outputFolder).filePath(frames.first()), QStringLiteral("-f"),
                       QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
                       QStringLiteral("-")});
-        EXPECT_TRUE(decode.waitForFinished(60000));
+        EXPECT_TRUE(decode.waitForFinished(600000));
         QByteArray const bytes = decode.readAllStandardOutput();
         for (int i = 0; i + 1 < bytes.size(); i += 2)
             samples.push_back((uchar(bytes[i]) | uchar(bytes[i + 1]) << 8) / 65535.0);

@@ -35,7 +35,7 @@ Ran finish(QProcess& run)
     Ran ran;
     if (!run.waitForFinished(300000))
         run.kill();
-    run.waitForFinished(60000);
+    run.waitForFinished(600000);
     ran.code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
     ran.out = run.readAllStandardOutput();
     ran.err = run.readAllStandardError();
@@ -46,7 +46,7 @@ QString tool(QString const& program, QStringList const& args)
 {
     QProcess read;
     read.start(program, args);
-    if (!read.waitForFinished(120000))
+    if (!read.waitForFinished(600000))
         return QString();
     return QString::fromUtf8(read.readAllStandardOutput());
 }
@@ -101,7 +101,7 @@ std::pair<int, int> rgbRange(QString const& movie)
                   QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
                   QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("gbrp10le"),
                   QStringLiteral("-")});
-    if (!decode.waitForFinished(120000) || decode.exitCode() != 0)
+    if (!decode.waitForFinished(600000) || decode.exitCode() != 0)
         return {-1, -1};
     QByteArray const bytes = decode.readAllStandardOutput();
     int low = 1 << 20, high = -1;
@@ -1353,7 +1353,7 @@ TEST_F(VoltrunOutputTest, AStillSequencesFrameOfAnotherSizeIsFittedInTheMovie)
                   QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,1)"), QStringLiteral("-frames:v"),
                   QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
-    ASSERT_TRUE(decode.waitForFinished(60000));
+    ASSERT_TRUE(decode.waitForFinished(600000));
     QByteArray const luma = decode.readAllStandardOutput();
     ASSERT_EQ(luma.size(), w * h) << "the movie is at the sequence's size";
     auto const at = [&luma, w](int x, int y) { return int(std::uint8_t(luma[y * w + x])); };

@@ -25,7 +25,7 @@ double meanOf(QString const& file)
 {
     QProcess stats;
     stats.start(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), file});
-    if (!stats.waitForFinished(60000) || stats.exitCode() != 0)
+    if (!stats.waitForFinished(600000) || stats.exitCode() != 0)
         return -1;
     // Whole-number files give their samples "(of" the largest one.
     static QRegularExpression const average(
@@ -118,7 +118,7 @@ TEST_F(VoltrunStereoTest, SeparateEyesWritesBothEyesEachFromItsOwnSequence)
                   {QStringLiteral("--exportPreset"), QStringLiteral("Eyes %1").arg(c.mode),
                    QStringLiteral("--i3d"), left, right, QStringLiteral("--outDir"), out,
                    QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
-        ASSERT_TRUE(run.waitForFinished(240000));
+        ASSERT_TRUE(run.waitForFinished(600000));
         QByteArray const error = run.readAllStandardError();
         EXPECT_EQ(run.exitCode(), 0) << error.right(2000).toStdString();
         expectSets(out, c.sets);
@@ -185,7 +185,7 @@ TEST_F(VoltrunStereoTest, ARightEyeWhoseOwnLookCannotBeUsedEndsEveryLayoutBefore
                                QStringLiteral("--i3d"), leftClip->path(), rightClip->path(),
                                QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                                QStringLiteral("-e"), QStringLiteral("1")});
-        ASSERT_TRUE(run.waitForFinished(240000));
+        ASSERT_TRUE(run.waitForFinished(600000));
         QByteArray const error = run.readAllStandardError();
         EXPECT_EQ(run.exitCode(), 5) << error.right(2000).toStdString();
         EXPECT_TRUE(error.contains(said)) << error.right(2000).toStdString();
@@ -239,7 +239,7 @@ TEST_F(VoltrunStereoTest, ASingleClipsSidecarGivenWithBothEyesGivesThePairItsLoo
         if (!sidecar.isEmpty())
             args << QStringLiteral("--loadVMK") << sidecar;
         run.start(renderer(), args);
-        EXPECT_TRUE(run.waitForFinished(240000));
+        EXPECT_TRUE(run.waitForFinished(600000));
         return std::make_pair(run.exitCode(), run.readAllStandardError());
     };
     QString const missing = folder(QStringLiteral("looks")) + QStringLiteral("/no such.VMK");

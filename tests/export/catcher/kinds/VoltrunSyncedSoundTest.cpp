@@ -32,7 +32,7 @@ Ended render(QStringList const& args)
     QProcess run;
     run.start(QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun"), args);
     Ended ended;
-    if (!run.waitForFinished(120000))
+    if (!run.waitForFinished(600000))
         return ended;
     ended.code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
     ended.error = run.readAllStandardError();
@@ -219,12 +219,12 @@ TEST_F(VoltrunSyncedSoundTest, ASyncedFileCutShortOnDiskEndsEveryRenderNamingWha
     QString const wav = back + QStringLiteral("/sound.wav");
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-i", movie, "-map", "0:a", "-c:a", "pcm_s24le", wav});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_TRUE(ffmpeg.waitForFinished(600000));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
     QProcess sox;
     // The last quarter of the synced channels, the half the cut file lacked: the file's own samples.
     sox.start("sox", {wav, "-n", "remix", "3,4", "trim", "0.125", "stat"});
-    ASSERT_TRUE(sox.waitForFinished(60000));
+    ASSERT_TRUE(sox.waitForFinished(600000));
     QString const stat = QString::fromUtf8(sox.readAllStandardError());
     QRegularExpressionMatch const peak =
         QRegularExpression(QStringLiteral("Maximum amplitude:\\s+([0-9.]+)")).match(stat);

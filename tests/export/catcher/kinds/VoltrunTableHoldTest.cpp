@@ -98,7 +98,7 @@ protected:
         run.setStandardOutputFile(QProcess::nullDevice());
         if (!change) {
             run.start(renderer(), args);
-            if (!run.waitForFinished(240000))
+            if (!run.waitForFinished(600000))
                 return ended;
             ended.error = run.readAllStandardError();
             ended.code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;

@@ -200,7 +200,7 @@ TEST_F(BatchExportEndToEndTest, AnExportOfALookWhoseSyncedSoundIsGoneEndsAsAnErr
     QProcess make;
     make.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=500:duration=1",
                                           "-ar", "48000", "-ac", "2", "-c:a", "pcm_s24le", sound});
-    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0);
+    ASSERT_TRUE(make.waitForFinished(600000) && make.exitCode() == 0);
     auto const audio = boost::dynamic_pointer_cast<ClipExternalAudio>(clip->getBaseAudio());
     ASSERT_TRUE(audio);
     audio->setExternalAudioFile(sound, QStringLiteral("take"), 0, 0, 0);

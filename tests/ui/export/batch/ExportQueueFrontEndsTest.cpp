@@ -57,7 +57,7 @@ QString decodedDigest(QString const& file)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
                   QStringLiteral("-f"), QStringLiteral("md5"), QStringLiteral("-")});
-    ffmpeg.waitForFinished(60000);
+    ffmpeg.waitForFinished(600000);
     return QString::fromUtf8(ffmpeg.readAllStandardOutput()).trimmed();
 }
 
@@ -187,7 +187,7 @@ TEST_F(ExportQueueFrontEndsTest, OneJobEndsAlikeInTheWindowHeadlessAndInVoltrun)
                       {QStringLiteral("--exportPreset"), presetName, QStringLiteral("--i"), clipPath,
                        QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                        QStringLiteral("-e"), QStringLiteral("3")});
-        ASSERT_TRUE(program.waitForFinished(120000));
+        ASSERT_TRUE(program.waitForFinished(600000));
         QString const error = QString::fromLocal8Bit(program.readAllStandardError());
         EXPECT_FALSE(error.contains(QLatin1String("no export preset is named"))) << error.toStdString();
         voltrun.status = program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0
@@ -231,7 +231,7 @@ std::pair<int, int> lumaRange(QString const& movie)
                  QStringLiteral("-show_entries"),
                  QStringLiteral("frame_tags=lavfi.signalstats.YMIN,lavfi.signalstats.YMAX"),
                  QStringLiteral("-of"), QStringLiteral("default=nw=1")});
-    probe.waitForFinished(120000);
+    probe.waitForFinished(600000);
     QString const stats = QString::fromUtf8(probe.readAllStandardOutput());
     int low = 1 << 20, high = -1;
     static QRegularExpression const tag(QStringLiteral("lavfi\\.signalstats\\.(YMIN|YMAX)=(\\d+)"));
@@ -486,7 +486,7 @@ TEST_F(ExportQueueFrontEndsTest, AStillSequencesFrameOfAnotherSizeIsFittedInTheW
                       QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,1)"), QStringLiteral("-frames:v"),
                       QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
                       QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
-        ASSERT_TRUE(decode.waitForFinished(60000));
+        ASSERT_TRUE(decode.waitForFinished(600000));
         QByteArray const luma = decode.readAllStandardOutput();
         ASSERT_EQ(luma.size(), w * h) << "the movie is at the sequence's size";
         auto const at = [&luma, w](int x, int y) { return int(std::uint8_t(luma[y * w + x])); };

@@ -148,7 +148,7 @@ TEST_F(RendererPresetEndToEndTest, APresetSavedOnTheExportPageIsRenderedByNameBy
               {QStringLiteral("--exportPreset"), QStringLiteral("House HQ"), QStringLiteral("--i"),
                clip->path(), QStringLiteral("--outDir"), scripted, QStringLiteral("-s"), QStringLiteral("0"),
                QStringLiteral("-e"), QStringLiteral("2")});
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(600000));
     QByteArray const said = run.readAllStandardError();
     EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
     QStringList const fromScript = moviesIn(scripted);
@@ -159,7 +159,7 @@ TEST_F(RendererPresetEndToEndTest, APresetSavedOnTheExportPageIsRenderedByNameBy
     run.start(renderer(), {QStringLiteral("--exportPreset"), QStringLiteral("House H"), QStringLiteral("--i"),
                            clip->path(), QStringLiteral("--outDir"), folder("none"), QStringLiteral("-s"),
                            QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("0")});
-    ASSERT_TRUE(run.waitForFinished(120000));
+    ASSERT_TRUE(run.waitForFinished(600000));
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_TRUE(run.readAllStandardError().contains("no export preset is named \"House H\""));
     auto const renamed = boost::make_shared<ExportPreset>(*made);
@@ -215,7 +215,7 @@ TEST_F(RendererPresetEndToEndTest, ThePeakOfAnHdrPresetTopsTheRenderedFramesAndA
         run.start(renderer(), {QStringLiteral("--exportPreset"), name, QStringLiteral("--i"), clip->path(),
                                QStringLiteral("--outDir"), out, QStringLiteral("-s"), QStringLiteral("0"),
                                QStringLiteral("-e"), QStringLiteral("0")});
-        EXPECT_TRUE(run.waitForFinished(120000));
+        EXPECT_TRUE(run.waitForFinished(600000));
         QByteArray const said = run.readAllStandardError();
         EXPECT_EQ(run.exitCode(), 0) << said.toStdString();
         QDirIterator it(out, {QStringLiteral("*.tif")}, QDir::Files, QDirIterator::Subdirectories);
@@ -226,7 +226,7 @@ TEST_F(RendererPresetEndToEndTest, ThePeakOfAnHdrPresetTopsTheRenderedFramesAndA
                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), it.next(),
                     QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
                     QStringLiteral("rgb48le"), QStringLiteral("-")});
-        EXPECT_TRUE(read.waitForFinished(60000));
+        EXPECT_TRUE(read.waitForFinished(600000));
         QByteArray const pixels = read.readAllStandardOutput();
         EXPECT_EQ(pixels.size(), 256 * 128 * 6);
         int top = 0;

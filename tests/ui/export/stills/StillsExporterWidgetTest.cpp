@@ -403,7 +403,7 @@ TEST_F(StillsExporterWidgetTest, TwoStillsOfTheBinExportAsTwoTiffsThatTiffinfoRe
     for (QString const& file : tiffs) {
         QProcess info;
         info.start(QStringLiteral("tiffinfo"), {file});
-        ASSERT_TRUE(info.waitForFinished(60000));
+        ASSERT_TRUE(info.waitForFinished(600000));
         QString const text = QString::fromUtf8(info.readAllStandardOutput());
         EXPECT_EQ(info.exitCode(), 0) << file.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Image Width: 64 Image Length: 32"))) << text.toStdString();

@@ -154,7 +154,7 @@ TEST_F(HdrWidgetTest, AGeneratedHdrClipOffersTheBlendsAndDevelopsEach)
                      QStringLiteral("--hdr"), QStringLiteral("--frames"), QStringLiteral("1"),
                      QStringLiteral("--size"), QStringLiteral("128x64"), QStringLiteral("--noise"),
                      QStringLiteral("0")});
-    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_TRUE(generator.waitForFinished(600000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
     QString const path = QString::fromLocal8Bit(generator.readAllStandardOutput()).trimmed();
     auto const clip = boost::make_shared<TOVA::K7QClip>(path, true, 2, __FILE__, __LINE__);

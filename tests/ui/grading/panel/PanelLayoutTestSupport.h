@@ -121,7 +121,7 @@ inline QString python(QString const& script, QString const& path)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start("python3", {"-c", script, path});
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(600000))
         return "python3 did not finish";
     return QString::fromUtf8(process.readAll()).trimmed();
 }

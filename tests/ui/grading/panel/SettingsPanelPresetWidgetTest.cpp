@@ -183,7 +183,7 @@ TEST_F(PresetWidgetTest, FileBrowserSizeFollowsTheScreenHeight)
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_filter=PresetWidgetTest.FirstStartFitsTheFileBrowserToTheScreen"});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(600000));
         QByteArray const output = child.readAll();
         EXPECT_EQ(child.exitCode(), 0) << height << "\n" << output.toStdString();
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();

@@ -33,7 +33,7 @@ bool xmllintReads(QString const& path)
 {
     QProcess lint;
     lint.start("xmllint", {"--noout", path});
-    return lint.waitForFinished(60000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+    return lint.waitForFinished(600000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
 }
 
 TEST_F(PixelMaskPreset, StoreAndRecallRoundTripAsOneUndoStep)

@@ -252,7 +252,7 @@ TEST_F(ImageTestingRuns, BinAndCsvBytesAndPicturesOfEachPixelType)
         for (QString const& name : QDir(work).entryList(QDir::Files)) {
             QProcess gm;
             gm.start("gm", {"identify", "-format", "%m %wx%h", work + "/" + name});
-            ASSERT_TRUE(gm.waitForFinished(60000));
+            ASSERT_TRUE(gm.waitForFinished(600000));
             QString const format = name.endsWith(".png") ? "PNG" : "JPEG";
             EXPECT_EQ(QString::fromUtf8(gm.readAllStandardOutput()).trimmed(), format + " 30x20")
                 << name.toStdString();

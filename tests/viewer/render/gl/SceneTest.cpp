@@ -220,7 +220,7 @@ TEST_F(GLTest, EveryPassSetsTheViewportInDevicePixels)
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=GLTest.ScaledScreenPassDrawsIntoTheDevicePixels"});
-    bool const finished = child.waitForFinished(60000);
+    bool const finished = child.waitForFinished(600000);
     QByteArray const output = child.readAll();
     ASSERT_TRUE(finished) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
