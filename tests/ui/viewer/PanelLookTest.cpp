@@ -87,17 +87,20 @@ TEST(PanelLookTest, OnThePrivateDisplay)
     ASSERT_NE(controls, nullptr);
     panellook::checkLook(viewer, "viewer", controls->mapTo(&viewer, QPoint(3, controls->height() - 3)));
 
-    // Between the top bar and the controls the screen shows the clip's picture, not an empty area.
-    QPixmap const shot = viewer.screen()->grabWindow(viewer.winId());
-    qreal const ratio = shot.devicePixelRatio();
-    QImage const image = shot.toImage();
-    int const top = qRound(30 * ratio);
-    int const bottom = qRound((controls->mapTo(&viewer, QPoint(0, 0)).y() - 4) * ratio);
-    QSet<QRgb> colours;
-    for (int y = top; y < bottom; y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GE(colours.size(), 3);
+    // Between the top bar and the controls the screen shows the clip's picture, not an empty area: drawn
+    // after the frame is taken, later on a busy machine.
+    qreal const ratio = viewer.screen()->grabWindow(viewer.winId()).devicePixelRatio();
+    auto const pictureColours = [&] {
+        QImage const image = viewer.screen()->grabWindow(viewer.winId()).toImage();
+        int const top = qRound(30 * ratio);
+        int const bottom = qRound((controls->mapTo(&viewer, QPoint(0, 0)).y() - 4) * ratio);
+        QSet<QRgb> colours;
+        for (int y = top; y < bottom; y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        return colours.size();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pictureColours() >= 3; }, 60000)) << pictureColours() << " colours";
 
     // A checked transport button stands out on the screen (checked without starting playback).
     auto* play = viewer.findChild<QAbstractButton*>("pushButton_playFwd");
@@ -106,17 +109,26 @@ TEST(PanelLookTest, OnThePrivateDisplay)
         QSignalBlocker const quiet(play);
         play->setChecked(true);
     }
-    QTest::qWait(50);
-    QImage const checked = viewer.screen()->grabWindow(viewer.winId()).toImage();
-    QRect const rect = panellook::deviceRect(play, &viewer, ratio, checked.size()).adjusted(-1, -1, 1, 1);
-    int accent = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            // The accent colour, or close to it where a scaled border is blended with its neighbours.
-            QColor const c = checked.pixelColor(x, y);
-            accent += c.red() > 150 && c.red() - c.blue() > 100 && c.green() > 90;
-        }
-    EXPECT_GT(accent, rect.width() + rect.height());
+    QRect rect;
+    auto const accentPixels = [&] {
+        QImage const checked = viewer.screen()->grabWindow(viewer.winId()).toImage();
+        rect = panellook::deviceRect(play, &viewer, ratio, checked.size()).adjusted(-1, -1, 1, 1);
+        int accent = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                // The accent colour, or close to it where a scaled border is blended with its neighbours.
+                QColor const c = checked.pixelColor(x, y);
+                accent += c.red() > 150 && c.red() - c.blue() > 100 && c.green() > 90;
+            }
+        return accent;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            int const accent = accentPixels();
+            return accent > rect.width() + rect.height();
+        },
+        60000))
+        << accentPixels() << " accent pixels";
     {
         QSignalBlocker const quiet(play);
         play->setChecked(false);
