@@ -86,15 +86,25 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
                              ++frames;
                          }
                      });
-    // The look set as a sidecar read would give it, then the frame made for it.
+    // The look set as a sidecar read would give it, then the picture made for it: the one two redraws in
+    // a row give, since a redraw asked for earlier, or one of a step of the change, may come first.
     auto const shownWith = [&](std::function<void()> const& set) {
-        int const before = frames;
         set();
-        w.viewer->view()->refreshDisplay();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
-        // A redraw already asked for may come after the one that shows the change.
-        QTest::qWait(300);
-        return last.value_or(QImage());
+        QImage taken;
+        bool const settled = QTest::qWaitFor(
+            [&] {
+                int const before = frames;
+                w.viewer->view()->refreshDisplay();
+                if (!QTest::qWaitFor([&] { return frames > before; }, 60000))
+                    return false;
+                QImage const now = last.value_or(QImage());
+                bool const again = !now.isNull() && now == taken;
+                taken = now;
+                return again;
+            },
+            120000);
+        EXPECT_TRUE(settled) << "no picture the redraws agree on";
+        return taken;
     };
     // What the viewer comes to show by itself.
     auto const comesToShow = [&](QImage const& expected) {
