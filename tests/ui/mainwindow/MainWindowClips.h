@@ -7,6 +7,9 @@
 #include "frames/TovaZarnImage.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
+#include "ui/viewer/VideoWindow.h"
+#include "viewer/render/SceneMetalWidget.h"
+#include "viewer/render/VideoQuadMetal.h"
 
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/browser/FileBrowser.h"
@@ -25,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace mainwindowtest {
 
 // A frame as the viewer received it, pixel by pixel as 8-bit RGB.
@@ -38,6 +43,69 @@ inline QImage viewerPicture(TOVA::TovaZarnImage& image)
             shown.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
     return shown;
 }
+
+// The pictures the viewer is handed, the last one kept. A redraw asked for before a change, or one of a
+// step of it, may come after the change on a busy machine: a case waits for the picture it reads.
+class ShownPictures
+{
+public:
+    explicit ShownPictures(VideoWindow& viewer) : m_viewer(viewer)
+    {
+        QObject::connect(viewer.view(), &SCENE::SceneMetalWidget::frameUpdated, &m_guard,
+                         [this](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
+                             if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
+                                 m_last = viewerPicture(*list.first().image);
+                                 ++m_frames;
+                             }
+                         });
+    }
+    // The first picture handed after `act` that `shows` what it should.
+    template <typename Act, typename Shows>
+    QImage after(Act&& act, Shows&& shows, char const* what)
+    {
+        int const before = m_frames;
+        act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_frames > before && m_last && shows(*m_last); }, 60000))
+            << what;
+        return m_last.value_or(QImage());
+    }
+    // The picture for the state `act` leaves: once the precache took every change asked of it, the one
+    // two redraws in a row agree on, other than `was` when the state changes the picture.
+    template <typename Act>
+    QImage settledAfter(Act&& act, QImage const& was = QImage())
+    {
+        act();
+        QImage taken;
+        auto const quad = m_viewer.view()->videoQuad();
+        bool const settled = QTest::qWaitFor(
+            [&] {
+                if (!quad->pendingPlaybackChanges().empty() || quad->cacheState() == SCENE::CacheInstantUpdate)
+                    return false;
+                int const before = m_frames;
+                m_viewer.view()->refreshDisplay();
+                if (!QTest::qWaitFor([&] { return m_frames > before; }, 60000))
+                    return false;
+                QImage const now = m_last.value_or(QImage());
+                bool const again = !now.isNull() && now == taken && now != was;
+                taken = now;
+                return again;
+            },
+            120000);
+        EXPECT_TRUE(settled) << "no picture the redraws agree on";
+        return taken;
+    }
+    // Whether the viewer comes to show `expected` by itself.
+    bool comesToShow(QImage const& expected)
+    {
+        return QTest::qWaitFor([&] { return m_last && *m_last == expected; }, 60000);
+    }
+
+private:
+    VideoWindow& m_viewer;
+    QObject m_guard;
+    std::optional<QImage> m_last;
+    int m_frames = 0;
+};
 
 class MainWindowClipsTest : public MainWindowTest
 {

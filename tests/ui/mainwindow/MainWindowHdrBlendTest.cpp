@@ -114,40 +114,25 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
         }
     } const restore{metal, metalWasOn};
 
-    QObject guard;
-    std::optional<QImage> last;
-    int frames = 0;
-    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
-                     [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
-                         if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                             last = viewerPicture(*list.first().image);
-                             ++frames;
-                         }
-                     });
-    auto const next = [&](auto&& act) {
-        int const before = frames;
-        act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 60000)) << "no new frame";
-        // A redraw already asked for may come before the one that shows the change: the last picture
-        // once the viewer has been quiet for a while.
-        for (int seen = -1; seen != frames;) {
-            seen = frames;
-            QTest::qWait(700);
-        }
-        return last.value_or(QImage());
-    };
+    ShownPictures shown(*w.viewer);
+    // `was`: the picture before, when the change is one the picture shows.
+    auto const next = [&](auto&& act, QImage const& was = QImage()) { return shown.settledAfter(act, was); };
     // As the panel's menu and amount fields apply them.
-    auto const choose = [&](int index) {
-        return next([&] {
-            panel->modeBox()->setCurrentIndex(index);
-            emit panel->modeBox()->activated(index);
-        });
+    auto const choose = [&](int index, QImage const& was = QImage()) {
+        return next(
+            [&] {
+                panel->modeBox()->setCurrentIndex(index);
+                emit panel->modeBox()->activated(index);
+            },
+            was);
     };
-    auto const type = [&](TovaDoubleSpinBox* field, double amount) {
-        return next([&] {
-            field->setValue(amount);
-            emit field->editingFinished();
-        });
+    auto const type = [&](TovaDoubleSpinBox* field, double amount, QImage const& was = QImage()) {
+        return next(
+            [&] {
+                field->setValue(amount);
+                emit field->editingFinished();
+            },
+            was);
     };
     auto const open = [&](QString const& path) {
         openFromFileBrowser(w, path);
@@ -164,7 +149,7 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
         auto const settings = open(path);
         ASSERT_TRUE(settings);
         QImage const a = choose(0);
-        QImage const x = choose(1);
+        QImage const x = choose(1, a);
         ASSERT_EQ(settings->getHdrSetting(), HdrBlendSettings::XFrame);
         ASSERT_FALSE(a.isNull());
         // The fixture holds two exposures the picture tells apart.
@@ -174,9 +159,9 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
         ASSERT_EQ(settings->getHdrSetting(), HdrBlendSettings::Duospan);
         QImage const towardA = type(panel->blendBiasSpinBox(), 1.0);
         EXPECT_FLOAT_EQ(settings->getBias(), 1.0f);
-        QImage const even = type(panel->blendBiasSpinBox(), 0.0);
-        QImage const mostlyX = type(panel->blendBiasSpinBox(), -0.896);
-        QImage const towardX = type(panel->blendBiasSpinBox(), -1.0);
+        QImage const even = type(panel->blendBiasSpinBox(), 0.0, towardA);
+        QImage const mostlyX = type(panel->blendBiasSpinBox(), -0.896, even);
+        QImage const towardX = type(panel->blendBiasSpinBox(), -1.0, mostlyX);
         EXPECT_NEAR(mean(towardA), mean(a), 1.0) << "bias 1 is the A exposure";
         EXPECT_NEAR(mean(towardX), mean(x), 1.0) << "bias -1 is the X exposure";
         EXPECT_GT(mean(even), mean(x) + 2);
@@ -221,7 +206,7 @@ TEST_F(MainWindowHdrBlendTest, EachBlendShowsItsPictureAndItsAmountMovesIt)
         choose(3);
         ASSERT_EQ(settings->getHdrSetting(), HdrBlendSettings::Sennavel);
         QImage const most = type(panel->highlightCompressionSpinBox(), 1.0);
-        QImage const least = type(panel->highlightCompressionSpinBox(), -1.0);
+        QImage const least = type(panel->highlightCompressionSpinBox(), -1.0, most);
         EXPECT_FLOAT_EQ(settings->getBias(), -1.0f);
         EXPECT_NE(most, least) << "the highlight compression changed nothing";
         EXPECT_NE(most, a) << "the clipped highlights were not taken from the X exposure";

@@ -24,38 +24,6 @@ namespace {
 
 using namespace mainwindowtest;
 
-// The pictures the viewer is handed, the last one kept.
-class ShownPictures
-{
-public:
-    explicit ShownPictures(VideoWindow& viewer)
-    {
-        QObject::connect(viewer.view(), &SCENE::SceneMetalWidget::frameUpdated, &m_guard,
-                         [this](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
-                             if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                                 m_last = viewerPicture(*list.first().image);
-                                 ++m_frames;
-                             }
-                         });
-    }
-    // The first picture handed after `act` that `shows` what it should: a redraw asked for earlier, or a
-    // frame made before the change, may come first on a busy machine.
-    template <typename Act, typename Shows>
-    QImage after(Act&& act, Shows&& shows, char const* what)
-    {
-        int const before = m_frames;
-        act();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_frames > before && m_last && shows(*m_last); }, 60000))
-            << what;
-        return m_last.value_or(QImage());
-    }
-
-private:
-    QObject m_guard;
-    std::optional<QImage> m_last;
-    int m_frames = 0;
-};
-
 class MainWindowHoldLookTest : public MainWindowClipsTest
 {
 protected:

@@ -76,40 +76,7 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
     auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
     ASSERT_TRUE(look);
 
-    QObject guard;
-    std::optional<QImage> last;
-    int frames = 0;
-    QObject::connect(w.viewer->view(), &SCENE::SceneMetalWidget::frameUpdated, &guard,
-                     [&](SCENE::SceneMetalWidget::TimelinePtr, size_t, int, TOVA::FrameList list, int) {
-                         if (!list.isEmpty() && list.first().image && list.first().image->isDecodeOk()) {
-                             last = viewerPicture(*list.first().image);
-                             ++frames;
-                         }
-                     });
-    // The look set as a sidecar read would give it, then the picture made for it: the one two redraws in
-    // a row give, since a redraw asked for earlier, or one of a step of the change, may come first.
-    auto const shownWith = [&](std::function<void()> const& set) {
-        set();
-        QImage taken;
-        bool const settled = QTest::qWaitFor(
-            [&] {
-                int const before = frames;
-                w.viewer->view()->refreshDisplay();
-                if (!QTest::qWaitFor([&] { return frames > before; }, 60000))
-                    return false;
-                QImage const now = last.value_or(QImage());
-                bool const again = !now.isNull() && now == taken;
-                taken = now;
-                return again;
-            },
-            120000);
-        EXPECT_TRUE(settled) << "no picture the redraws agree on";
-        return taken;
-    };
-    // What the viewer comes to show by itself.
-    auto const comesToShow = [&](QImage const& expected) {
-        return QTest::qWaitFor([&] { return last && *last == expected; }, 60000);
-    };
+    ShownPictures shown(*w.viewer);
 
     struct Case
     {
@@ -133,6 +100,10 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
     QUndoStack* const stack = window.getProjectManager()->getActiveProject()->getUndoStack();
     int const steps = stack->index();
     int turn = 0;
+    // What the viewer showed before each case: at first the clip as it opened, near white.
+    QImage previous = shown.after([&] { w.viewer->view()->refreshDisplay(); },
+                                  [](QImage const& p) { return qGray(p.pixel(p.width() / 2, p.height() / 2)) > 128; },
+                                  "no picture of the clip");
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
         QString const copy = luts.filePath(QStringLiteral("%1-copy.cube").arg(++turn));
@@ -140,20 +111,25 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
         QString const other = luts.filePath(QStringLiteral("%1-other.cube").arg(turn));
         writeAs(copy, kSwapCube, 0);
         writeAs(show, kHalfRedCube, 0);
-        QImage const swapped = shownWith([&] { c.use(copy); });
-        QImage const halfRed = shownWith([&] { c.use(show); });
+        // Each step changes the picture the one before left: the white clip's own colours swapped are its
+        // own, so the half-red table comes first.
+        QImage const first = shown.settledAfter([&] { c.use(show); }, previous);
+        QImage const swapped = shown.settledAfter([&] { c.use(copy); }, first);
+        QImage const halfRed = shown.settledAfter([&] { c.use(show); }, swapped);
+        EXPECT_EQ(halfRed, first);
         ASSERT_FALSE(halfRed.isNull());
         ASSERT_NE(halfRed, swapped) << "the two tables look alike";
 
         writeAs(show, kSwapCube, 10);
-        EXPECT_TRUE(comesToShow(swapped)) << "rewritten in place";
+        EXPECT_TRUE(shown.comesToShow(swapped)) << "rewritten in place";
 
         writeAs(other, kHalfRedCube, 20);
         ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(show).constData()), 0);
-        EXPECT_TRUE(comesToShow(halfRed)) << "replaced by another moved over its name";
+        EXPECT_TRUE(shown.comesToShow(halfRed)) << "replaced by another moved over its name";
 
         writeAs(show, kSwapCube, 30);
-        EXPECT_TRUE(comesToShow(swapped)) << "rewritten after its replacement";
+        EXPECT_TRUE(shown.comesToShow(swapped)) << "rewritten after its replacement";
+        previous = swapped;
         // The table is new; the look names the file it named.
         if (std::string(c.what) == "creative LUT") {
             EXPECT_EQ(look->getCreativeLutPath(), show);
