@@ -90,7 +90,8 @@ TEST_F(DetachedProcessTest, ArgumentsArriveAsTheyAreInTheFolderGivenAndTheProgra
 TEST_F(DetachedProcessTest, AProgramFoundOnThePathStartsAndOneThatCannotRunIsRefused)
 {
     QString const out = dir.filePath("by-name");
-    EXPECT_TRUE(DetachedProcess::start("sh", {"-c", "echo ran > \"$0\"", out}));
+    // Written aside and moved: the redirection makes the file before anything is in it.
+    EXPECT_TRUE(DetachedProcess::start("sh", {"-c", "echo ran > \"$0.part\" && mv \"$0.part\" \"$0\"", out}));
     EXPECT_EQ(waitForFile(out), "ran\n");
 
     QString const plain = dir.filePath("not executable");
