@@ -17,6 +17,9 @@ if(PELLIX_SANITIZE)
     # -O1 with line tables only: the instrumented code compiles in about half the time -O3 takes, at
     # much the same object size, and a report names the file and line of each frame.
     add_compile_options($<$<NOT:$<CONFIG:Debug>>:-O1> -g1)
+    # GCC's flow warnings misread the instrumented code (boost's optionals and functions, the standard
+    # library's fills): they stay on in the normal build, where they fail it.
+    add_compile_options(-Wno-maybe-uninitialized -Wno-stringop-overflow)
     add_link_options(${_pellix_sanitize_flags})
 
     set(_dir ${CMAKE_SOURCE_DIR}/cmake/sanitize)

@@ -82,7 +82,7 @@ TEST(QuicktimeUtils, ContainerScanFindsTheSpatialCode)
         {"no spatial atom", join({vide, sean, tprl}), false, 0},
         {"spatial atom cut short", [&] {
              auto b = join({vide, sean, tprl, spatial("apcn")});
-             b.resize(b.size() - 12);
+             b.erase(b.end() - 12, b.end());
              return b;
          }(), false, 0},
         {"size 0 ends the walk", join({vide, sean, {0, 0, 0, 0, 't', 'p', 'r', 'l'}, spatial("apcn")}), false, 0},
