@@ -7,6 +7,7 @@
 #include "frames/TovaZarnImage.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
+#include "support/ViewerPicture.h"
 #include "ui/viewer/VideoWindow.h"
 #include "viewer/render/SceneMetalWidget.h"
 #include "viewer/render/VideoQuadMetal.h"
@@ -32,17 +33,7 @@
 
 namespace mainwindowtest {
 
-// A frame as the viewer received it, pixel by pixel as 8-bit RGB.
-inline QImage viewerPicture(TOVA::TovaZarnImage& image)
-{
-    int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
-    int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
-    QImage shown(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            shown.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
-    return shown;
-}
+using pellix::test::viewerPicture;
 
 // The pictures the viewer is handed, the last one kept. A redraw asked for before a change, or one of a
 // step of it, may come after the change on a busy machine: a case waits for the picture it reads.

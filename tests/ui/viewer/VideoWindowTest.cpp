@@ -6,6 +6,7 @@
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
 #include "support/XvfbDisplay.h"
+#include "support/ViewerPicture.h"
 
 #include "VideoWindowTestSupport.h"
 
@@ -1730,18 +1731,6 @@ std::vector<double> oiioAverages(QString const& file)
     return {};
 }
 
-// The frame as the viewer received it, read pixel by pixel in its own pixel type.
-QImage shownPicture(TOVA::TovaZarnImage& image)
-{
-    int const width = int(image.getImageWidth()), height = int(image.getImageHeight());
-    int const pixelBytes = int(image.getBytesPerChannel() * image.getNumChannels());
-    QImage picture(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixelColor(x, y, image.getRGB((y * width + x) * pixelBytes));
-    return picture;
-}
-
 TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
 {
     // Thirty plain 8-bit TIFFs as OpenImageIO writes them; the first is a gradient, the others grey.
@@ -1767,7 +1756,7 @@ TEST_F(VideoWindowTest, AStillSequenceOpensShowsItsFirstFrameAndPlays)
                      [&](VideoWindow::TimelinePtr timeline, size_t frame, int, TOVA::FrameList list, int) {
                          if (timeline && frame == 0 && first.isNull() && !list.isEmpty() &&
                              list.first().image && list.first().image->isDecodeOk())
-                             first = shownPicture(*list.first().image);
+                             first = pellix::test::viewerPicture(*list.first().image);
                      });
     ASSERT_TRUE(w->setTimelineFromFilename(files.front()));
     ASSERT_TRUE(waitForFrame(*w, nullptr, 0, true)) << "the first frame was never shown";
