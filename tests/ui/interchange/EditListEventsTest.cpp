@@ -444,6 +444,24 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
          {{0, 60, a, 30, 89}, {60, 60, b, 30, 89}, {120, 60, c, 30, 89}, {180, 30, a, 60, 89}},
          {},
          {"overlaps", "placed"}},
+        // A speed line speeds the reel it names: the outgoing clip's freeze before a dissolve leaves the
+        // incoming clip moving, and an outgoing clip's speed after the incoming clip's freeze leaves it held.
+        {"freeze-in-dissolves.edl",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("freeze-in-dissolves.edl")),
+         {{0, 24, a, 0, 23},
+          {24, 24, b, 0, 23},
+          {48, 12, b, 24, 35},
+          {60, 1, a, 10, 10},
+          {61, 1, a, 10, 10},
+          {62, 1, a, 10, 10},
+          {63, 1, a, 10, 10}},
+         {"Event 002 (A001C001): the speed line for the outgoing clip is not applied; its transition "
+          "became a cut at its start, where no frame of it plays.",
+          "Event 003 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:10 is held for its 4 record "
+          "frames"},
+         {"Event 002 (A001_C002_0101AB): a freeze frame", "speed of 24.0", "none of the event's"}},
         // A naming comment longer than any path is not read, and said: event 001 has no other name and
         // stands offline under its reel, event 002 is found by its reel.
         {"long-name.edl",
@@ -694,6 +712,18 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         {"notes.edl", "TITLE: Notes\nFCM: NON-DROP FRAME\n\nNothing was cut today.\n", "holds no edit event"},
         {"rateless.xml", noRate, "its sequence \"Rateless\" has no frame rate"},
         {"empty.fcpxml", noProject, "it holds no project"},
+        // A project where no reader looks for one, and one that holds no sequence, give nothing either.
+        {"project-in-resources.fcpxml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n"
+         "  <resources><format id=\"r1\" frameDuration=\"1/24s\"/>\n"
+         "    <project name=\"Cut\"><sequence format=\"r1\"><spine/></sequence></project></resources>\n"
+         "</fcpxml>\n",
+         "it holds no project where one is read"},
+        {"project-without-sequence.fcpxml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n"
+         "  <resources><format id=\"r1\" frameDuration=\"1/24s\"/></resources>\n"
+         "  <project name=\"Cut\"/>\n</fcpxml>\n",
+         "its project \"Cut\" holds no sequence."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);

@@ -237,6 +237,18 @@ std::vector<Case> const& cases()
          {"Event 002 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:05 is held for its 4 record "
           "frames as cuts of one frame each.",
           "Event 002: A001_C001_0101AB is not on disk; it is offline."}},
+        // Each speed line speeds the reel it names, the outgoing clip of a dissolve or the incoming one.
+        {"speed lines naming either clip of a dissolve",
+         "freeze-in-dissolves.edl",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 0..23 mask 0", "0: 24+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 48+12 A001_C002_0101AB 24..35 mask 0", "0: 60+1 A001_C001_0101AB 10..10 mask 0",
+          "0: 61+1 A001_C001_0101AB 10..10 mask 0", "0: 62+1 A001_C001_0101AB 10..10 mask 0",
+          "0: 63+1 A001_C001_0101AB 10..10 mask 0"},
+         7,
+         {"Event 003 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:10 is held for its 4 record "
+          "frames as cuts of one frame each.",
+          "Event 001: A001_C001_0101AB is not on disk; it is offline."}},
         // A clip's video and its audio under it, beside it or inside it, of one asset: one piece at the
         // clip's offset, duration and start.
         {"fcpxml clip holding its picture and sound",
@@ -246,6 +258,30 @@ std::vector<Case> const& cases()
           "0: 48+12 A001_C001_0101AB 0..11 mask 0", "1: 0+24 A001_C001_0101AB_ch1 24..47 mask 1",
           "1: 24+24 A001_C002_0101AB_ch1 0..23 mask 1"},
          5,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
+        // An element whose own start lies past its asset's start plays from there, picture and sound.
+        {"fcpxml clip whose picture and sound start past their asset's start",
+         "clip-own-start-1.6.fcpxml",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 24..47 mask 0", "0: 24+24 A001_C002_0101AB 12..35 mask 0",
+          "0: 48+12 A001_C001_0101AB 0..11 mask 0", "1: 0+24 A001_C001_0101AB_ch1 24..47 mask 1"},
+         4,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
+        // An event or a project outside a library comes in as it does within one.
+        {"fcpxml event without its library",
+         "event-at-top-1.6.fcpxml",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 12..35 mask 0", "0: 24+24 A001_C002_0101AB 0..23 mask 0"},
+         2,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
+        {"fcpxml project without its event",
+         "project-at-top-1.7.fcpxml",
+         {1, 2},
+         {"0: 0+12 A001_C002_0101AB 24..35 mask 0", "0: 12+24 A001_C001_0101AB 0..23 mask 0"},
+         2,
          {"A001_C001_0101AB is not on disk; it is offline.",
           "A001_C002_0101AB is not on disk; it is offline."}},
     };
