@@ -521,7 +521,9 @@ void FcpXmlFileImporter::Private::load(QString const& path, QString const& name)
     reader.setDevice(nullptr);
     if (failed)
         throw FileImporterParseException(message, line);
-    if (projectsRead == 0)
+    // What the reader passed over is logged, whether or not anything came of the document.
+    printWarnings(QStringLiteral("Warnings when parsing FCP-X XML file %1").arg(path));
+    if (projectsRead == 0 && entryList.isEmpty())
         throw NothingToImportException(
             path,
             QStringLiteral("it holds no project where one is read: in an event, in a library's event or "
@@ -529,7 +531,6 @@ void FcpXmlFileImporter::Private::load(QString const& path, QString const& name)
     if (sequencesRead == 0 && entryList.isEmpty())
         throw NothingToImportException(
             path, QStringLiteral("its project \"%1\" holds no sequence.").arg(lastProjectName));
-    printWarnings(QStringLiteral("Warnings when parsing FCP-X XML file %1").arg(path));
     relinkFiles();
 }
 

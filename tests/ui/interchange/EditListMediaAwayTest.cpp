@@ -168,6 +168,8 @@ struct Case
     QStringList cut;
     int linked;
     QStringList notes;
+    // The rate the clips are made at.
+    unsigned fps = 24;
 };
 
 std::vector<Case> const& cases()
@@ -260,6 +262,17 @@ std::vector<Case> const& cases()
          5,
          {"A001_C001_0101AB is not on disk; it is offline.",
           "A001_C002_0101AB is not on disk; it is offline."}},
+        // A list of 25 frames a second whose clips are away is counted at the rate its labels show, not at
+        // 24: its frame 24 is in range, and the relink keeps the cut.
+        {"frames of a 25 frames a second list",
+         "frames-25.edl",
+         {1, 2},
+         {"0: 0+25 A001_C001_0101AB 0..24 mask 0", "0: 25+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 49+11 A001_C001_0101AB 49..59 mask 0"},
+         3,
+         {"Event 001: A001_C001_0101AB is not on disk; it is offline.",
+          "Event 002: A001_C002_0101AB is not on disk; it is offline."},
+         25},
         // An element whose own start lies past its asset's start plays from there, picture and sound.
         {"fcpxml clip whose picture and sound start past their asset's start",
          "clip-own-start-1.6.fcpxml",
@@ -368,7 +381,7 @@ TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
         SCOPED_TRACE(c.name);
         ImportFixture f;
         for (unsigned clip : c.clips)
-            f.makeClip(clip, 10 * 3600 * 24, 24, 60, 1, true);
+            f.makeClip(clip, 10 * 3600 * std::int64_t(c.fps), c.fps, 60, 1, true);
         QString const list = f.write(QStringLiteral("list/") + QString::fromLatin1(c.fixture),
                                      pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
         SequencePtr const there = importList(f, list);
