@@ -8,6 +8,8 @@
 #include "interchange/ListFileLines.h"
 #include "time/TimeCode.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -447,7 +449,14 @@ void EDLFileImporter::processSupplementaryEditLine(QString const& line, int line
             setBaseName(value, currentEvent, role);
         }
     } else if (startsWith(line, QLatin1String("* SOURCE FILE:"))) {
-        setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEvent, role);
+        const QString value = valueAfter(line, QStringLiteral("* SOURCE FILE:"));
+        // A full path says where the file is: it is looked for there first, and named by its file name.
+        if (QDir::isAbsolutePath(value)) {
+            sourcePaths[entry.file.get()] = QDir::cleanPath(value);
+            setBaseName(QFileInfo(value).fileName(), currentEvent, role);
+        } else {
+            setBaseName(value, currentEvent, role);
+        }
     } else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:"))) {
         setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEvent, role);
     }
@@ -617,8 +626,24 @@ void EDLFileImporter::joinSoundToPicture()
 
 void EDLFileImporter::relinkFiles()
 {
-    ClipNameRelinker(getEditEntryList(), ClipNameRelinker::Match::LastFileWins, *progress)
-        .relinkFiles(searchPaths);
+    // A camera file at the path the list gives is the event's; the search folders are walked for the others.
+    EditEntryList unfound;
+    for (auto const& entry : getEditEntryList()) {
+        ImporterFileResource& file = *entry->file;
+        auto const named = sourcePaths.find(&file);
+        const QFileInfo listed(named == sourcePaths.end() ? QString() : named->second);
+        if (!entry->isSlug && !entry->is3d && !file.linked && !entry->name.isEmpty() &&
+            named != sourcePaths.end() && listed.isFile() &&
+            listed.suffix().compare(QLatin1String("K7Q"), Qt::CaseInsensitive) == 0 &&
+            cameraClipNameAtStart(listed.fileName()) == entry->name) {
+            file.setPath(listed.absoluteFilePath());
+            file.linked = true;
+            file.foundPaths.append(file.getPath());
+            continue;
+        }
+        unfound.append(entry);
+    }
+    ClipNameRelinker(unfound, ClipNameRelinker::Match::LastFileWins, *progress).relinkFiles(searchPaths);
 }
 
 } // namespace import

@@ -612,6 +612,31 @@ TEST(EditListMediaAway, AnOfflineFreezeFrameHoldsItsRecordAndEachFrameRelinksToI
     EXPECT_EQ(loadedOf(*timeline), std::make_pair(5, 0));
 }
 
+// An EDL that names its media by full path takes the file there, outside the search folders, before a file
+// of the same name in them.
+TEST(EditListMediaAway, AnEdlsSourceFileIsTakenAtItsPathFirst)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const card = f.tree.path(QStringLiteral("card"));
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.clip = 1;
+    format.absTimecodeStart = 5 * 3600 * 24;
+    QString const named = QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), format, 80));
+    // The search folder holds a file of that name recorded at another time.
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    QByteArray text = pellix::test::interchangeFixture(QStringLiteral("source-file-five-hours.edl"));
+    text.replace("@CLIP@", named.toUtf8());
+    QString message;
+    SequencePtr const timeline = importList(f, f.write(QStringLiteral("named.edl"), text), &message);
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(cutOf(*timeline), QStringList{"0: 0+24 A001_C001_0101AB 24..47 mask 0"});
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(1, 0));
+    EXPECT_EQ(timeline->getTrack(0)->getSlugs().value(0)->getClip()->path(), named);
+    EXPECT_EQ(message, QString());
+}
+
 // A relink to a clip of another rate than the list's names both rates when it is done.
 TEST(EditListMediaAway, ARelinkToAClipOfAnotherRateNamesBothRates)
 {
