@@ -8,6 +8,8 @@
 #include "interchange/ListFileLines.h"
 #include "time/TimeCode.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -224,18 +226,43 @@ void EDLFileImporter::processLine(QString const& line, int lineNumber)
 void EDLFileImporter::processSpeedLine(QString const& line)
 {
     // "M2 reel speed source-in": the speed in frames per second of source, negative for reverse, 0 a
-    // freeze frame. Read from the end: the reel may hold spaces.
+    // freeze frame. Read from the end: the reel may hold spaces. It speeds the clip of the reel it names,
+    // which in a transition may be the outgoing one as well as the incoming one.
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QStringList fields = line.split(whiteSpace, Qt::SkipEmptyParts);
-    auto stored = edits.find(Key(currentEvent, currentRole));
-    if (fields.size() < 4 || stored == edits.end())
+    if (fields.size() < 4)
         return;
     bool ok = false;
     const double speed = fields[fields.size() - 2].toDouble(&ok);
     if (!ok || !std::isfinite(speed))
         return;
-    stored->second->speed = speed;
-    stored->second->freezeFrame = speed == 0.0;
+    const QString reel = fields.mid(1, fields.size() - 3).join(QLatin1Char(' '));
+    const QString& sourceIn = fields.last();
+    EditEntry* named = nullptr;
+    for (int role : {int(Cut), int(Incoming), int(SoundOnly)}) {
+        auto const stored = edits.find(Key(currentEvent, role));
+        auto const written = lineReels.find(Key(currentEvent, role));
+        if (stored == edits.end() || written == lineReels.end() || written->second != reel)
+            continue;
+        // A dissolve from a clip to itself: the source in tells the two apart.
+        if (!named || stored->second->sourceInTimecode == sourceIn)
+            named = stored->second.get();
+    }
+    if (named) {
+        named->speed = speed;
+        named->freezeFrame = speed == 0.0;
+        return;
+    }
+    auto const number = QStringLiteral("%1").arg(currentEdit, 3, 10, QLatin1Char('0'));
+    auto const outgoing = droppedOutgoingReels.find(currentEvent);
+    if (outgoing != droppedOutgoingReels.end() && outgoing->second == reel)
+        notes.append(QStringLiteral("Event %1 (%2): the speed line for the outgoing clip is not applied; its "
+                                    "transition became a cut at its start, where no frame of it plays.")
+                         .arg(number, reel));
+    else
+        notes.append(QStringLiteral("Event %1: the speed line names the reel \"%2\", which is none of the "
+                                    "event's; it is not applied.")
+                         .arg(number, reel));
 }
 
 void EDLFileImporter::processFrameCountMode(QString const& line)
@@ -349,6 +376,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     if (!picture) {
         currentRole = SoundOnly;
         edits[Key(index, SoundOnly)] = entry;
+        lineReels[Key(index, SoundOnly)] = reel;
         reels[Key(index, SoundOnly)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
         soundChannels[Key(index, SoundOnly)] = soundChannelsOf(channel);
         return true;
@@ -359,10 +387,14 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
         // holds no picture.
         auto const outgoing = edits.find(Key(index, Cut));
         if (number == previousEdit && outgoing != edits.end() &&
-            outgoing->second->recordInTimecode == outgoing->second->recordOutTimecode)
+            outgoing->second->recordInTimecode == outgoing->second->recordOutTimecode) {
+            droppedOutgoingReels[index] = lineReels[Key(index, Cut)];
+            lineReels.erase(Key(index, Cut));
             edits.erase(outgoing);
+        }
         currentRole = Incoming;
         edits[Key(index, Incoming)] = entry;
+        lineReels[Key(index, Incoming)] = reel;
         reels[Key(index, Incoming)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
         // On a number of its own no cut goes before it: the comments after it name its own clip.
         loneTransition = number != previousEdit;
@@ -376,6 +408,7 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
     }
     currentRole = Cut;
     edits[Key(index, Cut)] = entry;
+    lineReels[Key(index, Cut)] = reel;
     reels[Key(index, Cut)] = reelName.isEmpty() && !entry->isSlug ? reel : QString();
     return true;
 }
@@ -416,7 +449,14 @@ void EDLFileImporter::processSupplementaryEditLine(QString const& line, int line
             setBaseName(value, currentEvent, role);
         }
     } else if (startsWith(line, QLatin1String("* SOURCE FILE:"))) {
-        setBaseName(valueAfter(line, QStringLiteral("* SOURCE FILE:")), currentEvent, role);
+        const QString value = valueAfter(line, QStringLiteral("* SOURCE FILE:"));
+        // A full path says where the file is: it is looked for there first, and named by its file name.
+        if (QDir::isAbsolutePath(value)) {
+            sourcePaths[entry.file.get()] = QDir::cleanPath(value);
+            setBaseName(QFileInfo(value).fileName(), currentEvent, role);
+        } else {
+            setBaseName(value, currentEvent, role);
+        }
     } else if (startsWith(line, QLatin1String("FINAL CUT PRO REEL:"))) {
         setBaseName(valueAfter(line, QStringLiteral("FINAL CUT PRO REEL:")), currentEvent, role);
     }
@@ -586,8 +626,24 @@ void EDLFileImporter::joinSoundToPicture()
 
 void EDLFileImporter::relinkFiles()
 {
-    ClipNameRelinker(getEditEntryList(), ClipNameRelinker::Match::LastFileWins, *progress)
-        .relinkFiles(searchPaths);
+    // A camera file at the path the list gives is the event's; the search folders are walked for the others.
+    EditEntryList unfound;
+    for (auto const& entry : getEditEntryList()) {
+        ImporterFileResource& file = *entry->file;
+        auto const named = sourcePaths.find(&file);
+        const QFileInfo listed(named == sourcePaths.end() ? QString() : named->second);
+        if (!entry->isSlug && !entry->is3d && !file.linked && !entry->name.isEmpty() &&
+            named != sourcePaths.end() && listed.isFile() &&
+            listed.suffix().compare(QLatin1String("K7Q"), Qt::CaseInsensitive) == 0 &&
+            cameraClipNameAtStart(listed.fileName()) == entry->name) {
+            file.setPath(listed.absoluteFilePath());
+            file.linked = true;
+            file.foundPaths.append(file.getPath());
+            continue;
+        }
+        unfound.append(entry);
+    }
+    ClipNameRelinker(unfound, ClipNameRelinker::Match::LastFileWins, *progress).relinkFiles(searchPaths);
 }
 
 } // namespace import

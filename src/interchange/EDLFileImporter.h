@@ -85,6 +85,13 @@ private:
     std::map<Key, std::vector<int>> soundChannels;
     // The reel of each edit that names no camera clip there.
     std::map<Key, QString> reels;
+    // The reel field of each edit's line as written, which its speed line names.
+    std::map<Key, QString> lineReels;
+    // The reel of a transition's outgoing cut of no length, by event: it holds no picture of its own.
+    std::map<int, QString> droppedOutgoingReels;
+    // The full path a "* SOURCE FILE:" line gives an edit's file, by the file: looked at before the search folders. An
+    // offline clip does not stand there, since its points count from its source in, not the file's start.
+    std::map<ImporterFileResource const*, QString> sourcePaths;
     // Sound events without picture at their record, one entry a channel.
     EditEntryList soundOnly;
     // The events left out, one line each, for the import's message.

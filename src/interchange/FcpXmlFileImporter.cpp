@@ -353,6 +353,10 @@ public:
     QStringList notes;
     QString version;
     bool readingSequence = false;
+    // The projects read: none means the document holds nothing this reader takes.
+    int projectsRead = 0;
+    int sequencesRead = 0;
+    QString lastProjectName;
 
 private:
     typedef boost::shared_ptr<EditEntryBin> BinPtr;
@@ -429,6 +433,8 @@ private:
     void readLibrary(BinPtr& bin, SequencePtr sequence);
     void readEvent(BinPtr& bin, SequencePtr sequence);
     void readProject(BinPtr& bin, SequencePtr sequence);
+    // A project of version 1.4 on, in an event or alone; the one chosen where the document holds several.
+    void readEventProject(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence);
     void readSequence(EditEntryBin& bin, SequencePtr sequence);
     // `primary`: the sequence's own storyline, which keeps the sequence's time.
     void readSpine(EditEntryBin& bin, EntryContainer& container, Context& ctx, SequencePtr sequence,
@@ -468,8 +474,10 @@ private:
     // The asset the element's `ref` names; a missing or unknown one stops the reader.
     Asset const* findAsset();
     Asset const* completeMedia(EditEntry& entry);
+    // `into`: the frames by which the element's own start lies past its asset's start.
     void applyOffsetRule(EditEntry const& entry, Context const& ctx, Context& copy, Format const* cf,
-                         Format const* clipFormat, Format const* projectFormat, bool clampAlways);
+                         Format const* clipFormat, Format const* projectFormat, bool clampAlways,
+                         std::int64_t into = 0);
     void rebuildTracks(EditEntrySequence& sequence);
 
     void raiseUnexpectedElementError(QString const& parent);
@@ -513,7 +521,16 @@ void FcpXmlFileImporter::Private::load(QString const& path, QString const& name)
     reader.setDevice(nullptr);
     if (failed)
         throw FileImporterParseException(message, line);
+    // What the reader passed over is logged, whether or not anything came of the document.
     printWarnings(QStringLiteral("Warnings when parsing FCP-X XML file %1").arg(path));
+    if (projectsRead == 0 && entryList.isEmpty())
+        throw NothingToImportException(
+            path,
+            QStringLiteral("it holds no project where one is read: in an event, in a library's event or "
+                           "in the document itself."));
+    if (sequencesRead == 0 && entryList.isEmpty())
+        throw NothingToImportException(
+            path, QStringLiteral("its project \"%1\" holds no sequence.").arg(lastProjectName));
     relinkFiles();
 }
 
@@ -572,6 +589,13 @@ void FcpXmlFileImporter::Private::readFcpxml()
                 readResources();
             } else if (reader.name() == QLatin1String("library")) {
                 readLibrary(documentBin, sequence);
+            } else if (reader.name() == QLatin1String("event")) {
+                // Events and projects outside a library are read as they are within one.
+                readEvent(documentBin, sequence);
+            } else if (reader.name() == QLatin1String("project")) {
+                ProjectEntryContainer container(documentBin);
+                Context ctx;
+                readEventProject(*documentBin, container, ctx, sequence);
             }
         }
         checkCancel();
@@ -752,26 +776,37 @@ void FcpXmlFileImporter::Private::readEvent(BinPtr& bin, SequencePtr sequence)
         if (name == QLatin1String("clip")) {
             readClip(*bin, container, ctx, sequence);
         } else if (name == QLatin1String("project")) {
-            Logger::Instance().log(Trace, "<project 1 4 > entry");
-            if (!projectName.isEmpty() && attribute("name") != projectName) {
-                reader.skipCurrentElement();
-                return;
-            }
-            readChildren({"project"}, [&](QStringRef const& child) {
-                if (child == QLatin1String("sequence"))
-                    readSequence(*bin, sequence);
-                else if (child == QLatin1String("clip"))
-                    readClip(*bin, container, ctx, sequence);
-                else if (child == QLatin1String("audition"))
-                    readAudition(*bin, container, ctx, sequence);
-                else if (child == QLatin1String("mc-clip") || child == QLatin1String("ref-clip"))
-                    skipUnimportedMedia(QStringLiteral("project"));
-                else
-                    raiseUnexpectedElementWarning(QStringLiteral("project"));
-            });
+            readEventProject(*bin, container, ctx, sequence);
         } else {
             raiseUnexpectedElementWarning(QStringLiteral("event"));
         }
+    });
+}
+
+void FcpXmlFileImporter::Private::readEventProject(EditEntryBin& bin, EntryContainer& container, Context& ctx,
+                                                   SequencePtr sequence)
+{
+    Logger::Instance().log(Trace, "<project 1 4 > entry");
+    if (!projectName.isEmpty() && attribute("name") != projectName) {
+        reader.skipCurrentElement();
+        return;
+    }
+    ++projectsRead;
+    lastProjectName = attribute("name");
+    // A project outside any event names its own bin.
+    if (bin.name.isEmpty())
+        bin.name = attribute("name");
+    readChildren({"project"}, [&](QStringRef const& child) {
+        if (child == QLatin1String("sequence"))
+            readSequence(bin, sequence);
+        else if (child == QLatin1String("clip"))
+            readClip(bin, container, ctx, sequence);
+        else if (child == QLatin1String("audition"))
+            readAudition(bin, container, ctx, sequence);
+        else if (child == QLatin1String("mc-clip") || child == QLatin1String("ref-clip"))
+            skipUnimportedMedia(QStringLiteral("project"));
+        else
+            raiseUnexpectedElementWarning(QStringLiteral("project"));
     });
 }
 
@@ -781,7 +816,9 @@ void FcpXmlFileImporter::Private::readProject(BinPtr& bin, SequencePtr sequence)
     if (nesting.refused())
         return;
     Logger::Instance().log(Trace, "<project> entry");
+    ++projectsRead;
     projectName = attribute("name");
+    lastProjectName = projectName;
     bin->name = projectName;
     ProjectEntryContainer container(bin);
     Context ctx;
@@ -807,6 +844,7 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     if (nesting.refused())
         return;
     Logger::Instance().log(Trace, "<sequence> entry");
+    ++sequencesRead;
     sequence->name = bin.name;
     readingSequence = true;
     Context ctx;
@@ -1244,10 +1282,13 @@ void readAssetSource(EditEntry& entry, Asset const& asset, Ratio const& rate)
 
 void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Context const& ctx, Context& copy,
                                                   Format const* cf, Format const* clipFormat,
-                                                  Format const* projectFormat, bool clampAlways)
+                                                  Format const* projectFormat, bool clampAlways,
+                                                  std::int64_t into)
 {
     if (!hasAttribute("offset")) {
-        copy.offset = ctx.start;
+        copy.offset =
+            int(std::clamp<std::int64_t>(std::int64_t(ctx.start) + into, std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max()));
     } else if (ctx.format) {
         // Exact arithmetic: at 23.976 a time code an hour in is past what a float holds to the frame.
         const ExactFrames o = toExactFrames(attribute("offset"), ctx.format->rate);
@@ -1277,6 +1318,7 @@ void FcpXmlFileImporter::Private::applyOffsetRule(EditEntry const& entry, Contex
         } else {
             result = startLessFramesTruncated(ctx.start, o);
         }
+        result += into;
         copy.offset = result > std::numeric_limits<int>::max()   ? std::numeric_limits<int>::max()
                       : result < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
                                                                  : int(result);
@@ -1622,7 +1664,14 @@ void FcpXmlFileImporter::Private::readVideoAudio(EditEntryBin& bin, EntryContain
             return;
         copy.lane = low32(std::int64_t(laneAttribute()) + ctx.lane);
     }
-    applyOffsetRule(entry, ctx, copy, container.format(), ctx.format, container.format(), false);
+    // The source at the parent's time t is t - offset + start in the asset's time: an element that starts
+    // past its asset's start plays that much further into it.
+    std::int64_t into = 0;
+    if (ctx.format && hasAttribute("start") && isUsableTime(attribute("start")) &&
+        (asset->start.isEmpty() || isUsableTime(asset->start)))
+        into = toFrameCount(attribute("start"), ctx.format->rate) -
+               (asset->start.isEmpty() ? 0 : toFrameCount(asset->start, ctx.format->rate));
+    applyOffsetRule(entry, ctx, copy, container.format(), ctx.format, container.format(), false, into);
     readFrames("start", ctx.format, copy.start);
     if (readFrames("duration", ctx.format, copy.duration)) {
         if (copy.duration < 0)

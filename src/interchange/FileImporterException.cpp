@@ -1,5 +1,7 @@
 #include "interchange/FileImporterException.h"
 
+#include <QFileInfo>
+
 namespace import {
 
 QString FileImporterOpenException::message() const
@@ -36,6 +38,21 @@ QString FileImporterFileException::message() const
 QString FileImporterFileException::subject() const
 {
     return QStringLiteral("File Importer File Exception");
+}
+
+NothingToImportException::NothingToImportException(QString const& path, QString const& reason)
+    : m_file(QFileInfo(path).fileName()), m_reason(reason)
+{
+}
+
+QString NothingToImportException::message() const
+{
+    return QStringLiteral("%1 was not imported: %2").arg(m_file, m_reason);
+}
+
+QString NothingToImportException::subject() const
+{
+    return QStringLiteral("Import");
 }
 
 } // namespace import

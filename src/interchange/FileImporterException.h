@@ -53,4 +53,17 @@ private:
     int m_line;
 };
 
+// A file read whole that yields nothing to import: refused by its name, with what it lacks.
+class NothingToImportException : public FileImporterException
+{
+public:
+    NothingToImportException(QString const& path, QString const& reason);
+    QString message() const override;
+    QString subject() const override;
+
+private:
+    QString m_file;
+    QString m_reason;
+};
+
 } // namespace import

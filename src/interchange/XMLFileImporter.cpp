@@ -550,6 +550,20 @@ void XMLFileImporter::parseClipitemElement(QDomElement const& element, EditEntry
                                          .arg(entry.editId, entry.name, range));
         }
     }
+    // A nested sequence stands where a file would: it is no clip to find on disk, and its contents are
+    // not brought in.
+    if (element.firstChildElement(QStringLiteral("file")).isNull() &&
+        !element.firstChildElement(QStringLiteral("sequence")).isNull()) {
+        entry.file = boost::make_shared<ImporterFileResource>();
+        entry.file->linked = true;
+        entry.isSlug = true;
+        if (links)
+            itemNotes[&entry].append(QStringLiteral("Clip item %1 (%2): a nested sequence, which an import "
+                                                    "does not take; its place stays black.")
+                                         .arg(entry.editId,
+                                              parseTextElement(element, QStringLiteral("name")).trimmed()));
+        return;
+    }
     const QDomElement logging = element.firstChildElement(QStringLiteral("logginginfo"));
     if (!logging.isNull())
         parseLoggingInfoElement(logging, entry);

@@ -592,7 +592,10 @@ TEST(FcpXmlFileImporterTest, WarningsAreLoggedUnderTheFileHeading)
     const CapturedLog log;
     const Loaded loaded = load("<fcpxml version=\"1.5\"><library><event name=\"E\"><odd><clip/></odd></event>"
                                "</library></fcpxml>");
-    ASSERT_EQ(loaded.error, QString());
+    // Nothing of it is taken: it is refused, and what was passed over is logged all the same.
+    EXPECT_EQ(loaded.error, QStringLiteral("list.fcpxml was not imported: it holds no project where one is "
+                                           "read: in an event, in a library's event or in the document "
+                                           "itself."));
     EXPECT_TRUE(log.contains("Warnings when parsing FCP-X XML file "));
     EXPECT_TRUE(log.contains("list.fcpxml:\n    Unexpected element odd within the element event"));
     EXPECT_TRUE(loaded.entries.isEmpty());
@@ -604,8 +607,13 @@ TEST(FcpXmlFileImporterTest, EventsOutsideALibraryAndRepeatedProjectNames)
         load("<fcpxml version=\"1.5\">" + resources() +
              "<event name=\"E\"><clip format=\"f24\" duration=\"1s\"><video ref=\"r1\"/></clip>"
              "</event></fcpxml>");
+    // An event outside a library is read as within one: its clip comes into its bin beside the sequence,
+    // which it names.
     ASSERT_EQ(bare.error, QString());
-    EXPECT_EQ(bare.bin()->items.size(), 1);
+    ASSERT_EQ(bare.bin()->items.size(), 2);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<import::EditEntryClip>(bare.bin()->items[1]));
+    EXPECT_EQ(bare.bin()->name, QStringLiteral("E"));
+    EXPECT_EQ(bare.sequence()->name, QStringLiteral("E"));
     EXPECT_TRUE(bare.sequence()->tracks.isEmpty());
 
     const QByteArray project = "<project name=\"A\"><sequence format=\"f24\"><spine>"

@@ -79,24 +79,7 @@ private:
     int m_events;
 };
 
-// A file that yields nothing to import is refused by name, with what it lacks.
-class NothingToImportException : public import::FileImporterException
-{
-public:
-    NothingToImportException(QString const& path, QString const& reason)
-        : m_file(QFileInfo(path).fileName()), m_reason(reason)
-    {
-    }
-    QString message() const override
-    {
-        return QStringLiteral("%1 was not imported: %2").arg(m_file, m_reason);
-    }
-    QString subject() const override { return QStringLiteral("Import"); }
-
-private:
-    QString m_file;
-    QString m_reason;
-};
+using import::NothingToImportException;
 
 // The first sequence of the tree without a rate; null when every one has one.
 auto sequenceWithoutRate(import::EditEntryBin const& bin) -> import::EditEntrySequence const*
@@ -267,6 +250,8 @@ boost::shared_ptr<import::FileImporter> FileImportManager::createImporter(QStrin
         return importer;
     }
     QStringList const names = importer->GetProjectNames(path);
+    if (names.isEmpty())
+        throw NothingToImportException(path, QStringLiteral("it holds no project."));
     if (names.size() < 2) {
         projectName = names.value(0);
         return importer;
@@ -311,8 +296,6 @@ void FileImportManager::importFile(QString const& path, QString const& suffix)
             // No importer: the choice of project was cancelled.
             if (!createImporter(suffix, unbound, false, path, projectName))
                 return;
-            if (projectName.isEmpty())
-                throw NothingToImportException(path, QStringLiteral("it holds no project."));
         }
 
         // The dialog and the callbacks bound to it go before any error box is shown.

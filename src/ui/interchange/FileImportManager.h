@@ -133,6 +133,8 @@ private:
                                                   SourcePlacement* placement);
     // A speed change or a freeze frame on a clip of `clipRate`: the event's source out (or its hold) fills
     // the record length its list gives, whether or not the clip is there.
+    // The rate an edit list's records count at for an event of a clip at `clipRate`.
+    float recordRateFor(float clipRate) const;
     void fitSpeedToRecord(import::EditEntry const& entry, float rate, double clipRate,
                           QString const& clipName, std::int64_t in, std::int64_t& out,
                           SourcePlacement* placement);
@@ -178,6 +180,9 @@ private:
     std::map<QString, boost::shared_ptr<TOVA::Clip>> m_weighedClips;
     // The rate of the sequence's picture clips, for sound tracks built from time codes.
     float m_pictureRate = 0.0f;
+    // The rate the sequence's records count at where it is the first clip's (the rate "from clip"), once
+    // that clip is built; 0 before and otherwise.
+    float m_recordRate = 0.0f;
     // What the import did otherwise than the list says, one line an event, shown when it ends.
     QStringList m_importNotes;
 };

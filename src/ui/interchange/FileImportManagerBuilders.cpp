@@ -257,6 +257,37 @@ void holdSourceRange(TOVA::Clip& clip, import::EditEntry const& entry)
 }
 
 // The frame rate of a list's rate as the timeline counts it: the NTSC rates as thousands over 1001.
+// The lowest of the usual rates at which the edits' time code labels count: a list whose labels show frame
+// 24 is no list of 24 frames a second. Where no clip of the list is there to give its rate, it counts so.
+float lowestRateOfLabels(import::EditEntryList const& entries)
+{
+    int highest = -1;
+    bool dropFrame = false;
+    for (auto const& entry : entries) {
+        if (!entry->useTimecodes)
+            continue;
+        dropFrame = dropFrame || entry->dropFrame || entry->recordDropFrame;
+        for (QString const* label : {&entry->sourceInTimecode, &entry->sourceOutTimecode,
+                                     &entry->recordInTimecode, &entry->recordOutTimecode}) {
+            int const at = std::max({label->lastIndexOf(QLatin1Char(':')), label->lastIndexOf(QLatin1Char(';')),
+                                     label->lastIndexOf(QLatin1Char('.'))});
+            bool ok = false;
+            int const frames = at < 0 ? -1 : label->mid(at + 1).toInt(&ok, 10);
+            if (ok)
+                highest = std::max(highest, frames);
+        }
+    }
+    if (highest < 24)
+        return 24.0f;
+    if (highest < 25)
+        return 25.0f;
+    if (highest < 30)
+        return dropFrame ? 29.97f : 30.0f;
+    if (highest < 50)
+        return 50.0f;
+    return dropFrame ? 59.94f : 60.0f;
+}
+
 TOVA::framerate_t listFrameRate(unsigned long numerator, unsigned long denominator, float rate)
 {
     TOVA::framerate_t result;
@@ -385,6 +416,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_recordEntries.clear();
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
+    m_recordRate = 0.0f;
     if (useTimecodes) {
         // Every track counts its record times from the list's first one.
         for (auto const& track : sequence.tracks)
@@ -470,9 +502,15 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             if (entry->isSlug)
                 continue;
             built[size_t(i)] = buildPlacedClip(*entry, useTimecodes, &placements[size_t(i)]);
-            if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded())
+            if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded()) {
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
+                // The first clip's rate is the timeline's: every later event's record counts at it.
+                m_recordRate = settings().fps == 0 ? trackRate : 0.0f;
+            }
         }
+        // Without a clip there, the rate is the one the list's labels count at.
+        if (trackRate <= 0.0f && useTimecodes && settings().fps == 0 && rateDenominator == 0)
+            trackRate = lowestRateOfLabels(entries.entries);
         if (m_pictureRate <= 0.0f)
             m_pictureRate = trackRate;
     } else if (rateDenominator != 0) {
@@ -763,6 +801,14 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     return !rows.isEmpty();
 }
 
+float FileImportManager::recordRateFor(float clipRate) const
+{
+    ImportGuiSettings const& s = settings();
+    if (s.fps != 0)
+        return importRate(s.fps, clipRate);
+    return m_recordRate > 0.0f ? m_recordRate : clipRate;
+}
+
 void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float rate, double clipRate,
                                          QString const& clipName, std::int64_t in, std::int64_t& out,
                                          SourcePlacement* placement)
@@ -889,7 +935,7 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
             continue;
         std::int64_t const inFrame = frameOf(in, rate, dropFrame, entry.frameLabels);
         std::int64_t outFrame = frameOf(out, rate, dropFrame, entry.frameLabels);
-        if (sourceOutExclusive(s, entry, outFrame - inFrame, rate) && outFrame > inFrame)
+        if (sourceOutExclusive(s, entry, outFrame - inFrame, recordRateFor(rate)) && outFrame > inFrame)
             --outFrame;
         if (inFrame >= start && outFrame <= start + std::int64_t(clip->frame_count()) - 1)
             holding.append(candidate);
@@ -1119,12 +1165,14 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
                 placement->skip = true;
             return {};
         }
-        bool const exclusive = sourceOutExclusive(s, entry, outFrame - inFrame, rate);
+        // The record counts at the timeline's rate, which a clip of another rate does not change.
+        float const recordRate = recordRateFor(rate);
+        bool const exclusive = sourceOutExclusive(s, entry, outFrame - inFrame, recordRate);
         in = inFrame - start;
         out = outFrame - start;
         if (exclusive && out > 0)
             out = inFrame < outFrame ? out - 1 : in;
-        fitSpeedToRecord(entry, rate, clip->frame_rate().fps, clip->name(), in, out, placement);
+        fitSpeedToRecord(entry, recordRate, clip->frame_rate().fps, clip->name(), in, out, placement);
         if (in > last || out < 0) {
             m_importNotes.append(QStringLiteral("%1: the source %2 to %3 lies outside the clip; the event is "
                                                 "left black.")
@@ -1202,7 +1250,8 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
             // A clip that is not there comes in offline, as it does on a timeline.
             SourcePlacement placement;
             ImportGuiSettings const& s = settings();
-            holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, importRate(s.fps, 24.0f)), placement);
+            float const rate = s.fps == 0 && useTimecodes ? lowestRateOfLabels(entries) : importRate(s.fps, 24.0f);
+            holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, rate), placement);
             if (placement.skip)
                 clip.reset();
         }

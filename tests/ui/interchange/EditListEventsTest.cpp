@@ -43,6 +43,21 @@ QStringList eventListBoxesOf(ImportFixture& f, QString const& path)
     return texts;
 }
 
+// The timeline of the one import received: sent to the timeline, or the first sequence of the bin a
+// document comes in as (an fcpxml's event bin holding the project's sequence); null for none.
+SequencePtr timelineOf(Receiver const& receiver)
+{
+    if (!receiver.sequences.isEmpty())
+        return receiver.sequences[0];
+    if (receiver.clipLists.isEmpty() || receiver.clipLists[0].isEmpty())
+        return {};
+    auto item = receiver.clipLists[0][0]->getClip();
+    if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item))
+        item = bin->getContents().isEmpty() ? nullptr : bin->getContents()[0]->getClip();
+    auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
+    return clip ? clip->getSequence() : SequencePtr();
+}
+
 // One list at 59.94 and at 50, written in frame pairs (a "." marks the second frame of a pair) and in
 // single frames: each cuts the same frames.
 TEST(EditListEventsTest, ListsInFramePairsCutAsTheSameListInSingleFrames)
@@ -204,6 +219,8 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         bool relink;
         std::vector<SlugView> cut;
         QString note;
+        // A reason the message must not give instead.
+        char const* unsaid = nullptr;
     };
     Case const cases[] = {
         {"black-at-the-end.edl",
@@ -221,6 +238,17 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
          {{0, 12, QString(), 950400, 950411}, {12, 24, eventListClip, 0, 23}},
          "A001_C001_0101AB: the source 11:00:00:00 to 11:00:00:12 lies outside the clip; the event is left "
          "black."},
+        // A nested sequence is no clip to look for, relinking or not.
+        {"nested-sequence.xml",
+         false,
+         {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 12, 23}},
+         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays black.",
+         "not found"},
+        {"nested-sequence.xml",
+         true,
+         {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 12, 23}},
+         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays black.",
+         "offline"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -232,8 +260,12 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         QStringList const boxes = eventListBoxesOf(f, list);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(c.note)) << boxes[0].toStdString();
-        ASSERT_EQ(f.receiver.sequences.size(), 1);
-        SequencePtr const timeline = f.receiver.sequences[0];
+        if (c.unsaid) {
+            EXPECT_FALSE(boxes[0].contains(QLatin1String(c.unsaid))) << boxes[0].toStdString();
+        }
+        ASSERT_EQ(f.receiver.received(), 1);
+        SequencePtr const timeline = timelineOf(f.receiver);
+        ASSERT_TRUE(timeline);
         EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.cut);
         EXPECT_EQ(timeline->getTrack(0)->Total(), 36u);
 
@@ -243,9 +275,11 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         ASSERT_TRUE(edl.save(written));
         QString const text = QString::fromUtf8(pellix::test::readFileBytes(written.toStdString()));
         EXPECT_TRUE(text.contains(QStringLiteral(" 00:00:01:12\n"))) << text.toStdString();
+        f.receiver.sequences.clear();
+        f.receiver.clipLists.clear();
         eventListBoxesOf(f, written);
-        ASSERT_EQ(f.receiver.sequences.size(), 2);
-        EXPECT_EQ(f.receiver.sequences[1]->getTrack(0)->Total(), 36u) << text.toStdString();
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        EXPECT_EQ(f.receiver.sequences[0]->getTrack(0)->Total(), 36u) << text.toStdString();
     }
 }
 
@@ -444,6 +478,24 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
          {{0, 60, a, 30, 89}, {60, 60, b, 30, 89}, {120, 60, c, 30, 89}, {180, 30, a, 60, 89}},
          {},
          {"overlaps", "placed"}},
+        // A speed line speeds the reel it names: the outgoing clip's freeze before a dissolve leaves the
+        // incoming clip moving, and an outgoing clip's speed after the incoming clip's freeze leaves it held.
+        {"freeze-in-dissolves.edl",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("freeze-in-dissolves.edl")),
+         {{0, 24, a, 0, 23},
+          {24, 24, b, 0, 23},
+          {48, 12, b, 24, 35},
+          {60, 1, a, 10, 10},
+          {61, 1, a, 10, 10},
+          {62, 1, a, 10, 10},
+          {63, 1, a, 10, 10}},
+         {"Event 002 (A001C001): the speed line for the outgoing clip is not applied; its transition "
+          "became a cut at its start, where no frame of it plays.",
+          "Event 003 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:10 is held for its 4 record "
+          "frames"},
+         {"Event 002 (A001_C002_0101AB): a freeze frame", "speed of 24.0", "none of the event's"}},
         // A naming comment longer than any path is not read, and said: event 001 has no other name and
         // stands offline under its reel, event 002 is found by its reel.
         {"long-name.edl",
@@ -538,21 +590,8 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
         f.settings().fps = 0;
         QStringList const boxes = eventListBoxesOf(f, f.write(QString::fromLatin1(k.file), k.text));
         ASSERT_EQ(f.receiver.received(), 1);
-        SequencePtr timeline;
-        if (!f.receiver.sequences.isEmpty()) {
-            timeline = f.receiver.sequences[0];
-        } else {
-            ASSERT_FALSE(f.receiver.clipLists[0].isEmpty());
-            auto item = f.receiver.clipLists[0][0]->getClip();
-            // A final cut X document comes in as its event's bin, holding the project's sequence.
-            if (auto const bin = boost::dynamic_pointer_cast<TOVA::BinClip>(item)) {
-                ASSERT_FALSE(bin->getContents().isEmpty());
-                item = bin->getContents()[0]->getClip();
-            }
-            auto const clip = boost::dynamic_pointer_cast<TOVA::SequenceClip>(item);
-            ASSERT_TRUE(clip);
-            timeline = clip->getSequence();
-        }
+        SequencePtr const timeline = timelineOf(f.receiver);
+        ASSERT_TRUE(timeline);
         std::vector<SlugView> cuts;
         for (SlugView const& slug : slugsOf(*timeline->getTrack(0)))
             if (!slug.clip.isEmpty())
@@ -630,6 +669,53 @@ TEST(EditListEventsTest, ATenThousandEventListNumberedInThreeDigitsKeepsEveryEve
     EXPECT_EQ(misplaced, std::vector<SlugView>());
 }
 
+// In a list of clips of several rates each event counts its source at its own clip's rate and its record at
+// the timeline's, the first clip's: a 25 frames a second event is as exact after a 23.976 one as first.
+TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
+{
+    QString const a = eventListClip;
+    QString const b = QStringLiteral("A001_C002_0101AB");
+    QString const c = QStringLiteral("A001_C003_0101AB");
+    auto const event = [](int number, int clip, char const* source, char const* record) {
+        return QStringLiteral("%1  A001C00%2 V     C        %3 %4\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
+            .arg(number, 3, 10, QLatin1Char('0'))
+            .arg(clip)
+            .arg(QLatin1String(source), QLatin1String(record))
+            .toUtf8();
+    };
+    struct Case
+    {
+        char const* name;
+        QByteArray list;
+        std::vector<SlugView> cut;
+    };
+    Case const cases[] = {
+        {"23.976 first",
+         edlHeader + event(1, 1, "10:00:00:00 10:00:01:00", "01:00:00:00 01:00:01:00") +
+             event(2, 2, "10:00:00:05 10:00:01:04", "01:00:01:00 01:00:02:00") +
+             event(3, 3, "10:00:00:00 10:00:00:24", "01:00:02:00 01:00:03:00"),
+         {{0, 24, a, 0, 23}, {24, 24, b, 5, 28}, {48, 24, c, 0, 23}}},
+        {"25 first",
+         edlHeader + event(1, 2, "10:00:00:05 10:00:01:04", "01:00:00:00 01:00:00:24") +
+             event(2, 3, "10:00:00:00 10:00:00:24", "01:00:00:24 01:00:01:23") +
+             event(3, 1, "10:00:00:00 10:00:01:00", "01:00:01:23 01:00:02:22"),
+         {{0, 24, b, 5, 28}, {24, 24, c, 0, 23}, {48, 24, a, 0, 23}}},
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.name);
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 24, 24000, 60, 1001);
+        f.makeClip(2, 10 * 3600 * 25, 25, 60);
+        // Exactly as long as the event of it.
+        f.makeClip(3, 10 * 3600 * 25, 25, 24);
+        f.settings().fps = 0;
+        QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("mixed.edl"), k.list));
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), k.cut);
+        EXPECT_EQ(boxes, QStringList());
+    }
+}
+
 // A file that holds nothing to import is refused in words that name it and what it lacks; nothing comes in.
 TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
 {
@@ -694,6 +780,18 @@ TEST(EditListEventsTest, AFileWithNothingToImportIsRefusedByName)
         {"notes.edl", "TITLE: Notes\nFCM: NON-DROP FRAME\n\nNothing was cut today.\n", "holds no edit event"},
         {"rateless.xml", noRate, "its sequence \"Rateless\" has no frame rate"},
         {"empty.fcpxml", noProject, "it holds no project"},
+        // A project where no reader looks for one, and one that holds no sequence, give nothing either.
+        {"project-in-resources.fcpxml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n"
+         "  <resources><format id=\"r1\" frameDuration=\"1/24s\"/>\n"
+         "    <project name=\"Cut\"><sequence format=\"r1\"><spine/></sequence></project></resources>\n"
+         "</fcpxml>\n",
+         "it holds no project where one is read"},
+        {"project-without-sequence.fcpxml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.7\">\n"
+         "  <resources><format id=\"r1\" frameDuration=\"1/24s\"/></resources>\n"
+         "  <project name=\"Cut\"/>\n</fcpxml>\n",
+         "its project \"Cut\" holds no sequence."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);

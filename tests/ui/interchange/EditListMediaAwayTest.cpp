@@ -168,6 +168,8 @@ struct Case
     QStringList cut;
     int linked;
     QStringList notes;
+    // The rate the clips are made at.
+    unsigned fps = 24;
 };
 
 std::vector<Case> const& cases()
@@ -237,6 +239,18 @@ std::vector<Case> const& cases()
          {"Event 002 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:05 is held for its 4 record "
           "frames as cuts of one frame each.",
           "Event 002: A001_C001_0101AB is not on disk; it is offline."}},
+        // Each speed line speeds the reel it names, the outgoing clip of a dissolve or the incoming one.
+        {"speed lines naming either clip of a dissolve",
+         "freeze-in-dissolves.edl",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 0..23 mask 0", "0: 24+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 48+12 A001_C002_0101AB 24..35 mask 0", "0: 60+1 A001_C001_0101AB 10..10 mask 0",
+          "0: 61+1 A001_C001_0101AB 10..10 mask 0", "0: 62+1 A001_C001_0101AB 10..10 mask 0",
+          "0: 63+1 A001_C001_0101AB 10..10 mask 0"},
+         7,
+         {"Event 003 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:10 is held for its 4 record "
+          "frames as cuts of one frame each.",
+          "Event 001: A001_C001_0101AB is not on disk; it is offline."}},
         // A clip's video and its audio under it, beside it or inside it, of one asset: one piece at the
         // clip's offset, duration and start.
         {"fcpxml clip holding its picture and sound",
@@ -246,6 +260,41 @@ std::vector<Case> const& cases()
           "0: 48+12 A001_C001_0101AB 0..11 mask 0", "1: 0+24 A001_C001_0101AB_ch1 24..47 mask 1",
           "1: 24+24 A001_C002_0101AB_ch1 0..23 mask 1"},
          5,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
+        // A list of 25 frames a second whose clips are away is counted at the rate its labels show, not at
+        // 24: its frame 24 is in range, and the relink keeps the cut.
+        {"frames of a 25 frames a second list",
+         "frames-25.edl",
+         {1, 2},
+         {"0: 0+25 A001_C001_0101AB 0..24 mask 0", "0: 25+24 A001_C002_0101AB 0..23 mask 0",
+          "0: 49+11 A001_C001_0101AB 49..59 mask 0"},
+         3,
+         {"Event 001: A001_C001_0101AB is not on disk; it is offline.",
+          "Event 002: A001_C002_0101AB is not on disk; it is offline."},
+         25},
+        // An element whose own start lies past its asset's start plays from there, picture and sound.
+        {"fcpxml clip whose picture and sound start past their asset's start",
+         "clip-own-start-1.6.fcpxml",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 24..47 mask 0", "0: 24+24 A001_C002_0101AB 12..35 mask 0",
+          "0: 48+12 A001_C001_0101AB 0..11 mask 0", "1: 0+24 A001_C001_0101AB_ch1 24..47 mask 1"},
+         4,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
+        // An event or a project outside a library comes in as it does within one.
+        {"fcpxml event without its library",
+         "event-at-top-1.6.fcpxml",
+         {1, 2},
+         {"0: 0+24 A001_C001_0101AB 12..35 mask 0", "0: 24+24 A001_C002_0101AB 0..23 mask 0"},
+         2,
+         {"A001_C001_0101AB is not on disk; it is offline.",
+          "A001_C002_0101AB is not on disk; it is offline."}},
+        {"fcpxml project without its event",
+         "project-at-top-1.7.fcpxml",
+         {1, 2},
+         {"0: 0+12 A001_C002_0101AB 24..35 mask 0", "0: 12+24 A001_C001_0101AB 0..23 mask 0"},
+         2,
          {"A001_C001_0101AB is not on disk; it is offline.",
           "A001_C002_0101AB is not on disk; it is offline."}},
     };
@@ -332,7 +381,7 @@ TEST(EditListMediaAway, EveryListKeepsItsCutWhileItsMediaIsAway)
         SCOPED_TRACE(c.name);
         ImportFixture f;
         for (unsigned clip : c.clips)
-            f.makeClip(clip, 10 * 3600 * 24, 24, 60, 1, true);
+            f.makeClip(clip, 10 * 3600 * std::int64_t(c.fps), c.fps, 60, 1, true);
         QString const list = f.write(QStringLiteral("list/") + QString::fromLatin1(c.fixture),
                                      pellix::test::interchangeFixture(QString::fromLatin1(c.fixture)));
         SequencePtr const there = importList(f, list);
@@ -561,6 +610,31 @@ TEST(EditListMediaAway, AnOfflineFreezeFrameHoldsItsRecordAndEachFrameRelinksToI
                            "0: 2+1 A001_C001_0101AB 5..5 mask 0", "0: 3+1 A001_C001_0101AB 5..5 mask 0",
                            "0: 4+12 A001_C002_0101AB 0..11 mask 0"}));
     EXPECT_EQ(loadedOf(*timeline), std::make_pair(5, 0));
+}
+
+// An EDL that names its media by full path takes the file there, outside the search folders, before a file
+// of the same name in them.
+TEST(EditListMediaAway, AnEdlsSourceFileIsTakenAtItsPathFirst)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kBackChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    ImportFixture f;
+    QString const card = f.tree.path(QStringLiteral("card"));
+    k7q::ClipSpec format = pellix::test::tinySpec();
+    format.clip = 1;
+    format.absTimecodeStart = 5 * 3600 * 24;
+    QString const named = QString::fromStdString(pellix::test::makeK7QClip(card.toStdString(), format, 80));
+    // The search folder holds a file of that name recorded at another time.
+    f.makeClip(1, 10 * 3600 * 24, 24, 60);
+    QByteArray text = pellix::test::interchangeFixture(QStringLiteral("source-file-five-hours.edl"));
+    text.replace("@CLIP@", named.toUtf8());
+    QString message;
+    SequencePtr const timeline = importList(f, f.write(QStringLiteral("named.edl"), text), &message);
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(cutOf(*timeline), QStringList{"0: 0+24 A001_C001_0101AB 24..47 mask 0"});
+    EXPECT_EQ(loadedOf(*timeline), std::make_pair(1, 0));
+    EXPECT_EQ(timeline->getTrack(0)->getSlugs().value(0)->getClip()->path(), named);
+    EXPECT_EQ(message, QString());
 }
 
 // A relink to a clip of another rate than the list's names both rates when it is done.
