@@ -114,10 +114,14 @@ void initPlayerProcessingContext(ImageProcessingSettings const& settings)
     TimelineContext::shared()->init(&processing, &decode, &openCL, settings.openCLDevices);
 }
 
-bool openFileInPLX(char const* utf8Path)
+bool openFileInPLX(char const* utf8Path, bool* refused)
 {
-    return zarn::os::openFileWithProgram(QStringLiteral("PellixPro"), QString::fromUtf8(utf8Path)) !=
-           zarn::os::HandoverResult::Failed;
+    using zarn::os::HandoverResult;
+    HandoverResult const result =
+        zarn::os::openFileWithProgram(QStringLiteral("PellixPro"), QString::fromUtf8(utf8Path));
+    if (refused)
+        *refused = result == HandoverResult::Refused;
+    return result == HandoverResult::Delivered || result == HandoverResult::Started;
 }
 
 VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent)
@@ -423,18 +427,26 @@ void VideoPlayerAppWindow::onOpenInPLXAction()
     // The processing context stays up: the viewer's drawing threads still read its frames, and shutting
     // it down under them crashed the player. The shut-down after the event loop releases it, the window
     // first.
-    if (openFileInPLX(path.toUtf8().constData())) {
+    bool refused = false;
+    if (openFileInPLX(path.toUtf8().constData(), &refused)) {
         logger.log(11, "PLX Launched.  Exiting ZARN PLAYER");
         QCoreApplication::exit(0);
         return;
     }
+    if (refused)
+        logger.log(Logger::LevelCaution,
+                   "PELLIX PRO runs but did not take %s in time; no second one is started",
+                   path.toLocal8Bit().constData());
     logger.log(11, "PLX Launch Failed.  Re-enabling thrumms");
     m_viewer->view()->enableCache();
     // The player plays on; the user learns why nothing else happened.
     auto* const box =
         new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"),
                         QStringLiteral("The clip could not be opened in PELLIX PRO."), QMessageBox::Ok, this);
-    box->setInformativeText(QStringLiteral("PELLIX PRO is not running and could not be started."));
+    box->setInformativeText(
+        refused ? QStringLiteral("PELLIX PRO is running but did not take the clip in time (it "
+                                 "may be busy or still starting). Try again once it answers.")
+                : QStringLiteral("PELLIX PRO is not running and could not be started."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -95,5 +95,6 @@ private:
 // Initialises the shared processing context from the player's image-processing settings.
 void initPlayerProcessingContext(ImageProcessingSettings const& settings);
 
-// Hands the file to PellixPro: the running one, else the one next to us, else the one on PATH.
-bool openFileInPLX(char const* utf8Path);
+// Hands the file to PellixPro: the running one, else (when none listens) the one next to us, else the one
+// on PATH; `refused`, when given, tells whether a running one did not take it in time.
+bool openFileInPLX(char const* utf8Path, bool* refused = nullptr);
