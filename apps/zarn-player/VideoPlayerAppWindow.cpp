@@ -5,6 +5,7 @@
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
 #include "clip/Clip.h"
+#include "clip/SyncedSoundFault.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
@@ -23,9 +24,9 @@
 #include "ui/browser/MetadataWindow.h"
 #include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/prefs/UpdateChecker.h"
+#include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/VideoWindow.h"
 
 #include <algorithm>
 
@@ -283,11 +284,13 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
         return;
     setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(QFileInfo(path).baseName()));
     QString error;
-    if (m_viewer->setTimelineFromFilename(path, &error)) {
+    VideoWindow::Clipptr_t opened;
+    if (m_viewer->setTimelineFromFilename(path, &error, &opened)) {
         releasePreviousClipMemory();
         // What it said was about a clip no longer asked for.
         if (m_openFailure)
             m_openFailure->close();
+        reportUnreadSidecar(opened ? TOVA::sidecarFault(*opened) : QString(), path);
     } else {
         reportUnopenedClip(path, error);
     }
@@ -312,6 +315,32 @@ void VideoPlayerAppWindow::reportUnopenedClip(QString const& path, QString const
         QStringLiteral("%1\n%2").arg(unopenedClipReason(path, error), QDir::toNativeSeparators(path)));
     m_openFailure->show();
     m_openFailure->raise();
+}
+
+void VideoPlayerAppWindow::reportUnreadSidecar(QString const& fault, QString const& path)
+{
+    if (fault.isEmpty()) {
+        if (m_sidecarFault)
+            m_sidecarFault->close();
+        return;
+    }
+    Logger::Instance().log(Logger::LevelCaution, "%s", fault.toLocal8Bit().constData());
+    // Not modal, as an unopened clip's box: the clip plays on, shown as it was shot.
+    if (!m_sidecarFault) {
+        m_sidecarFault = new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"), QString(),
+                                         QMessageBox::Ok, this);
+        m_sidecarFault->setObjectName(QStringLiteral("sidecarFaultMessage"));
+        m_sidecarFault->setAttribute(Qt::WA_DeleteOnClose);
+        m_sidecarFault->setModal(false);
+    }
+    m_sidecarFault->setText(QStringLiteral("The clip \"%1\" is shown as it was shot, without its look.")
+                                .arg(QFileInfo(path).fileName()));
+    QString why = fault;
+    if (!why.isEmpty())
+        why[0] = why[0].toUpper();
+    m_sidecarFault->setInformativeText(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'));
+    m_sidecarFault->show();
+    m_sidecarFault->raise();
 }
 
 void VideoPlayerAppWindow::openClip()

@@ -66,6 +66,9 @@ private:
     void placeMetadataWindow();
     // Says why the clip of the path is not shown; the picture of the clip before stays.
     void reportUnopenedClip(QString const& path, QString const& error);
+    // Says that the clip opened is shown without its look, its sidecar there but unreadable; an empty
+    // fault takes an earlier word back.
+    void reportUnreadSidecar(QString const& fault, QString const& path);
 
     StandalonePlayerPreferences* m_preferences = nullptr;
     VideoWindow* m_viewer = nullptr;
@@ -88,6 +91,7 @@ private:
     QShortcut* m_backwardShortcut = nullptr;
     bool m_closed = false;
     QPointer<QMessageBox> m_openFailure;
+    QPointer<QMessageBox> m_sidecarFault;
     // The dialogs through which a snapshot asks where to go ("Prompt For Filename", a missing folder).
     std::unique_ptr<WidgetExportPathDialogs> m_exportPathDialogs;
 };
