@@ -297,18 +297,23 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
     m_recentClips->fileOpened(path);
 }
 
+QMessageBox* VideoPlayerAppWindow::newWordBox(QString const& name)
+{
+    auto* const box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"), QString(),
+                                      QMessageBox::Ok, this);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    return box;
+}
+
 void VideoPlayerAppWindow::reportUnopenedClip(QString const& path, QString const& error)
 {
     Logger::Instance().log(4, "Could not open %s", path.toLocal8Bit().constData());
     // One box, not modal: the clip may have come from the command line or the launcher, with nobody to
     // answer at once, and a later failure only replaces the text.
-    if (!m_openFailure) {
-        m_openFailure = new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"), QString(),
-                                        QMessageBox::Ok, this);
-        m_openFailure->setObjectName(QStringLiteral("openFailureMessage"));
-        m_openFailure->setAttribute(Qt::WA_DeleteOnClose);
-        m_openFailure->setModal(false);
-    }
+    if (!m_openFailure)
+        m_openFailure = newWordBox(QStringLiteral("openFailureMessage"));
     m_openFailure->setText(
         QStringLiteral("The clip \"%1\" could not be opened.").arg(QFileInfo(path).fileName()));
     m_openFailure->setInformativeText(
@@ -326,13 +331,8 @@ void VideoPlayerAppWindow::reportUnreadSidecar(QString const& fault, QString con
     }
     Logger::Instance().log(Logger::LevelCaution, "%s", fault.toLocal8Bit().constData());
     // Not modal, as an unopened clip's box: the clip plays on, shown as it was shot.
-    if (!m_sidecarFault) {
-        m_sidecarFault = new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"), QString(),
-                                         QMessageBox::Ok, this);
-        m_sidecarFault->setObjectName(QStringLiteral("sidecarFaultMessage"));
-        m_sidecarFault->setAttribute(Qt::WA_DeleteOnClose);
-        m_sidecarFault->setModal(false);
-    }
+    if (!m_sidecarFault)
+        m_sidecarFault = newWordBox(QStringLiteral("sidecarFaultMessage"));
     m_sidecarFault->setText(QStringLiteral("The clip \"%1\" is shown as it was shot, without its look.")
                                 .arg(QFileInfo(path).fileName()));
     QString why = fault;

@@ -65,6 +65,8 @@ private:
     // Puts the metadata window beside the player the first time it opens, never over the player's menus.
     void placeMetadataWindow();
     // Says why the clip of the path is not shown; the picture of the clip before stays.
+    // A warning box of the player that is not modal and goes when closed; the text is the caller's.
+    QMessageBox* newWordBox(QString const& name);
     void reportUnopenedClip(QString const& path, QString const& error);
     // Says that the clip opened is shown without its look, its sidecar there but unreadable; an empty
     // fault takes an earlier word back.

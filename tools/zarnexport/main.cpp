@@ -144,9 +144,8 @@ int main(int argc, char** argv)
     QString const name = QString::fromUtf8(decoded(argv[1], "NAME"));
     QString const folder = QString::fromUtf8(decoded(argv[2], "FOLDER"));
     QByteArray const logPath = decoded(argv[3], "LOG");
-    // The movie lies in the folder named, under a name of one path component.
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        name.contains(QLatin1Char('/')))
+    // The movie lies in the folder named, under a name of one path component (or none, for the clip's).
+    if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
         error_and_exit("the NAME argument \"%s\" gives no file name", argv[1]);
     if (folder.isEmpty())
         error_and_exit("the FOLDER argument gives no folder");

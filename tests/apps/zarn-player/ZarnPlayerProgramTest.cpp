@@ -142,6 +142,20 @@ protected:
         run("xdotool", {"windowfocus", "--sync", id, "key", keys});
     }
 
+    // The player and its libraries copied into a folder of their own, with no main program beside them; the
+    // folder, or empty when the copy failed.
+    QString installedPlayer() const
+    {
+        QString const installed = QString::fromStdString(home.file("installed"));
+        if (!QDir().mkpath(installed))
+            return {};
+        QDir const build = QFileInfo(player).absoluteDir();
+        for (QString const& library : build.entryList({"*.so"}, QDir::Files))
+            if (!QFile::copy(build.filePath(library), installed + "/" + library))
+                return {};
+        return QFile::copy(player, installed + "/ZarnPlayer") ? installed : QString();
+    }
+
     QString logText() const
     {
         QDir const logs(QString::fromStdString(home.file("home/.local/share/zarn/ZARN PLAYER/Logs")));
@@ -417,12 +431,8 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
     }
 
     // Nothing listens and no PellixPro is installed beside the player or on PATH.
-    QString const installed = QString::fromStdString(home.file("installed"));
-    ASSERT_TRUE(QDir().mkpath(installed));
-    QDir const build = QFileInfo(player).absoluteDir();
-    for (QString const& library : build.entryList({"*.so"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(build.filePath(library), installed + "/" + library));
-    ASSERT_TRUE(QFile::copy(player, installed + "/ZarnPlayer"));
+    QString const installed = installedPlayer();
+    ASSERT_FALSE(installed.isEmpty());
     QProcess& process = startPlayer({clip}, installed + "/ZarnPlayer");
     QString const window = waitForWindow("ZARN PLAYER - " + base);
     ASSERT_FALSE(window.isEmpty());
@@ -443,12 +453,8 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
 TEST_F(ZarnPlayerProgramTest, OpenInMainProgramStartsNoSecondOneBesideOneThatDoesNotAnswer)
 {
     QString const clip = makeClip("unanswered");
-    QString const installed = QString::fromStdString(home.file("installed"));
-    ASSERT_TRUE(QDir().mkpath(installed));
-    QDir const build = QFileInfo(player).absoluteDir();
-    for (QString const& library : build.entryList({"*.so"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(build.filePath(library), installed + "/" + library));
-    ASSERT_TRUE(QFile::copy(player, installed + "/ZarnPlayer"));
+    QString const installed = installedPlayer();
+    ASSERT_FALSE(installed.isEmpty());
     QString const record = QString::fromStdString(home.file("main-program-started"));
     QFile standIn(installed + "/PellixPro");
     ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
