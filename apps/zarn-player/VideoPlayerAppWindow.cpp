@@ -5,6 +5,7 @@
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
 #include "clip/Clip.h"
+#include "clip/SyncedSoundFault.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
 #include "decode/Context.h"
@@ -23,9 +24,9 @@
 #include "ui/browser/MetadataWindow.h"
 #include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/prefs/UpdateChecker.h"
+#include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaWidgetFactory.h"
-#include "ui/viewer/VideoWindow.h"
 
 #include <algorithm>
 
@@ -114,10 +115,14 @@ void initPlayerProcessingContext(ImageProcessingSettings const& settings)
     TimelineContext::shared()->init(&processing, &decode, &openCL, settings.openCLDevices);
 }
 
-bool openFileInPLX(char const* utf8Path)
+bool openFileInPLX(char const* utf8Path, bool* refused)
 {
-    return zarn::os::openFileWithProgram(QStringLiteral("PellixPro"), QString::fromUtf8(utf8Path)) !=
-           zarn::os::HandoverResult::Failed;
+    using zarn::os::HandoverResult;
+    HandoverResult const result =
+        zarn::os::openFileWithProgram(QStringLiteral("PellixPro"), QString::fromUtf8(utf8Path));
+    if (refused)
+        *refused = result == HandoverResult::Refused;
+    return result == HandoverResult::Delivered || result == HandoverResult::Started;
 }
 
 VideoPlayerAppWindow::VideoPlayerAppWindow(QWidget* parent) : QMainWindow(parent)
@@ -279,15 +284,27 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
         return;
     setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(QFileInfo(path).baseName()));
     QString error;
-    if (m_viewer->setTimelineFromFilename(path, &error)) {
+    VideoWindow::Clipptr_t opened;
+    if (m_viewer->setTimelineFromFilename(path, &error, &opened)) {
         releasePreviousClipMemory();
         // What it said was about a clip no longer asked for.
         if (m_openFailure)
             m_openFailure->close();
+        reportUnreadSidecar(opened ? TOVA::sidecarFault(*opened) : QString(), path);
     } else {
         reportUnopenedClip(path, error);
     }
     m_recentClips->fileOpened(path);
+}
+
+QMessageBox* VideoPlayerAppWindow::newWordBox(QString const& name)
+{
+    auto* const box = new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"), QString(),
+                                      QMessageBox::Ok, this);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    return box;
 }
 
 void VideoPlayerAppWindow::reportUnopenedClip(QString const& path, QString const& error)
@@ -295,19 +312,35 @@ void VideoPlayerAppWindow::reportUnopenedClip(QString const& path, QString const
     Logger::Instance().log(4, "Could not open %s", path.toLocal8Bit().constData());
     // One box, not modal: the clip may have come from the command line or the launcher, with nobody to
     // answer at once, and a later failure only replaces the text.
-    if (!m_openFailure) {
-        m_openFailure = new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"), QString(),
-                                        QMessageBox::Ok, this);
-        m_openFailure->setObjectName(QStringLiteral("openFailureMessage"));
-        m_openFailure->setAttribute(Qt::WA_DeleteOnClose);
-        m_openFailure->setModal(false);
-    }
+    if (!m_openFailure)
+        m_openFailure = newWordBox(QStringLiteral("openFailureMessage"));
     m_openFailure->setText(
         QStringLiteral("The clip \"%1\" could not be opened.").arg(QFileInfo(path).fileName()));
     m_openFailure->setInformativeText(
         QStringLiteral("%1\n%2").arg(unopenedClipReason(path, error), QDir::toNativeSeparators(path)));
     m_openFailure->show();
     m_openFailure->raise();
+}
+
+void VideoPlayerAppWindow::reportUnreadSidecar(QString const& fault, QString const& path)
+{
+    if (fault.isEmpty()) {
+        if (m_sidecarFault)
+            m_sidecarFault->close();
+        return;
+    }
+    Logger::Instance().log(Logger::LevelCaution, "%s", fault.toLocal8Bit().constData());
+    // Not modal, as an unopened clip's box: the clip plays on, shown as it was shot.
+    if (!m_sidecarFault)
+        m_sidecarFault = newWordBox(QStringLiteral("sidecarFaultMessage"));
+    m_sidecarFault->setText(QStringLiteral("The clip \"%1\" is shown as it was shot, without its look.")
+                                .arg(QFileInfo(path).fileName()));
+    QString why = fault;
+    if (!why.isEmpty())
+        why[0] = why[0].toUpper();
+    m_sidecarFault->setInformativeText(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'));
+    m_sidecarFault->show();
+    m_sidecarFault->raise();
 }
 
 void VideoPlayerAppWindow::openClip()
@@ -423,18 +456,26 @@ void VideoPlayerAppWindow::onOpenInPLXAction()
     // The processing context stays up: the viewer's drawing threads still read its frames, and shutting
     // it down under them crashed the player. The shut-down after the event loop releases it, the window
     // first.
-    if (openFileInPLX(path.toUtf8().constData())) {
+    bool refused = false;
+    if (openFileInPLX(path.toUtf8().constData(), &refused)) {
         logger.log(11, "PLX Launched.  Exiting ZARN PLAYER");
         QCoreApplication::exit(0);
         return;
     }
+    if (refused)
+        logger.log(Logger::LevelCaution,
+                   "PELLIX PRO runs but did not take %s in time; no second one is started",
+                   path.toLocal8Bit().constData());
     logger.log(11, "PLX Launch Failed.  Re-enabling thrumms");
     m_viewer->view()->enableCache();
     // The player plays on; the user learns why nothing else happened.
     auto* const box =
         new QMessageBox(QMessageBox::Warning, QStringLiteral("ZARN PLAYER"),
                         QStringLiteral("The clip could not be opened in PELLIX PRO."), QMessageBox::Ok, this);
-    box->setInformativeText(QStringLiteral("PELLIX PRO is not running and could not be started."));
+    box->setInformativeText(
+        refused ? QStringLiteral("PELLIX PRO is running but did not take the clip in time (it "
+                                 "may be busy or still starting). Try again once it answers.")
+                : QStringLiteral("PELLIX PRO is not running and could not be started."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

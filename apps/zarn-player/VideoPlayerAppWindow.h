@@ -65,7 +65,12 @@ private:
     // Puts the metadata window beside the player the first time it opens, never over the player's menus.
     void placeMetadataWindow();
     // Says why the clip of the path is not shown; the picture of the clip before stays.
+    // A warning box of the player that is not modal and goes when closed; the text is the caller's.
+    QMessageBox* newWordBox(QString const& name);
     void reportUnopenedClip(QString const& path, QString const& error);
+    // Says that the clip opened is shown without its look, its sidecar there but unreadable; an empty
+    // fault takes an earlier word back.
+    void reportUnreadSidecar(QString const& fault, QString const& path);
 
     StandalonePlayerPreferences* m_preferences = nullptr;
     VideoWindow* m_viewer = nullptr;
@@ -88,6 +93,7 @@ private:
     QShortcut* m_backwardShortcut = nullptr;
     bool m_closed = false;
     QPointer<QMessageBox> m_openFailure;
+    QPointer<QMessageBox> m_sidecarFault;
     // The dialogs through which a snapshot asks where to go ("Prompt For Filename", a missing folder).
     std::unique_ptr<WidgetExportPathDialogs> m_exportPathDialogs;
 };
@@ -95,5 +101,6 @@ private:
 // Initialises the shared processing context from the player's image-processing settings.
 void initPlayerProcessingContext(ImageProcessingSettings const& settings);
 
-// Hands the file to PellixPro: the running one, else the one next to us, else the one on PATH.
-bool openFileInPLX(char const* utf8Path);
+// Hands the file to PellixPro: the running one, else (when none listens) the one next to us, else the one
+// on PATH; `refused`, when given, tells whether a running one did not take it in time.
+bool openFileInPLX(char const* utf8Path, bool* refused = nullptr);

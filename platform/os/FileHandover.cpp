@@ -122,11 +122,13 @@ void FileHandoverListener::onReadyRead(QLocalSocket* socket)
         return;
     QByteArray const header = socket->peek(kHeaderBytes);
     quint32 const length = qFromBigEndian<quint32>(header.constData());
+    // Whether the answer reached the sender: one that gave up waiting has closed its end.
     auto reply = [socket](char answer) {
         socket->setProperty("handoverDone", true);
-        socket->write(&answer, 1);
-        socket->flush();
+        bool const sent = socket->write(&answer, 1) == 1 && socket->flush() &&
+                          socket->state() == QLocalSocket::ConnectedState;
         socket->disconnectFromServer();
+        return sent;
     };
     if (length == 0 || length > kMaxPathBytes) {
         reply(kRejected);
@@ -141,8 +143,9 @@ void FileHandoverListener::onReadyRead(QLocalSocket* socket)
         reply(kRejected);
         return;
     }
-    QCoreApplication::postEvent(d->receiver, new QFileOpenEvent(path));
-    reply(kAccepted);
+    // A sender that already gave up told its user the file was not taken: it is not opened behind its back.
+    if (reply(kAccepted))
+        QCoreApplication::postEvent(d->receiver, new QFileOpenEvent(path));
 }
 
 DeliveryResult deliverFileToRunningProgram(QString const& programName, QString const& path,
@@ -185,8 +188,14 @@ HandoverResult startProgramWithFile(QString const& programName, QString const& p
 
 HandoverResult openFileWithProgram(QString const& programName, QString const& path)
 {
-    if (sendFileToRunningProgram(programName, path))
+    switch (deliverFileToRunningProgram(programName, path)) {
+    case DeliveryResult::Delivered:
         return HandoverResult::Delivered;
+    case DeliveryResult::Refused:
+        return HandoverResult::Refused;
+    case DeliveryResult::NotListening:
+        break;
+    }
     return startProgramWithFile(programName, path);
 }
 

@@ -40,9 +40,10 @@ private:
 
 enum class HandoverResult
 {
-    Delivered,   // a running program took the file
-    Started,     // the program was started with the file
-    Failed,      // nothing listens and no program could be started
+    Delivered, // a running program took the file
+    Started,   // the program was started with the file
+    Failed,    // nothing listens and no program could be started
+    Refused,   // a program listens but did not take the file in time; no second one is started
 };
 
 enum class DeliveryResult
@@ -61,7 +62,9 @@ bool sendFileToRunningProgram(QString const& programName, QString const& path, i
 // Starts the program with the file: the one next to ours, else the one on PATH.
 HandoverResult startProgramWithFile(QString const& programName, QString const& path);
 
-// The hand-over: to the running program, else the program next to ours, else the one on PATH.
+// The hand-over: to the running program, else (when none listens) the program next to ours, else the one on
+// PATH. A program that listens but does not answer (stopped, busy, still starting) is not started again: two
+// of them would share one set of preferences and autosaves.
 HandoverResult openFileWithProgram(QString const& programName, QString const& path);
 
 } // namespace zarn::os

@@ -142,20 +142,25 @@ private:
     LUTLoader::TableHold* m_hold;
 };
 
-// The open run of 3D LUTs that one node applies through a combined table.
+// The open run of 3D LUTs that one node applies through a combined table. The run holds only while its node
+// is the line's tail: a LUT folded in across another node (a 1D LUT, levels, a high pass) would be applied
+// ahead of that node's change, out of the look's order.
 class LutChain
 {
 public:
-    bool isOpen() const { return !m_entries.empty(); }
+    bool isOpenAt(NodeLine const& line) const { return !m_entries.empty() && line.tail() == m_node; }
     void end()
     {
         m_entries.clear();
         m_component.reset();
+        m_node.reset();
     }
-    void start(std::string const& path, EffectsGraphBackend::ComponentPtr const& component)
+    void start(std::string const& path, EffectsGraphBackend::ComponentPtr const& component,
+               NodeLine const& line)
     {
         m_entries.assign(1, LUTLoader::LUTListElement{path, std::string(), 0});
         m_component = component;
+        m_node = line.tail();
     }
     void extend(std::string const& path, EffectsGraphBackend& backend, LutTables const& tables)
     {
@@ -170,6 +175,7 @@ public:
 private:
     std::vector<LUTLoader::LUTListElement> m_entries;
     EffectsGraphBackend::ComponentPtr m_component;
+    Clip::NodePtr m_node;
 };
 
 bool isNeutralLevels(std::vector<float> const& v)
@@ -279,7 +285,7 @@ Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& att
             // answers the viewer the table read last while the file is unchanged, also once it is gone.
             if (path.empty())
                 break;
-            if (chain.isOpen()) {
+            if (chain.isOpenAt(line)) {
                 chain.extend(path, backend, tables);
                 break;
             }
@@ -289,7 +295,7 @@ Clip::NodePtr buildEffectsGraph(EffectsGraphBackend& backend, Clip::NodePtr& att
                 break;
             EffectsGraphBackend::ComponentPtr component = backend.lut3d(table, edge);
             line.append(component);
-            chain.start(path, component);
+            chain.start(path, component, line);
             break;
         }
         case ZarnImageEffect::CDL: {

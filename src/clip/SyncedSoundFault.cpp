@@ -151,13 +151,18 @@ QString lookFault(Clip const& clip)
     return lookFault(clip, tables);
 }
 
-QString lookFault(Clip const& clip, LUTLoader::TableHold& tables)
+QString lookFault(Clip const& clip, LUTLoader::TableHold& tables, Export3dMode mode)
 {
     // A damaged raw file names itself and each eye of a pair.
     if (QString const metadata = metadataFault(clip); !metadata.isEmpty())
         return metadata;
+    bool const pair = dynamic_cast<Clip3d const*>(&clip) != nullptr;
     for (auto const& [eye, own] : looksOf(clip)) {
         if (!own)
+            continue;
+        // An eye the render leaves out applies no look.
+        if (pair && ((mode == Export3dLeftEyeOnly && eye != QLatin1String("left eye")) ||
+                     (mode == Export3dRightEyeOnly && eye != QLatin1String("right eye"))))
             continue;
         QString const owner = ownerOf(clip, eye, *own);
         QString fault = sidecarFault(own->unreadSidecar(), owner);

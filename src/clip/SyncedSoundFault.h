@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frames/Export3dMode.h"
+
 #include <QString>
 
 namespace LUTLoader {
@@ -45,6 +47,7 @@ QString syncedSoundNote(Clip const& clip);
 // own look, so each is asked, and the eye is named.
 QString lookFault(Clip const& clip);
 // The same for a render that holds its LUT tables: the files it reads to check are those its frames apply.
-QString lookFault(Clip const& clip, LUTLoader::TableHold& tables);
+// A render of one eye of a pair alone (Left Eye Only, Right Eye Only) asks only that eye's look.
+QString lookFault(Clip const& clip, LUTLoader::TableHold& tables, Export3dMode mode = Export3dDisabled);
 
 } // namespace TOVA

@@ -76,6 +76,10 @@ std::string describeCube(const std::string& path)
         return "it holds " + std::to_string(entries) + " of the " + std::to_string(needed) +
                " entries of a size " + std::to_string(declared) + " cube" +
                (entries > 0 ? ", the last on line " + std::to_string(lastEntryLine) : std::string());
+    // The library reads the mark as part of the first keyword; read past it, the file has no other fault.
+    if (lines.hadByteOrderMark())
+        return "it starts with a byte-order mark, which a 3D LUT file may not hold: save it as plain text "
+               "without one";
     return {};
 }
 

@@ -2,6 +2,7 @@
 #include "lut/LUTLoader.h"
 #include "lut/LutFileSupport.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -9,6 +10,38 @@
 namespace LUTLoader {
 
 namespace {
+
+// Why a domain line (DOMAIN_MIN or DOMAIN_MAX with three numbers, LUT_1D_INPUT_RANGE with a minimum and a
+// maximum) keeps the table from standing for inputs 0 to 1; empty when its bounds are those.
+std::string unitDomainFault(const std::string& word, support::LineStream& in, const std::string& rest)
+{
+    const bool range = word == "LUT_1D_INPUT_RANGE";
+    const int count = range ? 2 : 3;
+    float bound[3] = {0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < count; ++i) {
+        if (!support::readNumber(in, bound[i])) {
+            const std::string fault = support::entryFault(rest, count);
+            return "gives " + word + " with " +
+                   (fault.empty()
+                        ? std::string(range ? "what is not two numbers" : "what is not three numbers")
+                        : fault);
+        }
+    }
+    const bool unit = range ? bound[0] == 0.0f && bound[1] == 1.0f
+                            : std::all_of(bound, bound + 3,
+                                          [&](float b) { return b == (word == "DOMAIN_MIN" ? 0.0f : 1.0f); });
+    if (unit)
+        return {};
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    if (range)
+        text << "gives the input range " << bound[0] << " to " << bound[1];
+    else
+        text << "gives the domain " << (word == "DOMAIN_MIN" ? "minimum " : "maximum ") << bound[0] << " "
+             << bound[1] << " " << bound[2];
+    text << "; this effect reads tables for inputs 0 to 1 only";
+    return text.str();
+}
 
 // Entries are stored raw: entry i stands for input i / (N - 1).
 LUTLoaderError readCube(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> entry,
@@ -36,26 +69,14 @@ LUTLoaderError readCube(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> 
             index = 0;
             continue;
         }
-        if (word == "LUT_1D_INPUT_RANGE" || word == "TITLE")
+        if (word == "TITLE")
             continue;
-        // The table stands for inputs 0 to 1; another domain would be applied to the wrong inputs.
-        if (word == "DOMAIN_MIN" || word == "DOMAIN_MAX") {
-            const float expected = word == "DOMAIN_MIN" ? 0.0f : 1.0f;
-            float bound[3];
-            if (!support::readNumber(in, bound[0]) || !support::readNumber(in, bound[1]) ||
-                !support::readNumber(in, bound[2])) {
-                const std::string fault = support::entryFault(line.substr(word.size()), 3);
-                return support::refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(),
-                                           "gives " + word + " with " +
-                                               (fault.empty() ? std::string("what is not three numbers") : fault));
-            }
-            if (bound[0] != expected || bound[1] != expected || bound[2] != expected) {
-                std::ostringstream text;
-                text.imbue(std::locale::classic());
-                text << "gives the domain " << (word == "DOMAIN_MIN" ? "minimum " : "maximum ") << bound[0]
-                     << " " << bound[1] << " " << bound[2] << "; this effect reads tables for inputs 0 to 1 only";
-                return support::refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(), text.str());
-            }
+        // The table stands for inputs 0 to 1: a domain or an input range of other bounds, in either spelling,
+        // would be applied to the wrong inputs.
+        if (word == "DOMAIN_MIN" || word == "DOMAIN_MAX" || word == "LUT_1D_INPUT_RANGE") {
+            const std::string fault = unitDomainFault(word, in, line.substr(word.size()));
+            if (!fault.empty())
+                return support::refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(), fault);
             continue;
         }
         support::LineStream data(line);

@@ -223,6 +223,11 @@ bool LutTextLines::next(std::string& line)
                               " KB, longer than any line of a LUT file");
             raw.push_back(static_cast<char>(c));
         }
+        // Editors that save UTF-8 may put a byte-order mark before the first keyword.
+        if (number == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) {
+            raw.erase(0, 3);
+            byteOrderMark = true;
+        }
         const std::string_view text = trimmed(raw);
         if (text.empty() || text.front() == '#')
             continue;
@@ -236,6 +241,7 @@ void LutTextLines::rewind()
     stream.clear();
     stream.rdbuf()->pubseekpos(0, std::ios::in);
     number = 0;
+    byteOrderMark = false;
 }
 
 std::string entryFault(const std::string& line, int wanted)

@@ -93,12 +93,15 @@ public:
     void rewind();
     // The number in the file (from 1) of the line next() gave last.
     int lineNumber() const { return number; }
+    // Whether the first line began with a UTF-8 byte-order mark, which next() leaves out.
+    bool hadByteOrderMark() const { return byteOrderMark; }
 
 private:
     std::ifstream stream;
     std::string raw;
     std::size_t maxLineBytes = kMaxLineBytes;
     int number = 0;
+    bool byteOrderMark = false;
 };
 
 // What keeps a content line from being an entry of `wanted` numbers, in a user's words: "the word "x"",

@@ -44,6 +44,11 @@ bool RSSReader::replyHeldNoFeed() const
     return d->heldNoFeed;
 }
 
+QString RSSReader::fetchFailure() const
+{
+    return d->connection ? d->connection->failureText() : QString();
+}
+
 void RSSReader::fetch()
 {
     d->redirectItems = 0;

@@ -31,6 +31,8 @@ public:
     bool needsRedirect() const;
     // The last fetch was answered, but with no feed item at all (errorReadingFeed() was emitted).
     bool replyHeldNoFeed() const;
+    // Why the current connection's last fetch failed, where its server was reached; empty otherwise.
+    QString fetchFailure() const;
 
 signals:
     void rssReady();

@@ -18,6 +18,17 @@ QString today()
     return QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
 }
 
+namespace {
+
+// A node without a folder of its own (a temporary or a view's node) keeps nothing: an empty folder would
+// mean the program's current folder.
+bool hasFolder(QString const& directory)
+{
+    return !directory.isEmpty();
+}
+
+} // namespace
+
 bool isPlainId(QString const& id)
 {
     return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") &&
@@ -26,6 +37,8 @@ bool isPlainId(QString const& id)
 
 void insertChild(QString const& directory, int position, QString const& id, Keys const& section)
 {
+    if (!hasFolder(directory))
+        return;
     SettingsFile index(pathIn(directory));
     QStringList ids = index.value(QStringLiteral("child_ids")).toStringList();
     if (position < 0 || position > ids.size())
@@ -40,6 +53,8 @@ void insertChild(QString const& directory, int position, QString const& id, Keys
 
 void removeChild(QString const& directory, QString const& id)
 {
+    if (!hasFolder(directory))
+        return;
     SettingsFile index(pathIn(directory));
     QStringList ids = index.value(QStringLiteral("child_ids")).toStringList();
     ids.removeOne(id);
@@ -49,6 +64,8 @@ void removeChild(QString const& directory, QString const& id)
 
 void writeKeys(QString const& directory, Keys const& keys)
 {
+    if (!hasFolder(directory))
+        return;
     SettingsFile index(pathIn(directory));
     for (auto const& key : keys)
         index.setValue(key.first, key.second);
@@ -56,6 +73,8 @@ void writeKeys(QString const& directory, Keys const& keys)
 
 void writeChildKey(QString const& directory, QString const& id, QString const& key, QVariant const& value)
 {
+    if (!hasFolder(directory))
+        return;
     SettingsFile index(pathIn(directory));
     index.beginGroup(id);
     index.setValue(key, value);

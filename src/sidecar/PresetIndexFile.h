@@ -6,7 +6,8 @@
 #include <QVariant>
 
 // The "index.ini" of a preset folder: its children in order, its own keys and one section per child. Every
-// call opens and closes the file, so the next step reads what was written.
+// call opens and closes the file, so the next step reads what was written; a write for an empty folder
+// name (a node with no folder of its own) writes nothing.
 namespace PresetIndexFile {
 
 using Keys = QList<QPair<QString, QVariant>>;

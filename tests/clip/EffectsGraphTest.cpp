@@ -247,7 +247,22 @@ TEST_P(EffectsGraphTest, LutChainsFoldIntoOneNode)
     const QString a = cube("a.cube", false);
     const QString b = cube("b.cube", true);
     EXPECT_EQ(shape({lut3d(a), lut3d(b)}), " > LUT3D");
-    EXPECT_EQ(shape({lut3d(a), cdl(1.2), lut3d(b)}), " > LUT3D > CDL");
+    // Any node between two cubes ends the run: the second cube applies after it, in the look's order.
+    const QString curve = QString::fromStdString(dir.file("curve.cube"));
+    QFile curveFile(curve);
+    ASSERT_TRUE(curveFile.open(QIODevice::WriteOnly));
+    curveFile.write("LUT_1D_SIZE 2\n1 0 0\n0 1 1\n");
+    curveFile.close();
+    EffectPtr const levels =
+        with(EffectPtr(new ZarnImageLevelsEffect), {{"levels_red", list({10, 1, 255, 0, 255})}});
+    EffectPtr const highPass = with(EffectPtr(new ZarnImageHighPassEffect), {{"Radius", 2.0}});
+    EXPECT_EQ(shape({lut3d(a), cdl(1.2), lut3d(b)}), " > LUT3D > CDL > LUT3D");
+    EXPECT_EQ(shape({lut3d(a), with(EffectPtr(new ZarnImage1DLutEffect), {{"lut_path", curve}}), lut3d(b)}),
+              " > LUT3D > LUT1D > LUT3D");
+    EXPECT_EQ(shape({lut3d(a), levels, lut3d(b), lut3d(a)}), " > LUT3D > Levels > LUT3D");
+    EXPECT_EQ(shape({lut3d(a), highPass, lut3d(b)}), " > LUT3D > HighPass > LUT3D");
+    // What builds no node keeps the run open.
+    EXPECT_EQ(shape({lut3d(a), cdl(1.0), lut3d(b)}), " > LUT3D");
     EXPECT_EQ(shape({lut3d(a), saturation(1.5), lut3d(b)}), " > LUT3D > Saturation > LUT3D");
     EXPECT_EQ(shape({lut3d(a), saturation(1.0), lut3d(b)}),
               GetParam() == MetalBuilder ? " > LUT3D > Saturation > LUT3D" : " > LUT3D > LUT3D");

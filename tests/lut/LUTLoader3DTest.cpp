@@ -102,6 +102,22 @@ TEST_F(LUTLoader3DTest, RefusedRequestsGiveNoTable)
     EXPECT_EQ(log.count("Error loading LUT: "), 2);
 }
 
+// The library takes a byte-order mark for part of the first keyword and refuses the file: the user is told
+// of the mark, not of a size line the file holds.
+TEST_F(LUTLoader3DTest, ACubeWithAByteOrderMarkIsRefusedForTheMark)
+{
+    LogCapture log;
+    const std::string marked =
+        files.write("marked.cube", "\xEF\xBB\xBF" + luttest::cube3D(2, luttest::warmGrade));
+    EXPECT_FALSE(load3DLUT(&context, marked, 2, false));
+    EXPECT_EQ(describe3DCubeProblem(marked), "it starts with a byte-order mark, which a 3D LUT file may not "
+                                             "hold: save it as plain text without one");
+    EXPECT_EQ(log.count("' is refused: it starts with a byte-order mark"), 1);
+    // A damaged file with a mark is told its damage.
+    EXPECT_EQ(describe3DCubeProblem(files.write("junk.cube", "\xEF\xBB\xBFLUT_3D_SIZE 2\n0 0\n")),
+              "line 2 holds only 2 numbers where an entry's three numbers belong");
+}
+
 // Found by the LUT fuzz target: the library loops for ever on a metadata block that never ends, in a file of
 // any name. Such a file is refused before the library sees it; one whose block ends still loads.
 TEST_F(LUTLoader3DTest, MetadataBlockWithoutEndIsRefusedBeforeTheLibraryReadsIt)

@@ -8,6 +8,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <regex>
 
@@ -303,6 +305,78 @@ TEST_F(Lut1DReadersTest, NumbersReadTheSameUnderACommaDecimalLocale)
         expectChannels(classic, c.what);
     }
     EXPECT_FLOAT_EQ(channel(0)[1], 1.25f / 1024);
+}
+
+// The two spellings of a 1D cube's input domain mean one thing, as the colour-management library reads
+// them: bounds of 0 and 1 read as the table, which the library applies alike; other bounds would move
+// every input, so both are refused, naming the line and the bounds, rather than applied as 0 to 1.
+TEST_F(Lut1DReadersTest, AnInputRangeAndADomainOfOneMeaningReadAlike)
+{
+    const std::string table = "LUT_1D_SIZE 3\n0 0 0\n0.2 0.3 0.4\n1 1 1\n";
+    const std::vector<float> inputs = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.1f, 0.6f, 0.9f, 0.3f};
+    struct Case
+    {
+        const char* what;
+        std::string range, domain;
+        const char* fault; // empty for a table read as 0 to 1
+    };
+    const Case cases[] = {
+        {"0 to 1", "LUT_1D_INPUT_RANGE 0 1\n", "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 1\n", ""},
+        {"0 to 2", "LUT_1D_INPUT_RANGE 0 2\n", "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\n",
+         "this effect reads tables for inputs 0 to 1 only"},
+        {"-0.5 to 1", "LUT_1D_INPUT_RANGE -0.5 1\n", "DOMAIN_MIN -0.5 -0.5 -0.5\nDOMAIN_MAX 1 1 1\n",
+         "this effect reads tables for inputs 0 to 1 only"},
+    };
+    const std::vector<float> asUnit = luttest::applyFiles({files.write("unit.cube", table)}, inputs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string range = files.write("range.cube", c.range + table);
+        const std::string domain = files.write("domain.cube", c.domain + table);
+        const std::vector<float> library = luttest::applyFiles({range}, inputs);
+        const std::vector<float> libraryDomain = luttest::applyFiles({domain}, inputs);
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            ASSERT_NEAR(library[i], libraryDomain[i], 1e-6f) << "the library reads the spellings apart";
+        for (const std::string& path : {range, domain}) {
+            entry = boost::make_shared<LUT1DCacheStore>();
+            const LUTLoaderError code = Load1DCUBELut(entry, context.memoryPool.get(), path);
+            if (*c.fault == '\0') {
+                ASSERT_EQ(code, LUTLoaderErrorNone) << path;
+                // Our table, applied as the effect does (linear between entries), is the library's reading.
+                for (std::size_t i = 0; i < inputs.size(); ++i) {
+                    const float x = inputs[i] * float(entry->entryCount - 1);
+                    const int k = std::min(int(x), entry->entryCount - 2);
+                    const float* t = entry->table.get() + int(i % 3) * entry->entryCount;
+                    EXPECT_NEAR(t[k] + (x - float(k)) * (t[k + 1] - t[k]), library[i], 1e-5f) << i;
+                }
+                continue;
+            }
+            float worst = 0.0f;
+            for (std::size_t i = 0; i < inputs.size(); ++i)
+                worst = std::max(worst, std::abs(library[i] - asUnit[i]));
+            ASSERT_GT(worst, 0.05f) << "the bounds do not matter to the library";
+            EXPECT_EQ(code, LUTLoaderErrorInvalidFile) << path;
+            EXPECT_NE(entry->fault.find(c.fault), std::string::npos) << entry->fault;
+            EXPECT_EQ(entry->fault.rfind(path == range ? "line 1 gives the input range" : "line ", 0), 0u)
+                << entry->fault;
+        }
+    }
+    // An input range of one number, or of words, is damage, named.
+    EXPECT_EQ(read(Load1DCUBELut, "short.cube", "LUT_1D_INPUT_RANGE 0\n" + table), LUTLoaderErrorInvalidFile);
+    EXPECT_EQ(entry->fault.rfind("line 1 gives LUT_1D_INPUT_RANGE with ", 0), 0u) << entry->fault;
+    EXPECT_EQ(read(Load1DCUBELut, "words.cube", "LUT_1D_INPUT_RANGE low high\n" + table),
+              LUTLoaderErrorInvalidFile);
+    EXPECT_NE(entry->fault.find("low"), std::string::npos) << entry->fault;
+}
+
+// A file saved with a UTF-8 byte-order mark reads as the same file without one.
+TEST_F(Lut1DReadersTest, AByteOrderMarkBeforeTheFirstKeywordIsReadPast)
+{
+    ASSERT_EQ(read(Load1DCUBELut, "marked.cube", "\xEF\xBB\xBFLUT_1D_SIZE 2\n0 0 0\n1 0.5 0.25\n"),
+              LUTLoaderErrorNone)
+        << entry->fault;
+    expectChannels({{0, 1}, {0, 0.5f}, {0, 0.25f}}, "marked");
+    ASSERT_EQ(read(LoadDiscrete1DLut, "marked.lut", "\xEF\xBB\xBFLUT: 1 2\n0\n1\n"), LUTLoaderErrorNone);
+    expectChannels({{0, 1}, {0, 1}, {0, 1}}, "marked discrete");
 }
 
 } // namespace

@@ -265,3 +265,50 @@ TEST_F(FeedTest, TwoErrorsOnOneConnectionLogOnceAndSignalTwice)
     EXPECT_EQ(failed.count(), 2);
     EXPECT_EQ(log.count("Unable to contact update server. No internet connection available?", 2), 1);
 }
+
+// A reply that never ends, one announced larger than any feed, and a server that sends its head and then
+// nothing: each ends the fetch with errorReadingFeed(), holds no feed, and says why in a user's words.
+TEST_F(FeedTest, AnEndlessALargeOrAStalledReplyEndsTheFetchSayingWhy)
+{
+    HttpTestServer::Reply endless;
+    endless.endless = true;
+    endless.body = feed({{"a", "61.0", "u"}}).substr(0, 200);
+    HttpTestServer::Reply stalled;
+    stalled.stall = true;
+    server.route("/endless.xml", endless);
+    server.route("/large.xml", 200, feed({{"a", "61.0", "u"}}) + std::string(100 << 10, ' '));
+    server.route("/stalled.xml", stalled);
+    struct Case
+    {
+        char const* path;
+        char const* why;
+    };
+    Case const cases[] = {
+        {"/endless.xml",
+         "The update server's answer is larger than 0.1 MB, more than any update feed, so it was "
+         "not read. Please tell whoever set up the update server."},
+        {"/large.xml", "The update server's answer is larger than 0.1 MB"},
+        {"/stalled.xml",
+         "The update server stopped sending its answer: nothing came for 2 seconds, so the check "
+         "was ended."},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        auto* connection = new RSSNetworkConnection(QUrl(QString::fromStdString(server.url(c.path))));
+        connection->setMaxFeedSize(64 << 10);
+        connection->setStallMilliseconds(2000);
+        QSignalSpy complete(connection, &ConnectionInterface::downloadComplete);
+        QSignalSpy failed(connection, &ConnectionInterface::errorReadingFeed);
+        RSSReader reader(connection);
+        reader.fetch();
+        ASSERT_TRUE(failed.wait(60000));
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_EQ(complete.count(), 0);
+        EXPECT_TRUE(connection->getFeed().isEmpty());
+        EXPECT_TRUE(reader.fetchFailure().startsWith(QString::fromLatin1(c.why)))
+            << reader.fetchFailure().toStdString();
+        EXPECT_EQ(log.count("Update feed from " + server.url(c.path) + " not read: " + c.why, 2), 1);
+        EXPECT_EQ(log.count("Unable to contact update server", 2), 0);
+    }
+}

@@ -199,9 +199,17 @@ void HttpTestServer::serve(int fd)
     std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
     for (auto const& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    if (!reply.stall)
+    if (!reply.stall && !reply.endless)
         out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";
+    if (reply.endless && !body.empty()) {
+        if (!sendAll(fd, out))
+            return;
+        for (std::size_t sent = 0; sent < (std::size_t(1) << 30) && !stop_; sent += body.size())
+            if (!sendAll(fd, body))
+                return;
+        return;
+    }
     if (reply.stall) {
         sendAll(fd, out);
         waitStopped(60000);

@@ -27,6 +27,9 @@ public:
         int pieceDelayMs = 0;
         // Sends the head and then nothing until the server stops.
         bool stall = false;
+        // Sends the head without a length and then the body again and again, until the peer goes, the
+        // server stops or a gigabyte went out.
+        bool endless = false;
         // Sends the body bytes alone, without a status line or headers.
         bool raw = false;
     };

@@ -105,7 +105,7 @@ BatchJob::JobStatus HeadlessExport::run()
                    : boost::make_shared<LUTLoader::TableHold>(
                          TimelineContext::shared()->imageProcessingContext.get());
     for (boost::shared_ptr<TOVA::Clip> const& clip : mTimeline->getAllClips()) {
-        mDescription = clip ? TOVA::lookFault(*clip, *tables) : QString();
+        mDescription = clip ? TOVA::lookFault(*clip, *tables, format->export3dMode) : QString();
         if (!mDescription.isEmpty()) {
             mLookNotApplied = true;
             mSidecarNotRead = !TOVA::unreadOwnSidecar(*clip).path.isEmpty();

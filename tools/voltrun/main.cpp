@@ -580,11 +580,6 @@ int run(int argc, char** argv, StopListener const& listener)
         lutTables.reset();
         HeadlessExport::finish();
     };
-    if (QString const fault = TOVA::lookFault(*clip, *lutTables); !fault.isEmpty()) {
-        std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
-        finish();
-        return kLookNotApplied;
-    }
     long const frames = long(clip->frame_count());
     if (last >= frames) {
         std::fprintf(stderr, "VOLTrun: frames %ld-%ld lie outside the clip, which has frames 0-%ld\n", first,
@@ -603,6 +598,13 @@ int run(int argc, char** argv, StopListener const& listener)
         std::fprintf(stderr, "VOLTrun: %s\n", missing.toLocal8Bit().constData());
         finish();
         return 4;
+    }
+    // Checked once the preset says which eyes of a pair render: an eye left out applies no look.
+    if (QString const fault = TOVA::lookFault(*clip, *lutTables, preset->formats.front()->export3dMode);
+        !fault.isEmpty()) {
+        std::fprintf(stderr, "VOLTrun: %s\n", fault.toLocal8Bit().constData());
+        finish();
+        return kLookNotApplied;
     }
     for (QString const& note :
          {unhonouredRate(*preset, *clip), clipSizeNote(*preset, *clip), TOVA::syncedSoundNote(*clip)})

@@ -105,9 +105,16 @@ int wrapperLink(ExportPreset const& preset)
     return ok ? link : 1;
 }
 
-QString decoded(char const* text)
+// The bytes a Base64 argument stands for; an argument that is not Base64 ends the program, as decoded
+// loosely it would name another file.
+QByteArray decoded(char const* text, char const* what)
 {
-    return QString::fromUtf8(QByteArray::fromBase64(QByteArray(text)));
+    QByteArray const encoded(text);
+    // Our side pads every argument; the decoder would take an unpadded tail's stray bits.
+    auto const result = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result || encoded.size() % 4 != 0)
+        error_and_exit("the %s argument \"%s\" is not Base64", what, text);
+    return result.decoded;
 }
 
 int fail(Connection& connection, std::uint32_t code, char const* why)
@@ -134,9 +141,14 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     if (argc < 7)
         error_and_exit("usage: zarnexport NAME FOLDER LOG PORT EXTRA LEVEL");
-    QString const name = decoded(argv[1]);
-    QString const folder = decoded(argv[2]);
-    QByteArray const logPath = QByteArray::fromBase64(QByteArray(argv[3]));
+    QString const name = QString::fromUtf8(decoded(argv[1], "NAME"));
+    QString const folder = QString::fromUtf8(decoded(argv[2], "FOLDER"));
+    QByteArray const logPath = decoded(argv[3], "LOG");
+    // The movie lies in the folder named, under a name of one path component (or none, for the clip's).
+    if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
+        error_and_exit("the NAME argument \"%s\" gives no file name", argv[1]);
+    if (folder.isEmpty())
+        error_and_exit("the FOLDER argument gives no folder");
     int const port = std::atoi(argv[4]);
     if (port <= 0 || port > 65535)
         error_and_exit("bad port %s", argv[4]);

@@ -146,7 +146,8 @@ public:
     void setSource(TIMELINE::frame_t const& frame);
     bool setTimelineFromClip(Clipptr_t const& clip);
     // False when the file gives no clip; `why`, when given, then holds the clip's own error text.
-    bool setTimelineFromFilename(QString const& path, QString* why = nullptr);
+    // `opened`, when given, takes the clip shown.
+    bool setTimelineFromFilename(QString const& path, QString* why = nullptr, Clipptr_t* opened = nullptr);
     void scrubToFrame(int64_t frame);
     Clipptr_t getCurrentClip();
     int getTimelineSource() const { return mTimelineSource; }

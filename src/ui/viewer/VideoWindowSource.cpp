@@ -114,7 +114,7 @@ bool VideoWindow::setTimelineFromClip(Clipptr_t const& clip)
     return true;
 }
 
-bool VideoWindow::setTimelineFromFilename(QString const& path, QString* why)
+bool VideoWindow::setTimelineFromFilename(QString const& path, QString* why, Clipptr_t* opened)
 {
     if (path.isEmpty())
         return false;
@@ -127,6 +127,8 @@ bool VideoWindow::setTimelineFromFilename(QString const& path, QString* why)
     }
     clip->setIn(0);
     clip->setOut(clip->frame_count() > 0 ? clip->frame_count() - 1 : 0);
+    if (opened)
+        *opened = clip;
     return setTimelineFromClip(clip);
 }
 

@@ -356,4 +356,36 @@ TEST_F(K7QLauncherTest, WithoutAFileItEndsAfterTwoSecondsSilently)
     EXPECT_TRUE(run.log.isEmpty()) << run.log.toStdString();
 }
 
+// A name whose bytes are not valid UTF-8 would reach the receiving program as another name: the launcher
+// refuses it as the main program's command line does, names it with the byte that does not decode, hands
+// nothing over and ends with an error.
+TEST_F(K7QLauncherTest, ANameThatIsNotValidUtf8IsRefusedAndNothingIsHandedOver)
+{
+    installProgram(QStringLiteral("ZarnPlayer"));
+    FileOpenSink sink;
+    zarn::os::FileHandoverListener listener(QStringLiteral("PellixPro"), &sink);
+    ASSERT_TRUE(listener.listen());
+    QString const folder = QFileInfo(clip).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // The desktop passes the bytes as the file system holds them; a shell puts them on the command line.
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" \"$(printf '%s/A001_\\377.k7q' \"$1\")\""),
+                   appFolder + "/K7QLauncher", folder});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(processUntil([&] { return process.state() == QProcess::NotRunning; }, 15000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    QString const log = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(log.contains("The file " + folder +
+                             "/A001_\\xff.k7q given on the command line cannot be opened: its "
+                             "name is not valid UTF-8."))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Got file open notification"))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(startRecord(QStringLiteral("ZarnPlayer"))));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sink.files.isEmpty());
+}
+
 } // namespace

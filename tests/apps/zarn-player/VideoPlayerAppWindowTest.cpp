@@ -3,6 +3,7 @@
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/ZarnPlayerStartup.h"
 #include "clip/Clip.h"
+#include "clip/ClipFactory.h"
 #include "export/catcher/ExportJobCatcher.h"
 #include "prefs/SnapshotSettings.h"
 #include "ui/browser/MetadataWindow.h"
@@ -206,6 +207,48 @@ TEST_F(VideoPlayerAppWindowTest, AClipThatCannotBeOpenedSaysWhyAndTheClipBeforeS
     EXPECT_FALSE(box && box->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box.isNull());
+}
+
+// A clip whose own sidecar is there but cut short plays as it was shot: the player says so in a box that
+// names the sidecar and why, as the main program's status does, and takes the word back for a clip that
+// reads whole.
+TEST_F(VideoPlayerAppWindowTest, AClipWhoseSidecarDoesNotReadSaysItIsShownAsShot)
+{
+    QString const damaged = makeClip("damaged", 4);
+    QString sidecar;
+    {
+        auto const clip = ClipFactory::clip(damaged, 0);
+        ASSERT_TRUE(clip && clip->is_loaded());
+        clip->getLookSettings()->ExposureCompensation().set(-2.0f);
+        ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+        sidecar = clip->getVmkPaths().value(0);
+    }
+    QFile file(sidecar);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray const whole = file.readAll();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(whole.left(whole.size() / 2));
+    file.close();
+
+    VideoPlayerAppWindow window;
+    window.show();
+    window.loadFile(damaged);
+    auto* const box = window.findChild<QMessageBox*>(QStringLiteral("sidecarFaultMessage"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->text(), QStringLiteral("The clip \"%1\" is shown as it was shot, without its look.")
+                               .arg(QFileInfo(damaged).fileName()));
+    EXPECT_TRUE(
+        box->informativeText().contains(QStringLiteral("its sidecar %1 cannot be read: ").arg(sidecar)))
+        << box->informativeText().toStdString();
+    ASSERT_TRUE(playertest::processUntil([&] { return window.viewer()->getCurrentClip() != nullptr; }));
+    EXPECT_EQ(window.viewer()->getCurrentClip()->path(), damaged);
+
+    QPointer<QMessageBox> const said = box;
+    window.loadFile(makeClip("whole", 4));
+    EXPECT_FALSE(said && said->isVisible());
 }
 
 TEST_F(VideoPlayerAppWindowTest, OpenDialogStoresTheChosenFileAndACancelLeavesIt)

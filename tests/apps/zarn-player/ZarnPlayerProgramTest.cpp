@@ -27,8 +27,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +140,20 @@ protected:
             return run("xdotool", {"getactivewindow"}).trimmed() == id;
         }, 30000));
         run("xdotool", {"windowfocus", "--sync", id, "key", keys});
+    }
+
+    // The player and its libraries copied into a folder of their own, with no main program beside them; the
+    // folder, or empty when the copy failed.
+    QString installedPlayer() const
+    {
+        QString const installed = QString::fromStdString(home.file("installed"));
+        if (!QDir().mkpath(installed))
+            return {};
+        QDir const build = QFileInfo(player).absoluteDir();
+        for (QString const& library : build.entryList({"*.so"}, QDir::Files))
+            if (!QFile::copy(build.filePath(library), installed + "/" + library))
+                return {};
+        return QFile::copy(player, installed + "/ZarnPlayer") ? installed : QString();
     }
 
     QString logText() const
@@ -413,12 +431,8 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
     }
 
     // Nothing listens and no PellixPro is installed beside the player or on PATH.
-    QString const installed = QString::fromStdString(home.file("installed"));
-    ASSERT_TRUE(QDir().mkpath(installed));
-    QDir const build = QFileInfo(player).absoluteDir();
-    for (QString const& library : build.entryList({"*.so"}, QDir::Files))
-        ASSERT_TRUE(QFile::copy(build.filePath(library), installed + "/" + library));
-    ASSERT_TRUE(QFile::copy(player, installed + "/ZarnPlayer"));
+    QString const installed = installedPlayer();
+    ASSERT_FALSE(installed.isEmpty());
     QProcess& process = startPlayer({clip}, installed + "/ZarnPlayer");
     QString const window = waitForWindow("ZARN PLAYER - " + base);
     ASSERT_FALSE(window.isEmpty());
@@ -432,6 +446,48 @@ TEST_F(ZarnPlayerProgramTest, OpenInMainProgramHandsTheClipToARunningOneOrPlaysO
     EXPECT_TRUE(zarn::os::sendFileToRunningProgram("ZarnPlayer", other));
     EXPECT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(other).baseName()).isEmpty());
     EXPECT_EQ(stop(process), 0);
+}
+
+// A main program that listens but does not answer (stopped, busy or still starting) is not started a
+// second time: the player says so and plays on.
+TEST_F(ZarnPlayerProgramTest, OpenInMainProgramStartsNoSecondOneBesideOneThatDoesNotAnswer)
+{
+    QString const clip = makeClip("unanswered");
+    QString const installed = installedPlayer();
+    ASSERT_FALSE(installed.isEmpty());
+    QString const record = QString::fromStdString(home.file("main-program-started"));
+    QFile standIn(installed + "/PellixPro");
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    standIn.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > '%1'\n").arg(record).toUtf8());
+    standIn.close();
+    standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A stopped main program: its channel takes the connection and never reads it.
+    QByteArray const socketPath = QFile::encodeName(zarn::os::handoverSocketPath("PellixPro"));
+    int const stopped = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(stopped, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(socketPath.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+    ASSERT_EQ(::bind(stopped, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(stopped, 4), 0);
+
+    QProcess& process = startPlayer({clip}, installed + "/ZarnPlayer");
+    QString const window = waitForWindow("ZARN PLAYER - " + QFileInfo(clip).baseName());
+    ASSERT_FALSE(window.isEmpty());
+    processUntil([] { return false; }, 1500);
+    press(window, "ctrl+alt+o");
+    EXPECT_FALSE(waitForWindow("ZARN PLAYER").isEmpty());
+    EXPECT_EQ(process.state(), QProcess::Running);
+    EXPECT_FALSE(QFile::exists(record)) << "a second main program was started";
+    EXPECT_EQ(stop(process), 0);
+    ::close(stopped);
+    ::unlink(socketPath.constData());
+    EXPECT_TRUE(
+        logText().contains("PELLIX PRO runs but did not take " + clip + " in time; no second one is started"))
+        << logText().toStdString();
+    EXPECT_FALSE(QFile::exists(record)) << "a second main program was started";
 }
 
 TEST_F(ZarnPlayerProgramTest, WithoutASoundServerItSaysOnceInTheLogThatSoundIsOff)
@@ -466,7 +522,8 @@ TEST_F(ZarnPlayerProgramTest, OpeningClipAfterClipShowsEachInTurn)
     QProcess& process = startPlayer({clips.first()});
     ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clips.first()).baseName()).isEmpty());
     for (int i = 1; i < kClips; ++i) {
-        ASSERT_TRUE(zarn::os::sendFileToRunningProgram("ZarnPlayer", clips.at(i))) << i;
+        // The player answers once it has read the clip before; on a busy machine that takes its time.
+        ASSERT_TRUE(zarn::os::sendFileToRunningProgram("ZarnPlayer", clips.at(i), 120000)) << i;
         ASSERT_FALSE(waitForWindow("ZARN PLAYER - " + QFileInfo(clips.at(i)).baseName()).isEmpty()) << i;
     }
     EXPECT_EQ(stop(process), 0);

@@ -724,3 +724,56 @@ TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
     EXPECT_EQ(again->getStatus(), BatchJob::Finished) << again->getDescription().toStdString();
     EXPECT_EQ(filesBelow(mended, QStringLiteral("*.tif")).size(), 1);
 }
+
+// Two 3D LUT effects with a 1D LUT or levels between them: the exported frame is the frame exported without
+// a look, taken through ffmpeg's application of the same effects in the same order. The two cubes swap red
+// and blue, so a second cube folded into the first, ahead of the middle effect, would change red in place of
+// blue.
+TEST_F(ExportLookLutTest, LutEffectsWithAnotherBetweenThemApplyInTheLooksOrder)
+{
+    QString const swap = write(QStringLiteral("swap.cube"), kSwapCube);
+    QString const redDown = write(QStringLiteral("red-down.cube"), "LUT_1D_SIZE 2\n0.9 0 0\n0.1 1 1\n");
+    clip->getLookSettings()->getEffectStack()->clearEffects();
+    QString const plateOut = folder(QStringLiteral("plate"));
+    ASSERT_EQ(exportInto(plateOut)->getStatus(), BatchJob::Finished);
+    QString const plate = filesBelow(plateOut, "*.tif").value(0);
+
+    auto effect = [](char const* classId, char const* key, QVariant const& value) {
+        auto const made = ZarnImageEffectFactory::createImageEffect(QString::fromLatin1(classId));
+        EXPECT_TRUE(made);
+        for (auto const& property : made->getProperties())
+            if (property->getKeyName() == QLatin1String(key))
+                property->setValue(value);
+        made->setEnabled(true);
+        return made;
+    };
+    struct Between
+    {
+        char const* what;
+        boost::shared_ptr<ZarnImageEffect> effect;
+        QString filter; // ffmpeg's application of the middle effect
+    };
+    std::vector<Between> const cases{
+        {"a 1D LUT", effect("com.zarn.effect.lut1d", "lut_path", redDown),
+         QStringLiteral("lut1d=file=") + redDown},
+        {"levels on red", effect("com.zarn.effect.levels.v1", "levels_red", QVariantList{0, 1, 255, 0, 64}),
+         QStringLiteral("colorlevels=romax=%1").arg(64.0 / 255.0)},
+    };
+    QString const cube = QStringLiteral("lut3d=file=%1:interp=trilinear").arg(swap);
+    for (Between const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const stack = clip->getLookSettings()->getEffectStack();
+        stack->clearEffects();
+        stack->addEffect(effect("com.zarn.effect.lut3d", "lut_path", swap));
+        stack->addEffect(c.effect);
+        stack->addEffect(effect("com.zarn.effect.lut3d", "lut_path", swap));
+        QString const out = folder(QStringLiteral("graded-%1").arg(c.filter.left(4)));
+        ASSERT_EQ(exportInto(out)->getStatus(), BatchJob::Finished);
+        std::vector<float> const graded = pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
+        std::vector<float> const expected = pellix::test::ffmpegFrameSamples(
+            plate, cube + QLatin1Char(',') + c.filter + QLatin1Char(',') + cube);
+        std::vector<float> const folded = pellix::test::ffmpegFrameSamples(plate, c.filter);
+        ASSERT_GT(pellix::test::sampleDifference(expected, folded).worst, 0.1) << "the orders look alike";
+        EXPECT_LT(pellix::test::sampleDifference(graded, expected).worst, 0.01);
+    }
+}

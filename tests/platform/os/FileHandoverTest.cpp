@@ -180,4 +180,34 @@ TEST_F(FileHandoverTest, WithNoListenerTheProgramOnPathIsStartedWithTheFile)
     EXPECT_EQ(result.readAll(), QByteArray("/media/D 004.k7q"));
 }
 
+// A program that listens but does not answer within the wait (busy here: its event loop is not served) is
+// not started a second time beside it, and the file it read too late is not opened behind the sender's back.
+TEST_F(FileHandoverTest, AListenerThatDoesNotAnswerIsNeitherStartedAgainNorOpensTheFileLate)
+{
+    QString const bin = QString::fromStdString(home.file("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QString const record = QString::fromStdString(home.file("started.txt"));
+    QFile script(bin + "/BusyProgram");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(record).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    FileOpenSink sink;
+    FileHandoverListener listener(QStringLiteral("BusyProgram"), &sink);
+    ASSERT_TRUE(listener.listen());
+    std::string const oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.toStdString() + ":" + oldPath).c_str(), 1);
+    HandoverResult const result =
+        openFileWithProgram(QStringLiteral("BusyProgram"), QStringLiteral("/media/late.k7q"));
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(result, HandoverResult::Refused);
+
+    // Once served, it reads the late request and then a new one, in that order: only the new one opens.
+    ASSERT_TRUE(sendWhileServing(QStringLiteral("BusyProgram"), QStringLiteral("/media/next.k7q")));
+    ASSERT_TRUE(processUntil([&] { return !sink.files.isEmpty(); }));
+    EXPECT_EQ(sink.files, QStringList{QStringLiteral("/media/next.k7q")});
+    EXPECT_FALSE(QFile::exists(record));
+}
+
 } // namespace

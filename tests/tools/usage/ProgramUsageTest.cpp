@@ -70,4 +70,49 @@ TEST(ProgramUsageTest, HelpPrintsTheUsageAndWritesNothing)
     }
 }
 
+// The export helper's names come as Base64: an argument that does not decode, or names no plain file, is
+// refused with a word and an error, before any file is made in the folder it runs in.
+TEST(ProgramUsageTest, TheExportHelperRefusesNamesThatAreNotBase64AndWritesNothing)
+{
+    QString const program = qEnvironmentVariable("PELLIX_PROGRAM_FOLDER") + "/zarnexport";
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+    QString const folder = QString::fromLatin1(QByteArray("/tmp/out").toBase64());
+    QString const log = QString::fromLatin1(QByteArray("export.log").toBase64());
+    struct Case
+    {
+        char const* what;
+        QStringList arguments;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"a name with a character Base64 lacks",
+         {"A001 C001", folder, log},
+         "the NAME argument \"A001 C001\" is not Base64"},
+        {"a folder cut short",
+         {"QTAwMQ==", "L3RtcC9vdX", log},
+         "the FOLDER argument \"L3RtcC9vdX\" is not Base64"},
+        {"a log path with a stray byte", {"QTAwMQ==", folder, "ZXhwb3J0LmxvZw==!"}, "the LOG argument"},
+        {"a name that is a path",
+         {QString::fromLatin1(QByteArray("../A001").toBase64()), folder, log},
+         "gives no file name"},
+        {"an empty folder", {"QTAwMQ==", "", log}, "the FOLDER argument gives no folder"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        process.start(program, c.arguments + QStringList{"1", "0", "1"});
+        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(process.waitForFinished(600000));
+        QString const errors = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(process.exitCode(), 0);
+        EXPECT_TRUE(errors.contains(QLatin1String(c.said))) << errors.toStdString();
+        EXPECT_TRUE(everythingBelow(work.path()).isEmpty())
+            << everythingBelow(work.path()).join(' ').toStdString();
+    }
+}
+
 } // namespace

@@ -269,6 +269,27 @@ TEST_F(UpdateCheckerTest, AWebPageInsteadOfAFeedIsAFailedCheck)
     EXPECT_TRUE(checker->isTimerRunning());
 }
 
+// A feed host whose answer never ends: the check ends once the answer passes any feed's size, and the user
+// who asked hears why.
+TEST_F(UpdateCheckerTest, AnEndlessAnswerEndsTheCheckSayingWhy)
+{
+    pellix::test::HttpTestServer::Reply endless;
+    endless.endless = true;
+    endless.body = std::string(4096, ' ');
+    server.route(feedPath, endless);
+    enabled(ZarnUpdaterSettings::Daily);
+    auto const checker = make();
+    action.trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !checker->isBusy(); }, 60000));
+    TovaMessageBox* const box = shown<TovaMessageBox>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->windowTitle(), "Check for updates");
+    EXPECT_TRUE(box->text().startsWith("The update server's answer is larger than 4.0 MB"))
+        << box->text().toStdString();
+    EXPECT_FALSE(stored(ZarnPreferences::lastUpdate_key).isValid());
+    EXPECT_TRUE(checker->isTimerRunning());
+}
+
 // Install Update, the download, then Install & Relaunch on a download that is not signed: the download
 // window goes and a window says why nothing was installed.
 TEST_F(UpdateCheckerTest, AFailedInstallSaysWhyInAWindow)

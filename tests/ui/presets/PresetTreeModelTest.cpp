@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <QKeyEvent>
 
@@ -108,6 +109,26 @@ TEST_F(PresetModelTest, ExpandedFoldersAreRequestedDownToTheFirstCollapsedOne)
     QSignalSpy none(model.get(), &PresetTreeModel::requestExpand);
     model->restoreExpandedNodes();
     EXPECT_EQ(none.size(), 0);
+}
+
+// A folder node with no folder of its own keeps nothing when it is expanded, collapsed or renamed: no index
+// file lands in the program's current folder.
+TEST_F(PresetModelTest, AFolderNodeWithoutAFolderWritesNoIndexFileIntoTheCurrentFolder)
+{
+    auto const model = makeModel();
+    QModelIndex const folder = model->addNewFolder(QModelIndex());
+    ASSERT_TRUE(folder.isValid());
+    model->getNodePtr(folder)->setDirectory(QString());
+    pellix::test::TempDir current;
+    QString const before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(current.path())));
+    model->onExpanded(folder);
+    model->onCollapsed(folder);
+    model->setData(folder, QStringLiteral("Renamed"));
+    QStringList const written = QDir(QString::fromStdString(current.path())).entryList(QDir::Files);
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(model->index(folder.row(), 0).data().toString(), QStringLiteral("Renamed"));
 }
 
 TEST_F(PresetModelTest, ExportModelShowsTheExportColumnsAndItsViewDeletesTheSelection)

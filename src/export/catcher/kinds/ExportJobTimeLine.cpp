@@ -550,7 +550,9 @@ bool ExportJobTimeLine::startJob()
     if (!lutTables)
         lutTables = boost::make_shared<LUTLoader::TableHold>(renderProcessingContext());
     for (boost::shared_ptr<TOVA::Clip> const& clip : timeline->getAllClips()) {
-        QString const fault = clip ? TOVA::lookFault(*clip, *lutTables) : QString();
+        QString const fault =
+            clip ? TOVA::lookFault(*clip, *lutTables, presetSource->formats.front()->export3dMode)
+                 : QString();
         if (!fault.isEmpty()) {
             Logger::Instance().log(1, "Export: %s", fault.toLocal8Bit().constData());
             return finishRun(FinishedWithError, fault, false, false);

@@ -69,7 +69,12 @@ void BinWindowExporter::exportEntries(LazyList const& entries, ExportPresetPtr c
 {
     LazyList flat;
     flatten(entries, flat);
-    exportLoaded(LazyClipGuiLoader::loadClips(flat), preset);
+    ClipList clips = LazyClipGuiLoader::loadClips(flat);
+    // A sound clip is no picture job; only the sound export takes it.
+    int type = 0;
+    if (!firstFormatType(*preset, &type) || type != ExportFormat::BWF)
+        removeAudioClips(clips);
+    exportLoaded(clips, preset);
 }
 
 void BinWindowExporter::exportLoaded(ClipList const& clips, ExportPresetPtr const& preset)

@@ -152,7 +152,8 @@ TEST_F(VoltrunStereoTest, TheWindowsRendererJobOfSeparateEyesFinishesWithBothEye
 
 // A pair whose right eye's own sidecar names a LUT effect whose file is gone: every stereo layout of the
 // renderer ends before any frame with the look's status, naming the right eye, the file and why, and Separate
-// Eyes writes no left eye first; the window's export of the pair through the job catcher ends the same.
+// Eyes writes no left eye first; the window's export of the pair through the job catcher ends the same. Left
+// Eye Only, which renders no right eye, renders.
 TEST_F(VoltrunStereoTest, ARightEyeWhoseOwnLookCannotBeUsedEndsEveryLayoutBeforeAnyFrame)
 {
     JobsClipOptions options;
@@ -211,6 +212,20 @@ TEST_F(VoltrunStereoTest, ARightEyeWhoseOwnLookCannotBeUsedEndsEveryLayoutBefore
     EXPECT_TRUE(made.front()->getDescription().contains(QString::fromLocal8Bit(said.mid(9))))
         << made.front()->getDescription().toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+
+    // Left Eye Only renders no right eye, so the right eye's look stands in its way nowhere.
+    QString const leftOut = QString::fromStdString(home.path()) + QStringLiteral("/leftOnly");
+    ExportPresetPtr const leftOnly = stereoPreset(Export3dLeftEyeOnly, leftOut);
+    QProcess left;
+    left.start(renderer(),
+               {QStringLiteral("--exportPreset"), leftOnly->name, QStringLiteral("--i3d"), leftClip->path(),
+                rightClip->path(), QStringLiteral("--outDir"), leftOut, QStringLiteral("-s"),
+                QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
+    ASSERT_TRUE(left.waitForFinished(600000));
+    QByteArray const leftSaid = left.readAllStandardError();
+    EXPECT_EQ(left.exitCode(), 0) << leftSaid.right(2000).toStdString();
+    EXPECT_EQ(QDir(leftOut).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2)
+        << leftSaid.right(2000).toStdString();
 }
 
 // A single clip's sidecar given with both eyes gives the pair its look, as it gives a clip, its synced

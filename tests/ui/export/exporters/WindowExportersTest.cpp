@@ -396,6 +396,35 @@ TEST_F(WindowExportersTest, BinExportsFlattenSubBinsAndSequences)
     EXPECT_EQ(clipsOf(sink.received.first()).size(), 1);
 }
 
+// A bin's sound clips are no picture jobs: a picture export of the bin leaves them out (a bin of sound
+// alone has nothing to export), and the sound export takes them.
+TEST_F(WindowExportersTest, ABinExportOfPicturesLeavesTheSoundClipsOut)
+{
+    auto const picture = clip(QStringLiteral("A001_C001_0103AA"));
+    auto const sound = clip(QStringLiteral("A001_C001_0103AA_ch1"), 4);
+    selection.all = {lazy(picture), lazy(sound)};
+    emit requests.exportBin(preset(ExportFormat::DPX));
+    ASSERT_EQ(sink.received.size(), 1);
+    QList<ClipPtr> const clips = clipsOf(sink.received.first());
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips.first()->name(), QStringLiteral("A001_C001_0103AA"));
+
+    sink.received.clear();
+    emit requests.exportBin(preset(ExportFormat::BWF));
+    ASSERT_EQ(sink.received.size(), 1);
+    EXPECT_EQ(clipsOf(sink.received.first()).size(), 2);
+
+    sink.received.clear();
+    selection.all = {lazy(sound)};
+    ModalScript script;
+    script.answer(QStringLiteral("Warning"), QStringLiteral("OK"));
+    emit requests.exportBin(preset(ExportFormat::DPX));
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text,
+              QStringLiteral("Nothing to export: no clips were selected or available."));
+    EXPECT_TRUE(sink.received.isEmpty());
+}
+
 TEST_F(WindowExportersTest, TheViewerExportsTheWholeClipUnderItsFrame)
 {
     emit requests.exportVideoWindow(preset(0));
