@@ -107,8 +107,11 @@ void ZarnUnzipFile::buildNameIndex()
         if (unzGetFilePos64(m_zip, &pos) != UNZ_OK)
             break;
         QByteArray const key(name, int(info.size_filename));
+        QVector<Position>& positions = m_index[key];
+        if (positions.isEmpty())
+            m_names << QString::fromUtf8(key);
         // In the archive's order: the first entry of a name is the one a search finds.
-        m_index[key].append(Position{pos.pos_in_zip_directory, pos.num_of_file});
+        positions.append(Position{pos.pos_in_zip_directory, pos.num_of_file});
     }
     if (hadCurrent)
         unzGoToFilePos64(m_zip, &current);
@@ -166,6 +169,15 @@ int ZarnUnzipFile::countOf(QString const& name)
     if (!m_indexed)
         buildNameIndex();
     return int(m_index.value(name.toUtf8()).size());
+}
+
+QStringList ZarnUnzipFile::entryNames()
+{
+    if (!m_zip)
+        return {};
+    if (!m_indexed)
+        buildNameIndex();
+    return m_names;
 }
 
 qint64 ZarnUnzipFile::currentEntrySize()

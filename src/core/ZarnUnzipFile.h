@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // A zip reader over minizip with one current entry, which the walking calls move.
@@ -27,6 +28,8 @@ public:
     bool GotoFile(QString const& name, int occurrence = 0);
     // How many entries bear exactly this name.
     int countOf(QString const& name);
+    // The entries' names in the archive's order, each once.
+    QStringList entryNames();
     // The unpacked size the current entry's header gives; -1 when it can't be read.
     qint64 currentEntrySize();
     // minizip's codes: 0 found, -102 no archive or a name of 4096 bytes or more, -100 not found.
@@ -56,4 +59,5 @@ private:
     bool m_emptyArchive = false;
     bool m_indexed = false;
     QHash<QByteArray, QVector<Position>> m_index;
+    QStringList m_names;
 };

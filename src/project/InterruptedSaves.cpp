@@ -73,16 +73,22 @@ QString InterruptedSaves::newerWholeSave(QString const& target)
     return found;
 }
 
-bool InterruptedSaves::takeOver(QString const& archive, QString const& target, QString& error)
+bool InterruptedSaves::takeOver(QString const& archive, QString const& target, QString& kept, QString& error)
 {
-    if (QFileInfo(target).isFile() && FileBackupUtilities::createBackup(target).isEmpty()) {
-        error = QObject::tr("the project file could not be copied aside: %1")
-                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+    kept.clear();
+    if (QFileInfo(target).isFile()) {
+        kept = FileBackupUtilities::keepBeforeReplacing(target);
+        if (kept.isEmpty()) {
+            error = QObject::tr("the project file could not be copied aside: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
     }
     if (!syncPath(archive, O_RDONLY) ||
         std::rename(QFile::encodeName(archive).constData(), QFile::encodeName(target).constData()) != 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
+        FileBackupUtilities::removeBackup(kept);
+        kept.clear();
         return false;
     }
     if (!syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY))
@@ -92,7 +98,8 @@ bool InterruptedSaves::takeOver(QString const& archive, QString const& target, Q
     return true;
 }
 
-void InterruptedSaves::removeLeftovers(QString const& target)
+void InterruptedSaves::removeLeftovers(QString const& target, quint64 device, quint64 inode,
+                                       QString const& kept)
 {
     for (QString const& archive : temporaries(target))
         removeFile(archive, "temporary archive of an interrupted save");
@@ -101,8 +108,11 @@ void InterruptedSaves::removeLeftovers(QString const& target)
         QStringLiteral("^%1\\.bak[0-9]*$").arg(QRegularExpression::escape(info.fileName())));
     QDir const dir(info.absolutePath());
     for (QString const& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (backup.match(name).hasMatch())
-            removeFile(dir.filePath(name), "backup copy of an interrupted save");
+        QString const path = dir.filePath(name);
+        // A backup of its own is the user's to remove, even when it holds the same bytes as the file.
+        if (backup.match(name).hasMatch() && path != kept &&
+            FileBackupUtilities::isSecondNameOf(path, device, inode))
+            removeFile(path, "second name an interrupted save gave the file it replaced");
     }
 }
 

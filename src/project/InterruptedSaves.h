@@ -6,9 +6,11 @@
 namespace ZarnProject {
 
 // What saves of a project file left beside it when they were killed: their temporary archives
-// (".<name>.saving-…") and the ".bak" copies of the file they were to replace. A killed save may have
-// completed its archive before it could take the file's name; the next open offers it, the next good save
-// removes all of them. Stateless; called on the thread that opens or saves.
+// (".<name>.saving-…") and, of a save that was to keep the file it replaced, a ".bak" name given to that
+// file before the rename. A killed save may have completed its archive before it could take the file's
+// name; the next open offers it, the next good save removes the rest. A ".bak" that is a file of its own (a
+// damaged project's, kept by its first save) stays until the user removes it. Stateless; called on the
+// thread that opens or saves.
 class InterruptedSaves
 {
 public:
@@ -22,13 +24,15 @@ public:
     // The newest complete temporary archive of `target` that is newer than it (or `target` is gone);
     // empty when there is none.
     static QString newerWholeSave(QString const& target);
-    // Puts the archive in the place of `target`, whose old file stays as a backup copy until the next
-    // good save; false with `error` set, everything left as it was.
-    static bool takeOver(QString const& archive, QString const& target, QString& error);
+    // Puts the archive in the place of `target`, whose old file is kept as `kept` (empty when there was
+    // none), for the caller to remove after its next good save; false with `error` set, everything left as
+    // it was.
+    static bool takeOver(QString const& archive, QString const& target, QString& kept, QString& error);
 
-    // After a save of `target` that kept nothing back: removes the temporary archives and backup copies
-    // that killed saves of it left.
-    static void removeLeftovers(QString const& target);
+    // After a save put its archive in the place of `target`: removes the temporary archives killed saves
+    // of it left, and the ".bak" names that are the very file the save replaced (device `device`, inode
+    // `inode`), which a killed save gave it, but for `kept`, the backup this save keeps.
+    static void removeLeftovers(QString const& target, quint64 device, quint64 inode, QString const& kept);
     // Before a save of `target`: removes the temporary archives of killed saves that are not complete,
     // which nothing could open; complete ones wait for the save to succeed.
     static void removeUnfinished(QString const& target);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 
@@ -18,7 +19,7 @@ public:
     virtual bool PostSave() { return true; }
     virtual void PreLoad() {}
     virtual void PostLoad() {}
-    // Keeps the backup of the replaced file even after a successful save.
+    // Keeps the file a save replaces beside the new one, as its backup, after the save succeeds.
     virtual void RetainBackup() {}
     virtual bool DirectoryExists(QString const& path) const = 0;
     virtual bool MakeDirectory(QString const& path) = 0;
@@ -45,6 +46,14 @@ public:
     // How many files bear the path: more than one only in an archive.
     virtual int FileCount(QString const& path) const { return HasFile(path) ? 1 : 0; }
     virtual QString GetFirstFileName() { return QString(); }
+    // The folders directly below `path` that hold an index file, in the order the bundle holds them,
+    // where the bundle can tell that each is a part of the project: a project file is written whole by
+    // each save, while a folder on disk may still hold what earlier saves wrote. Empty where it cannot.
+    virtual QStringList IndexedFolders(QString const& path) const
+    {
+        Q_UNUSED(path);
+        return {};
+    }
     // Why the last step that failed did, in words for the user; empty when the bundle cannot tell.
     virtual QString failureReason() const { return QString(); }
 };

@@ -24,6 +24,7 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QHash>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -137,6 +138,15 @@ bool writesASidecar(QString const& clipPath)
            !TOVA::ImportSourceClip::isImportSourceClipPath(clipPath);
 }
 
+// A slug's clip that lost its points plays from its first frame: for no more frames than its slug holds in
+// the edit, so that it runs into no neighbour.
+void keepEditLength(TOVA::Clip& clip, long length)
+{
+    long const in = clip.getIn();
+    if (length > 0 && clip.getOut() - in + 1 > length)
+        clip.setOut((unsigned long)(in + length - 1));
+}
+
 QString const Corrupted = QStringLiteral("Error loading index file: this project appears to be corrupted.");
 QString const Canceled = QStringLiteral("Canceled by user");
 
@@ -152,6 +162,26 @@ QString shownId(QString const& id)
 bool namesAnAudioTrack(QByteArray const& bytes)
 {
     return bytes.contains("track_type=\"1\"");
+}
+
+// The kind of part an index says it is, as the saver writes it on its "index" element: "bin",
+// "sequence" or "sequence_track"; empty when it says none of them (older projects may say nothing).
+QString indexKindOf(QByteArray const& bytes)
+{
+    QXmlStreamReader reader(bytes);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("index"))
+        return QString();
+    QString const kind = reader.attributes().value(QLatin1String("type")).toString();
+    return kind == QLatin1String("bin") || kind == QLatin1String("sequence") ||
+                   kind == QLatin1String("sequence_track")
+               ? kind
+               : QString();
+}
+
+// A part of that kind, as a message names it.
+QString kindInWords(QString const& kind)
+{
+    return kind == QLatin1String("sequence_track") ? QStringLiteral("track") : kind;
 }
 
 QByteArray loaderLocal(QString const& text)
@@ -315,12 +345,10 @@ bool ProjectLoader::childId(QString const& path, QString const& id, QString cons
 }
 
 bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString const& clip,
-                                QString const& clipPath, QByteArray& bytes, int occurrence, bool binEntry)
+                                QString const& clipPath, QByteArray& bytes, int occurrence,
+                                QString const& lost)
 {
     QString const sidecarPath = QStringLiteral("%1/%2.VMK").arg(path, id);
-    // A bin entry left without its sidecar opens with the one beside its media: each warning says so.
-    QString const beside =
-        binEntry ? QStringLiteral("; it takes the sidecar beside its media, if any") : QString();
     // An entry the archive reads back whole can still hold junk or half a sidecar, which the clip would
     // drop without a word for its defaults.
     qint64 size = -1;
@@ -336,13 +364,13 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
                       QStringLiteral("The clip %1 was loaded without its sidecar: %2 unpacks to %3 MiB, "
                                      "more than the %4 MiB a sidecar may hold%5.")
                           .arg(clip, sidecarPath, QString::number(double(size) / (1 << 20), 'f', 1),
-                               QString::number(MaxSidecarBytes >> 20), beside));
+                               QString::number(MaxSidecarBytes >> 20), lost));
         return false;
     }
     // A damaged sidecar is left out rather than handed on: the next save would make the damage permanent.
     if (got != ProjectBundle::Read::Missing) {
         reportWarning(path, QStringLiteral("The clip %1 was loaded without its sidecar: %2 is damaged%3.")
-                                .arg(clip, sidecarPath, beside));
+                                .arg(clip, sidecarPath, lost));
         return false;
     }
     Logger::Instance().log(1, "Couldn't open VMK %s", loaderLocal(sidecarPath).constData());
@@ -352,7 +380,7 @@ bool ProjectLoader::readSidecar(QString const& path, QString const& id, QString 
         reportWarning(
             path,
             QStringLiteral("The clip %1 was loaded without its sidecar: %2 is missing from the project%3.")
-                .arg(clip, sidecarPath, beside));
+                .arg(clip, sidecarPath, lost));
     return false;
 }
 
@@ -405,6 +433,14 @@ bool ProjectLoader::readIndex(IndexXml& index, QString const& path, bool* index2
     return false;
 }
 
+QString ProjectLoader::nodeKind(QString const& path) const
+{
+    QByteArray bytes;
+    if (!m_bundle->GetFile(bytes, path + "/index2.xml") && !m_bundle->GetFile(bytes, path + "/index.xml"))
+        return QString();
+    return indexKindOf(bytes);
+}
+
 bool ProjectLoader::indexPresent(QString const& path) const
 {
     return m_bundle->DirectoryExists(path) &&
@@ -439,6 +475,7 @@ void ProjectLoader::countBin(QString const& path, int depth)
         reportError(path, Corrupted);
         return;
     }
+    QSet<QString> listed;
     countChildren(path, [&](ChildXmlPtr const& child) {
         QString const type = child->getValue("type", QString());
         QString const id = child->getValue("id", QString());
@@ -446,6 +483,7 @@ void ProjectLoader::countBin(QString const& path, int depth)
             // The load names an id that cannot be followed; the count passes over it.
             if (!plainChildId(id))
                 return true;
+            listed.insert(id);
             if (type == "bin")
                 countBin(path + "/" + id, depth + 1);
             else
@@ -455,16 +493,31 @@ void ProjectLoader::countBin(QString const& path, int depth)
         }
         return true;
     });
+    // The parts no entry lists, which the load takes back.
+    for (QString const& folder : m_bundle->IndexedFolders(path)) {
+        if (listed.contains(folder) || !plainChildId(folder))
+            continue;
+        QString const kind = nodeKind(path + "/" + folder);
+        if (kind == QLatin1String("bin"))
+            countBin(path + "/" + folder, depth + 1);
+        else if (kind == QLatin1String("sequence"))
+            countSequence(path + "/" + folder);
+    }
 }
 
 void ProjectLoader::countSequence(QString const& path)
 {
+    QSet<QString> listed;
     countChildren(path, [&](ChildXmlPtr const& child) {
         QString const id = child->getValue("id", QString());
-        if (plainChildId(id))
+        if (plainChildId(id) && !listed.contains(id))
             countTrack(path + "/" + id);
+        listed.insert(id);
         return true;
     });
+    for (QString const& folder : m_bundle->IndexedFolders(path))
+        if (!listed.contains(folder) && plainChildId(folder))
+            countTrack(path + "/" + folder);
 }
 
 void ProjectLoader::countTrack(QString const& path)
@@ -540,7 +593,10 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
     bin->setId(lastComponent(path));
     LazyClipPtr const lazy = ProjectClipAccess::wrap(bin, colorVersion);
 
+    QString const binNode = QStringLiteral("the bin \"%1\"").arg(bin->name());
     QHash<QString, int> idsSeen;
+    // The folders the bin's entries lead to; a second entry of one of them is a repeat.
+    QSet<QString> folders;
     for (ChildXmlPtr const& child : index.getChildren()) {
         if (canceled(path) || m_foundError)
             return LazyClipPtr();
@@ -548,14 +604,35 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
         QString const type = child->getValue("type", QString());
         LazyClipPtr entry;
         if (type == "bin" || type == "sequence" || type == "clip") {
-            if (!childId(path, id, QStringLiteral("the bin \"%1\"").arg(bin->name())))
+            if (!childId(path, id, binNode))
                 continue;
         }
-        if ((type == "bin" || type == "sequence") && !indexPresent(path + "/" + id)) {
-            // One entry gone from the bundle leaves the rest of the project whole.
-            reportWarning(path,
-                          QStringLiteral("The %1 %2 was left out: its index file is missing.").arg(type, id));
-            continue;
+        if (type == "bin" || type == "sequence") {
+            if (!indexPresent(path + "/" + id)) {
+                // One entry gone from the bundle leaves the rest of the project whole.
+                reportWarning(
+                    path, QStringLiteral("The %1 %2 was left out: its index file is missing.").arg(type, id));
+                folders.insert(id);
+                continue;
+            }
+            // An entry that names the folder of a part of another kind would read it as its own kind,
+            // and the next save would write two parts under that folder's name.
+            QString const held = nodeKind(path + "/" + id);
+            if (!held.isEmpty() && held != type) {
+                reportWarning(path,
+                              QStringLiteral("An entry of %1 lists %2 as a %3, but its folder holds a %4: "
+                                             "the entry was left out.")
+                                  .arg(binNode, shownId(id), type, kindInWords(held)));
+                continue;
+            }
+            if (folders.contains(id)) {
+                reportWarning(path,
+                              QStringLiteral("The %1 %2 is listed twice in %3: the second entry was left "
+                                             "out.")
+                                  .arg(type, shownId(id), binNode));
+                continue;
+            }
+            folders.insert(id);
         }
         if (type == "bin") {
             entry = loadBin(path + "/" + id, depth + 1);
@@ -574,7 +651,9 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             int const occurrence = idsSeen[id]++;
             int const held = m_bundle->FileCount(QStringLiteral("%1/%2.VMK").arg(path, id));
             QByteArray sidecar;
-            readSidecar(path, id, shown, clipPath, sidecar, occurrence < held ? occurrence : 0, true);
+            // A bin entry left without its sidecar opens with the one beside its media: each warning says so.
+            readSidecar(path, id, shown, clipPath, sidecar, occurrence < held ? occurrence : 0,
+                        QStringLiteral("; it takes the sidecar beside its media, if any"));
             entry = ProjectClipAccess::makeEntry(clipPath, name, colorVersion, sidecar);
             // Given to the clip when it is opened, as a slug's clip is given it.
             entry->setHeldSource(clipSourceOf(*child));
@@ -601,6 +680,38 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
             clipsAdded();
         }
     }
+    // Folders of bins and sequences that no entry leads to (an entry that names another's folder leaves
+    // its own so) are the project's still: each comes back at the bin's end.
+    for (QString const& folder : m_bundle->IndexedFolders(path)) {
+        if (folders.contains(folder) || !plainChildId(folder))
+            continue;
+        if (canceled(path) || m_foundError)
+            return LazyClipPtr();
+        folders.insert(folder);
+        QString const kind = nodeKind(path + "/" + folder);
+        LazyClipPtr entry;
+        if (kind == QLatin1String("bin")) {
+            entry = loadBin(path + "/" + folder, depth + 1);
+            ++m_binCount;
+        } else if (kind == QLatin1String("sequence")) {
+            entry = loadSequence(path + "/" + folder);
+            ++m_sequenceCount;
+        } else {
+            reportWarning(path,
+                          QStringLiteral("The folder %1 of %2 holds a part that no entry lists and whose "
+                                         "index does not say what it is: it was left out.")
+                              .arg(shownId(folder), binNode));
+            continue;
+        }
+        if (!entry)
+            continue;
+        reportWarning(path,
+                      QStringLiteral("The %1 %2 was listed by no entry of %3: it was added at the bin's end.")
+                          .arg(kind, shownId(folder), binNode));
+        entry->setParent(lazy);
+        bin->appendClip(entry);
+        clipsAdded();
+    }
     // An error in the last entry ends the loop without the check at its head.
     if (m_foundError)
         return LazyClipPtr();
@@ -612,6 +723,83 @@ LazyClipPtr ProjectLoader::loadBin(QString const& path, int depth)
     }
     Logger::Instance().log(11, "ProjectLoader::loadBin(%s) - post", loaderLocal(path).constData());
     return lazy;
+}
+
+// One entry of a sequence's tracks, as its index file and its folder tell it.
+struct ProjectLoader::TrackEntry
+{
+    QString id;
+    // Its place among the sequence's entries, from 1; 0 for a track folder that no entry lists.
+    int number = 0;
+    QString why; // why it opens empty; empty when its index reads
+    std::unique_ptr<IndexXml> index = std::make_unique<IndexXml>();
+    int type = -1; // 0 pictures, 1 sound, -1 not known yet
+    // What its index says of its kind when that does not read ("its kind reads ..."), while the kind is
+    // still to be given by its place.
+    QString unsaidKind;
+    // The warning its kind asks for, once known.
+    QString kindNote;
+};
+
+QString ProjectLoader::kindName(int type)
+{
+    return type == 1 ? QStringLiteral("sound") : QStringLiteral("picture");
+}
+
+QString ProjectLoader::trackName(TrackEntry const& entry, QString const& sequenceNode)
+{
+    return entry.number > 0
+               ? QStringLiteral("Track %1 of %2").arg(entry.number).arg(sequenceNode)
+               : QStringLiteral("The track in the folder %1 of %2").arg(shownId(entry.id), sequenceNode);
+}
+
+void ProjectLoader::readTrackEntry(QString const& sequencePath, QString const& sequenceNode,
+                                   TrackEntry& entry)
+{
+    QByteArray bytes;
+    IndexRead const read = readIndexFile(*entry.index, sequencePath + "/" + entry.id, nullptr, bytes);
+    if (read != IndexRead::Done) {
+        entry.why = QStringLiteral("its index file %1/index.xml is %2")
+                        .arg(shownId(entry.id), read == IndexRead::Missing ? QStringLiteral("missing")
+                                                                           : QStringLiteral("damaged"));
+        if (read == IndexRead::Damaged && namesAnAudioTrack(bytes))
+            entry.type = 1;
+        return;
+    }
+    // The kind the track says it is, and the kinds its clips' entries say they are: a track that says none,
+    // or says one its clips all contradict, takes theirs, so that no clip is passed over for its kind.
+    int pictures = 0;
+    int sounds = 0;
+    for (ChildXmlPtr const& child : entry.index->getChildren()) {
+        QString const type = child->getValue("type", QString());
+        pictures += type == QLatin1String("clip");
+        sounds += type == QLatin1String("audioclip");
+    }
+    QString const stated = entry.index->getMetadata("track_type", QString());
+    int const kind = stated == QLatin1String("0") ? 0 : stated == QLatin1String("1") ? 1 : -1;
+    QString const name = trackName(entry, sequenceNode);
+    if (kind >= 0) {
+        entry.type = kind;
+        if ((kind == 1 ? sounds : pictures) == 0 && (kind == 1 ? pictures : sounds) > 0) {
+            entry.type = 1 - kind;
+            entry.kindNote =
+                QStringLiteral("%1 is marked as a %2 track but holds %3 clips only: it was opened "
+                               "as a %3 track.")
+                    .arg(name, kindName(kind), kindName(entry.type));
+        }
+        return;
+    }
+    QString const said = stated.isEmpty() ? QStringLiteral("its kind is missing")
+                                          : QStringLiteral("its kind reads \"%1\"").arg(shownId(stated));
+    if (pictures == 0 && sounds == 0) {
+        entry.unsaidKind = said;
+        return;
+    }
+    entry.type = sounds > pictures ? 1 : 0;
+    entry.kindNote =
+        QStringLiteral("%1 does not say whether it holds pictures or sound (%2): it was opened as "
+                       "a %3 track, as its clips are.")
+            .arg(name, said, kindName(entry.type));
 }
 
 LazyClipPtr ProjectLoader::loadSequence(QString const& path)
@@ -638,71 +826,126 @@ LazyClipPtr ProjectLoader::loadSequence(QString const& path)
     record.audioLayout = decimal(index.getMetadata("audio_layout", QString()));
     QString const sequenceNode = QStringLiteral("the sequence \"%1\" (%2)").arg(record.name, record.id);
 
-    // Every track's index first: a damaged one is left empty, of the kind the others show it was.
-    struct TrackEntry
-    {
-        QString id;
-        QString why; // empty when the index reads
-        std::unique_ptr<IndexXml> index = std::make_unique<IndexXml>();
-        int type = -1; // -1 not known
-    };
+    // Every track's index first: a damaged one is left empty, of the kind the others show it was. An entry
+    // that names a folder named before is a repeat; a track folder no entry names is the sequence's still.
     std::vector<TrackEntry> entries;
+    QHash<QString, int> listed;
+    int number = 0;
     for (ChildXmlPtr const& child : index.getChildren()) {
-        TrackEntry& entry = entries.emplace_back();
-        entry.id = child->getValue("id", QString());
-        if (!plainChildId(entry.id)) {
-            Logger::Instance().log(4, "Bad child id in %s", loaderLocal(path).constData());
-            entry.why =
-                QStringLiteral("its id \"%1\" cannot name a part of the project").arg(shownId(entry.id));
-            entry.id.clear();
+        QString const id = child->getValue("id", QString());
+        ++number;
+        if (plainChildId(id) && listed.contains(id)) {
+            reportWarning(path,
+                          QStringLiteral("Track %1 of %2 names the folder %3 of track %4 again: it was left "
+                                         "out.")
+                              .arg(number)
+                              .arg(sequenceNode, shownId(id))
+                              .arg(listed.value(id)));
             continue;
         }
-        QByteArray trackBytes;
-        IndexRead const read = readIndexFile(*entry.index, path + "/" + entry.id, nullptr, trackBytes);
-        if (read == IndexRead::Done)
-            entry.type = decimal(entry.index->getMetadata("track_type", QString())) == 1 ? 1 : 0;
-        else
-            entry.why = QStringLiteral("its index file %1/index.xml is %2")
-                            .arg(entry.id, read == IndexRead::Missing ? QStringLiteral("missing")
-                                                                      : QStringLiteral("damaged"));
-        if (read == IndexRead::Damaged && namesAnAudioTrack(trackBytes))
-            entry.type = 1;
+        TrackEntry& entry = entries.emplace_back();
+        entry.number = number;
+        if (!plainChildId(id)) {
+            Logger::Instance().log(4, "Bad child id in %s", loaderLocal(path).constData());
+            entry.why = QStringLiteral("its id \"%1\" cannot name a part of the project").arg(shownId(id));
+            continue;
+        }
+        listed.insert(id, number);
+        entry.id = id;
+        readTrackEntry(path, sequenceNode, entry);
+    }
+    for (QString const& folder : m_bundle->IndexedFolders(path)) {
+        if (listed.contains(folder) || !plainChildId(folder))
+            continue;
+        TrackEntry entry;
+        entry.id = folder;
+        readTrackEntry(path, sequenceNode, entry);
+        if (!entry.why.isEmpty()) {
+            reportWarning(path,
+                          QStringLiteral("The folder %1 of %2 holds a track that no entry lists, and %3: "
+                                         "it was left out.")
+                              .arg(shownId(folder), sequenceNode, entry.why));
+            continue;
+        }
+        entries.push_back(std::move(entry));
     }
     auto const known = [&entries](int type, std::size_t from, std::size_t to) {
         return std::any_of(entries.begin() + long(from), entries.begin() + long(to),
                            [type](TrackEntry const& e) { return e.why.isEmpty() && e.type == type; });
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].type >= 0)
+        TrackEntry& entry = entries[i];
+        if (entry.type >= 0)
             continue;
         // Pictures come first, and a sequence keeps a sound track; between the two, a picture track.
         bool const sound =
             known(1, 0, i) || (!known(0, i + 1, entries.size()) && !known(1, 0, entries.size()));
-        entries[i].type = sound ? 1 : 0;
+        entry.type = sound ? 1 : 0;
+        if (!entry.unsaidKind.isEmpty())
+            entry.kindNote =
+                QStringLiteral("%1 does not say whether it holds pictures or sound (%2) and holds no "
+                               "clips: it was opened as a %3 track, as its place among the "
+                               "tracks gives.")
+                    .arg(trackName(entry, sequenceNode), entry.unsaidKind, kindName(entry.type));
+    }
+    for (TrackEntry const& entry : entries) {
+        if (!entry.why.isEmpty())
+            reportWarning(path, QStringLiteral("Track %1 of %2 was left empty: %3.")
+                                    .arg(entry.number)
+                                    .arg(sequenceNode, entry.why));
+        if (entry.number == 0)
+            reportWarning(path,
+                          QStringLiteral("A %1 track of %2 that no entry lists (its folder %3) was added "
+                                         "to it.")
+                              .arg(kindName(entry.type), sequenceNode, shownId(entry.id)));
+        if (!entry.kindNote.isEmpty())
+            reportWarning(path, entry.kindNote);
     }
 
+    // Pictures first: the sequence's rate, which its sound opens at, is its first picture clip's.
+    std::vector<TrackRecord> tracks(entries.size());
+    std::vector<TrackRecord> asides(entries.size());
     TOVA::framerate_t rate;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (canceled(path) || m_foundError)
-            return LazyClipPtr();
-        TrackEntry const& entry = entries[i];
-        TrackRecord track;
-        track.id = entry.id;
-        track.type = entry.type;
-        if (!entry.why.isEmpty()) {
-            reportWarning(
-                path,
-                QStringLiteral("Track %1 of %2 was left empty: %3.").arg(i + 1).arg(sequenceNode, entry.why));
-            record.tracks << track;
-            continue;
+    for (int const pass : {0, 1}) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            TrackEntry const& entry = entries[i];
+            if (entry.type != pass)
+                continue;
+            if (canceled(path) || m_foundError)
+                return LazyClipPtr();
+            TrackRecord& track = tracks[i];
+            track.id = entry.id;
+            track.type = entry.type;
+            if (!entry.why.isEmpty())
+                continue;
+            QString const trackPath = path + "/" + entry.id;
+            if (!loadTrack(trackPath, *entry.index, track, asides[i], rate, sequenceNode,
+                           trackName(entry, sequenceNode)))
+                return LazyClipPtr();
+            track.locked = entry.index->getMetadata("track_locked", QString()) == QLatin1String("true");
+            // Written since hidden tracks are kept; a project without it shows every track.
+            track.hidden = entry.index->getMetadata("track_hidden", QString()) == QLatin1String("true");
         }
-        QString const trackPath = path + "/" + entry.id;
-        if (!loadTrack(trackPath, *entry.index, track, rate, sequenceNode))
-            return LazyClipPtr();
-        track.locked = entry.index->getMetadata("track_locked", QString()) == QLatin1String("true");
-        // Written since hidden tracks are kept; a project without it shows every track.
-        track.hidden = entry.index->getMetadata("track_hidden", QString()) == QLatin1String("true");
-        record.tracks << track;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        record.tracks << tracks[i];
+        TrackRecord& aside = asides[i];
+        if (aside.slugs.isEmpty())
+            continue;
+        // Clips of the other kind than their track keep their places on a track of their kind.
+        aside.id = ZarnUuid::generateUuid();
+        aside.type = 1 - tracks[i].type;
+        aside.locked = tracks[i].locked;
+        aside.hidden = tracks[i].hidden;
+        int const count = int(aside.slugs.size());
+        reportWarning(path,
+                      QStringLiteral("%1 is a %2 track but held %3 %4 clip%5: %6 put on a %4 track of its "
+                                     "own.")
+                          .arg(trackName(entries[i], sequenceNode), kindName(tracks[i].type))
+                          .arg(count)
+                          .arg(kindName(aside.type), count == 1 ? QString() : QStringLiteral("s"),
+                               count == 1 ? QStringLiteral("it was") : QStringLiteral("they were")));
+        record.tracks << aside;
     }
     boost::shared_ptr<TOVA::SequenceClip> const sequence =
         ProjectTimelineAccess::build(record, m_relinkItems);
@@ -767,7 +1010,8 @@ void ProjectLoader::noteSound(QString const& path, TOVA::Clip const& clip, QStri
 }
 
 bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackRecord& track,
-                              TOVA::framerate_t& rate, QString const& sequenceNode)
+                              TrackRecord& aside, TOVA::framerate_t& rate, QString const& sequenceNode,
+                              QString const& trackNode)
 {
     if (!m_bundle->DirectoryExists(path)) {
         Logger::Instance().log(4, "ProjectLoader::loadTrack() - directory %s doesn't exist",
@@ -777,10 +1021,12 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
     }
     track.id = lastComponent(path);
     Logger::Instance().log(11, "ProjectLoader::loadTrack(%s)", loaderLocal(path).constData());
+    QString const inTrack = trackNode.left(1).toLower() + trackNode.mid(1);
+    QHash<QString, int> idsSeen;
     for (ChildXmlPtr const& child : index.getChildren()) {
         if (canceled(path) || m_foundError)
             return false;
-        QString const id = child->getValue("id", QString());
+        QString id = child->getValue("id", QString());
         QString const type = child->getValue("type", QString());
         if (type != "clip" && type != "audioclip" && type != "slug") {
             Logger::Instance().log(4, "ProjectLoader::loadTrack() - Unknown child type %s",
@@ -827,19 +1073,34 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
                 continue;
             }
             clip->setName(name);
-            if (clip->getClipType() == 4) {
-                if (track.type != 1)
-                    continue;
+            bool const sound = clip->getClipType() == 4;
+            if (sound)
                 ProjectClipAccess::setAudioMask(
                     *clip, (unsigned long)(std::uint32_t(decimal(child->getValue("audiomask", QString())))));
-            } else {
-                if (track.type == 1)
-                    continue;
-                if (std::fabs(rate.fps) < 1e-12)
-                    rate = clip->frame_rate_ex();
-            }
-            if (readSidecar(path, id, name.isEmpty() ? clipPath : name, clipPath, slug.sidecar))
+            else if (std::fabs(rate.fps) < 1e-12)
+                rate = clip->frame_rate_ex();
+            // Two slugs of one id (an older save's) each wrote a sidecar of that name, in their order.
+            int const occurrence = idsSeen[id]++;
+            int const held = m_bundle->FileCount(QStringLiteral("%1/%2.VMK").arg(path, id));
+            QString const shown = QStringLiteral("%1 at frames %2 to %3 of %4")
+                                      .arg(name.isEmpty() ? clipPath : name)
+                                      .arg(start)
+                                      .arg(end - 1)
+                                      .arg(inTrack);
+            if (readSidecar(path, id, shown, clipPath, slug.sidecar, occurrence < held ? occurrence : 0,
+                            QStringLiteral("; its source range and look went with it: it plays from the "
+                                           "clip's first frame, as shot")))
                 clip->loadVmk(slug.sidecar);
+            else if (writesASidecar(clipPath))
+                keepEditLength(*clip, end - start);
+            if (occurrence > 0) {
+                id = ZarnUuid::generateUuid();
+                slug.id = id;
+                reportNotice(path,
+                             QStringLiteral("The clip %1 had the id of another slug of its track; it has an "
+                                            "id of its own now (%2).")
+                                 .arg(shown, id));
+            }
             noteSound(path, *clip, sequenceNode);
             // Away from its file, the clip counts its source from the time codes it was saved with.
             OfflineClipSource::hold(*clip, clipSourceOf(*child));
@@ -854,7 +1115,9 @@ bool ProjectLoader::loadTrack(QString const& path, IndexXml const& index, TrackR
         }
         int const group = decimal(child->getValue("sluggroup", QString()));
         slug.groupKey = group != 0 ? group : m_nextGroupKey++;
-        track.slugs << slug;
+        // A clip of the other kind than its track keeps its place on a track of its own kind.
+        bool const ownKind = !slug.clip || (slug.clip->getClipType() == 4) == (track.type == 1);
+        (ownKind ? track : aside).slugs << slug;
         itemLoaded();
     }
     return true;

@@ -19,7 +19,9 @@ class IndexXml;
 // Bin entries stay unopened and keep their sidecar bytes; timeline clips are opened one at a time on the
 // global thread pool. A damaged part below the root (a bin's, sequence's or track's index, an entry's id
 // or sidecar) costs that part only, named in a warning; a damaged root, an error or a cancel stops the
-// load and leaves the root empty.
+// load and leaves the root empty. A track whose kind does not read opens as its clips are; an entry that
+// names the folder of a part of another kind, or a folder named before, is left out, and in a project file
+// a part that no entry names comes back; each is named.
 class ProjectLoader
 {
 public:
@@ -67,8 +69,15 @@ private:
     template <typename F> void countChildren(QString const& path, F visit);
     LazyClipPtr loadBin(QString const& path, int depth);
     LazyClipPtr loadSequence(QString const& path);
-    bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TOVA::framerate_t& rate,
-                   QString const& sequenceNode);
+    struct TrackEntry;
+    // The index of the track entry's folder, and the kind it is to open as.
+    void readTrackEntry(QString const& sequencePath, QString const& sequenceNode, TrackEntry& entry);
+    static QString kindName(int type);
+    // "Track N of the sequence …", or for a folder no entry lists, where it lies.
+    static QString trackName(TrackEntry const& entry, QString const& sequenceNode);
+    // The track's slugs into `track`; clips of the other kind than the track's into `aside`.
+    bool loadTrack(QString const& path, IndexXml const& index, TrackRecord& track, TrackRecord& aside,
+                   TOVA::framerate_t& rate, QString const& sequenceNode, QString const& trackNode);
     // What a timeline clip's sound holds other than it was saved, once a file: a synced file at another
     // rate than its sync was recorded at, a sound slug's file that lacks what its edit plays.
     void noteSound(QString const& path, TOVA::Clip const& clip, QString const& sequenceNode);
@@ -88,12 +97,14 @@ private:
     bool canceled(QString const& path);
     // Whether the bundle holds the folder of a child entry and an index file in it.
     bool indexPresent(QString const& path) const;
+    // The kind of part the index file at `path` says it is, empty when it says none or does not read.
+    QString nodeKind(QString const& path) const;
     ClipPtr openClip(QString const& path, QString const& kind, TOVA::framerate_t const& rate, bool& canceled);
     // The sidecar of a clip entry into the bytes; an unreadable one, or one missing for a clip that writes
-    // one, is a warning naming the clip and the entry. The bytes are empty when it could not be read. A bin
-    // entry without them opens with the sidecar beside its media, which the warning says.
+    // one, is a warning naming the clip, the entry and, after them, what went with it (`lost`). The bytes
+    // are empty when it could not be read.
     bool readSidecar(QString const& path, QString const& id, QString const& clip, QString const& clipPath,
-                     QByteArray& bytes, int occurrence = 0, bool binEntry = false);
+                     QByteArray& bytes, int occurrence, QString const& lost);
     void itemLoaded();
     void reportError(QString const& path, QString const& message);
     // A part of the file that was damaged or missing, left out or replaced.

@@ -6,6 +6,7 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Logger.h"
+#include "core/ZarnUuid.h"
 #include "project/IndexXml.h"
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectNames.h"
@@ -210,6 +211,7 @@ void ProjectSaver::save(ProjectBundlePtr const& bundle, QString const& rootFolde
 {
     m_root = root;
     m_bundle = bundle;
+    m_written.clear();
     m_sinceTurn.start();
     countProject();
     progressMaximum(m_totalItems);
@@ -317,9 +319,40 @@ void ProjectSaver::itemSaved()
     turnIfDue();
 }
 
+bool ProjectSaver::claimName(QString const& folder, QString const& name)
+{
+    // A second part of one name would be read for both: whatever asks for it, it is not written.
+    if (m_written.contains(name)) {
+        reportError(folder,
+                    QStringLiteral("Two parts of the project would be saved as %1; the project was not "
+                                   "saved.")
+                        .arg(name));
+        return false;
+    }
+    m_written.insert(name);
+    return true;
+}
+
+QString ProjectSaver::ownId(QString const& folder, QString const& id, QSet<QString>& taken)
+{
+    QString written = id;
+    // A 3D pair keeps the id of its left eye, and a copy may keep its original's: the later item of a node
+    // is written under an id of its own.
+    while (taken.contains(written))
+        written = ZarnUuid::generateUuid();
+    if (written != id)
+        Logger::Instance().log(4, "ProjectSaver: an item of %s shares the id %s; it is saved as %s",
+                               saverLocal(folder).constData(), saverLocal(id).constData(),
+                               saverLocal(written).constData());
+    taken.insert(written);
+    return written;
+}
+
 void ProjectSaver::addIndex(QString const& folder, QString const& name, IndexXml const& index)
 {
     QString const path = folder + "/" + name;
+    if (!claimName(folder, path))
+        return;
     if (!m_bundle->AddFile(index.toString(), path))
         reportError(folder, withBundleReason(QStringLiteral("Error adding index file to %1").arg(path)));
 }
@@ -376,6 +409,8 @@ QByteArray ProjectSaver::defaultLookDigest(QString const& path)
 
 bool ProjectSaver::addSidecar(QString const& folder, QString const& name, QByteArray const& bytes)
 {
+    if (!claimName(folder, name))
+        return false;
     if (m_bundle->AddFile(bytes, name))
         return true;
     Logger::Instance().log(1, "Error adding VMK file to %s", saverLocal(name).constData());
@@ -407,6 +442,9 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
         return;
     }
     IndexXml index;
+    // The ids written for the bin's folders and for its clips' sidecars.
+    QSet<QString> folders;
+    QSet<QString> sidecars;
     for (LazyClipPtr const& child : bin->getContents()) {
         if (canceled(folder) || m_foundError)
             return;
@@ -415,9 +453,10 @@ void ProjectSaver::saveBin(QString const& folder, LazyClipPtr const& lazy)
         QString const path = child->getPath();
         if (endsWith(path, ".transcodebinclip"))
             continue;
-        QString const id = child->getId();
-        if (!checkedId(folder, id))
+        if (!checkedId(folder, child->getId()))
             return;
+        bool const node = endsWith(path, ".binclip") || endsWith(path, ".sequence");
+        QString const id = ownId(folder, child->getId(), node ? folders : sidecars);
         ChildXmlPtr const entry = index.addChild();
         entry->setValue("id", id);
         QString kind;
@@ -500,13 +539,15 @@ void ProjectSaver::saveSequence(QString const& folder, LazyClipPtr const& lazy)
     SequenceRecord const record = ProjectTimelineAccess::read(*sequence);
     m_slugGroups.clear();
     IndexXml index;
+    QSet<QString> trackIds;
     for (TrackRecord const& track : record.tracks) {
         if (canceled(folder) || m_foundError)
             return;
         if (!checkedId(folder, track.id))
             return;
-        index.addChild()->setValue("id", track.id);
-        if (!saveSequenceTrack(folder + "/" + track.id, track))
+        QString const id = ownId(folder, track.id, trackIds);
+        index.addChild()->setValue("id", id);
+        if (!saveSequenceTrack(folder + "/" + id, track))
             return;
     }
     index.setValue("type", "sequence");
@@ -524,6 +565,7 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
         return false;
     }
     IndexXml index;
+    QSet<QString> sidecars;
     for (SlugRecord const& slug : track.slugs) {
         if (canceled(folder) || m_foundError)
             return false;
@@ -543,7 +585,9 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             continue;
         }
         ChildXmlPtr const entry = index.addChild();
-        entry->setValue("id", slug.id);
+        // A gap writes no file: only the clips' sidecars need names of their own.
+        QString const id = slug.clip ? ownId(folder, slug.id, sidecars) : slug.id;
+        entry->setValue("id", id);
         if (slug.clip) {
             bool const audio = slug.clip->getClipType() == 4;
             int group = 0;
@@ -560,7 +604,7 @@ bool ProjectSaver::saveSequenceTrack(QString const& folder, TrackRecord const& t
             entry->setValue("audiomask", audio ? low32(long(ProjectClipAccess::audioMask(*slug.clip))) : 0);
             entry->setValue("sluggroup", group);
             saveClipSource(*entry, OfflineClipSource::toldOf(*slug.clip));
-            if (!saveSlugSidecar(folder, slug.id, *slug.clip))
+            if (!saveSlugSidecar(folder, id, *slug.clip))
                 return false;
             itemSaved();
         } else {

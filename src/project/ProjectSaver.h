@@ -5,6 +5,7 @@
 #include "project/ProjectTimelineAccess.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 
 #include <boost/signals2/signal.hpp>
@@ -16,7 +17,8 @@ namespace ZarnProject {
 class IndexXml;
 
 // Writes a project's bin tree into a bundle: one index file per bin, sequence and track, one sidecar per
-// clip. Errors stop the save; a sidecar that could not be written is a warning and keeps the backup.
+// clip. Errors stop the save; a sidecar that could not be written is a warning and keeps the backup. No
+// name is written twice: an item whose id an item of its node took before is written under one of its own.
 class ProjectSaver
 {
 public:
@@ -66,6 +68,10 @@ private:
     // Whether there is an item to save and its folder could be made; reports the error otherwise.
     bool makeItemFolder(QString const& folder, LazyClipPtr const& lazy);
     void addIndex(QString const& folder, QString const& name, IndexXml const& index);
+    // Whether no part of this save was written under the name yet; reports the error otherwise.
+    bool claimName(QString const& folder, QString const& name);
+    // The item's id, or a new one when an item of the same node was written under it in this save.
+    QString ownId(QString const& folder, QString const& id, QSet<QString>& taken);
     bool canceled(QString const& folder);
     bool checkedId(QString const& folder, QString const& id);
     void reportError(QString const& folder, QString const& message);
@@ -85,6 +91,8 @@ private:
     QStringList m_errors;
     QStringList m_warnings;
     QList<void const*> m_slugGroups;
+    // Every name written in this save.
+    QSet<QString> m_written;
     QElapsedTimer m_sinceTurn;
 };
 

@@ -1,5 +1,6 @@
 #include "project/ProjectZipBundle.h"
 
+#include "core/FileStamp.h"
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
 #include "core/ZarnUnzipFile.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,16 +73,6 @@ bool ProjectZipBundle::openWriter()
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
         m_failureReason = QObject::tr("%1 is not a regular file").arg(m_path);
         return false;
-    }
-    if (target.isFile()) {
-        m_backupPath = FileBackupUtilities::createBackup(m_path);
-        if (m_backupPath.isEmpty()) {
-            noteFailure(errno, target.size());
-            Logger::Instance().log(1, "Could not back up %s", bundleLocal(m_path).constData());
-            return false;
-        }
-        Logger::Instance().log(11, "Created backup of %s as %s", bundleLocal(m_path).constData(),
-                               bundleLocal(m_backupPath).constData());
     }
     // A complete archive a killed save left may be newer than the file: it goes only once this save is in
     // place.
@@ -154,19 +146,37 @@ bool ProjectZipBundle::placeArchive()
     return true;
 }
 
+bool ProjectZipBundle::keepReplacedFile()
+{
+    m_backupPath = FileBackupUtilities::keepBeforeReplacing(m_path);
+    if (m_backupPath.isEmpty()) {
+        int const error = errno;
+        Logger::Instance().log(1, "Could not back up %s", bundleLocal(m_path).constData());
+        QFileInfo const target(m_path);
+        m_failureReason =
+            QObject::tr("the file as it is now could not be kept beside it: %1")
+                .arg(MediaHelpers::writeFailureReason(target.absolutePath(), error, target.size(),
+                                                      QObject::tr("the copy of %1").arg(target.fileName())));
+        return false;
+    }
+    Logger::Instance().log(11, "Created backup of %s as %s", bundleLocal(m_path).constData(),
+                           bundleLocal(m_backupPath).constData());
+    return true;
+}
+
 bool ProjectZipBundle::PostSave()
 {
-    if (!commitArchive())
+    if (!closeArchive())
         return false;
-    if (m_retainBackup)
-        return true;
-    if (!m_backupPath.isEmpty()) {
-        Logger::Instance().log(11, "Removing backup %s", bundleLocal(m_backupPath).constData());
-        FileBackupUtilities::removeBackup(m_backupPath);
-        m_backupPath.clear();
-    }
+    // The file itself is never written: until the rename it holds all it held, so a copy is made only of
+    // one that is to stay beside the new file.
+    FileStamp const replaced = FileStamp::of(m_path);
+    if (m_retainBackup && replaced.regular && !keepReplacedFile())
+        return false;
+    if (!placeArchive())
+        return false;
     // What killed saves left is older than this save now.
-    InterruptedSaves::removeLeftovers(m_path);
+    InterruptedSaves::removeLeftovers(m_path, replaced.device, replaced.inode, m_backupPath);
     return true;
 }
 
@@ -219,6 +229,29 @@ QString ProjectZipBundle::GetFirstFileName()
     if (!m_reader || !m_reader->GotoFirstFile())
         return QString();
     return m_reader->GetCurrentFileName();
+}
+
+QStringList ProjectZipBundle::IndexedFolders(QString const& path) const
+{
+    if (!m_reader)
+        return {};
+    if (!m_foldersListed) {
+        m_foldersListed = true;
+        QSet<QString> seen;
+        for (QString const& name : m_reader->entryNames()) {
+            int const slash = name.lastIndexOf('/');
+            QString const file = name.mid(slash + 1);
+            if (slash <= 0 || (file != QLatin1String("index.xml") && file != QLatin1String("index2.xml")))
+                continue;
+            QString const folder = name.left(slash);
+            int const parentSlash = folder.lastIndexOf('/');
+            if (parentSlash <= 0 || seen.contains(folder))
+                continue;
+            seen.insert(folder);
+            m_indexedFolders[folder.left(parentSlash)] << folder.mid(parentSlash + 1);
+        }
+    }
+    return m_indexedFolders.value(path);
 }
 
 } // namespace ZarnProject

@@ -2,6 +2,8 @@
 
 #include "project/ProjectBundle.h"
 
+#include <QHash>
+
 class ZarnZipFile;
 class ZarnUnzipFile;
 
@@ -9,9 +11,9 @@ namespace ZarnProject {
 
 // A project file: a zip of stored entries. For writing, the archive is built in a temporary file beside
 // the target and takes the target's name only when complete (closed, synced, renamed); the old file
-// stays untouched until then and its ".bak" copy is removed only after the rename. What killed saves of
-// the same target left behind (InterruptedSaves) goes with the next save that succeeds, unfinished archives
-// already when it starts.
+// stays untouched until then. A save asked to keep the file it replaces gives it a ".bak" name just before
+// the rename, and that backup stays. What killed saves of the same target left behind (InterruptedSaves)
+// goes with the next save that succeeds, unfinished archives already when it starts.
 class ProjectZipBundle : public ProjectBundle
 {
 public:
@@ -32,6 +34,7 @@ public:
                         qint64& size) const override;
     int FileCount(QString const& path) const override;
     QString GetFirstFileName() override;
+    QStringList IndexedFolders(QString const& path) const override;
     QString failureReason() const override { return m_failureReason; }
 
     QString backupPath() const { return m_backupPath; }
@@ -46,6 +49,8 @@ protected:
 
 private:
     bool openWriter();
+    // The file about to be replaced, under its ".bak" name; false with the reason kept.
+    bool keepReplacedFile();
     void discardTemporary();
     void releaseTemporary();
     // Keeps why writing in the target's folder failed, the error number taken at once; `adding` bytes
@@ -55,6 +60,9 @@ private:
     QString m_path;
     boost::shared_ptr<ZarnZipFile> m_writer;
     boost::shared_ptr<ZarnUnzipFile> m_reader;
+    // The reader's folders that hold an index file, by their parent folder; made on first use.
+    mutable QHash<QString, QStringList> m_indexedFolders;
+    mutable bool m_foldersListed = false;
     QString m_backupPath;
     QString m_temporaryPath;
     QString m_failureReason;

@@ -132,20 +132,30 @@ TEST(ProjectBundles, ZipBundleReplacesTheFileOnlyWhenComplete)
     writeFile(path + ".bak", "taken");
     {
         ProjectZipBundle writer(path, false);
-        EXPECT_EQ(writer.backupPath(), path + ".bak1");
         EXPECT_TRUE(writer.AddFile("second", "p.plx/index.xml"));
-        // Not completed: the old file stays, the temporary one goes with the bundle.
+        // Not completed: the old file stays, the temporary one goes with the bundle, and the file, never
+        // written, needed no copy.
     }
     EXPECT_EQ(readFile(path), first);
-    EXPECT_EQ(readFile(path + ".bak1"), first);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"p.plx", "p.plx.bak"}));
     {
+        // A save that keeps the file it replaces gives it the next free backup name.
         ProjectZipBundle writer(path, false);
-        EXPECT_EQ(writer.backupPath(), path + ".bak2");
+        writer.RetainBackup();
         EXPECT_TRUE(writer.AddFile("third", "p.plx/index.xml"));
         EXPECT_TRUE(writer.PostSave());
-        EXPECT_FALSE(QFileInfo::exists(path + ".bak2"));
+        EXPECT_EQ(writer.backupPath(), path + ".bak1");
     }
+    EXPECT_EQ(readFile(path + ".bak1"), first);
+    {
+        // Backups of their own stay through later saves.
+        ProjectZipBundle writer(path, false);
+        EXPECT_TRUE(writer.AddFile("third", "p.plx/index.xml"));
+        EXPECT_TRUE(writer.PostSave());
+        EXPECT_TRUE(writer.backupPath().isEmpty());
+    }
+    EXPECT_EQ(readFile(path + ".bak"), "taken");
+    EXPECT_EQ(readFile(path + ".bak1"), first);
     ProjectZipBundle reader(path, true);
     EXPECT_EQ(reader.GetFirstFileName(), "p.plx/index.xml");
     QByteArray data;

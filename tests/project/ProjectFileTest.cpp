@@ -2,6 +2,8 @@
 // fail or are killed halfway.
 #include "ProjectTestTree.h"
 
+#include "core/FileStamp.h"
+#include "project/FileBackupUtilities.h"
 #include "project/ProjectBundleFactory.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
@@ -418,7 +420,7 @@ TEST_F(ProjectFileTest, SavesThatFailKeepTheOldFile)
         EXPECT_TRUE(QFileInfo(path("folder.plx")).isDir());
     }
 
-    // A file-size limit below the project: writing fails, the old file and its backup stay.
+    // A file-size limit below the project: writing fails, the old file stays, and nothing beside it.
     pid_t const child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -440,10 +442,9 @@ TEST_F(ProjectFileTest, SavesThatFailKeepTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(readFile(file), old);
-    EXPECT_EQ(readFile(file + ".bak"), old);
     QStringList const left =
-        QDir(m_dir.path()).entryList(QStringList{".*saving*"}, QDir::Files | QDir::Hidden);
-    EXPECT_TRUE(left.isEmpty()) << left.join(",").toStdString();
+        QDir(m_dir.path()).entryList(QStringList{"Old.plx*", ".Old.plx*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{"Old.plx"});
 }
 
 // A bundle that kills its own process at one step of the save.
@@ -454,9 +455,14 @@ public:
     {
         BeforeItems,
         BeforeClose,
+        // A save that keeps the file it replaces, killed once the file has its backup name.
+        KeptBeforeRename,
         AfterRename
     };
-    KilledZipBundle(QString const& path, Stage stage) : ProjectZipBundle(path, false), m_stage(stage) {}
+    KilledZipBundle(QString const& path, Stage stage)
+        : ProjectZipBundle(path, false), m_target(path), m_stage(stage)
+    {
+    }
     bool AddFile(QByteArray const& data, QString const& path) override
     {
         if (m_stage == BeforeItems)
@@ -467,15 +473,24 @@ public:
     {
         if (m_stage == BeforeClose)
             raise(SIGKILL);
+        if (m_stage == KeptBeforeRename) {
+            closeArchive();
+            FileBackupUtilities::keepBeforeReplacing(m_target);
+            raise(SIGKILL);
+        }
         commitArchive();
         raise(SIGKILL);
         return false;
     }
 
 private:
+    QString m_target;
     Stage m_stage;
 };
 
+// A save killed at any step leaves the old file or the new one, and no copy of the file beside it: the file
+// is never written in place. The second name a killed save gave the file it was to keep goes with the next
+// save; a copy of the same bytes that is a file of its own stays.
 TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
 {
     ExampleTree tree;
@@ -486,8 +501,8 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
         return QDir(m_dir.path()).entryList(QStringList{".Killed.plx.saving*"}, QDir::Files | QDir::Hidden);
     };
 
-    for (auto stage :
-         {KilledZipBundle::BeforeItems, KilledZipBundle::BeforeClose, KilledZipBundle::AfterRename}) {
+    for (auto stage : {KilledZipBundle::BeforeItems, KilledZipBundle::BeforeClose,
+                       KilledZipBundle::KeptBeforeRename, KilledZipBundle::AfterRename}) {
         SCOPED_TRACE(int(stage));
         pid_t const child = fork();
         ASSERT_GE(child, 0);
@@ -508,20 +523,32 @@ TEST_F(ProjectFileTest, AKilledSaveLeavesTheOldTreeOrTheNewOne)
         if (stage != KilledZipBundle::AfterRename) {
             EXPECT_EQ(readFile(file), old);
         }
-        // Every backup left is a whole project.
-        for (QString const& bak : QDir(m_dir.path()).entryList(QStringList{"Killed.plx.bak*"}, QDir::Files)) {
-            EXPECT_EQ(readFile(path(bak)), old);
-            QFile::remove(path(bak));
+        QStringList const backups = QDir(m_dir.path()).entryList(QStringList{"Killed.plx.bak*"}, QDir::Files);
+        if (stage == KilledZipBundle::KeptBeforeRename) {
+            ASSERT_EQ(backups, QStringList{"Killed.plx.bak"});
+            EXPECT_EQ(FileStamp::of(path(backups[0])).inode, FileStamp::of(file).inode);
+            ASSERT_TRUE(QFile::copy(file, path("Killed.plx.bak7")));
+        } else {
+            EXPECT_TRUE(backups.isEmpty()) << backups.join(",").toStdString();
         }
         EXPECT_EQ(temporaries().size(), stage == KilledZipBundle::AfterRename ? 0 : 1);
         // A temporary of another target stays.
         writeFile(path(".Other.plx.saving-0000beef"), "other");
         // The archive stamps its entries with the time of saving: the tree saved again is the new "old".
         // The next save removes what the killed one left.
+        QByteArray const replaced = readFile(file);
         save(tree, file);
         old = readFile(file);
         EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(",").toStdString();
         EXPECT_EQ(readFile(path(".Other.plx.saving-0000beef")), "other");
+        QStringList const kept = QDir(m_dir.path()).entryList(QStringList{"Killed.plx.bak*"}, QDir::Files);
+        if (stage == KilledZipBundle::KeptBeforeRename) {
+            EXPECT_EQ(kept, QStringList{"Killed.plx.bak7"});
+            EXPECT_EQ(readFile(path("Killed.plx.bak7")), replaced);
+            QFile::remove(path("Killed.plx.bak7"));
+        } else {
+            EXPECT_TRUE(kept.isEmpty()) << kept.join(",").toStdString();
+        }
     }
     // A save under way keeps its temporary while another save of the same target starts and ends.
     {

@@ -3,6 +3,7 @@
 #include "ProjectTestTree.h"
 #include "project/legacy/LegacyProjectFixture.h"
 #include "support/SidecarAutoSaveOn.h"
+#include "support/ZipEntries.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/K7QMarker.h"
@@ -81,9 +82,9 @@ void replaceWithWhitespace(QString const& zip, QString const& entry, qint64 size
 
 } // namespace
 
-// A 3D pair saved with its left eye's id beside that eye (as earlier saves did) wrote two sidecars of one
-// name; each item reads its own, the later one is given an id of its own and the clash is named, and the
-// project saved again holds no clash.
+// A 3D pair keeps its left eye's id: saved beside that eye, it is written under an id of its own. Saved so
+// by an earlier version (two sidecars of one name), each item reads its own, the later one is given an id
+// of its own and the clash is named, and the project saved again holds no clash.
 TEST(ProjectItemSidecars, TwoItemsOfOneIdOpenWithTheirOwnLooksAndTheClashIsNamed)
 {
     legacytest::LegacyMedia media;
@@ -103,6 +104,22 @@ TEST(ProjectItemSidecars, TwoItemsOfOneIdOpenWithTheirOwnLooksAndTheClashIsNamed
     QTemporaryDir dir;
     QString const file = dir.filePath("Clash.plx");
     saveItems(root, file);
+    std::vector<pellix::test::ZipEntry> entries = pellix::test::zipEntries(file);
+    QStringList names;
+    for (pellix::test::ZipEntry const& entry : entries)
+        names << entry.name;
+    ASSERT_EQ(names.size(), 3) << names.join(",").toStdString();
+    EXPECT_EQ(names.at(0), QStringLiteral("Clash.plx/eye.VMK"));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << names.join(",").toStdString();
+    ASSERT_TRUE(names.at(1).endsWith(".VMK"));
+    // As an earlier version wrote it: the pair under the eye's id.
+    QString const own = names.at(1).section('/', 1).chopped(4);
+    for (pellix::test::ZipEntry& entry : entries) {
+        entry.name.replace(own, QStringLiteral("eye"));
+        entry.bytes.replace(own.toUtf8(), "eye");
+    }
+    pellix::test::writeZipEntries(file, entries);
 
     Loaded const loaded = loadProject(file, true);
     ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
@@ -286,4 +303,61 @@ TEST(ProjectItemSidecars, AnOpenedOrRelinkedSlugWritesNoSidecarBesideItsMedia)
     ClipPtr const reread = ClipFactory::clipWithoutVmk(camera, 0);
     ASSERT_TRUE(reread->loadVmk());
     EXPECT_FLOAT_EQ(exposureOf(reread), 0.75f);
+}
+
+// A slug whose own sidecar is damaged loses the source range and the look it kept, and the warning says so
+// with its place in the edit; it plays from its clip's first frame for no more frames than it held, so it
+// runs into no neighbour.
+TEST(ProjectItemSidecars, ASlugThatLostItsSidecarKeepsItsPlaceAndLength)
+{
+    legacytest::LegacyMedia media;
+    QString const camera = media.cameraClip(1, 24);
+    float const asShot = exposureOf(ClipFactory::clipWithoutVmk(camera, 0));
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(false);
+    timeline->setId(QStringLiteral("seq"));
+    timeline->setName(QStringLiteral("Edit"));
+    TIMELINE::TrackPtr const video = timeline->AppendNewTrack(TIMELINE::TrackVideo, true);
+    video->setId(QStringLiteral("v"));
+    ClipPtr const cut = ClipFactory::clipWithoutVmk(camera, 0);
+    cut->setName(QStringLiteral("Cut"));
+    cut->setInAndOut(4, 11);
+    cut->getLookSettings()->ExposureAdjust().set(asShot + 1.0f);
+    addSlug(video, QStringLiteral("cut"), cut, 0, 11);
+    ClipPtr const next = ClipFactory::clipWithoutVmk(camera, 0);
+    next->setName(QStringLiteral("Next"));
+    next->setInAndOut(2, 7);
+    addSlug(video, QStringLiteral("next"), next, 8, 7);
+    LazyClipPtr const root = itemsRoot();
+    append(root, ProjectClipAccess::wrap(boost::make_shared<TOVA::SequenceClip>(timeline), 2));
+    QTemporaryDir dir;
+    QString const file = dir.filePath("Edit.plx");
+    saveItems(root, file);
+    std::vector<pellix::test::ZipEntry> entries = pellix::test::zipEntries(file);
+    for (pellix::test::ZipEntry& entry : entries)
+        if (entry.name == QStringLiteral("Edit.plx/seq/v/cut.VMK"))
+            entry.bytes.truncate(entry.bytes.size() / 2);
+    pellix::test::writeZipEntries(file, entries);
+
+    Loaded const loaded = loadProject(file, true);
+    ASSERT_TRUE(loaded.root) << loaded.errors.join("\n").toStdString();
+    EXPECT_EQ(
+        loaded.warnings,
+        QStringList{"The clip Cut at frames 0 to 7 of track 1 of the sequence \"Edit\" (seq) was loaded "
+                    "without its sidecar: Edit.plx/seq/v/cut.VMK is damaged; its source range and look "
+                    "went with it: it plays from the clip's first frame, as shot."});
+    QList<TIMELINE::SlugPtr> const slugs = loaded.root->toBinClip()
+                                               ->getContentAt(0)
+                                               ->toSequenceClip()
+                                               ->getSequence()
+                                               ->getTracks()
+                                               .at(0)
+                                               ->getSlugs();
+    ASSERT_EQ(slugs.size(), 2);
+    EXPECT_EQ(slugs[0]->Start(), 0u);
+    EXPECT_EQ(slugs[0]->getClip()->getIn(), 0);
+    EXPECT_EQ(slugs[0]->getClip()->getOut(), 7);
+    EXPECT_FLOAT_EQ(exposureOf(slugs[0]->getClip()), asShot);
+    EXPECT_EQ(slugs[1]->Start(), 8u);
+    EXPECT_EQ(slugs[1]->getClip()->getIn(), 2);
+    EXPECT_EQ(slugs[1]->getClip()->getOut(), 7);
 }

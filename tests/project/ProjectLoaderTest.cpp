@@ -153,12 +153,13 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     Load const load(files);
     ASSERT_TRUE(load.root()) << load.loader.getErrorMessages().join("\n").toStdString();
     EXPECT_EQ(load.maximum, 8);
-    EXPECT_EQ(load.values, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(load.values, (QList<int>{0, 1, 2, 3, 4, 5}));
     SequenceRecord const s = load.sequence(0);
     EXPECT_EQ(s.name, "S");
-    ASSERT_EQ(s.tracks.size(), 2);
+    ASSERT_EQ(s.tracks.size(), 3);
     QList<SlugRecord> const video = s.tracks.at(0).slugs;
-    // The bad gap, the audio clip on a video track and the clip that gave none are out.
+    // The bad gap and the clip that gave none are out; the audio clip on the video track keeps its place
+    // on a sound track of its own, after the picture tracks.
     ASSERT_EQ(video.size(), 2);
     EXPECT_EQ(video.at(0).id, "v1");
     EXPECT_EQ(video.at(1).id, "v2");
@@ -168,15 +169,18 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     EXPECT_EQ(video.at(0).clip->path(), "/m/v1.K7Q");
     EXPECT_EQ(video.at(1).start, 20);
     ASSERT_EQ(s.tracks.at(1).slugs.size(), 1);
-    SlugRecord const audio = s.tracks.at(1).slugs.at(0);
+    EXPECT_EQ(s.tracks.at(1).type, 1);
+    EXPECT_EQ(s.tracks.at(1).slugs.at(0).id, "w");
+    ASSERT_EQ(s.tracks.at(2).slugs.size(), 1);
+    SlugRecord const audio = s.tracks.at(2).slugs.at(0);
     ASSERT_TRUE(audio.clip);
     EXPECT_EQ(audio.clip->name(), "A one");
     EXPECT_EQ(ProjectClipAccess::audioMask(*audio.clip), 3u);
     EXPECT_EQ(audio.clip->audio_channel_mask(), 3u);
-    // Group 7 links v1 and a1; v2 has a group of its own.
+    // Group 7 links v1 and a1; v2 and w have groups of their own.
     EXPECT_EQ(audio.group, video.at(0).group);
     EXPECT_NE(video.at(1).group, video.at(0).group);
-    EXPECT_EQ(load.groupCount(0), 2);
+    EXPECT_EQ(load.groupCount(0), 3);
     // The same number in another sequence is another group; that sequence gets an audio track.
     SequenceRecord const s2 = load.sequence(1);
     ASSERT_EQ(s2.tracks.size(), 2);
@@ -184,7 +188,12 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     ASSERT_EQ(s2.tracks.at(0).slugs.size(), 1);
     EXPECT_NE(s2.tracks.at(0).slugs.at(0).group, video.at(0).group);
     EXPECT_EQ(load.groupCount(1), 1);
-    EXPECT_EQ(load.loader.getWarningMessages().size(), 2);
+    EXPECT_EQ(load.loader.getWarningMessages().size(), 4)
+        << load.loader.getWarningMessages().join("\n").toStdString();
+    EXPECT_TRUE(load.loader.getWarningMessages().contains(
+        "Track 1 of the sequence \"S\" (s) is a picture track but held 1 sound clip: it was put on a sound "
+        "track of its own."))
+        << load.loader.getWarningMessages().join("\n").toStdString();
     EXPECT_TRUE(load.loader.getErrorMessages().isEmpty());
     // The bin entry is not opened and keeps its sidecar bytes for the next save.
     QByteArray held;
@@ -195,7 +204,7 @@ TEST(ProjectLoader, SlugsGroupsProgressAndSkippedEntries)
     QStringList paths;
     for (auto const& item : load.loader.getRelinkItems())
         paths << item->getPath();
-    EXPECT_EQ(paths, (QStringList{"/m/v1.K7Q", "/m/v2.K7Q", "/m/a1.wav", "/m/c.K7Q"}));
+    EXPECT_EQ(paths, (QStringList{"/m/v1.K7Q", "/m/v2.K7Q", "/m/w.wav", "/m/a1.wav", "/m/c.K7Q"}));
 }
 
 // With an application and a cancel query the clip is awaited in an event loop that keeps asking it.
@@ -325,35 +334,6 @@ TEST(ProjectLoader, AnEntryWhoseIdCannotNameAPartIsLeftOutAndNamed)
     EXPECT_TRUE(cut.tracks[0].slugs.isEmpty());
     ASSERT_EQ(cut.tracks[1].slugs.size(), 1);
     EXPECT_EQ(cut.tracks[1].slugs[0].id, "g");
-}
-
-// What each track of a loaded sequence holds: its kind and its slugs' ids.
-QStringList tracksOf(SequenceRecord const& sequence)
-{
-    QStringList tracks;
-    for (TrackRecord const& track : sequence.tracks) {
-        QStringList slugs;
-        for (SlugRecord const& slug : track.slugs)
-            slugs << slug.id;
-        tracks << (track.type == 1 ? "A:" : "V:") + slugs.join(',');
-    }
-    return tracks;
-}
-
-// What a loaded project holds: each entry's id, a bin's entries in brackets, a sequence's tracks.
-QString contentsOf(LazyClipPtr const& node)
-{
-    QStringList parts;
-    for (LazyClipPtr const& entry : node->toBinClip()->getContents()) {
-        if (entry->isBinClip())
-            parts << entry->getId() + "[" + contentsOf(entry) + "]";
-        else if (entry->isSequenceClip())
-            parts << entry->getId() + "{" +
-                         tracksOf(ProjectTimelineAccess::read(*entry->toSequenceClip())).join(' ') + "}";
-        else
-            parts << entry->getId();
-    }
-    return parts.join(' ');
 }
 
 // One byte of one part's index changed, in a project file (its checksum then fails) and in a project folder
@@ -537,7 +517,9 @@ TEST(ProjectLoader, ADamagedSidecarIsLeftOutWithAWarning)
          "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is damaged; it takes the sidecar "
          "beside its media, if any."},
         {"<sidecar c='3'/>", "C001",
-         "The clip C001 was loaded without its sidecar: p.plx/seq/trackV/slugC.VMK is damaged."},
+         "The clip C001 at frames 10 to 57 of track 1 of the sequence \"Edit 1\" (seq) was loaded without "
+         "its sidecar: p.plx/seq/trackV/slugC.VMK is damaged; its source range and look went with it: it "
+         "plays from the clip's first frame, as shot."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.clip);
@@ -580,8 +562,10 @@ TEST(ProjectLoader, ASidecarTheProjectNamesButDoesNotHoldIsNamed)
         {"p.plx/clipA.VMK",
          "The clip A001 was loaded without its sidecar: p.plx/clipA.VMK is missing from the "
          "project; it takes the sidecar beside its media, if any."},
-        {"p.plx/seq/trackV/slugC.VMK", "The clip C001 was loaded without its sidecar: "
-                                       "p.plx/seq/trackV/slugC.VMK is missing from the project."},
+        {"p.plx/seq/trackV/slugC.VMK",
+         "The clip C001 at frames 10 to 57 of track 1 of the sequence \"Edit 1\" (seq) was loaded without "
+         "its sidecar: p.plx/seq/trackV/slugC.VMK is missing from the project; its source range and look "
+         "went with it: it plays from the clip's first frame, as shot."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.entry.constData());

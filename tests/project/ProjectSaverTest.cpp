@@ -1,11 +1,13 @@
 #include "ProjectTestTree.h"
 
 #include "clip/kinds/TranscodeBinClip.h"
+#include "project/ProjectLoader.h"
 #include "project/ProjectMemoryBundle.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectZipBundle.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,53 @@ TEST(ProjectSaver, ErrorsStopTheSave)
         EXPECT_FALSE(run.bundle->files().contains("R/index.xml"));
         EXPECT_EQ(run.bundle->postSaves, 0);
     }
+}
+
+// Items of one id in one node (a 3D pair keeps its left eye's id, a copy may keep its original's) are each
+// written under a name of their own, the first keeping the id: no name is written twice, and every item
+// reads back with its own sidecar.
+TEST(ProjectSaver, ItemsOfOneIdInOneNodeAreWrittenUnderNamesOfTheirOwn)
+{
+    ExampleTree tree;
+    tree.addLinkedAudio();
+    TIMELINE::TrackPtr const sound = tree.timeline->getTracks().last();
+    sound->setId("trackV");
+    sound->getSlugs().last()->setId("slugD");
+    append(tree.root,
+           ProjectClipAccess::wrap(testClip("clipA", "/media/A002.K7Q", "A002", "<sidecar a='2'/>"), 2));
+    append(tree.root, makeBinEntry("seq", "Bin"));
+
+    SaveRun const run(tree);
+    ASSERT_FALSE(run.saver.foundError()) << run.saver.getErrorMessages().join("\n").toStdString();
+    QStringList const written = run.bundle->order;
+    EXPECT_EQ(QSet<QString>(written.begin(), written.end()).size(), written.size())
+        << written.join("\n").toStdString();
+
+    ProjectLoader loader;
+    loader.load(run.bundle, "R");
+    ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join("\n").toStdString();
+    EXPECT_TRUE(loader.getWarningMessages().isEmpty())
+        << loader.getWarningMessages().join("\n").toStdString();
+    QList<LazyClipPtr> const items = loader.getProjectRoot()->toBinClip()->getContents();
+    ASSERT_EQ(items.size(), 5);
+    QStringList ids;
+    for (LazyClipPtr const& item : items)
+        ids << item->getId();
+    EXPECT_EQ(ids.mid(0, 3), (QStringList{"clipA", "sub", "seq"}));
+    EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 5) << ids.join(",").toStdString();
+    EXPECT_EQ(run.file("R/" + ids[3] + ".VMK"), "<sidecar a='2'/>");
+    EXPECT_TRUE(items[4]->isBinClip());
+    SequenceRecord const sequence = ProjectTimelineAccess::read(*items[2]->toSequenceClip());
+    ASSERT_EQ(sequence.tracks.size(), 2);
+    EXPECT_EQ(sequence.tracks[0].id, "trackV");
+    QString const soundId = sequence.tracks[1].id;
+    EXPECT_NE(soundId, "trackV");
+    ASSERT_EQ(sequence.tracks[1].slugs.size(), 2);
+    EXPECT_EQ(sequence.tracks[1].slugs[0].id, "slugD");
+    QString const second = sequence.tracks[1].slugs[1].id;
+    EXPECT_NE(second, "slugD");
+    EXPECT_EQ(run.file("R/seq/" + soundId + "/slugD.VMK"), "<sidecar d='4'/>");
+    EXPECT_EQ(run.file("R/seq/" + soundId + "/" + second + ".VMK"), "<sidecar e='5'/>");
 }
 
 TEST(ProjectSaver, UnknownSettingsAndKeyStore)

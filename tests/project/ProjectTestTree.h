@@ -174,4 +174,33 @@ struct ExampleTree
     TIMELINE::SlugPtr slugC;
 };
 
+// What each track of a loaded sequence holds: its kind and its slugs' ids.
+inline QStringList tracksOf(SequenceRecord const& sequence)
+{
+    QStringList tracks;
+    for (TrackRecord const& track : sequence.tracks) {
+        QStringList slugs;
+        for (SlugRecord const& slug : track.slugs)
+            slugs << slug.id;
+        tracks << (track.type == 1 ? "A:" : "V:") + slugs.join(',');
+    }
+    return tracks;
+}
+
+// What a loaded project holds: each entry's id, a bin's entries in brackets, a sequence's tracks.
+inline QString contentsOf(LazyClipPtr const& node)
+{
+    QStringList parts;
+    for (LazyClipPtr const& entry : node->toBinClip()->getContents()) {
+        if (entry->isBinClip())
+            parts << entry->getId() + "[" + contentsOf(entry) + "]";
+        else if (entry->isSequenceClip())
+            parts << entry->getId() + "{" +
+                         tracksOf(ProjectTimelineAccess::read(*entry->toSequenceClip())).join(' ') + "}";
+        else
+            parts << entry->getId();
+    }
+    return parts.join(' ');
+}
+
 } // namespace projecttest

@@ -8,6 +8,7 @@
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
+#include "project/FileBackupUtilities.h"
 #include "project/InterruptedSaves.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
@@ -210,7 +211,7 @@ void ZarnTovaProject::offerInterruptedSave(QString const& path)
         return;
     }
     QString error;
-    if (!ZarnProject::InterruptedSaves::takeOver(newer, path, error))
+    if (!ZarnProject::InterruptedSaves::takeOver(newer, path, m_supersededCopy, error))
         showBox(
             QStringLiteral("The newer save of \"%1\" could not take the file's place (%2); the project opens "
                            "as the file holds it.")
@@ -601,6 +602,11 @@ bool ZarnTovaProject::saveTo(SaverPtr saver, QString const& path, bool markClean
         m_diskStamp = FileStamp::of(path);
     if (replacesDamaged)
         m_loadedDamaged = false;
+    if (markClean && path == m_path && !m_supersededCopy.isEmpty()) {
+        // The box that offered the newer save promised the older file until now.
+        FileBackupUtilities::removeBackup(m_supersededCopy);
+        m_supersededCopy.clear();
+    }
     if (markClean) {
         if (!editedMeanwhile) {
             m_undoStack->setClean();

@@ -141,6 +141,8 @@ private:
     bool m_relinkedOnLoad = false;
     // The file holds parts that did not load: the first save over it keeps it as its backup.
     bool m_loadedDamaged = false;
+    // The older file an interrupted save took the place of, kept until the project's next good save.
+    QString m_supersededCopy;
     FileStamp m_diskStamp;
 };
 

@@ -152,7 +152,11 @@ TEST_F(TimelineXmlTest, SequencesAreRebuiltWithVideoTracksAndNames)
         names.insert(it.value(), it.key());
     QDomDocument written = emptyLegacyDocument();
     TimelineXml::save(written, names, {{clip, QStringLiteral("clip1")}});
-    const QDomElement firstEntry = XmlHelpers::firstElementOf(written.documentElement(), "Timeline");
+    // The sequences are written in no fixed order; t1's entry is found by its name.
+    QDomElement firstEntry;
+    for (QDomElement const& entry : XmlHelpers::toElements(written.elementsByTagName("Timeline")))
+        if (entry.attribute("name") == QStringLiteral("t1"))
+            firstEntry = entry;
     EXPECT_EQ(childTags(firstEntry), (QStringList{"Metadata", "Tracks"}));
     EXPECT_EQ(childTags(XmlHelpers::firstElementOf(firstEntry, "Metadata")), (QStringList{"Id", "Name"}));
     EXPECT_EQ(childTags(XmlHelpers::firstElementOf(firstEntry, "TrackItem")),

@@ -459,7 +459,8 @@ private:
 
 // After a save killed with SIGKILL, a fresh open offers the killed save's archive when it is whole and
 // newer than the file, and opens what the user chooses; the next good save removes what the killed save
-// left (its archive and the ".bak" copies).
+// left (its archive) and the ".bak" copy of the older file the taken save replaced. The killed save itself
+// copied nothing: the file it was to replace was never written.
 TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNextSaveClearsItAway)
 {
     struct Case
@@ -505,7 +506,9 @@ TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNext
                             name + QStringLiteral(".bak*")},
                            QDir::Files | QDir::Hidden, QDir::Name);
         };
-        ASSERT_EQ(left().size(), 2) << left().join(',').toStdString();
+        ASSERT_EQ(left().size(), 1) << left().join(',').toStdString();
+        EXPECT_TRUE(left().front().startsWith(QStringLiteral(".") + name + QStringLiteral(".saving-")))
+            << left().front().toStdString();
 
         {
             ModalScript script;
@@ -524,6 +527,12 @@ TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNext
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->getPath(), file);
         EXPECT_EQ(rootEntryNames(opened).size(), c.clips);
+        if (c.clips == 3) {
+            // Taken: the older file waits beside it as its box said.
+            QFile kept(file + QStringLiteral(".bak"));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), old);
+        }
         if (c.clips == 1) {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -899,12 +908,13 @@ TEST_F(ZarnTovaProjectTest, AFailedSaveSaysWhyAndKeepsTheProjectWhereItsWorkIs)
     ASSERT_TRUE(QDir().mkpath(small));
     QString const fullText = QStringLiteral("there is not enough space on the disk of %1: the project needs ").arg(small);
     QString const readOnlyText = QStringLiteral("the folder %1 is on a read-only disk.").arg(small);
-    for (Case const& c : {Case{"full, Save As", Disk::Full, false, "", "full"},
-                          Case{"full, over a project", Disk::Full, true, "Can't create the project file", "full"},
-                          Case{"read-only, Save As", Disk::ReadOnly, false, "Can't create the project file",
-                               "read-only"},
-                          Case{"read-only, over a project", Disk::ReadOnly, true, "Can't create the project file",
-                               "read-only"}}) {
+    for (Case const& c :
+         {Case{"full, Save As", Disk::Full, false, "", "full"},
+          // The file is never copied first: what runs out of room is the new file's.
+          Case{"full, over a project", Disk::Full, true, "", "full"},
+          Case{"read-only, Save As", Disk::ReadOnly, false, "Can't create the project file", "read-only"},
+          Case{"read-only, over a project", Disk::ReadOnly, true, "Can't create the project file",
+               "read-only"}}) {
         SCOPED_TRACE(c.name);
         QString const work = path(QStringLiteral("Work.plx"));
         QFile::remove(work);
