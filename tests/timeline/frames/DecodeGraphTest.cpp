@@ -312,7 +312,7 @@ TEST(DecodeGraphCallback, AFailedRunEndsTheImageWithTheReasonOfItsRoot)
 {
     auto const root = boost::make_shared<ZarnImageProcessing::GraphNode>();
     CLIP::frame_t const frame;
-    for (std::string const why : {std::string(), std::string("/d/s_0002.dpx: Unexpected end-of-file")}) {
+    for (std::string const& why : {std::string(), std::string("/d/s_0002.dpx: Unexpected end-of-file")}) {
         root->setFailure(why);
         auto image = boost::make_shared<TOVA::TovaZarnImage>(4, 4, ZarnImage::RGB16I);
         image->beginAsync();
