@@ -123,7 +123,7 @@ int GraphImageProcessor::processNode(boost::shared_ptr<GraphNode> node, bool isR
     }
 
     if (!component->wasAborted()) {
-        if (std::string const why = component->details(); !why.empty())
+        if (std::string const why = component->failureReason(); !why.empty())
             node->setFailure(why);
         errorSignal(errorText(*component));
     }

@@ -62,6 +62,7 @@ void ImageInput_graphicsmagick_Component::setup(const PixelType& type, const std
 
 bool ImageInput_graphicsmagick_Component::process()
 {
+    failure.clear();
     if (!isReady())
         return false;
     if (HostFrameCacheAccess::serveImage(*this, cacheKey))

@@ -20,6 +20,7 @@ public:
     std::string friendlyName() override { return "graphicsmagick Image Input"; }
     // The file and why it did not read, once it failed.
     std::string details() override { return failure; }
+    std::string failureReason() const override { return failure; }
     // Only this component's own flag: wasAborted() stays false.
     void abort() override { abortFlag = true; }
     bool process() override;
