@@ -16,9 +16,7 @@
 #include "ui/stills/Dialog.h"
 #include "ui/stills/Editor.h"
 #include "ui/stills/View.h"
-#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QItemSelectionModel>
@@ -69,23 +67,6 @@ QStringList framesOf(TOVA::StillSequenceClip const& clip)
 class MainWindowStillSidecarTest : public MainWindowClipsTest
 {
 protected:
-    // The window closed and the application's quit; the project's unsaved bin is discarded when asked.
-    static void quitDiscarding(std::unique_ptr<WiredWindow>& w)
-    {
-        ModalScript script;
-        script.then([](QWidget* dialog) {
-            QAbstractButton* const button = qobject_cast<TovaSaveDiscardCancelDialog*>(dialog)
-                                                ? pellix::test::findButton(dialog, QStringLiteral("Discard"))
-                                                : nullptr;
-            if (button)
-                button->click();
-            return button != nullptr;
-        });
-        w->window->close();
-        w.reset();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
-        EXPECT_TRUE(script.done()) << "the quit did not ask about the bin";
-    }
     // The bin rows of the clips, selected as a click and a Ctrl click select them.
     static void selectRows(BinBrowser& bin, QList<boost::shared_ptr<TOVA::Clip>> const& clips)
     {
@@ -184,7 +165,7 @@ TEST_F(MainWindowStillSidecarTest, TwoSequencesOfOneNameKeepTheirOwnLookAndFrame
         QCoreApplication::processEvents();
         EXPECT_EQ(QDir(shots).entryList({QStringLiteral("*.VMK")}, QDir::Files, QDir::Name),
                   (QStringList{"shot_#.dpx.VMK", "shot_#.tif.VMK"}));
-        quitDiscarding(w);
+        quit(w, true);
     }
 
     auto const child = pellix::test::runCaseInFreshProcess(
