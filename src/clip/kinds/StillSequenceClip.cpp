@@ -625,12 +625,8 @@ std::vector<StillSidecar::SharedSidecar> StillSequenceClip::sharedSidecars(QStri
 
 QStringList StillSequenceClip::getVmkPaths() const
 {
-    QString const master = MasterVMKPath();
-    QStringList paths;
-    if (!master.isEmpty())
-        paths << getVmkPath(master);
-    paths << getVmkPath(QString());
-    for (StillSidecar::SharedSidecar const& shared : sharedSidecars(master))
+    QStringList paths = ClipBase::getVmkPaths();
+    for (StillSidecar::SharedSidecar const& shared : sharedSidecars(MasterVMKPath()))
         if (shared.taken())
             paths << shared.path;
     return paths;
