@@ -165,6 +165,56 @@ TEST_F(VoltrunStillSequenceTest, SequencesOfOneNameRenderEachWithItsOwnLookAndFr
     }
 }
 
+// A sidecar stored under the name every sequence of one name shared before, beside the clips or in the
+// master folder: the one sequence of that name renders with it, saying so; beside a DPX sequence of that
+// name it is left, and the render names both.
+TEST_F(VoltrunStillSequenceTest, TheSharedNameOfBeforeIsReadByItsOneClaimantOnly)
+{
+    struct Case
+    {
+        char const* name;
+        bool inMaster;
+        bool withDpx;
+    } const cases[] = {
+        {"beside, alone", false, false},
+        {"beside, with a dpx sequence", false, true},
+        {"master folder, alone", true, false},
+        {"master folder, with a dpx sequence", true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const shots = folder(QStringLiteral("shared-") + QLatin1String(c.name));
+        QString const master = folder(QStringLiteral("shared-master-") + QLatin1String(c.name));
+        for (int i = 1; i <= 2; ++i) {
+            writePlate(shots + QStringLiteral("/shot_%1.tif").arg(i, 4, 10, QLatin1Char('0')), 0.4);
+            if (c.withDpx)
+                writePlate(shots + QStringLiteral("/shot_%1.dpx").arg(i, 4, 10, QLatin1Char('0')), 0.4);
+        }
+        QString const shared = (c.inMaster ? master : shots) + QStringLiteral("/shot_.VMK");
+        {
+            auto const tiff =
+                boost::make_shared<TOVA::StillSequenceClip>(shots + QStringLiteral("/shot_0001.tif"));
+            ASSERT_TRUE(tiff->is_loaded());
+            auto const levels = boost::make_shared<ZarnImageLevelsEffect>();
+            levels->setRgbLevels({0.0f, 1.0f, 255.0f, 0.0f, 100.0f});
+            tiff->getLookSettings()->getEffectStack()->addEffect(levels);
+            ASSERT_TRUE(tiff->saveToVmk(shared));
+        }
+        QString const out = folder(QStringLiteral("shared-out-") + QLatin1String(c.name));
+        RenderRun const run =
+            render(QStringLiteral("Plates"), shots + QStringLiteral("/shot_0001.tif"), out, 1,
+                   c.inMaster ? QStringList{QStringLiteral("--masterVMKFolder"), master} : QStringList());
+        std::string const tail = run.error.right(2000).toStdString();
+        ASSERT_EQ(run.code, 0) << tail;
+        EXPECT_TRUE(run.error.contains(shared)) << tail;
+        EXPECT_EQ(run.error.contains(QStringLiteral("shot_0001.dpx")), c.withDpx) << tail;
+        QStringList const frames = rendered(out);
+        ASSERT_EQ(frames.size(), 2) << tail;
+        for (QString const& frame : frames)
+            EXPECT_NEAR(meanOf(frame), c.withDpx ? 0.4 : 0.4 * 100 / 255, 0.004) << frame.toStdString();
+    }
+}
+
 // Two paddings of one number: the render takes the files written as the opened one is, in number order,
 // and names the files left out.
 TEST_F(VoltrunStillSequenceTest, TwoPaddingsOfOneNumberRenderTheSequenceOpenedNamingTheOthers)
