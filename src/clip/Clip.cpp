@@ -4,6 +4,7 @@
 #include "clip/ClipPath.h"
 #include "clip/ClipZarnInfo.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "clip/kinds/StillSequenceSidecar.h"
 #include "core/Logger.h"
 #include "core/ZarnUuid.h"
 #include "decode/ClipFramingSettings.h"
@@ -158,13 +159,15 @@ QString Clip::getVmkPathForClip(QString const& clipPath, QString const& masterFo
     if (clipPath.endsWith(QLatin1String("K7Q"), Qt::CaseInsensitive)) {
         baseName = extractK7QBaseFilename(info.fileName());
     } else if (StillSequenceClip::isStillSequencePath(clipPath)) {
-        QString name;
-        QString extension;
+        // Each sequence and still a sidecar of its own, in the master folder one of its folder's too.
+        QString const own = StillSidecar::ownName(clipPath, !masterFolder.isEmpty());
+        if (!own.isEmpty()) {
+            if (!masterFolder.isEmpty())
+                return masterFolder + QLatin1Char('/') + own;
+            return QDir(info.absolutePath()).absoluteFilePath(own);
+        }
         // A name outside the sequence grammar keeps its complete base name rather than an empty one.
-        if (StillSequenceClip::parseFilename(clipPath, &name, nullptr, &extension, nullptr))
-            baseName = QFileInfo(name).fileName();
-        else
-            baseName = info.completeBaseName();
+        baseName = info.completeBaseName();
     } else if (clipPath.endsWith(QLatin1String("WAV"), Qt::CaseInsensitive)) {
         baseName = info.completeBaseName();
     } else {

@@ -582,13 +582,19 @@ boost::shared_ptr<TOVA::TovaZarnImage> BoundImage::take()
 }
 
 void onGraphProcessed(boost::shared_ptr<BoundImage> const& bound, CLIP::frame_t const&,
+                      boost::weak_ptr<ZarnImageProcessing::GraphNode> const& root,
                       AsyncOperation::State state)
 {
     if (!bound)
         return;
-    if (auto const image = bound->take())
-        image->endAsync(state == AsyncOperation::Finished,
-                        QString::fromLatin1(AsyncOperation::stateName(state)));
+    auto const image = bound->take();
+    if (!image)
+        return;
+    std::string const why =
+        state == AsyncOperation::Aborted && root.lock() ? root.lock()->failure() : std::string();
+    image->endAsync(state == AsyncOperation::Finished,
+                    why.empty() ? QString::fromLatin1(AsyncOperation::stateName(state))
+                                : QString::fromLocal8Bit(why.c_str()));
 }
 
 } // namespace TIMELINE

@@ -5,6 +5,7 @@
 #include "imaging/core/PixelType.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <mutex>
@@ -90,8 +91,10 @@ private:
     boost::shared_ptr<TOVA::TovaZarnImage> m_image;
 };
 
-// Ends the bound image's decode with the operation's state, once.
+// Ends the bound image's decode with the operation's state, once; a run that failed at a node that could
+// tell why (a still file that does not read) ends it with that reason.
 void onGraphProcessed(boost::shared_ptr<BoundImage> const& image, CLIP::frame_t const& frame,
+                      boost::weak_ptr<ZarnImageProcessing::GraphNode> const& root,
                       AsyncOperation::State state);
 
 } // namespace TIMELINE

@@ -363,7 +363,8 @@ TOVA::FrameList FrameListBuilder::build(TimelineContext& tc, frame_t const& requ
             auto const bound = boost::make_shared<BoundImage>(image);
             guard->images.push_back(bound);
             connections.push_back(operation->stateChanged.connect(
-                boost::bind(&onGraphProcessed, bound, clipFrameRef, boost::placeholders::_1)));
+                boost::bind(&onGraphProcessed, bound, clipFrameRef, boost::weak_ptr<GraphNode>(root),
+                            boost::placeholders::_1)));
         }
         connections.push_back(image->m_abortSignal.connect([weakOperation] {
             if (auto const op = weakOperation.lock())

@@ -204,7 +204,7 @@ TEST_F(ClipFactoryTest, AudioStillSequencesAndPseudoKinds)
     ClipPtr sequence = ClipFactory::clip(tiff, 0);
     EXPECT_EQ(sequence->getClipType(), 10);
     EXPECT_TRUE(sequence->is_loaded());
-    EXPECT_EQ(sequence->getVmkPath(QString()), folder() + "/shot.VMK");
+    EXPECT_EQ(sequence->getVmkPath(QString()), folder() + "/shot#.tif.VMK");
     const QString dpx = folder() + "/plate_0100.DPX";
     writeStill(dpx);
     EXPECT_EQ(ClipFactory::clip(dpx, 0)->getClipType(), 10);

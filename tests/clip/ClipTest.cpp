@@ -48,10 +48,27 @@ TEST(ClipTest, SidecarPathRule)
         {"/audio/take.WAV", "", "/audio/take.VMK"},
         {"/audio/take.1.wav", "", "/audio/take.1.VMK"},
         {"/audio/song.mp3", "", "/audio/song.mp3.VMK"},
-        {"/seq/shot.0001.dpx", "", "/seq/shot.VMK"},
-        {"/seq/shot_0001.tif", "/m", "/m/shot_.VMK"},
-        // A sequence name without frame digits keeps its complete base name.
-        {"/seq/plate.dpx", "", "/seq/plate.VMK"},
+        // A sequence keeps its name, the kind of its frame number and its extension as written; a single
+        // still its whole file name.
+        {"/seq/shot.0001.dpx", "", "/seq/shot#.dpx.VMK"},
+        {"/seq/shot_0001.tif", "", "/seq/shot_#.tif.VMK"},
+        {"/seq/shot_0002.TIF", "", "/seq/shot_#.TIF.VMK"},
+        {"/seq/shot_0001.dpx", "", "/seq/shot_#.dpx.VMK"},
+        {"/seq/shot_01-00-00-01.dpx", "", "/seq/shot_#-#-#-#.dpx.VMK"},
+        {"/seq/shot_.tif", "", "/seq/shot_.tif.VMK"},
+        {"/seq/plate.dpx", "", "/seq/plate.dpx.VMK"},
+        {"/seq/clip.tif", "", "/seq/clip.tif.VMK"},
+        {"/seq/clip.0001.tif", "", "/seq/clip#.tif.VMK"},
+        // Names that start with their frame number are no hidden file, and stay apart from a name ahead.
+        {"/seq/0001.tif", "", "/seq/#.tif.VMK"},
+        {"/seq/0001a.tif", "", "/seq/#a.tif.VMK"},
+        {"/seq/a0001.tif", "", "/seq/a#.tif.VMK"},
+        // Outside the still grammar the complete base name stays.
+        {"/seq/caf\u00e9_0001.tif", "", "/seq/caf\u00e9_0001.VMK"},
+        // In the master folder a still's name carries its folder's tag.
+        {"/seq/shot_0001.tif", "/m", "/m/shot_#.tif.73245522f6b4.VMK"},
+        {"/seq/./shot_0002.tif", "/m", "/m/shot_#.tif.73245522f6b4.VMK"},
+        {"/other/shot_0001.tif", "/m", "/m/shot_#.tif.ce03d8fdb5a8.VMK"},
         {"/clips/1234.K7Q", "", "/clips/.VMK"},
     };
     for (auto const& c : cases)

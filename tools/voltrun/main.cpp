@@ -12,6 +12,8 @@
 #include "clip/LookLutProblems.h"
 #include "clip/SyncedSoundFault.h"
 #include "clip/kinds/Clip3d.h"
+#include "clip/kinds/StillSequenceClip.h"
+#include "clip/kinds/StillSequenceSidecar.h"
 #include "core/LogSink.h"
 #include "core/Logger.h"
 #include "core/ZarnApplication.h"
@@ -545,11 +547,27 @@ int run(int argc, char** argv, StopListener const& listener)
         HeadlessExport::finish();
         return 4;
     }
+    auto const sequence = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(clip);
+    // Files of one frame number: the render goes on with the files the sequence took, and names them.
+    if (sequence && !sequence->getWarningText().isEmpty())
+        std::fprintf(stderr, "VOLTrun: %s: %s\n", input.toLocal8Bit().constData(),
+                     sequence->getWarningText().toLocal8Bit().constData());
+    // A sequence's sidecar may still stand under the name every still of its name shared: read or left, it
+    // is said.
+    if (sequence && sidecar.isEmpty())
+        for (TOVA::StillSidecar::SharedSidecar const& shared : sequence->sharedSidecars(
+                 master.isEmpty() ? TOVA::Clip::MasterVMKPath() : QDir::cleanPath(master)))
+            std::fprintf(stderr, "VOLTrun: %s\n", shared.note().toLocal8Bit().constData());
     if (sidecar.isEmpty() && !master.isEmpty()) {
         // Named as the program names the clip's sidecar wherever it writes one.
         QString const own = clip->getVmkPath(QDir::cleanPath(master));
         if (QFileInfo::exists(own))
             sidecar = own;
+        else if (TOVA::StillSidecar::SharedSidecar const shared =
+                     sequence ? TOVA::StillSidecar::sharedSidecar(sequence->path(), QDir::cleanPath(master))
+                              : TOVA::StillSidecar::SharedSidecar();
+                 shared.taken())
+            sidecar = shared.path;
         else
             std::fprintf(stderr, "VOLTrun: the master sidecar folder holds no %s; the render takes %s\n",
                          own.toLocal8Bit().constData(), lookOpened(*clip).toLocal8Bit().constData());

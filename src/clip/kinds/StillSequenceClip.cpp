@@ -50,6 +50,29 @@ void applyRequestFlags(ZarnImage& image, CLIP::frame_t const& request)
     image.setSMPTERestricted(request.smpteRestricted);
 }
 
+// Names the files of one frame number that the sequence leaves out, and the ones it takes instead.
+QString numberClashText(std::vector<StillNumberClash> const& clashes)
+{
+    if (clashes.empty())
+        return {};
+    constexpr std::size_t shown = 4;
+    QStringList named;
+    for (std::size_t i = 0; i < clashes.size() && i < shown; ++i) {
+        QStringList left;
+        for (std::size_t j = 1; j < clashes[i].size(); ++j)
+            left << QFileInfo(QString::fromUtf8(clashes[i][j].c_str())).fileName();
+        named << QStringLiteral("%1 over %2")
+                     .arg(QFileInfo(QString::fromUtf8(clashes[i].front().c_str())).fileName(),
+                          left.join(QStringLiteral(" and ")));
+    }
+    if (clashes.size() > shown)
+        named << QStringLiteral("and %1 more").arg(clashes.size() - shown);
+    return QStringLiteral("%1 frame numbers are each held by two or more files; the sequence takes the file "
+                          "opened, else the one whose number is written as the opened file's is: %2")
+        .arg(clashes.size())
+        .arg(named.join(QStringLiteral(", ")));
+}
+
 std::mutex& frameRequestMutex()
 {
     static std::mutex mutex;
@@ -114,8 +137,14 @@ bool StillSequenceClip::loadFileList(QString const& path)
         return false;
     }
     std::int64_t out = m_out;
-    boost::apply_visitor(FilenamePopulationVisitor(std::move(found), &m_fileMap, &out), ident);
+    std::vector<StillNumberClash> clashes;
+    boost::apply_visitor(FilenamePopulationVisitor(std::move(found), &m_fileMap, &out, utf8, &clashes),
+                         ident);
     m_out = out;
+    m_numberClashes = numberClashText(clashes);
+    if (!m_numberClashes.isEmpty())
+        Logger::Instance().log(Logger::LevelWarning, "%s: %s", local.constData(),
+                               m_numberClashes.toUtf8().constData());
     return true;
 }
 
@@ -576,8 +605,39 @@ Frame StillSequenceClip::getFittedFrame(CLIP::frame_t const& request)
     return first;
 }
 
+std::vector<StillSidecar::SharedSidecar> StillSequenceClip::sharedSidecars(QString const& master) const
+{
+    std::vector<StillSidecar::SharedSidecar> found;
+    QStringList folders{QString()};
+    if (!master.isEmpty()) {
+        if (QFileInfo::exists(getVmkPath(master)))
+            return found;
+        folders.prepend(master);
+    }
+    if (QFileInfo::exists(getVmkPath(QString())))
+        return found;
+    for (QString const& folder : folders)
+        if (StillSidecar::SharedSidecar shared = StillSidecar::sharedSidecar(path(), folder);
+            !shared.path.isEmpty())
+            found.push_back(std::move(shared));
+    return found;
+}
+
+QStringList StillSequenceClip::getVmkPaths() const
+{
+    QStringList paths = ClipBase::getVmkPaths();
+    for (StillSidecar::SharedSidecar const& shared : sharedSidecars(MasterVMKPath()))
+        if (shared.taken())
+            paths << shared.path;
+    return paths;
+}
+
 bool StillSequenceClip::loadVmk()
 {
+    // A file under the old shared name is read or left, and either is said.
+    for (StillSidecar::SharedSidecar const& shared : sharedSidecars(MasterVMKPath()))
+        Logger::Instance().log(shared.taken() ? Logger::LevelInfo : Logger::LevelWarning, "%s",
+                               shared.note().toUtf8().constData());
     QString error;
     return ClipHooks::load(*this, error);
 }

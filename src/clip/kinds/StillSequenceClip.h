@@ -3,6 +3,7 @@
 #include "clip/kinds/ClipBase.h"
 #include "clip/kinds/StillSequenceCmd.h"
 #include "clip/kinds/StillSequenceFileMap.h"
+#include "clip/kinds/StillSequenceSidecar.h"
 #include "frames/Frame.h"
 #include "frames/FrameRequest.h"
 #include "look/ClipLookTypes.h"
@@ -88,6 +89,12 @@ public:
     bool saveToVmk() override;
     bool saveToVmk(QString const& path) override;
     bool saveToVmk(QByteArray& data) override;
+    // Its own sidecar in the master folder and beside it; while neither is there, also a file under the
+    // name sequences and stills of its name shared before, where no other clip of its folder claims it.
+    QStringList getVmkPaths() const override;
+    // The files under the shared name in the master folder (when one is given) and beside the clip, while
+    // the clip has no sidecar of its own in either.
+    std::vector<StillSidecar::SharedSidecar> sharedSidecars(QString const& master) const;
     QList<boost::shared_ptr<Clip>> getMarkedFramesAsClips() override;
     QString name() const override { return m_name.isEmpty() ? m_baseName : m_name; }
     void setName(QString const& name) override { m_name = name; }
@@ -171,6 +178,8 @@ public:
     // The load error, else the colour conversion that the last graph refused.
     QString error_text() const override;
     QString frameError() const override;
+    // Frame numbers held by two or more files (s_001.tif and s_0001.tif), and which one each frame takes.
+    QString getWarningText() const override { return m_numberClashes; }
     // Records that frames cannot convert from `from` to `to`; true (and logged) only the first time for
     // that pair, so that a refused sequence does not log every frame it is asked for.
     bool refuseConversion(pixel::ColorSpace const& from, pixel::ColorSpace const& to);
@@ -219,6 +228,7 @@ private:
     mutable std::mutex m_conversionLock;
     std::set<std::uint32_t> m_refusedConversions;
     QString m_conversionError;
+    QString m_numberClashes;
 };
 
 } // namespace TOVA

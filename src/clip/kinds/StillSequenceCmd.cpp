@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -232,23 +234,39 @@ struct DigitValueLess
     }
 };
 
-// Files the parsed paths in key order; a later path with an equal key is dropped.
-template <typename Key, typename Less = std::less<Key>, typename KeyOf>
-void populateByKey(std::vector<std::string> const& paths, StillSequenceFileMap* map, std::int64_t* out,
-                   KeyOf keyOf)
+// The opened path may be written otherwise than the folder listing writes it ("a//b", "./b").
+bool sameFileName(std::string const& path, std::string const& opened)
 {
-    std::map<Key, std::string, Less> ordered;
+    return !opened.empty() &&
+           std::filesystem::path(path).filename() == std::filesystem::path(opened).filename();
+}
+
+// Files the parsed paths in key order. Of paths of one key the one of the lowest rank stays, of one rank
+// the first by name; each such key is recorded, the path kept first.
+template <typename Key, typename Less = std::less<Key>, typename KeyOf, typename RankOf>
+void populateByKey(std::vector<std::string> const& paths, StillSequenceFileMap* map, std::int64_t* out,
+                   std::vector<StillNumberClash>* clashes, KeyOf keyOf, RankOf rankOf)
+{
+    std::map<Key, std::vector<std::pair<int, std::string>>, Less> ordered;
     for (std::string const& path : paths) {
         std::string name;
         std::string extension;
         zarn::FrameIdent ident;
         if (!static_parser().parse(path, name, ident, extension))
             continue;
-        ordered.emplace(keyOf(ident), path);
+        ordered[keyOf(ident)].emplace_back(rankOf(path, ident), path);
     }
     std::int32_t position = 0;
-    for (auto const& entry : ordered)
-        map->insert(StillSequenceFile(position++, QString::fromUtf8(entry.second.c_str())));
+    for (auto& entry : ordered) {
+        std::sort(entry.second.begin(), entry.second.end());
+        map->insert(StillSequenceFile(position++, QString::fromUtf8(entry.second.front().second.c_str())));
+        if (clashes && entry.second.size() > 1) {
+            StillNumberClash clash;
+            for (auto const& ranked : entry.second)
+                clash.push_back(ranked.second);
+            clashes->push_back(std::move(clash));
+        }
+    }
     *out = std::int64_t(map->size()) - 1;
 }
 
@@ -266,17 +284,28 @@ void FilenamePopulationVisitor::operator()(zarn::NilVal const&) const
 
 void FilenamePopulationVisitor::operator()(zarn::TimeCode const&) const
 {
-    populateByKey<zarn::TimeCode>(m_paths, m_map, m_out, [](zarn::FrameIdent const& ident) {
-        return boost::get<zarn::TimeCode>(ident);
-    });
+    std::string const& opened = m_opened;
+    populateByKey<zarn::TimeCode>(
+        m_paths, m_map, m_out, m_clashes,
+        [](zarn::FrameIdent const& ident) { return boost::get<zarn::TimeCode>(ident); },
+        [&opened](std::string const& path, zarn::FrameIdent const&) {
+            return sameFileName(path, opened) ? 0 : 1;
+        });
 }
 
-void FilenamePopulationVisitor::operator()(std::string const&) const
+void FilenamePopulationVisitor::operator()(std::string const& openedDigits) const
 {
     // Only equal values collide (7 and 007), however many digits the numbers have.
-    populateByKey<std::string, DigitValueLess>(m_paths, m_map, m_out, [](zarn::FrameIdent const& ident) {
-        return boost::get<std::string>(ident);
-    });
+    std::string const& opened = m_opened;
+    std::size_t const width = openedDigits.size();
+    populateByKey<std::string, DigitValueLess>(
+        m_paths, m_map, m_out, m_clashes,
+        [](zarn::FrameIdent const& ident) { return boost::get<std::string>(ident); },
+        [&opened, width](std::string const& path, zarn::FrameIdent const& ident) {
+            if (sameFileName(path, opened))
+                return 0;
+            return boost::get<std::string>(ident).size() == width ? 1 : 2;
+        });
 }
 
 } // namespace TOVA

@@ -75,23 +75,32 @@ private:
     StillSequenceClip* m_clip;
 };
 
-// Fills a newly opened clip's file map in frame order from the paths the discovery found.
+// The files of one frame number: the one the sequence takes, then those it leaves out.
+using StillNumberClash = std::vector<std::string>;
+
+// Fills a newly opened clip's file map in frame order from the paths the discovery found, visiting the
+// opened file's identifier. Of files of one number (7 and 007) the opened file is taken, else one written
+// as the opened file writes its number, else the first by name, whatever order the folder lists them in;
+// each such number is recorded in `clashes` when one is given.
 class FilenamePopulationVisitor : public boost::static_visitor<void>
 {
 public:
-    FilenamePopulationVisitor(std::vector<std::string> paths, StillSequenceFileMap* map, std::int64_t* out)
-        : m_paths(std::move(paths)), m_map(map), m_out(out)
+    FilenamePopulationVisitor(std::vector<std::string> paths, StillSequenceFileMap* map, std::int64_t* out,
+                              std::string opened = {}, std::vector<StillNumberClash>* clashes = nullptr)
+        : m_paths(std::move(paths)), m_map(map), m_out(out), m_opened(std::move(opened)), m_clashes(clashes)
     {
     }
 
     void operator()(zarn::NilVal const&) const;
     void operator()(zarn::TimeCode const&) const;
-    void operator()(std::string const&) const;
+    void operator()(std::string const& openedDigits) const;
 
 private:
     std::vector<std::string> m_paths;
     StillSequenceFileMap* m_map;
     std::int64_t* m_out;
+    std::string m_opened;
+    std::vector<StillNumberClash>* m_clashes;
 };
 
 } // namespace TOVA

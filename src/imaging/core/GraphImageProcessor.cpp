@@ -122,8 +122,11 @@ int GraphImageProcessor::processNode(boost::shared_ptr<GraphNode> node, bool isR
         }
     }
 
-    if (!component->wasAborted())
+    if (!component->wasAborted()) {
+        if (std::string const why = component->failureReason(); !why.empty())
+            node->setFailure(why);
         errorSignal(errorText(*component));
+    }
     component->clearParameters();
     component->clearResults();
     return NodeFailed;

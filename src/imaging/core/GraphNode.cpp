@@ -9,6 +9,18 @@ void GraphNode::addComponent(boost::shared_ptr<Component> component)
     components.push_back(std::move(component));
 }
 
+void GraphNode::setFailure(std::string text)
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    m_failure = std::move(text);
+}
+
+std::string GraphNode::failure() const
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    return m_failure;
+}
+
 void GraphNode::addChild(boost::shared_ptr<GraphNode> child)
 {
     children.push_back(std::move(child));

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace ZarnImageProcessing {
@@ -27,10 +29,19 @@ public:
     // Marks the node aborted (may be called from any thread) and emits abortSignal.
     void abort();
 
+    // What made the node's component fail, where it can tell (a file and why it does not read); a run's
+    // root takes the text of the node it failed at. Empty otherwise.
+    void setFailure(std::string text);
+    std::string failure() const;
+
     boost::signals2::signal<void(GraphNode*)> abortSignal;
     std::vector<boost::shared_ptr<Component>> components;
     std::vector<boost::shared_ptr<GraphNode>> children;
     std::atomic<bool> aborted{false};
+
+private:
+    mutable std::mutex m_failureMutex;
+    std::string m_failure;
 };
 
 } // namespace ZarnImageProcessing

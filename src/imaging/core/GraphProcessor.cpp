@@ -120,6 +120,9 @@ bool GraphProcessor::processGraph(boost::shared_ptr<GraphNode> root, const char*
         appendResourcesToList(*runResources, nodeResources);
 
         if (code == NodeFailed) {
+            if (node != root)
+                if (std::string const why = node->failure(); !why.empty())
+                    root->setFailure(why);
             pending.clear();
             releaseResourceList(*runResources);
             runResources->clear();

@@ -34,6 +34,9 @@ public:
     virtual void clearParameters();
     virtual void clearResults();
     virtual bool wasAborted() { return aborted; }
+    // Why the last process() failed, in words for the user (a file and what its reader said); empty where
+    // the component cannot tell.
+    virtual std::string failureReason() const { return std::string(); }
     virtual void setStatusMajor(int code) { statusMajor = code; }
     virtual int getStatusMajor() { return statusMajor; }
     virtual void setStatusMinor(int code) { statusMinor = code; }

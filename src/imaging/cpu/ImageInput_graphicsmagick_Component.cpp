@@ -31,6 +31,17 @@ void logUnreadable(const std::string& path, const StillImageFile& file)
                            file.reason().c_str(), file.description().c_str());
 }
 
+// The file and what its reader said of it, for the frame's end text.
+std::string unreadableText(const std::string& path, const StillImageFile& file)
+{
+    std::string text = path + ": ";
+    text += file.reason().empty() ? std::string("the file does not read as a still") : file.reason();
+    // The reader's detail is often the path again.
+    if (!file.description().empty() && file.description() != path)
+        text += " (" + file.description() + ")";
+    return text;
+}
+
 } // namespace
 
 ImageInput_graphicsmagick_Component::ImageInput_graphicsmagick_Component(Context* context)
@@ -51,6 +62,7 @@ void ImageInput_graphicsmagick_Component::setup(const PixelType& type, const std
 
 bool ImageInput_graphicsmagick_Component::process()
 {
+    failure.clear();
     if (!isReady())
         return false;
     if (HostFrameCacheAccess::serveImage(*this, cacheKey))
@@ -68,6 +80,7 @@ bool ImageInput_graphicsmagick_Component::process()
         ZarnPerformanceMonitoring::ContextTimedStat timer(0);
         if (!file.read(path)) {
             logUnreadable(path, file);
+            failure = unreadableText(path, file);
             return false;
         }
     }
@@ -79,6 +92,7 @@ bool ImageInput_graphicsmagick_Component::process()
     if (columns == 0 || rows == 0 || __builtin_mul_overflow(columns, rows, &bytes) ||
         __builtin_mul_overflow(bytes, pixelSize, &bytes) ||
         bytes > std::numeric_limits<unsigned long>::max()) {
+        failure = path + ": the picture has no pixels or too many to hold";
         setStatusMajor(ImageProcCS_InvalidImage);
         return false;
     }
@@ -93,6 +107,7 @@ bool ImageInput_graphicsmagick_Component::process()
     // A conversion that did not finish leaves the buffer partly written: not a frame to hand on.
     if (!file.dispatch(columns, rows, eightBit ? "BGR" : "RGB", !eightBit, buffer.get(), bytes)) {
         logUnreadable(path, file);
+        failure = unreadableText(path, file);
         return false;
     }
 

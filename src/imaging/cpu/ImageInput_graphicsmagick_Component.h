@@ -18,7 +18,9 @@ public:
     ~ImageInput_graphicsmagick_Component() override;
 
     std::string friendlyName() override { return "graphicsmagick Image Input"; }
-    std::string details() override { return std::string(); }
+    // The file and why it did not read, once it failed.
+    std::string details() override { return failure; }
+    std::string failureReason() const override { return failure; }
     // Only this component's own flag: wasAborted() stays false.
     void abort() override { abortFlag = true; }
     bool process() override;
@@ -29,6 +31,7 @@ public:
 
     std::string path;
     std::string cacheKey;
+    std::string failure;
     PixelType pixelType = PixelType_RB6I;
     std::atomic<bool> abortFlag{false};
     std::uint64_t fitWidth = 0, fitHeight = 0;

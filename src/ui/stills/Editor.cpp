@@ -811,6 +811,8 @@ void Editor::onDeleted(TOVA::StillSequenceDeleted const& u)
     rekey(moves);
     updateSceneRect();
     layout();
+    // The numbers and bands of the rows in view follow the shorter list at once, not at the next scroll.
+    m_view->updateBackground();
     m_view->loadThumbnailsInView();
     updateSelectedRow();
 }
@@ -837,6 +839,7 @@ void Editor::onInserted(TOVA::StillSequenceInserted const& u)
         m_items.insert(createBlackThumbnail(row));
     updateSceneRect();
     layout();
+    m_view->updateBackground();
 }
 
 void Editor::onMoved(TOVA::StillSequenceMoved const& u)

@@ -7,6 +7,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace TOVA;
@@ -215,7 +216,8 @@ TEST(StillSequenceCmdTest, PopulationOrdersByFrameIdentifier)
     std::vector<std::string> paths;
     for (auto const& file : map.get<ByPos>())
         paths.push_back(file.fullPath.toStdString());
-    EXPECT_EQ(paths, (std::vector<std::string>{"/d/a_007.tif", "/d/a_9.tif", "/d/a_10.tif"}));
+    // Of 007 and 7 the one written as the opened file writes its number stays.
+    EXPECT_EQ(paths, (std::vector<std::string>{"/d/a_7.tif", "/d/a_9.tif", "/d/a_10.tif"}));
     EXPECT_EQ(out, 2);
 
     // Zero in any width is one value; leading zeros never make a number larger.
@@ -226,8 +228,8 @@ TEST(StillSequenceCmdTest, PopulationOrdersByFrameIdentifier)
     paths.clear();
     for (auto const& file : map.get<ByPos>())
         paths.push_back(file.fullPath.toStdString());
-    EXPECT_EQ(paths, (std::vector<std::string>{"/d/a_000.tif", "/d/a_9.tif",
-                                               "/d/a_000000000000000000000000010.tif"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"/d/a_0.tif", "/d/a_9.tif", "/d/a_000000000000000000000000010.tif"}));
 
     map.clear();
     FilenamePopulationVisitor({"/d/a_01:00:00:02.tif", "/d/a_01:00:00:01.tif", "/d/b_01:00:00:01.tif"}, &map,
@@ -249,4 +251,68 @@ TEST(StillSequenceCmdTest, PopulationOrdersByFrameIdentifier)
     FilenamePopulationVisitor({"/d/a.tif"}, &map, &out)(zarn::NilVal());
     ASSERT_EQ(map.size(), 1u);
     EXPECT_EQ(out, 0);
+}
+
+TEST(StillSequenceCmdTest, FilesOfOneNumberGiveTheOpenedFilesWritingWhateverTheListingOrder)
+{
+    using Paths = std::vector<std::string>;
+    struct Case
+    {
+        char const* name;
+        Paths listed;
+        std::string opened;
+        zarn::FrameIdent ident;
+        Paths taken;
+        std::vector<StillNumberClash> clashes;
+    } const cases[] = {
+        {"four digits opened",
+         {"/d/s_001.tif", "/d/s_0001.tif", "/d/s_0002.tif", "/d/s_002.tif", "/d/s_3.tif"},
+         "/d/s_0001.tif",
+         std::string("0001"),
+         {"/d/s_0001.tif", "/d/s_0002.tif", "/d/s_3.tif"},
+         {{"/d/s_0001.tif", "/d/s_001.tif"}, {"/d/s_0002.tif", "/d/s_002.tif"}}},
+        {"three digits opened",
+         {"/d/s_0001.tif", "/d/s_001.tif", "/d/s_002.tif", "/d/s_0002.tif", "/d/s_3.tif"},
+         "/d/s_002.tif",
+         std::string("002"),
+         {"/d/s_001.tif", "/d/s_002.tif", "/d/s_3.tif"},
+         {{"/d/s_001.tif", "/d/s_0001.tif"}, {"/d/s_002.tif", "/d/s_0002.tif"}}},
+        // Letters after the number are not compared: of one number and width the opened file stays.
+        {"the opened file over one of its width",
+         {"/d/s_0001.tif", "/d/s_0001a.tif"},
+         "/d//s_0001a.tif",
+         std::string("0001"),
+         {"/d/s_0001a.tif"},
+         {{"/d/s_0001a.tif", "/d/s_0001.tif"}}},
+        {"neither of the opened width: the first by name",
+         {"/d/s_05.tif", "/d/s_0001.tif", "/d/s_005.tif"},
+         "/d/s_0001.tif",
+         std::string("0001"),
+         {"/d/s_0001.tif", "/d/s_005.tif"},
+         {{"/d/s_005.tif", "/d/s_05.tif"}}},
+        {"one time code written twice",
+         {"/d/A_01-00-00-01.dpx", "/d/A_01:00:00:01.dpx", "/d/A_01:00:00:02.dpx"},
+         "/d/A_01:00:00:01.dpx",
+         zarn::TimeCode{1, 0, 0, 1},
+         {"/d/A_01:00:00:01.dpx", "/d/A_01:00:00:02.dpx"},
+         {{"/d/A_01:00:00:01.dpx", "/d/A_01-00-00-01.dpx"}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paths listed = c.listed;
+        // Two listing orders: what the folder lists first never decides.
+        for (int order = 0; order < 2; ++order) {
+            StillSequenceFileMap map;
+            std::int64_t out = 7;
+            std::vector<StillNumberClash> clashes;
+            boost::apply_visitor(FilenamePopulationVisitor(listed, &map, &out, c.opened, &clashes), c.ident);
+            Paths taken;
+            for (auto const& file : map.get<ByPos>())
+                taken.push_back(file.fullPath.toStdString());
+            EXPECT_EQ(taken, c.taken);
+            EXPECT_EQ(out, std::int64_t(c.taken.size()) - 1);
+            EXPECT_EQ(clashes, c.clashes);
+            std::reverse(listed.begin(), listed.end());
+        }
+    }
 }

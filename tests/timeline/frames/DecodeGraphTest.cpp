@@ -298,12 +298,30 @@ TEST(DecodeGraphCallback, OnlyTheFirstReportEndsTheImage)
     image->beginAsync();
     auto const bound = boost::make_shared<TIMELINE::BoundImage>(image);
     CLIP::frame_t const frame;
-    TIMELINE::onGraphProcessed(bound, frame, AsyncOperation::Finished);
+    boost::weak_ptr<ZarnImageProcessing::GraphNode> const root;
+    TIMELINE::onGraphProcessed(bound, frame, root, AsyncOperation::Finished);
     EXPECT_TRUE(image->isDecodeOk());
     EXPECT_EQ(image->getErrorText(), "Finished");
-    TIMELINE::onGraphProcessed(bound, frame, AsyncOperation::Aborted);
+    TIMELINE::onGraphProcessed(bound, frame, root, AsyncOperation::Aborted);
     EXPECT_TRUE(image->isDecodeOk());
     EXPECT_EQ(image->getErrorText(), "Finished");
+}
+
+// A run that failed at a node that told why ends its image with that reason, not with the run's state.
+TEST(DecodeGraphCallback, AFailedRunEndsTheImageWithTheReasonOfItsRoot)
+{
+    auto const root = boost::make_shared<ZarnImageProcessing::GraphNode>();
+    CLIP::frame_t const frame;
+    for (std::string const& why : {std::string(), std::string("/d/s_0002.dpx: Unexpected end-of-file")}) {
+        root->setFailure(why);
+        auto image = boost::make_shared<TOVA::TovaZarnImage>(4, 4, ZarnImage::RGB16I);
+        image->beginAsync();
+        TIMELINE::onGraphProcessed(boost::make_shared<TIMELINE::BoundImage>(image), frame, root,
+                                   AsyncOperation::Aborted);
+        EXPECT_FALSE(image->isDecodeOk());
+        EXPECT_EQ(image->getErrorText(),
+                  why.empty() ? QStringLiteral("Aborted") : QString::fromStdString(why));
+    }
 }
 
 } // namespace

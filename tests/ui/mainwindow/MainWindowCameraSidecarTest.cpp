@@ -225,26 +225,6 @@ protected:
         typeInto(w, ColorCorrectionWidget::Kelvin, double(kelvin),
                  [](ClipLookSettings& look) { return double(look.Kelvin().get()); });
     }
-    // Quitting: the window goes, then what the application does when its last window went. Edits left
-    // unsaved are discarded when the quit asks about them.
-    static void quit(std::unique_ptr<WiredWindow>& w, bool discard = false)
-    {
-        ModalScript script;
-        if (discard)
-            script.then([](QWidget* dialog) {
-                QAbstractButton* const button =
-                    qobject_cast<TovaSaveDiscardCancelDialog*>(dialog)
-                        ? pellix::test::findButton(dialog, QStringLiteral("Discard"))
-                        : nullptr;
-                if (button)
-                    button->click();
-                return button != nullptr;
-            });
-        w->window->close();
-        w.reset();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
-        EXPECT_TRUE(script.done()) << "the quit did not ask about the edits";
-    }
     static TIMELINE::SlugList pictureSlugs(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence)
     {
         return sequence && !sequence->getTracks().isEmpty() ? sequence->getTracks().front()->getSlugs()

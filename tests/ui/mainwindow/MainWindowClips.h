@@ -20,7 +20,9 @@
 #include "ui/browser/FileBrowserWidget.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
+#include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
@@ -101,6 +103,26 @@ private:
 class MainWindowClipsTest : public MainWindowTest
 {
 protected:
+    // Quitting: the window goes, then what the application does when its last window went. Edits left
+    // unsaved are discarded when the quit asks about them.
+    static void quit(std::unique_ptr<WiredWindow>& w, bool discard = false)
+    {
+        pellix::test::ModalScript script;
+        if (discard)
+            script.then([](QWidget* dialog) {
+                QAbstractButton* const button =
+                    qobject_cast<TovaSaveDiscardCancelDialog*>(dialog)
+                        ? pellix::test::findButton(dialog, QStringLiteral("Discard"))
+                        : nullptr;
+                if (button)
+                    button->click();
+                return button != nullptr;
+            });
+        w->window->close();
+        w.reset();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+        EXPECT_TRUE(script.done()) << "the quit did not ask about the edits";
+    }
     QString folder(QString const& name) const
     {
         QString const path = QString::fromStdString(dir.file(name.toStdString()));

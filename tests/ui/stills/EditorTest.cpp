@@ -233,6 +233,37 @@ TEST_F(EditorTest, CutCopyAndPasteGoThroughTheEditorsList)
     EXPECT_EQ(harness.rowTexts(), sequence.names());
 }
 
+// Each shown row is numbered, and no number or row band stands where no row is left, after a delete, a cut
+// and a paste alike, before Accept.
+TEST_F(EditorTest, RowNumbersFollowEachEditAtOnce)
+{
+    Sequence sequence(5);
+    EditorHarness harness(sequence.clip);
+    Editor& editor = *harness.editor;
+    auto numbered = [&] {
+        harness.settle();
+        QMap<int, QString> expected;
+        for (int row = 0; row < int(editor.items().size()); ++row)
+            expected.insert(row, QString::number(row + 1));
+        EXPECT_EQ(editor.rowLabels(), expected);
+        for (int row : editor.rowBackgrounds())
+            EXPECT_LT(row, int(editor.items().size())) << "a row band below the last row";
+    };
+    numbered();
+    harness.select(3, 4);
+    harness.key(Qt::Key_K);
+    ASSERT_EQ(sequence.names(), sequence.namesOf({0, 1, 2}));
+    numbered();
+    harness.select(0, 1);
+    harness.key(Qt::Key_C);
+    ASSERT_EQ(sequence.names(), sequence.namesOf({2}));
+    numbered();
+    harness.rightClick(0);
+    harness.key(Qt::Key_P);
+    ASSERT_EQ(sequence.names(), sequence.namesOf({0, 1, 2}));
+    numbered();
+}
+
 TEST_F(EditorTest, ReplaceChecksTheImageSizeFirst)
 {
     Sequence sequence(4);

@@ -48,10 +48,12 @@ void showInFolder(LazyClipList const& clips)
 void showVmkInFolder(LazyClipList const& clips)
 {
     for (boost::shared_ptr<TOVA::Clip> const& clip : LazyClipGuiLoader::loadClips(clips)) {
-        QString path = clip->getVmkPath(TOVA::Clip::MasterVMKPath());
-        if (!QFileInfo::exists(path))
-            path = clip->getVmkPath(QString());
-        if (QFileInfo::exists(path)) {
+        // The file the clip reads its look from: its own, or one it still takes under an older name.
+        QString path;
+        for (QString const& candidate : clip->getVmkPaths())
+            if (path.isEmpty() && QFileInfo::exists(candidate))
+                path = candidate;
+        if (!path.isEmpty()) {
             reveal(path);
         } else {
             // The path goes in as an argument, so a percent sign in it is written as it stands.

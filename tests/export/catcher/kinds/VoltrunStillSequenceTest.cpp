@@ -1,0 +1,289 @@
+// Our renderer over still sequences written by another program: sequences of one name each rendered with
+// their own look and frames, beside the clips and from a master sidecar folder; a folder holding two
+// paddings of one number rendered as the sequence opened; a damaged frame ending the render naming it.
+#include "RendererTestSupport.h"
+
+#include "clip/kinds/StillSequenceClip.h"
+#include "effects/ZarnImageEffectStack.h"
+#include "effects/ZarnImageLevelsEffect.h"
+#include "look/ClipLookSettings.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <boost/make_shared.hpp>
+
+#include <cmath>
+
+using namespace renderertest;
+
+// Named apart: the suites of this folder build in one unit.
+namespace stillrender {
+
+constexpr int kDeadlineMs = 600000;
+
+// Output of an outside tool; empty when it did not run to its end.
+QString runTool(QString const& program, QStringList const& args, int* code = nullptr)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, args);
+    if (!tool.waitForFinished(kDeadlineMs))
+        return {};
+    if (code)
+        *code = tool.exitCode();
+    return QString::fromLocal8Bit(tool.readAll());
+}
+
+// A 16-bit frame of one colour, written by oiiotool as a compositing package writes its plates.
+void writePlate(QString const& path, double value)
+{
+    int code = -1;
+    QString const said =
+        runTool(QStringLiteral("oiiotool"),
+                {QStringLiteral("--pattern"), QStringLiteral("constant:color=%1,%1,%1").arg(value),
+                 QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint16"),
+                 QStringLiteral("-o"), path},
+                &code);
+    ASSERT_EQ(code, 0) << said.toStdString();
+}
+
+// The red channel's mean of a rendered 16-bit frame as oiiotool reads it, on 0 to 1.
+double meanOf(QString const& path)
+{
+    QString const stats = runTool(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), path});
+    QRegularExpressionMatch const match =
+        QRegularExpression(QStringLiteral("Stats Avg: ([0-9.eE+-]+)")).match(stats);
+    EXPECT_TRUE(match.hasMatch()) << path.toStdString() << ": " << stats.toStdString();
+    return match.hasMatch() ? match.captured(1).toDouble() / 65535.0 : -1.0;
+}
+
+// The files a render wrote, in name order.
+QStringList rendered(QString const& folder)
+{
+    QStringList files;
+    for (QString const& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        files << folder + QLatin1Char('/') + name;
+    return files;
+}
+
+struct RenderRun
+{
+    int code = -1;
+    QString error;
+};
+
+RenderRun render(QString const& preset, QString const& clip, QString const& out, int last,
+                 QStringList const& extra = {})
+{
+    QProcess run;
+    run.start(renderer(), QStringList{QStringLiteral("--exportPreset"), preset, QStringLiteral("--i"), clip,
+                                      QStringLiteral("--outDir"), out, QStringLiteral("-s"),
+                                      QStringLiteral("0"), QStringLiteral("-e"), QString::number(last)} +
+                              extra);
+    RenderRun result;
+    if (!run.waitForFinished(kDeadlineMs)) {
+        run.kill();
+        run.waitForFinished(kDeadlineMs);
+        result.error = QStringLiteral("the render did not end");
+        return result;
+    }
+    result.code = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    result.error = QString::fromLocal8Bit(run.readAllStandardError());
+    return result;
+}
+
+class VoltrunStillSequenceTest : public RendererTest
+{
+protected:
+    VoltrunStillSequenceTest()
+    {
+        ExportPresetPtr const plates = presetOf(ExportFormat::TIFF);
+        plates->name = QStringLiteral("Plates");
+        addTreePreset(plates);
+    }
+};
+
+// A TIFF and a DPX sequence of one shot side by side, and one of that name in another folder. The TIFF
+// one is graded (Levels, output white 100) and loses its second frame; each renders frame by frame with
+// its own look and frames, whether the sidecars sit beside the clips or in the master folder.
+TEST_F(VoltrunStillSequenceTest, SequencesOfOneNameRenderEachWithItsOwnLookAndFrames)
+{
+    for (bool inMaster : {false, true}) {
+        SCOPED_TRACE(inMaster ? "master folder" : "beside the clips");
+        QString const tag = inMaster ? QStringLiteral("m") : QStringLiteral("b");
+        QString const shots = folder(QStringLiteral("shots") + tag);
+        QString const other = folder(QStringLiteral("other") + tag);
+        QString const master = inMaster ? folder(QStringLiteral("master") + tag) : QString();
+        for (int i = 1; i <= 3; ++i) {
+            writePlate(shots + QStringLiteral("/shot_%1.tif").arg(i, 4, 10, QLatin1Char('0')), 0.2 * i);
+            writePlate(shots + QStringLiteral("/shot_%1.dpx").arg(i, 4, 10, QLatin1Char('0')), 0.2 * i);
+            writePlate(other + QStringLiteral("/shot_%1.tif").arg(i, 4, 10, QLatin1Char('0')), 0.2 * i);
+        }
+        QString const saved = TOVA::Clip::MasterVMKPath();
+        TOVA::Clip::SetMasterVMKPath(master);
+        {
+            auto const tiff =
+                boost::make_shared<TOVA::StillSequenceClip>(shots + QStringLiteral("/shot_0001.tif"));
+            ASSERT_TRUE(tiff->is_loaded());
+            auto const levels = boost::make_shared<ZarnImageLevelsEffect>();
+            levels->setRgbLevels({0.0f, 1.0f, 255.0f, 0.0f, 100.0f});
+            tiff->getLookSettings()->getEffectStack()->addEffect(levels);
+            tiff->getFileMapTransaction();
+            ASSERT_TRUE(tiff->applyCmd(TOVA::DeleteCmd{1, 2}));
+            tiff->commitFileMapTransaction();
+            ASSERT_TRUE(tiff->saveToVmk());
+        }
+        TOVA::Clip::SetMasterVMKPath(saved);
+        QStringList const masterArgs =
+            inMaster ? QStringList{QStringLiteral("--masterVMKFolder"), master} : QStringList();
+
+        struct Expected
+        {
+            char const* name;
+            QString clip;
+            int last;
+            std::vector<double> means;
+        } const expected[] = {
+            {"the graded tiff",
+             shots + QStringLiteral("/shot_0002.tif"),
+             1,
+             {0.2 * 100 / 255, 0.6 * 100 / 255}},
+            {"the dpx beside it", shots + QStringLiteral("/shot_0001.dpx"), 2, {0.2, 0.4, 0.6}},
+            {"the tiff of another folder", other + QStringLiteral("/shot_0003.tif"), 2, {0.2, 0.4, 0.6}},
+        };
+        for (Expected const& e : expected) {
+            SCOPED_TRACE(e.name);
+            QString const out = folder(QStringLiteral("out%1-%2").arg(tag).arg(&e - expected));
+            RenderRun const run = render(QStringLiteral("Plates"), e.clip, out, e.last, masterArgs);
+            ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
+            QStringList const frames = rendered(out);
+            ASSERT_EQ(frames.size(), int(e.means.size())) << run.error.right(2000).toStdString();
+            for (int i = 0; i < frames.size(); ++i)
+                EXPECT_NEAR(meanOf(frames[i]), e.means[std::size_t(i)], 0.004) << frames[i].toStdString();
+        }
+    }
+}
+
+// A sidecar stored under the name every sequence of one name shared before, beside the clips or in the
+// master folder: the one sequence of that name renders with it, saying so; beside a DPX sequence of that
+// name it is left, and the render names both.
+TEST_F(VoltrunStillSequenceTest, TheSharedNameOfBeforeIsReadByItsOneClaimantOnly)
+{
+    struct Case
+    {
+        char const* name;
+        bool inMaster;
+        bool withDpx;
+    } const cases[] = {
+        {"beside, alone", false, false},
+        {"beside, with a dpx sequence", false, true},
+        {"master folder, alone", true, false},
+        {"master folder, with a dpx sequence", true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const shots = folder(QStringLiteral("shared-") + QLatin1String(c.name));
+        QString const master = folder(QStringLiteral("shared-master-") + QLatin1String(c.name));
+        for (int i = 1; i <= 2; ++i) {
+            writePlate(shots + QStringLiteral("/shot_%1.tif").arg(i, 4, 10, QLatin1Char('0')), 0.4);
+            if (c.withDpx)
+                writePlate(shots + QStringLiteral("/shot_%1.dpx").arg(i, 4, 10, QLatin1Char('0')), 0.4);
+        }
+        QString const shared = (c.inMaster ? master : shots) + QStringLiteral("/shot_.VMK");
+        {
+            auto const tiff =
+                boost::make_shared<TOVA::StillSequenceClip>(shots + QStringLiteral("/shot_0001.tif"));
+            ASSERT_TRUE(tiff->is_loaded());
+            auto const levels = boost::make_shared<ZarnImageLevelsEffect>();
+            levels->setRgbLevels({0.0f, 1.0f, 255.0f, 0.0f, 100.0f});
+            tiff->getLookSettings()->getEffectStack()->addEffect(levels);
+            ASSERT_TRUE(tiff->saveToVmk(shared));
+        }
+        QString const out = folder(QStringLiteral("shared-out-") + QLatin1String(c.name));
+        RenderRun const run =
+            render(QStringLiteral("Plates"), shots + QStringLiteral("/shot_0001.tif"), out, 1,
+                   c.inMaster ? QStringList{QStringLiteral("--masterVMKFolder"), master} : QStringList());
+        std::string const tail = run.error.right(2000).toStdString();
+        ASSERT_EQ(run.code, 0) << tail;
+        EXPECT_TRUE(run.error.contains(shared)) << tail;
+        EXPECT_EQ(run.error.contains(QStringLiteral("shot_0001.dpx")), c.withDpx) << tail;
+        QStringList const frames = rendered(out);
+        ASSERT_EQ(frames.size(), 2) << tail;
+        for (QString const& frame : frames)
+            EXPECT_NEAR(meanOf(frame), c.withDpx ? 0.4 : 0.4 * 100 / 255, 0.004) << frame.toStdString();
+    }
+}
+
+// Two paddings of one number: the render takes the files written as the opened one is, in number order,
+// and names the files left out.
+TEST_F(VoltrunStillSequenceTest, TwoPaddingsOfOneNumberRenderTheSequenceOpenedNamingTheOthers)
+{
+    QString const shots = folder(QStringLiteral("paddings"));
+    for (int i = 1; i <= 3; ++i) {
+        writePlate(shots + QStringLiteral("/s_%1.tif").arg(i, 3, 10, QLatin1Char('0')), 0.1 * i);
+        writePlate(shots + QStringLiteral("/s_%1.tif").arg(i, 4, 10, QLatin1Char('0')), 0.5 + 0.1 * i);
+    }
+    writePlate(shots + QStringLiteral("/s_10.tif"), 0.95);
+    struct Case
+    {
+        char const* opened;
+        std::vector<double> means;
+        char const* leftOut;
+    } const cases[] = {
+        {"s_0002.tif", {0.6, 0.7, 0.8, 0.95}, "s_001.tif"},
+        {"s_003.tif", {0.1, 0.2, 0.3, 0.95}, "s_0001.tif"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.opened);
+        QString const out = folder(QStringLiteral("out-") + QLatin1String(c.opened));
+        RenderRun const run =
+            render(QStringLiteral("Plates"), shots + QLatin1Char('/') + QLatin1String(c.opened), out, 3);
+        ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
+        EXPECT_TRUE(run.error.contains(QLatin1String(c.leftOut))) << run.error.right(2000).toStdString();
+        EXPECT_TRUE(run.error.contains(QStringLiteral("3 frame numbers are each held by two or more files")))
+            << run.error.right(2000).toStdString();
+        QStringList const frames = rendered(out);
+        ASSERT_EQ(frames.size(), int(c.means.size())) << run.error.right(2000).toStdString();
+        for (int i = 0; i < frames.size(); ++i)
+            EXPECT_NEAR(meanOf(frames[i]), c.means[std::size_t(i)], 0.004) << frames[i].toStdString();
+    }
+}
+
+// A frame cut short or emptied on the way: the render ends at it, naming the file and what is wrong with
+// it, with the frames before it written.
+TEST_F(VoltrunStillSequenceTest, ADamagedFrameEndsTheRenderNamingItsFileAndWhy)
+{
+    struct Case
+    {
+        char const* extension;
+        qint64 keep;
+    } const cases[] = {{"dpx", 5000}, {"tif", 300}, {"tif", 0}};
+    for (Case const& c : cases) {
+        QString const name = QStringLiteral("%1-%2").arg(QLatin1String(c.extension)).arg(c.keep);
+        SCOPED_TRACE(name.toStdString());
+        QString const shots = folder(QStringLiteral("damaged-") + name);
+        for (int i = 1; i <= 3; ++i)
+            writePlate(shots + QStringLiteral("/cut_%1.%2")
+                                   .arg(i, 4, 10, QLatin1Char('0'))
+                                   .arg(QLatin1String(c.extension)),
+                       0.25 * i);
+        QString const damaged = shots + QStringLiteral("/cut_0002.") + QLatin1String(c.extension);
+        ASSERT_TRUE(QFile::resize(damaged, c.keep));
+        QString const out = folder(QStringLiteral("out-") + name);
+        RenderRun const run =
+            render(QStringLiteral("Plates"),
+                   shots + QStringLiteral("/cut_0001.") + QLatin1String(c.extension), out, 2);
+        std::string const tail = run.error.right(2000).toStdString();
+        EXPECT_EQ(run.code, 1) << tail;
+        // The reason is the reader's own words, after the file's name.
+        EXPECT_TRUE(run.error.contains(QRegularExpression(QStringLiteral("frame 1 could not be made: ") +
+                                                          QRegularExpression::escape(damaged) +
+                                                          QStringLiteral(": [A-Za-z]"))))
+            << tail;
+        EXPECT_FALSE(run.error.contains(QStringLiteral("could not be made: Aborted"))) << tail;
+        EXPECT_EQ(rendered(out).size(), 1) << tail;
+    }
+}
+
+} // namespace stillrender
