@@ -213,6 +213,16 @@ void CameraImpl::startNextFileTransfer()
         unlockAll();
         return;
     }
+    if (m_streamHeld && m_transfers[size_t(chosen)].type == KFTP_TYPE_RETRIEVE && m_hasCameraInfo &&
+        m_cameraInterface == 2) {
+        // Its file would come through the stream the take is using; it starts when the take ends.
+        if (!m_heldRetrievalLogged)
+            log8(false, "The retrieval of \"%s\" waits until the take recording through the stream ends",
+                 m_transfers[size_t(chosen)].cameraPath.c_str());
+        m_heldRetrievalLogged = true;
+        unlockAll();
+        return;
+    }
     m_finishedCount = 0;
     for (const generic_file_transfer_info& t : m_transfers)
         m_finishedCount += ended(t.state) ? 1 : 0;
@@ -681,6 +691,23 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
     }
 }
 
+void CameraImpl::dropEndedTransfers()
+{
+    mvn_mutex_lock(0);
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        auto const endedAt = std::remove_if(m_transfers.begin(), m_transfers.end(),
+                                            [](const generic_file_transfer_info& t) { return ended(t.state); });
+        if (endedAt != m_transfers.end()) {
+            m_transfers.erase(endedAt, m_transfers.end());
+            m_pendingOverwrite = -1;
+            m_finishedCount = 0;
+            m_camera.kftpTransferQueueUpdated(m_transfers);
+        }
+    }
+    mvn_mutex_unlock(0);
+}
+
 void CameraImpl::checkStalledTransfer()
 {
     std::string uuid;
@@ -688,6 +715,9 @@ void CameraImpl::checkStalledTransfer()
     {
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         generic_file_transfer_info* record = findInProgress();
+        // A take holding the stream keeps the camera from pushing: that wait is no silence.
+        if (record && m_streamHeld && record->type == KFTP_TYPE_RETRIEVE)
+            m_lastTransferActivity = std::chrono::steady_clock::now();
         auto const silent = std::chrono::steady_clock::now() - m_lastTransferActivity;
         if (!record || silent < m_transferStallTimeout.load())
             return;

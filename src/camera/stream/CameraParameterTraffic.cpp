@@ -188,6 +188,8 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
         log.log(
             1, "MVN Version Mismatch. Please check for an updated version of the camera firmware and/or this "
                "software.");
+        d->setConnectFailure("the camera speaks another version of the control protocol than this program. "
+                             "Check for an updated version of the camera firmware and/or this program");
         d->m_connectError = true;
         break;
     case MVN_STATE_ERROR_MVN_PARAMETER_SET_VERSION_MISMATCH:
@@ -195,10 +197,17 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
             1,
             "MVN Parameter Set Mismatch. Please check for an updated version of the camera firmware and/or "
             "this software.");
+        d->setConnectFailure(
+            (record->parameter_set_version_known
+                 ? "the camera's parameter set is version " + std::to_string(record->parameter_set_version_major) +
+                       "." + std::to_string(record->parameter_set_version_minor) + ", which this program does not speak"
+                 : std::string("the camera's parameter set is of a version this program does not speak")) +
+            ". Check for an updated version of the camera firmware and/or this program");
         d->m_connectError = true;
         break;
     case MVN_STATE_MVN_DISABLED_ON_INTERFACE:
         log.log(1, "Camera Communication Error. MVN Communication is not allowed on this interface.");
+        d->setConnectFailure("the camera does not allow control on this interface");
         d->m_connectError = true;
         break;
     case MVN_STATE_COMMUNICATION_ERROR:

@@ -581,7 +581,7 @@ TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
 
 namespace {
 
-// A push broken off by the next start leaves nothing behind, and its retrieval ends saying so.
+// A push broken off by the next start leaves nothing behind, and its retrieval ends saying why.
 TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
 {
     const std::vector<uint8_t> bytes = randomBytes(20000, 3);
@@ -600,7 +600,8 @@ TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
     EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
     ASSERT_TRUE(waitFor([&] { return ended("/half.bin"); }));
     EXPECT_EQ(record("/half.bin").state, K7QStreamServer::TRANSFER_ERROR);
-    EXPECT_EQ(record("/half.bin").reason, "the camera broke off sending it");
+    EXPECT_EQ(record("/half.bin").reason,
+              "the camera stopped sending it to stream its picture (the preview or a take started on the camera)");
 }
 
 // The camera-sim program as the camera: its exit code, once it has ended.
