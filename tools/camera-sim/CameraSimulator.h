@@ -74,6 +74,8 @@ public:
     std::string value(const std::string& name) const;
     // The host's stream port, where tethered retrieves push their files (interface 2).
     void pushTo(int streamPort) { m_transfers.setPushPort(streamPort); }
+    // The host's stream port, where recordings go; set before the first record start.
+    void recordTo(int streamPort) { m_scenario.recordStream.port = streamPort; }
     // A file on the simulated camera, empty when there is none.
     std::string file(const std::string& path) const { return m_transfers.file(path); }
     // Puts a file on the simulated camera, or replaces it.

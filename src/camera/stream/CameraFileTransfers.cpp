@@ -34,15 +34,6 @@ bool ended(generic_file_transfer_state_t state)
     return state == TRANSFER_ERROR || state == TRANSFER_CANCELED || state == TRANSFER_COMPLETE;
 }
 
-// The bytes free on the disk the file goes to, from the nearest folder that exists; -1 when unknown.
-int64_t destinationRoom(const std::string& path)
-{
-    QFileInfo folder(QFileInfo(QString::fromStdString(path)).absolutePath());
-    while (!folder.isDir() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath())
-        folder.setFile(folder.absolutePath());
-    return folder.isDir() ? MediaHelpers::freeBytes(folder.absoluteFilePath()) : -1;
-}
-
 std::string folderOf(const std::string& path)
 {
     size_t const slash = path.find_last_of('/');
@@ -236,7 +227,7 @@ void CameraImpl::startNextFileTransfer()
         // A file the destination's disk cannot take is refused as the camera states its size, before any
         // of it is read; 0 leaves the size unchecked where the disk cannot be asked, and a full disk still
         // takes an empty file.
-        int64_t const free = tethered ? -1 : destinationRoom(record.localPath);
+        int64_t const free = tethered ? -1 : retrievalRoom(record.localPath);
         int64_t const room = free < 0 ? 0 : std::max<int64_t>(free, 1);
         int const code =
             tethered ? mvn_kftp_retrieve_file_tethered(m_connection, record.cameraPath.c_str(), 0, 0, &id)
@@ -558,9 +549,10 @@ void CameraImpl::retrievedPiece(const std::string& uuid, const unsigned char* da
             writeReason(*record, m_retrievedFile.get(), total - m_retrievedFile->written());
         if (m_retrievedFile->noSpace()) {
             code = KFTP_ERROR_NOT_ENOUGH_SPACE;
+            // The whole file against the room it had when it was asked for, as the stream road says it.
             record->reason = MediaHelpers::notEnoughSpace(
-                                 QFileInfo(QString::fromStdString(record->localPath)).absolutePath(),
-                                 total - m_retrievedFile->written(), QString::fromStdString(record->fileName))
+                                 QFileInfo(QString::fromStdString(record->localPath)).absolutePath(), total,
+                                 QString::fromStdString(record->fileName), m_retrievedRoom > 0 ? m_retrievedRoom : -1)
                                  .toStdString();
             log8(true, "ERROR: %s", record->reason.c_str());
         } else {

@@ -235,7 +235,7 @@ private:
     // the sink still has the stream.
     void onGenericFileTransferStatusUpdated(const GenericFile::GenericTransferStatusCBData& data, int type,
                                             const std::string& uuid, const std::string& localPath,
-                                            const std::string& fileName, bool current);
+                                            const std::string& fileName, int64_t room, bool current);
     void transferEndedLocked();
     void setServerState(int value);
 };
@@ -574,11 +574,13 @@ void StreamServer::Impl::handleStart()
             lutPaths.push_back(target);
         kftpUuid = transfer.uuid;
         pushSuperseded = std::make_shared<std::atomic<bool>>(false);
+        // The room the file had, before any of it was written: what a full disk's message tells.
+        const int64_t room = retrievalRoom(target.string());
         auto sink = boost::make_shared<GenericFile>(
             pool, target.string(), fragment, uncompressed, compressed, isCompressed, fileWriteQueue,
-            [this, type, uuid = transfer.uuid, local = transfer.localPath, name = transfer.fileName,
+            [this, type, room, uuid = transfer.uuid, local = transfer.localPath, name = transfer.fileName,
              superseded = pushSuperseded](GenericFile::GenericTransferStatusCBData data) {
-                onGenericFileTransferStatusUpdated(data, type, uuid, local, name, !*superseded);
+                onGenericFileTransferStatusUpdated(data, type, uuid, local, name, room, !*superseded);
             });
         currentSink = sink;
         if (compressed == 0)
@@ -1037,7 +1039,7 @@ void StreamServer::Impl::onKFTPAbortStatusUpdated(const std::string& uuid, kftp_
 
 void StreamServer::Impl::onGenericFileTransferStatusUpdated(
     const GenericFile::GenericTransferStatusCBData& data, int type, const std::string& uuid,
-    const std::string& localPath, const std::string& fileName, bool current)
+    const std::string& localPath, const std::string& fileName, int64_t room, bool current)
 {
     const bool lut = type == 3;
     const int state = data.status;
@@ -1092,8 +1094,9 @@ void StreamServer::Impl::onGenericFileTransferStatusUpdated(
         Logger::Instance().log(10, "Transfer canceled");
     } else {
         // Worded as the retrievals over the control connection word theirs.
-        std::string why = retrievalWriteFailure(localPath, fileName, data.errorNumber,
-                                                data.compressedSize - data.bytesWritten);
+        // The whole file is what it needs, against the room it had: not what was left unwritten, nor the
+        // room once its partial file is gone.
+        std::string why = retrievalWriteFailure(localPath, fileName, data.errorNumber, data.compressedSize, room);
         if (why.empty())
             why = "it could not be written to " + localPath;
         toSession([why](Camera& c, const std::string& id) { c.tetheredFileTransferFailed(id, why); });

@@ -1,11 +1,12 @@
 // The camera panels of the main window against a simulated camera: clips pulled from the camera's card
-// onto a local folder, a pull cut short by a camera that goes away, and takes recorded after a pull or
-// without an output folder.
+// onto a local folder, a pull cut short by a camera that goes away, takes recorded after a pull or
+// without an output folder, and a take and a pull sharing the camera's one stream.
 #include "MainWindowClips.h"
 
 #include "camera/CameraTestFiles.h"
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamRecorder.h"
+#include "k7q/ClipReader.h"
 #include "support/ModalScript.h"
 #include "tools/camera-sim/CameraSimStream.h"
 #include "tools/camera-sim/CameraSimulator.h"
@@ -133,6 +134,48 @@ protected:
         return QStringLiteral("(no row)");
     }
 
+    // The path of a clip's file on the camera's card.
+    static std::string onCard(int i) { return "/A001/" + std::string(kClips[i]) + ".VDF/" + kClips[i] + "_001.K7Q"; }
+    // A camera whose files come through the stream and whose record start streams a take of
+    // `kTakeFrames` small frames at 24 frames a second to the window's stream server.
+    CameraSimScenario streamingCamera(std::string const& address, int streamPort)
+    {
+        CameraSimScenario s = cardCamera(address);
+        s.cameraInterface = 2;
+        s.streamsRecordings = true;
+        s.recordStream.port = streamPort;
+        s.recordStream.width = 128;
+        s.recordStream.height = 64;
+        s.recordStream.frames = kTakeFrames;
+        s.recordStream.fps = 24;
+        return s;
+    }
+    // The frames of the take the server recorded last, read back through our clip reader; -1 when there
+    // is no take or it cannot be read.
+    static long long takeFrames(K7QStreamServer::StreamServer& server)
+    {
+        std::list<std::string> const files = server.getRecordedFileList();
+        if (files.empty())
+            return -1;
+        for (fs::directory_iterator it(fs::path(files.back()).parent_path()), end; it != end; ++it) {
+            std::string const name = it->path().filename().string();
+            if (name.size() > 8 && name.compare(name.size() - 8, 8, "_001.K7Q") == 0) {
+                k7q::ClipReader reader;
+                if (reader.open(it->path().string()) != k7q::LoadStatus::Ok)
+                    return -1;
+                return (long long)reader.frameCount();
+            }
+        }
+        return -1;
+    }
+    // Whether a pulled clip is on disk byte for byte as the camera has it.
+    bool pulledWhole(CameraSimulator const& sim, QString const& card, int i) const
+    {
+        std::string const pulled = readFile(card + "/A001/" + kClips[i] + ".VDF/" + kClips[i] + "_001.K7Q");
+        return pulled == sim.file(onCard(i));
+    }
+
+    static constexpr int kTakeFrames = 48;
     QTemporaryDir media;
 };
 
@@ -290,6 +333,131 @@ TEST_F(MainWindowCameraFilesTest, ATakeAfterAPullGoesToTheChosenFolder)
               QStringList{QString::fromLatin1(kClips[2]) + "_001.K7Q"})
         << "something was written into the pulled clip";
     EXPECT_EQ(server->outputPath(), work.toStdString());
+    w.camera->disconnect();
+}
+
+// A 2 s take recording through the stream, and the card's folder dropped onto a local folder while it
+// records: the camera has one stream, so the pull waits for the take. The take holds every frame the
+// camera sent, and each clip pulled after it, the queued ones behind the first, comes byte for byte.
+TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHoldsEveryFrame)
+{
+    QString const root = folder(QStringLiteral("day"));
+    QString const takes = folder(QStringLiteral("day/takes"));
+    QString const card = folder(QStringLiteral("day/card"));
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
+    CameraSimulator sim(streamingCamera("127.0.0.180", server->port()));
+    ASSERT_TRUE(sim.start());
+    sim.pushTo(server->port());
+    showFolder(window, root);
+    ASSERT_NO_FATAL_FAILURE(chooseFolder(window, takes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->outputPath() == takes.toStdString(); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.180")));
+    ASSERT_EQ(w.camera->camera->connectionInterface(), 2);
+    CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
+    K7QStreamServer::Camera& session = *w.camera->camera;
+    // A retrieval that starts while the take holds the stream would cut the take.
+    std::atomic<bool> startedDuringTake{false};
+    boost::signals2::scoped_connection starts =
+        session.kftpTransferStateUpdated.connect([&](K7QStreamServer::generic_file_transfer_info const& t) {
+            if (t.state == K7QStreamServer::TRANSFER_IN_PROGRESS && session.tetheredRetrievalsHeld())
+                startedDuringTake = true;
+        });
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
+
+    CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls->recordButton()->isEnabled(); }, 60000));
+    QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+    // The take's frames are reaching the takes folder.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !QDir(takes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(); },
+        60000))
+        << "the take did not start";
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < 3; ++i)
+                if (statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q") != QStringLiteral("Complete"))
+                    return false;
+            return !server->getRecordedFileList().empty();
+        },
+        120000))
+        << "the pull or the take did not end: " << statusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q").toStdString();
+    EXPECT_FALSE(startedDuringTake) << "a retrieval started while the take held the stream";
+    EXPECT_EQ(takeFrames(*server), kTakeFrames);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pulledWhole(sim, card, i)) << kClips[i];
+    EXPECT_TRUE(script.seen().empty()) << "a whole pull says nothing";
+    w.camera->disconnect();
+}
+
+// Record pressed while a clip is being pushed: the take takes the stream and holds every frame; the push
+// it broke off ends saying so, the window names the clip, and the clip queued behind it comes whole after
+// the take.
+TEST_F(MainWindowCameraFilesTest, RecordDuringAPushKeepsTheTakeWholeAndSaysWhyThePushStopped)
+{
+    QString const root = folder(QStringLiteral("day"));
+    QString const takes = folder(QStringLiteral("day/takes"));
+    QString const card = folder(QStringLiteral("day/card"));
+    WiredWindow w;
+    w.start();
+    TovaMainWindow& window = *w.window;
+    window.show();
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
+    CameraSimScenario scenario = streamingCamera("127.0.0.181", server->port());
+    // The second clip's 4 MB take the camera a while to push.
+    scenario.transfers.pushFragmentDelayMs = 25;
+    CameraSimulator sim(scenario);
+    ASSERT_TRUE(sim.start());
+    sim.pushTo(server->port());
+    showFolder(window, root);
+    ASSERT_NO_FATAL_FAILURE(chooseFolder(window, takes));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->outputPath() == takes.toStdString(); }, 30000));
+    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.181")));
+    CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
+    std::atomic<int> secondPercent{0};
+    boost::signals2::scoped_connection progress = w.camera->camera->kftpTransferStatusUpdated.connect(
+        [&](K7QStreamServer::kftp_transfer_status_info_t const& s) {
+            if (s.fileName == std::string(kClips[1]) + "_001.K7Q" && s.error == KFTP_ERROR_NONE)
+                secondPercent = s.percent;
+        });
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPercent >= 5; }, 60000)) << "the second clip's push never began";
+
+    CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->recordButton()->isEnabled());
+    QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+    QString const why = QStringLiteral("the camera stopped sending it to record a take");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "the broken-off push said nothing";
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text.toStdString(),
+              QStringLiteral("1 of 3 clips was not retrieved from the camera:\n\n%1: %2").arg(kClips[1], why).toStdString());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q") == QStringLiteral("Complete") &&
+                   !server->getRecordedFileList().empty();
+        },
+        120000))
+        << "the queued clip or the take did not end: "
+        << statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q").toStdString();
+    EXPECT_EQ(takeFrames(*server), kTakeFrames);
+    EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[1]) + "_001.K7Q"), "Error: " + why);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Complete") << i;
+        EXPECT_TRUE(pulledWhole(sim, card, i)) << kClips[i];
+    }
+    QDir const broken(card + "/A001/" + kClips[1] + ".VDF");
+    EXPECT_TRUE(broken.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     w.camera->disconnect();
 }
 
