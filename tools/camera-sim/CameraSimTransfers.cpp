@@ -48,6 +48,8 @@ void CameraSimTransfers::stopPushing()
 
 void CameraSimTransfers::takeStream()
 {
+    if (m_scenario.pushesWhileRecording)
+        return;
     std::unique_lock<std::mutex> lock(m_pushMutex);
     m_streamTaken = true;
     m_pushWake.wait(lock, [this] { return !m_pushing; });

@@ -42,6 +42,8 @@ struct CameraSimTransferScenario
     std::set<std::string> latePushes; // paths whose retrieve stays silent and whose file is pushed in place
                                       // of the next tethered retrieve's
     int pushFragmentDelayMs = 0;      // pause before each fragment of a push, as a camera busy recording
+    bool pushesWhileRecording = false; // a push asked for while the camera records is sent at once, the
+                                       // recording's stream notwithstanding
 };
 
 class CameraSimTransfers

@@ -337,8 +337,9 @@ TEST_F(MainWindowCameraFilesTest, ATakeAfterAPullGoesToTheChosenFolder)
 }
 
 // A 2 s take recording through the stream, and the card's folder dropped onto a local folder while it
-// records: the camera has one stream, so the pull waits for the take. The take holds every frame the
-// camera sent, and each clip pulled after it, the queued ones behind the first, comes byte for byte.
+// records, with a camera that pushes what it is asked for at once: the camera has one stream, so the
+// pull waits for the take. The take holds every frame the camera sent, and each clip pulled after it, the
+// queued ones behind the first, comes byte for byte.
 TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHoldsEveryFrame)
 {
     QString const root = folder(QStringLiteral("day"));
@@ -350,7 +351,9 @@ TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHolds
     window.show();
     K7QStreamServer::StreamServer* const server = window.getStreamServer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
-    CameraSimulator sim(streamingCamera("127.0.0.180", server->port()));
+    CameraSimScenario scenario = streamingCamera("127.0.0.180", server->port());
+    scenario.transfers.pushesWhileRecording = true;
+    CameraSimulator sim(scenario);
     ASSERT_TRUE(sim.start());
     sim.pushTo(server->port());
     showFolder(window, root);
