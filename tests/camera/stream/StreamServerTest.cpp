@@ -300,8 +300,11 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
     EXPECT_TRUE(server->getRecordedFileList().empty());
 }
 
+// A take that ends before its stop, as the camera falls silent or starts its stream again: the clip keeps
+// what arrived, and the window (through the abort) and the log name the take and say why.
 TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
 {
+    pellix::test::CapturedStreamLog log;
     const k7q::ClipSpec spec = pellix::test::tinySpec();
     k7q::StreamEncoder encoder(spec);
     CameraSimStream cam = streamCamera();
@@ -311,6 +314,30 @@ TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
     const std::string folder = recordedClip();
     ASSERT_FALSE(folder.empty());
     pellix::test::expectClipFrames(folder, spec, 3);
+    const std::string why =
+        "The take " + fs::path(folder).stem().string() + " ended early: nothing came from the camera for 5 s";
+    EXPECT_EQ(server->lastAbortReason(), why);
+    EXPECT_TRUE(log->has(3, why));
+}
+
+TEST_F(StreamServerTest, ACameraThatStartsItsStreamAgainMidTakeLeavesTheTakeNamed)
+{
+    pellix::test::CapturedStreamLog log;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam = streamCamera();
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
+    cam.send(encoder.startPacket());
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 60000));
+    const std::string folder = recordedClip();
+    ASSERT_FALSE(folder.empty());
+    pellix::test::expectClipFrames(folder, spec, 2);
+    const std::string why = "The take " + fs::path(folder).stem().string() +
+                            " ended early: the camera started its stream again before the take's stop";
+    EXPECT_EQ(server->lastAbortReason(), why);
+    EXPECT_TRUE(log->has(3, why));
 }
 
 TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
