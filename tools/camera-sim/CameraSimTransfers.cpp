@@ -137,7 +137,8 @@ void CameraSimTransfers::push(const Push& p)
             for (size_t at = 0; at < packets.size(); at += perFragment) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(m_scenario.pushFragmentDelayMs));
                 std::vector<CameraSimStream::Packet> const fragment(
-                    packets.begin() + long(at), packets.begin() + long(std::min(packets.size(), at + perFragment)));
+                    packets.begin() + long(at),
+                    packets.begin() + long(std::min(packets.size(), at + perFragment)));
                 if (givenUp() || !stream.sendReliably(fragment, nullptr, givenUp))
                     return;
             }

@@ -550,10 +550,11 @@ void CameraImpl::retrievedPiece(const std::string& uuid, const unsigned char* da
         if (m_retrievedFile->noSpace()) {
             code = KFTP_ERROR_NOT_ENOUGH_SPACE;
             // The whole file against the room it had when it was asked for, as the stream road says it.
-            record->reason = MediaHelpers::notEnoughSpace(
-                                 QFileInfo(QString::fromStdString(record->localPath)).absolutePath(), total,
-                                 QString::fromStdString(record->fileName), m_retrievedRoom > 0 ? m_retrievedRoom : -1)
-                                 .toStdString();
+            record->reason =
+                MediaHelpers::notEnoughSpace(
+                    QFileInfo(QString::fromStdString(record->localPath)).absolutePath(), total,
+                    QString::fromStdString(record->fileName), m_retrievedRoom > 0 ? m_retrievedRoom : -1)
+                    .toStdString();
             log8(true, "ERROR: %s", record->reason.c_str());
         } else {
             record->reason = why;
@@ -688,8 +689,9 @@ void CameraImpl::dropEndedTransfers()
     mvn_mutex_lock(0);
     {
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
-        auto const endedAt = std::remove_if(m_transfers.begin(), m_transfers.end(),
-                                            [](const generic_file_transfer_info& t) { return ended(t.state); });
+        auto const endedAt =
+            std::remove_if(m_transfers.begin(), m_transfers.end(),
+                           [](const generic_file_transfer_info& t) { return ended(t.state); });
         if (endedAt != m_transfers.end()) {
             m_transfers.erase(endedAt, m_transfers.end());
             m_pendingOverwrite = -1;

@@ -199,8 +199,10 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
             "this software.");
         d->setConnectFailure(
             (record->parameter_set_version_known
-                 ? "the camera's parameter set is version " + std::to_string(record->parameter_set_version_major) +
-                       "." + std::to_string(record->parameter_set_version_minor) + ", which this program does not speak"
+                 ? "the camera's parameter set is version " +
+                       std::to_string(record->parameter_set_version_major) + "." +
+                       std::to_string(record->parameter_set_version_minor) +
+                       ", which this program does not speak"
                  : std::string("the camera's parameter set is of a version this program does not speak")) +
             ". Check for an updated version of the camera firmware and/or this program");
         d->m_connectError = true;

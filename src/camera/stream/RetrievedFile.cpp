@@ -132,7 +132,8 @@ std::string retrievalWriteFailure(const std::string& localPath, const std::strin
         nearest.setFile(nearest.absolutePath());
     if (nearest.exists() && !nearest.isDir())
         return nearest.absoluteFilePath().toStdString() + " is a file, not a folder";
-    return MediaHelpers::writeFailureReason(folder, errorNumber, needed, QString::fromStdString(fileName), free)
+    return MediaHelpers::writeFailureReason(folder, errorNumber, needed, QString::fromStdString(fileName),
+                                            free)
         .toStdString();
 }
 

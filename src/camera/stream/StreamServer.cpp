@@ -486,7 +486,8 @@ void StreamServer::Impl::takeCutShort(const std::string& why)
 {
     const auto take = openTake();
     const std::string name = take ? take->takeName() : std::string();
-    const std::string text = (name.empty() ? std::string("The take") : "The take " + name) + " ended early: " + why;
+    const std::string text =
+        (name.empty() ? std::string("The take") : "The take " + name) + " ended early: " + why;
     Logger::Instance().log(3, "ERROR: %s", text.c_str());
     setAbortReason(text, false);
     afterPacket.emplace_back([this] { recordAborted(); });
@@ -897,9 +898,9 @@ void StreamServer::Impl::refusePushDuringTake(int type)
         name = fs::path(std::string(text, strnlen(text, received - 42))).filename().string();
     }
     const std::string take = openTake()->takeName();
-    const std::string why =
-        "the camera sent it while the take " + (take.empty() ? std::string("now starting") : take) +
-        " was recording through the stream";
+    const std::string why = "the camera sent it while the take " +
+                            (take.empty() ? std::string("now starting") : take) +
+                            " was recording through the stream";
     Logger::Instance().log(3, "Refused the file \"%s\" pushed by the camera: %s", name.c_str(), why.c_str());
     generic_file_transfer_info transfer;
     if (type == 2 && camera && camera->activeTetheredRetrieval(transfer))
@@ -926,9 +927,9 @@ void StreamServer::Impl::onSilence(const boost::system::error_code& error)
         if (!boost::dynamic_pointer_cast<K7QFile>(currentSink))
             return;
         Logger::Instance().log(4, "The camera stream stopped in the middle of a clip; closing the clip.");
-        takeCutShort("nothing came from the camera for " +
-                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStreamSilence).count()) +
-                     " s");
+        takeCutShort(
+            "nothing came from the camera for " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStreamSilence).count()) + " s");
         endCurrentSink();
         recordRequest = false;
         stopRequest = false;
@@ -1025,7 +1026,8 @@ void StreamServer::Impl::onKFTPAbortStatusUpdated(const std::string& uuid, kftp_
     bool pushing = false;
     {
         std::lock_guard<std::mutex> guard(packetMutex);
-        pushing = !kftpUuid.empty() && uuid == kftpUuid && boost::dynamic_pointer_cast<GenericFile>(currentSink);
+        pushing =
+            !kftpUuid.empty() && uuid == kftpUuid && boost::dynamic_pointer_cast<GenericFile>(currentSink);
         if (pushing) {
             transferEnded = true;
             if (currentSink)
@@ -1093,10 +1095,10 @@ void StreamServer::Impl::onGenericFileTransferStatusUpdated(
         toSession([](Camera& c, const std::string& id) { c.tetheredFileTransferCanceled(id); });
         Logger::Instance().log(10, "Transfer canceled");
     } else {
-        // Worded as the retrievals over the control connection word theirs.
-        // The whole file is what it needs, against the room it had: not what was left unwritten, nor the
-        // room once its partial file is gone.
-        std::string why = retrievalWriteFailure(localPath, fileName, data.errorNumber, data.compressedSize, room);
+        // Worded as the retrievals over the control connection word theirs: the whole file is what it
+        // needs, against the room it had, not what was left unwritten nor the room once its part is gone.
+        std::string why =
+            retrievalWriteFailure(localPath, fileName, data.errorNumber, data.compressedSize, room);
         if (why.empty())
             why = "it could not be written to " + localPath;
         toSession([why](Camera& c, const std::string& id) { c.tetheredFileTransferFailed(id, why); });

@@ -147,8 +147,9 @@ void FileBrowserIconView::dragMoveEvent(QDragMoveEvent* event)
 void FileBrowserIconView::dropEvent(QDropEvent* event)
 {
     // A folder's icon takes the drop into that folder.
-    FileBrowserCameraDrops::drop(this, event, dragSourceOf(event),
-                                 FileBrowserCameraDrops::dropFolder(pathForIndex(indexAt(event->pos())), m_directory));
+    FileBrowserCameraDrops::drop(
+        this, event, dragSourceOf(event),
+        FileBrowserCameraDrops::dropFolder(pathForIndex(indexAt(event->pos())), m_directory));
 }
 
 QObject* FileBrowserIconView::dragSourceOf(QDropEvent const* event) const

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -300,44 +301,46 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
     EXPECT_TRUE(server->getRecordedFileList().empty());
 }
 
-// A take that ends before its stop, as the camera falls silent or starts its stream again: the clip keeps
+// A take that ends before its stop, as the camera starts its stream again or falls silent: the clip keeps
 // what arrived, and the window (through the abort) and the log name the take and say why.
-TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
+TEST_F(StreamServerTest, ATakeCutShortLeavesAClosedClipOfWhatArrivedAndIsNamed)
 {
+    struct Case
+    {
+        const char* what;
+        std::function<void(CameraSimStream&, k7q::StreamEncoder&)> cut;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"the stream starts again",
+         [](CameraSimStream& cam, k7q::StreamEncoder& encoder) {
+             cam.send(encoder.startPacket());
+             EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
+         },
+         "the camera started its stream again before the take's stop"},
+        {"the camera falls silent", [](CameraSimStream&, k7q::StreamEncoder&) {},
+         "nothing came from the camera for 5 s"},
+    };
     pellix::test::CapturedStreamLog log;
     const k7q::ClipSpec spec = pellix::test::tinySpec();
-    k7q::StreamEncoder encoder(spec);
     CameraSimStream cam = streamCamera();
-    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
-    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 3)));
-    ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 60000));
-    const std::string folder = recordedClip();
-    ASSERT_FALSE(folder.empty());
-    pellix::test::expectClipFrames(folder, spec, 3);
-    const std::string why =
-        "The take " + fs::path(folder).stem().string() + " ended early: nothing came from the camera for 5 s";
-    EXPECT_EQ(server->lastAbortReason(), why);
-    EXPECT_TRUE(log->has(3, why));
-}
-
-TEST_F(StreamServerTest, ACameraThatStartsItsStreamAgainMidTakeLeavesTheTakeNamed)
-{
-    pellix::test::CapturedStreamLog log;
-    const k7q::ClipSpec spec = pellix::test::tinySpec();
-    k7q::StreamEncoder encoder(spec);
-    CameraSimStream cam = streamCamera();
-    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
-    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
-    cam.send(encoder.startPacket());
-    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
-    ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 60000));
-    const std::string folder = recordedClip();
-    ASSERT_FALSE(folder.empty());
-    pellix::test::expectClipFrames(folder, spec, 2);
-    const std::string why = "The take " + fs::path(folder).stem().string() +
-                            " ended early: the camera started its stream again before the take's stop";
-    EXPECT_EQ(server->lastAbortReason(), why);
-    EXPECT_TRUE(log->has(3, why));
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        k7q::StreamEncoder encoder(spec);
+        ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+        ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 3)));
+        c.cut(cam, encoder);
+        ++round;
+        ASSERT_TRUE(
+            waitFor([&] { return aborted == round && server->getRecordedFileList().size() == size_t(round); },
+                    60000));
+        const std::string folder = fs::path(server->getRecordedFileList().back()).parent_path().string();
+        pellix::test::expectClipFrames(folder, spec, 3);
+        const std::string why = "The take " + fs::path(folder).stem().string() + " ended early: " + c.why;
+        EXPECT_EQ(server->lastAbortReason(), why);
+        EXPECT_TRUE(log->has(3, why));
+    }
 }
 
 TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
@@ -622,7 +625,8 @@ long long framesOf(const std::string& clip)
         const std::string name = e.path().filename().string();
         if (name.size() > 8 && name.compare(name.size() - 8, 8, "_001.K7Q") == 0) {
             k7q::ClipReader reader;
-            return reader.open(e.path().string()) == k7q::LoadStatus::Ok ? (long long)reader.frameCount() : -1;
+            return reader.open(e.path().string()) == k7q::LoadStatus::Ok ? (long long)reader.frameCount()
+                                                                         : -1;
         }
     }
     return -1;
@@ -646,13 +650,15 @@ TEST_F(StreamServerPushTest, ATakeKeepsTheStreamFromRetrievalsAndPushes)
     sim->putFile("/DCIM/A.K7Q", std::string(bytes.begin(), bytes.end()));
     camera->queueFileTransfers({{"/DCIM/A.K7Q", local, KFTP_TYPE_RETRIEVE, false}});
     camera->startFileTransfers();
-    ASSERT_TRUE(waitFor([&] { return log->count("waits until the take recording through the stream ends") == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return log->count("waits until the take recording through the stream ends") == 1; }));
     EXPECT_EQ(record("/DCIM/A.K7Q").state, K7QStreamServer::TRANSFER_PENDING);
     EXPECT_FALSE(sim->waitFor("S", "KFTPRETR", 0)) << "the camera was asked for the file during the take";
 
     cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "A.K7Q"));
     EXPECT_TRUE(cam.replies().empty());
-    EXPECT_TRUE(log->has(3, "Refused the file \"A.K7Q\" pushed by the camera: the camera sent it while the take "));
+    EXPECT_TRUE(
+        log->has(3, "Refused the file \"A.K7Q\" pushed by the camera: the camera sent it while the take "));
     ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
     server->stopRecord();
     ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
@@ -669,7 +675,8 @@ TEST_F(StreamServerPushTest, ATakeKeepsTheStreamFromRetrievalsAndPushes)
     ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
     ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(bytes, 4096)));
     ASSERT_TRUE(waitFor([&] { return ended("/DCIM/A.K7Q"); }));
-    EXPECT_EQ(record("/DCIM/A.K7Q").state, K7QStreamServer::TRANSFER_COMPLETE) << record("/DCIM/A.K7Q").reason;
+    EXPECT_EQ(record("/DCIM/A.K7Q").state, K7QStreamServer::TRANSFER_COMPLETE)
+        << record("/DCIM/A.K7Q").reason;
     EXPECT_EQ(readAll(local), bytes);
 }
 
@@ -711,8 +718,9 @@ TEST_F(CameraButtonFixture, ATakeFromTheCamerasButtonBreaksOffItsPushAndThePullB
     sim->pressRecord();
     ASSERT_TRUE(waitFor([&] { return ended("/DCIM/BIG.K7Q"); }));
     EXPECT_EQ(record("/DCIM/BIG.K7Q").state, K7QStreamServer::TRANSFER_ERROR);
-    EXPECT_EQ(record("/DCIM/BIG.K7Q").reason,
-              "the camera stopped sending it to stream its picture (the preview or a take started on the camera)");
+    EXPECT_EQ(
+        record("/DCIM/BIG.K7Q").reason,
+        "the camera stopped sending it to stream its picture (the preview or a take started on the camera)");
     // The camera says its recording has ended; the window then ends the streaming run.
     ASSERT_TRUE(waitFor([&] { return sim->value("RECORD_STATE_BASE") == "0"; }));
     server->streamingEnded();
@@ -801,8 +809,9 @@ TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
     EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
     ASSERT_TRUE(waitFor([&] { return ended("/half.bin"); }));
     EXPECT_EQ(record("/half.bin").state, K7QStreamServer::TRANSFER_ERROR);
-    EXPECT_EQ(record("/half.bin").reason,
-              "the camera stopped sending it to stream its picture (the preview or a take started on the camera)");
+    EXPECT_EQ(
+        record("/half.bin").reason,
+        "the camera stopped sending it to stream its picture (the preview or a take started on the camera)");
 }
 
 // The camera-sim program as the camera: its exit code, once it has ended.

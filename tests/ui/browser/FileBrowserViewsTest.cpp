@@ -356,10 +356,12 @@ TEST_F(FileBrowserViewsTest, CameraFilesDroppedOnAFoldersIconLandInThatFolder)
         view.resize(700, 400);
         view.show();
         view.source = cameraFiles;
-        QSignalSpy files(&view, &std::remove_reference_t<decltype(view)>::dropEventFromCameraFileBrowserOccurred);
+        QSignalSpy files(&view,
+                         &std::remove_reference_t<decltype(view)>::dropEventFromCameraFileBrowserOccurred);
         ASSERT_EQ(sort.rowCount(), 1);
         QRect icon;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(icon = view.visualRect(sort.index(0, 0))).isEmpty(); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !(icon = view.visualRect(sort.index(0, 0))).isEmpty(); }, 10000));
         view.drop(&data, icon.center());
         view.drop(&data, QPointF(690, 390));
         ASSERT_EQ(files.count(), 2);

@@ -32,6 +32,8 @@
 #include <boost/filesystem.hpp>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -125,6 +127,16 @@ protected:
         ASSERT_TRUE(cell.isValid()) << "the folder tree does not show " << target.toStdString();
         ASSERT_TRUE(folderTree(window)->dropFrom(table, cell.center()));
     }
+    // Keeps `percent` at the last progress the session reported for clip `i` while it runs.
+    static boost::signals2::scoped_connection watchPercent(WiredWindow& w, int i, std::atomic<int>& percent)
+    {
+        std::string const name = std::string(kClips[i]) + "_001.K7Q";
+        return w.camera->camera->kftpTransferStatusUpdated.connect(
+            [&percent, name](K7QStreamServer::kftp_transfer_status_info_t const& s) {
+                if (s.fileName == name && s.error == KFTP_ERROR_NONE)
+                    percent = s.percent;
+            });
+    }
     static QString statusOf(CameraFilesWidget& panel, QString const& name)
     {
         QAbstractItemModel* const model = panel.transfersWidget()->findChild<QTableView*>()->model();
@@ -135,7 +147,10 @@ protected:
     }
 
     // The path of a clip's file on the camera's card.
-    static std::string onCard(int i) { return "/A001/" + std::string(kClips[i]) + ".VDF/" + kClips[i] + "_001.K7Q"; }
+    static std::string onCard(int i)
+    {
+        return "/A001/" + std::string(kClips[i]) + ".VDF/" + kClips[i] + "_001.K7Q";
+    }
     // A camera whose files come through the stream and whose record start streams a take of
     // `kTakeFrames` small frames at 24 frames a second to the window's stream server.
     CameraSimScenario streamingCamera(std::string const& address, int streamPort)
@@ -149,6 +164,31 @@ protected:
         s.recordStream.frames = kTakeFrames;
         s.recordStream.fps = 24;
         return s;
+    }
+    // Starts the window, chooses day/takes in its folder tree as the takes' folder and connects it to a
+    // streaming camera at `address` (changed by `shape` first), whose files and takes reach the window's
+    // stream server. Pulls go to day/card.
+    void connectStreamingCamera(WiredWindow& w, std::string const& address,
+                                std::function<void(CameraSimScenario&)> const& shape)
+    {
+        QString const root = folder(QStringLiteral("day"));
+        dayTakes = folder(QStringLiteral("day/takes"));
+        dayCard = folder(QStringLiteral("day/card"));
+        w.start();
+        TovaMainWindow& window = *w.window;
+        window.show();
+        K7QStreamServer::StreamServer* const server = window.getStreamServer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
+        CameraSimScenario scenario = streamingCamera(address, server->port());
+        shape(scenario);
+        daySim = std::make_unique<CameraSimulator>(scenario);
+        ASSERT_TRUE(daySim->start());
+        daySim->pushTo(server->port());
+        showFolder(window, root);
+        ASSERT_NO_FATAL_FAILURE(chooseFolder(window, dayTakes));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->outputPath() == dayTakes.toStdString(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QString::fromStdString(address)));
+        ASSERT_EQ(w.camera->camera->connectionInterface(), 2);
     }
     // The frames of the take the server recorded last, read back through our clip reader; -1 when there
     // is no take or it cannot be read.
@@ -169,14 +209,18 @@ protected:
         return -1;
     }
     // Whether a pulled clip is on disk byte for byte as the camera has it.
-    bool pulledWhole(CameraSimulator const& sim, QString const& card, int i) const
+    static bool pulledWhole(CameraSimulator const& camera, QString const& into, int i)
     {
-        std::string const pulled = readFile(card + "/A001/" + kClips[i] + ".VDF/" + kClips[i] + "_001.K7Q");
-        return pulled == sim.file(onCard(i));
+        std::string const pulled = readFile(into + "/A001/" + kClips[i] + ".VDF/" + kClips[i] + "_001.K7Q");
+        return pulled == camera.file(onCard(i));
     }
 
     static constexpr int kTakeFrames = 48;
     QTemporaryDir media;
+    // Of connectStreamingCamera.
+    std::unique_ptr<CameraSimulator> daySim;
+    QString dayTakes;
+    QString dayCard;
 };
 
 // The camera goes away while the second of three clips is coming in: the window says at once which clips
@@ -199,11 +243,7 @@ TEST_F(MainWindowCameraFilesTest, APullCutShortByALostCameraNamesEachClipNotPull
     CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
 
     std::atomic<int> secondPercent{0};
-    boost::signals2::scoped_connection progress = w.camera->camera->kftpTransferStatusUpdated.connect(
-        [&](K7QStreamServer::kftp_transfer_status_info_t const& s) {
-            if (s.fileName == std::string(kClips[1]) + "_001.K7Q" && s.error == KFTP_ERROR_NONE)
-                secondPercent = s.percent;
-        });
+    boost::signals2::scoped_connection const progress = watchPercent(w, 1, secondPercent);
     ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
     ASSERT_TRUE(QTest::qWaitFor([&] { return secondPercent >= 5; }, 60000))
         << "the second clip never came in";
@@ -342,25 +382,11 @@ TEST_F(MainWindowCameraFilesTest, ATakeAfterAPullGoesToTheChosenFolder)
 // queued ones behind the first, comes byte for byte.
 TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHoldsEveryFrame)
 {
-    QString const root = folder(QStringLiteral("day"));
-    QString const takes = folder(QStringLiteral("day/takes"));
-    QString const card = folder(QStringLiteral("day/card"));
     WiredWindow w;
-    w.start();
+    ASSERT_NO_FATAL_FAILURE(connectStreamingCamera(
+        w, "127.0.0.180", [](CameraSimScenario& s) { s.transfers.pushesWhileRecording = true; }));
     TovaMainWindow& window = *w.window;
-    window.show();
     K7QStreamServer::StreamServer* const server = window.getStreamServer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
-    CameraSimScenario scenario = streamingCamera("127.0.0.180", server->port());
-    scenario.transfers.pushesWhileRecording = true;
-    CameraSimulator sim(scenario);
-    ASSERT_TRUE(sim.start());
-    sim.pushTo(server->port());
-    showFolder(window, root);
-    ASSERT_NO_FATAL_FAILURE(chooseFolder(window, takes));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->outputPath() == takes.toStdString(); }, 30000));
-    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.180")));
-    ASSERT_EQ(w.camera->camera->connectionInterface(), 2);
     CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
     K7QStreamServer::Camera& session = *w.camera->camera;
     // A retrieval that starts while the take holds the stream would cut the take.
@@ -379,23 +405,29 @@ TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHolds
     QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
     // The take's frames are reaching the takes folder.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !QDir(takes).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty(); },
+        [&] {
+            return !QDir(dayTakes)
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .isEmpty();
+        },
         60000))
         << "the take did not start";
-    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, dayCard));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (int i = 0; i < 3; ++i)
-                if (statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q") != QStringLiteral("Complete"))
+                if (statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q") !=
+                    QStringLiteral("Complete"))
                     return false;
             return !server->getRecordedFileList().empty();
         },
         120000))
-        << "the pull or the take did not end: " << statusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q").toStdString();
+        << "the pull or the take did not end: "
+        << statusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q").toStdString();
     EXPECT_FALSE(startedDuringTake) << "a retrieval started while the take held the stream";
     EXPECT_EQ(takeFrames(*server), kTakeFrames);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(pulledWhole(sim, card, i)) << kClips[i];
+        EXPECT_TRUE(pulledWhole(*daySim, dayCard, i)) << kClips[i];
     EXPECT_TRUE(script.seen().empty()) << "a whole pull says nothing";
     w.camera->disconnect();
 }
@@ -405,36 +437,20 @@ TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHolds
 // the take.
 TEST_F(MainWindowCameraFilesTest, RecordDuringAPushKeepsTheTakeWholeAndSaysWhyThePushStopped)
 {
-    QString const root = folder(QStringLiteral("day"));
-    QString const takes = folder(QStringLiteral("day/takes"));
-    QString const card = folder(QStringLiteral("day/card"));
     WiredWindow w;
-    w.start();
-    TovaMainWindow& window = *w.window;
-    window.show();
-    K7QStreamServer::StreamServer* const server = window.getStreamServer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
-    CameraSimScenario scenario = streamingCamera("127.0.0.181", server->port());
     // The second clip's 4 MB take the camera a while to push.
-    scenario.transfers.pushFragmentDelayMs = 25;
-    CameraSimulator sim(scenario);
-    ASSERT_TRUE(sim.start());
-    sim.pushTo(server->port());
-    showFolder(window, root);
-    ASSERT_NO_FATAL_FAILURE(chooseFolder(window, takes));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server->outputPath() == takes.toStdString(); }, 30000));
-    ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QStringLiteral("127.0.0.181")));
+    ASSERT_NO_FATAL_FAILURE(connectStreamingCamera(
+        w, "127.0.0.181", [](CameraSimScenario& s) { s.transfers.pushFragmentDelayMs = 25; }));
+    TovaMainWindow& window = *w.window;
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
     CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
     std::atomic<int> secondPercent{0};
-    boost::signals2::scoped_connection progress = w.camera->camera->kftpTransferStatusUpdated.connect(
-        [&](K7QStreamServer::kftp_transfer_status_info_t const& s) {
-            if (s.fileName == std::string(kClips[1]) + "_001.K7Q" && s.error == KFTP_ERROR_NONE)
-                secondPercent = s.percent;
-        });
+    boost::signals2::scoped_connection const progress = watchPercent(w, 1, secondPercent);
     pellix::test::ModalScript script;
     script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
-    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPercent >= 5; }, 60000)) << "the second clip's push never began";
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, dayCard));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPercent >= 5; }, 60000))
+        << "the second clip's push never began";
 
     CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
     ASSERT_NE(controls, nullptr);
@@ -444,10 +460,13 @@ TEST_F(MainWindowCameraFilesTest, RecordDuringAPushKeepsTheTakeWholeAndSaysWhyTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "the broken-off push said nothing";
     ASSERT_EQ(script.seen().size(), 1u);
     EXPECT_EQ(script.seen()[0].text.toStdString(),
-              QStringLiteral("1 of 3 clips was not retrieved from the camera:\n\n%1: %2").arg(kClips[1], why).toStdString());
+              QStringLiteral("1 of 3 clips was not retrieved from the camera:\n\n%1: %2")
+                  .arg(kClips[1], why)
+                  .toStdString());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q") == QStringLiteral("Complete") &&
+            return statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q") ==
+                       QStringLiteral("Complete") &&
                    !server->getRecordedFileList().empty();
         },
         120000))
@@ -457,9 +476,9 @@ TEST_F(MainWindowCameraFilesTest, RecordDuringAPushKeepsTheTakeWholeAndSaysWhyTh
     EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[1]) + "_001.K7Q"), "Error: " + why);
     for (int i : {0, 2}) {
         EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Complete") << i;
-        EXPECT_TRUE(pulledWhole(sim, card, i)) << kClips[i];
+        EXPECT_TRUE(pulledWhole(*daySim, dayCard, i)) << kClips[i];
     }
-    QDir const broken(card + "/A001/" + kClips[1] + ".VDF");
+    QDir const broken(dayCard + "/A001/" + kClips[1] + ".VDF");
     EXPECT_TRUE(broken.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     w.camera->disconnect();
 }

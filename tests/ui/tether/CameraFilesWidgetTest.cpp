@@ -663,7 +663,8 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
                 "was lost"));
 
     rig.camera->connect();
-    ASSERT_TRUE(spin([&] { return rig.camera->isConnected(); }, kConnectWaitMs)) << "the camera did not come back";
+    ASSERT_TRUE(spin([&] { return rig.camera->isConnected(); }, kConnectWaitMs))
+        << "the camera did not come back";
     EXPECT_TRUE(spin([&] { return table->model()->rowCount() == 0; }, 60000))
         << table->model()->rowCount() << " rows of the lost connection";
     EXPECT_TRUE(rig.camera->fileTransfers().empty());

@@ -162,7 +162,8 @@ TEST(ConnectionWidget, AVersionTheProgramDoesNotSpeakIsTheReasonShown)
          "the camera speaks another version of the control protocol than this program. Check for an updated "
          "version of the camera firmware and/or this program"},
         {"127.0.0.3", [](CameraSimScenario& s) { s.major = 7; },
-         "the camera's parameter set is version 7.50, which this program does not speak. Check for an updated "
+         "the camera's parameter set is version 7.50, which this program does not speak. Check for an "
+         "updated "
          "version of the camera firmware and/or this program"},
     };
     std::vector<std::unique_ptr<CameraSimulator>> cameras;
@@ -179,8 +180,9 @@ TEST(ConnectionWidget, AVersionTheProgramDoesNotSpeakIsTheReasonShown)
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].address);
         WidgetRig& rig = *rigs[i];
-        const QString shown = QStringLiteral("Connecting to %1: try 1 of 6 failed (%2). Trying again; press Stop to give up.")
-                                  .arg(QString::fromLatin1(cases[i].address), cases[i].reason);
+        const QString shown =
+            QStringLiteral("Connecting to %1: try 1 of 6 failed (%2). Trying again; press Stop to give up.")
+                .arg(QString::fromLatin1(cases[i].address), cases[i].reason);
         EXPECT_TRUE(spin([&] { return rig.widget->statusLabel()->text() == shown; }, kConnectWaitMs))
             << rig.widget->statusLabel()->text().toStdString();
         QTest::mouseClick(rig.button, Qt::LeftButton);
