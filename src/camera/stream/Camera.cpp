@@ -458,7 +458,6 @@ void Camera::holdTetheredRetrievals(bool held)
             return;
         waiting = d.anyActive() && !d.findInProgress();
         d.m_streamHeld = held;
-        d.m_heldRetrievalLogged = false;
         // The wait for the take was no silence of the retrieval under way.
         d.m_lastTransferActivity = std::chrono::steady_clock::now();
     }

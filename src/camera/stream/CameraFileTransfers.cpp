@@ -206,11 +206,14 @@ void CameraImpl::startNextFileTransfer()
     }
     if (m_streamHeld && m_transfers[size_t(chosen)].type == KFTP_TYPE_RETRIEVE && m_hasCameraInfo &&
         m_cameraInterface == 2) {
-        // Its file would come through the stream the take is using; it starts when the take ends.
-        if (!m_heldRetrievalLogged)
-            log8(false, "The retrieval of \"%s\" waits until the take recording through the stream ends",
-                 m_transfers[size_t(chosen)].cameraPath.c_str());
-        m_heldRetrievalLogged = true;
+        // Its file would come through the stream the take is using; it starts when the take ends, and its
+        // row says so meanwhile.
+        generic_file_transfer_info& waiting = m_transfers[size_t(chosen)];
+        if (waiting.reason.empty()) {
+            waiting.reason = "waits until the take recording through the stream ends";
+            log8(false, "The retrieval of \"%s\" %s", waiting.cameraPath.c_str(), waiting.reason.c_str());
+            m_camera.kftpTransferStateUpdated(waiting);
+        }
         unlockAll();
         return;
     }
@@ -296,6 +299,7 @@ void CameraImpl::startNextFileTransfer()
     if (started) {
         record.uuid = id.text;
         record.state = TRANSFER_IN_PROGRESS;
+        record.reason.clear();
         m_lastTransferActivity = std::chrono::steady_clock::now();
         m_camera.kftpTransferStateUpdated(record);
         unlockAll();

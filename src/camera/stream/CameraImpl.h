@@ -196,7 +196,6 @@ public:
     std::chrono::steady_clock::time_point m_lastTransferActivity{};
     // A take holds the camera's stream: tethered retrievals wait (under the queue lock).
     bool m_streamHeld = false;
-    bool m_heldRetrievalLogged = false;
     std::atomic<std::chrono::milliseconds> m_transferStallTimeout{std::chrono::seconds(30)};
     // The data of each running send, by UUID; the library reads it until the send ends.
     std::map<std::string, std::vector<unsigned char>> m_sendBuffers;

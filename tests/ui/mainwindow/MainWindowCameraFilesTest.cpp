@@ -389,12 +389,17 @@ TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHolds
     K7QStreamServer::StreamServer* const server = window.getStreamServer();
     CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
     K7QStreamServer::Camera& session = *w.camera->camera;
-    // A retrieval that starts while the take holds the stream would cut the take.
+    // A retrieval that starts while the take holds the stream would cut the take; the one that waits says
+    // what for.
     std::atomic<bool> startedDuringTake{false};
+    std::atomic<bool> waitSaid{false};
     boost::signals2::scoped_connection starts =
         session.kftpTransferStateUpdated.connect([&](K7QStreamServer::generic_file_transfer_info const& t) {
             if (t.state == K7QStreamServer::TRANSFER_IN_PROGRESS && session.tetheredRetrievalsHeld())
                 startedDuringTake = true;
+            if (t.state == K7QStreamServer::TRANSFER_PENDING &&
+                t.reason == "waits until the take recording through the stream ends")
+                waitSaid = true;
         });
     pellix::test::ModalScript script;
     script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
@@ -412,6 +417,7 @@ TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHolds
         },
         60000))
         << "the take did not start";
+    // The take lasts 2 s of the camera's clock from its first frame: the drop comes while it records.
     ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, dayCard));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -425,6 +431,7 @@ TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHolds
         << "the pull or the take did not end: "
         << statusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q").toStdString();
     EXPECT_FALSE(startedDuringTake) << "a retrieval started while the take held the stream";
+    EXPECT_TRUE(waitSaid) << "the pull's row did not say it waits for the take";
     EXPECT_EQ(takeFrames(*server), kTakeFrames);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(pulledWhole(*daySim, dayCard, i)) << kClips[i];
