@@ -124,8 +124,6 @@ void CameraImpl::startConnectThread()
     // the attempt failed must start a new one, not meet this thread still finishing.
     m_connectThreads.push_back({std::thread([this, done] {
                                     bool const up = m_camera.doConnect();
-                                    if (up)
-                                        dropEndedTransfers();
                                     *done = true;
                                     m_camera.connectionStateChanged(up);
                                     m_camera.busyChanged(false);

@@ -103,7 +103,8 @@ public:
     // row shows how it ended until the queue is cleared; requests without a record are dropped. Under the
     // queue lock; the status reports to fire once it is released are added to `reports`.
     void closeTransfers(std::vector<kftp_transfer_status_info_t>& reports);
-    // The camera is back: the rows that ended with an earlier connection go.
+    // The camera is back (its connected state, on the IO thread): the rows that ended with an earlier
+    // connection go.
     void dropEndedTransfers();
     // Ends the running send or retrieval in error when it heard nothing for the stall time-out.
     void checkStalledTransfer();

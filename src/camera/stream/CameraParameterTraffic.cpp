@@ -163,6 +163,9 @@ void CameraImpl::cameraCurrentStatusData(const void* record, void* user)
 void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* user)
 {
     auto* d = static_cast<CameraImpl*>(user);
+    // Before the session counts as connected, so that nothing of this connection has ended yet.
+    if (record->state == MVN_STATE_CONNECTED)
+        d->dropEndedTransfers();
     d->m_protocolState = record->state;
     if (record->state != MVN_STATE_INIT && record->state != MVN_STATE_COMMUNICATION_ERROR &&
         record->state != MVN_STATE_NONE)

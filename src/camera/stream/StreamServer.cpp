@@ -168,6 +168,9 @@ public:
     // Whether the session was told that a take holds the stream; under holdMutex, which orders the tellings.
     std::mutex holdMutex;
     bool holdTold = false;
+    // The streaming run ended before the camera met the record request: the request no longer holds the
+    // stream (it stays, as the next file header may still meet it).
+    std::atomic<bool> requestHoldEnded{false};
     // Work that must run once the packet mutex is released: session calls and signals.
     std::vector<std::function<void()>> afterPacket;
 
@@ -470,7 +473,7 @@ void StreamServer::Impl::updateStreamHold()
     if (!camera)
         return;
     std::lock_guard<std::mutex> guard(holdMutex);
-    const bool held = (recordRequest && !stopRequest) || clipOpen;
+    const bool held = (recordRequest && !stopRequest && !requestHoldEnded) || clipOpen;
     if (held == holdTold)
         return;
     holdTold = held;
@@ -885,8 +888,6 @@ void StreamServer::Impl::failBrokenOffPush(const std::string& uuid, const std::s
 {
     if (!camera || uuid.empty() || uuid == continuing)
         return;
-    Logger::Instance().log(3, "ERROR: The file of the retrieval \"%s\" did not come whole: %s", uuid.c_str(),
-                           why.c_str());
     afterPacket.emplace_back([c = camera, uuid, why] { c->tetheredFileTransferFailed(uuid, why); });
 }
 
@@ -953,6 +954,7 @@ void StreamServer::Impl::reply(uint8_t kind, uint32_t replySerial)
 
 void StreamServer::Impl::streamingEnded()
 {
+    requestHoldEnded = true;
     {
         std::lock_guard<std::mutex> guard(packetMutex);
         // A push that followed the stream goes on: its retrieval ends with its file.
@@ -1190,6 +1192,7 @@ void StreamServer::startRecord()
         throw StreamException("No output path specified");
     m_impl->setAbortReason(std::string(), false);
     m_impl->stopRequest = false;
+    m_impl->requestHoldEnded = false;
     m_impl->recordRequest = true;
     m_impl->decoderSink->newStream();
     m_impl->updateStreamHold();

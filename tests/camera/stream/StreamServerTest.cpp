@@ -680,6 +680,17 @@ TEST_F(StreamServerPushTest, ATakeKeepsTheStreamFromRetrievalsAndPushes)
     EXPECT_EQ(readAll(local), bytes);
 }
 
+// Record pressed, and the camera ends its streaming run without ever starting the take: the pulls are not
+// left waiting for a take that never comes.
+TEST_F(StreamServerPushTest, ARecordTheCameraNeverStartedHoldsNoPull)
+{
+    server->startRecord();
+    EXPECT_TRUE(camera->tetheredRetrievalsHeld());
+    server->streamingEnded();
+    EXPECT_FALSE(camera->tetheredRetrievalsHeld());
+    EXPECT_TRUE(retrieve("/DCIM/B.K7Q", randomBytes(100, 2), temp.path() + "/pulled/B.K7Q"));
+}
+
 // The camera's own record button pressed while it pushes a file: its take, started by the stream alone,
 // holds every frame; the push it broke off ends saying why, and the retrieval queued behind it waits for
 // the take and then comes whole.
