@@ -23,9 +23,9 @@
 #include "ui/browser/MetadataWindow.h"
 #include "ui/export/jobs/WidgetExportPathDialogs.h"
 #include "ui/prefs/UpdateChecker.h"
-#include "ui/viewer/VideoWindow.h"
 #include "ui/widgets/ScreenFit.h"
 #include "ui/widgets/TovaWidgetFactory.h"
+#include "ui/viewer/VideoWindow.h"
 
 #include <algorithm>
 

@@ -40,9 +40,9 @@ private:
 
 enum class HandoverResult
 {
-    Delivered, // a running program took the file
-    Started,   // the program was started with the file
-    Failed,    // nothing listens and no program could be started
+    Delivered,   // a running program took the file
+    Started,     // the program was started with the file
+    Failed,      // nothing listens and no program could be started
 };
 
 enum class DeliveryResult

@@ -45,17 +45,15 @@ LUTLoaderError readCube(boost::shared_ptr<ZarnImageProcessing::LUT1DCacheStore> 
             if (!support::readNumber(in, bound[0]) || !support::readNumber(in, bound[1]) ||
                 !support::readNumber(in, bound[2])) {
                 const std::string fault = support::entryFault(line.substr(word.size()), 3);
-                return support::refuseLine(
-                    *entry, LUTLoaderErrorInvalidFile, lines.lineNumber(),
-                    "gives " + word + " with " +
-                        (fault.empty() ? std::string("what is not three numbers") : fault));
+                return support::refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(),
+                                           "gives " + word + " with " +
+                                               (fault.empty() ? std::string("what is not three numbers") : fault));
             }
             if (bound[0] != expected || bound[1] != expected || bound[2] != expected) {
                 std::ostringstream text;
                 text.imbue(std::locale::classic());
                 text << "gives the domain " << (word == "DOMAIN_MIN" ? "minimum " : "maximum ") << bound[0]
-                     << " " << bound[1] << " " << bound[2]
-                     << "; this effect reads tables for inputs 0 to 1 only";
+                     << " " << bound[1] << " " << bound[2] << "; this effect reads tables for inputs 0 to 1 only";
                 return support::refuseLine(*entry, LUTLoaderErrorInvalidFile, lines.lineNumber(), text.str());
             }
             continue;

@@ -274,8 +274,9 @@ void FilenamePopulationVisitor::operator()(zarn::TimeCode const&) const
 void FilenamePopulationVisitor::operator()(std::string const&) const
 {
     // Only equal values collide (7 and 007), however many digits the numbers have.
-    populateByKey<std::string, DigitValueLess>(
-        m_paths, m_map, m_out, [](zarn::FrameIdent const& ident) { return boost::get<std::string>(ident); });
+    populateByKey<std::string, DigitValueLess>(m_paths, m_map, m_out, [](zarn::FrameIdent const& ident) {
+        return boost::get<std::string>(ident);
+    });
 }
 
 } // namespace TOVA

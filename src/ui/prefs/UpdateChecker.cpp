@@ -354,11 +354,11 @@ void UpdateChecker::onRssReadError()
     // The user who asked hears once why nothing came; the retries on the timer stay quiet.
     if (!std::exchange(m_reportFeedError, false))
         return;
-    QString const why = m_reader && m_reader->replyHeldNoFeed()
-                            ? tr("The update server answered, but not with an update feed, so no update "
-                                 "could be checked for. "
-                                 "Please try again later, or tell whoever set up the update server.")
-                            : tr("The update server could not be reached. Please try again later.");
+    QString const why =
+        m_reader && m_reader->replyHeldNoFeed()
+            ? tr("The update server answered, but not with an update feed, so no update could be checked for. "
+                 "Please try again later, or tell whoever set up the update server.")
+            : tr("The update server could not be reached. Please try again later.");
     auto* const box = new TovaMessageBox(why, tr("Check for updates"), m_parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);

@@ -899,12 +899,12 @@ TEST_F(ZarnTovaProjectTest, AFailedSaveSaysWhyAndKeepsTheProjectWhereItsWorkIs)
     ASSERT_TRUE(QDir().mkpath(small));
     QString const fullText = QStringLiteral("there is not enough space on the disk of %1: the project needs ").arg(small);
     QString const readOnlyText = QStringLiteral("the folder %1 is on a read-only disk.").arg(small);
-    for (Case const& c :
-         {Case{"full, Save As", Disk::Full, false, "", "full"},
-          Case{"full, over a project", Disk::Full, true, "Can't create the project file", "full"},
-          Case{"read-only, Save As", Disk::ReadOnly, false, "Can't create the project file", "read-only"},
-          Case{"read-only, over a project", Disk::ReadOnly, true, "Can't create the project file",
-               "read-only"}}) {
+    for (Case const& c : {Case{"full, Save As", Disk::Full, false, "", "full"},
+                          Case{"full, over a project", Disk::Full, true, "Can't create the project file", "full"},
+                          Case{"read-only, Save As", Disk::ReadOnly, false, "Can't create the project file",
+                               "read-only"},
+                          Case{"read-only, over a project", Disk::ReadOnly, true, "Can't create the project file",
+                               "read-only"}}) {
         SCOPED_TRACE(c.name);
         QString const work = path(QStringLiteral("Work.plx"));
         QFile::remove(work);
