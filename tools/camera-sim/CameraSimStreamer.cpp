@@ -82,7 +82,7 @@ int CameraSimStreamer::run()
             k7q::synth::undevelop(k7q::synth::moving(spec.width, spec.height, f), spec, sensor, f);
         k7q::Frame frame;
         frame.mosaic[0] = mosaic.data();
-        if (!camera.sendWindowed(encoder.frame(frame), options.window))
+        if (!camera.sendWindowed(encoder.frame(frame, options.autoStart), options.window))
             return failed();
         due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
         std::this_thread::sleep_until(due);

@@ -25,6 +25,7 @@ struct CameraSimStreamOptions
     int corruptFragment = -1; // the fragment of the pushes whose first send is corrupted
     int64_t fragment = 65536;
     std::string lens; // "aperture,focal,focus": lens values of every frame
+    bool autoStart = false; // frames say the camera itself started the take (its own record button)
 };
 
 class CameraSimStreamer

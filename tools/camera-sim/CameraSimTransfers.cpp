@@ -46,6 +46,24 @@ void CameraSimTransfers::stopPushing()
         m_pusher.join();
 }
 
+void CameraSimTransfers::takeStream()
+{
+    if (m_scenario.pushesWhileRecording)
+        return;
+    std::unique_lock<std::mutex> lock(m_pushMutex);
+    m_streamTaken = true;
+    m_pushWake.wait(lock, [this] { return !m_pushing; });
+}
+
+void CameraSimTransfers::releaseStream()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_pushMutex);
+        m_streamTaken = false;
+    }
+    m_pushWake.notify_all();
+}
+
 void CameraSimTransfers::queuePush(const std::string& id, const Transfer& t)
 {
     std::string path = t.path;
@@ -73,14 +91,17 @@ void CameraSimTransfers::pushLoop()
 {
     std::unique_lock<std::mutex> lock(m_pushMutex);
     for (;;) {
-        m_pushWake.wait(lock, [this] { return m_stopPushing || !m_pushes.empty(); });
+        m_pushWake.wait(lock, [this] { return m_stopPushing || (!m_pushes.empty() && !m_streamTaken); });
         if (m_stopPushing)
             return;
         Push const p = std::move(m_pushes.front());
         m_pushes.pop_front();
+        m_pushing = true;
         lock.unlock();
         push(p);
         lock.lock();
+        m_pushing = false;
+        m_pushWake.notify_all();
     }
 }
 
@@ -92,7 +113,7 @@ void CameraSimTransfers::push(const Push& p)
     std::vector<uint8_t> const bytes(p.data.begin(), p.data.end());
     auto const givenUp = [&] {
         std::lock_guard<std::mutex> guard(m_pushMutex);
-        return m_stopPushing || m_aborted.count(p.id) > 0;
+        return m_stopPushing || m_streamTaken || m_aborted.count(p.id) > 0;
     };
     try {
         CameraSimStream stream(port, m_scenario.pushFrom);
@@ -102,10 +123,26 @@ void CameraSimTransfers::push(const Push& p)
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!started && !givenUp() && std::chrono::steady_clock::now() < deadline)
             started = stream.reply(20);
-        if (!started || started->kind != 2 ||
-            !stream.sendReliably(CameraSimStream::fileFragments(bytes, m_scenario.pushFragment), nullptr,
-                                 givenUp))
+        if (!started || started->kind != 2)
             return;
+        std::vector<CameraSimStream::Packet> const packets =
+            CameraSimStream::fileFragments(bytes, m_scenario.pushFragment);
+        if (m_scenario.pushFragmentDelayMs <= 0) {
+            if (!stream.sendReliably(packets, nullptr, givenUp))
+                return;
+        } else {
+            // Fragment by fragment, each acknowledged before the pause: a resend asks only for the fragment
+            // in hand.
+            size_t const perFragment = size_t((m_scenario.pushFragment + 8 + 1023) / 1024);
+            for (size_t at = 0; at < packets.size(); at += perFragment) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_scenario.pushFragmentDelayMs));
+                std::vector<CameraSimStream::Packet> const fragment(
+                    packets.begin() + long(at),
+                    packets.begin() + long(std::min(packets.size(), at + perFragment)));
+                if (givenUp() || !stream.sendReliably(fragment, nullptr, givenUp))
+                    return;
+            }
+        }
     } catch (const std::exception&) {
         return;
     }

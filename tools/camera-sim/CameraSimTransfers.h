@@ -41,6 +41,9 @@ struct CameraSimTransferScenario
     std::map<std::string, std::string> pushedInstead; // path -> the camera file pushed in its place
     std::set<std::string> latePushes; // paths whose retrieve stays silent and whose file is pushed in place
                                       // of the next tethered retrieve's
+    int pushFragmentDelayMs = 0;      // pause before each fragment of a push, as a camera busy recording
+    bool pushesWhileRecording = false; // a push asked for while the camera records is sent at once, the
+                                       // recording's stream notwithstanding
 };
 
 class CameraSimTransfers
@@ -57,6 +60,10 @@ public:
     void setPushPort(int port) { m_pushPort = port; }
     // Ends the pushes: the one under way is given up at its next step, the queued ones are dropped.
     void stopPushing();
+    // The camera has one stream. A recording takes it: the push under way is broken off (it has stopped
+    // sending when this returns) and the queued ones wait until the stream is released.
+    void takeStream();
+    void releaseStream();
 
     // True when the packet belonged to a transfer.
     bool handle(const CameraSimPacket& packet);
@@ -105,5 +112,7 @@ private:
     std::set<std::string> m_aborted; // retrieves the host aborted, under the push lock
     std::string m_heldPush;          // a late push's camera path, under the lock
     bool m_stopPushing = false;
+    bool m_streamTaken = false; // a recording has the stream, under the push lock
+    bool m_pushing = false;     // a push is sending, under the push lock
     std::thread m_pusher;
 };

@@ -310,7 +310,18 @@ void CameraSimulator::handle(const CameraSimPacket& p)
     }
 }
 
-void CameraSimulator::startRecordingStream()
+void CameraSimulator::pressRecord()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_scenario.values["RECORD_STATE_BASE"] = "1";
+    }
+    if (const CameraSimRow* row = m_table.byName("RECORD_STATE_BASE"))
+        sendPacket("C", row->field("cur"), {"1"});
+    startRecordingStream(true);
+}
+
+void CameraSimulator::startRecordingStream(bool fromButton)
 {
     if (m_streaming.exchange(true))
         return;
@@ -318,9 +329,13 @@ void CameraSimulator::startRecordingStream()
         m_recordThread.join();
     CameraSimStreamOptions options = m_scenario.recordStream;
     options.from = m_scenario.address;
+    options.autoStart = options.autoStart || fromButton;
     m_recordThread = std::thread([this, options] {
+        // The recording takes the camera's one stream from any push under way.
+        m_transfers.takeStream();
         if (CameraSimStreamer(options).run() != 0)
             std::fprintf(stderr, "camera-sim: the recording did not reach the host\n");
+        m_transfers.releaseStream();
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_scenario.values["RECORD_STATE_BASE"] = "0";

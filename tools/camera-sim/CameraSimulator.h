@@ -74,10 +74,16 @@ public:
     std::string value(const std::string& name) const;
     // The host's stream port, where tethered retrieves push their files (interface 2).
     void pushTo(int streamPort) { m_transfers.setPushPort(streamPort); }
+    // The host's stream port, where recordings go; set before the first record start.
+    void recordTo(int streamPort) { m_scenario.recordStream.port = streamPort; }
     // A file on the simulated camera, empty when there is none.
     std::string file(const std::string& path) const { return m_transfers.file(path); }
     // Puts a file on the simulated camera, or replaces it.
     void putFile(const std::string& path, const std::string& data) { m_transfers.putFile(path, data); }
+
+    // The camera's own record button: it records `recordStream` to the host as it would for the host's
+    // start, its frames saying the camera started the take, and reports its record state.
+    void pressRecord();
 
     // What this camera says to a host that connects, without waiting for its requests: the three start-up
     // reports, then every required value and list. Fuzz seeds and benchmarks replay it.
@@ -98,7 +104,7 @@ private:
     void reply(const std::string& type, const std::string& name, const std::vector<std::string>& tokens);
     std::string currentValue(const CameraSimRow& row) const;
     // Streams one recording to the host's stream server, then reports the record state back at 0.
-    void startRecordingStream();
+    void startRecordingStream(bool fromButton = false);
 
     CameraSimScenario m_scenario;
     CameraSimTableRows m_table;

@@ -75,6 +75,8 @@ bool Camera::qlm2DoConnect()
     Logger::Instance().log(11, "Attempting to connect to camera...");
     d.m_peerAnswered = false;
     d.m_protocolHeard = false;
+    // Each try says why it failed: a version the camera reports replaces a guess from an earlier try.
+    d.setConnectFailure(std::string());
     d.run();
     // A peer that answered in something else is named as the window names it, not as a camera that is slow.
     auto const notACamera = [&] {
@@ -444,6 +446,34 @@ void Camera::tetheredFileTransferFailed(const std::string& uuid, const std::stri
     if (!tetheredQueriesAnswered())
         return;
     m_impl->endInError(uuid, reason);
+}
+
+void Camera::holdTetheredRetrievals(bool held)
+{
+    CameraImpl& d = *m_impl;
+    bool waiting = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(d.m_queueLock);
+        if (d.m_streamHeld == held)
+            return;
+        waiting = d.anyActive() && !d.findInProgress();
+        d.m_streamHeld = held;
+        // The wait for the take was no silence of the retrieval under way.
+        d.m_lastTransferActivity = std::chrono::steady_clock::now();
+    }
+    if (held) {
+        Logger::Instance().log(10, "Tethered retrievals wait while a take records through the stream");
+        return;
+    }
+    Logger::Instance().log(10, "The take has ended: tethered retrievals go on");
+    if (waiting && isConnected())
+        d.startNextFileTransfer();
+}
+
+bool Camera::tetheredRetrievalsHeld() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_impl->m_queueLock);
+    return m_impl->m_streamHeld;
 }
 
 } // namespace K7QStreamServer

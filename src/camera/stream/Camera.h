@@ -107,6 +107,11 @@ public:
     void tetheredFileTransferUpdated(const std::string& uuid, kftp_error_t error, int percent);
     void tetheredFileTransferCanceled(const std::string& uuid);
     void tetheredFileTransferFailed(const std::string& uuid, const std::string& reason);
+    // The camera has one stream: while a take holds it (the stream server says so), tethered retrievals
+    // wait in the queue, and the one under way does not count the take's time as silence. Letting it go
+    // starts the next pending transfer.
+    void holdTetheredRetrievals(bool held);
+    bool tetheredRetrievalsHeld() const;
 
 private:
     friend class CameraImpl;

@@ -34,15 +34,6 @@ bool ended(generic_file_transfer_state_t state)
     return state == TRANSFER_ERROR || state == TRANSFER_CANCELED || state == TRANSFER_COMPLETE;
 }
 
-// The bytes free on the disk the file goes to, from the nearest folder that exists; -1 when unknown.
-int64_t destinationRoom(const std::string& path)
-{
-    QFileInfo folder(QFileInfo(QString::fromStdString(path)).absolutePath());
-    while (!folder.isDir() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath())
-        folder.setFile(folder.absolutePath());
-    return folder.isDir() ? MediaHelpers::freeBytes(folder.absoluteFilePath()) : -1;
-}
-
 std::string folderOf(const std::string& path)
 {
     size_t const slash = path.find_last_of('/');
@@ -213,6 +204,19 @@ void CameraImpl::startNextFileTransfer()
         unlockAll();
         return;
     }
+    if (m_streamHeld && m_transfers[size_t(chosen)].type == KFTP_TYPE_RETRIEVE && m_hasCameraInfo &&
+        m_cameraInterface == 2) {
+        // Its file would come through the stream the take is using; it starts when the take ends, and its
+        // row says so meanwhile.
+        generic_file_transfer_info& waiting = m_transfers[size_t(chosen)];
+        if (waiting.reason.empty()) {
+            waiting.reason = "waits until the take recording through the stream ends";
+            log8(false, "The retrieval of \"%s\" %s", waiting.cameraPath.c_str(), waiting.reason.c_str());
+            m_camera.kftpTransferStateUpdated(waiting);
+        }
+        unlockAll();
+        return;
+    }
     m_finishedCount = 0;
     for (const generic_file_transfer_info& t : m_transfers)
         m_finishedCount += ended(t.state) ? 1 : 0;
@@ -226,7 +230,7 @@ void CameraImpl::startNextFileTransfer()
         // A file the destination's disk cannot take is refused as the camera states its size, before any
         // of it is read; 0 leaves the size unchecked where the disk cannot be asked, and a full disk still
         // takes an empty file.
-        int64_t const free = tethered ? -1 : destinationRoom(record.localPath);
+        int64_t const free = tethered ? -1 : retrievalRoom(record.localPath);
         int64_t const room = free < 0 ? 0 : std::max<int64_t>(free, 1);
         int const code =
             tethered ? mvn_kftp_retrieve_file_tethered(m_connection, record.cameraPath.c_str(), 0, 0, &id)
@@ -295,6 +299,7 @@ void CameraImpl::startNextFileTransfer()
     if (started) {
         record.uuid = id.text;
         record.state = TRANSFER_IN_PROGRESS;
+        record.reason.clear();
         m_lastTransferActivity = std::chrono::steady_clock::now();
         m_camera.kftpTransferStateUpdated(record);
         unlockAll();
@@ -548,10 +553,12 @@ void CameraImpl::retrievedPiece(const std::string& uuid, const unsigned char* da
             writeReason(*record, m_retrievedFile.get(), total - m_retrievedFile->written());
         if (m_retrievedFile->noSpace()) {
             code = KFTP_ERROR_NOT_ENOUGH_SPACE;
-            record->reason = MediaHelpers::notEnoughSpace(
-                                 QFileInfo(QString::fromStdString(record->localPath)).absolutePath(),
-                                 total - m_retrievedFile->written(), QString::fromStdString(record->fileName))
-                                 .toStdString();
+            // The whole file against the room it had when it was asked for, as the stream road says it.
+            record->reason =
+                MediaHelpers::notEnoughSpace(
+                    QFileInfo(QString::fromStdString(record->localPath)).absolutePath(), total,
+                    QString::fromStdString(record->fileName), m_retrievedRoom > 0 ? m_retrievedRoom : -1)
+                    .toStdString();
             log8(true, "ERROR: %s", record->reason.c_str());
         } else {
             record->reason = why;
@@ -681,6 +688,24 @@ void CameraImpl::closeTransfers(std::vector<kftp_transfer_status_info_t>& report
     }
 }
 
+void CameraImpl::dropEndedTransfers()
+{
+    mvn_mutex_lock(0);
+    {
+        std::lock_guard<std::recursive_mutex> queue(m_queueLock);
+        auto const endedAt =
+            std::remove_if(m_transfers.begin(), m_transfers.end(),
+                           [](const generic_file_transfer_info& t) { return ended(t.state); });
+        if (endedAt != m_transfers.end()) {
+            m_transfers.erase(endedAt, m_transfers.end());
+            m_pendingOverwrite = -1;
+            m_finishedCount = 0;
+            m_camera.kftpTransferQueueUpdated(m_transfers);
+        }
+    }
+    mvn_mutex_unlock(0);
+}
+
 void CameraImpl::checkStalledTransfer()
 {
     std::string uuid;
@@ -688,6 +713,9 @@ void CameraImpl::checkStalledTransfer()
     {
         std::lock_guard<std::recursive_mutex> queue(m_queueLock);
         generic_file_transfer_info* record = findInProgress();
+        // A take holding the stream keeps the camera from pushing: that wait is no silence.
+        if (record && m_streamHeld && record->type == KFTP_TYPE_RETRIEVE)
+            m_lastTransferActivity = std::chrono::steady_clock::now();
         auto const silent = std::chrono::steady_clock::now() - m_lastTransferActivity;
         if (!record || silent < m_transferStallTimeout.load())
             return;

@@ -103,6 +103,9 @@ public:
     // row shows how it ended until the queue is cleared; requests without a record are dropped. Under the
     // queue lock; the status reports to fire once it is released are added to `reports`.
     void closeTransfers(std::vector<kftp_transfer_status_info_t>& reports);
+    // The camera is back (its connected state, on the IO thread): the rows that ended with an earlier
+    // connection go.
+    void dropEndedTransfers();
     // Ends the running send or retrieval in error when it heard nothing for the stall time-out.
     void checkStalledTransfer();
     // Ends each listing the camera has not answered within the stall time-out, as failed, with why in its
@@ -192,6 +195,8 @@ public:
     std::map<std::string, std::string> m_deletePaths;
     // When the running transfer last started or heard from the camera or the stream side.
     std::chrono::steady_clock::time_point m_lastTransferActivity{};
+    // A take holds the camera's stream: tethered retrievals wait (under the queue lock).
+    bool m_streamHeld = false;
     std::atomic<std::chrono::milliseconds> m_transferStallTimeout{std::chrono::seconds(30)};
     // The data of each running send, by UUID; the library reads it until the send ends.
     std::map<std::string, std::vector<unsigned char>> m_sendBuffers;

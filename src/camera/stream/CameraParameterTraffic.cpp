@@ -163,6 +163,9 @@ void CameraImpl::cameraCurrentStatusData(const void* record, void* user)
 void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* user)
 {
     auto* d = static_cast<CameraImpl*>(user);
+    // Before the session counts as connected, so that nothing of this connection has ended yet.
+    if (record->state == MVN_STATE_CONNECTED)
+        d->dropEndedTransfers();
     d->m_protocolState = record->state;
     if (record->state != MVN_STATE_INIT && record->state != MVN_STATE_COMMUNICATION_ERROR &&
         record->state != MVN_STATE_NONE)
@@ -188,6 +191,8 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
         log.log(
             1, "MVN Version Mismatch. Please check for an updated version of the camera firmware and/or this "
                "software.");
+        d->setConnectFailure("the camera speaks another version of the control protocol than this program. "
+                             "Check for an updated version of the camera firmware and/or this program");
         d->m_connectError = true;
         break;
     case MVN_STATE_ERROR_MVN_PARAMETER_SET_VERSION_MISMATCH:
@@ -195,10 +200,19 @@ void CameraImpl::cameraCurrentStateData(const mvn_state_data_t* record, void* us
             1,
             "MVN Parameter Set Mismatch. Please check for an updated version of the camera firmware and/or "
             "this software.");
+        d->setConnectFailure(
+            (record->parameter_set_version_known
+                 ? "the camera's parameter set is version " +
+                       std::to_string(record->parameter_set_version_major) + "." +
+                       std::to_string(record->parameter_set_version_minor) +
+                       ", which this program does not speak"
+                 : std::string("the camera's parameter set is of a version this program does not speak")) +
+            ". Check for an updated version of the camera firmware and/or this program");
         d->m_connectError = true;
         break;
     case MVN_STATE_MVN_DISABLED_ON_INTERFACE:
         log.log(1, "Camera Communication Error. MVN Communication is not allowed on this interface.");
+        d->setConnectFailure("the camera does not allow control on this interface");
         d->m_connectError = true;
         break;
     case MVN_STATE_COMMUNICATION_ERROR:

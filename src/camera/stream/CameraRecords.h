@@ -44,7 +44,7 @@ struct generic_file_transfer_info
     bool cameraDone = false;
     bool streamDone = false;
     int order = 0;
-    std::string reason; // why it ended in error, in words; empty otherwise
+    std::string reason; // why it ended in error, or why a pending one waits, in words; empty otherwise
     // A tethered retrieval's size as the camera stated it in its answer; -1 until then.
     int64_t statedSize = -1;
 };

@@ -908,6 +908,15 @@ void K7QFile::setEndReason(const std::string& why, bool lackOfSpace)
     spaceRanOut = lackOfSpace;
 }
 
+std::string K7QFile::takeName() const
+{
+    if (segments.empty())
+        return {};
+    const std::string folder = fs::path(segments.front()->clipFolder).filename().string();
+    const size_t dot = folder.rfind('.');
+    return dot == std::string::npos ? folder : folder.substr(0, dot);
+}
+
 std::string K7QFile::endReason() const
 {
     std::lock_guard<std::mutex> guard(reasonMutex);

@@ -74,6 +74,9 @@ public:
     // its first block).
     static bool hasRoomForClip(const std::string& folder, std::string& reason);
 
+    // The take's clip name (its folder's name without ".VDF"); empty before its first segment opened.
+    // The receive thread's.
+    std::string takeName() const;
     uint64_t droppedBlockCount() const { return droppedBlocks; }
     uint64_t removedBlockCount() const { return removedBlocks; }
     size_t segmentCount() const { return segments.size(); }

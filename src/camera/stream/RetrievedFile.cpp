@@ -115,8 +115,16 @@ void RetrievedFile::discard()
         ::unlink(m_temporary.c_str());
 }
 
+int64_t retrievalRoom(const std::string& path)
+{
+    QFileInfo folder(QFileInfo(QString::fromStdString(path)).absolutePath());
+    while (!folder.isDir() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath())
+        folder.setFile(folder.absolutePath());
+    return folder.isDir() ? MediaHelpers::freeBytes(folder.absoluteFilePath()) : -1;
+}
+
 std::string retrievalWriteFailure(const std::string& localPath, const std::string& fileName, int errorNumber,
-                                  int64_t needed)
+                                  int64_t needed, int64_t free)
 {
     QString const folder = QFileInfo(QString::fromStdString(localPath)).absolutePath();
     QFileInfo nearest(folder);
@@ -124,7 +132,8 @@ std::string retrievalWriteFailure(const std::string& localPath, const std::strin
         nearest.setFile(nearest.absolutePath());
     if (nearest.exists() && !nearest.isDir())
         return nearest.absoluteFilePath().toStdString() + " is a file, not a folder";
-    return MediaHelpers::writeFailureReason(folder, errorNumber, needed, QString::fromStdString(fileName))
+    return MediaHelpers::writeFailureReason(folder, errorNumber, needed, QString::fromStdString(fileName),
+                                            free)
         .toStdString();
 }
 

@@ -42,9 +42,12 @@ private:
 };
 
 // Why a file retrieved from the camera could not be written at `localPath`, in words: a file where one of
-// its folders should be, a read-only disk, no permission, a disk without the `needed` bytes, else the error
-// number's text; empty when nothing tells.
+// its folders should be, a read-only disk, no permission, a disk without the `needed` bytes (of which
+// `free` were free, -1: as it is now), else the error number's text; empty when nothing tells.
 std::string retrievalWriteFailure(const std::string& localPath, const std::string& fileName, int errorNumber,
-                                  int64_t needed);
+                                  int64_t needed, int64_t free = -1);
+
+// The bytes free on the disk a file at `path` goes to, from the nearest folder that exists; -1 when unknown.
+int64_t retrievalRoom(const std::string& path);
 
 } // namespace K7QStreamServer

@@ -141,6 +141,9 @@ public:
 
     boost::shared_ptr<K7QSink> currentSink;
     std::atomic<bool> clipOpen{false};
+    // The camera's stream-end block came after the open clip's last frame: a file it pushes now closes
+    // the clip instead of cutting it. Under the packet mutex.
+    bool streamEndSeen = false;
     std::chrono::steady_clock::time_point lastDatagram{};
 
     mutable std::mutex pathMutex;
@@ -162,6 +165,12 @@ public:
     std::shared_ptr<std::atomic<bool>> pushSuperseded;
 
     std::mutex packetMutex;
+    // Whether the session was told that a take holds the stream; under holdMutex, which orders the tellings.
+    std::mutex holdMutex;
+    bool holdTold = false;
+    // The streaming run ended before the camera met the record request: the request no longer holds the
+    // stream (it stays, as the next file header may still meet it).
+    std::atomic<bool> requestHoldEnded{false};
     // Work that must run once the packet mutex is released: session calls and signals.
     std::vector<std::function<void()>> afterPacket;
 
@@ -202,18 +211,34 @@ private:
     // file, or empty.
     std::string endCurrentSink();
     // A push broken off for another start, unless that start goes on with its own retrieval.
-    void failBrokenOffPush(const std::string& uuid, const std::string& continuing = {});
+    void failBrokenOffPush(const std::string& uuid, const std::string& continuing = {},
+                           const std::string& why = "the camera broke off sending it");
+    // A file start that came while a take records: refused without a reply, the take's stream untouched.
+    void refusePushDuringTake(int type);
     void reply(uint8_t kind, uint32_t replySerial);
     void armSilenceTimer();
     void onSilence(const boost::system::error_code& error);
     void runAfterPacket();
+
+public:
+    // Tells the session whether a take holds the stream (asked for or recording): tethered retrievals wait
+    // for it, since their files would come through the same stream. Never under the packet mutex.
+    void updateStreamHold();
+
+private:
+    // The current sink as the open take's clip writer, or none.
+    boost::shared_ptr<K7QFile> openTake() const;
+    // A take's clip is open and its stream has not ended.
+    bool takeRecording() const { return openTake() && !streamEndSeen; }
+    // A take ended before its stop: said in the log and the window, naming it.
+    void takeCutShort(const std::string& why);
     void onKFTPTransferStatusUpdated(const kftp_transfer_status_info_t& info);
     void onKFTPAbortStatusUpdated(const std::string& uuid, kftp_error_t error, kftp_type_t type);
     // A sink's report, for the retrieval of that UUID (none for a 3D LUT) into `localPath`; `current`:
     // the sink still has the stream.
     void onGenericFileTransferStatusUpdated(const GenericFile::GenericTransferStatusCBData& data, int type,
                                             const std::string& uuid, const std::string& localPath,
-                                            const std::string& fileName, bool current);
+                                            const std::string& fileName, int64_t room, bool current);
     void transferEndedLocked();
     void setServerState(int value);
 };
@@ -322,6 +347,13 @@ StreamServer::Impl::~Impl()
 {
     sessionConnections.clear();
     close();
+    // The session may outlive this server: no take of it holds the stream any more.
+    if (camera) {
+        std::lock_guard<std::mutex> guard(holdMutex);
+        if (holdTold)
+            camera->holdTetheredRetrievals(false);
+        holdTold = false;
+    }
     boost::shared_ptr<K7QSink> last;
     {
         std::lock_guard<std::mutex> guard(packetMutex);
@@ -433,19 +465,60 @@ void StreamServer::Impl::runAfterPacket()
     }
     for (auto& step : work)
         step();
+    updateStreamHold();
+}
+
+void StreamServer::Impl::updateStreamHold()
+{
+    if (!camera)
+        return;
+    std::lock_guard<std::mutex> guard(holdMutex);
+    const bool held = (recordRequest && !stopRequest && !requestHoldEnded) || clipOpen;
+    if (held == holdTold)
+        return;
+    holdTold = held;
+    camera->holdTetheredRetrievals(held);
+}
+
+boost::shared_ptr<K7QFile> StreamServer::Impl::openTake() const
+{
+    return boost::dynamic_pointer_cast<K7QFile>(currentSink);
+}
+
+void StreamServer::Impl::takeCutShort(const std::string& why)
+{
+    const auto take = openTake();
+    const std::string name = take ? take->takeName() : std::string();
+    const std::string text =
+        (name.empty() ? std::string("The take") : "The take " + name) + " ended early: " + why;
+    Logger::Instance().log(3, "ERROR: %s", text.c_str());
+    setAbortReason(text, false);
+    afterPacket.emplace_back([this] { recordAborted(); });
 }
 
 void StreamServer::Impl::handleStart()
 {
     const int type = received < 18 ? 0 : int(int8_t(receiveBuffer[12]));
+    std::lock_guard<std::mutex> guard(packetMutex);
+    // A file pushed while a take records would end the take: the push is refused and the take goes on
+    // as it was, its stream state untouched.
+    if ((type == 2 || type == 3) && takeRecording()) {
+        refusePushDuringTake(type);
+        return;
+    }
     streamType = type;
     transferEnded = false;
-    std::lock_guard<std::mutex> guard(packetMutex);
     rtsCollect = false;
     if (type == 0 || type == 1) {
         Logger::Instance().log(10, type == 0 ? "Received K7Q Stream Start Packet"
                                              : "Received QT Stream Start Packet");
-        failBrokenOffPush(endCurrentSink());
+        if (takeRecording() && !stopRequest)
+            takeCutShort("the camera started its stream again before the take's stop");
+        streamEndSeen = false;
+        failBrokenOffPush(endCurrentSink(), {},
+                          recordRequest ? "the camera stopped sending it to record a take"
+                                        : "the camera stopped sending it to stream its picture (the preview "
+                                          "or a take started on the camera)");
         if (type == 0)
             rtsData.reset();
     } else if (type == 2 || type == 3) {
@@ -505,11 +578,13 @@ void StreamServer::Impl::handleStart()
             lutPaths.push_back(target);
         kftpUuid = transfer.uuid;
         pushSuperseded = std::make_shared<std::atomic<bool>>(false);
+        // The room the file had, before any of it was written: what a full disk's message tells.
+        const int64_t room = retrievalRoom(target.string());
         auto sink = boost::make_shared<GenericFile>(
             pool, target.string(), fragment, uncompressed, compressed, isCompressed, fileWriteQueue,
-            [this, type, uuid = transfer.uuid, local = transfer.localPath, name = transfer.fileName,
+            [this, type, room, uuid = transfer.uuid, local = transfer.localPath, name = transfer.fileName,
              superseded = pushSuperseded](GenericFile::GenericTransferStatusCBData data) {
-                onGenericFileTransferStatusUpdated(data, type, uuid, local, name, !*superseded);
+                onGenericFileTransferStatusUpdated(data, type, uuid, local, name, room, !*superseded);
             });
         currentSink = sink;
         if (compressed == 0)
@@ -686,6 +761,9 @@ void StreamServer::Impl::dispatchBlock(uint8_t* payload)
         rtsData.create(pad4k(readBe32(payload) & 0x7FFFFFFFu));
         rtsData.addData(payload, kPayloadSize);
         break;
+    case 9:
+        streamEndSeen = true;
+        break;
     case 11:
         rtsCollect = false;
         break;
@@ -770,6 +848,7 @@ void StreamServer::Impl::newClipWriter()
     });
     currentSink = clip;
     clipOpen = true;
+    streamEndSeen = false;
     armSilenceTimer();
 }
 
@@ -793,21 +872,41 @@ std::string StreamServer::Impl::endCurrentSink()
         const auto push = boost::dynamic_pointer_cast<GenericFile>(currentSink);
         if (push && !push->receivedWhole())
             brokenOff = kftpUuid;
-        // The next start has taken the stream: its last reports reach the session only.
+        // The next start has taken the stream: its last reports reach the session only, and no report on
+        // its retrieval ends what comes next.
         if (pushSuperseded)
             *pushSuperseded = true;
+        kftpUuid.clear();
         currentSink->finalizeTransfer(false);
     }
     retireSink();
     return brokenOff;
 }
 
-void StreamServer::Impl::failBrokenOffPush(const std::string& uuid, const std::string& continuing)
+void StreamServer::Impl::failBrokenOffPush(const std::string& uuid, const std::string& continuing,
+                                           const std::string& why)
 {
     if (!camera || uuid.empty() || uuid == continuing)
         return;
-    afterPacket.emplace_back(
-        [c = camera, uuid] { c->tetheredFileTransferFailed(uuid, "the camera broke off sending it"); });
+    afterPacket.emplace_back([c = camera, uuid, why] { c->tetheredFileTransferFailed(uuid, why); });
+}
+
+void StreamServer::Impl::refusePushDuringTake(int type)
+{
+    std::string name;
+    if (received > 42) {
+        const char* text = reinterpret_cast<const char*>(receiveBuffer + 42);
+        name = fs::path(std::string(text, strnlen(text, received - 42))).filename().string();
+    }
+    const std::string take = openTake()->takeName();
+    const std::string why = "the camera sent it while the take " +
+                            (take.empty() ? std::string("now starting") : take) +
+                            " was recording through the stream";
+    Logger::Instance().log(3, "Refused the file \"%s\" pushed by the camera: %s", name.c_str(), why.c_str());
+    generic_file_transfer_info transfer;
+    if (type == 2 && camera && camera->activeTetheredRetrieval(transfer))
+        afterPacket.emplace_back(
+            [c = camera, uuid = transfer.uuid, why] { c->tetheredFileTransferFailed(uuid, why); });
 }
 
 void StreamServer::Impl::armSilenceTimer()
@@ -829,14 +928,15 @@ void StreamServer::Impl::onSilence(const boost::system::error_code& error)
         if (!boost::dynamic_pointer_cast<K7QFile>(currentSink))
             return;
         Logger::Instance().log(4, "The camera stream stopped in the middle of a clip; closing the clip.");
-        setAbortReason(std::string(), false);
+        takeCutShort(
+            "nothing came from the camera for " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStreamSilence).count()) + " s");
         endCurrentSink();
         recordRequest = false;
         stopRequest = false;
         setServerState(0);
     }
     runAfterPacket();
-    recordAborted();
 }
 
 void StreamServer::Impl::reply(uint8_t kind, uint32_t replySerial)
@@ -854,9 +954,11 @@ void StreamServer::Impl::reply(uint8_t kind, uint32_t replySerial)
 
 void StreamServer::Impl::streamingEnded()
 {
+    requestHoldEnded = true;
     {
         std::lock_guard<std::mutex> guard(packetMutex);
-        if (currentSink) {
+        // A push that followed the stream goes on: its retrieval ends with its file.
+        if (openTake()) {
             currentSink->addFileFooter(nullptr, 0);
             currentSink->waitUntilFinished();
             retireSink();
@@ -910,8 +1012,8 @@ void StreamServer::Impl::onKFTPTransferStatusUpdated(const kftp_transfer_status_
     if (!camera || camera->connectionInterface() != 2 || info.type != 2 || info.error < 2)
         return;
     std::lock_guard<std::mutex> guard(packetMutex);
-    // Only the push of the retrieval that failed stops.
-    if (kftpUuid.empty() || info.uuid != kftpUuid)
+    // Only the push of the retrieval that failed stops; never a take.
+    if (kftpUuid.empty() || info.uuid != kftpUuid || !boost::dynamic_pointer_cast<GenericFile>(currentSink))
         return;
     transferEnded = true;
     if (currentSink)
@@ -926,7 +1028,8 @@ void StreamServer::Impl::onKFTPAbortStatusUpdated(const std::string& uuid, kftp_
     bool pushing = false;
     {
         std::lock_guard<std::mutex> guard(packetMutex);
-        pushing = !kftpUuid.empty() && uuid == kftpUuid;
+        pushing =
+            !kftpUuid.empty() && uuid == kftpUuid && boost::dynamic_pointer_cast<GenericFile>(currentSink);
         if (pushing) {
             transferEnded = true;
             if (currentSink)
@@ -940,7 +1043,7 @@ void StreamServer::Impl::onKFTPAbortStatusUpdated(const std::string& uuid, kftp_
 
 void StreamServer::Impl::onGenericFileTransferStatusUpdated(
     const GenericFile::GenericTransferStatusCBData& data, int type, const std::string& uuid,
-    const std::string& localPath, const std::string& fileName, bool current)
+    const std::string& localPath, const std::string& fileName, int64_t room, bool current)
 {
     const bool lut = type == 3;
     const int state = data.status;
@@ -994,9 +1097,10 @@ void StreamServer::Impl::onGenericFileTransferStatusUpdated(
         toSession([](Camera& c, const std::string& id) { c.tetheredFileTransferCanceled(id); });
         Logger::Instance().log(10, "Transfer canceled");
     } else {
-        // Worded as the retrievals over the control connection word theirs.
-        std::string why = retrievalWriteFailure(localPath, fileName, data.errorNumber,
-                                                data.compressedSize - data.bytesWritten);
+        // Worded as the retrievals over the control connection word theirs: the whole file is what it
+        // needs, against the room it had, not what was left unwritten nor the room once its part is gone.
+        std::string why =
+            retrievalWriteFailure(localPath, fileName, data.errorNumber, data.compressedSize, room);
         if (why.empty())
             why = "it could not be written to " + localPath;
         toSession([why](Camera& c, const std::string& id) { c.tetheredFileTransferFailed(id, why); });
@@ -1088,13 +1192,16 @@ void StreamServer::startRecord()
         throw StreamException("No output path specified");
     m_impl->setAbortReason(std::string(), false);
     m_impl->stopRequest = false;
+    m_impl->requestHoldEnded = false;
     m_impl->recordRequest = true;
     m_impl->decoderSink->newStream();
+    m_impl->updateStreamHold();
 }
 
 void StreamServer::stopRecord()
 {
     m_impl->stopRequest = true;
+    m_impl->updateStreamHold();
 }
 
 void StreamServer::streamingEnded()

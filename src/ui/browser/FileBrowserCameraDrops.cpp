@@ -54,6 +54,12 @@ void acceptOrIgnore(QDropEvent* event, QObject* dragSource)
         event->ignore();
 }
 
+QString dropFolder(QString const& itemPath, QString const& viewFolder)
+{
+    QLatin1String const folderRow(".folder");
+    return itemPath.endsWith(folderRow) ? itemPath.chopped(folderRow.size()) : viewFolder;
+}
+
 bool deliver(QObject* cameraFiles, char const* slot, char const* type, QWidget* source, QString const& directory)
 {
     if (!cameraFiles)

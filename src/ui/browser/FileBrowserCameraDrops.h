@@ -30,7 +30,11 @@ QWidget* signalledWidget(QObject* dragSource);
 // Accepts a drag from the camera file panel and ignores any other (enter and move alike).
 void acceptOrIgnore(QDropEvent* event, QObject* dragSource);
 
-// Emits a view's drop signal for a drop from the camera file panel with the view's folder, and accepts
+// Where a drop on a view's item lands: in the folder when the item is a folder's row (its path ends with
+// ".folder"), else in the view's own folder.
+QString dropFolder(QString const& itemPath, QString const& viewFolder);
+
+// Emits a view's drop signal for a drop from the camera file panel with the folder it lands in, and accepts
 // the drop; ignores any other drop.
 template <typename View>
 void drop(View* view, QDropEvent* event, QObject* dragSource, QString const& directory);

@@ -146,7 +146,10 @@ void FileBrowserIconView::dragMoveEvent(QDragMoveEvent* event)
 
 void FileBrowserIconView::dropEvent(QDropEvent* event)
 {
-    FileBrowserCameraDrops::drop(this, event, dragSourceOf(event), m_directory);
+    // A folder's icon takes the drop into that folder.
+    FileBrowserCameraDrops::drop(
+        this, event, dragSourceOf(event),
+        FileBrowserCameraDrops::dropFolder(pathForIndex(indexAt(event->pos())), m_directory));
 }
 
 QObject* FileBrowserIconView::dragSourceOf(QDropEvent const* event) const

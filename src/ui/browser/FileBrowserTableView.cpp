@@ -245,7 +245,10 @@ void FileBrowserTableView::dragMoveEvent(QDragMoveEvent* event)
 
 void FileBrowserTableView::dropEvent(QDropEvent* event)
 {
-    FileBrowserCameraDrops::drop(this, event, dragSourceOf(event), m_directory);
+    // A folder's row takes the drop into that folder.
+    FileBrowserCameraDrops::drop(
+        this, event, dragSourceOf(event),
+        FileBrowserCameraDrops::dropFolder(pathForIndex(indexAt(event->pos())), m_directory));
 }
 
 QObject* FileBrowserTableView::dragSourceOf(QDropEvent const* event) const

@@ -29,11 +29,13 @@ QStandardItem* newTransferItem(const QString& text)
     return item;
 }
 
-// The state of an ended or pending transfer; one that failed says why, the cell's tip in full.
+// The state of an ended or pending transfer; one that failed says why, and one that waits what for, the
+// cell's tip in full.
 void showTransferState(QStandardItem* status, const generic_file_transfer_info& t)
 {
     QString const reason = QString::fromStdString(t.reason);
-    if (t.state == K7QStreamServer::TRANSFER_ERROR && !reason.isEmpty()) {
+    if ((t.state == K7QStreamServer::TRANSFER_ERROR || t.state == K7QStreamServer::TRANSFER_PENDING) &&
+        !reason.isEmpty()) {
         status->setText(
             QStringLiteral("%1: %2").arg(FileTransfersWidget::stringForTransferState(t.state), reason));
         status->setToolTip(reason);

@@ -6,6 +6,7 @@
 #include "imaging/core/CpuMemoryPool.h"
 #include "k7q/ClipReader.h"
 #include "platform/k7qsdk/writer/Synth.h"
+#include "support/FailingDisk.h"
 #include "support/K7QFixture.h"
 #include "support/TempDir.h"
 #include "tools/camera-sim/CameraSimStream.h"
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -299,17 +301,46 @@ TEST_F(StreamServerTest, CallsFromAnotherThreadDuringAClipLeaveItWhole)
     EXPECT_TRUE(server->getRecordedFileList().empty());
 }
 
-TEST_F(StreamServerTest, ACameraThatFallsSilentLeavesAClosedClipOfWhatArrived)
+// A take that ends before its stop, as the camera starts its stream again or falls silent: the clip keeps
+// what arrived, and the window (through the abort) and the log name the take and say why.
+TEST_F(StreamServerTest, ATakeCutShortLeavesAClosedClipOfWhatArrivedAndIsNamed)
 {
+    struct Case
+    {
+        const char* what;
+        std::function<void(CameraSimStream&, k7q::StreamEncoder&)> cut;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"the stream starts again",
+         [](CameraSimStream& cam, k7q::StreamEncoder& encoder) {
+             cam.send(encoder.startPacket());
+             EXPECT_EQ(cam.reply(), (StreamReply{2, 0}));
+         },
+         "the camera started its stream again before the take's stop"},
+        {"the camera falls silent", [](CameraSimStream&, k7q::StreamEncoder&) {},
+         "nothing came from the camera for 5 s"},
+    };
+    pellix::test::CapturedStreamLog log;
     const k7q::ClipSpec spec = pellix::test::tinySpec();
-    k7q::StreamEncoder encoder(spec);
     CameraSimStream cam = streamCamera();
-    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
-    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 3)));
-    ASSERT_TRUE(waitFor([&] { return aborted == 1; }, 60000));
-    const std::string folder = recordedClip();
-    ASSERT_FALSE(folder.empty());
-    pellix::test::expectClipFrames(folder, spec, 3);
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        k7q::StreamEncoder encoder(spec);
+        ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+        ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 3)));
+        c.cut(cam, encoder);
+        ++round;
+        ASSERT_TRUE(
+            waitFor([&] { return aborted == round && server->getRecordedFileList().size() == size_t(round); },
+                    60000));
+        const std::string folder = fs::path(server->getRecordedFileList().back()).parent_path().string();
+        pellix::test::expectClipFrames(folder, spec, 3);
+        const std::string why = "The take " + fs::path(folder).stem().string() + " ended early: " + c.why;
+        EXPECT_EQ(server->lastAbortReason(), why);
+        EXPECT_TRUE(log->has(3, why));
+    }
 }
 
 TEST_F(StreamServerTest, DestroyingTheServerMidClipClosesTheClip)
@@ -343,10 +374,14 @@ struct PushFixture : ServerFixture
 {
     std::unique_ptr<CameraSimulator> sim;
 
+    // What a case changes in the camera before it starts.
+    virtual void shape(CameraSimScenario&) {}
+
     void SetUp() override
     {
         CameraSimScenario scenario = tetherScenario("127.0.0.2");
         scenario.cameraInterface = 2;
+        shape(scenario);
         sim = std::make_unique<CameraSimulator>(scenario);
         ASSERT_TRUE(sim->start());
         camera =
@@ -581,7 +616,192 @@ TEST_F(StreamServerTest, BadFileStartsAreRefusedAndWriteNothing)
 
 namespace {
 
-// A push broken off by the next start leaves nothing behind, and its retrieval ends saying so.
+// The frames of the clip in `clip`, read back through our clip reader; -1 when it cannot be read.
+long long framesOf(const std::string& clip)
+{
+    if (clip.empty())
+        return -1;
+    for (const auto& e : fs::directory_iterator(clip)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 8 && name.compare(name.size() - 8, 8, "_001.K7Q") == 0) {
+            k7q::ClipReader reader;
+            return reader.open(e.path().string()) == k7q::LoadStatus::Ok ? (long long)reader.frameCount()
+                                                                         : -1;
+        }
+    }
+    return -1;
+}
+
+// While a take records, a retrieval asked for waits in the queue, and a file the camera pushes anyway is
+// refused without a reply: the take goes on and holds every frame. Once the take is stopped the
+// retrieval runs and its file comes whole.
+TEST_F(StreamServerPushTest, ATakeKeepsTheStreamFromRetrievalsAndPushes)
+{
+    pellix::test::CapturedStreamLog log;
+    const k7q::ClipSpec spec = pellix::test::tinySpec();
+    k7q::StreamEncoder encoder(spec);
+    CameraSimStream cam = streamCamera();
+    ASSERT_NO_FATAL_FAILURE(startRecording(cam, encoder));
+    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
+    ASSERT_TRUE(camera->tetheredRetrievalsHeld());
+
+    const std::vector<uint8_t> bytes = randomBytes(9000, 12);
+    const std::string local = temp.path() + "/pulled/A.K7Q";
+    sim->putFile("/DCIM/A.K7Q", std::string(bytes.begin(), bytes.end()));
+    camera->queueFileTransfers({{"/DCIM/A.K7Q", local, KFTP_TYPE_RETRIEVE, false}});
+    camera->startFileTransfers();
+    ASSERT_TRUE(
+        waitFor([&] { return log->count("waits until the take recording through the stream ends") == 1; }));
+    EXPECT_EQ(record("/DCIM/A.K7Q").state, K7QStreamServer::TRANSFER_PENDING);
+    EXPECT_FALSE(sim->waitFor("S", "KFTPRETR", 0)) << "the camera was asked for the file during the take";
+
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "A.K7Q"));
+    EXPECT_TRUE(cam.replies().empty());
+    EXPECT_TRUE(
+        log->has(3, "Refused the file \"A.K7Q\" pushed by the camera: the camera sent it while the take "));
+    ASSERT_TRUE(cam.sendReliably(pellix::test::clipStream(encoder, spec, 2)));
+    server->stopRecord();
+    ASSERT_TRUE(cam.sendReliably(encoder.cameraFile()));
+    EXPECT_EQ(framesOf(recordedClip()), 4);
+    EXPECT_EQ(aborted, 0);
+
+    // The take has ended: the retrieval goes on and its push is taken.
+    ASSERT_TRUE(waitFor([&] {
+        K7QStreamServer::generic_file_transfer_info running;
+        return camera->activeTetheredRetrieval(running) && running.statedSize == int64_t(bytes.size());
+    }));
+    EXPECT_FALSE(camera->tetheredRetrievalsHeld());
+    cam.send(CameraSimStream::fileStart(2, int64_t(bytes.size()), 4096, "A.K7Q"));
+    ASSERT_EQ(cam.reply(), (StreamReply{2, 0}));
+    ASSERT_TRUE(cam.sendReliably(CameraSimStream::fileFragments(bytes, 4096)));
+    ASSERT_TRUE(waitFor([&] { return ended("/DCIM/A.K7Q"); }));
+    EXPECT_EQ(record("/DCIM/A.K7Q").state, K7QStreamServer::TRANSFER_COMPLETE)
+        << record("/DCIM/A.K7Q").reason;
+    EXPECT_EQ(readAll(local), bytes);
+}
+
+// Record pressed, and the camera ends its streaming run without ever starting the take: the pulls are not
+// left waiting for a take that never comes.
+TEST_F(StreamServerPushTest, ARecordTheCameraNeverStartedHoldsNoPull)
+{
+    server->startRecord();
+    EXPECT_TRUE(camera->tetheredRetrievalsHeld());
+    server->streamingEnded();
+    EXPECT_FALSE(camera->tetheredRetrievalsHeld());
+    EXPECT_TRUE(retrieve("/DCIM/B.K7Q", randomBytes(100, 2), temp.path() + "/pulled/B.K7Q"));
+}
+
+// The camera's own record button pressed while it pushes a file: its take, started by the stream alone,
+// holds every frame; the push it broke off ends saying why, and the retrieval queued behind it waits for
+// the take and then comes whole.
+struct CameraButtonFixture : PushFixture
+{
+    void shape(CameraSimScenario& s) override
+    {
+        s.recordStream.width = 128;
+        s.recordStream.height = 64;
+        s.recordStream.frames = 12;
+        s.recordStream.fps = 24;
+        s.transfers.pushFragment = 16384;
+        s.transfers.pushFragmentDelayMs = 20;
+    }
+};
+
+TEST_F(CameraButtonFixture, ATakeFromTheCamerasButtonBreaksOffItsPushAndThePullBehindItFollows)
+{
+    sim->pushTo(server->port());
+    sim->recordTo(server->port());
+    const std::vector<uint8_t> big = randomBytes(1 << 20, 21);
+    const std::vector<uint8_t> small = randomBytes(5000, 22);
+    sim->putFile("/DCIM/BIG.K7Q", std::string(big.begin(), big.end()));
+    sim->putFile("/DCIM/SMALL.K7Q", std::string(small.begin(), small.end()));
+    std::atomic<int> bigPercent{0};
+    boost::signals2::scoped_connection progress =
+        camera->kftpTransferStatusUpdated.connect([&](const K7QStreamServer::kftp_transfer_status_info_t& s) {
+            if (s.fileName == "BIG.K7Q" && s.error == KFTP_ERROR_NONE)
+                bigPercent = s.percent;
+        });
+    const std::string pulled = temp.path() + "/pulled";
+    camera->queueFileTransfers({{"/DCIM/BIG.K7Q", pulled + "/BIG.K7Q", KFTP_TYPE_RETRIEVE, false},
+                                {"/DCIM/SMALL.K7Q", pulled + "/SMALL.K7Q", KFTP_TYPE_RETRIEVE, false}});
+    camera->startFileTransfers();
+    ASSERT_TRUE(waitFor([&] { return bigPercent >= 5; })) << "the push never began";
+    sim->pressRecord();
+    ASSERT_TRUE(waitFor([&] { return ended("/DCIM/BIG.K7Q"); }));
+    EXPECT_EQ(record("/DCIM/BIG.K7Q").state, K7QStreamServer::TRANSFER_ERROR);
+    EXPECT_EQ(
+        record("/DCIM/BIG.K7Q").reason,
+        "the camera stopped sending it to stream its picture (the preview or a take started on the camera)");
+    // The camera says its recording has ended; the window then ends the streaming run.
+    ASSERT_TRUE(waitFor([&] { return sim->value("RECORD_STATE_BASE") == "0"; }));
+    server->streamingEnded();
+    EXPECT_EQ(framesOf(recordedClip()), 12);
+    ASSERT_TRUE(waitFor([&] { return ended("/DCIM/SMALL.K7Q"); }));
+    EXPECT_EQ(record("/DCIM/SMALL.K7Q").state, K7QStreamServer::TRANSFER_COMPLETE)
+        << record("/DCIM/SMALL.K7Q").reason;
+    EXPECT_EQ(readAll(pulled + "/SMALL.K7Q"), small);
+    EXPECT_EQ(namesIn(pulled), (std::vector<std::string>{"SMALL.K7Q"}));
+}
+
+// A 3 MB file pushed onto a private 2 MB disk, in a child of its own mount namespace: its retrieval ends
+// saying what the whole file needs against the room the disk had for it, and nothing of it is left. The
+// child's exit code is the first check that failed.
+TEST(StreamServerFullDisk, APushTheDiskCannotTakeNamesTheFilesSizeAndTheRoomItHad)
+{
+    enum Outcome
+    {
+        Held = 0,
+        NoCamera = 2,
+        NotEnded = 3,
+        NotInError = 4,
+        WrongReason = 5,
+        FileKept = 6
+    };
+    pellix::test::TempDir temp;
+    std::string reason;
+    const int code = pellix::test::runOnFailingDisk(
+        pellix::test::FailingDisk::FullTmpfs, temp.path(),
+        [&] {
+            CameraSimScenario scenario = tetherScenario("127.0.0.2");
+            scenario.cameraInterface = 2;
+            CameraSimulator sim(scenario);
+            auto camera = boost::make_shared<K7QStreamServer::Camera>("Pellix test", "1.0", "127.0.0.2",
+                                                                      sim.start() ? int(sim.port()) : 1);
+            ZarnImageProcessing::CpuMemoryPool pool(64ul << 20);
+            StreamServer server(&pool, camera, 0);
+            server.start();
+            sim.pushTo(server.port());
+            camera->connect();
+            if (!waitFor([&] { return camera->isConnected() && camera->tetheredQueriesAnswered(); }))
+                return int(NoCamera);
+            const std::vector<uint8_t> bytes = randomBytes(3 << 20, 31);
+            sim.putFile("/DCIM/A.K7Q", std::string(bytes.begin(), bytes.end()));
+            const std::string folder = temp.path() + "/pulled";
+            camera->queueFileTransfers({{"/DCIM/A.K7Q", folder + "/A.K7Q", KFTP_TYPE_RETRIEVE, false}});
+            camera->startFileTransfers();
+            if (!waitFor([&] { return camera->allQueuedFileTransfersComplete(); }))
+                return int(NotEnded);
+            const auto queue = camera->fileTransfers();
+            if (queue.size() != 1 || queue[0].state != K7QStreamServer::TRANSFER_ERROR)
+                return int(NotInError);
+            if (queue[0].reason != "there is not enough space on the disk of " + folder +
+                                       ": A.K7Q needs 3.0 MB, 2.0 MB are free") {
+                std::fprintf(stderr, "the reason given: %s\n", queue[0].reason.c_str());
+                return int(WrongReason);
+            }
+            boost::system::error_code error;
+            for (fs::recursive_directory_iterator it(temp.path(), error), end; it != end; it.increment(error))
+                if (fs::is_regular_file(it->path()))
+                    return int(FileKept);
+            return int(Held);
+        },
+        "2m");
+    if (code == 77)
+        GTEST_SKIP() << "no rights to mount a tmpfs";
+    EXPECT_EQ(code, Held) << "the child's outcome (see its output)";
+}
+
+// A push broken off by the next start leaves nothing behind, and its retrieval ends saying why.
 TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
 {
     const std::vector<uint8_t> bytes = randomBytes(20000, 3);
@@ -600,7 +820,9 @@ TEST_F(StreamServerPushTest, AnInterruptedPushLeavesNothingBehind)
     EXPECT_TRUE(waitFor([&] { return namesIn(output).empty(); }));
     ASSERT_TRUE(waitFor([&] { return ended("/half.bin"); }));
     EXPECT_EQ(record("/half.bin").state, K7QStreamServer::TRANSFER_ERROR);
-    EXPECT_EQ(record("/half.bin").reason, "the camera broke off sending it");
+    EXPECT_EQ(
+        record("/half.bin").reason,
+        "the camera stopped sending it to stream its picture (the preview or a take started on the camera)");
 }
 
 // The camera-sim program as the camera: its exit code, once it has ended.

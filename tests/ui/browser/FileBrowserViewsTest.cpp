@@ -95,9 +95,9 @@ public:
         this->dragEnterEvent(&event);
         accepted = event.isAccepted();
     }
-    void drop(QMimeData* data)
+    void drop(QMimeData* data, QPointF at = QPointF(5, 5))
     {
-        QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         this->dropEvent(&event);
         accepted = event.isAccepted();
     }
@@ -339,6 +339,37 @@ TEST_F(FileBrowserViewsTest, OnlyTheCameraFilePanelMayDropAndItsFilesLandInTheVi
     };
     check(icons);
     check(table);
+}
+
+// Camera files dropped on a folder's icon land in that folder, in either view; dropped beside the items,
+// in the folder the view shows, which may be none.
+TEST_F(FileBrowserViewsTest, CameraFilesDroppedOnAFoldersIconLandInThatFolder)
+{
+    DropTarget<FileBrowserIconView> icons(&model, &sort, &menu);
+    DropTarget<FileBrowserTableView> table(&model, &sort, &menu);
+    CameraFileBrowser cameraBrowser;
+    auto* const cameraFiles = new CameraFileBrowserTableView(&cameraBrowser);
+    QMimeData data;
+    auto check = [&](auto& view, QString const& shown) {
+        view.setDirectory(shown);
+        model.addFolders({QStringLiteral("/media/card/A001")});
+        view.resize(700, 400);
+        view.show();
+        view.source = cameraFiles;
+        QSignalSpy files(&view,
+                         &std::remove_reference_t<decltype(view)>::dropEventFromCameraFileBrowserOccurred);
+        ASSERT_EQ(sort.rowCount(), 1);
+        QRect icon;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !(icon = view.visualRect(sort.index(0, 0))).isEmpty(); }, 10000));
+        view.drop(&data, icon.center());
+        view.drop(&data, QPointF(690, 390));
+        ASSERT_EQ(files.count(), 2);
+        EXPECT_EQ(files.at(0).at(1).toString(), QStringLiteral("/media/card/A001"));
+        EXPECT_EQ(files.at(1).at(1).toString(), shown);
+    };
+    check(icons, QString());
+    check(table, QStringLiteral("/media/card"));
 }
 
 TEST_F(FileBrowserViewsTest, ASecondMenuRequestWhileOneIsOpenIsDropped)

@@ -1,11 +1,12 @@
 // The camera panels of the main window against a simulated camera: clips pulled from the camera's card
-// onto a local folder, a pull cut short by a camera that goes away, and takes recorded after a pull or
-// without an output folder.
+// onto a local folder, a pull cut short by a camera that goes away, takes recorded after a pull or
+// without an output folder, and a take and a pull sharing the camera's one stream.
 #include "MainWindowClips.h"
 
 #include "camera/CameraTestFiles.h"
 #include "camera/stream/Camera.h"
 #include "camera/stream/StreamRecorder.h"
+#include "k7q/ClipReader.h"
 #include "support/ModalScript.h"
 #include "tools/camera-sim/CameraSimStream.h"
 #include "tools/camera-sim/CameraSimulator.h"
@@ -31,6 +32,8 @@
 #include <boost/filesystem.hpp>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -124,6 +127,16 @@ protected:
         ASSERT_TRUE(cell.isValid()) << "the folder tree does not show " << target.toStdString();
         ASSERT_TRUE(folderTree(window)->dropFrom(table, cell.center()));
     }
+    // Keeps `percent` at the last progress the session reported for clip `i` while it runs.
+    static boost::signals2::scoped_connection watchPercent(WiredWindow& w, int i, std::atomic<int>& percent)
+    {
+        std::string const name = std::string(kClips[i]) + "_001.K7Q";
+        return w.camera->camera->kftpTransferStatusUpdated.connect(
+            [&percent, name](K7QStreamServer::kftp_transfer_status_info_t const& s) {
+                if (s.fileName == name && s.error == KFTP_ERROR_NONE)
+                    percent = s.percent;
+            });
+    }
     static QString statusOf(CameraFilesWidget& panel, QString const& name)
     {
         QAbstractItemModel* const model = panel.transfersWidget()->findChild<QTableView*>()->model();
@@ -133,7 +146,81 @@ protected:
         return QStringLiteral("(no row)");
     }
 
+    // The path of a clip's file on the camera's card.
+    static std::string onCard(int i)
+    {
+        return "/A001/" + std::string(kClips[i]) + ".VDF/" + kClips[i] + "_001.K7Q";
+    }
+    // A camera whose files come through the stream and whose record start streams a take of
+    // `kTakeFrames` small frames at 24 frames a second to the window's stream server.
+    CameraSimScenario streamingCamera(std::string const& address, int streamPort)
+    {
+        CameraSimScenario s = cardCamera(address);
+        s.cameraInterface = 2;
+        s.streamsRecordings = true;
+        s.recordStream.port = streamPort;
+        s.recordStream.width = 128;
+        s.recordStream.height = 64;
+        s.recordStream.frames = kTakeFrames;
+        s.recordStream.fps = 24;
+        return s;
+    }
+    // Starts the window, chooses day/takes in its folder tree as the takes' folder and connects it to a
+    // streaming camera at `address` (changed by `shape` first), whose files and takes reach the window's
+    // stream server. Pulls go to day/card.
+    void connectStreamingCamera(WiredWindow& w, std::string const& address,
+                                std::function<void(CameraSimScenario&)> const& shape)
+    {
+        QString const root = folder(QStringLiteral("day"));
+        dayTakes = folder(QStringLiteral("day/takes"));
+        dayCard = folder(QStringLiteral("day/card"));
+        w.start();
+        TovaMainWindow& window = *w.window;
+        window.show();
+        K7QStreamServer::StreamServer* const server = window.getStreamServer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->isListening(); }, 30000));
+        CameraSimScenario scenario = streamingCamera(address, server->port());
+        shape(scenario);
+        daySim = std::make_unique<CameraSimulator>(scenario);
+        ASSERT_TRUE(daySim->start());
+        daySim->pushTo(server->port());
+        showFolder(window, root);
+        ASSERT_NO_FATAL_FAILURE(chooseFolder(window, dayTakes));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->outputPath() == dayTakes.toStdString(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(connectFromSidebar(w, QString::fromStdString(address)));
+        ASSERT_EQ(w.camera->camera->connectionInterface(), 2);
+    }
+    // The frames of the take the server recorded last, read back through our clip reader; -1 when there
+    // is no take or it cannot be read.
+    static long long takeFrames(K7QStreamServer::StreamServer& server)
+    {
+        std::list<std::string> const files = server.getRecordedFileList();
+        if (files.empty())
+            return -1;
+        for (fs::directory_iterator it(fs::path(files.back()).parent_path()), end; it != end; ++it) {
+            std::string const name = it->path().filename().string();
+            if (name.size() > 8 && name.compare(name.size() - 8, 8, "_001.K7Q") == 0) {
+                k7q::ClipReader reader;
+                if (reader.open(it->path().string()) != k7q::LoadStatus::Ok)
+                    return -1;
+                return (long long)reader.frameCount();
+            }
+        }
+        return -1;
+    }
+    // Whether a pulled clip is on disk byte for byte as the camera has it.
+    static bool pulledWhole(CameraSimulator const& camera, QString const& into, int i)
+    {
+        std::string const pulled = readFile(into + "/A001/" + kClips[i] + ".VDF/" + kClips[i] + "_001.K7Q");
+        return pulled == camera.file(onCard(i));
+    }
+
+    static constexpr int kTakeFrames = 48;
     QTemporaryDir media;
+    // Of connectStreamingCamera.
+    std::unique_ptr<CameraSimulator> daySim;
+    QString dayTakes;
+    QString dayCard;
 };
 
 // The camera goes away while the second of three clips is coming in: the window says at once which clips
@@ -156,11 +243,7 @@ TEST_F(MainWindowCameraFilesTest, APullCutShortByALostCameraNamesEachClipNotPull
     CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
 
     std::atomic<int> secondPercent{0};
-    boost::signals2::scoped_connection progress = w.camera->camera->kftpTransferStatusUpdated.connect(
-        [&](K7QStreamServer::kftp_transfer_status_info_t const& s) {
-            if (s.fileName == std::string(kClips[1]) + "_001.K7Q" && s.error == KFTP_ERROR_NONE)
-                secondPercent = s.percent;
-        });
+    boost::signals2::scoped_connection const progress = watchPercent(w, 1, secondPercent);
     ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, card));
     ASSERT_TRUE(QTest::qWaitFor([&] { return secondPercent >= 5; }, 60000))
         << "the second clip never came in";
@@ -290,6 +373,120 @@ TEST_F(MainWindowCameraFilesTest, ATakeAfterAPullGoesToTheChosenFolder)
               QStringList{QString::fromLatin1(kClips[2]) + "_001.K7Q"})
         << "something was written into the pulled clip";
     EXPECT_EQ(server->outputPath(), work.toStdString());
+    w.camera->disconnect();
+}
+
+// A 2 s take recording through the stream, and the card's folder dropped onto a local folder while it
+// records, with a camera that pushes what it is asked for at once: the camera has one stream, so the
+// pull waits for the take. The take holds every frame the camera sent, and each clip pulled after it, the
+// queued ones behind the first, comes byte for byte.
+TEST_F(MainWindowCameraFilesTest, APullAskedDuringATakeWaitsForItAndTheTakeHoldsEveryFrame)
+{
+    WiredWindow w;
+    ASSERT_NO_FATAL_FAILURE(connectStreamingCamera(
+        w, "127.0.0.180", [](CameraSimScenario& s) { s.transfers.pushesWhileRecording = true; }));
+    TovaMainWindow& window = *w.window;
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
+    CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
+    K7QStreamServer::Camera& session = *w.camera->camera;
+    // A retrieval that starts while the take holds the stream would cut the take; the one that waits says
+    // what for.
+    std::atomic<bool> startedDuringTake{false};
+    std::atomic<bool> waitSaid{false};
+    boost::signals2::scoped_connection starts =
+        session.kftpTransferStateUpdated.connect([&](K7QStreamServer::generic_file_transfer_info const& t) {
+            if (t.state == K7QStreamServer::TRANSFER_IN_PROGRESS && session.tetheredRetrievalsHeld())
+                startedDuringTake = true;
+            if (t.state == K7QStreamServer::TRANSFER_PENDING &&
+                t.reason == "waits until the take recording through the stream ends")
+                waitSaid = true;
+        });
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
+
+    CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls->recordButton()->isEnabled(); }, 60000));
+    QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+    // The take's frames are reaching the takes folder.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !QDir(dayTakes)
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                        .isEmpty();
+        },
+        60000))
+        << "the take did not start";
+    // The take lasts 2 s of the camera's clock from its first frame: the drop comes while it records.
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, dayCard));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < 3; ++i)
+                if (statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q") !=
+                    QStringLiteral("Complete"))
+                    return false;
+            return !server->getRecordedFileList().empty();
+        },
+        120000))
+        << "the pull or the take did not end: "
+        << statusOf(panel, QString::fromLatin1(kClips[0]) + "_001.K7Q").toStdString();
+    EXPECT_FALSE(startedDuringTake) << "a retrieval started while the take held the stream";
+    EXPECT_TRUE(waitSaid) << "the pull's row did not say it waits for the take";
+    EXPECT_EQ(takeFrames(*server), kTakeFrames);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pulledWhole(*daySim, dayCard, i)) << kClips[i];
+    EXPECT_TRUE(script.seen().empty()) << "a whole pull says nothing";
+    w.camera->disconnect();
+}
+
+// Record pressed while a clip is being pushed: the take takes the stream and holds every frame; the push
+// it broke off ends saying so, the window names the clip, and the clip queued behind it comes whole after
+// the take.
+TEST_F(MainWindowCameraFilesTest, RecordDuringAPushKeepsTheTakeWholeAndSaysWhyThePushStopped)
+{
+    WiredWindow w;
+    // The second clip's 4 MB take the camera a while to push.
+    ASSERT_NO_FATAL_FAILURE(connectStreamingCamera(
+        w, "127.0.0.181", [](CameraSimScenario& s) { s.transfers.pushFragmentDelayMs = 25; }));
+    TovaMainWindow& window = *w.window;
+    K7QStreamServer::StreamServer* const server = window.getStreamServer();
+    CameraFilesWidget& panel = *window.findChild<CameraFilesWidget*>();
+    std::atomic<int> secondPercent{0};
+    boost::signals2::scoped_connection const progress = watchPercent(w, 1, secondPercent);
+    pellix::test::ModalScript script;
+    script.answer(QStringLiteral("Retrieval Incomplete"), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(pullA001(window, panel, dayCard));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return secondPercent >= 5; }, 60000))
+        << "the second clip's push never began";
+
+    CameraControlWidget* const controls = window.findChild<CameraControlWidget*>();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(controls->recordButton()->isEnabled());
+    QTest::mouseClick(controls->recordButton(), Qt::LeftButton);
+    QString const why = QStringLiteral("the camera stopped sending it to record a take");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "the broken-off push said nothing";
+    ASSERT_EQ(script.seen().size(), 1u);
+    EXPECT_EQ(script.seen()[0].text.toStdString(),
+              QStringLiteral("1 of 3 clips was not retrieved from the camera:\n\n%1: %2")
+                  .arg(kClips[1], why)
+                  .toStdString());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q") ==
+                       QStringLiteral("Complete") &&
+                   !server->getRecordedFileList().empty();
+        },
+        120000))
+        << "the queued clip or the take did not end: "
+        << statusOf(panel, QString::fromLatin1(kClips[2]) + "_001.K7Q").toStdString();
+    EXPECT_EQ(takeFrames(*server), kTakeFrames);
+    EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[1]) + "_001.K7Q"), "Error: " + why);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(statusOf(panel, QString::fromLatin1(kClips[i]) + "_001.K7Q"), "Complete") << i;
+        EXPECT_TRUE(pulledWhole(*daySim, dayCard, i)) << kClips[i];
+    }
+    QDir const broken(dayCard + "/A001/" + kClips[1] + ".VDF");
+    EXPECT_TRUE(broken.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     w.camera->disconnect();
 }
 

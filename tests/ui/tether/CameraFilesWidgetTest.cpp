@@ -613,7 +613,8 @@ TEST(CameraFilesWidget, ReportsFromTheSessionThreadsWhileThePanelComesAndGoes)
 }
 
 // The camera drops off the network in the middle of a fetch: every row of the transfers list ends, the
-// running and the pending ones in error, and no part of a file is left on the computer.
+// running and the pending ones in error, and no part of a file is left on the computer. Once the camera is
+// back, the list holds no row of the lost connection.
 TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
 {
     PanelRig rig({{"/DCIM/BIG.K7Q", pattern(4 << 20, 5)}, {"/DCIM/SMALL.K7Q", pattern(3000, 6)}},
@@ -660,6 +661,13 @@ TEST(CameraFilesWidget, ACameraLostMidFetchLeavesEveryRowEnded)
                 "was lost\nSMALL.K7Q: the connection to the camera was lost"
               : "1 of 2 files was not retrieved from the camera:\n\nBIG.K7Q: the connection to the camera "
                 "was lost"));
+
+    rig.camera->connect();
+    ASSERT_TRUE(spin([&] { return rig.camera->isConnected(); }, kConnectWaitMs))
+        << "the camera did not come back";
+    EXPECT_TRUE(spin([&] { return table->model()->rowCount() == 0; }, 60000))
+        << table->model()->rowCount() << " rows of the lost connection";
+    EXPECT_TRUE(rig.camera->fileTransfers().empty());
 }
 
 // A second fetch into the same queue, cut short: the message names only what that fetch did not bring,

@@ -8,6 +8,7 @@
 
 #include <QCursor>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -141,6 +145,49 @@ TEST(ConnectionWidget, AConnectionMadeWithoutTheAddressLineCanBeEndedFromTheButt
     EXPECT_FALSE(rig.button->isEnabled());
     QTest::keyClicks(rig.line, "127.0.0.2");
     EXPECT_TRUE(rig.button->isEnabled());
+}
+
+// A camera that speaks another protocol or parameter-set version: the window gives that reason for the
+// failed try, not a camera that did not answer, and Stop gives up. Both cameras are tried at once.
+TEST(ConnectionWidget, AVersionTheProgramDoesNotSpeakIsTheReasonShown)
+{
+    struct Case
+    {
+        const char* address;
+        std::function<void(CameraSimScenario&)> version;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"127.0.0.2", [](CameraSimScenario& s) { s.protocolVersion = 3; },
+         "the camera speaks another version of the control protocol than this program. Check for an updated "
+         "version of the camera firmware and/or this program"},
+        {"127.0.0.3", [](CameraSimScenario& s) { s.major = 7; },
+         "the camera's parameter set is version 7.50, which this program does not speak. Check for an "
+         "updated "
+         "version of the camera firmware and/or this program"},
+    };
+    std::vector<std::unique_ptr<CameraSimulator>> cameras;
+    std::vector<std::unique_ptr<WidgetRig>> rigs;
+    for (const Case& c : cases) {
+        CameraSimScenario scenario = cameraOnControlPort(c.address);
+        c.version(scenario);
+        cameras.push_back(std::make_unique<CameraSimulator>(scenario));
+        ASSERT_TRUE(cameras.back()->start());
+        rigs.push_back(std::make_unique<WidgetRig>());
+        rigs.back()->widget->show();
+        rigs.back()->widget->setCameraIpAndConnect(c.address);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].address);
+        WidgetRig& rig = *rigs[i];
+        const QString shown =
+            QStringLiteral("Connecting to %1: try 1 of 6 failed (%2). Trying again; press Stop to give up.")
+                .arg(QString::fromLatin1(cases[i].address), cases[i].reason);
+        EXPECT_TRUE(spin([&] { return rig.widget->statusLabel()->text() == shown; }, kConnectWaitMs))
+            << rig.widget->statusLabel()->text().toStdString();
+        QTest::mouseClick(rig.button, Qt::LeftButton);
+        EXPECT_TRUE(spin([&] { return rig.button->text() == "Connect"; }, 60000));
+    }
 }
 
 TEST(ConnectionWidget, AStaleDisconnectOnlyRestoresTheDisplay)

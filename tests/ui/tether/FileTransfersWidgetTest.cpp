@@ -215,19 +215,24 @@ TEST(FileTransfersWidget, CancelButtonsAndCancelAll)
     EXPECT_EQ(cancelledUuids(cancel), (std::vector<std::string>{"c"}));
 }
 
-// A row that ended in error says why, both when the queue is shown and when its state changes; a later
-// state without a reason shows only the state.
+// A row that ended in error says why, and a pending one what it waits for, both when the queue is shown
+// and when its state changes; a later state without a reason shows only the state.
 TEST(FileTransfersWidget, AnErrorRowGivesItsReason)
 {
     TransfersRig rig;
     generic_file_transfer_info lost = record("a", TRANSFER_ERROR, 2, 1);
     lost.reason = "the connection to the camera was lost";
     generic_file_transfer_info running = record("b", TRANSFER_IN_PROGRESS, 2, 2);
-    rig.widget.updateModel({lost, running, record("c", TRANSFER_ERROR, 2, 3)});
+    generic_file_transfer_info waiting = record("", TRANSFER_PENDING, 2, 4);
+    rig.widget.updateModel({lost, running, record("c", TRANSFER_ERROR, 2, 3), waiting});
     EXPECT_EQ(rig.cell(0, 3), "Error: the connection to the camera was lost");
     EXPECT_EQ(rig.table->model()->index(0, 3).data(Qt::ToolTipRole).toString(),
               "the connection to the camera was lost");
     EXPECT_EQ(rig.cell(2, 3), "Error");
+    EXPECT_EQ(rig.cell(3, 3), "Pending");
+    waiting.reason = "waits until the take recording through the stream ends";
+    rig.widget.updateTransferState(waiting);
+    EXPECT_EQ(rig.cell(3, 3), "Pending: waits until the take recording through the stream ends");
 
     running.state = TRANSFER_ERROR;
     running.reason = "there is not enough space on the disk of /media/card: 2.clip needs 4 MB, 1 MB are free";
