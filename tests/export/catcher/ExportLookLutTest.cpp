@@ -4,6 +4,7 @@
 #include "TimelineExportSupport.h"
 #include "support/ActAtLogLine.h"
 #include "support/FfmpegSamples.h"
+#include "support/SidecarAutoSaveOn.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
@@ -85,15 +86,17 @@ protected:
         ASSERT_TRUE(clip->loadVmk(path)) << clip->getVmkErrorMessage().toStdString();
     }
 
-    // The timeline of the clip exported as a 16-bit TIFF into a folder of the name: the job after its run.
-    boost::shared_ptr<ExportJobTimeLine> exportInto(QString const& out)
+    // The timeline of the clip (or of `other`) exported as a 16-bit TIFF into a folder of the name: the job
+    // after its run.
+    boost::shared_ptr<ExportJobTimeLine> exportInto(QString const& out,
+                                                    boost::shared_ptr<TOVA::Clip> const& other = nullptr)
     {
         ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 0, out + QLatin1Char('/'));
         ExportFormat& format = *preset->formats.first();
         format.width = 64;
         format.height = 32;
         format.pixelType = unsigned(ZarnImage::RGB16I);
-        auto const description = timelineDescription(preset, {clip});
+        auto const description = timelineDescription(preset, {other ? other : clip});
         description->name = filename(QStringLiteral("shot"), out + QLatin1Char('/'));
         catcher.exportJobs(description);
         auto const job = timelineJob(jobs.size() - 1);
@@ -405,6 +408,88 @@ TEST_F(ExportLookLutTest, ACreativeLutRevisedOnDiskIsReadAgainForTheViewerAndThe
     EXPECT_FALSE(clip->rereadChangedCreativeLut());
     EXPECT_EQ(look->getCreativeLutPath(), show);
     EXPECT_EQ(viewerFrame(), plain);
+}
+
+// The window's exports render copies of their clips. A creative LUT revised in place while its clip is not
+// shown is read for the export of a copy made after it, as a look naming a copy of the new file gives it.
+// Read again for the clip itself, as the viewer does once it shows the clip, the clip's sidecar follows:
+// the copy of the old table it kept beside the clip is no longer what the clip applies, and a clip read
+// from the sidecar afterwards exports the new table. A file grown past the size a first read takes is not
+// read again either: the look names it as a LUT it cannot read, and the export ends saying why.
+TEST_F(ExportLookLutTest, ACreativeLutRevisedWhileItsClipIsNotShownIsWhatItsExportsAndItsSidecarHave)
+{
+    pellix::test::SidecarAutoSaveOn autoSave;
+    constexpr char kIdentityCube[] =
+        "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+    look->EnableCreativeLUT().set(true);
+    auto const samplesOf = [this](QString const& name, boost::shared_ptr<TOVA::Clip> const& of) {
+        QString const out = folder(name);
+        auto const job = exportInto(out, of);
+        EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished)
+            << name.toStdString() << ": " << (job ? job->getDescription().toStdString() : std::string());
+        return pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
+    };
+    auto const laterTime = [](QString const& path, int seconds) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
+    };
+    look->setCreativeLutPath(write(QStringLiteral("creative-copy.cube"), kSwapCube));
+    std::vector<float> const swapped = samplesOf(QStringLiteral("creative-reference"), nullptr);
+    QString const show = write(QStringLiteral("creative-show.cube"), kIdentityCube);
+    look->setCreativeLutPath(show);
+    std::vector<float> const plain = samplesOf(QStringLiteral("creative-first"), nullptr);
+    ASSERT_GT(pellix::test::sampleDifference(plain, swapped).worst, 0.0) << "the two tables look alike";
+
+    // The clip's own sidecar, as its autosave writes it: the LUT travels beside the clip as a copy.
+    clip->setAutoSaveEnabled(true);
+    ASSERT_TRUE(autoSave.manager()->isRegistered(clip));
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const sidecar = clip->getVmkPath(QString());
+    auto const sidecarText = [&] {
+        QFile in(sidecar);
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    };
+    ASSERT_TRUE(sidecarText().contains(QStringLiteral("lut_path=\"creative-show.cube\"")))
+        << sidecarText().toStdString();
+
+    write(QStringLiteral("creative-show.cube"), kSwapCube);
+    laterTime(show, 10);
+    EXPECT_EQ(pellix::test::sampleDifference(
+                  samplesOf(QStringLiteral("creative-copy-of-clip"), clip->copy(false, true)), swapped)
+                  .worst,
+              0.0);
+
+    EXPECT_TRUE(clip->rereadChangedCreativeLut());
+    autoSave.saveWhatIsQueued();
+    EXPECT_TRUE(sidecarText().contains(QStringLiteral("lut_path=\"%1\"").arg(show)))
+        << sidecarText().toStdString();
+    auto const reopened = boost::make_shared<TOVA::K7QClip>(clip->path());
+    ASSERT_TRUE(reopened->is_loaded());
+    ASSERT_TRUE(reopened->loadVmk()) << reopened->getVmkErrorMessage().toStdString();
+    EXPECT_EQ(
+        pellix::test::sampleDifference(samplesOf(QStringLiteral("creative-reopened"), reopened), swapped)
+            .worst,
+        0.0);
+
+    // Grown past 64 MB: nothing of it is read, and the look says it cannot be.
+    {
+        QFile grown(show);
+        ASSERT_TRUE(grown.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(grown.resize(65ll * 1024 * 1024));
+    }
+    laterTime(show, 20);
+    EXPECT_TRUE(clip->rereadChangedCreativeLut());
+    EXPECT_TRUE(look->getCreativeLutPath().isEmpty());
+    EXPECT_EQ(look->unreadCreativeLut().path, show);
+    auto const job = exportInto(folder(QStringLiteral("creative-grown")));
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job->getDescription().contains(QStringLiteral("files over 64.0 MB are not read")))
+        << job->getDescription().toStdString();
 }
 
 // A LUT file moved away while an export runs: every frame has the table checked before the first, as an
