@@ -51,6 +51,8 @@ struct VmkLoader::Private
     bool loadVmk(QIODevice& device, VmkClipPtr const& clip);
     bool loadTlq(QString const& path, VmkClipPtr const& clip);
     bool seekToNode(QString const& path, qint64 position, bool reset);
+    // Why the document is more than one root element, empty when it is not.
+    QString secondRootFault(qint64 position);
     void readSidecar(bool hasLooks2, bool noQlm2Marker, bool hasLooks2ColorVersion);
     void raiseUnexpectedElementError(QString const& parent);
     void raiseUnexpectedElementWarning(QString const& parent);

@@ -43,8 +43,7 @@ void logUnreadLut(QString const& path)
 
 void VmkLoader::Private::readFloat(float& value)
 {
-    VmkXml::parseFloat(reader.attributes().value(QLatin1String("value")).toString(), value);
-    skipCurrentElement();
+    value = readValueAsFloat();
 }
 
 template <typename E> void VmkLoader::Private::readEnum(E& value)
@@ -91,9 +90,14 @@ QString VmkLoader::Private::readValueAsString()
 
 float VmkLoader::Private::readValueAsFloat()
 {
+    // A value that is no number (nan, inf, a word) is damage: a default in its place would be another look.
+    QString const name = reader.name().toString();
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
     float value = 0.0f;
-    if (!VmkXml::parseFloat(reader.attributes().value(QLatin1String("value")).toString(), value))
-        value = 0.0f;
+    if (!VmkXml::parseFloat(text, value)) {
+        reader.raiseError(QStringLiteral("The value \"%1\" of %2 is not a finite number").arg(text, name));
+        return 0.0f;
+    }
     skipCurrentElement();
     return value;
 }

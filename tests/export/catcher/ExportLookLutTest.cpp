@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <unistd.h>
+
 using namespace catchertest;
 
 namespace {
@@ -776,32 +778,79 @@ TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
     clip->getLookSettings()->ExposureCompensation().set(-2.0f);
     ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
     QString const own = clip->getVmkPaths().value(0);
-    QFile file(own);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray const whole = file.readAll();
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(whole.left(whole.size() / 2));
-    file.close();
+    QByteArray whole;
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    ASSERT_TRUE(whole.contains("<kelvin type=\"float\" value=\""));
+    auto const replaceWith = [&](QByteArray const& bytes) {
+        QFile::remove(own);
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    // Every look's white balance, the one read among them.
+    auto const kelvinOf = [&](QByteArray const& value) {
+        QByteArray bytes = whole;
+        QByteArray const element = "<kelvin type=\"float\" value=\"";
+        for (int at = bytes.indexOf(element); at >= 0; at = bytes.indexOf(element, at + 1)) {
+            int const from = at + element.size();
+            bytes.replace(from, bytes.indexOf('"', from) - from, value);
+        }
+        return bytes;
+    };
+    QByteArray const path = QFile::encodeName(own);
+    struct Damage
+    {
+        char const* what;
+        std::function<void()> make;
+        QString reason; // empty: any
+    } const damages[] = {
+        {"cut in half", [&] { replaceWith(whole.left(whole.size() / 2)); }, QString()},
+        {"a link to nothing",
+         [&] {
+             QFile::remove(own);
+             ASSERT_EQ(::symlink((path + ".gone").constData(), path.constData()), 0);
+         },
+         QStringLiteral("%1 is a symbolic link to %1.gone, which does not exist").arg(own)},
+        {"a link to itself",
+         [&] {
+             QFile::remove(own);
+             ASSERT_EQ(::symlink(path.constData(), path.constData()), 0);
+         },
+         QStringLiteral("%1 is a symbolic link that leads back to itself").arg(own)},
+        {"a white balance that is no number", [&] { replaceWith(kelvinOf("nan")); },
+         QStringLiteral("The value \"nan\" of kelvin is not a finite number")},
+        {"an endless white balance", [&] { replaceWith(kelvinOf("inf")); },
+         QStringLiteral("The value \"inf\" of kelvin is not a finite number")},
+        {"two roots", [&] { replaceWith(whole + "<sidecar version=\"2.0\" type=\"TLQ\"/>\n"); },
+         QStringLiteral("the file holds more than one document: another element follows its <sidecar> root")},
+    };
+    int made = 0;
+    for (Damage const& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        ASSERT_NO_FATAL_FAILURE(damage.make());
+        auto const opened = boost::dynamic_pointer_cast<TOVA::K7QClip>(ClipFactory::clip(clip->path(), 0));
+        ASSERT_TRUE(opened && opened->is_loaded());
+        clip = boost::dynamic_pointer_cast<TOVA::K7QClip>(opened->copy(false, true));
+        ASSERT_TRUE(clip);
+        clip->setInAndOut(0, 0);
+        QString const out = folder(QStringLiteral("out-damaged%1").arg(++made));
+        auto const job = exportInto(out);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        QString const said = job->getDescription();
+        EXPECT_TRUE(said.startsWith(
+            QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: ")
+                .arg(clip->base_name(), own)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(damage.reason)) << said.toStdString();
+        EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+    }
 
-    auto const opened = boost::dynamic_pointer_cast<TOVA::K7QClip>(ClipFactory::clip(clip->path(), 0));
-    ASSERT_TRUE(opened && opened->is_loaded());
-    clip = boost::dynamic_pointer_cast<TOVA::K7QClip>(opened->copy(false, true));
-    ASSERT_TRUE(clip);
-    clip->setInAndOut(0, 0);
-    QString const out = folder(QStringLiteral("out-damaged"));
-    auto const job = exportInto(out);
-    ASSERT_TRUE(job);
-    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
-    EXPECT_TRUE(job->getDescription().startsWith(
-        QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: ")
-            .arg(clip->base_name(), own)))
-        << job->getDescription().toStdString();
-    EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
-
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(whole);
-    file.close();
+    replaceWith(whole);
     ASSERT_TRUE(clip->loadVmk()) << clip->getVmkErrorMessage().toStdString();
     QString const mended = folder(QStringLiteral("out-mended"));
     auto const again = exportInto(mended);
