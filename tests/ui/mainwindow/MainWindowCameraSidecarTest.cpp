@@ -666,6 +666,41 @@ TEST_F(MainWindowCameraSidecarTest, KeepAndTakeInKeepsTheOtherProgramsFileThroug
               QStringList());
 }
 
+// An empty project, a clip opened from the file browser only and graded: the grade goes to the clip's own
+// sidecar, and the project, which holds nothing of it, is not changed; the quit asks nothing. Ctrl+Z still
+// takes the grade back.
+TEST_F(MainWindowCameraSidecarTest, GradingAClipOpenedFromTheBrowserOnlyLeavesTheProjectUnchanged)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    QString const media = cameraClip(QStringLiteral("card"));
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    ASSERT_NO_FATAL_FAILURE(showActive(*w));
+    ZarnTovaProjectPtr const project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    ASSERT_FALSE(project->isModified());
+    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+    Clipptr_t const clip = w->viewer->getCurrentClip();
+    ASSERT_NO_FATAL_FAILURE(typeKelvin(*w, 4500.0f));
+    QUndoStack* const steps = project->getUndoStack();
+    // The field's step made, as leaving it makes it.
+    w->viewer->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->canUndo(); }, 60000));
+    EXPECT_FALSE(project->isModified());
+    EXPECT_TRUE(project->getModel()->isClean());
+    AutoSaveVmkManager::Instance()->onQuit();
+    EXPECT_FLOAT_EQ(readBack(media)->getLookSettings()->Kelvin().get(), 4500.0f);
+
+    QApplication::setActiveWindow(w->window.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w->window.get(), Qt::Key_Z,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clip->getLookSettings()->Kelvin().get() == 5600.0f; }, 60000));
+    EXPECT_FALSE(project->isModified());
+    quit(w);
+    EXPECT_FLOAT_EQ(readBack(media)->getLookSettings()->Kelvin().get(), 5600.0f);
+}
+
 // A project whose bin clip's sidecar entry lost a byte, opened with File > Open Project: the warning says
 // that the clip takes the sidecar beside its media, and it does.
 TEST_F(MainWindowCameraSidecarTest, ABinClipWhoseProjectSidecarIsDamagedSaysItTakesTheOneBesideItsMedia)
