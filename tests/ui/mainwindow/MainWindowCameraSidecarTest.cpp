@@ -207,29 +207,6 @@ protected:
         ColorCorrection* const grading = Access::colorCorrection(*w.window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == slug->getClip(); }, 60000));
     }
-    // A value typed into a field of the clip settings panel: a click into it, the value, Return. The field's
-    // clip has it once the controller took it.
-    static void typeInto(WiredWindow& w, ColorCorrectionWidget::Control field, double value,
-                         std::function<double(ClipLookSettings&)> const& read)
-    {
-        auto* const colour = w->findChild<ColorCorrectionWidget*>();
-        ASSERT_NE(colour, nullptr);
-        TovaCorrectionControl* const control = colour->control(field);
-        ASSERT_TRUE(QTest::qWaitFor([control] { return control->getSpinBox()->isVisible(); }, 20000));
-        Clipptr_t const clip = Access::colorCorrection(*w.window)->getCurrentClip();
-        ASSERT_TRUE(clip);
-        QLineEdit* const edit = control->getSpinBox()->findChild<QLineEdit*>();
-        QApplication::setActiveWindow(w.window.get());
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
-        QWidget* const keys = QApplication::focusWidget();
-        ASSERT_NE(keys, nullptr);
-        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(keys, QString::number(value));
-        QTest::keyClick(keys, Qt::Key_Return);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return qAbs(read(*clip->getLookSettings()) - value) < 1e-4; }, 60000))
-            << read(*clip->getLookSettings());
-    }
     static void typeKelvin(WiredWindow& w, float kelvin)
     {
         typeInto(w, ColorCorrectionWidget::Kelvin, double(kelvin),
