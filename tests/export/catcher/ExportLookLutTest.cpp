@@ -59,6 +59,15 @@ protected:
         return path;
     }
 
+    // What the file's later time says: another program wrote it after it was read.
+    static void laterTime(QString const& path, int seconds)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
+    }
+
     // The clip's look saved with a good creative LUT, then naming `file` (on or off), read back as a
     // project or sidecar brings it back.
     void lookNaming(QString const& file, bool enabled)
@@ -362,13 +371,6 @@ TEST_F(ExportLookLutTest, ACreativeLutRevisedOnDiskIsReadAgainForTheViewerAndThe
         EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished) << name.toStdString();
         return pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
     };
-    // What the file's later time says: another program wrote it after it was read.
-    auto const laterTime = [](QString const& path, int seconds) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
-                                     QFileDevice::FileModificationTime));
-    };
 
     look->setCreativeLutPath(write(QStringLiteral("creative-copy.cube"), kSwapCube));
     // An export sets the clip's size for its frames: the viewer's frames are all taken after one.
@@ -432,12 +434,6 @@ TEST_F(ExportLookLutTest, ACreativeLutRevisedWhileItsClipIsNotShownIsWhatItsExpo
         EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished)
             << name.toStdString() << ": " << (job ? job->getDescription().toStdString() : std::string());
         return pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
-    };
-    auto const laterTime = [](QString const& path, int seconds) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
-                                     QFileDevice::FileModificationTime));
     };
     look->setCreativeLutPath(write(QStringLiteral("creative-copy.cube"), kSwapCube));
     std::vector<float> const swapped = samplesOf(QStringLiteral("creative-reference"), nullptr);

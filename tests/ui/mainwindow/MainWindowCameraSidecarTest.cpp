@@ -232,6 +232,17 @@ protected:
         QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
         EXPECT_TRUE(script.done()) << "the quit did not ask about the edits";
     }
+    // A new window with the clip opened from the file browser, the grading panel on it.
+    static void openGraded(std::unique_ptr<WiredWindow>& w, QString const& media, Clipptr_t& clip)
+    {
+        w = std::make_unique<WiredWindow>();
+        w->start();
+        ASSERT_NO_FATAL_FAILURE(showActive(*w));
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+        ColorCorrection* const grading = Access::colorCorrection(*w->window);
+        clip = w->viewer->getCurrentClip();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
+    }
     static TIMELINE::SlugList pictureSlugs(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence)
     {
         return sequence && !sequence->getTracks().isEmpty() ? sequence->getTracks().front()->getSlugs()
@@ -484,13 +495,9 @@ TEST_F(MainWindowCameraSidecarTest, ASidecarAnotherProgramChangedIsAskedAboutBef
         GTEST_SKIP() << "the parent's case";
     QString const media = cameraClip(QStringLiteral("card"));
     QString const sidecar = sidecarOf(media);
-    auto w = std::make_unique<WiredWindow>();
-    w->start();
-    ASSERT_NO_FATAL_FAILURE(showActive(*w));
-    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
-    ColorCorrection* const grading = Access::colorCorrection(*w->window);
-    Clipptr_t const clip = w->viewer->getCurrentClip();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
+    std::unique_ptr<WiredWindow> w;
+    Clipptr_t clip;
+    ASSERT_NO_FATAL_FAILURE(openGraded(w, media, clip));
     ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
     auto const tint = [](ClipLookSettings& look) { return double(look.Tint().get()); };
     TovaCorrectionControl* const kelvinField =
@@ -531,7 +538,7 @@ TEST_F(MainWindowCameraSidecarTest, ASidecarAnotherProgramChangedIsAskedAboutBef
         EXPECT_FLOAT_EQ(onDisk->getLookSettings()->Kelvin().get(), round.kelvinAfter);
         EXPECT_NEAR(onDisk->getLookSettings()->Tint().get(), round.tintOnDisk, 1e-4);
     }
-    quit(w, true);
+    quit(w);
     auto const last = readBack(media);
     EXPECT_FLOAT_EQ(last->getLookSettings()->Kelvin().get(), 3200.0f);
     EXPECT_NEAR(last->getLookSettings()->Tint().get(), 7.0, 1e-4);
@@ -550,13 +557,9 @@ TEST_F(MainWindowCameraSidecarTest, KeepAndTakeInKeepsTheOtherProgramsFileThroug
         GTEST_SKIP() << "the parent's case";
     QString const media = cameraClip(QStringLiteral("card"));
     QString const sidecar = sidecarOf(media);
-    auto w = std::make_unique<WiredWindow>();
-    w->start();
-    ASSERT_NO_FATAL_FAILURE(showActive(*w));
-    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
-    ColorCorrection* const grading = Access::colorCorrection(*w->window);
-    Clipptr_t const clip = w->viewer->getCurrentClip();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
+    std::unique_ptr<WiredWindow> w;
+    Clipptr_t clip;
+    ASSERT_NO_FATAL_FAILURE(openGraded(w, media, clip));
     TovaCorrectionControl* const kelvinField =
         w->window->findChild<ColorCorrectionWidget*>()->control(ColorCorrectionWidget::Kelvin);
     QUndoStack* const steps = Application::get()->getUndoGroup()->activeStack();
@@ -637,7 +640,7 @@ TEST_F(MainWindowCameraSidecarTest, KeepAndTakeInKeepsTheOtherProgramsFileThroug
     }
     EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 6000.0f);
     EXPECT_TRUE(bytesOf(sidecar) == cut);
-    quit(w, true);
+    quit(w);
     EXPECT_TRUE(bytesOf(sidecar) == cut) << bytesOf(sidecar).toStdString();
     EXPECT_EQ(QDir(QFileInfo(sidecar).absolutePath()).entryList({QStringLiteral("*.bak*")}, QDir::Files),
               QStringList());
