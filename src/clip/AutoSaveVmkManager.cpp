@@ -308,7 +308,12 @@ QStringList AutoSaveVmkManager::takeIn(boost::shared_ptr<TOVA::Clip> const& clip
     }
     if (!faults.isEmpty())
         return faults;
-    clip->loadVmk();
+    if (!clip->loadVmk()) {
+        // Changed again since it was tried, and no longer read: said as one that does not read.
+        QString const reason = clip->getVmkErrorMessage();
+        clip->noteUnreadSidecar({sidecars.first(), reason});
+        return {QStringLiteral("%1: %2").arg(sidecars.first(), reason)};
+    }
     // What this program would write for the clip as it took the files in: until the clip holds something
     // else the files stay as the other program wrote them.
     m_takingInThread = QThread::currentThread();
