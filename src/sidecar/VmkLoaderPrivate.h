@@ -93,6 +93,9 @@ struct VmkLoader::Private
     int readValueAsInt();
     QString readValueAsString();
     float readValueAsFloat();
+    // The element's value into `value` when it holds one; a value that is not a finite number raises the
+    // reader's error. False when nothing was stored.
+    bool readFiniteFloat(float& value);
     void readSizeT(unsigned long& value);
     void readRgb(QString const& name, float& red, float& green, float& blue, QXmlStreamReader& reader);
     void readCurve(QString const& name, float* curve);
