@@ -2,10 +2,13 @@
 
 #include "clip/AutoSaveVmkItem.h"
 #include "clip/Clip.h"
+#include "clip/ClipFactory.h"
 #include "core/Logger.h"
+#include "core/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMetaType>
 #include <QReadLocker>
 #include <QThread>
@@ -22,6 +25,23 @@ namespace {
 
 AutoSaveVmkManager* s_instance = nullptr;
 std::atomic<bool> s_enabled{false};
+
+// Why the file does not read as a sidecar of the clip, empty when it does; read into a clip of the same
+// media so that the clip itself is not touched.
+QString sidecarReadFault(TOVA::Clip const& clip, QString const& path)
+{
+    if (QString const why = RegularFile::refusal(path); !why.isEmpty())
+        return why;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    QByteArray const bytes = file.readAll();
+    boost::shared_ptr<TOVA::Clip> const probe = ClipFactory::clipWithoutVmk(clip.path(), 0);
+    if (!probe)
+        return {};
+    probe->setAutoSaveEnabled(false);
+    return probe->loadVmk(bytes) ? QString() : probe->getVmkErrorMessage();
+}
 
 } // namespace
 
@@ -215,6 +235,7 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
     for (ChangedOnDisk const& entry : changed)
         sidecars << entry.sidecars;
     bool overwrite = false;
+    QStringList unread;
     if (!quitting && m_changedOnDiskQuestion) {
         m_settling = true;
         overwrite = m_changedOnDiskQuestion(sidecars);
@@ -246,17 +267,73 @@ void AutoSaveVmkManager::settleChangedSidecars(bool quitting)
                                    files.constData(), clip.constData());
             continue;
         }
+        QStringList const faults = takeIn(entry.clip, entry.sidecars);
+        if (!faults.isEmpty()) {
+            Logger::Instance().log(3,
+                                   "The sidecar %s was changed on disk by another program and does not read: "
+                                   "it is kept as it is, and '%s' keeps the changes made here, not written.",
+                                   files.constData(), clip.constData());
+            unread << faults;
+            continue;
+        }
         Logger::Instance().log(
             4,
             "The sidecar %s was changed on disk by another program after this program read "
             "it: it is kept, and '%s' takes it in in place of the changes made here.",
             files.constData(), clip.constData());
-        entry.clip->loadVmk();
+        if (m_takeInHooks.tookIn)
+            m_takeInHooks.tookIn(entry.clip);
     }
+    if (!unread.isEmpty() && m_takeInHooks.notRead)
+        m_takeInHooks.notRead(unread);
     // Changes queued while the question was open wait for their own countdown.
     QMutexLocker lock(&m_pendingMutex);
     if (!m_pending.empty())
         emit startTimerRequested();
+}
+
+QStringList AutoSaveVmkManager::takeIn(boost::shared_ptr<TOVA::Clip> const& clip, QStringList const& sidecars)
+{
+    // Tried on a clip of its own first: a file cut short would leave the clip half read, and what it did
+    // read would then be written over the file as if taken in.
+    QStringList faults;
+    for (QString const& path : sidecars) {
+        QString const reason = sidecarReadFault(*clip, path);
+        if (reason.isEmpty())
+            continue;
+        // Until it is overwritten or reads, the clip's look is not the one its sidecar holds.
+        if (faults.isEmpty())
+            clip->noteUnreadSidecar({path, reason});
+        faults << QStringLiteral("%1: %2").arg(path, reason);
+    }
+    if (!faults.isEmpty())
+        return faults;
+    if (!clip->loadVmk()) {
+        // Changed again since it was tried, and no longer read: said as one that does not read.
+        QString const reason = clip->getVmkErrorMessage();
+        clip->noteUnreadSidecar({sidecars.first(), reason});
+        return {QStringLiteral("%1: %2").arg(sidecars.first(), reason)};
+    }
+    // What this program would write for the clip as it took the files in: until the clip holds something
+    // else the files stay as the other program wrote them.
+    m_takingInThread = QThread::currentThread();
+    clip->saveToVmk();
+    m_takingInThread = nullptr;
+    return {};
+}
+
+void AutoSaveVmkManager::setTakeInHooks(TakeInHooks hooks)
+{
+    m_takeInHooks = std::move(hooks);
+}
+
+bool AutoSaveVmkManager::holdsAsTakenIn(QString const& path, QByteArray const& document)
+{
+    if (m_takingInThread == QThread::currentThread()) {
+        m_stamps.noteTakenIn(path, document);
+        return true;
+    }
+    return m_stamps.holdsAsTakenIn(path, document);
 }
 
 void AutoSaveVmkManager::setChangedOnDiskQuestion(ChangedOnDiskQuestion question)

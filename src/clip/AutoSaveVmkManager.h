@@ -41,6 +41,14 @@ public:
     // Asked on the manager's thread with the sidecar files another program changed; true overwrites them
     // with this program's clips, false keeps them and their clips take them in.
     using ChangedOnDiskQuestion = std::function<bool(QStringList const& sidecars)>;
+    // Told on the manager's thread once the answer kept the other program's files: the clip that took them
+    // in (what was edited here before is let go), and the kept files that do not read, each "FILE: REASON",
+    // which no clip took in and which stay as they are.
+    struct TakeInHooks
+    {
+        std::function<void(boost::shared_ptr<TOVA::Clip> const& clip)> tookIn;
+        std::function<void(QStringList const& unread)> notRead;
+    };
 
     static void Init();
     // Null before Init.
@@ -60,12 +68,17 @@ public:
     bool isSaving() const;
 
     void setChangedOnDiskQuestion(ChangedOnDiskQuestion question);
+    void setTakeInHooks(TakeInHooks hooks);
     // The sidecar reader and writer: the file as it is now is what this program has seen of it.
     void noteSidecarSeen(QString const& path);
     // The sidecar writer, before it replaces a file: true when this is the autosave's own save (on the
     // manager's thread) and another program changed the file since this program last saw it, so that it
     // must stay as it is.
     bool keepsChangedSidecar(QString const& path);
+    // The sidecar writer, with the document it would write (its renewed ids aside): true when the file is
+    // another program's that its clip took in and the document is what the clip held then, so that the
+    // file already holds it and stays in that program's form.
+    bool holdsAsTakenIn(QString const& path, QByteArray const& document);
 
 signals:
     void startTimerRequested();
@@ -87,6 +100,8 @@ private:
     bool saveChecked(boost::shared_ptr<TOVA::Clip> const& clip, QStringList& kept);
     // After a batch: overwrites the kept files or lets their clips take them in; no question while quitting.
     void settleChangedSidecars(bool quitting);
+    // Lets the clip take in the kept files, when they all read; otherwise the reasons, "FILE: REASON".
+    QStringList takeIn(boost::shared_ptr<TOVA::Clip> const& clip, QStringList const& sidecars);
 
     struct ItemEntry
     {
@@ -112,6 +127,9 @@ private:
     ChangedOnDiskQuestion m_changedOnDiskQuestion;
     // The thread inside saveChecked, null outside it; the files it kept, touched on that thread only.
     std::atomic<QThread*> m_checkingThread{nullptr};
+    // The thread whose save only notes what it would write for a clip that took its files in.
+    std::atomic<QThread*> m_takingInThread{nullptr};
+    TakeInHooks m_takeInHooks;
     QStringList m_kept;
     struct ChangedOnDisk
     {

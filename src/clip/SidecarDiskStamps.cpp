@@ -45,3 +45,31 @@ bool SidecarDiskStamps::changedSinceSeen(QString const& path) const
     // A sidecar that went away is not overwritten by writing it again.
     return now.exists && !now.sameWrite(seen);
 }
+
+void SidecarDiskStamps::noteTakenIn(QString const& path, QByteArray const& document)
+{
+    if (path.isEmpty())
+        return;
+    FileStamp const now = FileStamp::of(path);
+    QMutexLocker const lock(&m_mutex);
+    m_takenIn.insert(QDir::cleanPath(path), {now, document});
+}
+
+bool SidecarDiskStamps::holdsAsTakenIn(QString const& path, QByteArray const& document)
+{
+    QString const key = QDir::cleanPath(path);
+    TakenIn held;
+    {
+        QMutexLocker const lock(&m_mutex);
+        auto const it = m_takenIn.constFind(key);
+        if (it == m_takenIn.constEnd())
+            return false;
+        held = *it;
+    }
+    if (held.document == document && FileStamp::of(path).sameWrite(held.stamp))
+        return true;
+    // A new edit, or the file changed again: the ordinary rules decide from here on.
+    QMutexLocker const lock(&m_mutex);
+    m_takenIn.remove(key);
+    return false;
+}

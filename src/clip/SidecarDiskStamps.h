@@ -2,6 +2,7 @@
 
 #include "core/FileStamp.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -19,8 +20,20 @@ public:
     // True when the file is there and differs from what this program last saw of it; false for a file it
     // has never looked at.
     bool changedSinceSeen(QString const& path) const;
+    // Another program's file that a clip took in, with what this program would write for the clip as it
+    // took it in: the file already holds that, in the other program's form.
+    void noteTakenIn(QString const& path, QByteArray const& document);
+    // True while the file is as it was taken in and the document is what was noted with it; anything else
+    // forgets the file's entry.
+    bool holdsAsTakenIn(QString const& path, QByteArray const& document);
 
 private:
+    struct TakenIn
+    {
+        FileStamp stamp;
+        QByteArray document;
+    };
     mutable QMutex m_mutex;
     QHash<QString, FileStamp> m_seen;
+    QHash<QString, TakenIn> m_takenIn;
 };

@@ -8,6 +8,7 @@
 #include "look/K7QClipLookSettings.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <algorithm>
 
@@ -360,6 +361,16 @@ void ColorCorrection::onClipChanged(Clipptr_t const& clip)
         needsReload = versionChanged || (clip && clip->getLookSettings() != m_currentLook);
         if (!needsReload && !(qlm2 && monitorChanged))
             return;
+    }
+    if (clip != m_currentClip) {
+        m_currentClipSidecarRead.disconnect();
+        if (clip) {
+            boost::weak_ptr<TOVA::Clip> const read = clip;
+            m_currentClipSidecarRead = clip->vmkLoadFinished.connect([this, read] {
+                QMetaObject::invokeMethod(
+                    this, [this, read] { updateColorCorrection(read.lock()); }, Qt::QueuedConnection);
+            });
+        }
     }
     m_currentClip = clip;
     if (clip) {

@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
 
 #include <cstddef>
@@ -670,6 +671,9 @@ private:
     bool m_changePending = false;
     int m_maxUpdatesPerSecond = 0;
     Clipptr_t m_currentClip;
+    // The current clip's sidecar read again (another program's file taken in): the panel shows what the
+    // clip then holds, on the GUI thread.
+    boost::signals2::scoped_connection m_currentClipSidecarRead;
     Clipptr_t m_editClip;
     int m_standAloneColorVersion = 0;
     ClipLookSettingsPtr m_currentLook;

@@ -5,6 +5,7 @@
 #include "effects/PreloadedEffects.h"
 #include "effects/ZarnImageEffectStack.h"
 #include "look/K7QClipLookConversions.h"
+#include "lut/LutFileSupport.h"
 
 #include <boost/make_shared.hpp>
 
@@ -354,15 +355,26 @@ bool K7QClipLookSettings::rereadChangedCreativeLut()
         return false;
     std::string const path(named);
     FileStamp const now = FileStamp::of(path);
-    // A handle set from elsewhere (a sidecar, a copy) is stamped when first met.
-    if (m_creativeLutRead.handle != handle) {
-        m_creativeLutRead = {handle, now};
+    // A handle set from elsewhere (a sidecar, the look this one was copied from) may hold a table read
+    // before the file changed: the library answers from its table while the file's time is the one it read.
+    bool const firstMet = m_creativeLutRead.handle != handle;
+    if (!now.regular || (!firstMet && now == m_creativeLutRead.stamp)) {
+        m_creativeLutRead = {handle, firstMet ? now : m_creativeLutRead.stamp};
         return false;
     }
-    if (!now.regular || now == m_creativeLutRead.stamp)
-        return false;
+    m_creativeLutRead = {handle, now};
+    // The limit of the first read: a file grown past it is not read, here on the window's thread least of
+    // all, and the look names it as a LUT it cannot read.
+    if (static_cast<unsigned long long>(now.size) > LUTLoader::support::kMax3DFileBytes) {
+        int const edge = K7QSDK::Get3DLutEdgeLength(handle);
+        m_creativeLutRead.handle = nullptr;
+        QString const file = QString::fromStdString(path);
+        QWriteLocker locker(lookLock());
+        m_ips.Creative3DLut = nullptr;
+        m_unreadCreativeLut = {file, file, edge};
+        return true;
+    }
     void* const fresh = m_clip->Load3DLut(path.c_str());
-    m_creativeLutRead.stamp = now;
     if (!fresh || fresh == handle)
         return false;
     m_creativeLutRead.handle = fresh;

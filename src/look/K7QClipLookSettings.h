@@ -85,9 +85,10 @@ public:
     UnreadCreativeLut unreadCreativeLut() const;
     void setUnreadCreativeLut(UnreadCreativeLut const& lut);
     // The creative LUT's file changed since its table was read (time, size, inode or status change): its
-    // table is read again in the old one's place, the look's settings, path and switch as they were, so that
-    // nothing is saved for it. A file that no longer reads keeps the table. True when the table is new. GUI
-    // thread: renders take the table with the block under the look's lock.
+    // table is read again in the old one's place, the look's settings, path and switch as they were. A
+    // handle first met here is checked against the file as it is now. A file that no longer reads keeps the
+    // table; one over the size a first read takes is not read and becomes the look's unread LUT. True when
+    // the table is new (or gone). GUI thread: renders take the table with the block under the look's lock.
     bool rereadChangedCreativeLut();
     void setLutPath(std::string const&) {}
     K7QSDK::Clip* clip() const { return m_clip; }

@@ -96,8 +96,9 @@ bool VmkLoader::Private::loadVmk(QStringList const& paths, VmkClipPtr const& cli
             clip->notifyChanged();
             return true;
         }
-        // One that is there and does not read leaves the clip without the look it was given.
-        if (unreadSidecar.isEmpty() && QFileInfo::exists(path)) {
+        // One that is there and does not read leaves the clip without the look it was given; so does a link
+        // in its place that leads nowhere.
+        if (unreadSidecar.isEmpty() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink())) {
             unreadSidecar = path;
             unreadSidecarReason = errorMessage;
         }
@@ -114,6 +115,15 @@ bool VmkLoader::Private::loadVmk(QString const& path, VmkClipPtr const& clip)
         return false;
     }
     QFileInfo const info(path);
+    // A link in the sidecar's place is the sidecar: one that leads nowhere does not read, it is not absent.
+    if (info.isSymLink() && !info.exists()) {
+        errorMessage = RegularFile::refusal(path);
+        if (errorMessage.isEmpty())
+            errorMessage = QStringLiteral("%1 is a symbolic link to %2, which does not exist")
+                               .arg(path, info.symLinkTarget());
+        logVmkLoadError("Error loading VMK file %s: %s", path, errorMessage);
+        return false;
+    }
     if (!info.exists() || info.suffix().toLower() == QLatin1String("tlq")) {
         QString const name = info.fileName().section(QLatin1Char('.'), 0, 0);
         return loadTlq(info.dir().filePath(name + QStringLiteral(".TLQ")), clip);
@@ -201,6 +211,10 @@ bool VmkLoader::Private::loadVmk(QIODevice& input, VmkClipPtr const& loadClip)
     setQLM1CDLIPS();
 
     qint64 const position = device->pos();
+    if (QString const why = secondRootFault(position); !why.isEmpty()) {
+        errorMessage = why;
+        return false;
+    }
     bool const hasLooks2 = seekToNode(QStringLiteral(".sidecar.looks2."), position, true);
     bool const hasLooks2ColorVersion = seekToNode(
         QStringLiteral(".sidecar.looks2.looklist.look.lookmodules.module.colorversion."), position, true);
@@ -219,11 +233,37 @@ bool VmkLoader::Private::loadVmk(QIODevice& input, VmkClipPtr const& loadClip)
             raiseUnexpectedElementError(QStringLiteral("root"));
         break;
     }
+
     if (reader.hasError()) {
         errorMessage = reader.errorString();
         return false;
     }
     return true;
+}
+
+QString VmkLoader::Private::secondRootFault(qint64 position)
+{
+    // The reading below stops at the end of the first root and would take a document of two for the first.
+    device->seek(position);
+    reader.setDevice(device);
+    ++parseCount;
+    int depth = 0;
+    QString root;
+    while (!reader.atEnd()) {
+        QXmlStreamReader::TokenType const token = VmkXml::readNext(reader);
+        if (token == QXmlStreamReader::StartElement) {
+            if (depth == 0 && root.isEmpty())
+                root = reader.name().toString();
+            ++depth;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    // Any other fault is the reading's to name, where it meets it.
+    if (!reader.hasError() || depth != 0 || root.isEmpty())
+        return {};
+    return QStringLiteral("the file holds more than one document: another element follows its <%1> root (%2)")
+        .arg(root, reader.errorString());
 }
 
 bool VmkLoader::Private::seekToNode(QString const& path, qint64 position, bool reset)

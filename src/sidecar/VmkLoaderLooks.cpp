@@ -190,7 +190,9 @@ void VmkLoader::Private::readLookModules(boost::shared_ptr<ClipLookSettings> con
     boost::shared_ptr<ZarnImageEffectStack> const stack = look->getEffectStack();
     if (!stack)
         return;
-    if (!created.isEmpty()) {
+    // A look read from a sidecar or a look file is the whole look: one without effect modules has none,
+    // whatever the clip held before. A preset applied to a clip adds its effects only.
+    if (!created.isEmpty() || !lookPresetMode) {
         std::stable_sort(created.begin(), created.end(),
                          [&orders](boost::shared_ptr<ZarnImageEffect> const& a,
                                    boost::shared_ptr<ZarnImageEffect> const& b) {

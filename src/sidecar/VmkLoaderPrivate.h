@@ -51,6 +51,8 @@ struct VmkLoader::Private
     bool loadVmk(QIODevice& device, VmkClipPtr const& clip);
     bool loadTlq(QString const& path, VmkClipPtr const& clip);
     bool seekToNode(QString const& path, qint64 position, bool reset);
+    // Why the document is more than one root element, empty when it is not.
+    QString secondRootFault(qint64 position);
     void readSidecar(bool hasLooks2, bool noQlm2Marker, bool hasLooks2ColorVersion);
     void raiseUnexpectedElementError(QString const& parent);
     void raiseUnexpectedElementWarning(QString const& parent);
@@ -91,6 +93,9 @@ struct VmkLoader::Private
     int readValueAsInt();
     QString readValueAsString();
     float readValueAsFloat();
+    // The element's value into `value` when it holds one; a value that is not a finite number raises the
+    // reader's error. False when nothing was stored.
+    bool readFiniteFloat(float& value);
     void readSizeT(unsigned long& value);
     void readRgb(QString const& name, float& red, float& green, float& blue, QXmlStreamReader& reader);
     void readCurve(QString const& name, float* curve);

@@ -43,8 +43,7 @@ void logUnreadLut(QString const& path)
 
 void VmkLoader::Private::readFloat(float& value)
 {
-    VmkXml::parseFloat(reader.attributes().value(QLatin1String("value")).toString(), value);
-    skipCurrentElement();
+    readFiniteFloat(value);
 }
 
 template <typename E> void VmkLoader::Private::readEnum(E& value)
@@ -89,12 +88,28 @@ QString VmkLoader::Private::readValueAsString()
     return value;
 }
 
+bool VmkLoader::Private::readFiniteFloat(float& value)
+{
+    // A value that is no number (nan, inf, a word) is damage: a default in its place would be another look.
+    // An empty one stores nothing.
+    QString const name = reader.name().toString();
+    QString const text = reader.attributes().value(QLatin1String("value")).toString();
+    float parsed = 0.0f;
+    if (!text.isEmpty() && !VmkXml::parseFloat(text, parsed)) {
+        reader.raiseError(QStringLiteral("The value \"%1\" of %2 is not a finite number").arg(text, name));
+        return false;
+    }
+    skipCurrentElement();
+    if (text.isEmpty())
+        return false;
+    value = parsed;
+    return true;
+}
+
 float VmkLoader::Private::readValueAsFloat()
 {
     float value = 0.0f;
-    if (!VmkXml::parseFloat(reader.attributes().value(QLatin1String("value")).toString(), value))
-        value = 0.0f;
-    skipCurrentElement();
+    readFiniteFloat(value);
     return value;
 }
 

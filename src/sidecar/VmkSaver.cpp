@@ -121,6 +121,9 @@ bool VmkSaver::Private::saveVmk(QString const& path, VmkClipPtr const& saveClip)
             return true;
         }
     }
+    // Another program's file that the clip took in holds what the clip holds, in that program's form.
+    if (autoSave && autoSave->holdsAsTakenIn(path, withoutRenewedIds(document)))
+        return true;
     // Another program's version of the file is not replaced by a save nobody asked for.
     if (autoSave && autoSave->keepsChangedSidecar(path)) {
         errorMessage = QStringLiteral("%1 was changed on disk by another program after it was read here; it "

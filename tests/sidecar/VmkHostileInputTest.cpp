@@ -50,7 +50,7 @@ TEST(VmkHostileInputTest, hostileFilesFailOrSkipAtOnce)
         {"entity repetition", laughs, false},
         {"nan and inf",
          settingsDocument("<kelvin type=\"float\" value=\"nan\"/><tint type=\"float\" value=\"-inf\"/>"),
-         true},
+         false},
         {"FIFO as LUT path",
          settingsDocument("<creative3dlut type=\"path\" lut_path=\"" + fifo.toUtf8() +
                           "\" lut_enabled=\"true\"/>"),

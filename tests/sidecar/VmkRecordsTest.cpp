@@ -67,7 +67,19 @@ TEST(VmkRecordsTest, framingReadsByItsTables)
     EXPECT_EQ(readFraming("<fittype type=\"string\" value=\"Fit Width 1.5x\"/>")->getFitType(), 15);
     EXPECT_EQ(readFraming("<aspecttype type=\"string\" value=\"AspectTwoToOne\"/>")->getAspectRatio(), 2);
     EXPECT_EQ(readFraming("<aspecttype type=\"string\" value=\"wide\"/>")->getAspectRatio(), 0);
-    EXPECT_FLOAT_EQ(readFraming("<rotation type=\"float\" value=\"nan\"/>")->getRotation(), 0.0f);
+    {
+        // A rotation that is no number is damage, named, not a rotation of 0.
+        QByteArray xml = "<framing><rotation type=\"float\" value=\"nan\"/></framing>";
+        QBuffer buffer(&xml);
+        buffer.open(QIODevice::ReadOnly);
+        VmkLoader::Private loader;
+        loader.clip = makeClip();
+        loader.reader.setDevice(&buffer);
+        loader.reader.readNextStartElement();
+        loader.readFraming(boost::make_shared<ClipFramingSettings>());
+        EXPECT_EQ(loader.reader.errorString(),
+                  QStringLiteral("The value \"nan\" of rotation is not a finite number"));
+    }
     auto const centred =
         readFraming("<cropsetting type=\"string\" value=\"CenterCrop\"/>"
                     "<croporiginx type=\"int\" value=\"7\"/>"

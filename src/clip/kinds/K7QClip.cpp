@@ -1,6 +1,7 @@
 #include "clip/kinds/K7QClip.h"
 
 #include "audio/ClipExternalAudio.h"
+#include "clip/AutoSaveVmkManager.h"
 #include "clip/ClipHooks.h"
 #include "clip/ClipIdManager.h"
 #include "clip/ClipLabel.h"
@@ -1341,7 +1342,16 @@ bool K7QClip::loadCreativeLut(std::string const& path)
 bool K7QClip::rereadChangedCreativeLut()
 {
     auto const look = getK7QLookSettings();
-    return look && look->rereadChangedCreativeLut();
+    if (!look || !look->rereadChangedCreativeLut())
+        return false;
+    // The sidecar names the file the clip now applies: a copy beside the clip made of the old table is no
+    // longer it, so the next save names the file where it is. Only the clip the autosave follows saves;
+    // a render's copy of it does not.
+    AutoSaveVmkManager* const autoSave = AutoSaveVmkManager::Instance();
+    boost::shared_ptr<Clip> const self = weak_from_this().lock();
+    if (autoSave && self && autoSave->isRegistered(self))
+        autoSave->queueSave(self);
+    return true;
 }
 
 int K7QClip::saveCreativeLut(ClipLookTypes::ColorSpaceType colorSpace, ClipLookTypes::GammaCurveType gamma,

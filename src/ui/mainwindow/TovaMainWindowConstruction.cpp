@@ -4,6 +4,7 @@
 
 #include "camera/stream/StreamServer.h"
 #include "clip/AutoSaveVmkManager.h"
+#include "core/Application.h"
 #include "core/Logger.h"
 #include "core/MetaTypeNames.h"
 #include "core/ZarnApplication.h"
@@ -176,6 +177,12 @@ TovaMainWindow::TovaMainWindow(QWidget* parent)
 
     AutoSaveVmkManager::Init();
     AutoSaveVmkManager::Instance()->setChangedOnDiskQuestion(&overwriteSidecarsChangedOnDisk);
+    AutoSaveVmkManager::Instance()->setTakeInHooks(
+        {[](boost::shared_ptr<TOVA::Clip> const& clip) {
+             if (Application* const application = Application::get())
+                 letGoStepsOfClipThatTookItsSidecarIn(application->getUndoGroup(), clip);
+         },
+         &sayKeptSidecarsDoNotRead});
     StockThumbnailFactory::init();
 
     // From here on control-surface actions arrive as events of the window.

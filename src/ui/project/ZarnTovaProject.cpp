@@ -1,5 +1,6 @@
 #include "ui/project/ZarnTovaProject.h"
 
+#include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/Application.h"
@@ -7,11 +8,14 @@
 #include "core/TerminationSignals.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
+#include "look/PLXUndoCommand.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "project/FileBackupUtilities.h"
 #include "project/InterruptedSaves.h"
 #include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
+#include "timeline/SequenceClip.h"
+#include "timeline/TimeLine_Core.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/project/LegacyProjectRoute.h"
@@ -28,10 +32,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QThread>
 #include <QUndoGroup>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -98,6 +104,7 @@ ZarnTovaProject::ZarnTovaProject(QString const& name, ZarnTovaProjectSettingsPtr
         application->getUndoGroup()->addStack(m_undoStack);
     m_undoStack->setClean();
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &ZarnTovaProject::onCleanChanged);
+    connect(m_undoStack, &QUndoStack::indexChanged, this, &ZarnTovaProject::showWhetherChanged);
 
     boost::shared_ptr<TOVA::BinClip> const root(new TOVA::BinClip(name));
     ZarnProject::ProjectSettingsPtr const settings(new ZarnProject::ProjectSettings);
@@ -120,7 +127,74 @@ QModelIndex ZarnTovaProject::addTranscodeBin()
 
 bool ZarnTovaProject::isModified() const
 {
-    return !m_undoStack->isClean();
+    return !m_undoStack->isClean() && !onlyClipsOutsideChangedSinceSaved();
+}
+
+namespace {
+
+// The clips the step and the commands inside it edit; false when one of them edits no clip (a bin, a
+// sequence, the window), which changes the project whatever the clips are.
+bool collectEditedClips(QUndoCommand const* command, QSet<TOVA::Clip const*>& clips)
+{
+    auto const* const own = dynamic_cast<UndoCommand::PLXUndoCommand const*>(command);
+    boost::shared_ptr<TOVA::Clip> const clip = own ? own->clip() : nullptr;
+    if (clip)
+        clips.insert(clip.get());
+    else if (command->childCount() == 0)
+        return false;
+    for (int i = 0; i < command->childCount(); ++i)
+        if (!collectEditedClips(command->child(i), clips))
+            return false;
+    return true;
+}
+
+// Whether the bin, its bins or the sequences among them hold one of the clips; clips not loaded yet are
+// none of them.
+bool holdsAny(boost::shared_ptr<TOVA::BinClip> const& bin, QSet<TOVA::Clip const*> const& clips)
+{
+    for (int i = 0; bin && i < bin->getContentCount(); ++i) {
+        boost::shared_ptr<TOVA::LazyClip> const entry = bin->getContentAt(i);
+        if (!entry)
+            continue;
+        if (entry->isBinClip()) {
+            if (holdsAny(entry->toBinClip(), clips))
+                return true;
+            continue;
+        }
+        if (!entry->isClipLoaded())
+            continue;
+        boost::shared_ptr<TOVA::Clip> const clip = entry->getClip();
+        if (clips.contains(clip.get()))
+            return true;
+        if (auto const sequence = ClipFactory::asSequenceClip(clip); sequence && sequence->getSequence())
+            for (auto const& slug : sequence->getSequence()->getAllClips())
+                if (clips.contains(slug.get()))
+                    return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ZarnTovaProject::onlyClipsOutsideChangedSinceSaved() const
+{
+    int const saved = m_undoStack->cleanIndex();
+    if (saved < 0)
+        return false;
+    QSet<TOVA::Clip const*> clips;
+    int const now = m_undoStack->index();
+    for (int i = std::min(saved, now); i < std::max(saved, now); ++i)
+        if (!collectEditedClips(m_undoStack->command(i), clips))
+            return false;
+    boost::shared_ptr<TOVA::LazyClip> const root = m_model->getLazyRoot();
+    return !clips.isEmpty() && !(root && root->isBinClip() && holdsAny(root->toBinClip(), clips));
+}
+
+void ZarnTovaProject::showWhetherChanged()
+{
+    bool const clean = !isModified();
+    if (m_model->isClean() != clean)
+        m_model->setClean(clean);
 }
 
 void ZarnTovaProject::onBinsRemoved(QModelIndex const&, int, int)
@@ -129,9 +203,9 @@ void ZarnTovaProject::onBinsRemoved(QModelIndex const&, int, int)
     emit sequencesRemoved();
 }
 
-void ZarnTovaProject::onCleanChanged(bool clean)
+void ZarnTovaProject::onCleanChanged(bool)
 {
-    m_model->setClean(clean);
+    showWhetherChanged();
 }
 
 void ZarnTovaProject::setActive()
@@ -545,7 +619,7 @@ bool ZarnTovaProject::saveAs()
     m_path = oldPath;
     m_name = oldName;
     emit nameChanged(self, m_name);
-    m_model->setClean(m_undoStack->isClean());
+    showWhetherChanged();
     return false;
 }
 
@@ -624,7 +698,7 @@ bool ZarnTovaProject::close()
     // A value typed and not yet committed is a change: Open, New and Close by a button or from another
     // program take no focus from the field.
     SpinBoxEventFilter::commitFocusedField();
-    if (m_undoStack->isClean())
+    if (!isModified())
         return true;
     TovaSaveDiscardCancelDialog dialog(nullptr);
     dialog.setText(QStringLiteral("The project %1 has been modified.").arg(m_name));
@@ -662,7 +736,7 @@ bool ZarnTovaProject::purgeAutoSaves(QString const& folder)
 
 bool ZarnTovaProject::autoSave()
 {
-    if (m_busy || m_undoStack->isClean() || QApplication::activeModalWidget())
+    if (m_busy || !isModified() || QApplication::activeModalWidget())
         return false;
     SaverPtr saver(new ZarnProject::ProjectSaver);
     if (!OkToSaveProject(*saver, m_model->getLazyRoot(), false))

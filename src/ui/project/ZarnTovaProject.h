@@ -111,6 +111,11 @@ public slots:
     void onCleanChanged(bool clean);
 
 private:
+    // Whether every step since the last save edits only clips the project does not hold (a clip opened from
+    // the file browser keeps its grade in its own sidecar): such steps do not change the project.
+    bool onlyClipsOutsideChangedSinceSaved() const;
+    // The bins shown as saved while nothing the project holds changed.
+    void showWhetherChanged();
     class BusyScope;
     // A killed save that completed its archive but never renamed it: the user may open it instead.
     void offerInterruptedSave(QString const& path);

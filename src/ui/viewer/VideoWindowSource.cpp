@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 
 #include <boost/make_shared.hpp>
 
@@ -433,7 +434,14 @@ void VideoWindow::setFrame(TIMELINE::frame_t const& frame)
 void VideoWindow::watchShownLookFiles()
 {
     Clipptr_t const clip = getCurrentClip();
-    mLookFiles->setFiles(clip ? TOVA::lookLutFiles(*clip) : QStringList());
+    QStringList const files = clip ? TOVA::lookLutFiles(*clip) : QStringList();
+    QStringList const watched = mLookFiles->files();
+    bool const newlyWatched = !files.isEmpty() && QSet<QString>(files.begin(), files.end()) !=
+                                                      QSet<QString>(watched.begin(), watched.end());
+    mLookFiles->setFiles(files);
+    // A file that changed while no clip that applies it was shown is read again once one is.
+    if (newlyWatched && clip->rereadChangedCreativeLut())
+        mSceneWidget->refreshDisplay();
 }
 
 void VideoWindow::onLookFilesChanged()

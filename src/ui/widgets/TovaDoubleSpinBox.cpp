@@ -122,6 +122,12 @@ void TovaDoubleSpinBox::onChangeTimeout()
     }
 }
 
+void TovaDoubleSpinBox::endPendingDelta()
+{
+    if (!m_blockUpdate && m_deltaTimer->isActive())
+        forceTimeout();
+}
+
 void TovaDoubleSpinBox::forceTimeout()
 {
     m_deltaTimer->stop();
@@ -195,8 +201,7 @@ void TovaDoubleSpinBox::focusOutEvent(QFocusEvent* event)
 {
     QDoubleSpinBox::focusOutEvent(event);
     // Leaving the field ends the edit: its undo step is made now, not after a save that may follow at once.
-    if (!m_blockUpdate && m_deltaTimer->isActive())
-        forceTimeout();
+    endPendingDelta();
     if (m_ignoreUnfocusedWheel) {
         setFocusPolicy(Qt::StrongFocus);
     }

@@ -51,6 +51,8 @@ public:
     // Both bounds pass through the forward exponential function when one is installed.
     void setRange(double minimum, double maximum);
     void forceTimeout();
+    // Reports a change whose report is still to come now, as leaving the field does.
+    void endPendingDelta();
     void setIgnoreUnfocusedWheel(bool ignore);
     bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
     void setDeltaTracking(bool enabled) { m_deltaTracking = enabled; }

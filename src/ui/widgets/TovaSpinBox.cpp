@@ -41,8 +41,14 @@ bool SpinBoxEventFilter::holdsTypedText(QAbstractSpinBox const* box)
 
 void SpinBoxEventFilter::commitTypedText(QAbstractSpinBox* box)
 {
-    if (!holdsTypedText(box))
+    if (!holdsTypedText(box)) {
+        // A value committed a moment ago is still to be reported: a save or an undo now would miss it.
+        if (auto* const reals = qobject_cast<TovaDoubleSpinBox*>(box))
+            reals->endPendingDelta();
+        else if (auto* const ints = qobject_cast<TovaSpinBox*>(box))
+            ints->endPendingDelta();
         return;
+    }
     box->interpretText();
     // What Return or leaving the field reports, so that the controls built on the box take the value.
     emit box->editingFinished();
@@ -127,6 +133,12 @@ void TovaSpinBox::onChangeTimeout()
     }
 }
 
+void TovaSpinBox::endPendingDelta()
+{
+    if (!m_blockUpdate && m_deltaTimer->isActive())
+        forceTimeout();
+}
+
 void TovaSpinBox::forceTimeout()
 {
     m_deltaTimer->stop();
@@ -157,8 +169,7 @@ void TovaSpinBox::focusOutEvent(QFocusEvent* event)
 {
     QSpinBox::focusOutEvent(event);
     // Leaving the box ends the edit: its delta is reported now, not after a save that may follow at once.
-    if (!m_blockUpdate && m_deltaTimer->isActive())
-        forceTimeout();
+    endPendingDelta();
     if (m_ignoreUnfocusedWheel) {
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -245,6 +256,8 @@ bool SpinBoxEventFilter::eventFilter(QObject* watched, QEvent* event)
             auto const* const edit = m_spinBox->findChild<QLineEdit const*>();
             bool const ownEdit = edit && (undo ? edit->isUndoAvailable() : edit->isRedoAvailable());
             if (!ownEdit && !holdsTypedText(m_spinBox)) {
+                // The step the window undoes is the field's last one, reported first.
+                commitTypedText(m_spinBox);
                 event->ignore();
                 return true;
             }

@@ -16,6 +16,8 @@ public:
 
     void setRange(int minimum, int maximum);
     void forceTimeout();
+    // Reports a change whose report is still to come now, as leaving the field does.
+    void endPendingDelta();
     void setIgnoreUnfocusedWheel(bool ignore);
     bool shouldIgnoreUnfocusedWheel() const { return m_ignoreUnfocusedWheel; }
     void setBlockUpdate(bool block) { m_blockUpdate = block; }

@@ -4,6 +4,7 @@
 #include "TimelineExportSupport.h"
 #include "support/ActAtLogLine.h"
 #include "support/FfmpegSamples.h"
+#include "support/SidecarAutoSaveOn.h"
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/Clip3d.h"
@@ -28,6 +29,8 @@
 
 #include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace catchertest;
 
@@ -54,6 +57,15 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // What the file's later time says: another program wrote it after it was read.
+    static void laterTime(QString const& path, int seconds)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
     }
 
     // The clip's look saved with a good creative LUT, then naming `file` (on or off), read back as a
@@ -85,15 +97,17 @@ protected:
         ASSERT_TRUE(clip->loadVmk(path)) << clip->getVmkErrorMessage().toStdString();
     }
 
-    // The timeline of the clip exported as a 16-bit TIFF into a folder of the name: the job after its run.
-    boost::shared_ptr<ExportJobTimeLine> exportInto(QString const& out)
+    // The timeline of the clip (or of `other`) exported as a 16-bit TIFF into a folder of the name: the job
+    // after its run.
+    boost::shared_ptr<ExportJobTimeLine> exportInto(QString const& out,
+                                                    boost::shared_ptr<TOVA::Clip> const& other = nullptr)
     {
         ExportPresetPtr const preset = presetOf(ExportFormat::TIFF, 0, out + QLatin1Char('/'));
         ExportFormat& format = *preset->formats.first();
         format.width = 64;
         format.height = 32;
         format.pixelType = unsigned(ZarnImage::RGB16I);
-        auto const description = timelineDescription(preset, {clip});
+        auto const description = timelineDescription(preset, {other ? other : clip});
         description->name = filename(QStringLiteral("shot"), out + QLatin1Char('/'));
         catcher.exportJobs(description);
         auto const job = timelineJob(jobs.size() - 1);
@@ -357,13 +371,6 @@ TEST_F(ExportLookLutTest, ACreativeLutRevisedOnDiskIsReadAgainForTheViewerAndThe
         EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished) << name.toStdString();
         return pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
     };
-    // What the file's later time says: another program wrote it after it was read.
-    auto const laterTime = [](QString const& path, int seconds) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
-                                     QFileDevice::FileModificationTime));
-    };
 
     look->setCreativeLutPath(write(QStringLiteral("creative-copy.cube"), kSwapCube));
     // An export sets the clip's size for its frames: the viewer's frames are all taken after one.
@@ -405,6 +412,82 @@ TEST_F(ExportLookLutTest, ACreativeLutRevisedOnDiskIsReadAgainForTheViewerAndThe
     EXPECT_FALSE(clip->rereadChangedCreativeLut());
     EXPECT_EQ(look->getCreativeLutPath(), show);
     EXPECT_EQ(viewerFrame(), plain);
+}
+
+// The window's exports render copies of their clips. A creative LUT revised in place while its clip is not
+// shown is read for the export of a copy made after it, as a look naming a copy of the new file gives it.
+// Read again for the clip itself, as the viewer does once it shows the clip, the clip's sidecar follows:
+// the copy of the old table it kept beside the clip is no longer what the clip applies, and a clip read
+// from the sidecar afterwards exports the new table. A file grown past the size a first read takes is not
+// read again either: the look names it as a LUT it cannot read, and the export ends saying why.
+TEST_F(ExportLookLutTest, ACreativeLutRevisedWhileItsClipIsNotShownIsWhatItsExportsAndItsSidecarHave)
+{
+    pellix::test::SidecarAutoSaveOn autoSave;
+    constexpr char kIdentityCube[] =
+        "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+    auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(clip->getLookSettings());
+    ASSERT_TRUE(look);
+    look->EnableCreativeLUT().set(true);
+    auto const samplesOf = [this](QString const& name, boost::shared_ptr<TOVA::Clip> const& of) {
+        QString const out = folder(name);
+        auto const job = exportInto(out, of);
+        EXPECT_TRUE(job && job->getStatus() == BatchJob::Finished)
+            << name.toStdString() << ": " << (job ? job->getDescription().toStdString() : std::string());
+        return pellix::test::ffmpegFrameSamples(filesBelow(out, "*.tif").value(0));
+    };
+    look->setCreativeLutPath(write(QStringLiteral("creative-copy.cube"), kSwapCube));
+    std::vector<float> const swapped = samplesOf(QStringLiteral("creative-reference"), nullptr);
+    QString const show = write(QStringLiteral("creative-show.cube"), kIdentityCube);
+    look->setCreativeLutPath(show);
+    std::vector<float> const plain = samplesOf(QStringLiteral("creative-first"), nullptr);
+    ASSERT_GT(pellix::test::sampleDifference(plain, swapped).worst, 0.0) << "the two tables look alike";
+
+    // The clip's own sidecar, as its autosave writes it: the LUT travels beside the clip as a copy.
+    clip->setAutoSaveEnabled(true);
+    ASSERT_TRUE(autoSave.manager()->isRegistered(clip));
+    ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
+    QString const sidecar = clip->getVmkPath(QString());
+    auto const sidecarText = [&] {
+        QFile in(sidecar);
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    };
+    ASSERT_TRUE(sidecarText().contains(QStringLiteral("lut_path=\"creative-show.cube\"")))
+        << sidecarText().toStdString();
+
+    write(QStringLiteral("creative-show.cube"), kSwapCube);
+    laterTime(show, 10);
+    EXPECT_EQ(pellix::test::sampleDifference(
+                  samplesOf(QStringLiteral("creative-copy-of-clip"), clip->copy(false, true)), swapped)
+                  .worst,
+              0.0);
+
+    EXPECT_TRUE(clip->rereadChangedCreativeLut());
+    autoSave.saveWhatIsQueued();
+    EXPECT_TRUE(sidecarText().contains(QStringLiteral("lut_path=\"%1\"").arg(show)))
+        << sidecarText().toStdString();
+    auto const reopened = boost::make_shared<TOVA::K7QClip>(clip->path());
+    ASSERT_TRUE(reopened->is_loaded());
+    ASSERT_TRUE(reopened->loadVmk()) << reopened->getVmkErrorMessage().toStdString();
+    EXPECT_EQ(
+        pellix::test::sampleDifference(samplesOf(QStringLiteral("creative-reopened"), reopened), swapped)
+            .worst,
+        0.0);
+
+    // Grown past 64 MB: nothing of it is read, and the look says it cannot be.
+    {
+        QFile grown(show);
+        ASSERT_TRUE(grown.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(grown.resize(65ll * 1024 * 1024));
+    }
+    laterTime(show, 20);
+    EXPECT_TRUE(clip->rereadChangedCreativeLut());
+    EXPECT_TRUE(look->getCreativeLutPath().isEmpty());
+    EXPECT_EQ(look->unreadCreativeLut().path, show);
+    auto const job = exportInto(folder(QStringLiteral("creative-grown")));
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_TRUE(job->getDescription().contains(QStringLiteral("files over 64.0 MB are not read")))
+        << job->getDescription().toStdString();
 }
 
 // A LUT file moved away while an export runs: every frame has the table checked before the first, as an
@@ -691,32 +774,79 @@ TEST_F(ExportLookLutTest, AnExportOfAClipWhoseOwnSidecarDoesNotReadEndsNamingIt)
     clip->getLookSettings()->ExposureCompensation().set(-2.0f);
     ASSERT_TRUE(clip->saveToVmk()) << clip->getVmkErrorMessage().toStdString();
     QString const own = clip->getVmkPaths().value(0);
-    QFile file(own);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QByteArray const whole = file.readAll();
-    file.close();
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(whole.left(whole.size() / 2));
-    file.close();
+    QByteArray whole;
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        whole = file.readAll();
+    }
+    ASSERT_TRUE(whole.contains("<kelvin type=\"float\" value=\""));
+    auto const replaceWith = [&](QByteArray const& bytes) {
+        QFile::remove(own);
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    // Every look's white balance, the one read among them.
+    auto const kelvinOf = [&](QByteArray const& value) {
+        QByteArray bytes = whole;
+        QByteArray const element = "<kelvin type=\"float\" value=\"";
+        for (int at = bytes.indexOf(element); at >= 0; at = bytes.indexOf(element, at + 1)) {
+            int const from = at + element.size();
+            bytes.replace(from, bytes.indexOf('"', from) - from, value);
+        }
+        return bytes;
+    };
+    QByteArray const path = QFile::encodeName(own);
+    struct Damage
+    {
+        char const* what;
+        std::function<void()> make;
+        QString reason; // empty: any
+    } const damages[] = {
+        {"cut in half", [&] { replaceWith(whole.left(whole.size() / 2)); }, QString()},
+        {"a link to nothing",
+         [&] {
+             QFile::remove(own);
+             ASSERT_EQ(::symlink((path + ".gone").constData(), path.constData()), 0);
+         },
+         QStringLiteral("%1 is a symbolic link to %1.gone, which does not exist").arg(own)},
+        {"a link to itself",
+         [&] {
+             QFile::remove(own);
+             ASSERT_EQ(::symlink(path.constData(), path.constData()), 0);
+         },
+         QStringLiteral("%1 is a symbolic link that leads back to itself").arg(own)},
+        {"a white balance that is no number", [&] { replaceWith(kelvinOf("nan")); },
+         QStringLiteral("The value \"nan\" of kelvin is not a finite number")},
+        {"an endless white balance", [&] { replaceWith(kelvinOf("inf")); },
+         QStringLiteral("The value \"inf\" of kelvin is not a finite number")},
+        {"two roots", [&] { replaceWith(whole + "<sidecar version=\"2.0\" type=\"TLQ\"/>\n"); },
+         QStringLiteral("the file holds more than one document: another element follows its <sidecar> root")},
+    };
+    int made = 0;
+    for (Damage const& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        ASSERT_NO_FATAL_FAILURE(damage.make());
+        auto const opened = boost::dynamic_pointer_cast<TOVA::K7QClip>(ClipFactory::clip(clip->path(), 0));
+        ASSERT_TRUE(opened && opened->is_loaded());
+        clip = boost::dynamic_pointer_cast<TOVA::K7QClip>(opened->copy(false, true));
+        ASSERT_TRUE(clip);
+        clip->setInAndOut(0, 0);
+        QString const out = folder(QStringLiteral("out-damaged%1").arg(++made));
+        auto const job = exportInto(out);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
+        QString const said = job->getDescription();
+        EXPECT_TRUE(said.startsWith(
+            QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: ")
+                .arg(clip->base_name(), own)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(damage.reason)) << said.toStdString();
+        EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
+    }
 
-    auto const opened = boost::dynamic_pointer_cast<TOVA::K7QClip>(ClipFactory::clip(clip->path(), 0));
-    ASSERT_TRUE(opened && opened->is_loaded());
-    clip = boost::dynamic_pointer_cast<TOVA::K7QClip>(opened->copy(false, true));
-    ASSERT_TRUE(clip);
-    clip->setInAndOut(0, 0);
-    QString const out = folder(QStringLiteral("out-damaged"));
-    auto const job = exportInto(out);
-    ASSERT_TRUE(job);
-    EXPECT_EQ(job->getStatus(), BatchJob::FinishedWithError);
-    EXPECT_TRUE(job->getDescription().startsWith(
-        QStringLiteral("the look of %1 cannot be applied: its sidecar %2 cannot be read: ")
-            .arg(clip->base_name(), own)))
-        << job->getDescription().toStdString();
-    EXPECT_TRUE(filesBelow(out, QStringLiteral("*")).isEmpty());
-
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(whole);
-    file.close();
+    replaceWith(whole);
     ASSERT_TRUE(clip->loadVmk()) << clip->getVmkErrorMessage().toStdString();
     QString const mended = folder(QStringLiteral("out-mended"));
     auto const again = exportInto(mended);

@@ -9,6 +9,7 @@
 #include "clip/ClipFactory.h"
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
+#include "core/Application.h"
 #include "core/FileStamp.h"
 #include "grading/ColorCorrection.h"
 #include "look/ClipLookSettings.h"
@@ -44,6 +45,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +92,14 @@ QByteArray writeAsAnotherProgram(QString const& media, float kelvin)
     QString const sidecar = other->getVmkPath(QString());
     QString const next = sidecar + QStringLiteral(".other");
     EXPECT_TRUE(other->saveToVmk(next));
-    QByteArray const bytes = bytesOf(next);
+    // Its own layout: tabs where this program indents with spaces, and its name in the root.
+    QByteArray bytes = bytesOf(next);
+    bytes.replace("    ", "\t").replace("lastModifiedBy=\"\"", "lastModifiedBy=\"Conform Station\"");
+    {
+        QFile out(next);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(out.write(bytes), bytes.size());
+    }
     EXPECT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(sidecar).constData()), 0);
     return bytes;
 }
@@ -197,33 +207,21 @@ protected:
         ColorCorrection* const grading = Access::colorCorrection(*w.window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == slug->getClip(); }, 60000));
     }
-    // A value typed into a field of the clip settings panel: a click into it, the value, Return. The field's
-    // clip has it once the controller took it.
-    static void typeInto(WiredWindow& w, ColorCorrectionWidget::Control field, double value,
-                         std::function<double(ClipLookSettings&)> const& read)
-    {
-        auto* const colour = w->findChild<ColorCorrectionWidget*>();
-        ASSERT_NE(colour, nullptr);
-        TovaCorrectionControl* const control = colour->control(field);
-        ASSERT_TRUE(QTest::qWaitFor([control] { return control->getSpinBox()->isVisible(); }, 20000));
-        Clipptr_t const clip = Access::colorCorrection(*w.window)->getCurrentClip();
-        ASSERT_TRUE(clip);
-        QLineEdit* const edit = control->getSpinBox()->findChild<QLineEdit*>();
-        QApplication::setActiveWindow(w.window.get());
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
-        QWidget* const keys = QApplication::focusWidget();
-        ASSERT_NE(keys, nullptr);
-        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(keys, QString::number(value));
-        QTest::keyClick(keys, Qt::Key_Return);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return qAbs(read(*clip->getLookSettings()) - value) < 1e-4; }, 60000))
-            << read(*clip->getLookSettings());
-    }
     static void typeKelvin(WiredWindow& w, float kelvin)
     {
         typeInto(w, ColorCorrectionWidget::Kelvin, double(kelvin),
                  [](ClipLookSettings& look) { return double(look.Kelvin().get()); });
+    }
+    // A new window with the clip opened from the file browser, the grading panel on it.
+    static void openGraded(std::unique_ptr<WiredWindow>& w, QString const& media, Clipptr_t& clip)
+    {
+        w = std::make_unique<WiredWindow>();
+        w->start();
+        ASSERT_NO_FATAL_FAILURE(showActive(*w));
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+        ColorCorrection* const grading = Access::colorCorrection(*w->window);
+        clip = w->viewer->getCurrentClip();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
     }
     static TIMELINE::SlugList pictureSlugs(boost::shared_ptr<TIMELINE::TimeLine_Core> const& sequence)
     {
@@ -477,13 +475,9 @@ TEST_F(MainWindowCameraSidecarTest, ASidecarAnotherProgramChangedIsAskedAboutBef
         GTEST_SKIP() << "the parent's case";
     QString const media = cameraClip(QStringLiteral("card"));
     QString const sidecar = sidecarOf(media);
-    auto w = std::make_unique<WiredWindow>();
-    w->start();
-    ASSERT_NO_FATAL_FAILURE(showActive(*w));
-    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
-    ColorCorrection* const grading = Access::colorCorrection(*w->window);
-    Clipptr_t const clip = w->viewer->getCurrentClip();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == clip; }, 60000));
+    std::unique_ptr<WiredWindow> w;
+    Clipptr_t clip;
+    ASSERT_NO_FATAL_FAILURE(openGraded(w, media, clip));
     ASSERT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 5600.0f);
     auto const tint = [](ClipLookSettings& look) { return double(look.Tint().get()); };
     TovaCorrectionControl* const kelvinField =
@@ -524,10 +518,147 @@ TEST_F(MainWindowCameraSidecarTest, ASidecarAnotherProgramChangedIsAskedAboutBef
         EXPECT_FLOAT_EQ(onDisk->getLookSettings()->Kelvin().get(), round.kelvinAfter);
         EXPECT_NEAR(onDisk->getLookSettings()->Tint().get(), round.tintOnDisk, 1e-4);
     }
-    quit(w, true);
+    quit(w);
     auto const last = readBack(media);
     EXPECT_FLOAT_EQ(last->getLookSettings()->Kelvin().get(), 3200.0f);
     EXPECT_NEAR(last->getLookSettings()->Tint().get(), 7.0, 1e-4);
+}
+
+// A clip opened from the file browser, its sidecar replaced by another program (4100 K), then 5555 K typed
+// into the Kelvin field and Return; the window asks, answered with Keep and Take In. The field shows what
+// the clip took in, and neither a click on the picture, which takes the focus from the field, nor Ctrl+Z
+// there writes over the other program's file: the steps the answer let go are gone. The file stays as that
+// program wrote it until an edit made after the answer, which is written with the kept white balance, and
+// whose Ctrl+Z is written too. Then the other program's file cut in half: the window says it does not read,
+// nothing is written over it or moved aside, and the clip keeps what it held.
+TEST_F(MainWindowCameraSidecarTest, KeepAndTakeInKeepsTheOtherProgramsFileThroughAFocusChangeAndAnUndo)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    QString const media = cameraClip(QStringLiteral("card"));
+    QString const sidecar = sidecarOf(media);
+    std::unique_ptr<WiredWindow> w;
+    Clipptr_t clip;
+    ASSERT_NO_FATAL_FAILURE(openGraded(w, media, clip));
+    TovaCorrectionControl* const kelvinField =
+        w->window->findChild<ColorCorrectionWidget*>()->control(ColorCorrectionWidget::Kelvin);
+    QUndoStack* const steps = Application::get()->getUndoGroup()->activeStack();
+    ASSERT_NE(steps, nullptr);
+    auto const keys = [&] {
+        QApplication::setActiveWindow(w->window.get());
+        return QApplication::focusWidget() ? QApplication::focusWidget() : w->window.get();
+    };
+    auto const tint = [](ClipLookSettings& look) { return double(look.Tint().get()); };
+
+    QByteArray const theirs = writeAsAnotherProgram(media, 4100.0f);
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Sidecar Changed on Disk"), QStringLiteral("Keep and Take In"));
+        ASSERT_NO_FATAL_FAILURE(typeKelvin(*w, 5555.0f));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "nothing was asked";
+    }
+    EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 4100.0f);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(kelvinField->value() - 4100.0) < 0.5; }, 60000))
+        << kelvinField->value();
+    EXPECT_FALSE(steps->canUndo()) << steps->undoText().toStdString();
+    {
+        // A click on the picture, where the focus goes from the field, then Ctrl+Z.
+        QApplication::setActiveWindow(w->window.get());
+        QPoint const centre = w->viewer->rect().center();
+        QWidget* const picture = w->viewer->childAt(centre) ? w->viewer->childAt(centre) : w->viewer;
+        QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, picture->mapFrom(w->viewer, centre));
+        w->viewer->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), kelvinField->getSpinBox());
+        QTest::keyClick(keys(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 4100.0f);
+    EXPECT_NEAR(kelvinField->value(), 4100.0, 0.5);
+    // Whatever the two queued for the autosave is written now, as at a quit.
+    AutoSaveVmkManager::Instance()->onQuit();
+    EXPECT_TRUE(bytesOf(sidecar) == theirs) << bytesOf(sidecar).toStdString();
+
+    // An edit after the answer is the clip's own: written without a question, over what was kept, and so
+    // is its undo.
+    {
+        ModalScript none;
+        ASSERT_NO_FATAL_FAILURE(typeInto(*w, ColorCorrectionWidget::Tint, 9.0, tint));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(sidecar) != theirs; }, 60000));
+        auto const written = readBack(media);
+        EXPECT_FLOAT_EQ(written->getLookSettings()->Kelvin().get(), 4100.0f);
+        EXPECT_NEAR(written->getLookSettings()->Tint().get(), 9.0, 1e-4);
+        QByteArray const edited = bytesOf(sidecar);
+        w->viewer->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(keys(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bytesOf(sidecar) != edited; }, 60000));
+        auto const undone = readBack(media);
+        EXPECT_FLOAT_EQ(undone->getLookSettings()->Kelvin().get(), 4100.0f);
+        EXPECT_NEAR(undone->getLookSettings()->Tint().get(), 0.0, 1e-4);
+    }
+
+    // The other program's next version, cut in half where it was being written.
+    QByteArray cut = writeAsAnotherProgram(media, 3900.0f);
+    cut.truncate(cut.size() / 2);
+    {
+        QString const next = sidecar + QStringLiteral(".cut");
+        QFile out(next);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(cut), cut.size());
+        out.close();
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(sidecar).constData()), 0);
+    }
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Sidecar Changed on Disk"), QStringLiteral("Keep and Take In"));
+        script.answer(QStringLiteral("Sidecar Not Read"), QStringLiteral("OK"));
+        ASSERT_NO_FATAL_FAILURE(typeKelvin(*w, 6000.0f));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000)) << "nothing was said";
+        ASSERT_EQ(script.seen().size(), 2u);
+        EXPECT_TRUE(script.seen().back().text.contains(QDir::toNativeSeparators(sidecar)))
+            << script.seen().back().text.toStdString();
+    }
+    EXPECT_FLOAT_EQ(clip->getLookSettings()->Kelvin().get(), 6000.0f);
+    EXPECT_TRUE(bytesOf(sidecar) == cut);
+    quit(w);
+    EXPECT_TRUE(bytesOf(sidecar) == cut) << bytesOf(sidecar).toStdString();
+    EXPECT_EQ(QDir(QFileInfo(sidecar).absolutePath()).entryList({QStringLiteral("*.bak*")}, QDir::Files),
+              QStringList());
+}
+
+// An empty project, a clip opened from the file browser only and graded: the grade goes to the clip's own
+// sidecar, and the project, which holds nothing of it, is not changed; the quit asks nothing. Ctrl+Z still
+// takes the grade back.
+TEST_F(MainWindowCameraSidecarTest, GradingAClipOpenedFromTheBrowserOnlyLeavesTheProjectUnchanged)
+{
+    if (std::getenv(kChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    QString const media = cameraClip(QStringLiteral("card"));
+    auto w = std::make_unique<WiredWindow>();
+    w->start();
+    ASSERT_NO_FATAL_FAILURE(showActive(*w));
+    ZarnTovaProjectPtr const project = w->window->getBrowserView()->getBinBrowserWidget()->getActiveProject();
+    ASSERT_TRUE(project);
+    ASSERT_FALSE(project->isModified());
+    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+    Clipptr_t const clip = w->viewer->getCurrentClip();
+    ASSERT_NO_FATAL_FAILURE(typeKelvin(*w, 4500.0f));
+    QUndoStack* const steps = project->getUndoStack();
+    // The field's step made, as leaving it makes it.
+    w->viewer->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps->canUndo(); }, 60000));
+    EXPECT_FALSE(project->isModified());
+    EXPECT_TRUE(project->getModel()->isClean());
+    AutoSaveVmkManager::Instance()->onQuit();
+    EXPECT_FLOAT_EQ(readBack(media)->getLookSettings()->Kelvin().get(), 4500.0f);
+
+    QApplication::setActiveWindow(w->window.get());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w->window.get(), Qt::Key_Z,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clip->getLookSettings()->Kelvin().get() == 5600.0f; }, 60000));
+    EXPECT_FALSE(project->isModified());
+    quit(w);
+    EXPECT_FLOAT_EQ(readBack(media)->getLookSettings()->Kelvin().get(), 5600.0f);
 }
 
 // A project whose bin clip's sidecar entry lost a byte, opened with File > Open Project: the warning says

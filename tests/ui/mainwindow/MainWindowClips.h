@@ -5,6 +5,8 @@
 #include "audio/WavFileBuilder.h"
 #include "clip/Clip.h"
 #include "frames/TovaZarnImage.h"
+#include "grading/ColorCorrection.h"
+#include "look/ClipLookSettings.h"
 #include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/ViewerPicture.h"
@@ -18,19 +20,24 @@
 #include "ui/browser/FileBrowserTableColumns.h"
 #include "ui/browser/FileBrowserTableView.h"
 #include "ui/browser/FileBrowserWidget.h"
+#include "ui/grading/colour/ColorCorrectionWidget.h"
 #include "ui/interchange/ImportSettingsDialog.h"
 #include "ui/prefs/ZarnTovaPreferencesImportPage.h"
+#include "ui/widgets/TovaCorrectionControl.h"
+#include "ui/widgets/TovaDoubleSpinBox.h"
 #include "ui/widgets/TovaSaveDiscardCancelDialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace mainwindowtest {
@@ -133,6 +140,29 @@ protected:
     {
         return QString::fromStdString(
             pellix::test::makeK7QClip(folder(where).toStdString(), pellix::test::tinySpec(), 24));
+    }
+    // A value typed into a field of the clip settings panel: a click into it, the value, Return. The field's
+    // clip has it once the controller took it.
+    static void typeInto(WiredWindow& w, ColorCorrectionWidget::Control field, double value,
+                         std::function<double(ClipLookSettings&)> const& read)
+    {
+        auto* const colour = w->findChild<ColorCorrectionWidget*>();
+        ASSERT_NE(colour, nullptr);
+        TovaCorrectionControl* const control = colour->control(field);
+        ASSERT_TRUE(QTest::qWaitFor([control] { return control->getSpinBox()->isVisible(); }, 20000));
+        Clipptr_t const clip = Access::colorCorrection(*w.window)->getCurrentClip();
+        ASSERT_TRUE(clip);
+        QLineEdit* const edit = control->getSpinBox()->findChild<QLineEdit*>();
+        QApplication::setActiveWindow(w.window.get());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        QWidget* const keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(keys, QString::number(value));
+        QTest::keyClick(keys, Qt::Key_Return);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return qAbs(read(*clip->getLookSettings()) - value) < 1e-4; }, 60000))
+            << read(*clip->getLookSettings());
     }
     // One second of 48 kHz stereo, as a recorder writes it.
     QString wav(QString const& where, QString const& name) const

@@ -362,7 +362,7 @@ TEST_F(MainWindowFocusKeysTest, ChildReadsTheSavedGradesBack)
 
 // A value typed into Contrast and left without Return, then Ctrl+S: with the cursor anywhere in the field
 // the file holds the value, and the project stays saved. From the other widgets, after a click away from
-// the field committed what it held, the same.
+// the field committed what it held, the same; and for a value committed with Return just before.
 TEST_F(MainWindowFocusKeysTest, CtrlSSavesWhatTheFieldHoldsFromEveryFocus)
 {
     if (std::getenv(kChildVariable))
@@ -389,6 +389,20 @@ TEST_F(MainWindowFocusKeysTest, CtrlSSavesWhatTheFieldHoldsFromEveryFocus)
         ASSERT_NO_FATAL_FAILURE(keepSaved(index, value));
         ++index;
     }
+    // Return, then Ctrl+S at once: the step the field has still to report is made before the save, which
+    // would otherwise meet it half way and leave the project changed.
+    double const returned = 0.29;
+    QApplication::setActiveWindow(w.window.get());
+    QTest::mouseClick(fieldText(), Qt::LeftButton, Qt::NoModifier, fieldText()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::number(returned, 'f', 2));
+    QTest::keyClick(field, Qt::Key_Return);
+    int const steps = undoStack()->index();
+    ASSERT_NO_FATAL_FAILURE(saveByKeys());
+    EXPECT_EQ(undoStack()->index(), steps + 1);
+    EXPECT_NEAR(contrast(), returned, 1e-4);
+    ASSERT_NO_FATAL_FAILURE(keepSaved(index, returned));
     readBackInFreshProcess();
 }
 

@@ -4,6 +4,7 @@
 #include "MainWindowClips.h"
 
 #include "clip/Clip.h"
+#include "clip/ClipFactory.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
@@ -136,4 +137,64 @@ TEST_F(MainWindowLutFilesTest, ALutFileChangedOnDiskIsShownForTheFrameTheViewerI
         }
     }
     EXPECT_EQ(stack->index(), steps) << "nothing was done to undo";
+}
+
+// A clip whose sidecar names a creative LUT in a LUT library, opened from the file browser and given a white
+// balance: its sidecar takes a copy of the LUT beside the clip. The library's file is then revised while the
+// clip is shown. The sidecar the session leaves at quit names the LUT the session applied, so the clip opened
+// again in a new window shows what the session last showed; so does the sidecar while the session runs.
+TEST_F(MainWindowLutFilesTest, ACreativeLutRevisedWhileShownIsTheOneItsSidecarKeepsForTheNextOpening)
+{
+    QString const media = rawClip(QStringLiteral("kept"));
+    QString const show = folder(QStringLiteral("luts")) + QStringLiteral("/ce.cube");
+    writeAs(show, kHalfRedCube, 0);
+    auto const sidecarText = [sidecar = ClipFactory::clipWithoutVmk(media, 0)->getVmkPath(QString())] {
+        QFile in(sidecar);
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    };
+    {
+        // As another program's grade leaves it: the LUT named in the library.
+        auto const graded = ClipFactory::clipWithoutVmk(media, 0);
+        graded->setAutoSaveEnabled(false);
+        auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(graded->getLookSettings());
+        ASSERT_TRUE(look);
+        look->setCreativeLutPath(show);
+        look->EnableCreativeLUT().set(true);
+        QString const elsewhere = folder(QStringLiteral("looks")) + QStringLiteral("/graded.VMK");
+        ASSERT_TRUE(graded->saveToVmk(elsewhere)) << graded->getVmkErrorMessage().toStdString();
+        ASSERT_TRUE(QFile::rename(elsewhere, graded->getVmkPath(QString())));
+    }
+    ASSERT_TRUE(sidecarText().contains(QStringLiteral("lut_path=\"%1\"").arg(show)));
+
+    QImage revised;
+    {
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(w, media));
+        ShownPictures shown(*w.viewer);
+        ASSERT_NO_FATAL_FAILURE(typeInto(w, ColorCorrectionWidget::Kelvin, 4300.0,
+                                         [](ClipLookSettings& look) { return double(look.Kelvin().get()); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return sidecarText().contains(QStringLiteral("lut_path=\"ce.cube\"")); }, 60000))
+            << sidecarText().toStdString();
+        QImage const before = shown.settledAfter([&] { w.viewer->view()->refreshDisplay(); });
+        ASSERT_FALSE(before.isNull());
+        writeAs(show, kSwapCube, 10);
+        revised = shown.settledAfter([] {}, before);
+        ASSERT_FALSE(revised.isNull()) << "the revised LUT was not shown";
+        // Kept by the sidecar while the session runs, for a render or another program reading it now.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return sidecarText().contains(QStringLiteral("lut_path=\"%1\"").arg(show)); }, 60000))
+            << sidecarText().toStdString();
+        w.window->close();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    }
+    EXPECT_TRUE(sidecarText().contains(QStringLiteral("lut_path=\"%1\"").arg(show)))
+        << sidecarText().toStdString();
+
+    WiredWindow again;
+    ASSERT_TRUE(again.startShownActive());
+    ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(again, media));
+    ShownPictures reopened(*again.viewer);
+    EXPECT_EQ(reopened.settledAfter([&] { again.viewer->view()->refreshDisplay(); }), revised);
 }

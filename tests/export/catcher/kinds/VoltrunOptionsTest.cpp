@@ -512,7 +512,8 @@ TEST_F(VoltrunOptionsTest, ALookWhoseLutCannotBeReadEndsTheRunNamingTheFileAndWh
 
 // LUT values past what a picture holds: a creative LUT's entries of 10 or 1e30 clip to white as entries of 8
 // do, never to black; a LUT effect that multiplies by 10 gives what ffmpeg's reading of the same file gives
-// the ungraded frame, clipped; an entry that is not finite ends the run naming the file and its line.
+// the ungraded frame, clipped; an entry that is not finite ends the run naming the file and its line. A look
+// file without effects renders without the LUT effects of the clip's own sidecar.
 TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderBlack)
 {
     addTiffPreset(QStringLiteral("Past"));
@@ -592,6 +593,9 @@ TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderB
     std::vector<float> const plain = rendered(QString());
     ASSERT_FALSE(plain.empty());
     QString const plainFrame = frame;
+    // The clip's look as shot, without effects or a creative LUT.
+    QString const bare = folder(QStringLiteral("looks")) + QStringLiteral("/bare.VMK");
+    ASSERT_TRUE(clip->saveToVmk(bare)) << clip->getVmkErrorMessage().toStdString();
     struct Effect
     {
         char const* what;
@@ -611,6 +615,13 @@ TEST_F(VoltrunOptionsTest, LutValuesPastTheRangeClipAsTheyDoUpTo8AndNeverRenderB
         pellix::test::SampleDifference const d = pellix::test::sampleDifference(graded, reference);
         EXPECT_LT(d.worst, 2.0 / 255.0) << "mean " << d.mean;
         EXPECT_GT(pellix::test::sampleDifference(graded, plain).worst, 0.25) << "the LUT changed nothing";
+
+        // The clip's own sidecar holds the LUT effect; a look file without effects given with --loadVMK is
+        // the whole look the render takes, and renders the frame ungraded.
+        QString const own = clip->getVmkPath(QString());
+        ASSERT_TRUE(QFile::copy(saved(file, e.effectClass), own));
+        EXPECT_EQ(pellix::test::sampleDifference(rendered(bare), plain).worst, 0.0);
+        ASSERT_TRUE(QFile::remove(own));
     }
 
     // An entry that is not a finite number, on its second line.
