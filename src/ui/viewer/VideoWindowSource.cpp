@@ -82,6 +82,7 @@ void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
 
     mSceneWidget->setTimeline(timeline, frame.frame, true);
     noteShownFrame(timeline, static_cast<unsigned long>(frame.frame));
+    mTimelineLooks->setTimeline(timeline);
     mSceneWidget->enableCache();
 
     unsigned long shownFrame = 0;
@@ -432,6 +433,18 @@ void VideoWindow::watchShownLookFiles()
 {
     Clipptr_t const clip = getCurrentClip();
     mLookFiles->setFiles(clip ? TOVA::lookLutFiles(*clip) : QStringList());
+}
+
+void VideoWindow::onTimelineLooksChanged(QSet<TOVA::Clip const*> const& clips)
+{
+    Clipptr_t const shown = getCurrentClip();
+    for (TOVA::Clip const* clip : clips) {
+        if (clip != shown.get()) {
+            // As after an edit: the frames of clips whose look stands are kept.
+            mSceneWidget->redrawAfterEdit();
+            return;
+        }
+    }
 }
 
 void VideoWindow::onLookFilesChanged()
