@@ -38,12 +38,12 @@ namespace {
 
 using H = PLXActionEventHandler;
 
-char const* const kChild = "PELLIX_GRADE_UNDO_CHILD";
-char const* const kProject = "PELLIX_GRADE_UNDO_PROJECT";
-char const* const kPicture = "PELLIX_GRADE_UNDO_PICTURE";
+char const* const kGradeUndoChild = "PELLIX_GRADE_UNDO_CHILD";
+char const* const kGradeUndoProject = "PELLIX_GRADE_UNDO_PROJECT";
+char const* const kGradeUndoPicture = "PELLIX_GRADE_UNDO_PICTURE";
 
 // Frames of each slug: the second starts at 10.
-constexpr uint64_t kFrames = 10;
+constexpr uint64_t kGradeUndoFrames = 10;
 
 class MainWindowGradeUndoTest : public MainWindowClipsTest
 {
@@ -84,27 +84,27 @@ protected:
 // read.
 TEST_F(MainWindowGradeUndoTest, ChildOpensTheSavedProjectAndReadsTheFirstSlug)
 {
-    if (!std::getenv(kChild))
+    if (!std::getenv(kGradeUndoChild))
         GTEST_SKIP() << "run by the case below";
     WiredWindow w;
     w.start();
     ASSERT_NO_FATAL_FAILURE(activate(w));
     pellix::test::ModalScript script;
-    script.chooseFile(QString::fromLocal8Bit(std::getenv(kProject)));
+    script.chooseFile(QString::fromLocal8Bit(std::getenv(kGradeUndoProject)));
     w.menu()->openProjectAction->trigger();
     ASSERT_TRUE(script.done());
     ASSERT_NO_FATAL_FAILURE(activate(w));
     boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = shownSequence(w);
     ASSERT_TRUE(sequence);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shows(w, sequence.get(), 0); }, 60000));
-    for (uint64_t frame = 1; frame < kFrames; ++frame)
+    for (uint64_t frame = 1; frame < kGradeUndoFrames; ++frame)
         ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Right, sequence.get(), frame));
     TIMELINE::SlugPtr const first = sequence->getTracks().front()->findSlug(0);
     ASSERT_TRUE(first && first->getClip() && first->getClip()->getLookSettings());
     EXPECT_FLOAT_EQ(float(first->getClip()->getLookSettings()->Saturation().get()), 1.0f);
     ShownPictures shown(*w.viewer);
     QImage const reopened = shown.settledAfter([] {});
-    QImage const saved(QString::fromLocal8Bit(std::getenv(kPicture)));
+    QImage const saved(QString::fromLocal8Bit(std::getenv(kGradeUndoPicture)));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(reopened.convertToFormat(QImage::Format_RGB888), saved.convertToFormat(QImage::Format_RGB888))
         << "the reopened project does not show what the window showed";
@@ -115,11 +115,11 @@ TEST_F(MainWindowGradeUndoTest, ChildOpensTheSavedProjectAndReadsTheFirstSlug)
 // process shows the same picture. Then Ctrl+Shift+Z on slug 2 and Left: the grade is back on screen.
 TEST_F(MainWindowGradeUndoTest, AGradeUndoneWhileAnotherSlugIsShownLeavesTheFirstSlugsPictureAsShot)
 {
-    if (std::getenv(kChild))
+    if (std::getenv(kGradeUndoChild))
         GTEST_SKIP() << "the parent's case";
     k7q::ClipSpec spec = pellix::test::tinySpec();
     pellix::test::K7QFixtureOptions options;
-    options.frames = kFrames;
+    options.frames = kGradeUndoFrames;
     options.scene = true;
     QString const path = QString::fromStdString(
         pellix::test::makeK7QClip(folder(QStringLiteral("card")).toStdString(), spec, options));
@@ -140,7 +140,7 @@ TEST_F(MainWindowGradeUndoTest, AGradeUndoneWhileAnotherSlugIsShownLeavesTheFirs
     ASSERT_TRUE(sequence);
     TIMELINE::SlugList const slugs = sequence->getTracks().front()->getSortedSlugs();
     ASSERT_EQ(slugs.size(), 2);
-    ASSERT_EQ(slugs.at(1)->Start(), kFrames);
+    ASSERT_EQ(slugs.at(1)->Start(), kGradeUndoFrames);
     {
         pellix::test::ModalScript script;
         script.chooseFile(project);
@@ -150,7 +150,7 @@ TEST_F(MainWindowGradeUndoTest, AGradeUndoneWhileAnotherSlugIsShownLeavesTheFirs
     ASSERT_NO_FATAL_FAILURE(activate(w));
     // The last frame of slug 1: Right steps onto slug 2, Left back.
     ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Home, sequence.get(), 0));
-    for (uint64_t frame = 1; frame < kFrames; ++frame)
+    for (uint64_t frame = 1; frame < kGradeUndoFrames; ++frame)
         ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Right, sequence.get(), frame));
 
     ShownPictures shown(*w.viewer);
@@ -172,7 +172,7 @@ TEST_F(MainWindowGradeUndoTest, AGradeUndoneWhileAnotherSlugIsShownLeavesTheFirs
     ASSERT_TRUE(QTest::qWaitFor([&] { return stack->canUndo() && stack->undoText() == "Saturation"; }, 60000))
         << stack->undoText().toStdString();
 
-    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Right, sequence.get(), kFrames));
+    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Right, sequence.get(), kGradeUndoFrames));
     ASSERT_TRUE(QTest::qWaitFor([&] { return grading->getCurrentClip() == slugs.at(1)->getClip(); }, 60000));
     shown.settledAfter([] {});
     // The precache holds the whole timeline ahead of slug 2, slug 1's frames with it: those are the frames
@@ -182,7 +182,7 @@ TEST_F(MainWindowGradeUndoTest, AGradeUndoneWhileAnotherSlugIsShownLeavesTheFirs
         return QTest::qWaitFor(
             [&] {
                 for (SCENE::FrameDisplayInfoPtr const& record : quad->displayListCopy())
-                    if (record->frame == kFrames - 1 && record->isGood())
+                    if (record->frame == kGradeUndoFrames - 1 && record->isGood())
                         return true;
                 return false;
             },
@@ -192,7 +192,7 @@ TEST_F(MainWindowGradeUndoTest, AGradeUndoneWhileAnotherSlugIsShownLeavesTheFirs
 
     QTest::keySequence(keys(w), QKeySequence(QStringLiteral("Ctrl+Z")));
     ASSERT_FLOAT_EQ(float(look.Saturation().get()), 1.0f) << "Ctrl+Z did not undo the grade";
-    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Left, sequence.get(), kFrames - 1));
+    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Left, sequence.get(), kGradeUndoFrames - 1));
     EXPECT_TRUE(shown.comesToShow(asShot)) << "the viewer shows the undone grade";
     QImage const undone = shown.settledAfter([] {});
     EXPECT_EQ(undone, asShot) << "the viewer still shows the undone grade";
@@ -207,19 +207,21 @@ TEST_F(MainWindowGradeUndoTest, AGradeUndoneWhileAnotherSlugIsShownLeavesTheFirs
     {
         SCOPED_TRACE("the saved project in a fresh process");
         auto const child = pellix::test::runCaseInFreshProcess(
-            kChild, QStringLiteral("MainWindowGradeUndoTest.ChildOpensTheSavedProjectAndReadsTheFirstSlug"),
-            {{QString::fromLatin1(kProject), project}, {QString::fromLatin1(kPicture), picture}});
+            kGradeUndoChild,
+            QStringLiteral("MainWindowGradeUndoTest.ChildOpensTheSavedProjectAndReadsTheFirstSlug"),
+            {{QString::fromLatin1(kGradeUndoProject), project},
+             {QString::fromLatin1(kGradeUndoPicture), picture}});
         ASSERT_TRUE(child.finished);
         EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
         EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
     }
 
     // The redo made with the other slug shown comes back on screen the same way.
-    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Right, sequence.get(), kFrames));
+    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Right, sequence.get(), kGradeUndoFrames));
     ASSERT_TRUE(holdsFirstSlug()) << "the precache never held the first slug's last frame";
     QTest::keySequence(keys(w), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     ASSERT_FLOAT_EQ(float(look.Saturation().get()), 0.5f) << "Ctrl+Shift+Z did not redo the grade";
-    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Left, sequence.get(), kFrames - 1));
+    ASSERT_NO_FATAL_FAILURE(press(w, Qt::Key_Left, sequence.get(), kGradeUndoFrames - 1));
     EXPECT_TRUE(shown.comesToShow(graded)) << "the viewer does not show the redone grade";
     EXPECT_EQ(shown.settledAfter([] {}), graded);
 }
