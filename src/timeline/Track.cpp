@@ -382,7 +382,7 @@ void Track::keepTailsAfter(SlugPtr const& slug, unsigned long from, unsigned lon
     for (SlugPtr const& member : members) {
         if (!member->isOnTrack() || member->Start() >= to || member->End() <= to)
             continue;
-        // A member on a track the edit keeps no record of is left whole: nothing could undo its cut.
+        // A member on a track the edit keeps no record of gets no piece: nothing could take it off again.
         Track* home = nullptr;
         SlugPtr held = heldOn(m_slugs, member.get());
         if (held) {

@@ -1,17 +1,12 @@
 // Clips of another rate copied from the bin onto a 24 fps sequence in the assembled window: their pictures
 // come in at the sequence's rate, and a box over the window names each clip whose sound is left out.
+#include "MainWindowBinCopy.h"
 #include "MainWindowFixture.h"
 
-#include "clip/kinds/K7QClip.h"
-#include "support/K7QFixture.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
-#include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
-#include "ui/bins/BinContextMenu.h"
-#include "ui/bins/model/BinTreeModel.h"
-#include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/timeline/timeline_win.h"
@@ -19,11 +14,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QItemSelectionModel>
 #include <QTest>
 
-#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,41 +43,22 @@ TEST_F(MainWindowOtherRateClipTest, ASoundLeftOutIsNamedOverTheWindow)
         unsigned numerator, denominator;
     };
     Rate const rates[] = {{24, 1}, {25, 1}, {24000, 1001}};
-    QList<boost::shared_ptr<TOVA::Clip>> clips;
-    for (unsigned i = 0; i < 3; ++i) {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = i + 1;
-        spec.fpsNumerator = rates[i].numerator;
-        spec.fpsDenominator = rates[i].denominator;
-        spec.audio = true;
-        auto const clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(dir.path() + "/card", spec, 12)));
-        ASSERT_TRUE(clip->is_loaded());
-        ASSERT_GT(clip->audio_channel_count(), 0u);
-        clips << clip;
-    }
+    QList<boost::shared_ptr<TOVA::Clip>> const clips =
+        soundClips(dir.path() + "/card", 3, 12, [&](k7q::ClipSpec& spec, unsigned number) {
+            spec.fpsNumerator = rates[number - 1].numerator;
+            spec.fpsDenominator = rates[number - 1].denominator;
+        });
+    ASSERT_EQ(clips.size(), 3);
     BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
     bins->addClipsToActiveBin(clips);
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
     QCoreApplication::processEvents();
     timeline_win* const timeline = Access::timelineWindow(window);
     ASSERT_NE(timeline, nullptr);
-    BinBrowser* const bin = bins->getActiveBin();
-    ASSERT_NE(bin, nullptr);
-    BinTreeModel* const model = bins->getActiveProject()->getModel();
-    // The bin's rows of these clips, selected as a click and Ctrl+clicks select them, then Copy to Timeline.
     auto const copy = [&](QList<boost::shared_ptr<TOVA::Clip>> const& chosen) {
-        bin->getSelectionModel()->clearSelection();
-        for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
-            QModelIndex const index = model->index(row, 0, bin->getRootIndex());
-            auto const item = model->getItemPtr(index);
-            for (boost::shared_ptr<TOVA::Clip> const& clip : chosen)
-                if (item && item->getClip() && item->getClip()->path() == clip->path())
-                    bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(index),
-                                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-        bin->getContextMenu()->action(QStringLiteral("Copy to Timeline"))->trigger();
-        QCoreApplication::processEvents();
+        copyToTimeline(*bins, [&](TOVA::Clip const& clip) {
+            return std::any_of(chosen.begin(), chosen.end(), [&](auto const& c) { return c->path() == clip.path(); });
+        });
     };
     copy({clips.at(0)});
     boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = timeline->getTimeLine();

@@ -2,16 +2,13 @@
 // members sit apart: a picture dragged onto the picture before it, a sound slug dragged onto a sound track,
 // a clip dragged from the bin into the insert zone. Ctrl+S, then a fresh process opens the project and
 // exports it; ffprobe and sox read the movie back.
+#include "MainWindowBinCopy.h"
 #include "MainWindowFixture.h"
 
 #include "clip/ClipMimeData.h"
-#include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
-#include "export/jobs/BatchJob.h"
 #include "export/jobs/BatchListModel.h"
 #include "support/ChildRun.h"
-#include "support/FileOpenSink.h"
-#include "support/K7QFixture.h"
 #include "support/ModalScript.h"
 #include "support/SyncedSoundRecords.h"
 #include "timeline/Slug.h"
@@ -20,13 +17,8 @@
 #include "timeline/Track.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
-#include "ui/bins/BinContextMenu.h"
 #include "ui/bins/model/BinTreeModel.h"
-#include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/browser/BrowserViewAggregate.h"
-#include "ui/export/batch/BatchListToolWidget.h"
-#include "ui/export/dialog/SelectExporterDialog.h"
-#include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
@@ -40,13 +32,11 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QUndoStack>
 
 #include <boost/make_shared.hpp>
@@ -163,36 +153,6 @@ protected:
     }
     QUndoStack* stack() const { return w->window->getProjectManager()->getActiveProject()->getUndoStack(); }
 
-    // File > Export... of the shown sequence with the dialog's defaults into `folder`; the job's row.
-    static int exportSequence(WiredWindow& w, QString const& folder)
-    {
-        BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();
-        int const row = jobs->rowCount();
-        QDir().mkpath(folder);
-        ModalScript script;
-        script
-            .then([](QWidget* widget) {
-                auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
-                if (!dialog)
-                    return false;
-                QAbstractButton* const button = pellix::test::findButton(dialog, QStringLiteral("Export"));
-                EXPECT_NE(button, nullptr);
-                if (button)
-                    QTimer::singleShot(0, button, &QAbstractButton::click);
-                return true;
-            })
-            .chooseFile(folder + QStringLiteral("/edit.mov"));
-        w.menu()->exportAction->trigger();
-        EXPECT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 60000));
-        EXPECT_TRUE(pellix::test::processUntil(
-            [&] {
-                return jobs->rowCount() > row &&
-                       jobs->getSelectedBatchJobStatus(jobs->index(row, 0)) >= BatchJob::Aborted;
-            },
-            600000));
-        return row;
-    }
-
     WiredWindow* w = nullptr;
     TimelineView* view = nullptr;
 };
@@ -217,7 +177,7 @@ TEST_F(MainWindowOverwriteTest, ChildOpensTheEditAndExportsIt)
     ASSERT_TRUE(sequence);
     EXPECT_EQ(spansOf(*sequence).toStdString(), std::getenv(kOverwriteSpans));
     BatchListModel* const jobs = Access::exportView(*window.window)->getBatchMonitorWidget()->model();
-    int const row = exportSequence(window, QString::fromLocal8Bit(std::getenv(kOverwriteOut)));
+    int const row = exportShownSequence(window, QString::fromLocal8Bit(std::getenv(kOverwriteOut)));
     EXPECT_EQ(jobs->data(jobs->index(row, 7)).toString(), QStringLiteral("Finished"))
         << jobs->getBatchJobDescription(row).toStdString();
 }
@@ -253,17 +213,8 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
         QCoreApplication::processEvents();
 
         BinBrowserWidget* const bins = main.getBrowserView()->getBinBrowserWidget();
-        QList<boost::shared_ptr<TOVA::Clip>> clips;
-        for (unsigned number = 1; number <= 3; ++number) {
-            k7q::ClipSpec spec = pellix::test::tinySpec();
-            spec.clip = number;
-            spec.audio = true;
-            auto const clip = boost::make_shared<TOVA::K7QClip>(
-                QString::fromStdString(pellix::test::makeK7QClip(dir.path() + "/card", spec, kClipFrames)));
-            ASSERT_TRUE(clip->is_loaded());
-            ASSERT_EQ(clip->audio_channel_count(), 2u);
-            clips << clip;
-        }
+        QList<boost::shared_ptr<TOVA::Clip>> const clips = soundClips(dir.path() + "/card", 3, kClipFrames);
+        ASSERT_EQ(clips.size(), 3);
         bins->addClipsToActiveBin(clips);
         {
             ModalScript script;
@@ -278,23 +229,18 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
         QCoreApplication::processEvents();
         timeline_win* const timeline = Access::timelineWindow(main);
         ASSERT_NE(timeline, nullptr);
-        BinBrowser* const bin = bins->getActiveBin();
-        ASSERT_NE(bin, nullptr);
+        ASSERT_NO_FATAL_FAILURE(copyToTimeline(*bins, [](TOVA::Clip const&) { return true; }));
+        // C002's row, for the drag from the bin below.
         BinTreeModel* const model = bins->getActiveProject()->getModel();
+        BinBrowser* const bin = bins->getActiveBin();
         QModelIndex second;
         for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
             QModelIndex const index = model->index(row, 0, bin->getRootIndex());
             auto const item = model->getItemPtr(index);
-            if (item && !item->isBinClip() && !item->isSequenceClip()) {
-                bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(index),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
-                if (item->getClip() && item->getClip()->path() == clips.at(1)->path())
-                    second = index;
-            }
+            if (item && item->getClip() && item->getClip()->path() == clips.at(1)->path())
+                second = index;
         }
         ASSERT_TRUE(second.isValid());
-        bin->getContextMenu()->action(QStringLiteral("Copy to Timeline"))->trigger();
-        QCoreApplication::processEvents();
         boost::shared_ptr<TIMELINE::TimeLine_Core> const sequence = timeline->getTimeLine();
         ASSERT_TRUE(sequence);
         for (TimelineView* candidate : timeline->findChildren<TimelineView*>())
