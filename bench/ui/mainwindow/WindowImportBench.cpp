@@ -32,6 +32,7 @@
 #include "ui/interchange/FileImportManager.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineTabWidget.h"
@@ -39,7 +40,6 @@
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
 #include "ui/widgets/DockPanel.h"
-#include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QAbstractButton>
@@ -201,8 +201,8 @@ struct Fixture
         for (int i = 0; i < events; ++i) {
             QByteArray const reel = reels[i % reels.size()].toLatin1();
             QByteArray const kind = dissolveEvery > 0 && i % dissolveEvery == 1 ? "D\t012" : "C\t";
-            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel + "_001 " + channels + "\t" + kind +
-                    "\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
+            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel + "_001 " + channels +
+                    "\t" + kind + "\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
                     "\n* FROM CLIP NAME: " + reel + "_001.K7Q\n\n";
         }
         QString const path =
@@ -728,10 +728,11 @@ void ZoomInWindow(benchmark::State& state)
                 idlePingMs = std::max(idlePingMs, idle);
                 scaledMs = std::max(scaledMs, scaledAfter);
                 picturesMs = std::max(picturesMs, picturesAfter);
-                std::printf("%s%s: level %d to %d, longest %.0f ms, every slug scaled after %.0f ms, %s %.0f ms",
-                            fitted ? "fitted, " : "", in ? "Ctrl+=" : "Ctrl+-", before, view->zoomLevel(),
-                            meter.longestMs(), scaledAfter, made ? "the pictures made after" : "pictures still made at",
-                            picturesAfter);
+                std::printf(
+                    "%s%s: level %d to %d, longest %.0f ms, every slug scaled after %.0f ms, %s %.0f ms",
+                    fitted ? "fitted, " : "", in ? "Ctrl+=" : "Ctrl+-", before, view->zoomLevel(),
+                    meter.longestMs(), scaledAfter,
+                    made ? "the pictures made after" : "pictures still made at", picturesAfter);
                 if (pinger)
                     std::printf(", ping %.0f ms (%.0f ms in the quiet before)", ping, idle);
                 std::printf("\n");
@@ -822,10 +823,10 @@ void ZoomInWindowUnderX(benchmark::State& state)
                                                 figures.value("fitted_in_longest_ms").toDouble(),
                                                 figures.value("fitted_out_longest_ms").toDouble()}));
     }
-    for (char const* name : {"events", "style", "zoom_in_longest_ms", "zoom_out_longest_ms",
-                             "fitted_in_longest_ms", "fitted_out_longest_ms", "scaled_after_ms", "pictures_after_ms",
-                             "steps_pictures_unfinished", "load_start", "load_end", "ping_longest_ms",
-                             "fitted_ping_longest_ms", "idle_ping_longest_ms"})
+    for (char const* name :
+         {"events", "style", "zoom_in_longest_ms", "zoom_out_longest_ms", "fitted_in_longest_ms",
+          "fitted_out_longest_ms", "scaled_after_ms", "pictures_after_ms", "steps_pictures_unfinished",
+          "load_start", "load_end", "ping_longest_ms", "fitted_ping_longest_ms", "idle_ping_longest_ms"})
         state.counters[name] = figures.value(name).toDouble();
 }
 

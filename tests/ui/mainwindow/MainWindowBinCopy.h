@@ -34,9 +34,9 @@ namespace mainwindowtest {
 
 // Raw clips 1 to `count` of one card in `folder`, `frames` long with two channels of sound, each of the spec
 // `shape` makes of the fixture's small one; empty after a failure.
-inline QList<boost::shared_ptr<TOVA::Clip>> soundClips(std::string const& folder, unsigned count,
-                                                       uint64_t frames,
-                                                       std::function<void(k7q::ClipSpec&, unsigned)> shape = {})
+inline QList<boost::shared_ptr<TOVA::Clip>>
+soundClips(std::string const& folder, unsigned count, uint64_t frames,
+           std::function<void(k7q::ClipSpec&, unsigned)> shape = {})
 {
     QList<boost::shared_ptr<TOVA::Clip>> clips;
     for (unsigned number = 1; number <= count; ++number) {
@@ -67,7 +67,8 @@ inline void copyToTimeline(BinBrowserWidget& bins, std::function<bool(TOVA::Clip
     for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
         QModelIndex const index = model->index(row, 0, bin->getRootIndex());
         auto const item = model->getItemPtr(index);
-        if (item && !item->isBinClip() && !item->isSequenceClip() && item->getClip() && chosen(*item->getClip()))
+        if (item && !item->isBinClip() && !item->isSequenceClip() && item->getClip() &&
+            chosen(*item->getClip()))
             bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(index),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
@@ -75,8 +76,8 @@ inline void copyToTimeline(BinBrowserWidget& bins, std::function<bool(TOVA::Clip
     QCoreApplication::processEvents();
 }
 
-// File > Export... of the shown sequence with the dialog's defaults into `folder`; the job's row, once the job
-// has ended.
+// File > Export... of the shown sequence with the dialog's defaults into `folder`; the job's row, once the
+// job has ended.
 inline int exportShownSequence(WiredWindow& w, QString const& folder)
 {
     BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();

@@ -57,7 +57,8 @@ TEST_F(MainWindowOtherRateClipTest, ASoundLeftOutIsNamedOverTheWindow)
     ASSERT_NE(timeline, nullptr);
     auto const copy = [&](QList<boost::shared_ptr<TOVA::Clip>> const& chosen) {
         copyToTimeline(*bins, [&](TOVA::Clip const& clip) {
-            return std::any_of(chosen.begin(), chosen.end(), [&](auto const& c) { return c->path() == clip.path(); });
+            return std::any_of(chosen.begin(), chosen.end(),
+                               [&](auto const& c) { return c->path() == clip.path(); });
         });
     };
     copy({clips.at(0)});
@@ -81,11 +82,12 @@ TEST_F(MainWindowOtherRateClipTest, ASoundLeftOutIsNamedOverTheWindow)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Sound Left Out"));
     QString const name25 = QFileInfo(clips.at(1)->path()).fileName();
     QString const name23 = QFileInfo(clips.at(2)->path()).fileName();
-    EXPECT_EQ(box->text(), QStringLiteral("The sound of %1 is left out: the clip runs at 25.00 fps and is conformed "
-                                          "to the sequence's 24.00 fps.\n"
-                                          "The sound of %2 is left out: the clip runs at 23.98 fps and is conformed "
-                                          "to the sequence's 24.00 fps.")
-                               .arg(name25, name23));
+    EXPECT_EQ(box->text(),
+              QStringLiteral("The sound of %1 is left out: the clip runs at 25.00 fps and is conformed "
+                             "to the sequence's 24.00 fps.\n"
+                             "The sound of %2 is left out: the clip runs at 23.98 fps and is conformed "
+                             "to the sequence's 24.00 fps.")
+                  .arg(name25, name23));
 
     // Their pictures follow the first clip at 24 fps; the sound tracks hold only the first clip's sound.
     QList<TIMELINE::TrackPtr> const tracks = sequence->getTracks();

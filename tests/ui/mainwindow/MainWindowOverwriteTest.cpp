@@ -251,7 +251,8 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
         QList<TIMELINE::TrackPtr> const tracks = sequence->getTracks();
         // The new sequence's two empty sound tracks stay last.
         ASSERT_EQ(tracks.size(), 5) << spansOf(*sequence).toStdString();
-        ASSERT_EQ(spansOf(*sequence), QStringLiteral("V:0-40 40-80 80-120|A:0-40 40-80 80-120|A:0-40 40-80 80-120|A:|A:"));
+        ASSERT_EQ(spansOf(*sequence),
+                  QStringLiteral("V:0-40 40-80 80-120|A:0-40 40-80 80-120|A:0-40 40-80 80-120|A:|A:"));
         auto const at = [&](int track, int index) { return tracks.at(track)->getSortedSlugs().at(index); };
         TIMELINE::SlugPtr const c001 = at(0, 0), c001a1 = at(1, 0), c001a2 = at(2, 0);
         TIMELINE::SlugPtr const c002 = at(0, 1);
@@ -309,9 +310,10 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
                             "A:0-20 20-60 60-76 76-116|A:|A:")},
             {"the rest of C001's picture after the insert dragged into the middle of C002's",
              [&] { drag(tracks.at(0)->findSlug(60), 24); },
-             QStringLiteral("V:0-20 20-60 76-84 84-100 100-116 120-160|"
-                            "A:0-20 20-60 60-76 76-84 100-116 116-156 156-160|A:0-20 20-60 60-76 76-84 100-116|"
-                            "A:|A:")},
+             QStringLiteral(
+                 "V:0-20 20-60 76-84 84-100 100-116 120-160|"
+                 "A:0-20 20-60 60-76 76-84 100-116 116-156 156-160|A:0-20 20-60 60-76 76-84 100-116|"
+                 "A:|A:")},
         };
         for (Step const& step : steps) {
             SCOPED_TRACE(step.name);
