@@ -4,6 +4,7 @@
 // exports it; ffprobe and sox read the movie back.
 #include "MainWindowBinCopy.h"
 #include "MainWindowFixture.h"
+#include "TimelineViewGestures.h"
 
 #include "clip/ClipMimeData.h"
 #include "clip/kinds/LazyClip.h"
@@ -80,14 +81,7 @@ protected:
         timeline_win* const timeline = Access::timelineWindow(*w.window);
         return timeline ? timeline->getTimeLine() : nullptr;
     }
-    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
-    {
-        for (TrackItem* track : view->getTrackItems())
-            for (SlugItem* item : track->slugItems())
-                if (item->getSlug() == slug)
-                    return item;
-        return nullptr;
-    }
+    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const { return slugItemOf(*view, slug); }
     TrackItem* bandOf(SlugItem* item) const
     {
         for (TrackItem* track : view->getTrackItems())
@@ -95,26 +89,14 @@ protected:
                 return track;
         return nullptr;
     }
-    QPoint centreOf(TIMELINE::SlugPtr const& slug) const
-    {
-        SlugItem* const item = itemOf(slug);
-        view->ensureVisible(item->sceneBoundingRect(), 0, 0);
-        return view->mapFromScene(item->sceneBoundingRect().center());
-    }
+    QPoint centreOf(TIMELINE::SlugPtr const& slug) const { return slugCentre(*view, itemOf(slug)); }
     void click(TIMELINE::SlugPtr const& slug, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(slug));
+        clickSlug(*view, slug, modifiers);
     }
     void fromMenu(TIMELINE::SlugPtr const& slug, QString const& text)
     {
-        std::unique_ptr<QMenu> const menu = view->makeContextMenu(itemOf(slug)->sceneBoundingRect().center());
-        for (QAction* action : menu->actions())
-            if (action->text() == text) {
-                ASSERT_TRUE(action->isEnabled()) << text.toStdString();
-                action->trigger();
-                return;
-            }
-        FAIL() << "the menu has no " << text.toStdString();
+        chooseFromSlugMenu(*view, slug, text);
     }
     // The drag events the view receives while the pointer carries `data` to `to` and lets go there.
     void dropAt(QMimeData const* data, QPoint const& to)

@@ -2,6 +2,7 @@
 // one clip's sound partly unlinked and moved, then the picture's cut dragged by its handle under Roll.
 #include "MainWindowBinCopy.h"
 #include "MainWindowFixture.h"
+#include "TimelineViewGestures.h"
 
 #include "core/Application.h"
 
@@ -45,34 +46,14 @@ using namespace mainwindowtest;
 class MainWindowTimelineRollTest : public MainWindowTest
 {
 protected:
-    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
-    {
-        for (TrackItem* track : view->getTrackItems())
-            for (SlugItem* item : track->slugItems())
-                if (item->getSlug() == slug)
-                    return item;
-        return nullptr;
-    }
-    QPoint centreOf(SlugItem* item) const
-    {
-        view->ensureVisible(item->sceneBoundingRect(), 0, 0);
-        return view->mapFromScene(item->sceneBoundingRect().center());
-    }
+    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const { return slugItemOf(*view, slug); }
     void click(TIMELINE::SlugPtr const& slug, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(itemOf(slug)));
+        clickSlug(*view, slug, modifiers);
     }
-    // An entry of the menu a right click on `slug` shows.
     void fromMenu(TIMELINE::SlugPtr const& slug, QString const& text)
     {
-        std::unique_ptr<QMenu> const menu = view->makeContextMenu(itemOf(slug)->sceneBoundingRect().center());
-        for (QAction* action : menu->actions())
-            if (action->text() == text) {
-                ASSERT_TRUE(action->isEnabled()) << text.toStdString();
-                action->trigger();
-                return;
-            }
-        FAIL() << "the menu has no " << text.toStdString();
+        chooseFromSlugMenu(*view, slug, text);
     }
     // A drag of the slug's right handle by `frames`, through the window as the pointer makes it.
     void dragRightHandle(TIMELINE::SlugPtr const& slug, long frames)
