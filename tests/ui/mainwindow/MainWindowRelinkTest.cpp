@@ -2,6 +2,7 @@
 // so the project shows its modified mark and quitting asks first.
 #include "MainWindowFixture.h"
 
+#include "clip/kinds/BinClip.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
