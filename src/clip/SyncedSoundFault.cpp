@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -145,24 +146,36 @@ QString sidecarFault(Clip const& clip)
     return {};
 }
 
-QString lookFault(Clip const& clip)
+namespace {
+
+// Whether a render of the 3D mode takes the pair's eye: an eye alone takes only itself, a render with the
+// 3D output off the active eye; the layouts of both eyes and the eyes apart (which end before either eye
+// when one cannot be had) take both.
+bool rendersEye(Clip3d const& pair, bool right, Export3dMode mode)
 {
-    LUTLoader::TableHold tables(nullptr);
-    return lookFault(clip, tables);
+    switch (mode) {
+    case Export3dLeftEyeOnly:
+        return !right;
+    case Export3dRightEyeOnly:
+        return right;
+    case Export3dDisabled:
+        return right != pair.isLeftActive();
+    default:
+        return true;
+    }
 }
 
-QString lookFault(Clip const& clip, LUTLoader::TableHold& tables, Export3dMode mode)
+QString lookFaultOf(Clip const& clip, LUTLoader::TableHold& tables, std::optional<Export3dMode> mode)
 {
     // A damaged raw file names itself and each eye of a pair.
     if (QString const metadata = metadataFault(clip); !metadata.isEmpty())
         return metadata;
-    bool const pair = dynamic_cast<Clip3d const*>(&clip) != nullptr;
+    auto const* const pair = dynamic_cast<Clip3d const*>(&clip);
     for (auto const& [eye, own] : looksOf(clip)) {
         if (!own)
             continue;
         // An eye the render leaves out applies no look.
-        if (pair && ((mode == Export3dLeftEyeOnly && eye != QLatin1String("left eye")) ||
-                     (mode == Export3dRightEyeOnly && eye != QLatin1String("right eye"))))
+        if (pair && mode && !rendersEye(*pair, eye == QLatin1String("right eye"), *mode))
             continue;
         QString const owner = ownerOf(clip, eye, *own);
         QString fault = sidecarFault(own->unreadSidecar(), owner);
@@ -174,6 +187,19 @@ QString lookFault(Clip const& clip, LUTLoader::TableHold& tables, Export3dMode m
             return fault;
     }
     return {};
+}
+
+} // namespace
+
+QString lookFault(Clip const& clip)
+{
+    LUTLoader::TableHold tables(nullptr);
+    return lookFaultOf(clip, tables, std::nullopt);
+}
+
+QString lookFault(Clip const& clip, LUTLoader::TableHold& tables, Export3dMode mode)
+{
+    return lookFaultOf(clip, tables, mode);
 }
 
 } // namespace TOVA

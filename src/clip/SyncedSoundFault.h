@@ -46,8 +46,9 @@ QString syncedSoundNote(Clip const& clip);
 // it cannot apply (lookLutFault), else a synced sound it cannot read. Each eye of a pair renders with its
 // own look, so each is asked, and the eye is named.
 QString lookFault(Clip const& clip);
-// The same for a render that holds its LUT tables: the files it reads to check are those its frames apply.
-// A render of one eye of a pair alone (Left Eye Only, Right Eye Only) asks only that eye's look.
-QString lookFault(Clip const& clip, LUTLoader::TableHold& tables, Export3dMode mode = Export3dDisabled);
+// The same for a render of the 3D mode that holds its LUT tables: the files it reads to check are those its
+// frames apply. Of a pair it asks only the eyes the mode renders: one eye alone (Left Eye Only, Right Eye
+// Only), the active eye with the 3D output off, both otherwise.
+QString lookFault(Clip const& clip, LUTLoader::TableHold& tables, Export3dMode mode);
 
 } // namespace TOVA

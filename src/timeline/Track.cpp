@@ -7,6 +7,7 @@
 #include "timeline/TrackUndoState.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace TIMELINE {
 
@@ -335,48 +336,118 @@ void Track::Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<T
     slugsInserted(slugs + rightParts);
 }
 
-void Track::Overlay(SlugList const& slugs, unsigned long pos, TrackUndoMap* undoMap)
+void Track::Overlay(SlugList const& slugs, unsigned long pos, TrackUndoMap* undoMap, OverwritePieces* pieces)
 {
-    overlayRange(slugs, pos, pos + totalDuration(slugs), true, undoMap);
+    overlayRange(slugs, pos, pos + totalDuration(slugs), true, undoMap, pieces);
 }
 
 void Track::OverlayDropClips(SlugList const& slugs, unsigned long rangeStart, unsigned long rangeEnd,
-                             TrackUndoMap* undoMap)
+                             TrackUndoMap* undoMap, OverwritePieces* pieces)
 {
-    overlayRange(slugs, rangeStart, rangeEnd, false, undoMap);
+    overlayRange(slugs, rangeStart, rangeEnd, false, undoMap, pieces);
+}
+
+namespace {
+
+boost::shared_ptr<TrackUndoState> undoStateOf(Track const* track, TrackUndoMap* undoMap)
+{
+    if (undoMap) {
+        for (auto it = undoMap->cbegin(); it != undoMap->cend(); ++it) {
+            if (it.key().get() == track)
+                return it.value();
+        }
+    }
+    return boost::shared_ptr<TrackUndoState>();
+}
+
+// The track's own reference to the slug, or null when the slug is not on it.
+SlugPtr heldOn(SlugList const& onTrack, Slug const* slug)
+{
+    for (SlugPtr const& s : onTrack) {
+        if (s.get() == slug)
+            return s;
+    }
+    return SlugPtr();
+}
+
+} // namespace
+
+void Track::keepTailsAfter(SlugPtr const& slug, unsigned long from, unsigned long to, TrackUndoMap* undoMap,
+                           OverwritePieces* pieces, QList<CutPiece>& made, SlugList& cut)
+{
+    SlugGroup* const group = slug->getSlugGroup();
+    SlugList members = group ? group->getGroupSlugList() : SlugList();
+    if (!heldOn(members, slug.get()))
+        members.prepend(slug);
+    for (SlugPtr const& member : members) {
+        if (!member->isOnTrack() || member->Start() >= to || member->End() <= to)
+            continue;
+        // A member on a track the edit keeps no record of gets no piece: nothing could take it off again.
+        Track* home = nullptr;
+        SlugPtr held = heldOn(m_slugs, member.get());
+        if (held) {
+            home = this;
+        } else if (undoMap) {
+            for (auto it = undoMap->cbegin(); it != undoMap->cend() && !held; ++it) {
+                if (it.key() && (held = heldOn(it.key()->m_slugs, member.get())))
+                    home = it.key().get();
+            }
+        }
+        if (!home || (home != this && !undoStateOf(home, undoMap)))
+            continue;
+        boost::shared_ptr<TrackUndoState> const undo = undoStateOf(home, undoMap);
+        long const at = held->timelineFrameToClipFrame(long(to));
+        if (held->Start() >= from) {
+            if (undo) {
+                undo->rememberInOut(held);
+                undo->rememberPosition(held);
+            }
+            held->Trim(static_cast<unsigned long>(at), held->ClipEnd());
+            held->SetOffset(long(to));
+            cut.append(held);
+            continue;
+        }
+        SlugPtr piece = pieces ? pieces->value(held) : SlugPtr();
+        if (!piece) {
+            piece = held->copy(true);
+            piece->SetSelected(false);
+        }
+        piece->SetOffset(long(to));
+        piece->Trim(static_cast<unsigned long>(at), held->ClipEnd());
+        if (undo)
+            undo->rememberInserted(SlugList() << piece);
+        home->Insert(piece);
+        if (pieces)
+            pieces->insert(held, piece);
+        made.append(CutPiece{piece, home, held->getSlugGroup()});
+    }
 }
 
 void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long end, bool place,
-                         TrackUndoMap* undoMap)
+                         TrackUndoMap* undoMap, OverwritePieces* pieces)
 {
     if (slugs.isEmpty())
         return;
-    boost::shared_ptr<TrackUndoState> undo;
-    if (undoMap) {
-        for (auto it = undoMap->cbegin(); it != undoMap->cend(); ++it) {
-            if (it.key().get() == this) {
-                undo = it.value();
-                break;
-            }
-        }
-    }
+    boost::shared_ptr<TrackUndoState> const undo = undoStateOf(this, undoMap);
     SlugList removed;
     // The cuts move whole groups; their members' boundsChanged wait until the lock is released, so that no
     // reader on another thread sees a slug half cut and no receiver runs under the lock.
     SlugList cut;
+    QList<CutPiece> made;
     {
         TimelineWriteLocker locker(lock());
+        // Only what lies inside [pos, end) goes: a slug outside it stays whatever its group holds.
         for (SlugPtr const& s : SlugList(m_slugs)) {
-            long const groupStart =
-                s->getSlugGroup() ? s->getSlugGroup()->findSmallestStart() : long(s->Start());
-            if (s->Start() >= pos && s->End() <= end)
+            if (s->Start() >= pos && s->End() <= end) {
                 removed.append(s);
-            else if (groupStart < long(pos) && s->Start() >= pos)
-                removed.append(s);
-            else if (s->End() > pos && s->Start() < pos)
+            } else if (s->Start() < pos && s->End() > end) {
+                keepTailsAfter(s, pos, end, undoMap, pieces, made, cut);
                 s->moveGroupEdge(pos, true, undoMap, &cut);
-            else if (s->End() > end && s->Start() < end)
+            } else if (s->End() > pos && s->Start() < pos) {
+                s->moveGroupEdge(pos, true, undoMap, &cut);
+            } else if (s->End() > end && s->Start() < end) {
                 s->moveGroupEdge(end, false, undoMap, &cut);
+            }
         }
         if (undo)
             undo->rememberInserted(slugs);
@@ -393,9 +464,26 @@ void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long
     }
     for (SlugPtr const& slug : cut)
         slug->boundsChanged();
-    slugsInserted(slugs);
+    SlugList inserted = slugs;
+    QMap<Track*, SlugList> elsewhere;
+    for (CutPiece const& each : made) {
+        if (each.track == this)
+            inserted.append(each.piece);
+        else
+            elsewhere[each.track].append(each.piece);
+    }
+    slugsInserted(inserted);
+    for (auto it = elsewhere.cbegin(); it != elsewhere.cend(); ++it)
+        it.key()->slugsInserted(it.value());
     if (!removed.isEmpty())
         slugsRemoved(removed);
+    if (made.isEmpty())
+        return;
+    // The pieces of one group, on whatever tracks they lie, become one group of their own at once: every
+    // piece of this edit is made.
+    for (CutPiece const& each : made)
+        insertSlugGroupFromSplit(each.piece, each.formerGroup);
+    createSlugGroupsFromSplit(std::numeric_limits<int>::max());
 }
 
 void Track::Delete(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo)

@@ -26,6 +26,10 @@ enum Track_Type : int
     TrackAudio = 1
 };
 
+// The pieces an overwrite cut off the slugs that span its range, by the slug each was cut from. A command
+// hands them back on its redo, so that later commands still find the same pieces.
+typedef QMap<SlugPtr, SlugPtr> OverwritePieces;
+
 // One video or audio track: its slugs in the order they were put there, the edit operations the timeline's
 // undo commands use, the frame look-up playback uses, and the drag placeholders. Edits take the shared
 // lock for writing, queries for reading, and signal after releasing it.
@@ -84,9 +88,12 @@ public:
     void AddEx(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
     bool Insert(SlugPtr const& slug);
     void Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<TrackUndoState> const& undo);
-    void Overlay(SlugList const& slugs, unsigned long pos, TrackUndoMap* undoMap);
+    // An overwrite takes off what lies inside its range only. A slug that spans the whole range keeps its
+    // frames after it as a piece of its own, as do its group's members that cross the range's end.
+    void Overlay(SlugList const& slugs, unsigned long pos, TrackUndoMap* undoMap,
+                 OverwritePieces* pieces = nullptr);
     void OverlayDropClips(SlugList const& slugs, unsigned long rangeStart, unsigned long rangeEnd,
-                          TrackUndoMap* undoMap);
+                          TrackUndoMap* undoMap, OverwritePieces* pieces = nullptr);
     void Append(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
     bool Delete(SlugPtr const& slug);
     void Delete(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
@@ -116,7 +123,19 @@ public:
 private:
     // The overwrite of [rangeStart, rangeEnd); `place` moves the new slugs there back to back.
     void overlayRange(SlugList const& slugs, unsigned long rangeStart, unsigned long rangeEnd, bool place,
-                      TrackUndoMap* undoMap);
+                      TrackUndoMap* undoMap, OverwritePieces* pieces);
+    // A piece cut off a slug and the track it was put on.
+    struct CutPiece
+    {
+        SlugPtr piece;
+        Track* track;
+        SlugGroup* formerGroup;
+    };
+    // The group of a slug spanning [from, to) is trimmed at both edges (lock held): every on-track member
+    // that crosses `to` and begins before `from` leaves its part after `to` as a piece on its own track,
+    // one that begins at or after `from` starts at `to`; the cut back to `from` follows.
+    void keepTailsAfter(SlugPtr const& slug, unsigned long from, unsigned long to, TrackUndoMap* undoMap,
+                        OverwritePieces* pieces, QList<CutPiece>& made, SlugList& cut);
     // Sets each slug's start to a running position from `pos` and puts it on the track (lock held).
     void placeFrom(SlugList const& slugs, unsigned long pos);
     // Takes a slug off (lock held) and tells the undo state where it stood, so that undo can put it back.

@@ -74,11 +74,13 @@ void TrackUndoStateClass::undo(boost::shared_ptr<Track> const& track)
 {
     if (track)
         track->ClearSelection();
-    for (PositionState const& position : m_positions)
-        position.slug->SetOffset(long(position.start));
-    for (InOutState const& inOut : m_inOuts) {
-        inOut.slug->Trim(inOut.in, inOut.out);
-        inOut.slug->boundsChanged();
+    // Latest first: a slug one edit recorded twice (an overwrite trims a group at both ends) gets back what
+    // it held before the first change.
+    for (auto it = m_positions.crbegin(); it != m_positions.crend(); ++it)
+        it->slug->SetOffset(long(it->start));
+    for (auto it = m_inOuts.crbegin(); it != m_inOuts.crend(); ++it) {
+        it->slug->Trim(it->in, it->out);
+        it->slug->boundsChanged();
     }
     if (!track)
         return;

@@ -139,7 +139,7 @@ TEST(ProjectLoaderDamage, ATrackWhoseKindDoesNotReadKeepsItsClipsByWhatTheyAre)
 
 // An entry that names another part's folder or names a folder twice leaves that part as it is, and the
 // part whose folder it took, listed by no entry now, comes back: nothing is read twice or passed over.
-TEST(ProjectLoaderDamage, ARepeatedOrCrossedIdIsNamedAndCostsNoPart)
+TEST(ProjectLoaderDamage, ARepeatedOrCrossedIdIsNamedAndLosesNothing)
 {
     runDamageCases({
         {"a bin listed under the sequence's id",

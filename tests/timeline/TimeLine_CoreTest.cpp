@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -813,4 +815,133 @@ TEST(TimeLine_CoreTest, AnOverwriteCutsLinkedSlugsOnOtherTracksAndUndoesThem)
     undoMap.value(a1)->undo(a1);
     EXPECT_EQ(pellix::test::snapshot(*v1), videoBefore);
     EXPECT_EQ(pellix::test::snapshot(*a1), audioBefore);
+}
+
+// Overwrites on a picture track and a sound track over groups whose members sit apart. Each case names its
+// slugs as (track, start, end, group); the overwrites are (track, start, length) in order, after the named
+// slugs were taken off as a move takes them; the result is every track's spans. Undo brings every track
+// back, and a redo handed the same pieces gives the same result with the same slugs.
+TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
+{
+    struct Placed
+    {
+        int track;
+        unsigned long start, end;
+        int group;
+    };
+    struct Write
+    {
+        int track;
+        unsigned long start, length;
+    };
+    using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
+    struct Case
+    {
+        char const* name;
+        std::vector<Placed> slugs;
+        std::vector<int> movedOff;
+        std::vector<Write> writes;
+        Spans picture, sound;
+    };
+    std::vector<Case> const cases = {
+        {"a picture dragged 4 frames left onto the one before; that one's group holds a later sound",
+         {{0, 0, 96, 1}, {0, 96, 192, 2}, {0, 192, 312, 3}, {1, 0, 96, 1}, {1, 96, 192, 2}, {1, 192, 312, 1}},
+         {1, 4},
+         {{0, 92, 96}, {1, 92, 96}},
+         {{0, 92}, {92, 188}, {192, 312}},
+         {{0, 92}, {92, 188}, {192, 312}}},
+        {"an 8-frame slug onto the first 4 frames of a picture whose sound starts 6 frames earlier",
+         {{0, 100, 200, 1}, {1, 94, 194, 1}},
+         {},
+         {{0, 96, 8}},
+         {{96, 104}, {104, 200}},
+         {{104, 194}}},
+        {"the same with its sound on the sound track",
+         {{0, 100, 200, 1}, {1, 94, 194, 1}},
+         {},
+         {{0, 96, 8}, {1, 96, 8}},
+         {{96, 104}, {104, 200}},
+         {{96, 104}, {104, 194}}},
+        {"a sound slug dropped onto the sound of a picture that starts 6 frames later",
+         {{0, 100, 200, 1}, {1, 94, 194, 1}},
+         {},
+         {{1, 180, 30}},
+         {{100, 180}},
+         {{94, 180}, {180, 210}}},
+        {"inside a picture and its sound, on the picture track only",
+         {{0, 0, 200, 1}, {1, 0, 200, 1}},
+         {},
+         {{0, 50, 10}},
+         {{0, 50}, {50, 60}, {60, 200}},
+         {{0, 50}, {60, 200}}},
+        {"inside a picture whose sound starts 6 frames earlier",
+         {{0, 100, 200, 1}, {1, 94, 194, 1}},
+         {},
+         {{0, 120, 20}},
+         {{100, 120}, {120, 140}, {140, 200}},
+         {{94, 120}, {140, 194}}},
+        {"inside a picture whose sound starts inside the range",
+         {{0, 100, 200, 1}, {1, 125, 225, 1}},
+         {},
+         {{0, 120, 20}},
+         {{100, 120}, {120, 140}, {140, 200}},
+         {{140, 225}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeLine_Core timeline(false);
+        TrackPtr const tracks[] = {timeline.AppendNewTrack(TrackVideo, false),
+                                   timeline.AppendNewTrack(TrackAudio, false)};
+        std::vector<SlugPtr> slugs;
+        std::map<int, SlugList> groups;
+        for (Placed const& placed : c.slugs) {
+            slugs.push_back(
+                addSlug(tracks[placed.track], placed.start, 0, long(placed.end - placed.start) - 1));
+            groups[placed.group].append(slugs.back());
+        }
+        for (auto const& group : groups)
+            timeline.getSlugGroupManager()->addSlugGroup(group.second);
+        for (int off : c.movedOff)
+            tracks[c.slugs.at(off).track]->Delete(SlugList() << slugs.at(off), nullptr);
+        auto const pictureBefore = pellix::test::snapshot(*tracks[0]);
+        auto const soundBefore = pellix::test::snapshot(*tracks[1]);
+
+        TrackUndoMap undoMap;
+        OverwritePieces pieces;
+        std::vector<SlugPtr> written;
+        auto const run = [&] {
+            for (TrackPtr const& track : tracks)
+                undoMap.insert(track, newTrackUndoState());
+            for (size_t i = 0; i < c.writes.size(); ++i) {
+                if (written.size() <= i)
+                    written.push_back(makeSlug(0, 0, long(c.writes[i].length) - 1));
+                tracks[c.writes[i].track]->Overlay(SlugList() << written[i], c.writes[i].start, &undoMap,
+                                                   &pieces);
+            }
+        };
+        run();
+        EXPECT_EQ(pellix::test::spans(*tracks[0]), c.picture);
+        EXPECT_EQ(pellix::test::spans(*tracks[1]), c.sound);
+        auto const pictureAfter = pellix::test::snapshot(*tracks[0]);
+        auto const soundAfter = pellix::test::snapshot(*tracks[1]);
+        // The pieces of one group form one group of their own.
+        std::set<SlugGroup*> pieceGroups;
+        for (SlugPtr const& piece : pieces) {
+            pieceGroups.insert(piece->getSlugGroup());
+            EXPECT_NE(piece->getSlugGroup(), slugs.front()->getSlugGroup());
+        }
+        EXPECT_LE(pieceGroups.size(), 1u);
+        if (!pieces.isEmpty()) {
+            EXPECT_EQ((*pieceGroups.begin())->getGroupSlugList().size(), pieces.size());
+        }
+
+        for (TrackPtr const& track : tracks)
+            undoMap.value(track)->undo(track);
+        EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureBefore);
+        EXPECT_EQ(pellix::test::snapshot(*tracks[1]), soundBefore);
+
+        run();
+        EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureAfter);
+        EXPECT_EQ(pellix::test::snapshot(*tracks[1]), soundAfter);
+    }
 }

@@ -123,21 +123,50 @@ TEST_F(TrackFixture, OverwriteCutsNeighboursRemovesCoveredAndUndoesExactly)
     EXPECT_FALSE(fresh->isOnTrack());
 }
 
-TEST_F(TrackFixture, OverwriteInsideOneSlugDropsItsTail)
+TEST_F(TrackFixture, OverwriteInsideOneSlugKeepsItsTailAsAPieceAndUndoes)
 {
     SlugPtr const whole = put(0, 0, 199);
-    track->Overlay(SlugList() << makeSlug(0, 0, 9), 50, nullptr);
+    auto const before = snapshot(*track);
+    SlugPtr const fresh = makeSlug(0, 0, 9);
+    TrackUndoMap undoMap;
+    undoMap.insert(track, newTrackUndoState());
+    OverwritePieces pieces;
+    events.clear();
+    track->Overlay(SlugList() << fresh, 50, &undoMap, &pieces);
     EXPECT_EQ(whole->End(), 50u);
-    EXPECT_EQ(spans(*track), (Spans{{0, 50}, {50, 60}}));
+    EXPECT_EQ(spans(*track), (Spans{{0, 50}, {50, 60}, {60, 200}}));
+    ASSERT_EQ(pieces.size(), 1);
+    SlugPtr const tail = pieces.value(whole);
+    EXPECT_EQ(tail->ClipStart(), 60u) << "the tail shows the frames it showed before";
+    EXPECT_EQ(tail->ClipEnd(), 199u);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().second, SlugList() << fresh << tail);
+
+    undoMap.value(track)->undo(track);
+    EXPECT_EQ(snapshot(*track), before);
+    EXPECT_FALSE(tail->isOnTrack());
+
+    // A redo handed the same pieces puts the same tail back.
+    undoMap.insert(track, newTrackUndoState());
+    track->Overlay(SlugList() << fresh, 50, &undoMap, &pieces);
+    EXPECT_EQ(spans(*track), (Spans{{0, 50}, {50, 60}, {60, 200}}));
+    EXPECT_TRUE(tail->isOnTrack());
+    EXPECT_EQ(pieces.size(), 1);
 }
 
-TEST_F(TrackFixture, OverwriteDropsLaterMembersOfAGroupBeginningBefore)
+TEST_F(TrackFixture, OverwriteLeavesSlugsOutsideItsRangeWhateverTheirGroup)
 {
     SlugPtr const head = put(0, 0, 9);
     SlugPtr const member = put(40, 0, 99);
-    SlugGroup group(SlugList() << head << member);
-    track->Overlay(SlugList() << makeSlug(0, 0, 9), 30, nullptr);
-    EXPECT_FALSE(member->isOnTrack()) << "kept as written: the group begins before the range";
+    SlugPtr const partly = put(25, 0, 9);
+    SlugGroup group(SlugList() << head << member << partly);
+    track->Overlay(SlugList() << makeSlug(0, 0, 9), 20, nullptr);
+    EXPECT_TRUE(member->isOnTrack());
+    EXPECT_EQ(member->Start(), 40u);
+    EXPECT_EQ(member->Duration(), 100u);
+    EXPECT_EQ(head->End(), 10u);
+    EXPECT_EQ(partly->Start(), 30u) << "it loses only its frames inside the range";
+    EXPECT_EQ(partly->ClipStart(), 5u);
 }
 
 TEST_F(TrackFixture, SplitCutsAtTheFrameAndUndoes)

@@ -159,14 +159,8 @@ HeadlessExport::frameJob(boost::shared_ptr<ExportPreset> const& preset, QString&
                          boost::shared_ptr<LUTLoader::TableHold> const& lutTables)
 {
     auto const format = preset->formats.front();
-    // A format without a size renders at the clip's; this program is the render tool, so the preset's
-    // hand-over to it does not apply here.
-    if (format->width <= 0 || format->height <= 0) {
-        boost::shared_ptr<TOVA::Clip> const first = mTimeline->getFirstClip();
-        QSize const size = first ? first->source_size() : QSize();
-        format->width = size.width();
-        format->height = size.height();
-    }
+    // This program is the render tool, so the preset's hand-over to it does not apply here. A format without
+    // a size renders at the clip's, as the job catcher prepares it.
     preset->useVoltrun = false;
     preset->useVoltrunFrameOnly = false;
     preset->generateVoltrunBatchScript = false;

@@ -7,8 +7,9 @@
 // import, prints the resident memory after each import. EditInWindow deletes one slug of a 600- or
 // 1,000-event sequence in that window, as the Delete key in the timeline does, and undoes it with Edit >
 // Undo, each with the viewer, the scopes and the bins shown: the window thread's longest stall in the 1.5 s
-// from each gesture. ZoomInWindow steps the timeline of a 1,000-, 3,000- or 10,000-event sequence in and out
-// with Ctrl+= and Ctrl+-, from the level the import leaves and from the whole sequence fitted in the window;
+// from each gesture. ZoomInWindow steps the timeline of a 1,000-, 3,000- or 10,000-event sequence over thirty
+// clips with sound in and out with Ctrl+= and Ctrl+-, from the level the import leaves and from the whole
+// sequence fitted in the window, until the pictures of the slugs that came into view are made;
 // ZoomInWindowUnderX runs it in a child on a private X server with a window manager, pings included.
 #include "bench/WindowPinger.h"
 #include "bench/ui/ResidentMemory.h"
@@ -19,6 +20,7 @@
 #include "decode/sdk/Sdk.h"
 #include "frames/TimelineContext.h"
 #include "prefs/ImportGuiSettings.h"
+#include "prefs/TimelineGuiSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "support/K7QFixture.h"
 #include "support/StallMeter.h"
@@ -30,6 +32,7 @@
 #include "ui/interchange/FileImportManager.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/TovaMainWindow.h"
+#include "ui/project/ZarnTovaProjectFactory.h"
 #include "ui/timeline/SlugItem.h"
 #include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineTabWidget.h"
@@ -37,6 +40,7 @@
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
 #include "ui/widgets/DockPanel.h"
+#include "ui/widgets/ThumbnailRenderQueue.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -72,6 +76,8 @@
 namespace {
 
 constexpr unsigned Clips = 20;
+// The zoom steps' lists cut clips with two channels of sound, picture and sound per event.
+constexpr unsigned SoundingClips = 30;
 // How long the window may take before the run counts as failed.
 constexpr int GiveUpMs = 300000;
 // How long the window turns after the sequence is shown, its stalls and memory still counted.
@@ -139,6 +145,19 @@ struct Fixture
         }
         for (int events : {600, 1000})
             editLists[events] = writeList(events, markedReels, QStringLiteral("marked"));
+        QString const sounding = QString::fromStdString(files.path()) + QStringLiteral("/sounding");
+        QDir().mkpath(sounding);
+        QStringList soundingReels;
+        for (unsigned i = 1; i <= SoundingClips; ++i) {
+            k7q::ClipSpec format = pellix::test::tinySpec();
+            format.reel = 3;
+            format.clip = i;
+            format.audio = true;
+            pellix::test::makeK7QClip(sounding.toStdString(), format, 48);
+            soundingReels << QString::fromStdString(format.baseName());
+        }
+        for (int events : {1000, 3000, 10000})
+            zoomLists[events] = writeList(events, soundingReels, QStringLiteral("sounding"), 0, "AA/V");
 
         // The window as the program builds and starts it.
         window = std::make_unique<TovaMainWindow>();
@@ -155,7 +174,7 @@ struct Fixture
             ImportGuiSettings& settings = *preferences->getImportGuiSettings();
             settings.prompt = false;
             settings.destination = 1;
-            settings.sources = QStringList{media, marked};
+            settings.sources = QStringList{media, marked, sounding};
         }
         if (manager)
             QObject::connect(manager, &FileImportManager::toTimeline,
@@ -164,9 +183,10 @@ struct Fixture
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    // Every `dissolveEvery`th event (none at 0) a dissolve into its clip on an edit number of its own.
+    // Every `dissolveEvery`th event (none at 0) a dissolve into its clip on an edit number of its own; each
+    // event's channels are `channels` (the picture alone, or with sound: "AA/V").
     QString writeList(int events, QStringList const& reels, QString const& name = QStringLiteral("cut"),
-                      int dissolveEvery = 0)
+                      int dissolveEvery = 0, QByteArray const& channels = "V")
     {
         QByteArray text = "TITLE: Long Cut\nFCM: NON-DROP FRAME\n\n";
         // Each event the whole of a 48-frame clip, one after the other from 00:00:00:00 at 24 fps.
@@ -181,8 +201,8 @@ struct Fixture
         for (int i = 0; i < events; ++i) {
             QByteArray const reel = reels[i % reels.size()].toLatin1();
             QByteArray const kind = dissolveEvery > 0 && i % dissolveEvery == 1 ? "D\t012" : "C\t";
-            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel + "_001 V\t" + kind +
-                    "\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
+            text += QByteArray::number(i + 1).rightJustified(4, '0') + " " + reel + "_001 " + channels +
+                    "\t" + kind + "\t10:00:00:00 10:00:02:00 " + label(48L * i) + " " + label(48L * (i + 1)) +
                     "\n* FROM CLIP NAME: " + reel + "_001.K7Q\n\n";
         }
         QString const path =
@@ -202,6 +222,7 @@ struct Fixture
     QAction* importAction = nullptr;
     std::map<int, QString> edls;
     std::map<int, QString> editLists;
+    std::map<int, QString> zoomLists;
     QString dissolves;
     SequencePtr imported;
 };
@@ -559,31 +580,36 @@ double loadAverage()
     return ok ? load : -1.0;
 }
 
-// Ctrl+= and Ctrl+- in the timeline of a sequence imported from a cut list of 1,000, 3,000 or 10,000 events,
-// three steps in and three out from the level the import leaves, then from the whole sequence fitted in the
-// window (every slug in sight), each key sent once the window is quiet again. After each key the window is
-// watched until every slug item has the new scale and 1.5 s more: the window thread's longest stall then, the
-// time until the last item took the scale, and whether each step ended one level from the last. On an X
-// display the window is also sent a window manager's pings throughout: the longest wait for an answer after
-// each key, and in the half second of quiet before it, which is what the machine's load alone costs a ping.
-// The machine's load average is taken at the start and at the end.
+// Ctrl+= and Ctrl+- in the timeline of a sequence imported from a cut list of 1,000, 3,000 or 10,000 events
+// over thirty clips, each event the clip's picture and its two channels of sound, three steps in and three
+// out from the level the import leaves, then from the whole sequence fitted in the window (every slug in
+// sight), each key sent once the window is quiet again and the pictures in sight are made. After each key the
+// window is watched until every slug item has the new scale and the pictures of the slugs that came into view
+// are made (at least 1.5 s, at most 12 s): the window thread's longest stall then, the times until the last
+// item took the scale and until the pictures were made, the steps whose pictures were not all made in 12 s,
+// and whether each step ended one level from the last. On an X display the window is also sent a window
+// manager's pings throughout: the longest wait for an answer after each key, and in the half second of quiet
+// before it, which is what the machine's load alone costs a ping. The machine's load average is taken at the
+// start and at the end.
 void ZoomInWindow(benchmark::State& state)
 {
     Fixture& f = fixture();
     int const events = int(state.range(0));
+    int const style = int(state.range(1));
     if (!f.timeline || !f.manager || !f.importAction) {
         state.SkipWithError("the window lacks its timeline, its import or File > Import…");
         return;
     }
     double const loadAtStart = loadAverage();
     SequencePtr const current = f.timeline->getTimeLine();
-    if (!current || current != f.imported || current->totalSlugCount() != events) {
+    if (!current || current != f.imported || current->totalSlugCount() != 3 * events) {
         f.imported.reset();
-        DialogAnswer answer(f.edls[events]);
+        DialogAnswer answer(f.zoomLists[events]);
         f.importAction->trigger();
+        // Every event brings its picture and its two channels of sound.
         auto const shown = [&f, events] {
             SequencePtr const sequence = f.timeline->getTimeLine();
-            bool made = f.imported && sequence == f.imported && sequence->totalSlugCount() == events;
+            bool made = f.imported && sequence == f.imported && sequence->totalSlugCount() == 3 * events;
             for (TimelineView const* view : f.timeline->findChildren<TimelineView*>())
                 for (TrackItem const* track : view->getTrackItems())
                     made = made && track->slugItemsMade();
@@ -594,6 +620,18 @@ void ZoomInWindow(benchmark::State& state)
             return;
         }
         turnFor(SettleMs);
+    }
+    ZarnTovaProjectFactory const* const projects = f.window->findChild<ZarnTovaProjectFactory*>();
+    ThumbnailRenderQueue* const queue = projects ? projects->getThumbnailRenderQueue() : nullptr;
+    ZarnTovaPreferences* const preferences = f.window->findChild<ZarnTovaPreferences*>();
+    if (!queue || !preferences) {
+        state.SkipWithError("the window lacks its thumbnail queue or its preferences");
+        return;
+    }
+    // The thumbnail style the user chose in the timeline's display settings.
+    if (preferences->getTimelineGuiSettings()->thumbnailStyle != style) {
+        preferences->getTimelineGuiSettings()->thumbnailStyle = style;
+        f.timeline->refresh();
     }
     TimelineView* const view = f.timeline->currentView() ? f.timeline->currentView()->getView() : nullptr;
     if (!view) {
@@ -615,7 +653,7 @@ void ZoomInWindow(benchmark::State& state)
     // The step has run (the scene took its new width) and every slug item has the view's scale: the turns
     // after it are done too. Asked without looking items up, which would rescale the rest at once.
     auto const scaled = [view](double widthBefore) {
-        if (view->scene()->sceneRect().width() == widthBefore)
+        if (view->sceneRect().width() == widthBefore)
             return false;
         for (TrackItem const* track : view->getTrackItems())
             if (!track->slugItemsScaled())
@@ -624,8 +662,33 @@ void ZoomInWindow(benchmark::State& state)
     };
     constexpr int QuietMs = 500;
     constexpr int AfterScaledMs = 1500;
+    // What follows the key: the slugs that came into view render their pictures (the filmstrip a second
+    // after the step) on the thumbnail queue, whose arrivals the window takes. Watched until the queue has
+    // held no job for a second, at least 1.5 s and at most 12 s after the key, as long as the window
+    // manager's pings are watched when a user finds the window slow.
+    constexpr int FollowMs = 12000;
+    constexpr int QueueQuietMs = 1000;
+    auto const queueQuiet = [queue](QElapsedTimer const& since, int leastMs, int mostMs) {
+        QElapsedTimer idle;
+        return turnUntil(
+            [&] {
+                if (!queue->noJobs())
+                    idle.invalidate();
+                else if (!idle.isValid())
+                    idle.start();
+                return since.elapsed() >= leastMs && idle.isValid() && idle.elapsed() >= QueueQuietMs;
+            },
+            int(std::max<qint64>(0, mostMs - since.elapsed())));
+    };
+    // Each sweep starts once the pictures of what is in sight are made.
+    auto const settled = [&] {
+        QElapsedTimer since;
+        since.start();
+        return queueQuiet(since, 0, GiveUpMs);
+    };
     double inMs = 0, outMs = 0, fitInMs = 0, fitOutMs = 0, pingMs = 0, fitPingMs = 0, idlePingMs = 0;
-    double scaledMs = 0;
+    double scaledMs = 0, picturesMs = 0;
+    int unfinished = 0;
     bool asked = true;
     for (auto _ : state) {
         for (bool const fitted : {false, true}) {
@@ -633,10 +696,14 @@ void ZoomInWindow(benchmark::State& state)
                 f.timeline->fitTimelineInWindow();
                 turnFor(SettleMs);
             }
+            if (!settled()) {
+                state.SkipWithError("the pictures of the slugs in sight are never all made");
+                return;
+            }
             for (int step = 0; step < 6; ++step) {
                 bool const in = step < 3;
                 int const before = view->zoomLevel();
-                double const width = view->scene()->sceneRect().width();
+                double const width = view->sceneRect().width();
                 int64_t const quiet = pellix::bench::monotonicNs();
                 turnFor(QuietMs);
                 StallMeter meter;
@@ -649,7 +716,9 @@ void ZoomInWindow(benchmark::State& state)
                 took.start();
                 turnUntil([&] { return scaled(width); }, GiveUpMs);
                 double const scaledAfter = took.nsecsElapsed() * 1e-6;
-                turnFor(AfterScaledMs);
+                bool const made = queueQuiet(took, AfterScaledMs, FollowMs);
+                unfinished += made ? 0 : 1;
+                double const picturesAfter = took.nsecsElapsed() * 1e-6;
                 int64_t const to = pellix::bench::monotonicNs();
                 double const ping =
                     pinger ? pellix::bench::longestPingMs(pinger->pings(), from, to, to) : 0.0;
@@ -658,9 +727,12 @@ void ZoomInWindow(benchmark::State& state)
                 (fitted ? fitPingMs : pingMs) = std::max(fitted ? fitPingMs : pingMs, ping);
                 idlePingMs = std::max(idlePingMs, idle);
                 scaledMs = std::max(scaledMs, scaledAfter);
-                std::printf("%s%s: level %d to %d, longest %.0f ms, every slug scaled after %.0f ms",
-                            fitted ? "fitted, " : "", in ? "Ctrl+=" : "Ctrl+-", before, view->zoomLevel(),
-                            meter.longestMs(), scaledAfter);
+                picturesMs = std::max(picturesMs, picturesAfter);
+                std::printf(
+                    "%s%s: level %d to %d, longest %.0f ms, every slug scaled after %.0f ms, %s %.0f ms",
+                    fitted ? "fitted, " : "", in ? "Ctrl+=" : "Ctrl+-", before, view->zoomLevel(),
+                    meter.longestMs(), scaledAfter,
+                    made ? "the pictures made after" : "pictures still made at", picturesAfter);
                 if (pinger)
                     std::printf(", ping %.0f ms (%.0f ms in the quiet before)", ping, idle);
                 std::printf("\n");
@@ -673,11 +745,14 @@ void ZoomInWindow(benchmark::State& state)
     if (!asked)
         state.SkipWithError("a zoom key did not end one level from the last with every slug scaled");
     state.counters["events"] = events;
+    state.counters["style"] = style;
     state.counters["zoom_in_longest_ms"] = inMs;
     state.counters["zoom_out_longest_ms"] = outMs;
     state.counters["fitted_in_longest_ms"] = fitInMs;
     state.counters["fitted_out_longest_ms"] = fitOutMs;
     state.counters["scaled_after_ms"] = scaledMs;
+    state.counters["pictures_after_ms"] = picturesMs;
+    state.counters["steps_pictures_unfinished"] = unfinished;
     state.counters["load_start"] = loadAtStart;
     state.counters["load_end"] = loadAverage();
     if (pinger) {
@@ -687,10 +762,12 @@ void ZoomInWindow(benchmark::State& state)
     }
 }
 
+// Events, and the thumbnail style: 0 name plus thumbnail (the default), 1 filmstrip.
 BENCHMARK(ZoomInWindow)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
+    ->Args({1000, 0})
+    ->Args({3000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -700,6 +777,7 @@ BENCHMARK(ZoomInWindow)
 void ZoomInWindowUnderX(benchmark::State& state)
 {
     int const events = int(state.range(0));
+    int const style = int(state.range(1));
     pellix::test::XvfbDisplay display("1920x1080x24");
     if (!display.running() || !pellix::test::WindowManager::available()) {
         state.SkipWithError("Xvfb or openbox is missing");
@@ -721,7 +799,7 @@ void ZoomInWindowUnderX(benchmark::State& state)
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                    {QStringLiteral("--benchmark_filter=^ZoomInWindow/%1/").arg(events),
+                    {QStringLiteral("--benchmark_filter=^ZoomInWindow/%1/%2/").arg(events).arg(style),
                      QStringLiteral("--benchmark_out=") + results,
                      QStringLiteral("--benchmark_out_format=json")});
         if (!child.waitForFinished(GiveUpMs * 2) || child.exitCode() != 0) {
@@ -745,16 +823,18 @@ void ZoomInWindowUnderX(benchmark::State& state)
                                                 figures.value("fitted_in_longest_ms").toDouble(),
                                                 figures.value("fitted_out_longest_ms").toDouble()}));
     }
-    for (char const* name : {"events", "zoom_in_longest_ms", "zoom_out_longest_ms", "fitted_in_longest_ms",
-                             "fitted_out_longest_ms", "scaled_after_ms", "load_start", "load_end",
-                             "ping_longest_ms", "fitted_ping_longest_ms", "idle_ping_longest_ms"})
+    for (char const* name :
+         {"events", "style", "zoom_in_longest_ms", "zoom_out_longest_ms", "fitted_in_longest_ms",
+          "fitted_out_longest_ms", "scaled_after_ms", "pictures_after_ms", "steps_pictures_unfinished",
+          "load_start", "load_end", "ping_longest_ms", "fitted_ping_longest_ms", "idle_ping_longest_ms"})
         state.counters[name] = figures.value(name).toDouble();
 }
 
 BENCHMARK(ZoomInWindowUnderX)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Arg(10000)
+    ->Args({1000, 0})
+    ->Args({3000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -29,11 +29,21 @@ char const* yesNo(bool value)
     return value ? "True" : "False";
 }
 
-// Each rule only when its flag is set, so a later one overwrites an earlier one; `clear` drops each
-// flag after its rule so the format keeps a fixed size.
-void applySizeRules(ExportFormat& format, TOVA::Clip const& clip, bool clear)
+// The size the clip takes. Each rule only when its flag is set, so a later one overwrites an earlier one;
+// `clear` drops each flag after its rule so the format keeps a fixed size. A format that gives no size of
+// its own (a width or a height of 0) starts from the clip's, as the renderer takes it.
+QSize applySizeRules(ExportFormat& format, TOVA::Clip const& clip, bool clear)
 {
     QSize const source = clip.source_size();
+    QSize const given(format.width, format.height);
+    bool const none =
+        given.width() >= 0 && given.height() >= 0 && (given.width() == 0 || given.height() == 0);
+    bool const rule = format.useClipResolution || format.useHalfClipResolution ||
+                      format.useQuarterClipResolution || format.useCropResolution;
+    if (none) {
+        format.width = source.width();
+        format.height = source.height();
+    }
     if (format.useClipResolution) {
         format.width = source.width();
         format.height = source.height();
@@ -62,6 +72,13 @@ void applySizeRules(ExportFormat& format, TOVA::Clip const& clip, bool clear)
         if (clear)
             format.useCropResolution = false;
     }
+    QSize const size(format.width, format.height);
+    // Without a rule, clip preparation leaves such a format giving none, so that each clip takes its own.
+    if (none && !rule && !clear) {
+        format.width = given.width();
+        format.height = given.height();
+    }
+    return size;
 }
 
 void logFraming(ClipFramingSettings const& framing)
@@ -151,8 +168,7 @@ bool ExportJobCatcher::prepareClips(ClipptrList const& clips, PresetPtr preset,
         QSize const source = clip->source_size();
         clip->setDefaultFrameMode(
             TOVA::Mode(preset->debayerSettings[std::size_t(sizeClassOf(source.width()))]));
-        applySizeRules(format, *clip, false);
-        QSize size(format.width, format.height);
+        QSize size = applySizeRules(format, *clip, false);
         auto const framing = clip->getFramingSettings();
         if (format.rotateClip && framing &&
             std::fabs(std::fmod(double(framing->getRotation()), 180.0)) == 90.0)

@@ -77,7 +77,7 @@ public:
     void redo() override
     {
         freshRecords(m_tracks, m_records, false);
-        m_target->Overlay(m_slugs, m_position, &m_records);
+        m_target->Overlay(m_slugs, m_position, &m_records, &m_pieces);
     }
     void undo() override { undoRecords(m_tracks, m_records); }
 
@@ -87,6 +87,7 @@ private:
     SlugList m_slugs;
     long m_position;
     RecordMap m_records;
+    TIMELINE::OverwritePieces m_pieces;
 };
 
 class OverlayDropClipsCommand : public Base
@@ -102,8 +103,17 @@ public:
     {
         auto const span = restoreAndSpan(m_drop, m_starts);
         freshRecords(m_tracks, m_records, false);
+        // In the order of the tracks, pictures first, so that a drop's cuts of groups spread over several
+        // tracks come out the same each time.
+        TrackList order;
+        for (TrackPtr const& track : m_tracks)
+            if (m_drop.contains(track))
+                order.append(track);
         for (auto it = m_drop.cbegin(); it != m_drop.cend(); ++it)
-            it.key()->OverlayDropClips(it.value(), span.first, span.second, &m_records);
+            if (!order.contains(it.key()))
+                order.append(it.key());
+        for (TrackPtr const& track : order)
+            track->OverlayDropClips(m_drop.value(track), span.first, span.second, &m_records, &m_pieces);
     }
     void undo() override { undoRecords(m_tracks, m_records); }
 
@@ -112,6 +122,7 @@ private:
     DropMap m_drop;
     StartMap m_starts;
     RecordMap m_records;
+    TIMELINE::OverwritePieces m_pieces;
 };
 
 // The commands that edit one track through one record.

@@ -128,7 +128,7 @@ void TimelineView::setTimeLine(boost::shared_ptr<TIMELINE::TimeLine_Core> timeli
     m_scrubber = nullptr;
     m_ruler = nullptr;
     m_snapLine = nullptr;
-    scene()->setSceneRect(-1.0, -1.0, 0, 0);
+    setExtent(QRectF(-1.0, -1.0, 0, 0));
 
     m_ruler = new RulerItem(m_timeline, m_scale);
     m_ruler->setPos(0, 0);
@@ -231,7 +231,21 @@ void TimelineView::layoutTracks()
         m_scrubber->setHeight(y);
     if (m_snapLine != nullptr)
         m_snapLine->setLine(0, 0, 0, y);
-    scene()->setSceneRect(-30.0, 0, width, y);
+    setExtent(QRectF(-30.0, 0, width, y));
+}
+
+void TimelineView::setExtent(QRectF const& extent)
+{
+    setSceneRect(extent);
+    // The scene's own rectangle bounds its item index, and each change of it indexes every item anew: on a
+    // long sequence that is most of a zoom step's paint. It follows the extent at twice its width, and only
+    // when the extent leaves it or shrinks to a quarter of it.
+    QRectF const indexed = scene()->sceneRect();
+    bool const holds = indexed.left() == extent.left() && indexed.top() == extent.top() &&
+                       indexed.height() == extent.height() && indexed.width() >= extent.width() &&
+                       indexed.width() < 4.0 * extent.width();
+    if (!holds)
+        scene()->setSceneRect(extent.x(), extent.y(), 2.0 * extent.width(), extent.height());
 }
 
 void TimelineView::resizeSceneToTracks()
@@ -239,15 +253,15 @@ void TimelineView::resizeSceneToTracks()
     double w = 0.0;
     for (TrackItem* item : m_trackItems)
         w = std::max(w, item->getWidth());
-    QRectF const rect = scene()->sceneRect();
-    scene()->setSceneRect(rect.x(), rect.y(), primaryScreenWidth() + w, rect.height());
+    QRectF const rect = sceneRect();
+    setExtent(QRectF(rect.x(), rect.y(), primaryScreenWidth() + w, rect.height()));
     viewport()->update();
 }
 
 void TimelineView::resizeSceneToTracksAndNotify()
 {
     resizeSceneToTracks();
-    QRectF const rect = scene()->sceneRect();
+    QRectF const rect = sceneRect();
     emit boundsChanged(rect.x() + rect.width());
 }
 

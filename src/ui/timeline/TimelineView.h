@@ -178,6 +178,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What the view scrolls over, and the scene's rectangle that holds it (see the definition).
+    void setExtent(QRectF const& extent);
     void rescaleInSight();
     bool takesDropWithoutTracks(QMimeData const* data) const;
     void onTrackAdded(int index);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QStringList>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
@@ -250,6 +251,8 @@ private:
     void removeDragPlaceholders();
     void setGuideText(QString const& text);
     bool trackItemLockedAt(int index) const;
+    // Shows, over the view's window, a box naming the clips whose sound a drop left out.
+    void tellSoundLeftOut(QStringList const& notes);
     void onPlaceholdersInserted(QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
     void onPlaceholdersRemoved(QList<boost::shared_ptr<TIMELINE::TrackPlaceholder>> const& placeholders);
 
@@ -300,6 +303,8 @@ private:
     PlaceholderMap m_placeholderMap;
     bool m_moving = false;
     boost::shared_ptr<TIMELINE::TrackPlaceholder> m_pivotPlaceholder;
+    // What the drops of this turn left out, until the box names it.
+    QStringList m_soundLeftOut;
     QList<boost::shared_ptr<TIMELINE::Slug>> m_slugsBeingDragged;
     QList<TrackPlaceholderItem*> m_placeholderItems;
     double m_pressOffset = 0.0;

@@ -23,12 +23,15 @@
 #include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackItemParent.h"
 #include "ui/timeline/TrackPlaceholderItem.h"
+#include "ui/widgets/TovaMessageBox.h"
 #include "ui/widgets/model/LazyClipGuiLoader.h"
 
 #include <QFileInfo>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsView>
+#include <QTimer>
 #include <QUndoCommand>
 #include <QUrl>
 
@@ -36,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -71,17 +75,22 @@ bool sameRate(TOVA::framerate_t const& a, TOVA::framerate_t const& b)
 }
 
 // A conformed clip plays its frames at the sequence's rate; its own sound cannot follow and is left out.
-void conform(TOVA::K7QClip& clip, TOVA::framerate_t const& rate)
+// Answers what the user is told then, or nothing.
+QString conform(TOVA::K7QClip& clip, TOVA::framerate_t const& rate)
 {
     double const own = clip.frame_rate_ex().fps;
     bool const sound = clip.audio_channel_count() > 0;
     clip.set_frame_rate(rate);
-    if (sound && clip.audio_channel_count() == 0)
-        Logger::Instance().log(
-            4,
-            "The sound of %s is left out: the clip runs at %.2f fps and is conformed to the "
-            "sequence's %.2f fps.",
-            QFileInfo(clip.path()).fileName().toLocal8Bit().constData(), own, rate.fps);
+    if (!sound || clip.audio_channel_count() != 0)
+        return QString();
+    QString const note =
+        QStringLiteral("The sound of %1 is left out: the clip runs at %2 fps and is conformed "
+                       "to the sequence's %3 fps.")
+            .arg(QFileInfo(clip.path()).fileName())
+            .arg(own, 0, 'f', 2)
+            .arg(rate.fps, 0, 'f', 2);
+    Logger::Instance().log(4, "%s", note.toLocal8Bit().constData());
+    return note;
 }
 
 ClipMimeData const* clipData(QMimeData const* data)
@@ -714,6 +723,7 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
     long running = position;
     bool tracksAdded = false;
     TOVA::framerate_t rate = sequence->getFrameRateEx();
+    QStringList leftOut;
     for (boost::shared_ptr<TOVA::Clip> const& clip : clips) {
         if (!clip)
             continue;
@@ -735,8 +745,11 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
             rate = copy->frame_rate_ex();
         if (boost::shared_ptr<TOVA::K7QClip> const raw = boost::dynamic_pointer_cast<TOVA::K7QClip>(copy)) {
             raw->setStandAloneClip(false);
-            if (rate.numerator != 0 && !sameRate(raw->frame_rate_ex(), rate))
-                conform(*raw, rate);
+            if (rate.numerator != 0 && !sameRate(raw->frame_rate_ex(), rate)) {
+                QString const note = conform(*raw, rate);
+                if (!note.isEmpty())
+                    leftOut << note;
+            }
         }
         int const count = audioRowCount(*copy);
         while (rows.size() < count) {
@@ -794,5 +807,27 @@ bool TrackItem::dropClips(QList<boost::shared_ptr<TOVA::Clip>> const& clips, lon
         if (slug->getClip())
             added.append(slug->getClip());
     clipsAddedToTimelineByUser(added);
+    tellSoundLeftOut(leftOut);
     return true;
+}
+
+void TrackItem::tellSoundLeftOut(QStringList const& notes)
+{
+    if (notes.isEmpty())
+        return;
+    bool const pending = !m_soundLeftOut.isEmpty();
+    m_soundLeftOut += notes;
+    if (pending)
+        return;
+    // Once the drop has returned, and once for the drops of one turn (a reload drops clip after clip).
+    QTimer::singleShot(0, this, [this] {
+        QStringList const notes = std::exchange(m_soundLeftOut, QStringList());
+        QWidget* const window =
+            scene() != nullptr && !scene()->views().isEmpty() ? scene()->views().front()->window() : nullptr;
+        auto* const box =
+            new TovaMessageBox(notes.join(QLatin1Char('\n')), QStringLiteral("Sound Left Out"), window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    });
 }

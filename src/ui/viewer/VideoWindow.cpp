@@ -10,6 +10,7 @@
 #include "frames/sdi/SDIOutputSystem.h"
 #include "timeline/Slug.h"
 #include "timeline/TimeLine_Core.h"
+#include "ui/viewer/TimelineLookWatch.h"
 #include "ui/widgets/ReadOnlyFieldKeys.h"
 #include "ui/widgets/TovaDropDown.h"
 #include "ui/widgets/TovaElidedLabel.h"
@@ -187,6 +188,8 @@ VideoWindow::VideoWindow(boost::shared_ptr<SnapshotSettings> snapshotSettings,
     connect(mSceneWidget, &SCENE::SceneMetalWidget::frameUpdated, this, &VideoWindow::frame_displayed);
     mLookFiles = new FileChangeWatch(this);
     connect(mLookFiles, &FileChangeWatch::changed, this, &VideoWindow::onLookFilesChanged);
+    mTimelineLooks = new TimelineLookWatch(this);
+    connect(mTimelineLooks, &TimelineLookWatch::looksChanged, this, &VideoWindow::onTimelineLooksChanged);
 
     mOverlayHideTimer = new QTimer(this);
     mOverlayHideTimer->setSingleShot(true);

@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPointF>
+#include <QSet>
 #include <QTimer>
 #include <QVector>
 #include <QWidget>
@@ -29,6 +30,7 @@
 
 class BoostConnectionList;
 class FileChangeWatch;
+class TimelineLookWatch;
 class ClipFramingSettings;
 class PLXActionEvent;
 class QDragEnterEvent;
@@ -456,6 +458,9 @@ private:
     // for the frame shown, which is made anew.
     void watchShownLookFiles();
     void onLookFilesChanged();
+    // Another clip of the shown timeline than the one on screen took another look: the frames kept of it
+    // are made anew (the one on screen follows the grading panel).
+    void onTimelineLooksChanged(QSet<TOVA::Clip const*> const& clips);
     AppWorkspaces workspaceOf(ModeSettings mode);
     TIMELINE::frame_t sceneFrame() const;
     // The timeline the viewer asked the scene for last: shown, or about to be.
@@ -563,6 +568,7 @@ private:
     boost::shared_ptr<BoostConnectionList> mStereoConnections;
     QTimer* mTimelineChangeTimer = nullptr;
     FileChangeWatch* mLookFiles = nullptr;
+    TimelineLookWatch* mTimelineLooks = nullptr;
     QRegExpValidator* mTimecodeValidator = nullptr;
     // The frame readouts: a number of any length up to ten digits, as typed.
     QRegExpValidator* mFrameNumberValidator = nullptr;

@@ -83,6 +83,7 @@ void VideoWindow::setTimelineAndFrame(TIMELINE::frame_t const& frame, int)
 
     mSceneWidget->setTimeline(timeline, frame.frame, true);
     noteShownFrame(timeline, static_cast<unsigned long>(frame.frame));
+    mTimelineLooks->setTimeline(timeline);
     mSceneWidget->enableCache();
 
     unsigned long shownFrame = 0;
@@ -442,6 +443,18 @@ void VideoWindow::watchShownLookFiles()
     // A file that changed while no clip that applies it was shown is read again once one is.
     if (newlyWatched && clip->rereadChangedCreativeLut())
         mSceneWidget->refreshDisplay();
+}
+
+void VideoWindow::onTimelineLooksChanged(QSet<TOVA::Clip const*> const& clips)
+{
+    Clipptr_t const shown = getCurrentClip();
+    for (TOVA::Clip const* clip : clips) {
+        if (clip != shown.get()) {
+            // As after an edit: the frames of clips whose look stands are kept.
+            mSceneWidget->redrawAfterEdit();
+            return;
+        }
+    }
 }
 
 void VideoWindow::onLookFilesChanged()

@@ -180,6 +180,8 @@ TEST_F(ExportSourcePreparationTest, SizeRulesFollowTheClip)
         bool clip, half, quarter, crop;
         QSize cropSize;
         QSize expected;
+        // The format's own size.
+        QSize given{640, 360};
     } const cases[] = {
         {"clip", true, false, false, false, {}, {4096, 2160}},
         {"clip and half", true, true, false, false, {}, {2048, 1080}},
@@ -188,11 +190,16 @@ TEST_F(ExportSourcePreparationTest, SizeRulesFollowTheClip)
         {"crop", false, false, false, true, {1000, 500}, {1000, 500}},
         {"crop of one dimension", false, true, false, true, {1000, 0}, {1000, 1080}},
         {"none", false, false, false, false, {}, {640, 360}},
+        // A format that gives no size of its own takes the clip's, as the renderer does, then its rules.
+        {"no size of its own", false, false, false, false, {}, {4096, 2161}, {0, 0}},
+        {"no height of its own", false, false, false, false, {}, {4096, 2161}, {640, 0}},
+        {"an empty crop of no size", false, false, false, true, {0, 0}, {4096, 2161}, {0, 0}},
+        {"half of no size", false, true, false, false, {}, {2048, 1080}, {0, 0}},
     };
     for (Case const& c : cases) {
         ExportPresetPtr p = presetOf(0);
         ExportFormat& f = *p->formats.first();
-        f.width = 640, f.height = 360;
+        f.width = c.given.width(), f.height = c.given.height();
         f.useClipResolution = c.clip, f.useHalfClipResolution = c.half,
         f.useQuarterClipResolution = c.quarter, f.useCropResolution = c.crop;
         TestClipPtr const clip = testClip("A", QSize(4096, 2161));
@@ -230,6 +237,13 @@ TEST_F(ExportSourcePreparationTest, APreparedFormatKeepsItsSizeForTheNextTimelin
     EXPECT_EQ(a->custom, QSize(2000, 1000));
     EXPECT_EQ(b->custom, QSize(500, 250));
     EXPECT_TRUE(q->formats.first()->useHalfClipResolution);
+
+    // A format that gives no size of its own gives each clip the clip's own, and stays so.
+    ExportPresetPtr r = presetOf(0);
+    ASSERT_TRUE(ExportJobCatcher::prepareClips({a, b}, r, nullptr));
+    EXPECT_EQ(a->custom, QSize(4000, 2000));
+    EXPECT_EQ(b->custom, QSize(1000, 500));
+    EXPECT_EQ(QSize(r->formats.first()->width, r->formats.first()->height), QSize(0, 0));
 }
 
 TEST_F(ExportSourcePreparationTest, RotatedClipsSwapTheirSizeOnlyAtAQuarterTurn)

@@ -238,7 +238,7 @@ TEST_F(MainWindowProjectDamageTest, ATrackWhoseKindDoesNotReadKeepsItsSlugs)
 // A bin listed under the sequence's id before the sequence's own entry, and the picture track's entry
 // naming a sound track's folder: the entry is left out, the part whose folder it named keeps its place, and
 // the picture track no entry names comes back with its slug.
-TEST_F(MainWindowProjectDamageTest, ARepeatedOrCrossedIdCostsNoPart)
+TEST_F(MainWindowProjectDamageTest, ARepeatedOrCrossedIdLosesNothing)
 {
     if (std::getenv(kDamageChild))
         GTEST_SKIP() << "the child's own run";

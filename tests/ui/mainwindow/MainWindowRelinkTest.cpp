@@ -1,7 +1,9 @@
 // Relinking in the assembled window: the new paths live nowhere but in the open project until it is saved,
 // so the project shows its modified mark and quitting asks first.
+#include "MainWindowBinPairs.h"
 #include "MainWindowFixture.h"
 
+#include "clip/kinds/BinClip.h"
 #include "clip/kinds/Clip3d.h"
 #include "clip/kinds/K7QClip.h"
 #include "clip/kinds/LazyClip.h"
@@ -225,35 +227,7 @@ TEST_F(MainWindowRelinkTest, ChildMakesOrReadsAStereoPairInTheBin)
     bins->addClipsToActiveBin(eyes);
     BinBrowser* const bin = bins->getActiveBin();
     ASSERT_NE(bin, nullptr);
-    BinTreeModel* const model = bins->getActiveProject()->getModel();
-    auto const rowsOf = [&](bool stereo) {
-        QList<QModelIndex> rows;
-        for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
-            QModelIndex const index = model->index(row, 0, bin->getRootIndex());
-            auto const item = model->getItemPtr(index);
-            if (item && !item->isBinClip() && !item->isSequenceClip() && !item->isTranscodeBinClip() &&
-                item->is3dClip() == stereo)
-                rows << index;
-        }
-        return rows;
-    };
-    ASSERT_EQ(rowsOf(false).size(), 2);
-    for (QModelIndex const& row : rowsOf(false))
-        bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(row),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    {
-        ModalScript script;
-        script.then([](QWidget* dialog) {
-            if (dialog->windowTitle() != QLatin1String("Make 3d Clip"))
-                return false;
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
-        });
-        bin->getContextMenu()->action(QStringLiteral("Make 3D Clip..."))->trigger();
-        ASSERT_TRUE(script.done());
-    }
-    ASSERT_EQ(rowsOf(true).size(), 1);
-    boost::shared_ptr<TOVA::Clip3d> const pair = model->getItemPtr(rowsOf(true).front())->to3dClip();
+    boost::shared_ptr<TOVA::Clip3d> const pair = make3dClipOfBothEyes(*bin);
     ASSERT_TRUE(pair);
     pair->setIn(2);
     pair->setOut(9);

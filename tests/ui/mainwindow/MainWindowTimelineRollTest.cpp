@@ -1,6 +1,8 @@
 // A roll in the assembled window, as an editor makes it: clips with sound copied from the bin to a timeline,
 // one clip's sound partly unlinked and moved, then the picture's cut dragged by its handle under Roll.
+#include "MainWindowBinCopy.h"
 #include "MainWindowFixture.h"
+#include "TimelineViewGestures.h"
 
 #include "core/Application.h"
 
@@ -44,34 +46,14 @@ using namespace mainwindowtest;
 class MainWindowTimelineRollTest : public MainWindowTest
 {
 protected:
-    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const
-    {
-        for (TrackItem* track : view->getTrackItems())
-            for (SlugItem* item : track->slugItems())
-                if (item->getSlug() == slug)
-                    return item;
-        return nullptr;
-    }
-    QPoint centreOf(SlugItem* item) const
-    {
-        view->ensureVisible(item->sceneBoundingRect(), 0, 0);
-        return view->mapFromScene(item->sceneBoundingRect().center());
-    }
+    SlugItem* itemOf(TIMELINE::SlugPtr const& slug) const { return slugItemOf(*view, slug); }
     void click(TIMELINE::SlugPtr const& slug, Qt::KeyboardModifiers modifiers = {})
     {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, centreOf(itemOf(slug)));
+        clickSlug(*view, slug, modifiers);
     }
-    // An entry of the menu a right click on `slug` shows.
     void fromMenu(TIMELINE::SlugPtr const& slug, QString const& text)
     {
-        std::unique_ptr<QMenu> const menu = view->makeContextMenu(itemOf(slug)->sceneBoundingRect().center());
-        for (QAction* action : menu->actions())
-            if (action->text() == text) {
-                ASSERT_TRUE(action->isEnabled()) << text.toStdString();
-                action->trigger();
-                return;
-            }
-        FAIL() << "the menu has no " << text.toStdString();
+        chooseFromSlugMenu(*view, slug, text);
     }
     // A drag of the slug's right handle by `frames`, through the window as the pointer makes it.
     void dragRightHandle(TIMELINE::SlugPtr const& slug, long frames)
@@ -124,19 +106,13 @@ TEST_F(MainWindowTimelineRollTest, ARollOfThePictureCutLeavesAnUngroupedSoundWho
     QCoreApplication::processEvents();
 
     BinBrowserWidget* const bins = window.getBrowserView()->getBinBrowserWidget();
-    QList<boost::shared_ptr<TOVA::Clip>> clips;
-    for (unsigned number = 1; number <= 3; ++number) {
-        k7q::ClipSpec spec = pellix::test::tinySpec();
-        spec.clip = number;
-        spec.audio = true;
-        auto const clip = boost::make_shared<TOVA::K7QClip>(
-            QString::fromStdString(pellix::test::makeK7QClip(dir.path() + "/card", spec, 40)));
-        ASSERT_TRUE(clip->is_loaded());
+    QList<boost::shared_ptr<TOVA::Clip>> const clips = soundClips(dir.path() + "/card", 3, 40);
+    ASSERT_EQ(clips.size(), 3);
+    for (boost::shared_ptr<TOVA::Clip> const& clip : clips) {
         // 24 frames marked, 8 either side to roll into.
         clip->setIn(8);
         clip->setOut(31);
         ASSERT_EQ(clip->audio_channel_count(), 2u);
-        clips << clip;
     }
     bins->addClipsToActiveBin(clips);
     QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+N")));
@@ -144,18 +120,7 @@ TEST_F(MainWindowTimelineRollTest, ARollOfThePictureCutLeavesAnUngroupedSoundWho
     timeline_win* const timeline = Access::timelineWindow(window);
     ASSERT_NE(timeline, nullptr);
     ASSERT_TRUE(timeline->getTimeLine());
-    BinBrowser* const bin = bins->getActiveBin();
-    ASSERT_NE(bin, nullptr);
-    BinTreeModel* const model = bins->getActiveProject()->getModel();
-    for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
-        QModelIndex const index = model->index(row, 0, bin->getRootIndex());
-        auto const item = model->getItemPtr(index);
-        if (item && !item->isBinClip() && !item->isSequenceClip())
-            bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(index),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    bin->getContextMenu()->action(QStringLiteral("Copy to Timeline"))->trigger();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(copyToTimeline(*bins, [](TOVA::Clip const&) { return true; }));
     for (TimelineView* candidate : timeline->findChildren<TimelineView*>())
         if (candidate->getTimeLine() == timeline->getTimeLine())
             view = candidate;

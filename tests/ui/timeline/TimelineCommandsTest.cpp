@@ -61,6 +61,29 @@ TEST_F(TimelineCommandsTest, SplitRedoHandsTheSameRightPieceBack)
     EXPECT_EQ(spans(*track), (Spans{{0, 40}, {40, 100}}));
 }
 
+// An overwrite inside a slug keeps its tail as a piece; a later command that names the piece finds it again
+// after both are undone and redone.
+TEST_F(TimelineCommandsTest, AnOverwriteRedoHandsTheSameTailBack)
+{
+    auto const timeline = sequence({TIMELINE::TrackVideo});
+    TrackPtr const track = timeline->getTracks().at(0);
+    addSlug(track, 0, 0, 199);
+
+    stack.push(makeOverlayCommand(track, {track}, SlugList() << pellix::test::makeSlug(0, 0, 9), 50,
+                                  QString(), nullptr));
+    ASSERT_EQ(spans(*track), (Spans{{0, 50}, {50, 60}, {60, 200}}));
+    SlugPtr const tail = track->getSortedSlugs().at(2);
+    stack.push(makeDeleteCommand(track, SlugList() << tail, {}, nullptr));
+    ASSERT_EQ(spans(*track), (Spans{{0, 50}, {50, 60}}));
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(spans(*track), (Spans{{0, 200}}));
+    stack.redo();
+    EXPECT_EQ(track->getSortedSlugs().at(2), tail);
+    stack.redo();
+    EXPECT_EQ(spans(*track), (Spans{{0, 50}, {50, 60}}));
+}
+
 TEST_F(TimelineCommandsTest, SplitAllTracksLeavesLockedTracksAlone)
 {
     auto const timeline = sequence({TIMELINE::TrackVideo, TIMELINE::TrackVideo, TIMELINE::TrackAudio});

@@ -16,6 +16,7 @@
 #include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TrackPlaceholderItem.h"
 #include "ui/tools/markers/MarkerListModel.h"
+#include "ui/widgets/TovaMessageBox.h"
 
 #include "TimelineUiTestSupport.h"
 
@@ -543,6 +544,20 @@ TEST_F(TrackItemDropsTest, AClipAtAnotherRateIsConformedAlikeInTheFirstBatchAndL
         EXPECT_EQ(placed->getClip()->frame_rate_ex().denominator, 1u);
         EXPECT_EQ(sportClip->frame_rate_ex().numerator, 60000u) << "the dropped clip itself keeps its rate";
         EXPECT_EQ(warnings->count(said), ++expectedWarnings);
+        // Over the view's window, once the drop has returned: one box, naming the clip.
+        QList<TovaMessageBox*> boxes;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                boxes = v->window()->findChildren<TovaMessageBox*>();
+                return !boxes.isEmpty();
+            },
+            60000));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.front()->isVisible());
+        EXPECT_FALSE(boxes.front()->isModal());
+        EXPECT_EQ(boxes.front()->windowTitle(), QStringLiteral("Sound Left Out"));
+        EXPECT_EQ(boxes.front()->text().toStdString(), said);
+        delete boxes.front();
     }
 }
 

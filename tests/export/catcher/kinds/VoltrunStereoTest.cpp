@@ -153,7 +153,7 @@ TEST_F(VoltrunStereoTest, TheWindowsRendererJobOfSeparateEyesFinishesWithBothEye
 // A pair whose right eye's own sidecar names a LUT effect whose file is gone: every stereo layout of the
 // renderer ends before any frame with the look's status, naming the right eye, the file and why, and Separate
 // Eyes writes no left eye first; the window's export of the pair through the job catcher ends the same. Left
-// Eye Only, which renders no right eye, renders.
+// Eye Only, and the pair with its 3D output off and its left eye active, render no right eye, and render.
 TEST_F(VoltrunStereoTest, ARightEyeWhoseOwnLookCannotBeUsedEndsEveryLayoutBeforeAnyFrame)
 {
     JobsClipOptions options;
@@ -213,19 +213,22 @@ TEST_F(VoltrunStereoTest, ARightEyeWhoseOwnLookCannotBeUsedEndsEveryLayoutBefore
         << made.front()->getDescription().toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
 
-    // Left Eye Only renders no right eye, so the right eye's look stands in its way nowhere.
-    QString const leftOut = QString::fromStdString(home.path()) + QStringLiteral("/leftOnly");
-    ExportPresetPtr const leftOnly = stereoPreset(Export3dLeftEyeOnly, leftOut);
-    QProcess left;
-    left.start(renderer(),
-               {QStringLiteral("--exportPreset"), leftOnly->name, QStringLiteral("--i3d"), leftClip->path(),
-                rightClip->path(), QStringLiteral("--outDir"), leftOut, QStringLiteral("-s"),
-                QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
-    ASSERT_TRUE(left.waitForFinished(600000));
-    QByteArray const leftSaid = left.readAllStandardError();
-    EXPECT_EQ(left.exitCode(), 0) << leftSaid.right(2000).toStdString();
-    EXPECT_EQ(QDir(leftOut).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2)
-        << leftSaid.right(2000).toStdString();
+    // The right eye's look stands in the way of no render that leaves the right eye out.
+    for (int const mode : {Export3dLeftEyeOnly, Export3dDisabled}) {
+        SCOPED_TRACE(mode);
+        QString const leftOut = QString::fromStdString(home.path()) + QStringLiteral("/leftOnly%1").arg(mode);
+        ExportPresetPtr const leftOnly = stereoPreset(mode, leftOut);
+        QProcess left;
+        left.start(renderer(),
+                   {QStringLiteral("--exportPreset"), leftOnly->name, QStringLiteral("--i3d"),
+                    leftClip->path(), rightClip->path(), QStringLiteral("--outDir"), leftOut,
+                    QStringLiteral("-s"), QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
+        ASSERT_TRUE(left.waitForFinished(600000));
+        QByteArray const leftSaid = left.readAllStandardError();
+        EXPECT_EQ(left.exitCode(), 0) << leftSaid.right(2000).toStdString();
+        EXPECT_EQ(QDir(leftOut).entryList({QStringLiteral("*.dpx")}, QDir::Files).size(), 2)
+            << leftSaid.right(2000).toStdString();
+    }
 }
 
 // A single clip's sidecar given with both eyes gives the pair its look, as it gives a clip, its synced
