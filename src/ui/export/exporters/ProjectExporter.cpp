@@ -19,12 +19,12 @@ namespace {
 using LazyPtr = boost::shared_ptr<TOVA::LazyClip>;
 using LazyList = QList<LazyPtr>;
 
-// Depth first, in content order; transcode bins are left out with all they hold. With `heldOnly` a clip
+// Depth first, in content order; transcode bins are left out with all they hold. With `heldOnly` an entry
 // that is not loaded is left out rather than loaded.
 void projectClips(TOVA::BinClip const& bin, WindowExporter::ClipList& out, bool heldOnly = false)
 {
     for (LazyPtr const& entry : bin.getContents()) {
-        if (!entry || entry->isTranscodeBinClip())
+        if (!entry || entry->isTranscodeBinClip() || (heldOnly && !entry->isClipLoaded()))
             continue;
         if (auto const sub = entry->toBinClip()) {
             projectClips(*sub, out, heldOnly);
@@ -35,9 +35,8 @@ void projectClips(TOVA::BinClip const& bin, WindowExporter::ClipList& out, bool 
                         if (auto const clip = slug->getClip())
                             out.append(clip);
             }
-        } else if (!heldOnly || entry->isClipLoaded()) {
-            if (auto const clip = entry->getClip())
-                out.append(clip);
+        } else if (auto const clip = entry->getClip()) {
+            out.append(clip);
         }
     }
 }
