@@ -206,13 +206,30 @@ protected:
     // Opens the clip as a user does: its folder in the file browser, then a double click on its row.
     static void openFromFileBrowser(WiredWindow& w, QString const& path)
     {
+        FileBrowserTableView* table = nullptr;
+        QRect cell;
+        ASSERT_NO_FATAL_FAILURE(showInFileBrowser(w, path, table, cell));
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Clipptr_t const clip = w.viewer->getCurrentClip();
+                return clip && QFileInfo(clip->path()) == QFileInfo(path);
+            },
+            20000))
+            << path.toStdString();
+    }
+    // The file's folder in the file browser's list view, scrolled to the file's row: the view and the row's
+    // name cell in it.
+    static void showInFileBrowser(WiredWindow& w, QString const& path, FileBrowserTableView*& table,
+                                  QRect& cell)
+    {
         FileBrowser* const browser = w->getBrowserView()->getFileBrowserWidget()->currentBrowser();
         ASSERT_NE(browser, nullptr);
         QSignalSpy ended(browser, &FileBrowser::endedFolderLoading);
         browser->setDirectory(QFileInfo(path).absolutePath());
         ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
         browser->switchToListView();
-        auto* const table = browser->findChild<FileBrowserTableView*>();
+        table = browser->findChild<FileBrowserTableView*>();
         ASSERT_NE(table, nullptr);
         FileBrowserSortTableModel* const sort = browser->getSortModel();
         QModelIndex name;
@@ -222,16 +239,8 @@ protected:
                 name = sort->index(row, FileBrowserTableColumns::FilenameIndex);
         ASSERT_TRUE(name.isValid()) << path.toStdString();
         table->scrollTo(name);
-        QRect const cell = table->visualRect(name);
+        cell = table->visualRect(name);
         ASSERT_TRUE(cell.isValid());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                Clipptr_t const clip = w.viewer->getCurrentClip();
-                return clip && QFileInfo(clip->path()) == QFileInfo(path);
-            },
-            20000))
-            << path.toStdString();
     }
 };
 

@@ -1,15 +1,30 @@
 // A LUT file the look of the clip in the viewer applies, changed on disk by another program while the
 // viewer is paused on a frame: the viewer shows the frame with the new table by itself, for a file rewritten
-// in place and for a new file moved over its name, as it shows a look naming a copy of the new file.
+// in place and for a new file moved over its name, as it shows a look naming a copy of the new file. A
+// creative LUT revised while its clip is shown, or only exported, is what the clip's sidecar keeps.
 #include "MainWindowClips.h"
 
 #include "clip/Clip.h"
 #include "clip/ClipFactory.h"
+#include "core/ScopedApplicationIdentity.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "export/formats/ExportPreset.h"
+#include "export/jobs/BatchListModel.h"
 #include "frames/TovaZarnImage.h"
 #include "look/K7QClipLookSettings.h"
+#include "support/FfmpegSamples.h"
+#include "ui/bins/BinBrowser.h"
+#include "ui/bins/BinBrowserWidget.h"
+#include "ui/bins/model/BinTreeModel.h"
+#include "ui/browser/FileBrowserContextMenu.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/dialog/ExportDialogTopWidget.h"
+#include "ui/export/dialog/SelectExporterDialog.h"
+#include "ui/export/panel/ExportToolWidget.h"
+#include "ui/export/panel/ExportViewAggregate.h"
+#include "ui/presets/PresetTreeViewExport.h"
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "viewer/render/SceneMetalWidget.h"
@@ -17,8 +32,13 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QSortFilterProxyModel>
 #include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -38,6 +58,62 @@ constexpr char kHalfRedCube[] =
 class MainWindowLutFilesTest : public MainWindowClipsTest
 {
 protected:
+    // As another program's grade leaves the clip's sidecar: the creative LUT named in its library, on.
+    static void sidecarNaming(QString const& media, QString const& lut)
+    {
+        auto const graded = ClipFactory::clipWithoutVmk(media, 0);
+        graded->setAutoSaveEnabled(false);
+        auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(graded->getLookSettings());
+        ASSERT_TRUE(look);
+        look->setCreativeLutPath(lut);
+        look->EnableCreativeLUT().set(true);
+        QString const elsewhere = QFileInfo(lut).absolutePath() + QStringLiteral("/graded.VMK");
+        ASSERT_TRUE(graded->saveToVmk(elsewhere)) << graded->getVmkErrorMessage().toStdString();
+        ASSERT_TRUE(QFile::rename(elsewhere, graded->getVmkPath(QString())));
+    }
+    static QString textOf(QString const& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+    }
+    // The folder holding the TIFF frames below `root`, and how many there are.
+    static QString framesFolder(QString const& root, int* count)
+    {
+        QStringList frames;
+        for (QDirIterator it(root, {QStringLiteral("*.tif")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();)
+            frames << it.next();
+        frames.sort();
+        *count = int(frames.size());
+        return frames.isEmpty() ? QString() : QFileInfo(frames.first()).absolutePath();
+    }
+    // VOLTrun in a process of its own: frames 0 to `last` of the clip into `out`, with the look of the
+    // clip's own sidecar unless a look file is given; its standard error when it did not end with 0.
+    static QString voltrun(QString const& preset, QString const& clip, QString const& out, int last,
+                           QString const& look = QString())
+    {
+        QStringList arguments{QStringLiteral("--exportPreset"),
+                              preset,
+                              QStringLiteral("--i"),
+                              clip,
+                              QStringLiteral("--outDir"),
+                              out,
+                              QStringLiteral("-s"),
+                              QStringLiteral("0"),
+                              QStringLiteral("-e"),
+                              QString::number(last)};
+        if (!look.isEmpty())
+            arguments << QStringLiteral("--loadVMK") << look;
+        QProcess program;
+        program.start(QStringLiteral(TEST_PROGRAM_FOLDER) + QStringLiteral("/VOLTrun"), arguments);
+        if (!program.waitForFinished(600000))
+            return QStringLiteral("VOLTrun did not end");
+        if (program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0)
+            return QString();
+        return QStringLiteral("exit %1: ").arg(program.exitCode()) +
+               QString::fromLocal8Bit(program.readAllStandardError()).right(2000);
+    }
+
     // Written as another program writes it, at a time after the last read: `seconds` from now.
     static void writeAs(QString const& path, QByteArray const& bytes, int seconds)
     {
@@ -152,18 +228,7 @@ TEST_F(MainWindowLutFilesTest, ACreativeLutRevisedWhileShownIsTheOneItsSidecarKe
         QFile in(sidecar);
         return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
     };
-    {
-        // As another program's grade leaves it: the LUT named in the library.
-        auto const graded = ClipFactory::clipWithoutVmk(media, 0);
-        graded->setAutoSaveEnabled(false);
-        auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(graded->getLookSettings());
-        ASSERT_TRUE(look);
-        look->setCreativeLutPath(show);
-        look->EnableCreativeLUT().set(true);
-        QString const elsewhere = folder(QStringLiteral("looks")) + QStringLiteral("/graded.VMK");
-        ASSERT_TRUE(graded->saveToVmk(elsewhere)) << graded->getVmkErrorMessage().toStdString();
-        ASSERT_TRUE(QFile::rename(elsewhere, graded->getVmkPath(QString())));
-    }
+    ASSERT_NO_FATAL_FAILURE(sidecarNaming(media, show));
     ASSERT_TRUE(sidecarText().contains(QStringLiteral("lut_path=\"%1\"").arg(show)));
 
     QImage revised;
@@ -197,4 +262,208 @@ TEST_F(MainWindowLutFilesTest, ACreativeLutRevisedWhileShownIsTheOneItsSidecarKe
     ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(again, media));
     ShownPictures reopened(*again.viewer);
     EXPECT_EQ(reopened.settledAfter([&] { again.viewer->view()->refreshDisplay(); }), revised);
+}
+
+// A clip whose sidecar names a creative LUT in a LUT library, opened from the file browser and graded (its
+// sidecar then names a copy of the LUT beside the clip), put in the bin, and another clip opened in its
+// place. The library's file is then revised, and the bin exported with File > Export... while the other
+// clip is shown: the export renders the revised table, and so does VOLTrun in a process of its own from the
+// clip's sidecar once the session has quit. The two give the same frames, each the revised table applied by
+// ffmpeg to the clip rendered with its creative LUT switched off.
+TEST_F(MainWindowLutFilesTest,
+       ACreativeLutRevisedWhileItsClipIsOnlyExportedIsWhatVoltrunRendersFromItsSidecar)
+{
+    // Named as Pellix Pro is, so that its presets are where VOLTrun looks.
+    ScopedApplicationIdentity const named(QStringLiteral("zarn"), QStringLiteral("Pellix"));
+    constexpr int kFrames = 4;
+    // Each channel turned over: far from the half-red table, and exact under any interpolation.
+    constexpr char kInvertCube[] = "LUT_3D_SIZE 2\n1 1 1\n0 1 1\n1 0 1\n0 0 1\n1 1 0\n0 1 0\n1 0 0\n0 0 0\n";
+    QString const media = QString::fromStdString(pellix::test::makeK7QClip(
+        folder(QStringLiteral("exported")).toStdString(), pellix::test::tinySpec(), kFrames));
+    QString const other = rawClip(QStringLiteral("shown"));
+    QString const luts = folder(QStringLiteral("luts"));
+    QString const show = luts + QStringLiteral("/ce.cube");
+    QString const before = luts + QStringLiteral("/before.cube");
+    writeAs(show, kHalfRedCube, 0);
+    writeAs(before, kHalfRedCube, 0);
+    ASSERT_NO_FATAL_FAILURE(sidecarNaming(media, show));
+    QString const sidecar = ClipFactory::clipWithoutVmk(media, 0)->getVmkPath(QString());
+
+    // A log picture in the look's own gamut, the creative table's output as it is, at the clip's size.
+    QString const presetName = QStringLiteral("Revised LUT TIFF");
+    QString const windowOut = folder(QStringLiteral("out/window"));
+    auto const preset = boost::make_shared<ExportPreset>();
+    preset->name = presetName;
+    preset->outputFolderSelMode = 1;
+    preset->outputFolder = windowOut;
+    auto const format = boost::make_shared<ExportFormat>();
+    format->formatType = ExportFormat::TIFF;
+    format->pixelType = unsigned(ZarnImage::RGB16I);
+    format->useClipResolution = true;
+    format->imagePipeline = preset->imagePipeline = QStringLiteral("Full");
+    for (OutputTransformSettings* transform : {&format->outputTransform, &preset->outputTransform}) {
+        transform->setColorSpace(ClipLookTypes::ColorSpaceZarnWideGamutRGB);
+        transform->setGamma(ClipLookTypes::GammaLogM4P);
+    }
+    preset->formats.append(format);
+
+    {
+        auto w = std::make_unique<WiredWindow>();
+        ASSERT_TRUE(w->startShownActive());
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, media));
+        Clipptr_t const graded = w->viewer->getCurrentClip();
+        ASSERT_NO_FATAL_FAILURE(typeInto(*w, ColorCorrectionWidget::Kelvin, 4300.0,
+                                         [](ClipLookSettings& look) { return double(look.Kelvin().get()); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return textOf(sidecar).contains(QStringLiteral("lut_path=\"ce.cube\"")); }, 60000))
+            << textOf(sidecar).toStdString();
+
+        // Another value typed, and the field left by a click on the clip's row in the file browser, which
+        // commits it: once its save is in, nothing of the clip waits to be saved.
+        QWidget* const kelvin =
+            (*w)->findChild<ColorCorrectionWidget*>()->control(ColorCorrectionWidget::Kelvin)->getSpinBox();
+        QLineEdit* const edit = kelvin->findChild<QLineEdit*>();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4400"));
+        FileBrowserTableView* table = nullptr;
+        QRect cell;
+        ASSERT_NO_FATAL_FAILURE(showInFileBrowser(*w, media, table, cell));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        // Where the click puts the focus.
+        table->setFocus(Qt::MouseFocusReason);
+        ASSERT_NE(QApplication::focusWidget(), kelvin);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return textOf(sidecar).contains(QStringLiteral("<kelvin type=\"float\" value=\"4400")); },
+            60000))
+            << textOf(sidecar).toStdString();
+        ASSERT_TRUE(textOf(sidecar).contains(QStringLiteral("lut_path=\"ce.cube\"")))
+            << textOf(sidecar).toStdString();
+
+        // Add to Current Bin from the row's menu; then the other clip opened.
+        FileBrowser* const browser = (*w)->getBrowserView()->getFileBrowserWidget()->currentBrowser();
+        ASSERT_EQ(browser->getSelectedLazyClips().size(), 1);
+        QAction* add = nullptr;
+        for (QAction* action : browser->findChild<FileBrowserContextMenu*>()->findChildren<QAction*>())
+            if (action->text() == QLatin1String("Add to Current Bin"))
+                add = action;
+        ASSERT_NE(add, nullptr);
+        add->trigger();
+        BinBrowser* const bin = (*w)->getBrowserView()->getBinBrowserWidget()->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        // The bin's row of the clip holds the clip graded, not one read again from its file.
+        auto const held = [&] {
+            BinTreeModel* const model = bin->getModel();
+            for (int r = 0; r < model->rowCount(bin->getRootIndex()); ++r) {
+                auto const item = model->getItemPtr(model->index(r, 0, bin->getRootIndex()));
+                if (item && QFileInfo(item->getPath()) == QFileInfo(media))
+                    return item->getClip() == graded;
+            }
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(held, 20000)) << "the bin does not hold the graded clip";
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, other));
+
+        writeAs(show, kInvertCube, 10);
+        ASSERT_TRUE(textOf(sidecar).contains(QStringLiteral("lut_path=\"ce.cube\"")))
+            << "the sidecar was saved before the export";
+
+        // The preset as the preset dialog adds it, chosen in the tree; then File > Export..., the bin's
+        // clips chosen above the tabs, Export.
+        ExportToolWidget* const tool = Access::exportView(*w->window)->getExportToolWidget();
+        QModelIndex const made = tool->addNewPreset(preset);
+        ASSERT_TRUE(made.isValid());
+        tool->setCurrentPreset(made);
+        BatchListModel* const jobs = Access::exportView(*w->window)->getBatchMonitorWidget()->model();
+        int const row = jobs->rowCount();
+        {
+            pellix::test::ModalScript script;
+            script.then([](QWidget* widget) {
+                auto* const dialog = qobject_cast<SelectExporterDialog*>(widget);
+                if (!dialog)
+                    return false;
+                auto* const top = dialog->findChild<ExportDialogTopWidget*>();
+                EXPECT_NE(top, nullptr);
+                for (int entry = 0; top && entry < top->sourceBox()->count(); ++entry)
+                    if (top->sourceBox()->itemData(entry).toInt() == ExportPresetController::BinAllClips)
+                        top->sourceBox()->setCurrentIndex(entry);
+                EXPECT_TRUE(top && top->currentTarget() == ExportPresetController::BinAllClips);
+                EXPECT_EQ(top ? top->presetBox()->currentText() : QString(),
+                          QStringLiteral("Revised LUT TIFF"));
+                QAbstractButton* const button = pellix::test::findButton(dialog, QStringLiteral("Export"));
+                EXPECT_NE(button, nullptr);
+                if (button)
+                    QTimer::singleShot(0, button, &QAbstractButton::click);
+                return true;
+            });
+            w->menu()->exportAction->trigger();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return script.done(); }, 60000));
+            EXPECT_TRUE(script.unexpected().empty());
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return jobs->rowCount() > row &&
+                       jobs->getSelectedBatchJobStatus(jobs->index(row, 0)) >= BatchJob::Aborted;
+            },
+            120000));
+        EXPECT_EQ(jobs->data(jobs->index(row, 7)).toString(), QStringLiteral("Finished"))
+            << jobs->getBatchJobDescription(row).toStdString();
+        EXPECT_TRUE(QFileInfo(w->viewer->getCurrentClip()->path()) == QFileInfo(other)) << "not shown";
+        // Kept by the sidecar while the session runs, for a render or another program reading it now.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return textOf(sidecar).contains(QStringLiteral("lut_path=\"%1\"").arg(show)); }, 60000))
+            << textOf(sidecar).toStdString();
+        // The bin is the project's, left unsaved.
+        quit(w, true);
+    }
+    EXPECT_TRUE(textOf(sidecar).contains(QStringLiteral("lut_path=\"%1\"").arg(show)))
+        << textOf(sidecar).toStdString();
+
+    int windowFrames = 0;
+    QString const windowFolder = framesFolder(windowOut, &windowFrames);
+    ASSERT_EQ(windowFrames, kFrames);
+    QString const rendered = folder(QStringLiteral("out/voltrun"));
+    QString const failed = voltrun(presetName, media, rendered, kFrames - 1);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    int renderedFrames = 0;
+    QString const renderedFolder = framesFolder(rendered, &renderedFrames);
+    ASSERT_EQ(renderedFrames, kFrames);
+    QStringList const digests = pellix::test::ffmpegFrameDigests(windowFolder + QStringLiteral("/*.tif"));
+    EXPECT_EQ(digests.size(), kFrames);
+    EXPECT_EQ(pellix::test::ffmpegFrameDigests(renderedFolder + QStringLiteral("/*.tif")), digests);
+
+    // The clip's look with its creative LUT switched off, rendered the same way.
+    QString const plateLook = folder(QStringLiteral("looks")) + QStringLiteral("/plate.VMK");
+    {
+        QString text = textOf(sidecar);
+        ASSERT_TRUE(text.contains(QStringLiteral("lut_enabled=\"true\"")));
+        text.replace(QStringLiteral("lut_enabled=\"true\""), QStringLiteral("lut_enabled=\"false\""));
+        QFile out(plateLook);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+    }
+    QString const plate = folder(QStringLiteral("out/plate"));
+    QString const plateFailed = voltrun(presetName, media, plate, kFrames - 1, plateLook);
+    ASSERT_TRUE(plateFailed.isEmpty()) << plateFailed.toStdString();
+    int plateFrames = 0;
+    QString const plateFolder = framesFolder(plate, &plateFrames);
+    ASSERT_EQ(plateFrames, kFrames);
+    QStringList const plates =
+        QDir(plateFolder).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+    QStringList const exported =
+        QDir(windowFolder).entryList({QStringLiteral("*.tif")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(plates.size(), exported.size());
+    for (int i = 0; i < plates.size(); ++i) {
+        SCOPED_TRACE(exported.at(i).toStdString());
+        QString const platePath = QDir(plateFolder).filePath(plates.at(i));
+        std::vector<float> const frame =
+            pellix::test::ffmpegFrameSamples(QDir(windowFolder).filePath(exported.at(i)));
+        std::vector<float> const revised =
+            pellix::test::ffmpegFrameSamples(platePath, QStringLiteral("lut3d=file=") + show);
+        std::vector<float> const old =
+            pellix::test::ffmpegFrameSamples(platePath, QStringLiteral("lut3d=file=") + before);
+        // 16-bit frames of an affine table: what remains is the rounding of the two renders.
+        EXPECT_LT(pellix::test::sampleDifference(frame, revised).worst, 2e-3);
+        EXPECT_GT(pellix::test::sampleDifference(frame, old).worst, 0.1) << "the tables look alike";
+    }
 }

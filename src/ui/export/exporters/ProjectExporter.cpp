@@ -19,14 +19,15 @@ namespace {
 using LazyPtr = boost::shared_ptr<TOVA::LazyClip>;
 using LazyList = QList<LazyPtr>;
 
-// Depth first, in content order; transcode bins are left out with all they hold.
-void projectClips(TOVA::BinClip const& bin, WindowExporter::ClipList& out)
+// Depth first, in content order; transcode bins are left out with all they hold. With `heldOnly` an entry
+// that is not loaded is left out rather than loaded.
+void projectClips(TOVA::BinClip const& bin, WindowExporter::ClipList& out, bool heldOnly = false)
 {
     for (LazyPtr const& entry : bin.getContents()) {
-        if (!entry || entry->isTranscodeBinClip())
+        if (!entry || entry->isTranscodeBinClip() || (heldOnly && !entry->isClipLoaded()))
             continue;
         if (auto const sub = entry->toBinClip()) {
-            projectClips(*sub, out);
+            projectClips(*sub, out, heldOnly);
         } else if (auto const sequence = entry->toSequenceClip()) {
             if (auto const timeline = sequence->getSequence()) {
                 for (TIMELINE::TrackPtr const& track : timeline->getTracks())
@@ -79,6 +80,12 @@ boost::shared_ptr<TOVA::BinClip> ProjectExporter::copiedRoot(LazyPtr& root) cons
     ZarnTovaProjectPtr const project = mProjects->getActiveProject();
     BinTreeModel* const model = project ? project->getModel() : nullptr;
     LazyPtr const live = model ? model->getLazyRoot() : LazyPtr();
+    if (auto const tree = live ? live->toBinClip() : boost::shared_ptr<TOVA::BinClip>()) {
+        // The clips the session holds; one it does not reads its sidecar when the job loads its copy.
+        ClipList held;
+        projectClips(*tree, held, true);
+        readRevisedCreativeLuts(held);
+    }
     root = live ? live->copy(false, true) : LazyPtr();
     return root ? root->toBinClip() : boost::shared_ptr<TOVA::BinClip>();
 }

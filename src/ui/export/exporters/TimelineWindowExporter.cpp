@@ -24,7 +24,10 @@ boost::shared_ptr<TIMELINE::TimeLine_Core> TimelineWindowExporter::copiedSequenc
     if (!mTimelines)
         return {};
     boost::shared_ptr<TIMELINE::TimeLine_Core> const shown = mTimelines->getTimeLine();
-    return shown ? shown->copy(false, false) : boost::shared_ptr<TIMELINE::TimeLine_Core>();
+    if (!shown)
+        return {};
+    readRevisedCreativeLuts(shown->getAllClips());
+    return shown->copy(false, false);
 }
 
 void TimelineWindowExporter::onExport(ExportPresetPtr preset)

@@ -57,8 +57,16 @@ void WindowExporter::removeAudioClips(ClipList& clips)
     }
 }
 
+void WindowExporter::readRevisedCreativeLuts(ClipList const& clips)
+{
+    for (ClipPtr const& clip : clips)
+        if (clip)
+            clip->rereadChangedCreativeLut();
+}
+
 WindowExporter::ClipList WindowExporter::copies(ClipList const& clips)
 {
+    readRevisedCreativeLuts(clips);
     ClipList result;
     for (ClipPtr const& clip : clips) {
         if (!clip)

@@ -16,7 +16,8 @@ class Clip;
 }
 
 // What the five window exporters share: the transcode settings of the handle rule, the one signal that
-// carries a description to the catcher, and the checks made before any description exists.
+// carries a description to the catcher, the checks made before any description exists, and the step every
+// job's clips take before they are copied for it.
 class WindowExporter : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,11 @@ protected:
     }
     // Takes out the audio clips, each once, by identity.
     static void removeAudioClips(ClipList& clips);
+    // The session's clips that a job renders read again a creative LUT revised on disk before they are
+    // copied for it: the clip the session holds then applies what its job renders, and the clip's sidecar
+    // save follows. A slug's clip is the project's copy of its look; the camera clip's sidecar is not its.
+    static void readRevisedCreativeLuts(ClipList const& clips);
+    // Copies after that step.
     static ClipList copies(ClipList const& clips);
     void applyHandles(ClipList const& clips, ExportPresetPtr const& preset) const;
     // The first format's type, or nothing without formats.

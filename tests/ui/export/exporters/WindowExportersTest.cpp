@@ -2,6 +2,7 @@
 // kind it emits, and a bin export that runs through the catcher into a file.
 #include "export/jobs/JobsTestSupport.h"
 #include "support/ModalScript.h"
+#include "support/SidecarAutoSaveOn.h"
 #include "timeline/TimelineTestSupport.h"
 
 #include "clip/kinds/BinClip.h"
@@ -12,6 +13,7 @@
 #include "export/jobs/ExportJobALE.h"
 #include "export/jobs/ExportProjectJobDescriptionConcrete.h"
 #include "export/jobs/ExportTimelineJobDescriptionConcrete.h"
+#include "look/K7QClipLookSettings.h"
 #include "prefs/ZarnTovaGeneralSettings.h"
 #include "prefs/ZarnTovaPreferences.h"
 #include "project/ProjectAutoSaveSettings.h"
@@ -33,10 +35,12 @@
 #include "ui/tools/framing/StillFilmstripSource.h"
 #include "ui/widgets/TovaFrameSource.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QModelIndex>
 
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -123,6 +127,28 @@ public:
     ZarnTovaProjectPtr closeActiveProjectAndKeepOneOpen() override { return {}; }
     ZarnTovaProjectPtr closeProjectAndKeepOneOpen(ZarnTovaProjectPtr const&) override { return {}; }
     ZarnTovaProjectPtr active;
+};
+
+// A project made active as the window's factory makes one, and the exporter of the requests aimed at it.
+class ActiveProject
+{
+public:
+    ActiveProject(ZarnTovaPreferences const& preferences, QObject* requests, QObject* sink)
+    {
+        provider.active = factory.createProject();
+        exporter.connectTo(preferences, requests, sink, &manager);
+    }
+    boost::shared_ptr<TOVA::BinClip> root() const
+    {
+        return provider.active->getModel()->getLazyRoot()->toBinClip();
+    }
+
+    ZarnTovaProjectSettingsPtr const projectSettings = boost::make_shared<ZarnTovaProjectSettings>();
+    ZarnTovaProjectFactory factory{projectSettings, boost::make_shared<ZarnTovaGeneralSettings>(),
+                                   boost::make_shared<ProjectAutoSaveSettings>()};
+    TestProjects provider;
+    ZarnTovaProjectManager manager{projectSettings, &provider, &factory};
+    ProjectExporter exporter;
 };
 
 boost::shared_ptr<TimelineTestClip> clip(QString const& name, int type = 2, long frames = 20)
@@ -475,17 +501,8 @@ TEST_F(WindowExportersTest, StillsExportsCheckTheFolderAndApplyNoHandles)
 
 TEST_F(WindowExportersTest, AProjectExportSkipsTranscodeBinsAndRefusesFormatsItCannotTake)
 {
-    auto projectSettings = boost::make_shared<ZarnTovaProjectSettings>();
-    auto generalSettings = boost::make_shared<ZarnTovaGeneralSettings>();
-    auto autoSave = boost::make_shared<ProjectAutoSaveSettings>();
-    ZarnTovaProjectFactory factory(projectSettings, generalSettings, autoSave);
-    TestProjects provider;
-    provider.active = factory.createProject();
-    ZarnTovaProjectManager manager(projectSettings, &provider, &factory);
-    ProjectExporter exporter;
-    exporter.connectTo(*preferences, &requests, &sink, &manager);
-
-    auto const root = provider.active->getModel()->getLazyRoot()->toBinClip();
+    ActiveProject const active(*preferences, &requests, &sink);
+    auto const root = active.root();
     ASSERT_TRUE(root);
     auto const kept = clip(QStringLiteral("Kept"));
     auto const transcodes = boost::make_shared<TOVA::TranscodeBinClip>(QStringLiteral("Transcodes"));
@@ -508,7 +525,7 @@ TEST_F(WindowExportersTest, AProjectExportSkipsTranscodeBinsAndRefusesFormatsItC
     auto const project = received<ExportProjectJobDescriptionConcrete>();
     ASSERT_TRUE(project);
     ASSERT_EQ(project->getClips().size(), 1);
-    EXPECT_NE(project->getClips().first(), provider.active->getModel()->getLazyRoot());
+    EXPECT_NE(project->getClips().first(), active.provider.active->getModel()->getLazyRoot());
     EXPECT_EQ(kept->getOut(), 9);
 
     for (int type : {204, 104, 105, 107, 300}) {
@@ -556,6 +573,129 @@ TEST_F(WindowExportersTest, AnAleOnlyBinExportRunsThroughTheCatcherIntoOneFile)
     QByteArray const text = file.readAll();
     for (auto const& one : clips)
         EXPECT_TRUE(text.contains(one->name().toUtf8())) << one->name().toStdString();
+}
+
+// A clip whose sidecar keeps a copy of its creative LUT beside it, the LUT then revised in its library while
+// the clip is not shown: each road of the window's exports has the clip the session holds read the file
+// again before its job's copy is made, so the job renders the table the clip then holds and the clip's
+// sidecar names the file where it is. A slug's clip is the project's copy of its look: the timeline's export
+// has it read the file, and the camera clip's sidecar stays as it was.
+TEST_F(WindowExportersTest, EachRoadHasTheClipItCopiesReadARevisedCreativeLutAndItsSidecarFollow)
+{
+    pellix::test::SidecarAutoSaveOn autoSave;
+    ActiveProject const project(*preferences, &requests, &sink);
+    auto const root = project.root();
+    ASSERT_TRUE(root);
+
+    auto const jobClip = [this](int index, QString const& path) -> ClipPtr {
+        ExportJobDescriptionPtr const description = sink.received.value(index);
+        if (auto const list = boost::dynamic_pointer_cast<ExportClipListJobDescription>(description))
+            return list->getClipList().value(0);
+        if (auto const timeline = boost::dynamic_pointer_cast<ExportTimelineJobDescription>(description))
+            return timeline->getTimeline() ? timeline->getTimeline()->getAllClips().value(0) : nullptr;
+        if (auto const project = boost::dynamic_pointer_cast<ExportProjectJobDescription>(description)) {
+            auto const bin =
+                project->getClips().value(0) ? project->getClips().first()->toBinClip() : nullptr;
+            for (LazyPtr const& entry : bin ? bin->getContents() : QList<LazyPtr>())
+                if (entry && entry->getPath() == path)
+                    return entry->getClip();
+        }
+        return nullptr;
+    };
+    struct Road
+    {
+        char const* what;
+        bool slug;
+        // Puts the clip where the road takes it from and asks for the export.
+        std::function<void(ClipPtr const&)> request;
+    };
+    Road const roads[] = {
+        {"the clip in the viewer", false,
+         [&](ClipPtr const& c) {
+             viewer.frame = TIMELINE::frame_t(boost::make_shared<TIMELINE::TimeLine_Core>(c, true), 0);
+             emit requests.exportVideoWindow(preset(0));
+         }},
+        {"the bin's clips", false,
+         [&](ClipPtr const& c) {
+             selection.all = {lazy(c)};
+             emit requests.exportBin(preset(0));
+         }},
+        {"the bin's selected clips", false,
+         [&](ClipPtr const& c) {
+             selection.selected = {lazy(c)};
+             emit requests.exportBinSelectedOnly(preset(0));
+         }},
+        {"the project", false,
+         [&](ClipPtr const& c) {
+             root->appendClip(lazy(c));
+             emit requests.exportProject(preset(0));
+         }},
+        {"the timeline of a slug", true,
+         [&](ClipPtr const& c) {
+             sequences.shown = boost::make_shared<TIMELINE::TimeLine_Core>(QList<ClipPtr>{c}, true);
+             emit requests.exportTimeline(preset(0));
+         }},
+    };
+    QString const library = folder("luts");
+    auto const write = [](QString const& path, QByteArray const& bytes, int seconds) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                     QFileDevice::FileModificationTime));
+    };
+    int turn = 0;
+    for (Road const& road : roads) {
+        SCOPED_TRACE(road.what);
+        auto const camera = generatedClip();
+        ASSERT_TRUE(camera && camera->is_loaded());
+        QString const lut = library + QStringLiteral("/ce%1.cube").arg(++turn);
+        ASSERT_NO_FATAL_FAILURE(
+            write(lut, "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n", 0));
+        auto const cameraLook = boost::dynamic_pointer_cast<K7QClipLookSettings>(camera->getLookSettings());
+        ASSERT_TRUE(cameraLook);
+        cameraLook->setCreativeLutPath(lut);
+        cameraLook->EnableCreativeLUT().set(true);
+        camera->setAutoSaveEnabled(true);
+        ASSERT_TRUE(camera->saveToVmk()) << camera->getVmkErrorMessage().toStdString();
+        QString const sidecar = camera->getVmkPath(QString());
+        auto const sidecarBytes = [&sidecar] {
+            QFile in(sidecar);
+            return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        };
+        QByteArray const kept = sidecarBytes();
+        ASSERT_TRUE(kept.contains(QStringLiteral("lut_path=\"ce%1.cube\"").arg(turn).toUtf8()))
+            << kept.constData();
+
+        // The session's clip: the camera clip itself, or a slug's copy of it that the autosave does not
+        // follow.
+        ClipPtr const session = road.slug ? camera->copy(false, false) : ClipPtr(camera);
+        auto const look = boost::dynamic_pointer_cast<K7QClipLookSettings>(session->getLookSettings());
+        ASSERT_TRUE(look);
+        void* const old = look->getIps()->Creative3DLut;
+        ASSERT_NE(old, nullptr);
+        ASSERT_NO_FATAL_FAILURE(
+            write(lut, "LUT_3D_SIZE 2\n0 0 0\n0 0 1\n0 1 0\n0 1 1\n1 0 0\n1 0 1\n1 1 0\n1 1 1\n", 10));
+        int const before = sink.received.size();
+        road.request(session);
+        ASSERT_EQ(sink.received.size(), before + 1);
+        void* const fresh = look->getIps()->Creative3DLut;
+        EXPECT_NE(fresh, old) << "the session's clip kept the old table";
+        ClipPtr const copy = jobClip(before, session->path());
+        ASSERT_TRUE(copy);
+        EXPECT_NE(copy, session);
+        auto const copyLook = boost::dynamic_pointer_cast<K7QClipLookSettings>(copy->getLookSettings());
+        ASSERT_TRUE(copyLook);
+        EXPECT_EQ(copyLook->getIps()->Creative3DLut, fresh) << "the job renders another table";
+
+        autoSave.saveWhatIsQueued();
+        if (road.slug)
+            EXPECT_EQ(sidecarBytes(), kept) << "a slug wrote the camera clip's sidecar";
+        else
+            EXPECT_TRUE(sidecarBytes().contains(QStringLiteral("lut_path=\"%1\"").arg(lut).toUtf8()))
+                << sidecarBytes().constData();
+        camera->setAutoSaveEnabled(false);
+    }
 }
 
 #include "WindowExportersTest.moc"
