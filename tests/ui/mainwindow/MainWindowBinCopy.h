@@ -32,8 +32,8 @@
 
 namespace mainwindowtest {
 
-// Raw clips 1 to `count` of one card in `folder`, `frames` long with two channels of sound, each of the spec
-// `shape` makes of the fixture's small one; empty after a failure.
+// Raw clips 1 to `count` of one card in `folder`, `frames` long with two channels of sound, each shaped as
+// `shape` makes the fixture's small one; empty after a failure.
 inline QList<boost::shared_ptr<TOVA::Clip>>
 soundClips(std::string const& folder, unsigned count, uint64_t frames,
            std::function<void(k7q::ClipSpec&, unsigned)> shape = {})
