@@ -14,6 +14,7 @@
 #include <boost/make_shared.hpp>
 
 #include <cmath>
+#include <vector>
 
 using namespace renderertest;
 
@@ -65,6 +66,15 @@ QStringList rendered(QString const& folder)
     for (QString const& name : QDir(folder).entryList(QDir::Files, QDir::Name))
         files << folder + QLatin1Char('/') + name;
     return files;
+}
+
+// Each frame the render wrote into `folder`, in order, has the red mean given for it.
+void expectFrameMeans(QString const& folder, std::vector<double> const& means, QString const& said)
+{
+    QStringList const frames = rendered(folder);
+    ASSERT_EQ(frames.size(), int(means.size())) << said.right(2000).toStdString();
+    for (int i = 0; i < frames.size(); ++i)
+        EXPECT_NEAR(meanOf(frames[i]), means[std::size_t(i)], 0.004) << frames[i].toStdString();
 }
 
 struct RenderRun
@@ -157,10 +167,7 @@ TEST_F(VoltrunStillSequenceTest, SequencesOfOneNameRenderEachWithItsOwnLookAndFr
             QString const out = folder(QStringLiteral("out%1-%2").arg(tag).arg(&e - expected));
             RenderRun const run = render(QStringLiteral("Plates"), e.clip, out, e.last, masterArgs);
             ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
-            QStringList const frames = rendered(out);
-            ASSERT_EQ(frames.size(), int(e.means.size())) << run.error.right(2000).toStdString();
-            for (int i = 0; i < frames.size(); ++i)
-                EXPECT_NEAR(meanOf(frames[i]), e.means[std::size_t(i)], 0.004) << frames[i].toStdString();
+            ASSERT_NO_FATAL_FAILURE(expectFrameMeans(out, e.means, run.error));
         }
     }
 }
@@ -243,10 +250,7 @@ TEST_F(VoltrunStillSequenceTest, TwoPaddingsOfOneNumberRenderTheSequenceOpenedNa
         EXPECT_TRUE(run.error.contains(QLatin1String(c.leftOut))) << run.error.right(2000).toStdString();
         EXPECT_TRUE(run.error.contains(QStringLiteral("3 frame numbers are each held by two or more files")))
             << run.error.right(2000).toStdString();
-        QStringList const frames = rendered(out);
-        ASSERT_EQ(frames.size(), int(c.means.size())) << run.error.right(2000).toStdString();
-        for (int i = 0; i < frames.size(); ++i)
-            EXPECT_NEAR(meanOf(frames[i]), c.means[std::size_t(i)], 0.004) << frames[i].toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectFrameMeans(out, c.means, run.error));
     }
 }
 
