@@ -213,6 +213,8 @@ TEST_F(MainWindowOverwriteTest, ChildOpensTheEditAndExportsIt)
 // - C004's A1 sound dragged onto the last frames of that sound, whose picture runs on past it: the picture
 //   keeps its frames after the range.
 // - C004's picture dragged onto the last frames of C003's picture, whose sound runs on past it.
+// - Shift+Backspace on a picture whose sound was slid 10 frames late and on its second channel: what
+//   follows moves back by the whole span they covered, on every track.
 // Each is one step that undoes exactly; Ctrl+S, and a fresh process opens the project with the same slugs
 // and exports them: the movie has every frame, and each sound channel sounds where its track has sound.
 TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
@@ -426,6 +428,28 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
                  " 210-236 240-250 270-278 282-306 306-310 350-376 380-390" + a2 +
                  " 200-236 236-240 280-320 340-380|A:|A:",
              [&] { slideSound(340, 10); }, [&] { startsOn(1, 380, 30); }},
+            {"C001 from the bin onto V1 at 400", [&] { dropFromBin(first, 400, false); },
+             cut + " 200-236 282-306 310-320 340-376 376-380 400-440" + a1 +
+                 " 210-236 240-250 270-278 282-306 306-310 350-376 380-390 400-440" + a2 +
+                 " 200-236 236-240 280-320 340-380 400-440|A:|A:"},
+            {"C002 from the bin onto V1 at 460", [&] { dropFromBin(second, 460, false); },
+             cut + " 200-236 282-306 310-320 340-376 376-380 400-440 460-500" + a1 +
+                 " 210-236 240-250 270-278 282-306 306-310 350-376 380-390 400-440 460-500" + a2 +
+                 " 200-236 236-240 280-320 340-380 400-440 460-500|A:|A:"},
+            {"Shift+Backspace on C001's picture, its sound 10 frames late, and its second channel",
+             [&] {
+                 click(slugAt(0, 400));
+                 click(slugAt(2, 400), Qt::ControlModifier);
+                 ASSERT_TRUE(slugAt(1, 410)->isSelected())
+                     << "the grouped sound is selected with its picture";
+                 int const before = stack()->index();
+                 QTest::keyClick(view->viewport(), Qt::Key_Backspace, Qt::ShiftModifier);
+                 ASSERT_EQ(stack()->index(), before + 1);
+             },
+             cut + " 200-236 282-306 310-320 340-376 376-380 410-450" + a1 +
+                 " 210-236 240-250 270-278 282-306 306-310 350-376 380-390 410-450" + a2 +
+                 " 200-236 236-240 280-320 340-380 410-450|A:|A:",
+             [&] { slideSound(400, 10); }},
         };
         for (Step const& step : steps) {
             SCOPED_TRACE(step.name);
@@ -480,7 +504,7 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
         QString const kind = stream.toObject().value("codec_type").toString();
         (kind == QLatin1String("video") ? video : audio) = stream.toObject();
     }
-    EXPECT_EQ(video.value("nb_frames").toString(), QStringLiteral("390"));
+    EXPECT_EQ(video.value("nb_frames").toString(), QStringLiteral("450"));
     // A channel a track, the two empty ones silent.
     ASSERT_EQ(audio.value("channels").toInt(), 4);
     QString const wav = out + QStringLiteral("/sound.wav");
