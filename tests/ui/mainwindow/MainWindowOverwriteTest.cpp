@@ -24,13 +24,18 @@
 #include "ui/project/ZarnTovaProject.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 #include "ui/timeline/SlugItem.h"
+#include "ui/timeline/TimelineControlView.h"
+#include "ui/timeline/TimelineMasterView.h"
 #include "ui/timeline/TimelineSlugMimeData.h"
 #include "ui/timeline/TimelineView.h"
+#include "ui/timeline/TrackControlItem.h"
 #include "ui/timeline/TrackItem.h"
 #include "ui/timeline/timeline_win.h"
+#include "ui/widgets/CheckableImageButtonItem.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QJsonArray>
@@ -215,8 +220,10 @@ TEST_F(MainWindowOverwriteTest, ChildOpensTheEditAndExportsIt)
 // - C004's picture dragged onto the last frames of C003's picture, whose sound runs on past it.
 // - Shift+Backspace on a picture whose sound was slid 10 frames late and on its second channel: what
 //   follows moves back by the whole span they covered, on every track.
-// Each is one step that undoes exactly; Ctrl+S, and a fresh process opens the project with the same slugs
-// and exports them: the movie has every frame, and each sound channel sounds where its track has sound.
+// Each is one step that undoes exactly; Ctrl+S, then A2 locked and the sequence exported as FCP XML: every
+// group's items link to each other, the locked track's among them. A fresh process opens the project with
+// the same slugs and exports them: the movie has every frame, and each sound channel sounds where its track
+// has sound.
 TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
 {
     if (std::getenv(kOverwriteChild))
@@ -478,6 +485,67 @@ TEST_F(MainWindowOverwriteTest, OverwritesAndAnInsertTakeOffOnlyWhatTheyCover)
                         Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor([&] { return stack()->isClean(); }, 60000)) << "Ctrl+S saved nothing";
         ASSERT_NE(pellix::test::runTool(QStringLiteral("sha1sum"), {project}), was);
+
+        // A2 locked from its header, the sequence chosen in the bin, File > Export (shallow) > FCP XML:
+        // each item of a group names every member, itself and the locked track's too, as its partners do.
+        TimelineMasterView* const master = timeline->currentView();
+        ASSERT_NE(master, nullptr);
+        TimelineControlView* const controls = master->getControlView();
+        TrackControlItem* header = nullptr;
+        for (TrackControlItem* each : controls->trackItems())
+            if (each->getTrack() == tracks.at(2))
+                header = each;
+        ASSERT_NE(header, nullptr);
+        controls->ensureVisible(header->lockButton()->sceneBoundingRect(), 0, 0);
+        QTest::mouseClick(controls->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          controls->mapFromScene(header->lockButton()->sceneBoundingRect().center()));
+        ASSERT_TRUE(tracks.at(2)->isLocked());
+        bin->getSelectionModel()->clearSelection();
+        for (int row = 0; row < model->rowCount(bin->getRootIndex()); ++row) {
+            QModelIndex const index = model->index(row, 0, bin->getRootIndex());
+            auto const item = model->getItemPtr(index);
+            if (item && item->isSequenceClip())
+                bin->getSelectionModel()->select(bin->getSortModel()->mapFromSource(index),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        {
+            ModalScript script;
+            script.chooseFile(QString::fromStdString(dir.file("links")));
+            window.menu()->exportXmlAction->trigger();
+            ASSERT_TRUE(script.done());
+        }
+        QFile xml(QString::fromStdString(dir.file("links.xml")));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(&xml));
+        std::map<QString, QStringList> links;
+        QDomNodeList const items = doc.elementsByTagName(QStringLiteral("clipitem"));
+        for (int i = 0; i < items.size(); ++i) {
+            QDomElement const item = items.at(i).toElement();
+            QStringList& refs = links[item.attribute(QStringLiteral("id"))];
+            for (QDomElement link = item.firstChildElement(QStringLiteral("link")); !link.isNull();
+                 link = link.nextSiblingElement(QStringLiteral("link")))
+                refs << link.firstChildElement(QStringLiteral("linkclipref")).text();
+        }
+        for (auto const& item : links) {
+            SCOPED_TRACE(item.first.toStdString());
+            if (item.second.isEmpty())
+                continue;
+            EXPECT_TRUE(item.second.contains(item.first)) << item.second.join(", ").toStdString();
+            for (QString const& partner : item.second) {
+                ASSERT_EQ(links.count(partner), 1u) << partner.toStdString();
+                EXPECT_EQ(links.at(partner), item.second) << partner.toStdString();
+            }
+        }
+        // C002's slugs from the insert, its second channel on the locked track.
+        auto const idOf = [&](int track) {
+            for (auto const& item : links)
+                if (item.first.endsWith(QLatin1Char(' ') + slugAt(track, 20)->getId()))
+                    return item.first;
+            return QString();
+        };
+        ASSERT_FALSE(idOf(2).isEmpty());
+        EXPECT_EQ(links[idOf(2)], (QStringList{idOf(0), idOf(1), idOf(2)}));
     }
 
     pellix::test::ChildRun const child = pellix::test::runCaseInFreshProcess(
