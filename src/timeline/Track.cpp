@@ -463,8 +463,8 @@ void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long
         return;
     boost::shared_ptr<TrackUndoState> const undo = undoStateOf(this, undoMap);
     SlugList removed;
-    // The cuts move whole groups; their members' boundsChanged wait until the lock is released, so that no
-    // reader on another thread sees a slug half cut and no receiver runs under the lock.
+    // The cuts reach a group's members on other tracks; their boundsChanged wait until the lock is released,
+    // so that no reader on another thread sees a slug half cut and no receiver runs under the lock.
     SlugList cut;
     QList<CutPiece> made;
     {
