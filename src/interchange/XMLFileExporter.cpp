@@ -233,7 +233,7 @@ QDomElement XMLFileExporter::createClipitemNode(QDomDocument& doc, SlugPtr slug,
     QDomElement element = doc.createElement(QStringLiteral("clipitem"));
     const TOVA::framerate_t rate =
         slug->isEmpty() ? m_timelineRates.of(*timeline) : slug->getClip()->frame_rate_ex();
-    buildClipLikeNode(doc, element, name, slug, rate, true, frames);
+    buildClipLikeNode(doc, element, name, slug, rate, true, frames, timeline);
     return element;
 }
 

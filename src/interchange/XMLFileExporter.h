@@ -87,8 +87,10 @@ public:
     static void sendtoFCPviaAE(QString const& text);
 
     // Clip items and their files.
+    // `timeline` is the sequence a clip item lies in, none for a bin's clip.
     void buildClipLikeNode(QDomDocument& doc, QDomElement& element, QString const& name, SlugPtr slug,
-                           TOVA::framerate_t rate, bool isClipItem, std::int64_t frames = -1);
+                           TOVA::framerate_t rate, bool isClipItem, std::int64_t frames = -1,
+                           TimelinePtr const& timeline = {});
     QDomElement createFileNode(QDomDocument& doc, SlugPtr slug);
     QDomElement createFileTimecodeNode(QDomDocument& doc, ClipPtr clip);
     QDomElement createFileMediaNode(QDomDocument& doc, ClipPtr clip);

@@ -11,6 +11,8 @@
 #include "time/TimeCode.h"
 #include "timeline/Slug.h"
 #include "timeline/SlugGroup.h"
+#include "timeline/TimeLine_Core.h"
+#include "timeline/Track.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +57,28 @@ QString getFullClipId(TIMELINE::Slug& slug)
     if (!clip)
         return QString();
     return chopFilenameEndDigits(clip->base_name()) + QLatin1Char(' ') + slug.getId();
+}
+
+// The slugs a clip item links to: its group's members, and the sequence's slugs on locked tracks that the
+// lock took out of the group (they still name it, and a reader keeps them linked).
+QList<boost::shared_ptr<TIMELINE::Slug>>
+linkedSlugs(TIMELINE::Slug const& slug, boost::shared_ptr<TIMELINE::TimeLine_Core> const& timeline)
+{
+    SlugGroup* const group = slug.getSlugGroup();
+    if (!group)
+        return {};
+    QList<boost::shared_ptr<TIMELINE::Slug>> linked = group->getGroupSlugList();
+    if (!timeline)
+        return linked;
+    for (boost::shared_ptr<TIMELINE::Track> const& track : timeline->getTracks()) {
+        if (!track->isLocked())
+            continue;
+        for (boost::shared_ptr<TIMELINE::Slug> const& other : track->getSortedSlugs()) {
+            if (other->getSlugGroup() == group && !linked.contains(other))
+                linked.append(other);
+        }
+    }
+    return linked;
 }
 
 // Every part of the path is percent-encoded ('#', '?', spaces and non-ASCII included); the "/" between
@@ -107,7 +131,7 @@ QDomElement createLabelsElement(QDomDocument& doc, TOVA::Clip const& clip)
 
 void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element, QString const& name,
                                         SlugPtr slug, TOVA::framerate_t rate, bool isClipItem,
-                                        std::int64_t frames)
+                                        std::int64_t frames, TimelinePtr const& timeline)
 {
     const std::int64_t length = frames >= 0 ? frames : std::int64_t(slug->Duration());
     const bool trimmed = length < std::int64_t(slug->Duration());
@@ -210,8 +234,8 @@ void XMLFileExporter::buildClipLikeNode(QDomDocument& doc, QDomElement& element,
         }
         element.appendChild(sourceTrack);
     }
-    if (SlugGroup* group = slug->getSlugGroup()) {
-        const QList<SlugPtr> members = group->getGroupSlugList();
+    {
+        const QList<SlugPtr> members = linkedSlugs(*slug, timeline);
         if (members.size() >= 2) {
             for (SlugPtr const& member : members) {
                 QDomElement link = doc.createElement(QStringLiteral("link"));

@@ -372,17 +372,30 @@ SlugPtr heldOn(SlugList const& onTrack, Slug const* slug)
 
 } // namespace
 
-void Track::keepTailsAfter(SlugPtr const& slug, unsigned long from, unsigned long to, TrackUndoMap* undoMap,
+void Track::cutGroupAround(SlugPtr const& slug, unsigned long from, unsigned long to, TrackUndoMap* undoMap,
                            OverwritePieces* pieces, QList<CutPiece>& made, SlugList& cut)
 {
     SlugGroup* const group = slug->getSlugGroup();
     SlugList members = group ? group->getGroupSlugList() : SlugList();
     if (!heldOn(members, slug.get()))
         members.prepend(slug);
+    struct Cut
+    {
+        SlugPtr held;
+        Track* home;
+        boost::shared_ptr<TrackUndoState> undo;
+    };
+    QList<Cut> across;
+    bool heads = false;
+    bool tails = false;
     for (SlugPtr const& member : members) {
-        if (!member->isOnTrack() || member->Start() >= to || member->End() <= to)
+        // Only members that lie partly inside the range lose frames; a covered one on this track goes with
+        // the caller's removals.
+        if (!member->isOnTrack() || member->End() <= from || member->Start() >= to ||
+            (member->Start() >= from && member->End() <= to))
             continue;
-        // A member on a track the edit keeps no record of gets no piece: nothing could take it off again.
+        // A member on a track the edit keeps no record of, or on a locked track, stays as it is: nothing
+        // could put it back.
         Track* home = nullptr;
         SlugPtr held = heldOn(m_slugs, member.get());
         if (held) {
@@ -393,33 +406,53 @@ void Track::keepTailsAfter(SlugPtr const& slug, unsigned long from, unsigned lon
                     home = it.key().get();
             }
         }
-        if (!home || (home != this && !undoStateOf(home, undoMap)))
+        boost::shared_ptr<TrackUndoState> const undo = home ? undoStateOf(home, undoMap) : nullptr;
+        if (!home || (home != this && (!undo || home->m_locked)))
             continue;
-        boost::shared_ptr<TrackUndoState> const undo = undoStateOf(home, undoMap);
-        long const at = held->timelineFrameToClipFrame(long(to));
-        if (held->Start() >= from) {
-            if (undo) {
-                undo->rememberInOut(held);
-                undo->rememberPosition(held);
+        heads = heads || (held->Start() < from && held->End() <= to);
+        tails = tails || (held->Start() >= from && held->End() > to);
+        across.append(Cut{held, home, undo});
+    }
+    // A member that crosses the whole range keeps the side its group keeps: its frames before the range
+    // when some member ends inside it or none starts there, else its frames after, so that what stays in
+    // step stays in one group.
+    bool const keepHead = heads || !tails;
+    for (Cut const& each : across) {
+        SlugPtr const& held = each.held;
+        long const first = held->timelineFrameToClipFrame(long(from));
+        long const after = held->timelineFrameToClipFrame(long(to));
+        if (each.undo) {
+            each.undo->rememberInOut(held);
+            each.undo->rememberPosition(held);
+        }
+        bool const crosses = held->Start() < from && held->End() > to;
+        if (crosses) {
+            SlugPtr piece = pieces ? pieces->value(held) : SlugPtr();
+            if (!piece) {
+                piece = held->copy(true);
+                piece->SetSelected(false);
             }
-            held->Trim(static_cast<unsigned long>(at), held->ClipEnd());
+            if (keepHead) {
+                piece->SetOffset(long(to));
+                piece->Trim(static_cast<unsigned long>(after), held->ClipEnd());
+            } else {
+                piece->SetOffset(long(held->Start()));
+                piece->Trim(held->ClipStart(), static_cast<unsigned long>(first - 1));
+            }
+            if (each.undo)
+                each.undo->rememberInserted(SlugList() << piece);
+            each.home->Insert(piece);
+            if (pieces)
+                pieces->insert(held, piece);
+            made.append(CutPiece{piece, each.home, held->getSlugGroup()});
+        }
+        if (held->Start() < from && (!crosses || keepHead)) {
+            held->Trim(held->ClipStart(), static_cast<unsigned long>(first - 1));
+        } else {
+            held->Trim(static_cast<unsigned long>(after), held->ClipEnd());
             held->SetOffset(long(to));
-            cut.append(held);
-            continue;
         }
-        SlugPtr piece = pieces ? pieces->value(held) : SlugPtr();
-        if (!piece) {
-            piece = held->copy(true);
-            piece->SetSelected(false);
-        }
-        piece->SetOffset(long(to));
-        piece->Trim(static_cast<unsigned long>(at), held->ClipEnd());
-        if (undo)
-            undo->rememberInserted(SlugList() << piece);
-        home->Insert(piece);
-        if (pieces)
-            pieces->insert(held, piece);
-        made.append(CutPiece{piece, home, held->getSlugGroup()});
+        cut.append(held);
     }
 }
 
@@ -430,23 +463,19 @@ void Track::overlayRange(SlugList const& slugs, unsigned long pos, unsigned long
         return;
     boost::shared_ptr<TrackUndoState> const undo = undoStateOf(this, undoMap);
     SlugList removed;
-    // The cuts move whole groups; their members' boundsChanged wait until the lock is released, so that no
-    // reader on another thread sees a slug half cut and no receiver runs under the lock.
+    // The cuts reach a group's members on other tracks; their boundsChanged wait until the lock is released,
+    // so that no reader on another thread sees a slug half cut and no receiver runs under the lock.
     SlugList cut;
     QList<CutPiece> made;
     {
         TimelineWriteLocker locker(lock());
-        // Only what lies inside [pos, end) goes: a slug outside it stays whatever its group holds.
+        // Only what lies inside [pos, end) goes, on every track of a group: a slug outside it stays whatever
+        // its group holds.
         for (SlugPtr const& s : SlugList(m_slugs)) {
             if (s->Start() >= pos && s->End() <= end) {
                 removed.append(s);
-            } else if (s->Start() < pos && s->End() > end) {
-                keepTailsAfter(s, pos, end, undoMap, pieces, made, cut);
-                s->moveGroupEdge(pos, true, undoMap, &cut);
-            } else if (s->End() > pos && s->Start() < pos) {
-                s->moveGroupEdge(pos, true, undoMap, &cut);
-            } else if (s->End() > end && s->Start() < end) {
-                s->moveGroupEdge(end, false, undoMap, &cut);
+            } else if (s->Start() < end && s->End() > pos) {
+                cutGroupAround(s, pos, end, undoMap, pieces, made, cut);
             }
         }
         if (undo)

@@ -88,8 +88,8 @@ public:
     void AddEx(SlugList const& slugs, boost::shared_ptr<TrackUndoState> const& undo);
     bool Insert(SlugPtr const& slug);
     void Insert(SlugList const& slugs, unsigned long pos, boost::shared_ptr<TrackUndoState> const& undo);
-    // An overwrite takes off what lies inside its range only. A slug that spans the whole range keeps its
-    // frames after it as a piece of its own, as do its group's members that cross the range's end.
+    // An overwrite takes off what lies inside its range only, on every track of a group it cuts: a member
+    // that crosses the whole range keeps its frames on the far side as a piece of its own.
     void Overlay(SlugList const& slugs, unsigned long pos, TrackUndoMap* undoMap,
                  OverwritePieces* pieces = nullptr);
     void OverlayDropClips(SlugList const& slugs, unsigned long rangeStart, unsigned long rangeEnd,
@@ -131,10 +131,11 @@ private:
         Track* track;
         SlugGroup* formerGroup;
     };
-    // The group of a slug spanning [from, to) is trimmed at both edges (lock held): every on-track member
-    // that crosses `to` and begins before `from` leaves its part after `to` as a piece on its own track,
-    // one that begins at or after `from` starts at `to`; the cut back to `from` follows.
-    void keepTailsAfter(SlugPtr const& slug, unsigned long from, unsigned long to, TrackUndoMap* undoMap,
+    // The group of a slug that lies partly inside [from, to) loses its frames inside it (lock held), on this
+    // track and on the unlocked tracks of the undo map: a member that ends inside ends at `from`, one that
+    // starts inside starts at `to`, and one that crosses the range leaves its frames on the far side as a
+    // piece on its own track.
+    void cutGroupAround(SlugPtr const& slug, unsigned long from, unsigned long to, TrackUndoMap* undoMap,
                         OverwritePieces* pieces, QList<CutPiece>& made, SlugList& cut);
     // Sets each slug's start to a running position from `pos` and puts it on the track (lock held).
     void placeFrom(SlugList const& slugs, unsigned long pos);

@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -819,8 +821,10 @@ TEST(TimeLine_CoreTest, AnOverwriteCutsLinkedSlugsOnOtherTracksAndUndoesThem)
 
 // Overwrites on a picture track and a sound track over groups whose members sit apart. Each case names its
 // slugs as (track, start, end, group); the overwrites are (track, start, length) in order, after the named
-// slugs were taken off as a move takes them; the result is every track's spans. Undo brings every track
-// back, and a redo handed the same pieces gives the same result with the same slugs.
+// slugs were taken off as a move takes them; the result is every track's spans, and each frame left shows
+// the clip frame it showed before. Slugs named by (track, start) in `together` share one group. Every case
+// runs as a slug's overwrite and as a drop's. Undo brings every track back, and a redo handed the same
+// pieces gives the same result with the same slugs.
 TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
 {
     struct Placed
@@ -835,6 +839,7 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
         unsigned long start, length;
     };
     using Spans = std::vector<std::pair<unsigned long, unsigned long>>;
+    using Place = std::pair<int, unsigned long>;
     struct Case
     {
         char const* name;
@@ -842,6 +847,8 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
         std::vector<int> movedOff;
         std::vector<Write> writes;
         Spans picture, sound;
+        std::vector<Place> together = {};
+        int locked = -1;
     };
     std::vector<Case> const cases = {
         {"a picture dragged 4 frames left onto the one before; that one's group holds a later sound",
@@ -850,30 +857,68 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
          {{0, 92, 96}, {1, 92, 96}},
          {{0, 92}, {92, 188}, {192, 312}},
          {{0, 92}, {92, 188}, {192, 312}}},
+        {"onto a picture's last 4 frames, its sound running on 10 frames past it",
+         {{0, 0, 40, 1}, {1, 10, 50, 1}},
+         {},
+         {{0, 36, 4}},
+         {{0, 36}, {36, 40}},
+         {{10, 36}, {40, 50}},
+         {{0, 0}, {1, 10}}},
+        {"the same with the sound's track locked",
+         {{0, 0, 40, 1}, {1, 10, 50, 1}},
+         {},
+         {{0, 36, 4}},
+         {{0, 36}, {36, 40}},
+         {{10, 50}},
+         {},
+         1},
+        {"onto a picture's first frames, its sound starting 10 frames before it",
+         {{0, 80, 120, 1}, {1, 70, 110, 1}},
+         {},
+         {{0, 78, 4}},
+         {{78, 82}, {82, 120}},
+         {{70, 78}, {82, 110}},
+         {{0, 82}, {1, 82}}},
         {"an 8-frame slug onto the first 4 frames of a picture whose sound starts 6 frames earlier",
          {{0, 100, 200, 1}, {1, 94, 194, 1}},
          {},
          {{0, 96, 8}},
          {{96, 104}, {104, 200}},
-         {{104, 194}}},
+         {{94, 96}, {104, 194}},
+         {{0, 104}, {1, 104}}},
         {"the same with its sound on the sound track",
          {{0, 100, 200, 1}, {1, 94, 194, 1}},
          {},
          {{0, 96, 8}, {1, 96, 8}},
          {{96, 104}, {104, 200}},
-         {{96, 104}, {104, 194}}},
+         {{94, 96}, {96, 104}, {104, 194}}},
+        {"onto the first frames of a sound whose picture starts 10 frames earlier",
+         {{0, 0, 40, 1}, {1, 10, 50, 1}},
+         {},
+         {{1, 5, 10}},
+         {{0, 5}, {15, 40}},
+         {{5, 15}, {15, 50}},
+         {{0, 15}, {1, 15}}},
         {"a sound slug dropped onto the sound of a picture that starts 6 frames later",
          {{0, 100, 200, 1}, {1, 94, 194, 1}},
          {},
          {{1, 180, 30}},
          {{100, 180}},
          {{94, 180}, {180, 210}}},
+        {"across the cut of two pictures whose sounds run 6 frames late",
+         {{0, 0, 40, 1}, {0, 40, 80, 2}, {1, 6, 46, 1}, {1, 46, 86, 2}},
+         {},
+         {{0, 36, 8}},
+         {{0, 36}, {36, 44}, {44, 80}},
+         {{6, 36}, {44, 46}, {46, 86}},
+         {{0, 0}, {1, 6}}},
         {"inside a picture and its sound, on the picture track only",
          {{0, 0, 200, 1}, {1, 0, 200, 1}},
          {},
          {{0, 50, 10}},
          {{0, 50}, {50, 60}, {60, 200}},
-         {{0, 50}, {60, 200}}},
+         {{0, 50}, {60, 200}},
+         {{0, 60}, {1, 60}}},
         {"inside a picture whose sound starts 6 frames earlier",
          {{0, 100, 200, 1}, {1, 94, 194, 1}},
          {},
@@ -885,63 +930,99 @@ TEST(TimeLine_CoreTest, AnOverwriteTakesOffOnlyWhatLiesInsideItsRange)
          {},
          {{0, 120, 20}},
          {{100, 120}, {120, 140}, {140, 200}},
-         {{140, 225}}},
+         {{140, 225}},
+         {{0, 140}, {1, 140}}},
     };
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.name);
-        TimeLine_Core timeline(false);
-        TrackPtr const tracks[] = {timeline.AppendNewTrack(TrackVideo, false),
-                                   timeline.AppendNewTrack(TrackAudio, false)};
-        std::vector<SlugPtr> slugs;
-        std::map<int, SlugList> groups;
-        for (Placed const& placed : c.slugs) {
-            slugs.push_back(
-                addSlug(tracks[placed.track], placed.start, 0, long(placed.end - placed.start) - 1));
-            groups[placed.group].append(slugs.back());
-        }
-        for (auto const& group : groups)
-            timeline.getSlugGroupManager()->addSlugGroup(group.second);
-        for (int off : c.movedOff)
-            tracks[c.slugs.at(off).track]->Delete(SlugList() << slugs.at(off), nullptr);
-        auto const pictureBefore = pellix::test::snapshot(*tracks[0]);
-        auto const soundBefore = pellix::test::snapshot(*tracks[1]);
-
-        TrackUndoMap undoMap;
-        OverwritePieces pieces;
-        std::vector<SlugPtr> written;
-        auto const run = [&] {
-            for (TrackPtr const& track : tracks)
-                undoMap.insert(track, newTrackUndoState());
-            for (size_t i = 0; i < c.writes.size(); ++i) {
-                if (written.size() <= i)
-                    written.push_back(makeSlug(0, 0, long(c.writes[i].length) - 1));
-                tracks[c.writes[i].track]->Overlay(SlugList() << written[i], c.writes[i].start, &undoMap,
-                                                   &pieces);
+    for (bool const dropped : {false, true}) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (dropped ? ", dropped" : ", a slug's overwrite"));
+            TimeLine_Core timeline(false);
+            TrackPtr const tracks[] = {timeline.AppendNewTrack(TrackVideo, false),
+                                       timeline.AppendNewTrack(TrackAudio, false)};
+            std::vector<SlugPtr> slugs;
+            std::map<int, SlugList> groups;
+            for (Placed const& placed : c.slugs) {
+                slugs.push_back(
+                    addSlug(tracks[placed.track], placed.start, 0, long(placed.end - placed.start) - 1));
+                groups[placed.group].append(slugs.back());
             }
-        };
-        run();
-        EXPECT_EQ(pellix::test::spans(*tracks[0]), c.picture);
-        EXPECT_EQ(pellix::test::spans(*tracks[1]), c.sound);
-        auto const pictureAfter = pellix::test::snapshot(*tracks[0]);
-        auto const soundAfter = pellix::test::snapshot(*tracks[1]);
-        // The pieces of one group form one group of their own.
-        std::set<SlugGroup*> pieceGroups;
-        for (SlugPtr const& piece : pieces) {
-            pieceGroups.insert(piece->getSlugGroup());
-            EXPECT_NE(piece->getSlugGroup(), slugs.front()->getSlugGroup());
-        }
-        EXPECT_LE(pieceGroups.size(), 1u);
-        if (!pieces.isEmpty()) {
-            EXPECT_EQ((*pieceGroups.begin())->getGroupSlugList().size(), pieces.size());
-        }
+            for (auto const& group : groups)
+                timeline.getSlugGroupManager()->addSlugGroup(group.second);
+            for (int off : c.movedOff)
+                tracks[c.slugs.at(off).track]->Delete(SlugList() << slugs.at(off), nullptr);
+            if (c.locked >= 0)
+                tracks[c.locked]->setLocked(true);
+            auto const pictureBefore = pellix::test::snapshot(*tracks[0]);
+            auto const soundBefore = pellix::test::snapshot(*tracks[1]);
 
-        for (TrackPtr const& track : tracks)
-            undoMap.value(track)->undo(track);
-        EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureBefore);
-        EXPECT_EQ(pellix::test::snapshot(*tracks[1]), soundBefore);
+            TrackUndoMap undoMap;
+            OverwritePieces pieces;
+            std::vector<SlugPtr> written;
+            // The clip frame each frame of a track shows, the written slugs left out.
+            auto const shown = [&](Track const& track) {
+                std::map<unsigned long, long> frames;
+                for (SlugPtr const& slug : track.getSlugs()) {
+                    if (std::find(written.begin(), written.end(), slug) != written.end())
+                        continue;
+                    for (unsigned long f = slug->Start(); f < slug->End(); ++f)
+                        frames[f] = slug->timelineFrameToClipFrame(long(f));
+                }
+                return frames;
+            };
+            std::map<unsigned long, long> const shownBefore[] = {shown(*tracks[0]), shown(*tracks[1])};
+            auto const run = [&] {
+                for (TrackPtr const& track : tracks)
+                    undoMap.insert(track, newTrackUndoState());
+                for (size_t i = 0; i < c.writes.size(); ++i) {
+                    Write const& w = c.writes[i];
+                    if (written.size() <= i)
+                        written.push_back(makeSlug(w.start, 0, long(w.length) - 1));
+                    if (dropped)
+                        tracks[w.track]->OverlayDropClips(SlugList() << written[i], w.start,
+                                                          w.start + w.length, &undoMap, &pieces);
+                    else
+                        tracks[w.track]->Overlay(SlugList() << written[i], w.start, &undoMap, &pieces);
+                }
+            };
+            run();
+            EXPECT_EQ(pellix::test::spans(*tracks[0]), c.picture);
+            EXPECT_EQ(pellix::test::spans(*tracks[1]), c.sound);
+            for (int t = 0; t < 2; ++t) {
+                for (auto const& frame : shown(*tracks[t])) {
+                    ASSERT_EQ(shownBefore[t].count(frame.first), 1u)
+                        << "track " << t << " frame " << frame.first;
+                    EXPECT_EQ(shownBefore[t].at(frame.first), frame.second)
+                        << "track " << t << " frame " << frame.first;
+                }
+            }
+            auto const pictureAfter = pellix::test::snapshot(*tracks[0]);
+            auto const soundAfter = pellix::test::snapshot(*tracks[1]);
+            // The pieces of one group form one group of their own.
+            std::set<SlugGroup*> pieceGroups;
+            for (SlugPtr const& piece : pieces) {
+                pieceGroups.insert(piece->getSlugGroup());
+                EXPECT_NE(piece->getSlugGroup(), slugs.front()->getSlugGroup());
+            }
+            EXPECT_LE(pieceGroups.size(), 1u);
+            if (!pieces.isEmpty()) {
+                EXPECT_EQ((*pieceGroups.begin())->getGroupSlugList().size(), pieces.size());
+            }
+            std::set<SlugGroup*> togetherGroups;
+            for (Place const& place : c.together) {
+                SlugPtr const slug = tracks[place.first]->findSlug(place.second);
+                ASSERT_TRUE(slug) << "track " << place.first << " frame " << place.second;
+                togetherGroups.insert(slug->getSlugGroup());
+            }
+            EXPECT_LE(togetherGroups.size(), 1u) << "what stays in step stays in one group";
 
-        run();
-        EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureAfter);
-        EXPECT_EQ(pellix::test::snapshot(*tracks[1]), soundAfter);
+            for (TrackPtr const& track : tracks)
+                undoMap.value(track)->undo(track);
+            EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureBefore);
+            EXPECT_EQ(pellix::test::snapshot(*tracks[1]), soundBefore);
+
+            run();
+            EXPECT_EQ(pellix::test::snapshot(*tracks[0]), pictureAfter);
+            EXPECT_EQ(pellix::test::snapshot(*tracks[1]), soundAfter);
+        }
     }
 }

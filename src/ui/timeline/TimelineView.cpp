@@ -712,6 +712,28 @@ bool TimelineView::findRightSelectedSlugStartEnd(long& start, long& end) const
     return found;
 }
 
+void TimelineView::widenOverSelectedSlugs(long& start, long& end) const
+{
+    // A group's members need not line up: the span grows until no selected slug of an unlocked track
+    // reaches past either edge while touching it.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (TrackItem* item : m_trackItems) {
+            if (item->isLocked())
+                continue;
+            for (TIMELINE::SlugPtr const& slug : item->getSelectedSlugs()) {
+                long const s = long(slug->Start());
+                long const e = long(slug->End());
+                if (s > end || e < start || (s >= start && e <= end))
+                    continue;
+                start = std::min(start, s);
+                end = std::max(end, e);
+                grown = true;
+            }
+        }
+    }
+}
+
 void TimelineView::rippleDeleteSelected()
 {
     long start = -1;
@@ -721,6 +743,7 @@ void TimelineView::rippleDeleteSelected()
         scene()->clearSelection();
         return;
     }
+    widenOverSelectedSlugs(start, end);
     long shift = end - start;
     for (TrackItem* item : m_trackItems)
         item->findMinTrackShiftLeft(start, shift);

@@ -109,6 +109,9 @@ public:
     bool mixedEmptyNormalSlugs() const;
     // The rightmost selected slug or gap over all tracks; false with nothing selected.
     bool findRightSelectedSlugStartEnd(long& start, long& end) const;
+    // Widens [start, end) over the selected slugs that overlap or touch it, so that a ripple delete closes
+    // all it removes.
+    void widenOverSelectedSlugs(long& start, long& end) const;
 
     TrackScale const& scale() const { return m_scale; }
     QMap<int, float> const& zoomTable() const { return m_zoomTable; }

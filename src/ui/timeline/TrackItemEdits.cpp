@@ -101,10 +101,10 @@ bool TrackItem::multipleSlugsSelectedOnATrack() const
     // Stops at the second one: the view asks this on every change of the selection.
     int count = 0;
     for (QGraphicsItem* item : scene()->selectedItems()) {
-        bool const mine = item->type() == SlugItem::Type
-                              ? static_cast<SlugItem*>(item)->getParent() == this
-                              : item->type() == TrackGapItem::Type &&
-                                    m_gapItems.contains(static_cast<TrackGapItem*>(item));
+        bool const mine =
+            item->type() == SlugItem::Type
+                ? static_cast<SlugItem*>(item)->getParent() == this
+                : item->type() == TrackGapItem::Type && m_gapItems.contains(static_cast<TrackGapItem*>(item));
         if (mine && ++count > 1)
             return true;
     }
@@ -154,13 +154,15 @@ void TrackItem::findMinTrackShiftLeft(long const& position, long& shift) const
         return;
     long previousEnd = 0;
     for (boost::shared_ptr<TIMELINE::Slug> const& slug : m_track->getSortedSlugs()) {
+        // A selected slug leaves with the delete, wherever it starts: it bounds nothing.
+        if (slug->isSelected())
+            continue;
         // Unsigned on purpose: the view passes -1 when nothing is selected, and then no slug lies after it.
         if (slug->Start() > static_cast<unsigned long>(position)) {
             shift = std::min(shift, long(slug->Start()) - previousEnd);
             return;
         }
-        if (!slug->isSelected())
-            previousEnd = long(slug->End());
+        previousEnd = long(slug->End());
     }
 }
 

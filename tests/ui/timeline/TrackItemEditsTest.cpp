@@ -215,6 +215,42 @@ TEST_F(TrackItemEditsTest, RippleDeleteUsesTheRightmostSlugAndTheRoomOfEveryTrac
     EXPECT_EQ(spans(*tracks.at(2)), (Spans{{0, 25}, {30, 40}}));
 }
 
+// A picture and its sound selected together whose edges do not line up: the ripple delete closes the whole
+// span the two covered, on both tracks, whichever starts first; undo puts both back.
+TEST_F(TrackItemEditsTest, RippleDeleteClosesTheWholeSpanOfAGroupWhoseMembersSitApart)
+{
+    struct Case
+    {
+        char const* name;
+        unsigned long picture, pictureEnd, sound, soundEnd;
+        Spans after;
+    };
+    for (Case const& c : {Case{"the sound starts 10 frames later", 0, 20, 10, 20, {{20, 30}}},
+                          Case{"the sound starts 10 frames earlier", 10, 30, 0, 30, {{10, 20}}},
+                          Case{"the sound starts later and ends later", 0, 20, 10, 25, {{15, 25}}}}) {
+        SCOPED_TRACE(c.name);
+        TIMELINE::SlugPtr const picture =
+            addSlug(tracks.at(0), c.picture, 0, long(c.pictureEnd - c.picture) - 1);
+        TIMELINE::SlugPtr const sound = addSlug(tracks.at(2), c.sound, 0, long(c.soundEnd - c.sound) - 1);
+        SlugGroup group(TIMELINE::SlugList() << picture << sound);
+        addSlug(tracks.at(0), 40, 0, 9);
+        addSlug(tracks.at(2), 40, 0, 9);
+        Spans const pictureBefore = spans(*tracks.at(0)), soundBefore = spans(*tracks.at(2));
+        show();
+        select({picture, sound});
+        v->rippleDeleteSelected();
+        ASSERT_EQ(stack.count(), 1);
+        EXPECT_EQ(spans(*tracks.at(0)), c.after);
+        EXPECT_EQ(spans(*tracks.at(2)), c.after);
+        stack.undo();
+        EXPECT_EQ(spans(*tracks.at(0)), pictureBefore);
+        EXPECT_EQ(spans(*tracks.at(2)), soundBefore);
+        stack.clear();
+        for (TIMELINE::TrackPtr const& track : tracks)
+            track->DeleteAll(nullptr);
+    }
+}
+
 TEST_F(TrackItemEditsTest, NothingSelectedFindsNoSlugAfterTheUnsignedPosition)
 {
     addSlug(tracks.at(0), 20, 0, 9);
