@@ -316,6 +316,10 @@ Clip::NodePtr Clip3d::createCombinedGraph(Context* context, FrameContext const& 
             if (framing)
                 framing->setFitType(8); // "Fit Width .5x"
         eyeWidth = targetWidth / 2;
+    } else if (mode == 14) {
+        // Two whole eyes one above the other, for a writer that splits them into views: each eye keeps its
+        // own framing in its half.
+        eyeHeight = targetHeight / 2;
     }
 
     auto const eyeRequestFor = [&](bool right) {

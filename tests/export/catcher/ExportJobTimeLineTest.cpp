@@ -750,6 +750,17 @@ TEST_F(ExportJobTimeLineTest, AGeneratedClipExportsAsDnxMediaThatFfprobeReads)
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->getStatus(), BatchJob::FinishedWithError);
     EXPECT_TRUE(filesBelow(refused, QStringLiteral("*.mxf")).isEmpty());
+
+    // Settings that name no rate end it saying so, not only that a frame failed.
+    QString const rateless = folder("dnx-rateless") + QLatin1Char('/');
+    auto const ended =
+        exportGenerated(ExportFormat::AvidDNX, rateless,
+                        [](ExportFormat& format, auto const&) { format.exporterData = dnxData("1274"); });
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->getStatus(), BatchJob::FinishedWithError);
+    EXPECT_EQ(ended->getDescription(),
+              QStringLiteral("Invalid Setting: the Avid format names no frame rate"));
+    EXPECT_TRUE(filesBelow(rateless, QStringLiteral("*.mxf")).isEmpty());
 }
 
 namespace {

@@ -125,6 +125,14 @@ bool separateEyeMode(int mode)
     return mode == 10 || mode == 11 || mode == 12;
 }
 
+bool holdsStereoPair(TIMELINE::TimeLine_Core& timeline)
+{
+    for (boost::shared_ptr<TOVA::Clip> const& clip : timeline.getAllClips())
+        if (clip && clip->getClipType() == 3)
+            return true;
+    return false;
+}
+
 // Whether DNx codes RGB (its 444 flavour), whose samples it takes as they come.
 bool dnxRgb(int kind, int pixelType)
 {
@@ -703,6 +711,9 @@ bool ExportJobTimeLine::startJob()
     types[0].colorSpace.gamut = pixel::ColorSpaceGamut(4);
     types[0].colorSpace.gamma = pixel::ColorSpaceGamma(10);
     types[0].outputTransform = transform;
+    // A multi-view file holds each eye of a pair whole: the frame stacks them, the left above the right.
+    if (format->export3dMode == Export3dMultiView && holdsStereoPair(*timeline))
+        types[0].height = 2 * format->height;
     TOVA::frame_spec spec(TOVA::ModeCustom, types, shared ? TOVA::RequestExportShared : TOVA::RequestExport,
                           nullptr, 0, false, true, restricted, openExr && preset->enablePPPScalar,
                           preset->enableSoftClamp, true,

@@ -38,7 +38,8 @@ CodecData readCodecData(QString const& text)
         if (!ok)
             result.frameRate = 0;
     }
-    bool const rateFits = bitRate == 36 || bitRate == 145 || (bitRate == 220 && (bitWidth == 8 || bitWidth == 10));
+    bool const rateFits =
+        bitRate == 36 || bitRate == 145 || (bitRate == 220 && (bitWidth == 8 || bitWidth == 10));
     result.validCodec = !codec.isEmpty() && rateFits;
     return result;
 }
@@ -80,33 +81,39 @@ bool ZarnImageExporterToAvid::readExporterData()
     CodecData const data = readCodecData(mExporterData);
     if (!data.validCodec) {
         Logger::Instance().log(4, "Avid::firstPassTasks - Exporter Data is not valid - Invalid Avid Codec");
+        setLastError(InvalidSetting);
+        setLastErrorReason(QStringLiteral("Invalid Setting: the Avid format names no codec"));
         return false;
     }
     if (data.frameRate == 0) {
-        Logger::Instance().log(4, "Avid::firstPassTasks - Exporter Data is not valid - Invalid Avid Framerate");
+        Logger::Instance().log(4,
+                               "Avid::firstPassTasks - Exporter Data is not valid - Invalid Avid Framerate");
+        setLastError(InvalidSetting);
+        setLastErrorReason(QStringLiteral("Invalid Setting: the Avid format names no frame rate"));
         return false;
     }
     return true;
 }
 
-QByteArray ZarnImageExporterToAvid::generateMAD(QString const& path, QString const& timecode, EditRate const& rate,
-                                                unsigned long width, unsigned long height, QString const& reel)
+QByteArray ZarnImageExporterToAvid::generateMAD(QString const& path, QString const& timecode,
+                                                EditRate const& rate, unsigned long width,
+                                                unsigned long height, QString const& reel)
 {
     return fillTemplate(path, {
-        {"ENCODING", QStringLiteral("DNxUncompressed Standard Format")},
-        {"COMPONENT_ORDER", QStringLiteral("ARGB 4444")},
-        {"COMPONENT_TYPE", QStringLiteral("unsigned short 10:6")},
-        {"TIME_CODE", timecode},
-        {"FRAME_RATE_N", rate.numerator},
-        {"FRAME_RATE_D", rate.denominator},
-        {"IMAGE_HEIGHT", QString::number(height)},
-        {"IMAGE_WIDTH", QString::number(width)},
-        // No sound is described, so there is no audio bit rate to give.
-        {"AUDIO_BIT_RATE", QString()},
-        {"TAPE_NAME", reel.toHtmlEscaped()},
-        {"SOUND_ATTRIBUTES", QString()},
-        {"EXTENDED_ATTRIBUTES", QString()},
-    });
+                                  {"ENCODING", QStringLiteral("DNxUncompressed Standard Format")},
+                                  {"COMPONENT_ORDER", QStringLiteral("ARGB 4444")},
+                                  {"COMPONENT_TYPE", QStringLiteral("unsigned short 10:6")},
+                                  {"TIME_CODE", timecode},
+                                  {"FRAME_RATE_N", rate.numerator},
+                                  {"FRAME_RATE_D", rate.denominator},
+                                  {"IMAGE_HEIGHT", QString::number(height)},
+                                  {"IMAGE_WIDTH", QString::number(width)},
+                                  // No sound is described, so there is no audio bit rate to give.
+                                  {"AUDIO_BIT_RATE", QString()},
+                                  {"TAPE_NAME", reel.toHtmlEscaped()},
+                                  {"SOUND_ATTRIBUTES", QString()},
+                                  {"EXTENDED_ATTRIBUTES", QString()},
+                              });
 }
 
 bool ZarnImageExporterToAvid::describeJob(unsigned width, unsigned height, QString const& timecode,

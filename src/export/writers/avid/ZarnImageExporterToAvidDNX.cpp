@@ -78,12 +78,23 @@ bool ZarnImageExporterToAvidDNX::codecLayout(unsigned long codec, unsigned width
 {
     bool const hd = width == 1920 && height == 1080;
     switch (codec) {
-    case 1270: layout = {hd ? 1256ul : 1270ul, "RGB", 10, 4}; break;
-    case 1271: layout = {hd ? 1235ul : 1271ul, "YUV", 10, 2}; break;
-    case 1272: layout = {hd ? 1238ul : 1272ul, "YUV", 8, 2}; break;
-    case 1273: layout = {hd ? 1237ul : 1273ul, "YUV", 8, 2}; break;
-    case 1274: layout = {hd ? 1253ul : 1274ul, "YUV", 8, 2}; break;
-    default: return false;
+    case 1270:
+        layout = {hd ? 1256ul : 1270ul, "RGB", 10, 4};
+        break;
+    case 1271:
+        layout = {hd ? 1235ul : 1271ul, "YUV", 10, 2};
+        break;
+    case 1272:
+        layout = {hd ? 1238ul : 1272ul, "YUV", 8, 2};
+        break;
+    case 1273:
+        layout = {hd ? 1237ul : 1273ul, "YUV", 8, 2};
+        break;
+    case 1274:
+        layout = {hd ? 1253ul : 1274ul, "YUV", 8, 2};
+        break;
+    default:
+        return false;
     }
     return true;
 }
@@ -114,8 +125,9 @@ QString ZarnImageExporterToAvidDNX::soundTrackDescription()
 
 QByteArray ZarnImageExporterToAvidDNX::generateMAD(QString const& path, CodecLayout const& layout,
                                                    QString const& timecode, EditRate const& rate,
-                                                   unsigned long width, unsigned long height, QString const& reel,
-                                                   int soundTracks, unsigned sampleRate, int sampleSize)
+                                                   unsigned long width, unsigned long height,
+                                                   QString const& reel, int soundTracks, unsigned sampleRate,
+                                                   int sampleSize)
 {
     QString sound;
     if (soundTracks > 0) {
@@ -127,20 +139,20 @@ QByteArray ZarnImageExporterToAvidDNX::generateMAD(QString const& path, CodecLay
         sound = one.repeated(soundTracks);
     }
     return fillTemplate(path, {
-        {"ENCODING", QStringLiteral("VC-3 %1").arg(layout.identifier)},
-        {"COLOR_MODEL", QString::fromLatin1(layout.colorModel)},
-        {"COMPONENT_DEPTH", QString::number(layout.componentDepth)},
-        {"HORZ_SUBSAMPLING", QString::number(layout.subsampling)},
-        {"VERT_SUBSAMPLING", QString::number(layout.subsampling)},
-        {"TIME_CODE", timecode},
-        {"FRAME_RATE_N", rate.numerator},
-        {"FRAME_RATE_D", rate.denominator},
-        {"IMAGE_HEIGHT", QString::number(height)},
-        {"IMAGE_WIDTH", QString::number(width)},
-        {"TAPE_NAME", reel.toHtmlEscaped()},
-        {"SOUND_ATTRIBUTES", sound},
-        {"EXTENDED_ATTRIBUTES", QString()},
-    });
+                                  {"ENCODING", QStringLiteral("VC-3 %1").arg(layout.identifier)},
+                                  {"COLOR_MODEL", QString::fromLatin1(layout.colorModel)},
+                                  {"COMPONENT_DEPTH", QString::number(layout.componentDepth)},
+                                  {"HORZ_SUBSAMPLING", QString::number(layout.subsampling)},
+                                  {"VERT_SUBSAMPLING", QString::number(layout.subsampling)},
+                                  {"TIME_CODE", timecode},
+                                  {"FRAME_RATE_N", rate.numerator},
+                                  {"FRAME_RATE_D", rate.denominator},
+                                  {"IMAGE_HEIGHT", QString::number(height)},
+                                  {"IMAGE_WIDTH", QString::number(width)},
+                                  {"TAPE_NAME", reel.toHtmlEscaped()},
+                                  {"SOUND_ATTRIBUTES", sound},
+                                  {"EXTENDED_ATTRIBUTES", QString()},
+                              });
 }
 
 bool ZarnImageExporterToAvidDNX::isAvidEnabled()
@@ -164,17 +176,23 @@ bool ZarnImageExporterToAvidDNX::readExporterData()
     }
     if (mCodec == 0) {
         Logger::Instance().log(4, "Avid::firstPassTasks - Exporter Data is not valid - Invalid Avid Codec");
+        setLastError(InvalidSetting);
+        setLastErrorReason(QStringLiteral("Invalid Setting: the Avid format names no codec"));
         return false;
     }
     if (rate == 0) {
-        Logger::Instance().log(4, "Avid::firstPassTasks - Exporter Data is not valid - Invalid Avid Framerate");
+        Logger::Instance().log(4,
+                               "Avid::firstPassTasks - Exporter Data is not valid - Invalid Avid Framerate");
+        setLastError(InvalidSetting);
+        setLastErrorReason(QStringLiteral("Invalid Setting: the Avid format names no frame rate"));
         return false;
     }
     return true;
 }
 
 bool ZarnImageExporterToAvidDNX::describeJob(unsigned width, unsigned height, QString const& timecode,
-                                             EditRate const& rate, QString const& reel, QByteArray& description)
+                                             EditRate const& rate, QString const& reel,
+                                             QByteArray& description)
 {
     CodecLayout layout;
     if (!codecLayout(mCodec, width, height, layout)) {
@@ -202,7 +220,8 @@ bool ZarnImageExporterToAvidDNX::exportAudioTimeline()
     TIMELINE::FrameRate const rate =
         mMediaRate.isValid() ? mMediaRate : audioFrameRate(mTimeline->getFrameRateEx());
     if (std::fabs(rate.toDouble()) <= 1e-12 || !rate.isValid()) {
-        Logger::Instance().log(3, "ExportAudioTimeline: Unable to export timeline - Invalid Timeline Framerate");
+        Logger::Instance().log(3,
+                               "ExportAudioTimeline: Unable to export timeline - Invalid Timeline Framerate");
         return true;
     }
     auto const total = std::int64_t(mTimeline->Total());
@@ -242,12 +261,13 @@ bool ZarnImageExporterToAvidDNX::exportAudioTimeline()
         keepFirstError(failureOf(e));
         return false;
     }
-    Logger::Instance().log(4,
-                           "Avid Exporter::exportAudio - Samples Read: %d Samples Written: %d /NumAudioChan = %d "
-                           "Expected Samples: %d",
-                           int(read), int(written), int(written / std::uint64_t(mChannelCount)),
-                           int(TIMELINE::sampleOfFrame(mOutPoint + 1, sampleRate, rate) -
-                               TIMELINE::sampleOfFrame(mInPoint, sampleRate, rate)));
+    Logger::Instance().log(
+        4,
+        "Avid Exporter::exportAudio - Samples Read: %d Samples Written: %d /NumAudioChan = %d "
+        "Expected Samples: %d",
+        int(read), int(written), int(written / std::uint64_t(mChannelCount)),
+        int(TIMELINE::sampleOfFrame(mOutPoint + 1, sampleRate, rate) -
+            TIMELINE::sampleOfFrame(mInPoint, sampleRate, rate)));
     try {
         for (std::size_t k = 1; k <= trackNumber; ++k)
             endTrack(k);

@@ -150,6 +150,120 @@ TEST_F(VoltrunStereoTest, TheWindowsRendererJobOfSeparateEyesFinishesWithBothEye
     expectSets(out, {{kLeftSet, false}, {kRightSet, true}});
 }
 
+// Both eyes of a pair in one multi-view OpenEXR file: each view holds its whole eye, at the eye's size, equal
+// to that eye of a "Separate Eyes" render of the pair, through the renderer and the window's job catcher
+// alike.
+TEST_F(VoltrunStereoTest, AMultiViewOpenExrHoldsEachWholeEyeAsSeparateEyesRenderIt)
+{
+    // Eyes of other colours along each axis, so that a view of half an eye, or of the other eye, shows.
+    auto const gradient = [this](QString const& name, QString const& pattern) {
+        QString const where = folder(name);
+        for (int frame : {1001, 1002})
+            EXPECT_EQ(QProcess::execute(QStringLiteral("oiiotool"),
+                                        {QStringLiteral("--pattern"), pattern, QStringLiteral("64x36"),
+                                         QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint16"),
+                                         QStringLiteral("-o"),
+                                         QStringLiteral("%1/%2.%3.tif").arg(where, name).arg(frame)}),
+                      0);
+        return QStringLiteral("%1/%2.1001.tif").arg(where, name);
+    };
+    QString const leftEye =
+        gradient(QStringLiteral("rampL"), QStringLiteral("fill:top=0.1,0.2,0.3:bottom=0.7,0.6,0.5"));
+    QString const rightEye =
+        gradient(QStringLiteral("rampR"), QStringLiteral("fill:left=0.9,0.1,0.4:right=0.2,0.8,0.6"));
+    auto const exrPreset = [](QString const& name, int mode, bool multiView, QString const& out) {
+        ExportPresetPtr const preset = presetOf(ExportFormat::OpenEXR, 1, out);
+        preset->name = name;
+        preset->formats.first()->export3dMode = Export3dMode(mode);
+        preset->formats.first()->exporterData =
+            QStringLiteral("<OEXR><MultiView value=\"%1\"/></OEXR>").arg(multiView ? 1 : 0);
+        addTreePreset(preset);
+        return preset;
+    };
+    auto const render = [&](QString const& preset, QString const& out) {
+        QProcess run;
+        run.start(renderer(), {QStringLiteral("--exportPreset"), preset, QStringLiteral("--i3d"), leftEye,
+                               rightEye, QStringLiteral("--outDir"), out, QStringLiteral("-s"),
+                               QStringLiteral("0"), QStringLiteral("-e"), QStringLiteral("1")});
+        ASSERT_TRUE(run.waitForFinished(600000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().right(2000).toStdString();
+    };
+    QString const eyes = folder(QStringLiteral("exrEyes"));
+    exrPreset(QStringLiteral("EXR eyes"), Export3dSeparateEyes, false, eyes);
+    render(QStringLiteral("EXR eyes"), eyes);
+    QStringList const leftFiles =
+        QDir(eyes).entryList({QStringLiteral("rampL_L.*.exr")}, QDir::Files, QDir::Name);
+    QStringList const rightFiles =
+        QDir(eyes).entryList({QStringLiteral("rampR_R.*.exr")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(leftFiles.size(), 2) << QDir(eyes).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(rightFiles.size(), 2);
+
+    // The view of the channels of the prefix in the file, against the eye's own file: oiiotool's verdict.
+    auto const sameAs = [](QString const& file, QString const& channels, QString const& eye) {
+        QProcess diff;
+        diff.start(QStringLiteral("oiiotool"),
+                   {file, QStringLiteral("--ch"), channels, QStringLiteral("--chnames"),
+                    QStringLiteral("R,G,B"), eye, QStringLiteral("--diff"), QStringLiteral("--fail"),
+                    QStringLiteral("0.002")});
+        EXPECT_TRUE(diff.waitForFinished(600000));
+        return std::make_pair(diff.exitCode(),
+                              QString::fromUtf8(diff.readAllStandardOutput() + diff.readAllStandardError()));
+    };
+    auto const expectViews = [&](QString const& out) {
+        QStringList const files = QDir(out).entryList({QStringLiteral("*.exr")}, QDir::Files, QDir::Name);
+        ASSERT_EQ(files.size(), 2) << QDir(out).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+        for (int i = 0; i < 2; ++i) {
+            QString const file = out + QLatin1Char('/') + files[i];
+            SCOPED_TRACE(file.toStdString());
+            QProcess header;
+            header.start(QStringLiteral("exrheader"), {file});
+            ASSERT_TRUE(header.waitForFinished(600000));
+            QString const text = QString::fromUtf8(header.readAllStandardOutput());
+            EXPECT_TRUE(text.contains(QStringLiteral("(0 0) - (63 35)"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("\"left\"")) &&
+                        text.contains(QStringLiteral("\"right\"")))
+                << text.toStdString();
+            auto const left = sameAs(file, QStringLiteral("R,G,B"), eyes + QLatin1Char('/') + leftFiles[i]);
+            EXPECT_EQ(left.first, 0) << "left view: " << left.second.toStdString();
+            auto const right = sameAs(file, QStringLiteral("right.R,right.G,right.B"),
+                                      eyes + QLatin1Char('/') + rightFiles[i]);
+            EXPECT_EQ(right.first, 0) << "right view: " << right.second.toStdString();
+        }
+    };
+
+    // Every layout the preset may name turns to the multi-view one once the file holds both views.
+    for (int const mode :
+         {Export3dDisabled, Export3dSideBySide, Export3dLeftTopRightBottom, Export3dAnaglyphRedCyan}) {
+        SCOPED_TRACE(mode);
+        QString const name = QStringLiteral("EXR views %1").arg(mode);
+        QString const out = folder(QStringLiteral("exrViews%1").arg(mode));
+        exrPreset(name, mode, true, out);
+        render(name, out);
+        expectViews(out);
+    }
+
+    // The window's road: the job catcher given the pair, as File > Export hands it over.
+    QString const out = folder(QStringLiteral("exrWindow"));
+    ExportPresetPtr const preset = exrPreset(QStringLiteral("EXR window"), Export3dDisabled, true, out);
+    auto const pair =
+        ClipFactory::clip3d(ClipFactory::clip(leftEye, 0), ClipFactory::clip(rightEye, 0), 0, 0);
+    ASSERT_TRUE(pair && pair->is_loaded());
+    pair->setInAndOut(0, 1);
+    ExportJobCatcher catcher(boost::shared_ptr<PluginManager>(), nullptr);
+    std::vector<BatchJobPtr> made;
+    QObject::connect(&catcher, &ExportJobCatcher::addBatchJob,
+                     [&made](BatchJobPtr job) { made.push_back(job); });
+    auto filename = boost::make_shared<ExportJobDescription::Filename>();
+    filename->name = QStringLiteral("pair");
+    filename->folder = out + QLatin1Char('/');
+    catcher.exportJobs(boost::make_shared<ExportClipDesc>(
+        preset, filename, boost::make_shared<TIMELINE::TimeLine_Core>(pair, true)));
+    ASSERT_EQ(made.size(), 1u);
+    runJob(*made.front());
+    EXPECT_EQ(made.front()->getStatus(), BatchJob::Finished) << made.front()->getDescription().toStdString();
+    expectViews(out);
+}
+
 // A pair whose right eye's own sidecar names a LUT effect whose file is gone: every stereo layout of the
 // renderer ends before any frame with the look's status, naming the right eye, the file and why, and Separate
 // Eyes writes no left eye first; the window's export of the pair through the job catcher ends the same. Left
