@@ -56,7 +56,8 @@ QString VmkLoader::Private::CommandFolders::relocated(QString const& path) const
     int const slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0 || path.left(slash) != written)
         return path;
-    return current + path.mid(slash);
+    // The root folder ends in its separator already.
+    return (current == QLatin1String("/") ? QString() : current) + path.mid(slash);
 }
 
 namespace {
