@@ -5,6 +5,8 @@
 #include "apps/zarn-player/StandalonePlayerPreferences.h"
 #include "apps/zarn-player/VideoPlayerPrefsDialog.h"
 #include "clip/Clip.h"
+#include "clip/ClipPath.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "clip/SyncedSoundFault.h"
 #include "core/Logger.h"
 #include "core/TovaSettings.h"
@@ -282,7 +284,11 @@ void VideoPlayerAppWindow::loadFile(QString const& path)
 {
     if (!m_viewer || path.isEmpty())
         return;
-    setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(QFileInfo(path).baseName()));
+    // A still sequence is named as the bins name it, by the name ahead of its frame number.
+    QString const name = TOVA::StillSequenceClip::isStillSequencePath(path)
+                             ? TOVA::ClipPath::parseFileName(path)
+                             : QFileInfo(path).baseName();
+    setWindowTitle(QStringLiteral("ZARN PLAYER - %1").arg(name));
     QString error;
     VideoWindow::Clipptr_t opened;
     if (m_viewer->setTimelineFromFilename(path, &error, &opened)) {

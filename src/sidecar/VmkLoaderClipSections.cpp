@@ -47,6 +47,21 @@ QString commandFramePath(QString const& basePath, bool hasBasePath, QString cons
     return path;
 }
 
+} // namespace
+
+QString VmkLoader::Private::CommandFolders::relocated(QString const& path) const
+{
+    if (written.isEmpty() || current.isEmpty() || written == current)
+        return path;
+    int const slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || path.left(slash) != written)
+        return path;
+    // The root folder ends in its separator already.
+    return (current == QLatin1String("/") ? QString() : current) + path.mid(slash);
+}
+
+namespace {
+
 // A paired audio file larger than a RIFF file can be is not an audio file.
 constexpr std::uintmax_t maxAudioFileSize = std::uintmax_t(4) * 1024u * 1024u * 1024u;
 
@@ -162,6 +177,13 @@ void VmkLoader::Private::readStillSequenceCommands()
             "commands into a non-StillSequence clip.");
         return;
     }
+    // Frames named from the folder the sequence stood in when the file was written are read from the one it
+    // stands in now; frames of other folders keep their paths.
+    QString const written = reader.attributes().value(QLatin1String("folder")).toString();
+    QString const current = QDir::cleanPath(QFileInfo(clip->path()).absolutePath());
+    commandFolders = {};
+    if (QDir::isAbsolutePath(written) && QDir::cleanPath(written) == written && !clip->path().isEmpty())
+        commandFolders = {written, current};
     std::map<int, TOVA::StillSequenceCmd> commands;
     try {
         while (readNextStartElementUntil(QStringLiteral("commands"))) {
@@ -223,7 +245,8 @@ std::vector<TOVA::StillSequenceFile> VmkLoader::Private::readCommandFrames(QStri
         if (!hasAttributes(frame, {"order", "file"}))
             throw std::runtime_error(frameError);
         paths.emplace(intAttribute(frame, "order"),
-                      commandFramePath(basePath, hasBasePath, frame.value(QLatin1String("file")).toString()));
+                      commandFolders.relocated(commandFramePath(
+                          basePath, hasBasePath, frame.value(QLatin1String("file")).toString())));
         skipCurrentElement();
     }
     std::vector<TOVA::StillSequenceFile> files;
@@ -414,8 +437,9 @@ void VmkLoader::Private::applyAudioClips(QString const& primary)
         Logger::Instance().log(1, "Error loading external audio file %s",
                                record.file.toLocal8Bit().constData());
         // A render then knows what the look lacks.
-        clip->noteUnreadExternalAudio(record, away ? QStringLiteral("the file does not exist")
-                                                   : QStringLiteral("it is not a regular file of 4 GB or less"));
+        clip->noteUnreadExternalAudio(record,
+                                      away ? QStringLiteral("the file does not exist")
+                                           : QStringLiteral("it is not a regular file of 4 GB or less"));
         // A file moved away keeps its attachment for the save; one that is no audio file (a folder, a
         // pipe) is never opened and drops it.
         if (away && !error && !record.file.isEmpty())

@@ -122,6 +122,15 @@ struct VmkLoader::Private
     void gobbleToEndElement(char const* name);
     std::vector<TOVA::StillSequenceFile> readCommandFrames(QString const& commandName,
                                                            char const* frameError);
+    // The sequence's folder when its commands were written and where it stands now; empty when the file
+    // does not say.
+    struct CommandFolders
+    {
+        QString written;
+        QString current;
+        // A path in the written folder moved to the current one; any other path as it is.
+        QString relocated(QString const& path) const;
+    } commandFolders;
     VmkCommand readInsertCommand();
     VmkCommand readDeleteCommand();
     VmkCommand readMoveCommand();

@@ -4,7 +4,10 @@
 #include "core/ZarnUuid.h"
 #include "decode/ClipFramingSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,6 +131,15 @@ void VmkSaver::Private::writeEdit()
 void VmkSaver::Private::writeStillSequenceCommands(std::vector<TOVA::StillSequenceCmd> const& commands)
 {
     writer.writeStartElement(QStringLiteral("commands"));
+    // The sequence's own folder as it is now, beside commands that name files: a reader finds the frames
+    // named from it in the folder the sequence stands in then, wherever it was copied or moved.
+    bool const namesFiles =
+        std::any_of(commands.begin(), commands.end(), [](TOVA::StillSequenceCmd const& c) {
+            return boost::get<TOVA::InsertCmd>(&c) || boost::get<TOVA::ReplaceCmd>(&c);
+        });
+    QString const own = folderOf(QDir::cleanPath(QFileInfo(clip->path()).absoluteFilePath()));
+    if (namesFiles && !clip->path().isEmpty() && !own.isEmpty())
+        writer.writeAttribute(QStringLiteral("folder"), own);
     for (std::size_t i = 0; i < commands.size(); ++i)
         boost::apply_visitor(CmdWriter(writer, int(i)), commands[i]);
     writer.writeEndElement();

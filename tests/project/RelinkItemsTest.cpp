@@ -2,9 +2,11 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/ClipPath.h"
+#include "clip/kinds/StillSequenceClip.h"
 #include "core/CapturedLog.h"
 #include "project/RelinkItemFactory.h"
 #include "project/RelinkItems.h"
+#include "support/StillSequenceFixture.h"
 #include "timeline/Slug.h"
 
 #include <QTemporaryDir>
@@ -179,3 +181,39 @@ TEST(RelinkItems, SlugsOfStillsAudioPicturesAndGaps)
 }
 
 } // namespace
+
+// A project's edited still sequence moved with its media: the slug relinked to the sequence's new folder
+// reads, from the sidecar the project holds, the frames of its edit in that folder.
+TEST(RelinkItems, AStillSequenceSlugRelinkedToItsMovedFolderPlaysItsEditOfThatFolder)
+{
+    QTemporaryDir dir;
+    QString const plates = dir.filePath("plates");
+    QDir().mkpath(plates);
+    auto const frame = [](QString const& folder, int i) {
+        return folder + QStringLiteral("/p_%1.tif").arg(i, 4, 10, QLatin1Char('0'));
+    };
+    for (int i = 1; i <= 3; ++i)
+        pellix::test::writeStill(frame(plates, i).toStdString(), 8, 4, i);
+    auto const clip = boost::make_shared<TOVA::StillSequenceClip>(frame(plates, 1));
+    ASSERT_TRUE(clip->is_loaded());
+    clip->getFileMapTransaction();
+    ASSERT_TRUE(clip->applyCmd(TOVA::DeleteCmd{0, 1}));
+    ASSERT_TRUE(clip->applyCmd(TOVA::InsertCmd{1, {TOVA::StillSequenceFile(0, frame(plates, 1))}, false}));
+    clip->commitFileMapTransaction();
+    QByteArray sidecar;
+    ASSERT_TRUE(clip->saveToVmk(sidecar));
+    TIMELINE::SlugPtr const slug = slugOf(clip);
+
+    QString const moved = dir.filePath("project media/plates");
+    QDir().mkpath(QFileInfo(moved).path());
+    ASSERT_TRUE(QDir().rename(plates, moved));
+    RelinkItemList const items = RelinkItemFactory::makeSlugRelinkItems(slug, sidecar, true);
+    ASSERT_EQ(items.size(), 1);
+    items.first()->setPath(frame(moved, 1));
+    auto const relinked = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(slug->getClip());
+    ASSERT_TRUE(relinked);
+    QStringList paths;
+    for (long i = 0; i < relinked->frame_count(); ++i)
+        paths << relinked->getFilenameForFrame(i);
+    EXPECT_EQ(paths, (QStringList{frame(moved, 2), frame(moved, 1), frame(moved, 3)}));
+}

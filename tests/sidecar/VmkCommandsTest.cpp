@@ -15,8 +15,8 @@ namespace {
 class CommandClip : public VmkClipRecord
 {
 public:
-    explicit CommandClip(int count = 10)
-        : VmkClipRecord(QStringLiteral("/media/seq/f_0000.tif")), m_count(count)
+    explicit CommandClip(int count = 10, QString const& path = QStringLiteral("/media/seq/f_0000.tif"))
+        : VmkClipRecord(path), m_count(count)
     {
     }
     bool isStillSequence() const override { return true; }
@@ -70,7 +70,7 @@ TEST(VmkCommands, SavedCommandsReplayInOrderWithTheirFiles)
     EXPECT_TRUE(bytes.contains("<frame order=\"1\" file=\"/b/w.tif\"/>"));
     EXPECT_TRUE(bytes.contains("<move order=\"1\" src_begin=\"1\" src_end=\"3\" dest=\"6\"/>"));
     // The commands close the edit.
-    EXPECT_LT(bytes.indexOf("<out "), bytes.indexOf("<commands>"));
+    EXPECT_LT(bytes.indexOf("<out "), bytes.indexOf("<commands"));
 
     auto const loaded = boost::make_shared<CommandClip>();
     VmkLoader loader;
@@ -174,4 +174,74 @@ TEST(VmkCommands, OtherClipKindsReadNoCommands)
                     .join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Unexpected element delete within the element edit")));
     EXPECT_FALSE(saveBytes(clip).contains("<commands"));
+}
+
+// The sequence's folder copied or renamed with its sidecar: frames its commands name from that folder are
+// read from the folder the clip stands in now, by base path or by full path; frames of other folders, and
+// every frame of a file that does not say where it was written, keep their paths.
+TEST(VmkCommands, FramesOfTheSequencesOwnFolderFollowItWhereverItGoes)
+{
+    auto const saved = boost::make_shared<CommandClip>();
+    saved->applied = {
+        TOVA::InsertCmd{2, {file(0, "/media/seq/f_0001.tif"), file(1, "/media/seq/f_0002.tif")}, true},
+        TOVA::ReplaceCmd{0, {file(0, "/media/other/o_1.tif")}, true},
+        TOVA::InsertCmd{1, {file(0, "/media/seq/f_0003.tif"), file(1, "/media/other/o_2.tif")}, true},
+        TOVA::ReplaceCmd{4, {file(0, "/media/seq/sub/s_1.tif")}, true}};
+    QByteArray const written = saveBytes(saved);
+    // What readers of the base path rely on stays: the folder's full path and bare names.
+    EXPECT_TRUE(written.contains("<insert order=\"0\" insertion_point=\"2\" base_path=\"/media/seq\">"))
+        << written.constData();
+    QByteArray stored = written;
+    stored.replace(QByteArray(" folder=\"/media/seq\""), QByteArray());
+    ASSERT_NE(stored, written);
+
+    struct Case
+    {
+        char const* name;
+        QByteArray const& bytes;
+        char const* openedAt;
+        std::vector<char const*> paths; // every frame of every command, in order
+    } const cases[] = {
+        {"the folder copied",
+         written,
+         "/media/seq-copy/f_0000.tif",
+         {"/media/seq-copy/f_0001.tif", "/media/seq-copy/f_0002.tif", "/media/other/o_1.tif",
+          "/media/seq-copy/f_0003.tif", "/media/other/o_2.tif", "/media/seq/sub/s_1.tif"}},
+        {"the folder renamed under another",
+         written,
+         "/elsewhere/plates/f_0000.tif",
+         {"/elsewhere/plates/f_0001.tif", "/elsewhere/plates/f_0002.tif", "/media/other/o_1.tif",
+          "/elsewhere/plates/f_0003.tif", "/media/other/o_2.tif", "/media/seq/sub/s_1.tif"}},
+        {"the folder where it was",
+         written,
+         "/media/seq/f_0000.tif",
+         {"/media/seq/f_0001.tif", "/media/seq/f_0002.tif", "/media/other/o_1.tif", "/media/seq/f_0003.tif",
+          "/media/other/o_2.tif", "/media/seq/sub/s_1.tif"}},
+        {"a stored file of full paths only",
+         stored,
+         "/media/seq-copy/f_0000.tif",
+         {"/media/seq/f_0001.tif", "/media/seq/f_0002.tif", "/media/other/o_1.tif", "/media/seq/f_0003.tif",
+          "/media/other/o_2.tif", "/media/seq/sub/s_1.tif"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const loaded = boost::make_shared<CommandClip>(10, QString::fromUtf8(c.openedAt));
+        VmkLoader loader;
+        ASSERT_TRUE(loader.loadVmk(c.bytes, loaded)) << loader.getErrorMessage().toStdString();
+        ASSERT_EQ(loaded->applied.size(), 4u);
+        std::vector<QString> paths;
+        for (TOVA::StillSequenceCmd const& cmd : loaded->applied) {
+            std::vector<TOVA::StillSequenceFile> const* files = nullptr;
+            if (auto const* insert = boost::get<TOVA::InsertCmd>(&cmd))
+                files = &insert->files;
+            else if (auto const* replace = boost::get<TOVA::ReplaceCmd>(&cmd))
+                files = &replace->files;
+            ASSERT_TRUE(files);
+            for (TOVA::StillSequenceFile const& f : *files)
+                paths.push_back(f.fullPath);
+        }
+        ASSERT_EQ(paths.size(), c.paths.size());
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            EXPECT_EQ(paths[i], QString::fromUtf8(c.paths[i])) << i;
+    }
 }

@@ -144,6 +144,10 @@ public:
     void setColorSpace(ClipLookTypes::ColorSpaceType space);
     ClipLookTypes::GammaCurveType gammaCurve() const;
     void setGammaCurve(ClipLookTypes::GammaCurveType curve);
+    // The colour maths' space of a look's colour space and gamma; NONE for a part it has no curve or gamut
+    // of.
+    static pixel::ColorSpace pixelColorSpace(ClipLookTypes::ColorSpaceType space,
+                                             ClipLookTypes::GammaCurveType curve);
 
     // File map and editing.
     FileMap& fileMap() { return m_fileMap; }

@@ -23,6 +23,7 @@
 #include "imaging/opencl/Resize_OCLComponent.h"
 #include "imaging/opencl/Rotate_OCLComponent.h"
 #include "look/ClipLookSettings.h"
+#include "look/ClipLookTypeConversions.h"
 
 #include <algorithm>
 #include <boost/make_shared.hpp>
@@ -71,6 +72,26 @@ OutputRequest firstStillOutput(FrameContext const& request)
     return request.outputs.empty() ? OutputRequest() : request.outputs.front();
 }
 
+// The space a render's frames are in, by the raw clip's rule: the output transform's colour space when the
+// output asks for one, else the look's; the look's curve when it is linear (an OpenEXR render makes it so)
+// or no transform is asked for, else the transform's. A part the colour maths has no curve or gamut of is
+// taken as the display's, as the viewer shows it.
+pixel::ColorSpace renderColorSpace(OutputRequest const& output, ClipLookSettings& look)
+{
+    ClipLookTypes::ColorSpaceType const space =
+        output.overrideOutput ? output.colorSpace : look.ColorSpace().get();
+    ClipLookTypes::GammaCurveType const lookCurve = look.GammaCurve().get();
+    ClipLookTypes::GammaCurveType const curve =
+        output.overrideOutput && lookCurve != ClipLookTypes::GammaLinear ? output.gammaCurve : lookCurve;
+    pixel::ColorSpace target = StillSequenceClip::pixelColorSpace(space, curve);
+    pixel::ColorSpace const display = pixel::displayColorSpace();
+    if (target.gamut == pixel::ColorSpaceGamut::NONE)
+        target.gamut = display.gamut;
+    if (target.gamma == pixel::ColorSpaceGamma::NONE)
+        target.gamma = display.gamma;
+    return target;
+}
+
 QString conversionText(pixel::ColorSpace const& space)
 {
     char const* gamut = pixel::gamut_name(space.gamut);
@@ -80,6 +101,13 @@ QString conversionText(pixel::ColorSpace const& space)
 }
 
 } // namespace
+
+pixel::ColorSpace StillSequenceClip::pixelColorSpace(ClipLookTypes::ColorSpaceType space,
+                                                     ClipLookTypes::GammaCurveType curve)
+{
+    return {pixel::getGamut(ClipLookTypeConversions::getColorSpaceText(space).toStdString()),
+            pixel::getGamma(ClipLookTypeConversions::getGammaSpaceText(curve).toStdString())};
+}
 
 QString StillSequenceClip::error_text() const
 {
@@ -155,14 +183,18 @@ Clip::NodePtr StillSequenceClip::createDecodeGraph(Context* context, FrameContex
     source->fitInto(width, height, Effect::fitModeForFitType(framing ? framing->getFitType() : 0));
 
     OutputRequest const output = firstStillOutput(request);
-    if (request.requestKind != 3 && request.requestKind != 4 && !request.noColorConversion) {
+    // A render takes its frames in the output's colour space, as the viewer takes them in the display's;
+    // where the timeline converts the image colour space itself, the still leaves it to it.
+    bool const render = request.requestKind == RequestExportShared || request.requestKind == RequestExport;
+    if (!request.noColorConversion && !(render && request.colourSpaceConversion)) {
         boost::shared_ptr<Clip> const self = shared_from_this(); // throws bad_weak_ptr when not shared
         pixel::ColorSpace from;
         from.gamut =
             pixel::getGamut(ClipHooks::expandMetadata("|image color space|", self, request.frame, 0, 0));
         from.gamma =
             pixel::getGamma(ClipHooks::expandMetadata("|image gamma space|", self, request.frame, 0, 0));
-        pixel::ColorSpace const to = pixel::targetOrDisplay(output.targetColorSpace);
+        pixel::ColorSpace const to =
+            render ? renderColorSpace(output, *look) : pixel::targetOrDisplay(output.targetColorSpace);
         if (!pixel::isConversionSupported(from, to)) {
             refuseConversion(from, to);
             return NodePtr();

@@ -5,6 +5,7 @@
 #include "clip/ClipHooks.h"
 #include "clip/ClipPath.h"
 #include "clip/kinds/Clip3dMatching.h"
+#include "clip/kinds/FileNameParser.h"
 #include "clip/kinds/ImportSourceClip.h"
 #include "clip/kinds/ProjectClip.h"
 #include "clip/kinds/StillSequenceClip.h"
@@ -19,6 +20,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -28,24 +30,24 @@ namespace {
 
 QString findFirstMatchingFile(QString const& folder, QString const& pattern)
 {
-    QStringList const found = QDir(folder).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                                     QDir::Name);
+    QStringList const found =
+        QDir(folder).entryList({pattern}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     return found.isEmpty() ? QString() : folder + QLatin1Char('/') + found.first();
 }
 
 // The parsed name of a still-sequence file that starts a sequence not yet listed in this folder.
-std::optional<std::pair<QString, QString>> stillFilenameNotInList(QString const& path,
-                                                                  std::vector<std::pair<QString, QString>> const& keys)
+std::optional<FileFetcherThread::SequenceKey>
+stillFilenameNotInList(QString const& path, FileFetcherThread::SequenceKeys const& keys)
 {
     QString name;
     QString extension;
     zarn::FrameIdent frame;
     if (!TOVA::StillSequenceClip::parseFilename(path, &name, &frame, &extension, nullptr))
         return std::nullopt;
-    for (auto const& key : keys)
-        if (key.first == name && key.second == extension)
-            return std::nullopt;
-    return std::make_pair(name, extension);
+    FileFetcherThread::SequenceKey key{name, extension, int(TOVA::frameIdentType(frame))};
+    if (std::find(keys.begin(), keys.end(), key) != keys.end())
+        return std::nullopt;
+    return key;
 }
 
 bool endsWithCi(QString const& text, char const* suffix)
@@ -325,7 +327,8 @@ void FileFetcherThread::fetch3d(QString const& rawPath, QFileInfo const& info, Q
     prefix.truncate(14);
     QString rightPath = findFirstMatchingFile(folder, prefix + QStringLiteral("*.K7Q"));
     if (rightPath.isEmpty()) {
-        QString const clipFolder = findFirstMatchingFile(folder + QStringLiteral("/.."), prefix + QStringLiteral("*.VDF"));
+        QString const clipFolder =
+            findFirstMatchingFile(folder + QStringLiteral("/.."), prefix + QStringLiteral("*.VDF"));
         if (!clipFolder.isEmpty())
             rightPath = findFirstMatchingFile(clipFolder, prefix + QStringLiteral("*.K7Q"));
     }
@@ -356,9 +359,8 @@ void FileFetcherThread::fetchStillsFromVmk(QString const& rawPath, QStringList& 
         char const* outValue = out ? out->Attribute("value") : nullptr;
         if (!id || !inValue || !outValue)
             continue;
-        sidecarStills.append(TOVA::ClipPath::makeStillPath(rawPath, QString::fromLatin1(id),
-                                                           QString::fromLatin1(inValue),
-                                                           QString::fromLatin1(outValue)));
+        sidecarStills.append(TOVA::ClipPath::makeStillPath(
+            rawPath, QString::fromLatin1(id), QString::fromLatin1(inValue), QString::fromLatin1(outValue)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ class FileFetcherThread : public QThread
 {
     Q_OBJECT
 public:
+    // Name, extension and kind of frame number of each sequence listed: a still without a number is no
+    // frame of the numbered sequence of its name.
+    using SequenceKey = std::tuple<QString, QString, int>;
+    using SequenceKeys = std::vector<SequenceKey>;
     // Raw clips are reported in batches of this size as they are found.
     static constexpr int BatchSize = 6;
     // Subfolders are reported in batches of at most this many: each becomes rows made on the GUI thread.
@@ -60,7 +65,6 @@ protected:
     void run() override;
 
 private:
-    using SequenceKeys = std::vector<std::pair<QString, QString>>;
     struct Listing
     {
         QStringList clips;

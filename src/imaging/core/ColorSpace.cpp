@@ -92,9 +92,9 @@ ColorSpaceGamut getGamut(const std::string& label)
 
 ColorSpaceGamma getGamma(const std::string& label)
 {
-    if (label == "2.2" || label == "sRGB")
+    if (label == "2.2" || label == "Gamma 2.2" || label == "sRGB")
         return ColorSpaceGamma::GAMMA22;
-    if (label == "2.6")
+    if (label == "2.6" || label == "Gamma 2.6")
         return ColorSpaceGamma::GAMMA26;
     if (label == "ZarnLog")
         return ColorSpaceGamma::ZARNLOG;

@@ -1,6 +1,7 @@
 #include "ui/stills/Dialog.h"
 
 #include "core/Logger.h"
+#include "imaging/core/ColorSpace.h"
 #include "look/ClipLookTypeConversions.h"
 #include "ui/stills/Editor.h"
 #include "ui/stills/NotifyResizeLabel.h"
@@ -43,11 +44,20 @@ constexpr std::array frameRates{
     Rate{"23.98", 24000, 1001}, Rate{"24", 24000, 1000}, Rate{"25", 25000, 1000}, Rate{"29.97", 30000, 1001},
     Rate{"47.95", 48000, 1001}, Rate{"48", 48000, 1000}, Rate{"50", 50000, 1000}, Rate{"59.94", 60000, 1001}};
 
+// Only what the colour conversion can show on the display is offered: a choice it has no curve or gamut
+// of would leave the clip without frames.
+bool shown(ClipLookTypes::ColorSpaceType space, ClipLookTypes::GammaCurveType curve)
+{
+    return pixel::isConversionSupported(TOVA::StillSequenceClip::pixelColorSpace(space, curve),
+                                        pixel::displayColorSpace());
+}
+
 QStringList colorSpaceTexts()
 {
     QStringList texts;
     for (auto const space : colorSpaces)
-        texts << ClipLookTypeConversions::getColorSpaceText(space);
+        if (shown(space, ClipLookTypes::GammaRec709))
+            texts << ClipLookTypeConversions::getColorSpaceText(space);
     return texts;
 }
 
@@ -55,7 +65,8 @@ QStringList gammaTexts()
 {
     QStringList texts;
     for (auto const curve : gammaCurves)
-        texts << ClipLookTypeConversions::getGammaSpaceText(curve);
+        if (shown(ClipLookTypes::ColorSpaceRec709, curve))
+            texts << ClipLookTypeConversions::getGammaSpaceText(curve);
     return texts;
 }
 

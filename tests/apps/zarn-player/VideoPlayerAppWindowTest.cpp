@@ -129,6 +129,9 @@ TEST_F(VideoPlayerAppWindowTest, LoadingNamesTheWindowAfterTheClipAndKeysStepThr
     // The title stops at the first dot, even for a file the viewer cannot open.
     window.loadFile(playertest::home().file("missing/A001_C002.0001.k7q").c_str());
     EXPECT_EQ(window.windowTitle(), "ZARN PLAYER - A001_C002");
+    // A still sequence by the name the bins give it: all ahead of its frame number.
+    window.loadFile(playertest::home().file("missing/my clip.v2.0001.tif").c_str());
+    EXPECT_EQ(window.windowTitle(), "ZARN PLAYER - my clip.v2");
 
     QString const clip = makeClip("keys", 8);
     window.loadFile(clip);

@@ -172,7 +172,7 @@ TEST_F(StillSequenceClipDecodeGraphTest, SourceReadsTheFramesFileUnderItsCacheKe
     EXPECT_TRUE(empty->path.empty());
 }
 
-TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceUnlessExportOrAskedNot)
+TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceIntoTheViewersOrTheRendersSpace)
 {
     clip->setColorSpace(ClipLookTypes::ColorSpaceType(1)); // "REC 709"
     clip->setGammaCurve(ClipLookTypes::GammaCurveType(1));
@@ -182,17 +182,25 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceUnles
     {
         int requestKind;
         bool noConversion;
+        bool timelineConverts;
         bool converted;
+        // The viewer's kinds take the request's target; a render, the output's space (the look's here).
+        pixel::ColorSpaceGamma target;
     };
-    Row const rows[] = {
-        {0, false, true}, {5, false, true}, {3, false, false}, {4, false, false}, {0, true, false}};
+    Row const rows[] = {{0, false, false, true, pixel::ColorSpaceGamma::LINEAR},
+                        {5, false, false, true, pixel::ColorSpaceGamma::LINEAR},
+                        {3, false, false, true, pixel::ColorSpaceGamma::REC709},
+                        {4, false, false, true, pixel::ColorSpaceGamma::REC709},
+                        {4, false, true, false, pixel::ColorSpaceGamma::NONE},
+                        {0, true, false, false, pixel::ColorSpaceGamma::NONE}};
     for (bool openCL : {false, true}) {
         request.useOpenCL = openCL;
         for (Row const& row : rows) {
             SCOPED_TRACE(std::to_string(row.requestKind) + (row.noConversion ? " no conversion" : "") +
-                         (openCL ? " OpenCL" : " CPU"));
+                         (row.timelineConverts ? " timeline converts" : "") + (openCL ? " OpenCL" : " CPU"));
             request.requestKind = row.requestKind;
             request.noColorConversion = row.noConversion;
+            request.colourSpaceConversion = row.timelineConverts;
             std::vector<std::string> expected = {"graphicsmagick Image Input"};
             if (row.converted)
                 expected.push_back(openCL ? "Colorspace Conversion (OpenCL GPU)"
@@ -205,16 +213,61 @@ TEST_F(StillSequenceClipDecodeGraphTest, ColourConversionFromTheStillsSpaceUnles
                 EXPECT_EQ(conversion->srcColorSpace.gamut, pixel::ColorSpaceGamut::REC709);
                 EXPECT_EQ(conversion->srcColorSpace.gamma, pixel::ColorSpaceGamma::REC709);
                 EXPECT_EQ(conversion->dstColorSpace.gamut, pixel::ColorSpaceGamut::REC709);
-                EXPECT_EQ(conversion->dstColorSpace.gamma, pixel::ColorSpaceGamma::LINEAR);
+                EXPECT_EQ(conversion->dstColorSpace.gamma, row.target);
             }
         }
     }
+    request.colourSpaceConversion = false;
 
     // The conversion reads the clip through its shared pointer: a clip held otherwise cannot build it.
     TOVA::StillSequenceClip loose(QString::fromStdString(dir.file("g_0000.tif")));
     request.requestKind = 0;
     request.noColorConversion = false;
     EXPECT_THROW(loose.createDecodeGraph(&context, request, key, width, height), boost::bad_weak_ptr);
+}
+
+// A render's target, by the raw clip's rule: the output transform's colour space when one is asked for, its
+// curve unless the look's is linear (as an OpenEXR render makes it); a part the colour maths lacks is the
+// display's.
+TEST_F(StillSequenceClipDecodeGraphTest, ARenderConvertsIntoTheOutputsSpaceAsARawClipIsDeveloped)
+{
+    using G = pixel::ColorSpaceGamma;
+    using M = pixel::ColorSpaceGamut;
+    struct Row
+    {
+        char const* name;
+        bool overrideOutput;
+        int colorSpace, gamma; // the output transform's
+        int lookGamma;
+        M gamut;
+        G curve;
+    } const rows[] = {
+        {"no transform, the look's", false, 1001, 1002, 1, M::REC709, G::REC709},
+        {"no transform, an OpenEXR look", false, 1, 1, 0, M::REC709, G::LINEAR},
+        {"a linear transform", true, 1, 0, 1, M::REC709, G::LINEAR},
+        {"a P3 gamma 2.2 transform", true, 1001, 1001, 1, M::DCI_P3, G::GAMMA22},
+        {"a transform over an OpenEXR look", true, 1001, 1005, 0, M::DCI_P3, G::LINEAR},
+        {"a curve the maths lacks", true, 1, 1005, 1, M::REC709, G::REC709},
+        {"a gamut the maths lacks", true, 1003, 0, 1, M::REC709, G::LINEAR},
+    };
+    request.useOpenCL = true;
+    request.requestKind = 4;
+    request.noColorConversion = false;
+    clip->setGammaCurve(ClipLookTypes::GammaLinear);
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.name);
+        TOVA::OutputRequest& out = request.outputs.front();
+        out.overrideOutput = row.overrideOutput;
+        out.colorSpace = ClipLookTypes::ColorSpaceType(row.colorSpace);
+        out.gammaCurve = ClipLookTypes::GammaCurveType(row.gamma);
+        clip->getLookSettings()->GammaCurve().set(ClipLookTypes::GammaCurveType(row.lookGamma));
+        Node const root = build();
+        auto const conversion = stageOf<ColorspaceConversion_OpenCLComponent>(root);
+        ASSERT_TRUE(conversion);
+        EXPECT_EQ(conversion->srcColorSpace.gamma, G::LINEAR);
+        EXPECT_EQ(conversion->dstColorSpace.gamut, row.gamut);
+        EXPECT_EQ(conversion->dstColorSpace.gamma, row.curve);
+    }
 }
 
 TEST_F(StillSequenceClipDecodeGraphTest, FitGivesTheScaledSizeAndResizesOnlyWhenItChangesTheImage)

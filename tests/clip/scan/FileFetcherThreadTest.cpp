@@ -40,7 +40,8 @@ QByteArray const& clipBytes()
 {
     static QByteArray const bytes = [] {
         pellix::test::TempDir dir;
-        QFile file(QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2)));
+        QFile file(
+            QString::fromStdString(pellix::test::makeK7QClip(dir.path(), pellix::test::tinySpec(), 2)));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     return bytes;
@@ -68,7 +69,8 @@ struct Recorder
             QMutexLocker locker(&lock);
             events.emplace_back(kind, list);
         };
-        QObject::connect(&thread, &FileFetcherThread::filesFetched, [add](QStringList const& l) { add('f', l); });
+        QObject::connect(&thread, &FileFetcherThread::filesFetched,
+                         [add](QStringList const& l) { add('f', l); });
         QObject::connect(&thread, &FileFetcherThread::foldersFetched,
                          [add](QStringList const& l) { add('d', l); });
         QObject::connect(&thread, &FileFetcherThread::otherFilesFetched,
@@ -81,7 +83,8 @@ struct Recorder
     }
     int count(char kind) const
     {
-        return int(std::count_if(events.begin(), events.end(), [kind](auto const& e) { return e.first == kind; }));
+        return int(
+            std::count_if(events.begin(), events.end(), [kind](auto const& e) { return e.first == kind; }));
     }
     QMutex lock;
     std::vector<std::pair<char, QStringList>> events;
@@ -109,7 +112,8 @@ struct Scan
     }
     int count(char kind) const
     {
-        return int(std::count_if(events.begin(), events.end(), [kind](auto const& e) { return e.first == kind; }));
+        return int(
+            std::count_if(events.begin(), events.end(), [kind](auto const& e) { return e.first == kind; }));
     }
 };
 
@@ -211,7 +215,8 @@ TEST_F(FolderScanner, OptionsDecideWhichKindsAreListed)
     } const cases[] = {
         {{}, {"a.WAV", "b.wav", "c.mp3"}, {}},
         {{true, true, false, false}, {"edit.plx", "list.ale", "a.WAV", "b.wav", "c.mp3"}, {}},
-        {{false, false, true, true}, {"plate_0000.dpx", "plate_0000.tiff", "a.WAV", "b.wav", "c.mp3"},
+        {{false, false, true, true},
+         {"plate_0000.dpx", "plate_0000.tiff", "a.WAV", "b.wav", "c.mp3"},
          {"edit.plx", "list.ale", "notes.txt"}},
     };
     for (Case const& c : cases) {
@@ -219,6 +224,23 @@ TEST_F(FolderScanner, OptionsDecideWhichKindsAreListed)
         EXPECT_EQ(names(r.all('f')), c.files);
         EXPECT_EQ(names(r.all('o')), c.others);
         EXPECT_EQ(r.count('d'), 1);
+    }
+}
+
+// A still without a frame number beside the numbered sequence of its name: both are listed, whether the
+// folder is scanned whole or only for its sequences; two paddings of one number stay one sequence.
+TEST_F(FolderScanner, AStillWithoutANumberDoesNotHideTheSequenceOfItsName)
+{
+    QString const seq = root + "/shots";
+    write(seq + "/shot_.tif");
+    for (int i = 1; i <= 5; ++i)
+        write(seq + QStringLiteral("/shot_%1.tif").arg(i, 4, 10, QLatin1Char('0')));
+    for (char const* name : {"s_001.dpx", "s_0002.dpx", "take.dpx"})
+        write(seq + "/" + name);
+    for (int depth : {1, 0}) {
+        SCOPED_TRACE(depth);
+        Scan const r = scanOnce(seq, depth, {false, false, true, false});
+        EXPECT_EQ(names(r.all('f')), QStringList({"s_0002.dpx", "shot_.tif", "shot_0001.tif", "take.dpx"}));
     }
 }
 
@@ -291,12 +313,13 @@ TEST_F(FolderScanner, SidecarGivesPairsAndStillsAndBadSidecarsGiveOnlyTheClip)
 {
     clip(root + "/C001_C001_001.K7Q");
     clip(root + "/right/C001_C002_001.K7Q");
-    write(root + "/C001_C001.VMK",
-          sidecar("<right_clip_path_3d value=\"right/C001_C002_001.K7Q\"/><offset3d value=\"5\"/>"
-                  "<stills><still id=\"s1\"><sidecar><edits><editlist><edit><in value=\"3\"/><out value=\"3\"/>"
-                  "</edit></editlist></edits></sidecar></still>"
-                  "<still id=\"broken\"><sidecar><edits><editlist><edit><in value=\"4\"/></edit></editlist>"
-                  "</edits></sidecar></still></stills>"));
+    write(
+        root + "/C001_C001.VMK",
+        sidecar("<right_clip_path_3d value=\"right/C001_C002_001.K7Q\"/><offset3d value=\"5\"/>"
+                "<stills><still id=\"s1\"><sidecar><edits><editlist><edit><in value=\"3\"/><out value=\"3\"/>"
+                "</edit></editlist></edits></sidecar></still>"
+                "<still id=\"broken\"><sidecar><edits><editlist><edit><in value=\"4\"/></edit></editlist>"
+                "</edits></sidecar></still></stills>"));
     // A right eye that is a folder is no pair.
     clip(root + "/D001_C001_001.K7Q");
     QDir().mkpath(root + "/eye.K7Q");
@@ -306,10 +329,9 @@ TEST_F(FolderScanner, SidecarGivesPairsAndStillsAndBadSidecarsGiveOnlyTheClip)
 
     Scan const r = scanOnce(root, 1);
     QString const left = root + "/C001_C001_001.K7Q";
-    EXPECT_EQ(r.all('f'),
-              QStringList({TOVA::ClipPath::make3dPath(left, root + "/right/C001_C002_001.K7Q", 5), left,
-                           root + "/D001_C001_001.K7Q", root + "/E001_C001_001.K7Q",
-                           TOVA::ClipPath::makeStillPath(left, "s1", "3", "3")}));
+    EXPECT_EQ(r.all('f'), QStringList({TOVA::ClipPath::make3dPath(left, root + "/right/C001_C002_001.K7Q", 5),
+                                       left, root + "/D001_C001_001.K7Q", root + "/E001_C001_001.K7Q",
+                                       TOVA::ClipPath::makeStillPath(left, "s1", "3", "3")}));
 }
 
 TEST_F(FolderScanner, PairsByNameFromTheFolderOrASiblingClipFolder)
@@ -361,7 +383,8 @@ TEST_F(FolderScanner, ConcurrentCallersAndAFolderChangingWhileScanned)
     std::atomic<bool> stop{false};
     std::thread churn([&] {
         for (int i = 0; !stop; ++i) {
-            QString const path = root + QStringLiteral("/d%1/churn_%2.K7Q").arg(i % 30, 2, 10, QLatin1Char('0')).arg(i);
+            QString const path =
+                root + QStringLiteral("/d%1/churn_%2.K7Q").arg(i % 30, 2, 10, QLatin1Char('0')).arg(i);
             write(path);
             QFile::remove(path);
         }

@@ -5,28 +5,39 @@
 
 #include "clip/ClipFactory.h"
 #include "clip/kinds/StillSequenceClip.h"
+#include "export/jobs/BatchListModel.h"
 #include "support/ChildRun.h"
 #include "support/ModalScript.h"
+#include "support/SidecarAutoSaveOn.h"
+#include "timeline/TimeLine_Core.h"
 #include "ui/bins/BinBrowser.h"
 #include "ui/bins/BinBrowserWidget.h"
 #include "ui/bins/BinContextMenu.h"
 #include "ui/bins/model/BinTreeModel.h"
 #include "ui/bins/model/BinTreeSortModel.h"
 #include "ui/browser/model/BrowserFilter.h"
+#include "ui/export/batch/BatchListToolWidget.h"
+#include "ui/export/dialog/SelectExporterDialog.h"
+#include "ui/export/panel/ExportViewAggregate.h"
 #include "ui/stills/Dialog.h"
 #include "ui/stills/Editor.h"
 #include "ui/stills/View.h"
+#include "ui/timeline/timeline_win.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace mainwindowtest {
@@ -36,6 +47,69 @@ using pellix::test::ModalScript;
 
 char const* const kChildVariable = "PELLIX_STILL_SIDECAR_CHILD";
 char const* const kFolderVariable = "PELLIX_STILL_SIDECAR_FOLDER";
+char const* const kMovedChildVariable = "PELLIX_STILL_MOVED_CHILD";
+
+// Four 10-bit DPX frames of red 0.2, 0.4, 0.6, 0.8 over green 0.2 and blue 0.3, plus `redOffset`, as
+// oiiotool writes them; false when it failed.
+bool writePlates(QString const& folder, double redOffset = 0.0)
+{
+    QDir().mkpath(folder);
+    for (int i = 1; i <= 4; ++i)
+        if (QProcess::execute(
+                QStringLiteral("oiiotool"),
+                {QStringLiteral("--pattern"),
+                 QStringLiteral("constant:color=%1,0.2,0.3").arg(0.2 * i + redOffset),
+                 QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("uint10"),
+                 QStringLiteral("-o"),
+                 QStringLiteral("%1/plate_%2.dpx").arg(folder).arg(i, 4, 10, QLatin1Char('0'))}) != 0)
+            return false;
+    return true;
+}
+
+double encode709(double x)
+{
+    return x < 0.018 ? 4.5 * x : 1.099 * std::pow(x, 0.45) - 0.099;
+}
+
+// The mean colour of each frame of a movie on 0 to 1: ffmpeg averages each frame into one 16-bit pixel.
+std::vector<std::array<double, 3>> movieMeans(QString const& movie)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                  QStringLiteral("-vf"), QStringLiteral("scale=1:1:flags=area"), QStringLiteral("-f"),
+                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb48le"),
+                  QStringLiteral("-")});
+    std::vector<std::array<double, 3>> means;
+    if (!decode.waitForFinished(600000))
+        return means;
+    QByteArray const bytes = decode.readAllStandardOutput();
+    auto const* samples = reinterpret_cast<unsigned char const*>(bytes.constData());
+    for (int at = 0; at + 6 <= bytes.size(); at += 6) {
+        std::array<double, 3> mean{};
+        for (int k = 0; k < 3; ++k)
+            mean[std::size_t(k)] = (samples[at + 2 * k] | (samples[at + 2 * k + 1] << 8)) / 65535.0;
+        means.push_back(mean);
+    }
+    return means;
+}
+
+// The editor's box that offers `text`, or null.
+QComboBox* boxOffering(QWidget& dialog, QString const& text)
+{
+    for (QComboBox* box : dialog.findChildren<QComboBox*>())
+        if (box->findText(text) >= 0)
+            return box;
+    return nullptr;
+}
+
+QPushButton* buttonNamed(QWidget& dialog, QString const& text)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
 
 // Four 16-bit frames of one shot in both formats, written by oiiotool; false when it failed.
 bool writeShot(QString const& folder)
@@ -62,6 +136,21 @@ QStringList framesOf(TOVA::StillSequenceClip const& clip)
     for (long i = 0; i < clip.frame_count(); ++i)
         names << QFileInfo(clip.getFilenameForFrame(i)).fileName();
     return names;
+}
+
+// The export dialog as it opens: its defaults, then Export.
+ModalScript::Step pressExport()
+{
+    return [](QWidget* widget) {
+        auto* dialog = qobject_cast<SelectExporterDialog*>(widget);
+        if (!dialog)
+            return false;
+        QAbstractButton* exportButton = pellix::test::findButton(dialog, QStringLiteral("Export"));
+        EXPECT_NE(exportButton, nullptr);
+        if (exportButton)
+            QTimer::singleShot(0, exportButton, &QAbstractButton::click);
+        return true;
+    };
 }
 
 class MainWindowStillSidecarTest : public MainWindowClipsTest
@@ -101,7 +190,7 @@ TEST_F(MainWindowStillSidecarTest, ChildOpensEachSequenceWithItsOwnLookAndFrames
         boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(ClipFactory::clip(shots + "/shot_0003.dpx", 0));
     ASSERT_TRUE(tiff && dpx);
     w.window->getBrowserView()->getBinBrowserWidget()->addClipsToActiveBin({tiff, dpx});
-    EXPECT_EQ(tiff->gammaCurve(), ClipLookTypes::GammaHybridLogGamma);
+    EXPECT_EQ(tiff->gammaCurve(), ClipLookTypes::Gamma2_2);
     EXPECT_EQ(framesOf(*tiff), (QStringList{"shot_0001.tif", "shot_0003.tif", "shot_0004.tif"}));
     EXPECT_EQ(dpx->gammaCurve(), ClipLookTypes::GammaRec709);
     EXPECT_EQ(framesOf(*dpx),
@@ -134,14 +223,11 @@ TEST_F(MainWindowStillSidecarTest, TwoSequencesOfOneNameKeepTheirOwnLookAndFrame
         auto* const dialog = w->window->findChild<plx::still_sequence::Dialog*>();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        QComboBox* gamma = nullptr;
-        for (QComboBox* box : dialog->findChildren<QComboBox*>())
-            if (box->findText(QStringLiteral("Hybrid Log-Gamma")) >= 0)
-                gamma = box;
+        QComboBox* const gamma = boxOffering(*dialog, QStringLiteral("Gamma 2.2"));
         ASSERT_NE(gamma, nullptr);
         gamma->setFocus();
         QTest::keyClick(gamma, Qt::Key_Down);
-        ASSERT_EQ(gamma->currentText(), QStringLiteral("Hybrid Log-Gamma"));
+        ASSERT_EQ(gamma->currentText(), QStringLiteral("Gamma 2.2"));
         plx::still_sequence::View* const view = dialog->editor()->view();
         QTest::qWait(260); // the rows' first layout moves them into place
         int const pitch = view->thumbnailH() + 6;
@@ -175,6 +261,240 @@ TEST_F(MainWindowStillSidecarTest, TwoSequencesOfOneNameKeepTheirOwnLookAndFrame
     ASSERT_TRUE(child.finished);
     EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
     EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+// The child's half: the copy and the renamed original, each opened in a fresh window, read the edited
+// frames from their own folders, in Linear gamma.
+TEST_F(MainWindowStillSidecarTest, ChildFindsTheEditedFramesInEachFolderTheSequenceWentTo)
+{
+    if (!std::getenv(kMovedChildVariable))
+        GTEST_SKIP() << "run by AnEditedSequenceShowsAndRendersItsGammaAndFollowsItsFolderThroughTheWindow";
+    QString const home = QString::fromLocal8Bit(std::getenv(kFolderVariable));
+    WiredWindow w;
+    w.start();
+    w.window->show();
+    for (QString const& own :
+         {home + QStringLiteral("/plates copy"), home + QStringLiteral("/plates \u00e4")}) {
+        SCOPED_TRACE(own.toStdString());
+        auto const clip = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(
+            ClipFactory::clip(own + QStringLiteral("/plate_0003.dpx"), 0));
+        ASSERT_TRUE(clip && clip->is_loaded());
+        w.window->getBrowserView()->getBinBrowserWidget()->addClipsToActiveBin({clip});
+        EXPECT_EQ(clip->gammaCurve(), ClipLookTypes::GammaLinear);
+        QStringList paths;
+        for (long i = 0; i < clip->frame_count(); ++i)
+            paths << clip->getFilenameForFrame(i);
+        QStringList expected;
+        for (int n : {2, 3, 1, 4})
+            expected << own + QStringLiteral("/plate_%1.dpx").arg(n, 4, 10, QLatin1Char('0'));
+        EXPECT_EQ(paths, expected);
+    }
+}
+
+// Four DPX frames opened from the file browser; in the Still Sequence Editor the gamma set to Linear and
+// the first frame cut and pasted after the third, Accept. The viewer shows the Rec. 709 picture of the
+// linear values, the window's export holds it frame by frame; Save VMK. The folder copied (its frames
+// written anew) and the original renamed: each, opened in a fresh process, has the edit of its own frames.
+TEST_F(MainWindowStillSidecarTest, AnEditedSequenceShowsAndRendersItsGammaAndFollowsItsFolderThroughTheWindow)
+{
+    if (std::getenv(kMovedChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    QString const home = QString::fromStdString(dir.path()) + QStringLiteral("/moved");
+    QString const plates = home + QStringLiteral("/plates");
+    ASSERT_TRUE(writePlates(plates)) << "oiiotool wrote no plates";
+    std::vector<double> const reds{0.4, 0.6, 0.2, 0.8}; // the edited order
+    {
+        auto w = std::make_unique<WiredWindow>();
+        w->start();
+        w->window->show();
+        w->window->getBrowserView()->getFileBrowserWidget()->currentBrowser()->setShowStillSequences(true);
+        ASSERT_NO_FATAL_FAILURE(openFromFileBrowser(*w, plates + QStringLiteral("/plate_0001.dpx")));
+        auto const clip = boost::dynamic_pointer_cast<TOVA::StillSequenceClip>(w->viewer->getCurrentClip());
+        ASSERT_TRUE(clip);
+        BinBrowserWidget* const bins = w->window->getBrowserView()->getBinBrowserWidget();
+        bins->addClipsToActiveBin({clip});
+        BinBrowser* const bin = bins->getActiveBin();
+        ASSERT_NE(bin, nullptr);
+        bin->filter(BrowserFilter::AllFiles);
+
+        ASSERT_NO_FATAL_FAILURE(selectRows(*bin, {clip}));
+        bin->getContextMenu()->action(QStringLiteral("Still Sequence Editor..."))->trigger();
+        auto* const dialog = w->window->findChild<plx::still_sequence::Dialog*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QComboBox* const gamma = boxOffering(*dialog, QStringLiteral("Linear"));
+        ASSERT_NE(gamma, nullptr);
+        gamma->setCurrentIndex(gamma->findText(QStringLiteral("Linear")));
+        plx::still_sequence::View* const view = dialog->editor()->view();
+        QTest::qWait(260); // the rows' first layout moves them into place
+        int const pitch = view->thumbnailH() + 6;
+        auto const press = [&](int row, Qt::MouseButton button) {
+            QPoint const at = view->mapFromScene(QPointF(-200, row * pitch + pitch / 2));
+            QMouseEvent event(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), button, button,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &event);
+        };
+        // The first row cut with Ctrl+C; Paste from the menu of the row it goes before.
+        press(0, Qt::LeftButton);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        press(2, Qt::RightButton);
+        QAction* paste = nullptr;
+        for (QAction* action : dialog->editor()->menu()->actions())
+            if (action->text() == QStringLiteral("Paste"))
+                paste = action;
+        ASSERT_NE(paste, nullptr);
+        ASSERT_TRUE(dialog->editor()->menu()->isVisible());
+        paste->trigger();
+        dialog->editor()->menu()->close();
+        QPushButton* const accept = buttonNamed(*dialog, QStringLiteral("Accept"));
+        ASSERT_NE(accept, nullptr);
+        accept->click();
+        ASSERT_EQ(framesOf(*clip),
+                  (QStringList{"plate_0002.dpx", "plate_0003.dpx", "plate_0001.dpx", "plate_0004.dpx"}));
+
+        // The viewer's picture of the first frame: the Rec. 709 curve of the linear values.
+        ShownPictures shown(*w->viewer);
+        QImage const picture = shown.settledAfter([] {});
+        ASSERT_FALSE(picture.isNull());
+        QColor const centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        EXPECT_NEAR(centre.red(), 255 * encode709(reds[0]), 2.5);
+        EXPECT_NEAR(centre.green(), 255 * encode709(0.2), 2.5);
+        EXPECT_NEAR(centre.blue(), 255 * encode709(0.3), 2.5);
+
+        // The sequence on the timeline, exported from the window with the dialog's defaults.
+        timeline_win* const timeline = Access::timelineWindow(*w->window);
+        ASSERT_NE(timeline, nullptr);
+        timeline->addVideoTrackToActiveTimeline();
+        timeline->getTimeLine()->AppendClip(clip, 0);
+        BatchListModel* const jobs = Access::exportView(*w->window)->getBatchMonitorWidget()->model();
+        QString const movie = home + QStringLiteral("/out/edited.mov");
+        QDir().mkpath(QFileInfo(movie).absolutePath());
+        {
+            ModalScript script;
+            script.then(pressExport()).chooseFile(movie);
+            w->menu()->exportAction->trigger();
+            ASSERT_TRUE(pellix::test::processUntil([&] { return script.done(); }, 60000));
+        }
+        ASSERT_EQ(jobs->rowCount(), 1);
+        ASSERT_TRUE(pellix::test::processUntil(
+            [&] { return jobs->getSelectedBatchJobStatus(jobs->index(0, 0)) >= BatchJob::Aborted; }, 120000));
+        EXPECT_EQ(jobs->data(jobs->index(0, 7)).toString(), QStringLiteral("Finished"));
+        QStringList written;
+        for (QDirIterator it(QFileInfo(movie).absolutePath(), QDir::Files); it.hasNext();)
+            written << it.next();
+        ASSERT_EQ(written.size(), 1);
+        std::vector<std::array<double, 3>> const means = movieMeans(written.first());
+        ASSERT_EQ(means.size(), reds.size());
+        for (std::size_t i = 0; i < means.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(means[i][0], encode709(reds[i]), 0.012);
+            EXPECT_NEAR(means[i][1], encode709(0.2), 0.012);
+            EXPECT_NEAR(means[i][2], encode709(0.3), 0.012);
+        }
+        EXPECT_NEAR(means[0][0] * 255, centre.red(), 3.5);
+
+        ASSERT_NO_FATAL_FAILURE(selectRows(*bin, {clip}));
+        bin->getContextMenu()->action(QStringLiteral("Save VMK"))->trigger();
+        QCoreApplication::processEvents();
+        quit(w, true);
+    }
+    QString const copy = home + QStringLiteral("/plates copy");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), plates, copy}), 0);
+    ASSERT_TRUE(writePlates(copy, 0.05));
+    ASSERT_TRUE(QDir().rename(plates, home + QStringLiteral("/plates \u00e4")));
+
+    auto const child = pellix::test::runCaseInFreshProcess(
+        kMovedChildVariable,
+        QStringLiteral("MainWindowStillSidecarTest.ChildFindsTheEditedFramesInEachFolderTheSequenceWentTo"),
+        {{QString::fromLatin1(kFolderVariable), home}});
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+}
+
+// An edit in the Still Sequence Editor reaches the sidecar beside the frames on Accept, whether it moves
+// frames or only sets the gamma or the colour space: a clip opened afresh has it.
+TEST_F(MainWindowStillSidecarTest, AcceptWritesEveryEditOfTheEditorBesideTheFrames)
+{
+    if (std::getenv(kChildVariable) || std::getenv(kMovedChildVariable))
+        GTEST_SKIP() << "the parent's case";
+    struct Case
+    {
+        char const* name;
+        char const* gamma;      // the gamma box's choice, or null
+        char const* colorSpace; // the colour space box's choice, or null
+        bool deleteFirst;
+        bool sidecarBefore;
+        ClipLookTypes::GammaCurveType savedGamma;
+        ClipLookTypes::ColorSpaceType savedColorSpace;
+        long frames;
+    } const cases[] = {
+        {"gamma only", "Linear", nullptr, false, false, ClipLookTypes::GammaLinear,
+         ClipLookTypes::ColorSpaceRec709, 4},
+        {"gamma only over a sidecar", "Gamma 2.2", nullptr, false, true, ClipLookTypes::Gamma2_2,
+         ClipLookTypes::ColorSpaceRec709, 4},
+        {"colour space only", nullptr, "sRGB", false, false, ClipLookTypes::GammaRec709,
+         ClipLookTypes::ColorSpaceSRGB, 4},
+        {"a frame deleted", nullptr, nullptr, true, false, ClipLookTypes::GammaRec709,
+         ClipLookTypes::ColorSpaceRec709, 3},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const plates = QString::fromStdString(dir.path()) + QStringLiteral("/accept-") +
+                               QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        ASSERT_TRUE(writePlates(plates)) << "oiiotool wrote no plates";
+        QString const first = plates + QStringLiteral("/plate_0001.dpx");
+        if (c.sidecarBefore) {
+            ASSERT_TRUE(boost::make_shared<TOVA::StillSequenceClip>(first)->saveToVmk());
+        }
+        {
+            pellix::test::SidecarAutoSaveOn autoSave;
+            auto w = std::make_unique<WiredWindow>();
+            w->start();
+            w->window->show();
+            auto const clip = ClipFactory::clip(first, 0);
+            ASSERT_TRUE(clip && clip->is_loaded());
+            BinBrowserWidget* const bins = w->window->getBrowserView()->getBinBrowserWidget();
+            bins->addClipsToActiveBin({clip});
+            BinBrowser* const bin = bins->getActiveBin();
+            ASSERT_NE(bin, nullptr);
+            bin->filter(BrowserFilter::AllFiles);
+            ASSERT_NO_FATAL_FAILURE(selectRows(*bin, {clip}));
+            bin->getContextMenu()->action(QStringLiteral("Still Sequence Editor..."))->trigger();
+            auto* const dialog = w->window->findChild<plx::still_sequence::Dialog*>();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            for (char const* choice : {c.gamma, c.colorSpace}) {
+                if (!choice)
+                    continue;
+                QComboBox* const box = boxOffering(*dialog, QString::fromLatin1(choice));
+                ASSERT_NE(box, nullptr) << choice;
+                box->setCurrentIndex(box->findText(QString::fromLatin1(choice)));
+            }
+            if (c.deleteFirst) {
+                plx::still_sequence::View* const view = dialog->editor()->view();
+                QTest::qWait(260); // the rows' first layout moves them into place
+                int const pitch = view->thumbnailH() + 6;
+                QPoint const at = view->mapFromScene(QPointF(-200, pitch / 2));
+                QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(view->viewport(), &press);
+                QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+            }
+            QPushButton* const accept = buttonNamed(*dialog, QStringLiteral("Accept"));
+            ASSERT_NE(accept, nullptr);
+            accept->click();
+            QCoreApplication::processEvents();
+            autoSave.saveWhatIsQueued();
+            quit(w, true);
+        }
+        auto const reopened = boost::make_shared<TOVA::StillSequenceClip>(first);
+        ASSERT_TRUE(reopened->is_loaded());
+        ASSERT_TRUE(reopened->loadVmk()) << QDir(plates).entryList().join(", ").toStdString();
+        EXPECT_EQ(reopened->gammaCurve(), c.savedGamma);
+        EXPECT_EQ(reopened->colorSpace(), c.savedColorSpace);
+        EXPECT_EQ(reopened->frame_count(), c.frames);
+    }
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "support/StillSequenceFixture.h"
 #include "support/TempDir.h"
 #include "timeline/SharedTimelineContext.h"
+#include "ui/stills/Dialog.h"
 #include "ui/stills/ThumbnailItem.h"
 #include "ui/widgets/model/StockThumbnailFactory.h"
 
+#include <QComboBox>
 #include <QGraphicsScene>
 
 #include <gtest/gtest.h>
@@ -290,4 +292,36 @@ TEST_F(LoaderFixture, AFrameDecodesToItsThumbnail)
         }
     }
     EXPECT_GT(compared, 1000);
+}
+
+// Each gamma and colour space the editor offers, chosen in its box, leaves frames the display can show:
+// the thumbnail decodes and the clip names no refused conversion.
+TEST_F(LoaderFixture, EveryGammaAndColourSpaceTheEditorOffersShowsTheFrames)
+{
+    pellix::test::startSharedTimelineContext();
+    pellix::test::TempDir dir;
+    for (int i = 0; i < 2; ++i)
+        pellix::test::writeStill(dir.file("shot." + std::to_string(1000001 + i).substr(1) + ".dpx"), 32, 16,
+                                 i);
+    auto const clip =
+        boost::make_shared<TOVA::StillSequenceClip>(QString::fromStdString(dir.file("shot.000001.dpx")));
+    ASSERT_TRUE(clip->is_loaded());
+    Dialog dialog(clip);
+    dialog.populateAndShow();
+    int row = 0;
+    for (QComboBox* box : {dialog.gammaBox(), dialog.colorSpaceBox()}) {
+        ASSERT_GT(box->count(), 1);
+        for (int i = 0; i < box->count(); ++i) {
+            SCOPED_TRACE(box->itemText(i).toStdString());
+            box->setCurrentIndex(i);
+            ThumbnailLoader loader(clip, shared);
+            loader.loadAsync({item(row++), false});
+            auto const results = drain(loader, 1);
+            ASSERT_EQ(results.size(), 1u);
+            EXPECT_TRUE(results[0].success);
+            EXPECT_TRUE(clip->frameError().isEmpty()) << clip->frameError().toStdString();
+        }
+        box->setCurrentIndex(0);
+    }
+    dialog.handleCancelClicked();
 }

@@ -1,10 +1,12 @@
 // Still sequences rendered to OpenEXR by our renderer: TIFF and DPX plates give half-float files that the
-// OpenEXR tools read back at the plate's size and colour, and a setting the writer refuses fails the render
-// with the writer's own reason.
+// OpenEXR tools read back at the plate's size and in its linear light, and a setting the writer refuses
+// fails the render with the writer's own reason.
 #include "RendererTestSupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <cmath>
 
 using namespace renderertest;
 
@@ -88,9 +90,11 @@ TEST_F(VoltrunOpenExrTest, TiffAndDpxSequencesRenderToHalfFloatFilesOfTheirColou
             QRegularExpressionMatch const avg =
                 average.match(readWith(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), path}));
             ASSERT_TRUE(avg.hasMatch());
-            EXPECT_NEAR(avg.captured(1).toDouble(), 0.25, 0.01);
-            EXPECT_NEAR(avg.captured(2).toDouble(), 0.5, 0.01);
-            EXPECT_NEAR(avg.captured(3).toDouble(), 0.75, 0.01);
+            // The Rec. 709 plates come out in linear light, as a raw clip's frames do.
+            auto const linear = [](double v) { return std::pow((v + 0.099) / 1.099, 1 / 0.45); };
+            EXPECT_NEAR(avg.captured(1).toDouble(), linear(0.25), 0.01);
+            EXPECT_NEAR(avg.captured(2).toDouble(), linear(0.5), 0.01);
+            EXPECT_NEAR(avg.captured(3).toDouble(), linear(0.75), 0.01);
         }
     }
 }

@@ -13,7 +13,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace renderertest;
@@ -34,6 +36,70 @@ QString runTool(QString const& program, QStringList const& args, int* code = nul
     if (code)
         *code = tool.exitCode();
     return QString::fromLocal8Bit(tool.readAll());
+}
+
+// A frame of one colour in the given sample type, written by oiiotool as a compositing package writes its
+// plates.
+void writeColour(QString const& path, std::array<double, 3> const& rgb, char const* type)
+{
+    int code = -1;
+    QString const said =
+        runTool(QStringLiteral("oiiotool"),
+                {QStringLiteral("--pattern"),
+                 QStringLiteral("constant:color=%1,%2,%3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]),
+                 QStringLiteral("32x16"), QStringLiteral("3"), QStringLiteral("-d"), QLatin1String(type),
+                 QStringLiteral("-o"), path},
+                &code);
+    ASSERT_EQ(code, 0) << said.toStdString();
+}
+
+// The mean of each channel of a rendered frame as oiiotool reads it, on 0 to 1.
+std::array<double, 3> channelMeans(QString const& path)
+{
+    QString const stats = runTool(QStringLiteral("oiiotool"), {QStringLiteral("--stats"), path});
+    QRegularExpressionMatch const match =
+        QRegularExpression(QStringLiteral("Stats Avg: ([0-9.eE+-]+) ([0-9.eE+-]+) ([0-9.eE+-]+)"))
+            .match(stats);
+    EXPECT_TRUE(match.hasMatch()) << path.toStdString() << ": " << stats.toStdString();
+    if (!match.hasMatch())
+        return {-1, -1, -1};
+    // Integer samples are given in their own steps, floats as they are.
+    double const scale = path.endsWith(QLatin1String(".exr")) ? 1.0 : 65535.0;
+    return {match.captured(1).toDouble() / scale, match.captured(2).toDouble() / scale,
+            match.captured(3).toDouble() / scale};
+}
+
+// The mean of each channel of every frame of a movie, decoded by ffmpeg to 16-bit RGB.
+std::vector<std::array<double, 3>> movieMeans(QString const& movie)
+{
+    QProcess decode;
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), movie,
+                  QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                  QStringLiteral("rgb48le"), QStringLiteral("-")});
+    if (!decode.waitForFinished(kDeadlineMs))
+        return {};
+    QByteArray const bytes = decode.readAllStandardOutput();
+    int const frameBytes = 32 * 16 * 3 * 2;
+    std::vector<std::array<double, 3>> means;
+    for (int at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
+        std::array<double, 3> sum{0, 0, 0};
+        auto const* samples = reinterpret_cast<unsigned char const*>(bytes.constData() + at);
+        for (int i = 0; i < 32 * 16 * 3; ++i)
+            sum[std::size_t(i % 3)] += (samples[2 * i] | (samples[2 * i + 1] << 8)) / 65535.0;
+        means.push_back({sum[0] / 512, sum[1] / 512, sum[2] / 512});
+    }
+    return means;
+}
+
+// The Rec. 709 curve and its inverse, as the standard gives them.
+double encode709(double x)
+{
+    return x < 0.018 ? 4.5 * x : 1.099 * std::pow(x, 0.45) - 0.099;
+}
+double decode709(double v)
+{
+    return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
 }
 
 // A 16-bit frame of one colour, written by oiiotool as a compositing package writes its plates.
@@ -287,6 +353,145 @@ TEST_F(VoltrunStillSequenceTest, ADamagedFrameEndsTheRenderNamingItsFileAndWhy)
             << tail;
         EXPECT_FALSE(run.error.contains(QStringLiteral("could not be made: Aborted"))) << tail;
         EXPECT_EQ(rendered(out).size(), 1) << tail;
+    }
+}
+
+// Four DPX frames, the first cut and put back after the third, saved beside them. The folder copied with
+// its sidecar and the copy's frames written anew renders the copy's frames in the edited order; the
+// original renamed renders its own, and where the folder was written it renders as before.
+TEST_F(VoltrunStillSequenceTest, AnEditedSequenceRendersItsOwnFramesWhereverItsFolderGoes)
+{
+    QString const home = folder(QStringLiteral("moves"));
+    QString const plates = home + QStringLiteral("/plates");
+    QDir().mkpath(plates);
+    auto const frame = [](QString const& where, int i) {
+        return where + QStringLiteral("/shot_%1.dpx").arg(i, 4, 10, QLatin1Char('0'));
+    };
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(writePlate(frame(plates, i), 0.1 * i));
+    {
+        auto const clip = boost::make_shared<TOVA::StillSequenceClip>(frame(plates, 1));
+        ASSERT_TRUE(clip->is_loaded());
+        clip->getFileMapTransaction();
+        ASSERT_TRUE(clip->applyCmd(TOVA::DeleteCmd{0, 1}));
+        ASSERT_TRUE(
+            clip->applyCmd(TOVA::InsertCmd{2, {TOVA::StillSequenceFile(0, frame(plates, 1))}, false}));
+        clip->commitFileMapTransaction();
+        ASSERT_TRUE(clip->saveToVmk());
+    }
+    QString const copy = home + QStringLiteral("/plates-copy");
+    int code = -1;
+    QString const said = runTool(QStringLiteral("cp"), {QStringLiteral("-a"), plates, copy}, &code);
+    ASSERT_EQ(code, 0) << said.toStdString();
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(writePlate(frame(copy, i), 0.5 + 0.1 * i));
+
+    struct Case
+    {
+        char const* name;
+        QString opened;
+        std::vector<double> means;
+    };
+    std::vector<Case> cases{{"the original where it was written", frame(plates, 3), {0.2, 0.3, 0.1, 0.4}},
+                            {"the copy", frame(copy, 2), {0.7, 0.8, 0.6, 0.9}}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const out = folder(QStringLiteral("moves-out-%1").arg(&c - cases.data()));
+        RenderRun const run = render(QStringLiteral("Plates"), c.opened, out, 3);
+        ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectFrameMeans(out, c.means, run.error));
+    }
+    QString const renamed = home + QStringLiteral("/plates \u00e4 renamed");
+    ASSERT_TRUE(QDir().rename(plates, renamed));
+    QString const out = folder(QStringLiteral("moves-out-renamed"));
+    RenderRun const run = render(QStringLiteral("Plates"), frame(renamed, 4), out, 3);
+    ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectFrameMeans(out, {0.2, 0.3, 0.1, 0.4}, run.error));
+}
+
+// Sequences of (0.5, 0.2, 0.3) marked in other gammas and colour spaces, as DPX of 10 bits and TIFF of 8
+// and 16: a TIFF and a ProRes render hold the Rec. 709 picture the viewer shows, an OpenEXR render the
+// linear light, each by the formula.
+TEST_F(VoltrunStillSequenceTest, ASequencesGammaAndColourSpaceReachEveryRender)
+{
+    ExportPresetPtr const exr = presetOf(ExportFormat::OpenEXR);
+    exr->name = QStringLiteral("Linear EXR");
+    addTreePreset(exr);
+    ExportPresetPtr const movie = presetOf(ExportFormat::AppleProRes);
+    movie->name = QStringLiteral("Movie");
+    movie->formats.first()->proResCodecType = 0x61703468u; // ap4h, 4:4:4
+    addTreePreset(movie);
+
+    std::array<double, 3> const plate{0.5, 0.2, 0.3};
+    using Curve = std::function<double(double)>;
+    Curve const fromLinear = [](double v) { return v; };
+    Curve const from709 = [](double v) { return decode709(v); };
+    Curve const from22 = [](double v) { return std::pow(v, 2.2); };
+    Curve const from26 = [](double v) { return std::pow(v, 2.6); };
+    struct Case
+    {
+        char const* name;
+        char const* extension;
+        char const* type;
+        ClipLookTypes::GammaCurveType gamma;
+        Curve toLinear; // the plate's code values to linear light
+    } const cases[] = {
+        {"linear dpx 10", "dpx", "uint10", ClipLookTypes::GammaLinear, fromLinear},
+        {"linear tiff 16", "tif", "uint16", ClipLookTypes::GammaLinear, fromLinear},
+        {"linear tiff 8", "tif", "uint8", ClipLookTypes::GammaLinear, fromLinear},
+        {"rec 709 tiff 16", "tif", "uint16", ClipLookTypes::GammaRec709, from709},
+        {"gamma 2.2 dpx 10", "dpx", "uint10", ClipLookTypes::Gamma2_2, from22},
+        {"gamma 2.6 tiff 16", "tif", "uint16", ClipLookTypes::Gamma2_6, from26},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const tag = QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'));
+        QString const shots = folder(QStringLiteral("gamma-") + tag);
+        for (int i = 1; i <= 2; ++i)
+            ASSERT_NO_FATAL_FAILURE(writeColour(shots + QStringLiteral("/g_%1.%2")
+                                                            .arg(i, 4, 10, QLatin1Char('0'))
+                                                            .arg(QLatin1String(c.extension)),
+                                                plate, c.type));
+        QString const first = shots + QStringLiteral("/g_0001.") + QLatin1String(c.extension);
+        {
+            auto const clip = boost::make_shared<TOVA::StillSequenceClip>(first);
+            ASSERT_TRUE(clip->is_loaded());
+            clip->setGammaCurve(c.gamma);
+            ASSERT_TRUE(clip->saveToVmk());
+        }
+        // The plate's own code values, as the file holds them.
+        std::array<double, 3> code = plate;
+        if (QLatin1String(c.type) == QLatin1String("uint8"))
+            for (double& v : code)
+                v = std::round(v * 255) / 255;
+        std::array<double, 3> linear{}, shown{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            linear[k] = c.toLinear(code[k]);
+            shown[k] = encode709(linear[k]);
+        }
+        struct Output
+        {
+            char const* preset;
+            std::array<double, 3> expected;
+            double tolerance;
+        } const outputs[] = {{"Plates", shown, 0.003}, {"Linear EXR", linear, 0.003}, {"Movie", shown, 0.01}};
+        for (Output const& o : outputs) {
+            SCOPED_TRACE(o.preset);
+            QString const out = folder(QStringLiteral("gamma-out-%1-%2").arg(tag).arg(&o - outputs));
+            RenderRun const run = render(QLatin1String(o.preset), first, out, 1);
+            ASSERT_EQ(run.code, 0) << run.error.right(2000).toStdString();
+            std::vector<std::array<double, 3>> means;
+            for (QString const& file : rendered(out)) {
+                if (file.endsWith(QLatin1String(".mov")))
+                    means = movieMeans(file);
+                else
+                    means.push_back(channelMeans(file));
+            }
+            ASSERT_EQ(means.size(), 2u) << run.error.right(2000).toStdString();
+            for (std::array<double, 3> const& m : means)
+                for (std::size_t k = 0; k < 3; ++k)
+                    EXPECT_NEAR(m[k], o.expected[k], o.tolerance) << "channel " << k;
+        }
     }
 }
 
