@@ -3,10 +3,12 @@
 // helpers that never connect, report no movie or are aborted.
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
 #include "clip/ClipFactory.h"
+#include "clip/kinds/LazyClip.h"
 #include "decode/sdk/LutFunctions.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "export/catcher/kinds/ExportJobProject.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/JobsTestSupport.h"
 #include "export/writers/helper/ExportClientListener.h"
@@ -229,6 +231,7 @@ TEST_F(ExportJobQTWrapperTest, ATimelineJobWhoseListCannotBeWrittenEndsInErrorNa
         char const* lists; // the preset's exporter data
         QStringList files;
         char const* reason;
+        bool project = false; // the project job's wrappers of a bin, else the timeline job's
     };
     QString const small = folder(QStringLiteral("small"));
     Case const cases[] = {
@@ -247,6 +250,18 @@ TEST_F(ExportJobQTWrapperTest, ATimelineJobWhoseListCannotBeWrittenEndsInErrorNa
          "<QTWrappers><FCPX_XML value=\"1\"/></QTWrappers>",
          {QStringLiteral("sequence.fcpxml")},
          "is full"},
+        {"project, read-only, both lists",
+         Disk::ReadOnly,
+         "<QTWrappers><FCPXML value=\"1\"/><FCPX_XML value=\"1\"/></QTWrappers>",
+         {QStringLiteral("project.xml"), QStringLiteral("project.fcpxml")},
+         "is on a read-only disk",
+         true},
+        {"project, full, xmeml",
+         Disk::Full,
+         "<QTWrappers><FCPXML value=\"1\"/></QTWrappers>",
+         {QStringLiteral("project.xml")},
+         "is full",
+         true},
     };
     auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(
         QList<boost::shared_ptr<TOVA::Clip>>{clip(), clip()}, true);
@@ -261,19 +276,28 @@ TEST_F(ExportJobQTWrapperTest, ATimelineJobWhoseListCannotBeWrittenEndsInErrorNa
                 else if (::mount(nullptr, small.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY,
                                  nullptr) != 0)
                     return 77;
-                ExportJobQTWrapper job(timeline, wrapperPreset(c.lists));
-                job.setFolder(small + QLatin1Char('/'));
-                job.setStatus(BatchJob::Queued);
-                job.setStatus(BatchJob::Running);
-                job.start();
-                if (!job.wait(120000))
+                std::unique_ptr<ExportJob> job;
+                if (c.project) {
+                    ExportPresetPtr const preset = wrapperPreset(c.lists);
+                    job = std::make_unique<ExportJobProject>(
+                        QList<boost::shared_ptr<TOVA::LazyClip>>{
+                            boost::make_shared<TOVA::LazyClip>(boost::shared_ptr<TOVA::Clip>(clip()), 0)},
+                        preset, boost::shared_ptr<PluginManager>());
+                } else {
+                    job = std::make_unique<ExportJobQTWrapper>(timeline, wrapperPreset(c.lists));
+                }
+                job->setFolder(small + QLatin1Char('/'));
+                job->setStatus(BatchJob::Queued);
+                job->setStatus(BatchJob::Running);
+                job->start();
+                if (!job->wait(120000))
                     return 4;
                 QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
                 left.removeAll(QStringLiteral("filler"));
                 QFile out(said);
                 if (!out.open(QIODevice::WriteOnly))
                     return 3;
-                out.write(QStringList{QString::number(int(job.getStatus())), job.getDescription(),
+                out.write(QStringList{QString::number(int(job->getStatus())), job->getDescription(),
                                       left.join(QLatin1Char(' '))}
                               .join(QLatin1Char('\n'))
                               .toUtf8());
@@ -286,7 +310,9 @@ TEST_F(ExportJobQTWrapperTest, ATimelineJobWhoseListCannotBeWrittenEndsInErrorNa
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QStringList const lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 3);
-        EXPECT_EQ(lines[0].toInt(), int(BatchJob::Error)) << lines[1].toStdString();
+        // Each kind ends in error as it ends on its other faults.
+        EXPECT_EQ(lines[0].toInt(), int(c.project ? BatchJob::FinishedWithError : BatchJob::Error))
+            << lines[1].toStdString();
         for (QString const& name : c.files)
             EXPECT_TRUE(lines[1].contains(
                 QStringLiteral("The edit list %1/%2 could not be written: ").arg(small, name)))
