@@ -23,7 +23,8 @@ QString kindOf(mode_t mode)
     return QStringLiteral("not a regular file");
 }
 
-// Where a chain of links ends, for the text; the path itself when it is no link.
+} // namespace
+
 QString finalTarget(QString const& path)
 {
     QFileInfo info(path);
@@ -31,8 +32,6 @@ QString finalTarget(QString const& path)
         info.setFile(info.symLinkTarget());
     return info.filePath();
 }
-
-} // namespace
 
 QString refusal(QString const& path)
 {

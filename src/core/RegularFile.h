@@ -18,4 +18,8 @@ QString refusal(QString const& path);
 // The store then holds its defaults for the session and saves nothing.
 QString standInPath(QString const& refused);
 
+// Where the chain of links from `path` ends: the file a save of `path` writes, beside which its temporary
+// file and backup go, so that the link stays a link. `path` itself when it is no link.
+QString finalTarget(QString const& path);
+
 } // namespace RegularFile

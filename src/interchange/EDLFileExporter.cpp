@@ -86,21 +86,39 @@ bool EDLFileExporter::save(QString const& path)
 
 void EDLFileExporter::noteTracksLeftOut(TIMELINE::TrackPtr const& main)
 {
-    QMap<int, int> clipsByNumber;
+    auto const clipsOn = [](TIMELINE::Track const& track) {
+        TIMELINE::SlugList const slugs = track.getSlugs();
+        return int(std::count_if(slugs.cbegin(), slugs.cend(),
+                                 [](TIMELINE::SlugPtr const& slug) { return !slug->isEmpty(); }));
+    };
+    auto const clipsText = [](int clips) {
+        return QStringLiteral("%1 clip%2").arg(clips).arg(clips == 1 ? QString() : QStringLiteral("s"));
+    };
+    QMap<int, int> pictureClips;
+    QStringList sound;
+    // Sound tracks as their headers count them, A1 the first below the pictures.
+    int soundNumber = 0;
     for (TIMELINE::TrackPtr const& track : m_sequence->getTracks()) {
-        if (!track || track == main || track->trackType() != TIMELINE::TrackVideo)
+        if (!track)
             continue;
-        TIMELINE::SlugList const slugs = track->getSlugs();
-        int const clips = int(std::count_if(slugs.cbegin(), slugs.cend(),
-                                            [](TIMELINE::SlugPtr const& slug) { return !slug->isEmpty(); }));
-        if (clips > 0)
-            clipsByNumber.insert(m_sequence->videoTrackNumber(track), clips);
+        if (track->trackType() == TIMELINE::TrackAudio) {
+            ++soundNumber;
+            if (int const clips = clipsOn(*track); clips > 0)
+                sound << QStringLiteral("A%1 (%2) is not in the EDL: its events are picture only")
+                             .arg(soundNumber)
+                             .arg(clipsText(clips));
+            continue;
+        }
+        if (track == main || track->trackType() != TIMELINE::TrackVideo)
+            continue;
+        if (int const clips = clipsOn(*track); clips > 0)
+            pictureClips.insert(m_sequence->videoTrackNumber(track), clips);
     }
-    for (auto it = clipsByNumber.cbegin(); it != clipsByNumber.cend(); ++it)
-        m_leftOut << QStringLiteral("V%1 (%2 clip%3) is not in the EDL: an EDL holds one picture track")
+    for (auto it = pictureClips.cbegin(); it != pictureClips.cend(); ++it)
+        m_leftOut << QStringLiteral("V%1 (%2) is not in the EDL: an EDL holds one picture track")
                          .arg(it.key())
-                         .arg(it.value())
-                         .arg(it.value() == 1 ? QString() : QStringLiteral("s"));
+                         .arg(clipsText(it.value()));
+    m_leftOut << sound;
 }
 
 QString EDLFileExporter::reelOf(QString const& baseName) const

@@ -34,8 +34,8 @@ enum class ExportReelName : std::int32_t
     SixteenChar = 1,
 };
 
-// One sequence's main edit as a CMX 3600 style edit decision list; its other picture tracks are named as
-// left out.
+// One sequence's main edit as a CMX 3600 style edit decision list of picture events; its other picture
+// tracks and every sound track that holds clips are named as left out.
 class EDLFileExporter : public FileExporter
 {
 public:
@@ -59,7 +59,8 @@ public:
 
 private:
     QString reelOf(QString const& baseName) const;
-    // Each picture track beside the main edit that holds clips, named by its header's label.
+    // Each picture track beside the main edit and each sound track that holds clips, named by its header's
+    // label.
     void noteTracksLeftOut(TIMELINE::TrackPtr const& main);
     // A black event for the empty frames from `start` up to `end` of the track.
     void createBlackLine(QTextStream& out, std::uint64_t eventNumber, std::int64_t start,

@@ -5,6 +5,9 @@
 #include "clip/kinds/BinClip.h"
 #include "clip/kinds/LazyClip.h"
 #include "core/AtomicSaveFile.h"
+#include "core/MediaHelpers.h"
+#include "core/RegularFile.h"
+#include "interchange/FileExporter.h"
 #include "time/TimeCode.h"
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
@@ -14,7 +17,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
+
+#include <unistd.h>
 
 namespace fileexport {
 
@@ -134,6 +140,24 @@ DocumentSaveResult saveDocumentText(QString const& path, QString const& text)
         return DocumentSaveResult::NotWritten;
     }
     return file.commit() ? DocumentSaveResult::Saved : DocumentSaveResult::NotWritten;
+}
+
+QString saveOrSayWhy(FileExporter& exporter, QString const& path)
+{
+    if (exporter.save(path))
+        return QString();
+    QString reason = exporter.refusal();
+    if (reason.isEmpty())
+        reason = RegularFile::refusal(path);
+    if (reason.isEmpty()) {
+        QString const folder = QFileInfo(path).absolutePath();
+        int const access = ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0 ? 0 : errno;
+        reason = access == 0 && MediaHelpers::freeBytes(folder) == 0
+                     ? QStringLiteral("the disk of %1 is full").arg(folder)
+                     : MediaHelpers::writeFailureReason(folder, access, 0, QString());
+    }
+    return reason.isEmpty() ? QStringLiteral("The edit list %1 could not be written.").arg(path)
+                            : QStringLiteral("The edit list %1 could not be written: %2.").arg(path, reason);
 }
 
 ReducedRate reducedRate(std::uint64_t numerator, std::uint64_t denominator)

@@ -47,6 +47,12 @@ QString rateText(double fps);
 // it was written, so a failure keeps the previous file.
 DocumentSaveResult saveDocumentText(QString const& path, QString const& text);
 
+class FileExporter;
+
+// Writes the exporter's document at the path, for a caller with no one to ask (a batch job): empty when it
+// was written, else a sentence naming the file and why it could not be written, as the disk tells it.
+QString saveOrSayWhy(FileExporter& exporter, QString const& path);
+
 // A rate as its numerator and denominator in lowest terms; 0/0 for a rate with a zero part.
 struct ReducedRate
 {

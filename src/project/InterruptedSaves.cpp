@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
+#include "core/RegularFile.h"
 #include "core/ZarnUnzipFile.h"
 #include "project/DiskSync.h"
 #include "project/FileBackupUtilities.h"
@@ -42,7 +43,7 @@ QString InterruptedSaves::temporaryInfix()
 
 QStringList InterruptedSaves::temporaries(QString const& target)
 {
-    return MediaHelpers::unheldFilesBeside(target, temporaryInfix());
+    return MediaHelpers::unheldFilesBeside(RegularFile::finalTarget(target), temporaryInfix());
 }
 
 bool InterruptedSaves::isWhole(QString const& archive)
@@ -73,8 +74,9 @@ QString InterruptedSaves::newerWholeSave(QString const& target)
     return found;
 }
 
-bool InterruptedSaves::takeOver(QString const& archive, QString const& target, QString& kept, QString& error)
+bool InterruptedSaves::takeOver(QString const& archive, QString const& link, QString& kept, QString& error)
 {
+    QString const target = RegularFile::finalTarget(link);
     kept.clear();
     if (QFileInfo(target).isFile()) {
         kept = FileBackupUtilities::keepBeforeReplacing(target);
@@ -98,9 +100,43 @@ bool InterruptedSaves::takeOver(QString const& archive, QString const& target, Q
     return true;
 }
 
-void InterruptedSaves::removeLeftovers(QString const& target, quint64 device, quint64 inode,
+QString InterruptedSaves::asideName(QString const& archive, QString const& target)
+{
+    QFileInfo const file(RegularFile::finalTarget(target));
+    QString const suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    QString const stem = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() +
+                         QStringLiteral("-Interrupted_") +
+                         QFileInfo(archive).lastModified().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+    QString name = stem + suffix;
+    for (int n = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = stem + QLatin1Char('_') + QString::number(n) + suffix;
+    return name;
+}
+
+bool InterruptedSaves::keepAside(QString const& archive, QString const& aside, QString& error)
+{
+    QByteArray const from = QFile::encodeName(archive);
+    QByteArray const to = QFile::encodeName(aside);
+    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    // A file system without the no-replace rename links the name, which fails just the same when taken.
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        result = ::link(from.constData(), to.constData());
+        if (result == 0)
+            ::unlink(from.constData());
+    }
+    if (result != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    Logger::Instance().log(8, "The interrupted save %s was kept as %s", local(archive).constData(),
+                           local(aside).constData());
+    return true;
+}
+
+void InterruptedSaves::removeLeftovers(QString const& link, quint64 device, quint64 inode,
                                        QString const& kept)
 {
+    QString const target = RegularFile::finalTarget(link);
     for (QString const& archive : temporaries(target))
         removeFile(archive, "temporary archive of an interrupted save");
     QFileInfo const info(target);

@@ -9,8 +9,9 @@ namespace ZarnProject {
 // (".<name>.saving-…") and, of a save that was to keep the file it replaced, a ".bak" name given to that
 // file before the rename. A killed save may have completed its archive before it could take the file's
 // name; the next open offers it, the next good save removes the rest. A ".bak" that is a file of its own (a
-// damaged project's, kept by its first save) stays until the user removes it. Stateless; called on the
-// thread that opens or saves.
+// damaged project's, kept by its first save) stays until the user removes it. A target that is a link
+// stands for the file it leads to, beside which its saves write. Stateless; called on the thread that opens
+// or saves.
 class InterruptedSaves
 {
 public:
@@ -28,6 +29,11 @@ public:
     // none), for the caller to remove after its next good save; false with `error` set, everything left as
     // it was.
     static bool takeOver(QString const& archive, QString const& target, QString& kept, QString& error);
+    // The free name beside `target` under which a whole archive the user did not open is kept, in sight:
+    // "<name>-Interrupted_<when it was written>.<suffix>", counted on with "_1", "_2"… when taken.
+    static QString asideName(QString const& archive, QString const& target);
+    // Gives the archive that name, never over another file; false with `error` set, the archive left.
+    static bool keepAside(QString const& archive, QString const& aside, QString& error);
 
     // After a save put its archive in the place of `target`: removes the temporary archives killed saves
     // of it left, and the ".bak" names that are the very file the save replaced (device `device`, inode

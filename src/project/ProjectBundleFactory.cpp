@@ -10,9 +10,10 @@ ProjectBundlePtr ProjectBundleFactory::makeDirectoryBundle()
     return ProjectBundlePtr(new ProjectDirectoryBundle);
 }
 
-ProjectBundlePtr ProjectBundleFactory::makeZipBundle(QString const& path, bool forReading)
+ProjectBundlePtr ProjectBundleFactory::makeZipBundle(QString const& path, bool forReading,
+                                                     QString const& modeOf)
 {
-    return ProjectBundlePtr(new ProjectZipBundle(path, forReading));
+    return ProjectBundlePtr(new ProjectZipBundle(path, forReading, modeOf));
 }
 
 } // namespace ZarnProject

@@ -9,8 +9,10 @@ class ProjectBundleFactory
 {
 public:
     static ProjectBundlePtr makeDirectoryBundle();
-    // true opens the file for reading, false for writing.
-    static ProjectBundlePtr makeZipBundle(QString const& path, bool forReading);
+    // true opens the file for reading, false for writing; a file written takes the mode of `modeOf` where
+    // given, else of the file it replaces.
+    static ProjectBundlePtr makeZipBundle(QString const& path, bool forReading,
+                                          QString const& modeOf = QString());
 };
 
 } // namespace ZarnProject

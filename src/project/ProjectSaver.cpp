@@ -195,8 +195,8 @@ void ProjectSaver::saveZip(QString const& path, LazyClipPtr const& root)
 {
     // Making the bundle backs the old file up; dropping an unfinished one removes its temporary file.
     ProjectBundlePtr bundle;
-    onDisk([&bundle, &path] {
-        bundle = ProjectBundleFactory::makeZipBundle(path, false);
+    onDisk([this, &bundle, &path] {
+        bundle = ProjectBundleFactory::makeZipBundle(path, false, m_modeOf);
         return true;
     });
     save(bundle, QFileInfo(path).fileName(), root);

@@ -48,6 +48,9 @@ public:
     // Keeps the backup of the file the save replaces even when the save ends well: that file holds what the
     // project could not read when it opened, and the save no longer does.
     void retainBackup() { m_retainBackup = true; }
+    // The file whose mode a saveZip gives the file it writes, in place of the one it replaces: an autosave
+    // of a private project is private too.
+    void keepModeOf(QString const& file) { m_modeOf = file; }
 
     // Sets both hooks for a save from the window's thread: the loop turns with user input held back, so
     // no edit lands in the middle of the save, and the disk steps run on a thread of their own meanwhile.
@@ -88,6 +91,7 @@ private:
     int m_totalItems = 0;
     bool m_foundError = false;
     bool m_retainBackup = false;
+    QString m_modeOf;
     QStringList m_errors;
     QStringList m_warnings;
     QList<void const*> m_slugGroups;

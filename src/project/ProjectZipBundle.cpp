@@ -3,6 +3,7 @@
 #include "core/FileStamp.h"
 #include "core/Logger.h"
 #include "core/MediaHelpers.h"
+#include "core/RegularFile.h"
 #include "core/ZarnUnzipFile.h"
 #include "core/ZarnZipFile.h"
 #include "project/DiskSync.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ZarnProject {
@@ -32,7 +34,8 @@ QByteArray bundleLocal(QString const& text)
 
 } // namespace
 
-ProjectZipBundle::ProjectZipBundle(QString const& path, bool forReading) : m_path(path)
+ProjectZipBundle::ProjectZipBundle(QString const& path, bool forReading, QString const& modeOf)
+    : m_path(forReading ? path : RegularFile::finalTarget(path)), m_modeOf(modeOf.isEmpty() ? m_path : modeOf)
 {
     if (forReading)
         m_reader.reset(new ZarnUnzipFile(path));
@@ -86,6 +89,7 @@ bool ProjectZipBundle::openWriter()
         Logger::Instance().log(1, "Could not open zip file %s", bundleLocal(m_path).constData());
         return false;
     }
+    keepMode();
     m_writer.reset(new ZarnZipFile(m_temporaryPath, ZarnZipFile::OpenMode::CreateNew));
     if (!m_writer->isOpen()) {
         noteFailure(errno, 0);
@@ -93,6 +97,20 @@ bool ProjectZipBundle::openWriter()
     }
     m_writer->SetUseCompression(false);
     return true;
+}
+
+void ProjectZipBundle::keepMode()
+{
+    // Set while the file is still empty: a project only its owner may read never shows to others.
+    struct stat kept
+    {
+    };
+    if (::stat(QFile::encodeName(m_modeOf).constData(), &kept) != 0 || !S_ISREG(kept.st_mode))
+        return;
+    if (::fchmod(m_temporaryLock, kept.st_mode & 07777) != 0)
+        Logger::Instance().log(4, "Could not give %s the mode of %s: %s",
+                               bundleLocal(m_temporaryPath).constData(), bundleLocal(m_modeOf).constData(),
+                               std::strerror(errno));
 }
 
 void ProjectZipBundle::discardTemporary()

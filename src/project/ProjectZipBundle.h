@@ -13,11 +13,13 @@ namespace ZarnProject {
 // the target and takes the target's name only when complete (closed, synced, renamed); the old file
 // stays untouched until then. A save asked to keep the file it replaces gives it a ".bak" name just before
 // the rename, and that backup stays. What killed saves of the same target left behind (InterruptedSaves)
-// goes with the next save that succeeds, unfinished archives already when it starts.
+// goes with the next save that succeeds, unfinished archives already when it starts. A target that is a
+// link is written where the link leads, so the link stays; the new file keeps the mode of the one it
+// replaces, or of `modeOf` where given (an autosave keeps its project's).
 class ProjectZipBundle : public ProjectBundle
 {
 public:
-    ProjectZipBundle(QString const& path, bool forReading);
+    ProjectZipBundle(QString const& path, bool forReading, QString const& modeOf = QString());
     ~ProjectZipBundle() override;
 
     // False when the backup or the temporary archive could not be made.
@@ -49,6 +51,8 @@ protected:
 
 private:
     bool openWriter();
+    // Gives the temporary archive the mode of the file whose place it takes.
+    void keepMode();
     // The file about to be replaced, under its ".bak" name; false with the reason kept.
     bool keepReplacedFile();
     void discardTemporary();
@@ -58,6 +62,7 @@ private:
     void noteFailure(int error, qint64 adding);
 
     QString m_path;
+    QString m_modeOf;
     boost::shared_ptr<ZarnZipFile> m_writer;
     boost::shared_ptr<ZarnUnzipFile> m_reader;
     // The reader's folders that hold an index file, by their parent folder; made on first use.

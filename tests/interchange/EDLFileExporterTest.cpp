@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 using namespace pellix::test;
 using fileexport::EDLFileExporter;
 using fileexport::ExportReelName;
@@ -106,8 +109,10 @@ TEST(EDLFileExporterTest, TheMainEditIsWrittenAndEveryOtherPictureTrackNamed)
             reels << line.section(QLatin1Char(' '), 1, 1);
     EXPECT_EQ(reels, (QStringList{"A001_C001_0101AB_001", "A001_C002_0101AB_001", "A001_C003_0101AB_001",
                                   "A001_C004_0101AB_001", "A001_C005_0101AB_001", "A001_C006_0101AB_001"}));
+    QString const sound = QStringLiteral("A1 (1 clip) is not in the EDL: its events are picture only");
     EXPECT_EQ(exporter.leftOut(),
-              QStringList{QStringLiteral("V2 (2 clips) is not in the EDL: an EDL holds one picture track")});
+              (QStringList{QStringLiteral("V2 (2 clips) is not in the EDL: an EDL holds one picture track"),
+                           sound}));
 
     // A timeline whose main edit is V2 writes V2 and names V1; the copy keeps which track it is.
     timeline->setMainTrack(timeline->getTrack(1));
@@ -116,7 +121,8 @@ TEST(EDLFileExporterTest, TheMainEditIsWrittenAndEveryOtherPictureTrackNamed)
     EXPECT_EQ(lines.value(3).section(QLatin1Char(' '), 1, 1), QStringLiteral("BL"));
     EXPECT_EQ(lines.value(5).section(QLatin1Char(' '), 1, 1), QStringLiteral("B001_C001_0101AB_001"));
     EXPECT_EQ(second.leftOut(),
-              QStringList{QStringLiteral("V1 (6 clips) is not in the EDL: an EDL holds one picture track")});
+              (QStringList{QStringLiteral("V1 (6 clips) is not in the EDL: an EDL holds one picture track"),
+                           sound}));
 
     // A sound track is never the main edit; a deleted main edit gives way to V1.
     timeline->setMainTrack(timeline->getTrack(3));
@@ -126,6 +132,78 @@ TEST(EDLFileExporterTest, TheMainEditIsWrittenAndEveryOtherPictureTrackNamed)
     EXPECT_EQ(timeline->mainTrack(), timeline->getTrack(1));
     EXPECT_EQ(timeline->videoTrackNumber(timeline->getTrack(0)), 2);
     EXPECT_EQ(timeline->videoTrackNumber(timeline->getTrack(2)), 0);
+}
+
+// The list's events are picture only: every sound track that holds clips is named as left out, in its
+// header's words (A1 the first), whether it holds sound files of its own or the picture clips' own sound,
+// beside the picture tracks left out; a sound track of black only leaves nothing out.
+TEST(EDLFileExporterTest, EverySoundTrackHoldingClipsIsNamedAsLeftOut)
+{
+    struct Case
+    {
+        char const* name;
+        int videoTracks;
+        int soundTracks;
+        // Clips placed: track index, and whether the clip is the picture clip of V1 at the same index.
+        std::vector<std::pair<int, int>> clips;
+        std::vector<int> blackOnly; // track indexes holding only black
+        QStringList leftOut;
+    };
+    QString const v2 = QStringLiteral("V2 (1 clip) is not in the EDL: an EDL holds one picture track");
+    auto const a = [](int n, int clips) {
+        return QStringLiteral("A%1 (%2 clip%3) is not in the EDL: its events are picture only")
+            .arg(n)
+            .arg(clips)
+            .arg(clips == 1 ? "" : "s");
+    };
+    Case const cases[] = {
+        {"sound files on A1 and A2", 1, 2, {{1, -1}, {1, -1}, {2, -1}}, {}, {a(1, 2), a(2, 1)}},
+        // The picture clips' own sound beside them, as a clip with its channels lies on a timeline.
+        {"picture and its own sound",
+         1,
+         2,
+         {{0, -1}, {0, -1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}},
+         {},
+         {a(1, 2), a(2, 2)}},
+        {"a picture track above and black on A2",
+         2,
+         2,
+         {{1, -1}, {0, -1}, {2, -1}, {2, -1}, {2, -1}},
+         {3},
+         {v2, a(1, 3)}},
+        {"no sound", 1, 1, {{0, -1}}, {1}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileTree tree;
+        auto timeline = exportTimeline(QStringLiteral("Sound"), c.videoTracks, c.soundTracks);
+        std::vector<boost::shared_ptr<TOVA::Clip>> pictures;
+        std::map<int, unsigned long> ends;
+        int made = 0;
+        for (auto const& [track, pictureOf] : c.clips) {
+            boost::shared_ptr<TOVA::Clip> clip =
+                pictureOf >= 0
+                    ? pictures.at(std::size_t(pictureOf))
+                    : edgeClip(QStringLiteral("/m/A001_C00%1_0101AB_001.K7Q").arg(++made), 100, 0, 9);
+            if (track == c.videoTracks - 1)
+                pictures.push_back(clip);
+            place(*timeline, track, clip, ends[track]);
+            ends[track] += 10;
+        }
+        for (int track : c.blackOnly)
+            placeGap(*timeline, track, 0, 12);
+        EDLFileExporter exporter(timeline);
+        QStringList const lines = linesOf(exporter, tree);
+        EXPECT_EQ(exporter.leftOut(), c.leftOut);
+        // The main edit is all the list holds: one event a picture clip of V1, each on "V".
+        int events = 0;
+        for (QString const& line : lines)
+            if (line.startsWith(QLatin1Char('0'))) {
+                ++events;
+                EXPECT_TRUE(line.contains(QStringLiteral(" V\tC\t"))) << line.toStdString();
+            }
+        EXPECT_EQ(events, int(ends[c.videoTracks - 1] / 10));
+    }
 }
 
 TEST(EDLFileExporterTest, BlackSlugsAndTheSourceOutInterpretation)

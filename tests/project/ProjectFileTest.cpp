@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,6 +400,163 @@ TEST_F(ProjectFileTest, AnEmptyRootIsOneIndexFile)
               "        <visible_table_columns_restricted count=\"0\" />\n"
               "    </metadata>\n"
               "</index>\n");
+}
+
+// A save over a link writes the file the link leads to, beside it (its temporary file and its backup), and
+// leaves the link a link; the file keeps its mode, and a new file takes the mode it is told to keep (an
+// autosave of a private project). Each road by which a save reaches a file, for both kinds of bundle on
+// disk; each file read back by a fresh loader.
+TEST_F(ProjectFileTest, ASaveWritesWhereALinkLeadsAndKeepsTheFilesMode)
+{
+    enum class Target
+    {
+        Plain,    // the file itself
+        Link,     // an absolute link to a file in another folder
+        Relative, // a relative link
+        Chain,    // a link to a link to the file
+        Dangling  // a link to a file not there yet
+    };
+    struct Case
+    {
+        char const* name;
+        bool zip;
+        Target target;
+        mode_t mode;          // of the file before the save, or of the file named by keepModeOf for a new one
+        bool retainBackup;    // a damaged project's save, which keeps the file it replaces
+        bool keepModeOfOther; // a new file told to keep another file's mode
+    };
+    Case const cases[] = {
+        {"zip, plain file of mode 600", true, Target::Plain, 0600, false, false},
+        {"zip, plain file of mode 640", true, Target::Plain, 0640, false, false},
+        {"zip, link", true, Target::Link, 0600, false, false},
+        {"zip, link, backup kept", true, Target::Link, 0640, true, false},
+        {"zip, relative link", true, Target::Relative, 0600, false, false},
+        {"zip, chain of links", true, Target::Chain, 0660, false, false},
+        {"zip, link to no file yet", true, Target::Dangling, 0, false, false},
+        {"zip, new file keeping another's mode", true, Target::Plain, 0600, false, true},
+        {"folder, index as a link", false, Target::Link, 0600, false, false},
+        {"folder, index of mode 600", false, Target::Plain, 0600, false, false},
+    };
+    mode_t const newFileMask = ::umask(0);
+    ::umask(newFileMask);
+    int run = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const here = path(QStringLiteral("case%1").arg(++run));
+        QString const real = here + QStringLiteral("/real");
+        ASSERT_TRUE(QDir().mkpath(real));
+        ASSERT_TRUE(QDir().mkpath(here + QStringLiteral("/links")));
+        // The name the save is given, and the file that is to hold the project.
+        QString const named =
+            c.zip ? here + QStringLiteral("/links/P.plx") : here + QStringLiteral("/F/index.xml");
+        QString const file = c.target == Target::Plain ? named : real + QStringLiteral("/T.plx");
+        QString const folderProject = here + QStringLiteral("/F");
+        ExampleTree tree;
+        if (c.target != Target::Dangling && !c.keepModeOfOther) {
+            if (c.zip) {
+                save(tree, file);
+            } else {
+                ProjectSaver first;
+                first.save(ProjectBundleFactory::makeDirectoryBundle(), folderProject, tree.root);
+                ASSERT_FALSE(first.foundError());
+                if (c.target != Target::Plain) {
+                    ASSERT_TRUE(QFile::rename(named, file));
+                }
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        }
+        QString modeOf;
+        if (c.keepModeOfOther) {
+            modeOf = real + QStringLiteral("/private.plx");
+            ASSERT_TRUE(writeFile(modeOf, "the project"));
+            ASSERT_EQ(::chmod(QFile::encodeName(modeOf).constData(), c.mode), 0);
+        }
+        QByteArray link;
+        if (c.target == Target::Link || c.target == Target::Dangling)
+            link = QFile::encodeName(file);
+        else if (c.target == Target::Relative)
+            link = "../real/T.plx";
+        else if (c.target == Target::Chain) {
+            ASSERT_EQ(
+                ::symlink(QFile::encodeName(file).constData(), QFile::encodeName(real + "/step").constData()),
+                0);
+            link = QFile::encodeName(real + "/step");
+        }
+        if (!link.isEmpty()) {
+            ASSERT_EQ(::symlink(link.constData(), QFile::encodeName(named).constData()), 0);
+        }
+        QByteArray const before = readFile(file);
+
+        // The save through the name the project holds.
+        tree.sub->toBinClip()->setName(QStringLiteral("Renamed"));
+        tree.root->toBinClip()->setRating(1);
+        ProjectSaver saver;
+        if (c.retainBackup)
+            saver.retainBackup();
+        if (!modeOf.isEmpty())
+            saver.keepModeOf(modeOf);
+        if (c.zip)
+            saver.saveZip(named, tree.root);
+        else
+            saver.save(ProjectBundleFactory::makeDirectoryBundle(), folderProject, tree.root);
+        ASSERT_FALSE(saver.foundError()) << saver.getErrorMessages().join('\n').toStdString();
+
+        struct stat own
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(named).constData(), &own), 0);
+        if (!link.isEmpty()) {
+            char text[4096] = {};
+            ssize_t const length = ::readlink(QFile::encodeName(named).constData(), text, sizeof text - 1);
+            EXPECT_TRUE(S_ISLNK(own.st_mode) && length > 0 && QByteArray(text, int(length)) == link)
+                << "the link was replaced by a file";
+        }
+        struct stat held
+        {
+        };
+        if (::stat(QFile::encodeName(file).constData(), &held) != 0) {
+            ADD_FAILURE() << "no file where the link leads";
+            continue;
+        }
+        EXPECT_TRUE(S_ISREG(held.st_mode));
+        // A file made anew has the mode every new file gets.
+        mode_t const expected = c.target == Target::Dangling ? 0666 & ~newFileMask : c.mode;
+        EXPECT_EQ(held.st_mode & 07777, expected) << std::oct << (held.st_mode & 07777);
+        EXPECT_NE(readFile(file), before);
+        // Read back from either name: the new project.
+        if (c.zip) {
+            for (QString const& name : {named, file}) {
+                Loaded const loaded = loadProject(name, true);
+                ASSERT_TRUE(loaded.root) << loaded.errors.join('\n').toStdString();
+                EXPECT_EQ(loaded.root->toBinClip()->getContents().value(1)->getName(),
+                          QStringLiteral("Renamed"));
+            }
+        } else {
+            Loaded const loaded = loadProject(folderProject, false);
+            ASSERT_TRUE(loaded.root) << loaded.errors.join('\n').toStdString();
+            EXPECT_EQ(loaded.root->toBinClip()->getRating(), 1);
+        }
+        // Nothing beside the link; beside the file only what a save keeps on purpose.
+        if (!link.isEmpty()) {
+            QStringList besideLink =
+                QDir(here + "/links").entryList(QDir::Files | QDir::Hidden | QDir::System);
+            if (!c.zip)
+                besideLink =
+                    QDir(folderProject).entryList({"*index*"}, QDir::Files | QDir::Hidden | QDir::System);
+            EXPECT_EQ(besideLink, QStringList{QFileInfo(named).fileName()});
+        }
+        if (c.zip) {
+            QStringList beside = QDir(QFileInfo(file).absolutePath())
+                                     .entryList({QStringLiteral("*T.plx*"), QStringLiteral("*P.plx*")},
+                                                QDir::Files | QDir::Hidden);
+            beside.removeAll(QFileInfo(file).fileName());
+            EXPECT_EQ(beside, c.retainBackup ? QStringList{QStringLiteral("T.plx.bak")} : QStringList())
+                << beside.join(' ').toStdString();
+            if (c.retainBackup) {
+                EXPECT_EQ(readFile(file + QStringLiteral(".bak")), before);
+            }
+        }
+    }
 }
 
 // Saves that can't be made report an error and keep the old file as it was.

@@ -5,6 +5,7 @@
 #include "clip/kinds/LazyClip.h"
 #include "core/Application.h"
 #include "core/FileStamp.h"
+#include "core/RegularFile.h"
 #include "core/TerminationSignals.h"
 #include "core/ZarnApplication.h"
 #include "core/ZarnUuid.h"
@@ -273,18 +274,26 @@ void ZarnTovaProject::offerInterruptedSave(QString const& path)
     text += file.isFile() ? QStringLiteral(" The file holds the project as saved on %1.")
                                 .arg(locale.toString(file.lastModified(), QLocale::ShortFormat))
                           : QStringLiteral(" The file itself is missing.");
+    // Refused, it is kept in sight: the next save would otherwise remove it with what killed saves left.
+    QString const aside = ZarnProject::InterruptedSaves::asideName(newer, path);
     text += QStringLiteral("\n\nOpen the newer save? It takes the file's place; the older file is kept as a "
-                           "\".bak\" copy until the project is saved again.");
+                           "\".bak\" copy until the project is saved again. No opens the file as it is and "
+                           "keeps the newer save beside it as \"%1\".")
+                .arg(QFileInfo(aside).fileName());
     TovaYesNoMessageBox box(text, QStringLiteral("Newer Save Found"), nullptr);
     int const answer = box.exec();
     if (TerminationSignals::requested())
         return;
+    QString error;
     if (answer == 0) {
-        logger().log(8, "The newer save %s of %s was left aside", local(newer).constData(),
-                     local(path).constData());
+        if (!ZarnProject::InterruptedSaves::keepAside(newer, aside, error))
+            showBox(
+                QStringLiteral("The newer save of \"%1\" could not be kept as \"%2\" (%3); it stays "
+                               "hidden as \"%4\" until the project is saved again, which removes it.")
+                    .arg(file.fileName(), QFileInfo(aside).fileName(), error, QFileInfo(newer).fileName()),
+                errorLoadingTitle);
         return;
     }
-    QString error;
     if (!ZarnProject::InterruptedSaves::takeOver(newer, path, m_supersededCopy, error))
         showBox(
             QStringLiteral("The newer save of \"%1\" could not take the file's place (%2); the project opens "
@@ -360,7 +369,7 @@ void ZarnTovaProject::loadBundle(QString const& path)
             text +=
                 QStringLiteral("\n\nThe first save keeps the file as it is now beside it, as \"%1.bak\" (a "
                                "number after it when that name is taken).")
-                    .arg(info.fileName());
+                    .arg(QFileInfo(RegularFile::finalTarget(path)).fileName());
         onBinLoadWarning(text);
         // The signal closed the box: nobody read the warning, and the load ends as a cancel does.
         if (TerminationSignals::requested())
@@ -559,6 +568,8 @@ bool ZarnTovaProject::save()
         return false;
     if (m_path.isEmpty())
         return saveAs();
+    if (QFileInfo(m_path).isDir())
+        return saveFolderAs();
     bool savedAs = false;
     if (!overwriteChangedFile(savedAs))
         return savedAs;
@@ -566,6 +577,17 @@ bool ZarnTovaProject::save()
     if (!OkToSaveProject(*saver, m_model->getLazyRoot(), true))
         return false;
     return saveTo(std::move(saver), m_path, true);
+}
+
+bool ZarnTovaProject::saveFolderAs()
+{
+    TovaTwoButtonMessageBox box(
+        QStringLiteral("The project \"%1\" was opened from a folder, which is read as it is and never saved "
+                       "in place.\n\nSave it as a project file with File > Save Project As...?")
+            .arg(m_path),
+        QStringLiteral("Project Opened From a Folder"), QStringLiteral("Save As..."),
+        QStringLiteral("Cancel"), nullptr);
+    return box.exec() == 1 && saveAs();
 }
 
 bool ZarnTovaProject::overwriteChangedFile(bool& savedAs)
@@ -719,12 +741,33 @@ QString ZarnTovaProject::autoSaveFolder()
     return ZarnApplication::appSettingsPath() + QStringLiteral("/Autosaves");
 }
 
+void ZarnTovaProject::settleKilledAutoSaves(QString const& folder)
+{
+    QString const infix = ZarnProject::InterruptedSaves::temporaryInfix();
+    QSet<QString> targets;
+    for (QString const& name : QDir(folder).entryList({QStringLiteral(".*.xml") + infix + QLatin1Char('*')},
+                                                      QDir::Files | QDir::Hidden))
+        targets.insert(folder + QLatin1Char('/') + name.mid(1, name.lastIndexOf(infix) - 1));
+    for (QString const& target : targets) {
+        // A killed autosave that wrote the whole project becomes the autosave it was to be; the rest goes.
+        QString const whole = ZarnProject::InterruptedSaves::newerWholeSave(target);
+        QString kept;
+        QString error;
+        if (!whole.isEmpty() && !QFileInfo::exists(target) &&
+            !ZarnProject::InterruptedSaves::takeOver(whole, target, kept, error))
+            logger().log(4, "The killed autosave %s could not be named %s: %s", local(whole).constData(),
+                         local(target).constData(), local(error).constData());
+        ZarnProject::InterruptedSaves::removeLeftovers(target, 0, 0, QString());
+    }
+}
+
 bool ZarnTovaProject::purgeAutoSaves(QString const& folder)
 {
     std::unique_ptr<TovaProgressDialog> dialog = newProgressDialog(QStringLiteral("Purging Old Autosaves"));
     dialog->setRange(0, 1);
     dialog->setValue(0);
     dialog->setRange(0, 0);
+    settleKilledAutoSaves(folder);
     QFileInfoList entries =
         QDir(folder).entryInfoList(QStringList() << QStringLiteral("*.xml"), QDir::Files, QDir::Time);
     while (entries.size() >= 10 && !dialog->wasCanceled()) {
@@ -747,6 +790,8 @@ bool ZarnTovaProject::autoSave()
     QDir().mkpath(folder);
     QString const file = folder + QLatin1Char('/') + ZarnUuid::generateUuid() + QStringLiteral(".xml");
     logger().log(11, "Auto saving to %s", local(file).constData());
+    if (QFileInfo(m_path).isFile())
+        saver->keepModeOf(m_path);
     return saveTo(std::move(saver), file, false);
 }
 

@@ -123,6 +123,10 @@ private:
     void loadBundle(QString const& path);
     bool askYesNo(void* dialog, bool& earlierBox, QString const& title, QString const& text);
     bool purgeAutoSaves(QString const& folder);
+    // What autosaves killed midway left in the vault: a whole one takes its name, the rest is removed.
+    void settleKilledAutoSaves(QString const& folder);
+    // Ctrl+S on a project opened from a folder, which is never written in place: offers Save As.
+    bool saveFolderAs();
     // Offers the missing files of a load to the relinker, remembering whether it changed any path.
     void offerRelink(ZarnProject::RelinkItemList const& items);
 

@@ -170,11 +170,14 @@ TEST(FileExportManagerTest, ATimelineOfOnlyBlackIsWrittenAsABlackEvent)
 }
 
 // The EDL command writes the main edit, V1, beneath the clips connected above it, and its closing message
-// names the track it left out.
-TEST(FileExportManagerTest, TheEdlHoldsTheMainEditAndNamesEachPictureTrackLeftOut)
+// names the picture track and the sound track it left out.
+TEST(FileExportManagerTest, TheEdlHoldsTheMainEditAndNamesEachTrackLeftOut)
 {
     ExportFixture f;
-    f.sequences.timeline = pellix::test::exportTimeline(QStringLiteral("Connected"), 2, 0);
+    f.sequences.timeline = pellix::test::exportTimeline(QStringLiteral("Connected"), 2, 1);
+    auto sound = pellix::test::exportClip(QStringLiteral("/m/S001_T001.WAV"), 100, 4);
+    sound->out = 47;
+    pellix::test::place(*f.sequences.timeline, 2, sound, 0);
     for (unsigned long i = 0; i < 6; ++i) {
         auto clip = pellix::test::exportClip(QStringLiteral("/m/A001_C00%1_0101AB_001.K7Q").arg(i + 1), 100);
         clip->out = 23;
@@ -192,10 +195,12 @@ TEST(FileExportManagerTest, TheEdlHoldsTheMainEditAndNamesEachPictureTrackLeftOu
     EXPECT_TRUE(f.script.done());
     ASSERT_EQ(f.script.seen().size(), 1u);
     EXPECT_EQ(f.script.seen()[0].text,
-              QStringLiteral("V2 (2 clips) is not in the EDL: an EDL holds one picture track"));
+              QStringLiteral("V2 (2 clips) is not in the EDL: an EDL holds one picture track\n"
+                             "A1 (1 clip) is not in the EDL: its events are picture only"));
     const QString text = QString::fromUtf8(pellix::test::readFileBytes(path));
     EXPECT_EQ(text.count(QStringLiteral("* FROM CLIP NAME: A001_")), 6) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("B001_"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("S001_"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral(" BL "))) << text.toStdString();
 }
 

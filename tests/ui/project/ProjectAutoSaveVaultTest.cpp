@@ -15,6 +15,8 @@
 
 #include <cstdlib>
 
+#include <sys/file.h>
+
 using namespace projectui;
 
 namespace {
@@ -192,6 +194,69 @@ TEST_F(ProjectAutoSaveVaultTest, KillDuringAutoSaveLeavesNothingToRestore)
     m_manager.restoreProject();
     ASSERT_TRUE(script.done());
     EXPECT_EQ(script.seen()[0].text, QStringLiteral("There are no projects in the autosave vault."));
+    // The next autosave clears the hidden file the killed one left, which nothing else would.
+    QDir const vault(ZarnTovaProject::autoSaveFolder());
+    QStringList const hidden{QStringLiteral(".*.xml.saving-*")};
+    ASSERT_EQ(vault.entryList(hidden, QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(modifiedProject()->autoSave());
+    EXPECT_TRUE(vault.entryList(hidden, QDir::Files | QDir::Hidden).isEmpty())
+        << vault.entryList(hidden, QDir::Files | QDir::Hidden).join(' ').toStdString();
+    EXPECT_EQ(vaultEntries().size(), 1);
+}
+
+// What killed autosaves left in the vault, settled by the next autosave: one that wrote the whole project
+// takes its name and is restored like any other; one cut short goes; one a running save holds stays.
+TEST_F(ProjectAutoSaveVaultTest, AKilledAutoSaveThatWroteTheWholeProjectBecomesRestorable)
+{
+    QString const vault = ZarnTovaProject::autoSaveFolder();
+    ZarnTovaProjectPtr const first = modifiedProject(3);
+    ASSERT_TRUE(first->autoSave());
+    QFileInfoList const made = vaultEntries();
+    ASSERT_EQ(made.size(), 1);
+    QString const uuid = QStringLiteral("0a1b2c3d-0000-4000-8000-00000000000");
+    auto const hiddenName = [&](char last, char const* random) {
+        return vault + QStringLiteral("/.") + uuid + QLatin1Char(last) + QStringLiteral(".xml.saving-") +
+               QString::fromLatin1(random);
+    };
+    // Whole: the archive as a killed save left it, before its rename.
+    QString const whole = hiddenName('1', "a1b2c3d4");
+    ASSERT_TRUE(QFile::rename(made.first().absoluteFilePath(), whole));
+    QString const cut = hiddenName('2', "b1b2c3d4");
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK\x03\x04 cut short");
+    }
+    QString const held = hiddenName('3', "c1b2c3d4");
+    QFile holder(held);
+    ASSERT_TRUE(holder.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+
+    EXPECT_TRUE(modifiedProject(1)->autoSave());
+    QStringList left = QDir(vault).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_TRUE(left.contains(uuid + QStringLiteral("1.xml"))) << left.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(whole));
+    EXPECT_FALSE(QFileInfo::exists(cut));
+    EXPECT_TRUE(QFileInfo::exists(held));
+    EXPECT_EQ(vaultEntries().size(), 2);
+
+    // Restore lists it, and it opens with the clips it held.
+    m_panel.openProject(factory()->createProject());
+    ModalScript script;
+    script.then([&](QWidget* dialog) {
+        auto* list = dialog->findChild<QTreeWidget*>();
+        if (dialog->windowTitle() != QStringLiteral("Restore Project") || !list)
+            return false;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(1).endsWith(uuid + QStringLiteral("1.xml")))
+                list->setCurrentItem(list->topLevelItem(i));
+        findButton(dialog, QStringLiteral("Restore"))->click();
+        return true;
+    });
+    m_manager.restoreProject();
+    EXPECT_TRUE(script.done());
+    ASSERT_TRUE(m_panel.getActiveProject());
+    EXPECT_EQ(rootEntryNames(m_panel.getActiveProject()).size(), 3);
 }
 
 TEST_F(ProjectAutoSaveVaultTest, RestoreListsNewestFirstAndTheRestoredProjectHasNoPath)

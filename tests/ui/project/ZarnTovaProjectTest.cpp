@@ -7,12 +7,14 @@
 #include "support/XvfbDisplay.h"
 
 #include "project/ProjectBundleFactory.h"
+#include "project/ProjectLoader.h"
 #include "project/ProjectSaver.h"
 #include "project/ProjectZipBundle.h"
 #include "ui/project/ZarnTovaProjectManager.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QThread>
@@ -509,6 +511,15 @@ TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNext
         ASSERT_EQ(left().size(), 1) << left().join(',').toStdString();
         EXPECT_TRUE(left().front().startsWith(QStringLiteral(".") + name + QStringLiteral(".saving-")))
             << left().front().toStdString();
+        QByteArray const killed = [&] {
+            QFile f(m_dir.filePath(left().front()));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        // A newer save the user did not open is kept in sight beside the file, as the box says.
+        QString const stem = QFileInfo(name).completeBaseName() + QStringLiteral("-Interrupted_");
+        auto const aside = [&] {
+            return QDir(m_dir.path()).entryList({stem + QStringLiteral("*.plx")}, QDir::Files);
+        };
 
         {
             ModalScript script;
@@ -521,7 +532,20 @@ TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNext
                 EXPECT_TRUE(script.seen()[0].text.contains(
                     QStringLiteral("A save of \"%1\" was interrupted").arg(name)))
                     << script.seen()[0].text.toStdString();
+                EXPECT_TRUE(
+                    script.seen()[0].text.contains(QStringLiteral("No opens the file as it is and keeps "
+                                                                  "the newer save beside it as \"%1")
+                                                       .arg(stem)))
+                    << script.seen()[0].text.toStdString();
             }
+        }
+        bool const refused = c.answer && QByteArray(c.answer) == "No";
+        ASSERT_EQ(aside().size(), refused ? 1 : 0) << aside().join(',').toStdString();
+        QString const keptAside = refused ? m_dir.filePath(aside().front()) : QString();
+        if (refused) {
+            QFile f(keptAside);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), killed);
         }
         ZarnTovaProjectPtr const opened = m_panel.getActiveProject();
         ASSERT_TRUE(opened);
@@ -549,6 +573,170 @@ TEST_F(ZarnTovaProjectTest, AKilledSaveIsOfferedAtTheNextOpenWhenWholeAndTheNext
         m_manager.load(file);
         ASSERT_TRUE(m_panel.getActiveProject());
         EXPECT_EQ(rootEntryNames(m_panel.getActiveProject()).size(), c.clips + 1);
+        // The newer save kept aside outlives the save and opens as the project it holds.
+        EXPECT_EQ(aside().size(), refused ? 1 : 0) << aside().join(',').toStdString();
+        if (refused) {
+            m_manager.load(keptAside);
+            ASSERT_TRUE(m_panel.getActiveProject());
+            EXPECT_EQ(rootEntryNames(m_panel.getActiveProject()).size(), 3);
+        }
+    }
+}
+
+// Every save road of the window over a file: Ctrl+S of a project opened through a link or of mode 600,
+// Save As onto an existing link or file of mode 600, and an autosave of a private project. The link stays a
+// link and the file it leads to holds the new project, read back by a fresh open; the file keeps its mode,
+// and the vault's copy of a private project is private too.
+TEST_F(ZarnTovaProjectTest, EverySaveWritesWhereALinkLeadsAndKeepsTheFilesMode)
+{
+    enum class Road
+    {
+        CtrlS,
+        SaveAs,
+        AutoSave
+    };
+    struct Case
+    {
+        char const* name;
+        Road road;
+        bool throughLink;
+        mode_t mode;
+    };
+    Case const cases[] = {
+        {"Ctrl+S through a link", Road::CtrlS, true, 0640},
+        {"Ctrl+S of mode 600", Road::CtrlS, false, 0600},
+        {"Save As onto a link", Road::SaveAs, true, 0600},
+        {"Save As onto a file of mode 600", Road::SaveAs, false, 0600},
+        {"autosave of a project of mode 600", Road::AutoSave, false, 0600},
+    };
+    int run = 0;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const folder = path(QStringLiteral("links%1").arg(++run));
+        QString const elsewhere = path(QStringLiteral("real%1").arg(run));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        QString const file = elsewhere + QStringLiteral("/Day.plx");
+        QString const named = c.throughLink ? folder + QStringLiteral("/Day.plx") : file;
+        // The file the save goes onto: a project of one clip, of the case's mode, maybe behind a link.
+        savedProject(file, 1);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        if (c.throughLink) {
+            ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(named).constData()),
+                      0);
+        }
+        QString written = file;
+        if (c.road == Road::SaveAs) {
+            ZarnTovaProjectPtr const other = factory()->createProject();
+            m_panel.openProject(other);
+            addClips(other, 3);
+            ModalScript script;
+            // The name typed over a file that is there, and its replacement confirmed, as a user does.
+            script.then([&named](QWidget* widget) {
+                auto* dialog = qobject_cast<QFileDialog*>(widget);
+                auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+                if (!edit)
+                    return false;
+                edit->setText(named);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                return true;
+            });
+            script.answer(QStringLiteral("Save Project As"), QStringLiteral("Yes"));
+            EXPECT_TRUE(other->saveAs());
+            // The dialog may hand back where the link leads once it has listed the folder.
+            EXPECT_TRUE(other->getPath() == named || other->getPath() == file)
+                << other->getPath().toStdString();
+        } else {
+            m_manager.load(named);
+            ZarnTovaProjectPtr const opened = m_panel.getActiveProject();
+            ASSERT_TRUE(opened && opened->getPath() == named);
+            addClips(opened, 2);
+            if (c.road == Road::CtrlS) {
+                EXPECT_TRUE(opened->save());
+            } else {
+                EXPECT_TRUE(opened->autoSave());
+                QFileInfoList const vault =
+                    QDir(ZarnTovaProject::autoSaveFolder())
+                        .entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Time);
+                ASSERT_FALSE(vault.isEmpty());
+                written = vault.first().absoluteFilePath();
+            }
+        }
+        struct stat own
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(named).constData(), &own), 0);
+        EXPECT_EQ(S_ISLNK(own.st_mode), c.throughLink) << "the link was replaced by a file";
+        struct stat held
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &held), 0);
+        EXPECT_EQ(held.st_mode & 07777, c.mode) << std::oct << (held.st_mode & 07777);
+        // Nothing was left beside the link; the file reads back with what the save held.
+        if (c.throughLink) {
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList{QStringLiteral("Day.plx")});
+        }
+        // A fresh read of the file holds what the save held.
+        ZarnProject::ProjectLoader loader;
+        loader.loadZip(c.road == Road::AutoSave ? written : named);
+        ASSERT_TRUE(loader.getProjectRoot()) << loader.getErrorMessages().join('\n').toStdString();
+        EXPECT_EQ(loader.getProjectRoot()->toBinClip()->getContents().size(), 3);
+        EXPECT_TRUE(loader.getWarningMessages().isEmpty()) << loader.getWarningMessages().join('\n').toStdString();
+    }
+}
+
+// Ctrl+S on a project opened from a folder, which is never written in place: the box says so and offers
+// Save As, which saves a project file; Cancel saves nothing. The folder is left as it was either way.
+TEST_F(ZarnTovaProjectTest, CtrlSOnAFolderProjectOffersSaveAs)
+{
+    for (bool const saveAs : {true, false}) {
+        SCOPED_TRACE(saveAs ? "Save As..." : "Cancel");
+        QString const folder = path(saveAs ? QStringLiteral("Shoot") : QStringLiteral("Shoot2"));
+        {
+            ZarnTovaProjectPtr const made = factory()->createProject();
+            addClips(made, 2);
+            ZarnProject::ProjectSaver saver;
+            saver.save(ZarnProject::ProjectBundleFactory::makeDirectoryBundle(), folder,
+                       made->getModel()->getLazyRoot());
+            ASSERT_FALSE(saver.foundError());
+        }
+        auto const listing = [&] {
+            QStringList files;
+            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next() +
+                             QString::number(QFileInfo(it.filePath()).lastModified().toMSecsSinceEpoch());
+            files.sort();
+            return files;
+        };
+        QStringList const before = listing();
+        m_panel.openProject(factory()->createProject());
+        m_manager.load(folder);
+        ZarnTovaProjectPtr const opened = m_panel.getActiveProject();
+        ASSERT_TRUE(opened && opened->getPath() == folder) << (opened ? opened->getPath().toStdString() : "none");
+        addClips(opened, 1);
+        QString const file = folder + QStringLiteral("-file.plx");
+        ModalScript script;
+        script.answer(QStringLiteral("Project Opened From a Folder"),
+                      saveAs ? QStringLiteral("Save As...") : QStringLiteral("Cancel"));
+        if (saveAs)
+            script.chooseFile(file);
+        EXPECT_EQ(opened->save(), saveAs);
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(script.seen().size(), 1u);
+        EXPECT_TRUE(script.seen()[0].text.contains(QStringLiteral("Save Project As")))
+            << script.seen()[0].text.toStdString();
+        EXPECT_FALSE(script.seen()[0].text.contains(QStringLiteral("not a regular file")));
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(opened->getPath(), saveAs ? file : folder);
+        EXPECT_EQ(opened->isModified(), !saveAs);
+        if (saveAs) {
+            ModalScript quiet;
+            m_manager.load(file);
+            ASSERT_TRUE(m_panel.getActiveProject());
+            EXPECT_EQ(rootEntryNames(m_panel.getActiveProject()).size(), 3);
+        }
     }
 }
 

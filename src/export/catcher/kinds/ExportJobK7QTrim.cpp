@@ -16,6 +16,7 @@
 #include "export/formats/ExportFormatExporterData.h"
 #include "export/formats/ExportPreset.h"
 #include "export/jobs/ZarnImageProcessor.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "platform/os/ListPaths.h"
@@ -490,34 +491,45 @@ bool ExportJobK7QTrim::exportTrimTimeline()
         }
     }
     setName(QStringLiteral("-"));
+    if (QStringList const failed = writeEditLists(trimmedClips, paths, output); !failed.isEmpty()) {
+        QString const said = failed.join(QLatin1Char(' '));
+        Logger::Instance().log(1, "ExportJobK7QTrim: %s", said.toLocal8Bit().constData());
+        setDescription(mFailureText.isEmpty() ? said : mFailureText + QLatin1Char(' ') + said);
+        setStatus(FinishedWithError);
+        return false;
+    }
     if (!mFailureText.isEmpty())
         setDescription(mFailureText);
-    writeEditLists(trimmedClips, paths, output);
     return true;
 }
 
-void ExportJobK7QTrim::writeEditLists(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
-                                      std::map<boost::shared_ptr<TOVA::Clip>, QString> const& paths,
-                                      QString const& folder)
+QStringList ExportJobK7QTrim::writeEditLists(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                                             std::map<boost::shared_ptr<TOVA::Clip>, QString> const& paths,
+                                             QString const& folder)
 {
     auto sequence = [&] {
         auto result = boost::make_shared<TIMELINE::TimeLine_Core>(clips, true);
         result->setId(mSequence->getId());
         return result;
     };
+    QStringList failed;
     if (mOptions.fcpXml) {
         fileexport::XMLFileExporter xml({sequence()}, {});
         if (mOptions.linkTo)
             xml.encodeQTProxies(paths, mOptions.wrapperLink);
         xml.sendToFcp(mOptions.sendToFcp);
         xml.includeFraming(mOptions.framing);
-        xml.save(QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.xml")));
+        failed << fileexport::saveOrSayWhy(
+            xml, QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.xml")));
     }
     if (mOptions.fcpxXml) {
         fileexport::FcpXmlFileExporter fcpx;
         fcpx.setSequence(sequence());
         if (mOptions.linkTo)
             fcpx.useQtWrappers(paths, mOptions.wrapperLink);
-        fcpx.save(QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.fcpxml")));
+        failed << fileexport::saveOrSayWhy(
+            fcpx, QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.fcpxml")));
     }
+    failed.removeAll(QString());
+    return failed;
 }

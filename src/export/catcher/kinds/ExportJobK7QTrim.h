@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -82,8 +83,10 @@ private:
                                       boost::shared_ptr<TOVA::Clip> const& trimmed, unsigned long start,
                                       unsigned long end);
     void writeWrapper(boost::shared_ptr<TOVA::Clip> const& trimmed, QString const& folder, QString const& name);
-    void writeEditLists(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
-                        std::map<boost::shared_ptr<TOVA::Clip>, QString> const& paths, QString const& folder);
+    // Why each list asked for could not be written; empty when all were.
+    QStringList writeEditLists(QList<boost::shared_ptr<TOVA::Clip>> const& clips,
+                               std::map<boost::shared_ptr<TOVA::Clip>, QString> const& paths,
+                               QString const& folder);
 
     boost::shared_ptr<TIMELINE::TimeLine_Core> mSequence;
     boost::shared_ptr<TOVA::Clip> mClip;

@@ -19,6 +19,7 @@
 #include "export/jobs/ExportJobALE.h"
 #include "export/jobs/ExportJobBWF.h"
 #include "export/jobs/ZarnImageProcessorList.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "timeline/SequenceClip.h"
@@ -205,12 +206,18 @@ bool ExportJobProject::exportProject()
     setName(QStringLiteral("-"));
     for (auto const& [clip, path] : mExportedFiles)
         clip->setInAndOut(clip->getIn() + clip->getHandleInSize(), clip->getOut() - clip->getHandleOutSize());
-    writeInterchange();
+    if (QStringList const failed = writeInterchange(); !failed.isEmpty()) {
+        QString const said = failed.join(QLatin1Char(' '));
+        Logger::Instance().log(1, "ExportJobProject: %s", said.toLocal8Bit().constData());
+        setDescription(said);
+        return false;
+    }
     return true;
 }
 
-void ExportJobProject::writeInterchange()
+QStringList ExportJobProject::writeInterchange()
 {
+    QStringList failed;
     auto const format = mPreset->formats.front();
     QSize const size(format->width, format->height);
     QString const folder = getFolder();
@@ -233,7 +240,7 @@ void ExportJobProject::writeInterchange()
             xml.sendToFcp(mFlags.sendToFcp);
             xml.includeFraming(mFlags.framing);
         }
-        xml.save(folder + QStringLiteral("project.xml"));
+        failed << fileexport::saveOrSayWhy(xml, folder + QStringLiteral("project.xml"));
     }
     if (mFlags.fcpxQuicktime || mFlags.fcpxWrappers || mFlags.fcpxTrims) {
         fileexport::FcpXmlFileExporter fcpx;
@@ -247,8 +254,10 @@ void ExportJobProject::writeInterchange()
         } else if (trims && mFlags.trimLinkToWrappers) {
             fcpx.useQtWrappers(mExportedFiles, mFlags.wrapperLink);
         }
-        fcpx.save(folder + QStringLiteral("project.fcpxml"));
+        failed << fileexport::saveOrSayWhy(fcpx, folder + QStringLiteral("project.fcpxml"));
     }
+    failed.removeAll(QString());
+    return failed;
 }
 
 void ExportJobProject::countBin(TOVA::BinClip& bin)

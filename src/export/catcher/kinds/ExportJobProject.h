@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QReadWriteLock>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -85,7 +86,8 @@ private:
     bool runChildExportJob(boost::shared_ptr<ExportJob> const& child);
     // The walk's check before each item: a pause is waited out, an abort ends the walk.
     bool stepAllowed();
-    void writeInterchange();
+    // Why each list asked for could not be written; empty when all were.
+    QStringList writeInterchange();
 
     QList<boost::shared_ptr<TOVA::LazyClip>> mItems;
     std::uint64_t mExported = 0;

@@ -11,6 +11,7 @@
 #include "export/writers/helper/ExportClientListener.h"
 #include "export/writers/helper/ExportClientState.h"
 #include "export/writers/helper/SockEnvironment.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlFileExporter.h"
 #include "interchange/XMLFileExporter.h"
 #include "project/XmlUtilities.h"
@@ -227,20 +228,32 @@ bool ExportJobQTWrapper::exportQTWrappersTimeline()
             clip->setInAndOut(clip->getIn() + clip->getHandleInSize(),
                               clip->getOut() - clip->getHandleOutSize());
     QString const folder = getFolder();
+    QStringList failed;
     if (mOptions.fcpXml) {
         fileexport::XMLFileExporter xml({mTimeline}, {});
         xml.setBasePath(folder);
         xml.sendToFcp(mOptions.sendToFcp);
         xml.encodeQTProxies(wrappers, mOptions.wrapperLink);
         xml.includeFraming(mOptions.framing);
-        xml.save(QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.xml")));
+        failed << fileexport::saveOrSayWhy(
+            xml, QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.xml")));
     }
     if (mOptions.fcpxXml) {
         fileexport::FcpXmlFileExporter fcpx;
         fcpx.setSequence(mTimeline);
         fcpx.setBasePath(folder);
         fcpx.useQtWrappers(wrappers, mOptions.wrapperLink);
-        fcpx.save(QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.fcpxml")));
+        failed << fileexport::saveOrSayWhy(
+            fcpx, QStringLiteral("%1%2").arg(folder, QStringLiteral("sequence.fcpxml")));
+    }
+    failed.removeAll(QString());
+    // The wrappers are there, but what points at them is not: the job did not do what it was asked.
+    if (!failed.isEmpty()) {
+        QString const said = failed.join(QLatin1Char(' '));
+        Logger::Instance().log(1, "ExportJobQTWrapper: %s", said.toLocal8Bit().constData());
+        setDescription(said);
+        setStatus(Error);
+        return false;
     }
     return true;
 }

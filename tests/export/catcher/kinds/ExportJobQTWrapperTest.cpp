@@ -3,15 +3,18 @@
 // helpers that never connect, report no movie or are aborted.
 #include "export/catcher/kinds/ExportJobQTWrapper.h"
 #include "clip/ClipFactory.h"
+#include "clip/kinds/LazyClip.h"
 #include "decode/sdk/LutFunctions.h"
 #include "effects/ZarnEffectProperty.h"
 #include "effects/ZarnImageEffectFactory.h"
 #include "effects/ZarnImageEffectStack.h"
+#include "export/catcher/kinds/ExportJobProject.h"
 #include "export/formats/ExportPresetXmlHooks.h"
 #include "export/jobs/JobsTestSupport.h"
 #include "export/writers/helper/ExportClientListener.h"
 #include "k7q/schema.h"
 #include "look/ClipLookSettings.h"
+#include "support/FailingDisk.h"
 #include "timeline/TimeLine_Core.h"
 #include "timeline/Track.h"
 
@@ -22,6 +25,8 @@
 
 #include <memory>
 #include <mutex>
+
+#include <sys/mount.h>
 #include <thread>
 #include <vector>
 
@@ -185,6 +190,137 @@ TEST_F(ExportJobQTWrapperTest, ATimelineWithSoundGetsOneWrapperPerPictureClipAnd
         lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out + name});
         ASSERT_TRUE(lint.waitForFinished(600000));
         EXPECT_EQ(lint.exitCode(), 0) << name.toStdString() << lint.readAllStandardError().toStdString();
+    }
+}
+
+// A timeline job whose edit list cannot be written, in a read-only output folder or on a full disk, ends in
+// error naming each list and why, where it ended "Finished" without it; nothing is left under a list's
+// name. The helper here names a wrapper it made elsewhere, so that only the lists meet the disk.
+TEST_F(ExportJobQTWrapperTest, ATimelineJobWhoseListCannotBeWrittenEndsInErrorNamingIt)
+{
+    QString const elsewhere = folder(QStringLiteral("made")) + QStringLiteral("/A001.mov");
+    export_set_helper_program(
+        writeScript(QStringLiteral("naming-helper"),
+                    QStringLiteral("#!/usr/bin/env python3\n"
+                                   "import base64, socket, struct, sys\n"
+                                   "s = socket.create_connection(('127.0.0.1', int(sys.argv[4])))\n"
+                                   "def read(n):\n"
+                                   "    b = b''\n"
+                                   "    while len(b) < n:\n"
+                                   "        c = s.recv(n - len(b))\n"
+                                   "        if not c: sys.exit(1)\n"
+                                   "        b += c\n"
+                                   "    return b\n"
+                                   "t, n = struct.unpack('<BI', read(5))\n"
+                                   "read(n)\n"
+                                   "path = base64.b64encode(b'%1')\n"
+                                   "s.sendall(struct.pack('<BI', 4, 0))\n"
+                                   "s.sendall(struct.pack('<BII', 11, len(path) + 4, len(path)) + path)\n"
+                                   "s.sendall(struct.pack('<BI', 2, 0))\n"
+                                   "s.recv(1)\n")
+                        .arg(elsewhere)));
+    enum class Disk
+    {
+        ReadOnly,
+        Full
+    };
+    struct Case
+    {
+        char const* name;
+        Disk disk;
+        char const* lists; // the preset's exporter data
+        QStringList files;
+        char const* reason;
+        bool project = false; // the project job's wrappers of a bin, else the timeline job's
+    };
+    QString const small = folder(QStringLiteral("small"));
+    Case const cases[] = {
+        {"read-only, both lists",
+         Disk::ReadOnly,
+         "<QTWrappers><FCPXML value=\"1\"/><FCPX_XML value=\"1\"/></QTWrappers>",
+         {QStringLiteral("sequence.xml"), QStringLiteral("sequence.fcpxml")},
+         "is on a read-only disk"},
+        {"full, xmeml",
+         Disk::Full,
+         "<QTWrappers><FCPXML value=\"1\"/></QTWrappers>",
+         {QStringLiteral("sequence.xml")},
+         "is full"},
+        {"full, fcpxml",
+         Disk::Full,
+         "<QTWrappers><FCPX_XML value=\"1\"/></QTWrappers>",
+         {QStringLiteral("sequence.fcpxml")},
+         "is full"},
+        {"project, read-only, both lists",
+         Disk::ReadOnly,
+         "<QTWrappers><FCPXML value=\"1\"/><FCPX_XML value=\"1\"/></QTWrappers>",
+         {QStringLiteral("project.xml"), QStringLiteral("project.fcpxml")},
+         "is on a read-only disk",
+         true},
+        {"project, full, xmeml",
+         Disk::Full,
+         "<QTWrappers><FCPXML value=\"1\"/></QTWrappers>",
+         {QStringLiteral("project.xml")},
+         "is full",
+         true},
+    };
+    auto const timeline = boost::make_shared<TIMELINE::TimeLine_Core>(
+        QList<boost::shared_ptr<TOVA::Clip>>{clip(), clip()}, true);
+    QString const said = folder(QStringLiteral("said")) + QStringLiteral("/job.txt");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(said);
+        int const code =
+            pellix::test::runOnFailingDisk(pellix::test::FailingDisk::FullTmpfs, small.toStdString(), [&] {
+                if (c.disk == Disk::Full)
+                    pellix::test::startFailing(pellix::test::FailingDisk::FullTmpfs, small.toStdString());
+                else if (::mount(nullptr, small.toLocal8Bit().constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                                 nullptr) != 0)
+                    return 77;
+                std::unique_ptr<ExportJob> job;
+                if (c.project) {
+                    ExportPresetPtr const preset = wrapperPreset(c.lists);
+                    job = std::make_unique<ExportJobProject>(
+                        QList<boost::shared_ptr<TOVA::LazyClip>>{
+                            boost::make_shared<TOVA::LazyClip>(boost::shared_ptr<TOVA::Clip>(clip()), 0)},
+                        preset, boost::shared_ptr<PluginManager>());
+                } else {
+                    job = std::make_unique<ExportJobQTWrapper>(timeline, wrapperPreset(c.lists));
+                }
+                job->setFolder(small + QLatin1Char('/'));
+                job->setStatus(BatchJob::Queued);
+                job->setStatus(BatchJob::Running);
+                job->start();
+                if (!job->wait(120000))
+                    return 4;
+                QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
+                left.removeAll(QStringLiteral("filler"));
+                QFile out(said);
+                if (!out.open(QIODevice::WriteOnly))
+                    return 3;
+                out.write(QStringList{QString::number(int(job->getStatus())), job->getDescription(),
+                                      left.join(QLatin1Char(' '))}
+                              .join(QLatin1Char('\n'))
+                              .toUtf8());
+                return 0;
+            });
+        if (code == 77)
+            GTEST_SKIP() << "a private tmpfs cannot be mounted or made read-only here";
+        ASSERT_EQ(code, 0);
+        QFile file(said);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList const lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 3);
+        // Each kind ends in error as it ends on its other faults.
+        EXPECT_EQ(lines[0].toInt(), int(c.project ? BatchJob::FinishedWithError : BatchJob::Error))
+            << lines[1].toStdString();
+        for (QString const& name : c.files)
+            EXPECT_TRUE(lines[1].contains(
+                QStringLiteral("The edit list %1/%2 could not be written: ").arg(small, name)))
+                << lines[1].toStdString();
+        EXPECT_EQ(lines[1].count(QStringLiteral("could not be written")), c.files.size())
+            << lines[1].toStdString();
+        EXPECT_EQ(lines[1].count(QString::fromLatin1(c.reason)), c.files.size()) << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QString()) << "left in the folder: " << lines[2].toStdString();
     }
 }
 
