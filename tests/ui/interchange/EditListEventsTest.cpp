@@ -242,12 +242,14 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         {"nested-sequence.xml",
          false,
          {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 12, 23}},
-         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays black.",
+         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays "
+         "black.",
          "not found"},
         {"nested-sequence.xml",
          true,
          {{0, 24, eventListClip, 0, 23}, {24, 12, QString(), 12, 23}},
-         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays black.",
+         "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays "
+         "black.",
          "offline"},
     };
     for (Case const& c : cases) {
@@ -496,6 +498,24 @@ TEST(EditListEventsTest, ListsComeInAsTheirCutsAndTheMessageSaysWhatChanged)
           "Event 003 (A001_C001_0101AB): a freeze frame; its source in 10:00:00:10 is held for its 4 record "
           "frames"},
          {"Event 002 (A001_C002_0101AB): a freeze frame", "speed of 24.0", "none of the event's"}},
+        // A dissolve from a clip to itself: each speed line goes to the side whose source in it names, in
+        // either order; the outgoing side's freeze shows no frame and is named as not applied.
+        {"dissolve-into-itself.edl",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("dissolve-into-itself.edl")),
+         {{0, 48, a, 0, 47}, {48, 24, a, 72, 95}},
+         {"Event 002 (A001C001): the speed line for the outgoing clip is not applied; its transition "
+          "became a cut at its start, where no frame of it plays."},
+         {"a freeze frame", "speed of"}},
+        {"dissolve-into-itself-speeds-swapped.edl",
+         24,
+         1,
+         pellix::test::interchangeFixture(QStringLiteral("dissolve-into-itself-speeds-swapped.edl")),
+         {{0, 48, a, 0, 47}, {48, 24, a, 72, 95}},
+         {"Event 002 (A001C001): the speed line for the outgoing clip is not applied; its transition "
+          "became a cut at its start, where no frame of it plays."},
+         {"a freeze frame", "speed of"}},
         // A naming comment longer than any path is not read, and said: event 001 has no other name and
         // stands offline under its reel, event 002 is found by its reel.
         {"long-name.edl",
@@ -677,7 +697,8 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
     QString const b = QStringLiteral("A001_C002_0101AB");
     QString const c = QStringLiteral("A001_C003_0101AB");
     auto const event = [](int number, int clip, char const* source, char const* record) {
-        return QStringLiteral("%1  A001C00%2 V     C        %3 %4\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
+        return QStringLiteral(
+                   "%1  A001C00%2 V     C        %3 %4\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
             .arg(number, 3, 10, QLatin1Char('0'))
             .arg(clip)
             .arg(QLatin1String(source), QLatin1String(record))
