@@ -269,8 +269,9 @@ float lowestRateOfLabels(import::EditEntryList const& entries)
         dropFrame = dropFrame || entry->dropFrame || entry->recordDropFrame;
         for (QString const* label : {&entry->sourceInTimecode, &entry->sourceOutTimecode,
                                      &entry->recordInTimecode, &entry->recordOutTimecode}) {
-            int const at = std::max({label->lastIndexOf(QLatin1Char(':')), label->lastIndexOf(QLatin1Char(';')),
-                                     label->lastIndexOf(QLatin1Char('.'))});
+            int const at =
+                std::max({label->lastIndexOf(QLatin1Char(':')), label->lastIndexOf(QLatin1Char(';')),
+                          label->lastIndexOf(QLatin1Char('.'))});
             bool ok = false;
             int const frames = at < 0 ? -1 : label->mid(at + 1).toInt(&ok, 10);
             if (ok)
@@ -417,6 +418,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_sourceInsByName.clear();
     m_pictureRate = 0.0f;
     m_recordRate = 0.0f;
+    m_timelineRate = TOVA::framerate_t();
     if (useTimecodes) {
         // Every track counts its record times from the list's first one.
         for (auto const& track : sequence.tracks)
@@ -504,6 +506,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             built[size_t(i)] = buildPlacedClip(*entry, useTimecodes, &placements[size_t(i)]);
             if (trackRate <= 0.0f && built[size_t(i)] && built[size_t(i)]->is_loaded()) {
                 trackRate = float(built[size_t(i)]->frame_rate().fps);
+                if (m_timelineRate.numerator == 0)
+                    m_timelineRate = built[size_t(i)]->frame_rate_ex();
                 // The first clip's rate is the timeline's: every later event's record counts at it.
                 m_recordRate = settings().fps == 0 ? trackRate : 0.0f;
             }
@@ -609,6 +613,15 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
             auto const source = buildPlacedClip(entry, useTimecodes, &placement);
             if (placement.skip)
                 continue;
+            QString const leftOut =
+                source && source->is_loaded()
+                    ? TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*source, m_timelineRate)
+                    : QString();
+            if (!leftOut.isEmpty()) {
+                if (!m_importNotes.contains(leftOut))
+                    m_importNotes.append(leftOut);
+                continue;
+            }
             if (!source || !source->is_loaded()) {
                 // Sound whose clip is not there stands offline at its record place, for a later relink.
                 auto const held = offlineSound(source, entry, useTimecodes, listRate, placement);
@@ -758,6 +771,13 @@ bool FileImportManager::addEventSound(TIMELINE::TimeLine_Core& timeline)
     QList<TIMELINE::SlugList> rows;
     QList<TIMELINE::SlugList> groups;
     for (auto const& [picture, channels] : pictures) {
+        QString const leftOut =
+            TIMELINE::TimeLine_Core::otherRateSoundLeftOut(*picture->getClip(), timeline.getFrameRateEx());
+        if (!leftOut.isEmpty()) {
+            if (!m_importNotes.contains(leftOut))
+                m_importNotes.append(leftOut);
+            continue;
+        }
         long at = long(picture->Start());
         int const before = int(made.size());
         int const groupsBefore = int(groups.size());
@@ -1250,7 +1270,8 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
             // A clip that is not there comes in offline, as it does on a timeline.
             SourcePlacement placement;
             ImportGuiSettings const& s = settings();
-            float const rate = s.fps == 0 && useTimecodes ? lowestRateOfLabels(entries) : importRate(s.fps, 24.0f);
+            float const rate =
+                s.fps == 0 && useTimecodes ? lowestRateOfLabels(entries) : importRate(s.fps, 24.0f);
             holdOffline(clip, *entry, useTimecodes, listFrameRate(0, 0, rate), placement);
             if (placement.skip)
                 clip.reset();

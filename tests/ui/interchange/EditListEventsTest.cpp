@@ -11,6 +11,7 @@
 #include "timeline/SequenceClip.h"
 #include "timeline/Slug.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -734,6 +735,75 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
         ASSERT_EQ(f.receiver.sequences.size(), 1);
         EXPECT_EQ(slugsOf(*f.receiver.sequences[0]->getTrack(0)), k.cut);
         EXPECT_EQ(boxes, QStringList());
+    }
+}
+
+// On a timeline at the 25 fps of its first clip, a 24 fps clip's picture plays a frame a timeline frame and
+// its sound cannot follow it: whether the event brings its picture's sound or a sound event of its own names
+// the clip, that sound is left out, and named in the words a drop of the clip uses. The 25 fps clip's sound
+// stays.
+TEST(EditListEventsTest, TheSoundOfAClipOfAnotherRateIsLeftOutAndNamed)
+{
+    auto const event = [](int number, int clip, char const* channel, char const* source, char const* record) {
+        return QStringLiteral(
+                   "%1  A001C00%2 %3 C        %4 %5\n* FROM CLIP NAME:  A001_C00%2_0101AB_001.K7Q\n")
+            .arg(number, 3, 10, QLatin1Char('0'))
+            .arg(clip)
+            .arg(QString::fromLatin1(channel).leftJustified(5), QLatin1String(source), QLatin1String(record))
+            .toUtf8();
+    };
+    char const* const first = "10:00:00:00 10:00:01:00";
+    char const* const second = "10:00:10:00 10:00:11:00";
+    char const* const firstRecord = "01:00:00:00 01:00:01:00";
+    char const* const secondRecord = "01:00:01:00 01:00:02:00";
+    struct Case
+    {
+        char const* road;
+        QByteArray list;
+    };
+    Case const cases[] = {
+        {"picture with its sound",
+         edlHeader + event(1, 1, "AA/V", first, firstRecord) + event(2, 2, "AA/V", second, secondRecord)},
+        {"picture and sound in one channel",
+         edlHeader + event(1, 1, "B", first, firstRecord) + event(2, 2, "B", second, secondRecord)},
+        {"a sound event of its own",
+         edlHeader + event(1, 1, "V", first, firstRecord) + event(2, 1, "A", first, firstRecord) +
+             event(3, 2, "V", second, secondRecord) + event(4, 2, "A", second, secondRecord)},
+    };
+    // One case's failed assertion ends that case only.
+    auto const check = [&](Case const& k) {
+        ImportFixture f;
+        f.makeClip(1, 10 * 3600 * 25, 25, 60, 1, true);
+        QString const other = f.makeClip(2, 10 * 3600 * 24, 24, 300, 1, true);
+        f.settings().fps = 0;
+        QStringList const boxes = eventListBoxesOf(f, f.write(QStringLiteral("mixed sound.edl"), k.list));
+        ASSERT_EQ(f.receiver.sequences.size(), 1);
+        SequencePtr const timeline = f.receiver.sequences[0];
+        ASSERT_EQ(timeline->getFrameRateEx().numerator, 25u);
+        std::vector<SlugView> pictures = slugsOf(*timeline->getTrack(0));
+        ASSERT_EQ(pictures.size(), 2u);
+        EXPECT_EQ(pictures[1].start, 25);
+        EXPECT_EQ(pictures[1].in, 240);
+        int sounds = 0;
+        for (TIMELINE::TrackPtr const& track : timeline->getTracks()) {
+            if (track->trackType() != TIMELINE::TrackAudio)
+                continue;
+            for (TIMELINE::SlugPtr const& slug : track->getSlugs()) {
+                ++sounds;
+                EXPECT_LT(slug->Start(), 25u) << "a sound slug of the 24 fps clip";
+            }
+        }
+        EXPECT_GT(sounds, 0) << "the 25 fps clip's sound is left out too";
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(
+            boxes[0].contains(QStringLiteral("The sound of %1 is left out: the clip runs at 24.00 fps "
+                                             "and is conformed to the sequence's 25.00 fps.")
+                                  .arg(QFileInfo(other).fileName())))
+            << boxes[0].toStdString();
+    };
+    for (Case const& k : cases) {
+        SCOPED_TRACE(k.road);
+        check(k);
     }
 }
 
