@@ -12,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -186,6 +187,10 @@ private:
     // The rate of the timeline being built, its first clip's: the sound of a clip of another rate is left
     // out.
     TOVA::framerate_t m_timelineRate;
+    // Whether the list being built writes its source outs as the frame after, decided from its events whose
+    // clips run at the record's rate; none when none tells.
+    std::optional<bool> m_listSourceOutExclusive;
+    void decideListSourceOut(import::EditEntrySequenceTrack const& entries, float recordRate);
     // What the import did otherwise than the list says, one line an event, shown when it ends.
     QStringList m_importNotes;
 };

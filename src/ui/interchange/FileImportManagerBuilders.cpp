@@ -94,15 +94,19 @@ bool recordFrame(import::EditEntry const& entry, bool out, float rate, std::int6
 
 // Whether the edit's source out names the frame after it. An edit list that follows CMX 3600 writes it so;
 // one that writes its source outs inclusive shows a source one frame shorter than its record. A value the
-// user chose holds; a list without record time codes (a log's End) counts exclusive until one is chosen, as
+// user chose holds, then what the list's events of the record's rate tell (`listRule`): an event of another
+// rate cannot tell, since its source frames need not match its record's. Without either, the event's own
+// lengths decide; a list without record time codes (a log's End) counts exclusive until one is chosen, as
 // the settings show it.
 bool sourceOutExclusive(ImportGuiSettings const& s, import::EditEntry const& entry, std::int64_t sourceLength,
-                        float rate)
+                        float rate, std::optional<bool> const& listRule = std::nullopt)
 {
     if (s.tcSourceOutChosen)
         return s.tcSourceOut == 1;
     if (entry.recordInTimecode.isEmpty())
         return true;
+    if (listRule)
+        return *listRule;
     std::int64_t recordIn = 0;
     std::int64_t recordOut = 0;
     if (!recordFrame(entry, false, rate, recordIn) || !recordFrame(entry, true, rate, recordOut))
@@ -419,6 +423,7 @@ boost::shared_ptr<TOVA::LazyClip> FileImportManager::loadSequence(import::EditEn
     m_pictureRate = 0.0f;
     m_recordRate = 0.0f;
     m_timelineRate = TOVA::framerate_t();
+    m_listSourceOutExclusive.reset();
     if (useTimecodes) {
         // Every track counts its record times from the list's first one.
         for (auto const& track : sequence.tracks)
@@ -495,6 +500,8 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
     std::vector<boost::shared_ptr<TOVA::Clip>> built(size_t(entries.entries.size()));
     std::vector<SourcePlacement> placements(size_t(entries.entries.size()));
     float trackRate = 0.0f;
+    if (!audio && useTimecodes && !settings().tcSourceOutChosen && !m_listSourceOutExclusive)
+        decideListSourceOut(entries, settings().fps == 0 ? 0.0f : importRate(settings().fps, 24.0f));
     if (!audio) {
         for (int i = 0; i < entries.entries.size(); ++i) {
             auto const& entry = entries.entries[i];
@@ -857,6 +864,47 @@ void FileImportManager::fitSpeedToRecord(import::EditEntry const& entry, float r
     }
 }
 
+void FileImportManager::decideListSourceOut(import::EditEntrySequenceTrack const& entries, float recordRate)
+{
+    int exclusive = 0;
+    int inclusive = 0;
+    for (auto const& entry : entries.entries) {
+        if (entry->isSlug || entry->is3d || !entry->file || !entry->file->linked ||
+            entry->recordInTimecode.isEmpty())
+            continue;
+        QString const path = entry->file->getPath();
+        auto& clip = m_weighedClips[path];
+        if (!clip) {
+            clip = ClipFactory::clipWithoutVmk(path, 0);
+            if (clip)
+                clip->setAutoSaveEnabled(false);
+        }
+        if (!clip || !clip->is_loaded())
+            continue;
+        float const own = float(clip->frame_rate().fps);
+        // The first clip's rate is the record's, unless the settings name one.
+        if (recordRate <= 0.0f)
+            recordRate = own;
+        if (TimeCode::roundedRate(own) != TimeCode::roundedRate(recordRate) ||
+            TimeCode::isDropFrameRate(own) != TimeCode::isDropFrameRate(recordRate))
+            continue;
+        bool const dropFrame = sourceDropsFrames(*entry, entry->sourceInTimecode, own);
+        std::int64_t in = 0;
+        std::int64_t out = 0;
+        std::int64_t length = 0;
+        if (!labelFrame(entry->sourceInTimecode, own, dropFrame, entry->frameLabels, in) ||
+            !labelFrame(entry->sourceOutTimecode, own, dropFrame, entry->frameLabels, out) ||
+            !recordFrames(*entry, recordRate, length) || entry->speed != 0.0)
+            continue;
+        if (out - in == length)
+            ++exclusive;
+        else if (out - in == length - 1)
+            ++inclusive;
+    }
+    if (exclusive + inclusive > 0)
+        m_listSourceOutExclusive = inclusive <= exclusive;
+}
+
 void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import::EditEntry const& entry,
                                     bool useTimecodes, TOVA::framerate_t const& rate,
                                     SourcePlacement& placement)
@@ -898,7 +946,7 @@ void FileImportManager::holdOffline(boost::shared_ptr<TOVA::Clip>& clip, import:
             return;
         }
         std::int64_t out = frameOf(code, fps, dropFrame, entry.frameLabels);
-        if (sourceOutExclusive(settings(), entry, out - in, fps) && out > in)
+        if (sourceOutExclusive(settings(), entry, out - in, fps, m_listSourceOutExclusive) && out > in)
             --out;
         // Offline as with its clip there, the event keeps the record length its list gives.
         fitSpeedToRecord(entry, fps, rate.fps, clip->name(), in, out, &placement);
@@ -955,7 +1003,8 @@ QString FileImportManager::fileHoldingSource(import::EditEntry const& entry, QSt
             continue;
         std::int64_t const inFrame = frameOf(in, rate, dropFrame, entry.frameLabels);
         std::int64_t outFrame = frameOf(out, rate, dropFrame, entry.frameLabels);
-        if (sourceOutExclusive(s, entry, outFrame - inFrame, recordRateFor(rate)) && outFrame > inFrame)
+        if (sourceOutExclusive(s, entry, outFrame - inFrame, recordRateFor(rate), m_listSourceOutExclusive) &&
+            outFrame > inFrame)
             --outFrame;
         if (inFrame >= start && outFrame <= start + std::int64_t(clip->frame_count()) - 1)
             holding.append(candidate);
@@ -1062,7 +1111,7 @@ FileImportManager::buildSlug(import::EditEntry const& entry, bool useTimecodes, 
             return {};
         }
         out = long(frameOf(code, rate, dropFrame, entry.frameLabels));
-        if (sourceOutExclusive(s, entry, out - in, rate) && out > 0)
+        if (sourceOutExclusive(s, entry, out - in, rate, m_listSourceOutExclusive) && out > 0)
             out = in < out ? out - 1 : in;
     } else {
         if (entry.recordIn >= 0)
@@ -1187,7 +1236,8 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
         }
         // The record counts at the timeline's rate, which a clip of another rate does not change.
         float const recordRate = recordRateFor(rate);
-        bool const exclusive = sourceOutExclusive(s, entry, outFrame - inFrame, recordRate);
+        bool const exclusive =
+            sourceOutExclusive(s, entry, outFrame - inFrame, recordRate, m_listSourceOutExclusive);
         in = inFrame - start;
         out = outFrame - start;
         if (exclusive && out > 0)
@@ -1260,6 +1310,7 @@ FileImportManager::getClipListFromEditEntryMap(import::EditEntryList const& entr
 {
     QList<boost::shared_ptr<TOVA::Clip>> clips;
     m_weighedClips.clear();
+    m_listSourceOutExclusive.reset();
     for (auto const& entry : entries) {
         if (progress.checkCanceled())
             return {};

@@ -722,6 +722,18 @@ TEST(EditListEventsTest, EachEventCountsItsSourceAtItsOwnClipsRate)
              event(2, 3, "10:00:00:00 10:00:00:24", "01:00:00:24 01:00:01:23") +
              event(3, 1, "10:00:00:00 10:00:01:00", "01:00:01:23 01:00:02:22"),
          {{0, 24, b, 5, 28}, {24, 24, c, 0, 23}, {48, 24, a, 0, 23}}},
+        // A second of record at 25 is 24 frames of the 23.976 clip: its source out is the frame after, as
+        // the 25 fps event's is.
+        {"25 first, a second of each",
+         edlHeader + event(1, 2, "10:00:00:00 10:00:01:00", "01:00:00:00 01:00:01:00") +
+             event(2, 1, "10:00:00:00 10:00:01:00", "01:00:01:00 01:00:02:00"),
+         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
+        // The same list written with its source outs on the last frame: the 25 fps event tells so for the
+        // list, and the 23.976 event's out is its last frame too.
+        {"25 first, inclusive",
+         edlHeader + event(1, 2, "10:00:00:00 10:00:00:24", "01:00:00:00 01:00:01:00") +
+             event(2, 1, "10:00:00:00 10:00:00:23", "01:00:01:00 01:00:02:00"),
+         {{0, 25, b, 0, 24}, {25, 24, a, 0, 23}}},
     };
     for (Case const& k : cases) {
         SCOPED_TRACE(k.name);
