@@ -252,6 +252,19 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
          "Clip item Nest 1  (Nest 1): a nested sequence, which an import does not take; its place stays "
          "black.",
          "offline"},
+        // Nor is a multicam clip, nor a transition, which becomes a cut at its middle.
+        {"multicam-and-transition.xml",
+         false,
+         {{0, 24, eventListClip, 0, 23}, {24, 24, eventListClip, 24, 47}, {48, 12, QString(), 0, 11}},
+         "Clip item clipitem-3 (Multicam 1): a multicam clip, which an import does not take; its place stays "
+         "black.",
+         "not found"},
+        {"multicam-and-transition.xml",
+         true,
+         {{0, 24, eventListClip, 0, 23}, {24, 24, eventListClip, 24, 47}, {48, 12, QString(), 0, 11}},
+         "Clip item clipitem-3 (Multicam 1): a multicam clip, which an import does not take; its place stays "
+         "black.",
+         "offline"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -270,19 +283,22 @@ TEST(EditListEventsTest, ABlackEventKeepsItsPlaceAndLength)
         SequencePtr const timeline = timelineOf(f.receiver);
         ASSERT_TRUE(timeline);
         EXPECT_EQ(slugsOf(*timeline->getTrack(0)), c.cut);
-        EXPECT_EQ(timeline->getTrack(0)->Total(), 36u);
+        // The list's length, its last slug's end, at 24 frames a second.
+        unsigned long const total = c.cut.empty() ? 0ul : c.cut.back().start + c.cut.back().duration;
+        EXPECT_EQ(timeline->getTrack(0)->Total(), total);
 
         // The list written of it runs as long, and reads back as long.
         fileexport::EDLFileExporter edl(timeline);
         QString const written = f.tree.path(QStringLiteral("ours.edl"));
         ASSERT_TRUE(edl.save(written));
         QString const text = QString::fromUtf8(pellix::test::readFileBytes(written.toStdString()));
-        EXPECT_TRUE(text.contains(QStringLiteral(" 00:00:01:12\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::asprintf(" 00:00:%02lu:%02lu\n", total / 24, total % 24)))
+            << text.toStdString();
         f.receiver.sequences.clear();
         f.receiver.clipLists.clear();
         eventListBoxesOf(f, written);
         ASSERT_EQ(f.receiver.sequences.size(), 1);
-        EXPECT_EQ(f.receiver.sequences[0]->getTrack(0)->Total(), 36u) << text.toStdString();
+        EXPECT_EQ(f.receiver.sequences[0]->getTrack(0)->Total(), total) << text.toStdString();
     }
 }
 
