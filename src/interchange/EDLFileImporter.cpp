@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "interchange/CameraClipName.h"
 #include "interchange/ClipNameRelinker.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/ListFileLines.h"
 #include "time/TimeCode.h"
@@ -405,10 +406,8 @@ bool EDLFileImporter::processMainEditLine(QString const& line, int lineNumber)
         loneTransition = number != previousEdit;
         const QString what =
             kind == QLatin1String("D") ? QStringLiteral("dissolve") : QStringLiteral("wipe %1").arg(kind);
-        notes.append(QStringLiteral("%1: the %2 of %3 frames became a cut at its start, %4.")
-                         .arg(event, what)
-                         .arg(length)
-                         .arg(entry->recordInTimecode));
+        notes.append(QStringLiteral("%1: the %2 of %3 became a cut at its start, %4.")
+                         .arg(event, what, fileexport::framesText(length), entry->recordInTimecode));
         return true;
     }
     currentRole = Cut;

@@ -3,6 +3,7 @@
 #include "clip/K7QMarker.h"
 #include "core/Logger.h"
 #include "core/XmlNesting.h"
+#include "interchange/ExportDocumentFile.h"
 #include "interchange/FcpXmlRelinker.h"
 #include "interchange/FileImporterException.h"
 #include "interchange/QuicktimeParser.h"
@@ -880,9 +881,8 @@ void FcpXmlFileImporter::Private::readSequence(EditEntryBin& bin, SequencePtr se
     // The timeline starts at the sequence's start: one before 0 puts the whole edit that much later.
     if (ctx.start < 0)
         notes.append(QStringLiteral("The sequence starts at \"%1\", before 0: the timeline starts there, so "
-                                    "the edit comes in %2 frames later than its times say.")
-                         .arg(attribute("tcStart"))
-                         .arg(-std::int64_t(ctx.start)));
+                                    "the edit comes in %2 later than its times say.")
+                         .arg(attribute("tcStart"), fileexport::framesText(-std::int64_t(ctx.start))));
     // The sequence's rate: sound items made for it carry it rather than none.
     sequence->rateNumerator = std::uint64_t(ctx.format->rate.num);
     sequence->rateDenominator = std::uint64_t(ctx.format->rate.den);

@@ -594,9 +594,9 @@ void FileImportManager::loadSequenceTrack(TIMELINE::Track& track, import::EditEn
                 if (!placements[size_t(i)].skip)
                     m_importNotes.append(
                         QStringLiteral("%1: its record in %2 overlaps the event before it; it is "
-                                       "placed %3 frames later, after it.")
-                            .arg(event, entry.recordInTimecode)
-                            .arg(position - (record - firstRecord)));
+                                       "placed %3 later, after it.")
+                            .arg(event, entry.recordInTimecode,
+                                 fileexport::framesText(position - (record - firstRecord))));
             }
         } else if (firstRecord >= 0 && useTimecodes && !entry.recordInTimecode.isEmpty()) {
             m_importNotes.append(
@@ -1254,20 +1254,19 @@ boost::shared_ptr<TOVA::Clip> FileImportManager::buildPlacedClip(import::EditEnt
             return {};
         }
         if (in < 0) {
-            m_importNotes.append(QStringLiteral("%1: the source starts %2 frames before the clip; they are "
-                                                "left black and the rest stays at its record place.")
-                                     .arg(event)
-                                     .arg(-in));
+            m_importNotes.append(QStringLiteral("%1: the source starts %2 before the clip; %3 left black and "
+                                                "the rest stays at its record place.")
+                                     .arg(event, fileexport::framesText(-in),
+                                          in == -1 ? QStringLiteral("it is") : QStringLiteral("they are")));
             if (placement)
                 placement->head = long(-in);
             in = 0;
         }
         if (out > last) {
             m_importNotes.append(
-                QStringLiteral("%1: the source runs %2 frames past the end of the clip; they "
-                               "are left black.")
-                    .arg(event)
-                    .arg(out - last));
+                QStringLiteral("%1: the source runs %2 past the end of the clip; %3 left black.")
+                    .arg(event, fileexport::framesText(out - last),
+                         out - last == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
             out = last;
         }
     } else {
