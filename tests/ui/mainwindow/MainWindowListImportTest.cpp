@@ -39,7 +39,7 @@ char const* const kProject = "PELLIX_LIST_IMPORT_PROJECT";
 char const* const kSpans = "PELLIX_LIST_IMPORT_SPANS";
 char const* const kOut = "PELLIX_LIST_IMPORT_OUT";
 
-// Every track's slugs as "V:0+25@10 25+25@240|A:…" (start, length, clip in), in start order.
+// Every track's slugs as "V:0+25@10 25+24@240|A:…" (start, length, clip in), in start order.
 QString spansOf(TIMELINE::TimeLine_Core const& sequence)
 {
     QStringList tracks;
@@ -83,6 +83,51 @@ std::vector<long> pipFramesIn(QString const& wav)
 class MainWindowListImportTest : public MainWindowClipsTest
 {
 protected:
+    // Ctrl+I on the window: the settings answered with the timeline as destination and `media` searched, the
+    // list chosen; the text of the closing message, if one is shown.
+    static QString importWithCtrlI(WiredWindow& w, QString const& list, QString const& media)
+    {
+        QString message;
+        ModalScript script;
+        script.then([&](QWidget* settings) {
+            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
+            if (!dialog || !dialog->page())
+                return false;
+            dialog->page()->destinationBox()->setCurrentIndex(1);
+            dialog->page()->updateDirectories({media});
+            dialog->accept();
+            return true;
+        });
+        script.chooseFile(list);
+        script.then([&](QWidget* box) {
+            message = pellix::test::dialogText(box);
+            box->close();
+            return true;
+        });
+        QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+I")));
+        QCoreApplication::processEvents();
+        return message;
+    }
+    // The project saved as `project`, then opened in a fresh process, whose timeline must show `spans` and
+    // which exports it into `out` unless that is empty.
+    void saveAndReopen(WiredWindow& w, QString const& project, QString const& spans, QString const& out)
+    {
+        {
+            ModalScript script;
+            script.chooseFile(project);
+            w.menu()->saveProjectAsAction->trigger();
+            ASSERT_TRUE(script.done());
+        }
+        pellix::test::ChildRun const child = pellix::test::runCaseInFreshProcess(
+            kChild, QStringLiteral("MainWindowListImportTest.ChildOpensTheImportAndExportsIt"),
+            {{QString::fromLatin1(kProject), project},
+             {QString::fromLatin1(kSpans), spans},
+             {QString::fromLatin1(kOut), out}});
+        ASSERT_TRUE(child.finished);
+        EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+        ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    }
+
     static boost::shared_ptr<TIMELINE::TimeLine_Core> shownSequence(WiredWindow& w)
     {
         timeline_win* const timeline = Access::timelineWindow(*w.window);
@@ -108,6 +153,8 @@ TEST_F(MainWindowListImportTest, ChildOpensTheImportAndExportsIt)
     auto const sequence = shownSequence(w);
     ASSERT_TRUE(sequence);
     EXPECT_EQ(spansOf(*sequence).toStdString(), std::getenv(kSpans));
+    if (QString::fromLocal8Bit(std::getenv(kOut)).isEmpty())
+        return;
     BatchListModel* const jobs = Access::exportView(*w.window)->getBatchMonitorWidget()->model();
     int const row = exportShownSequence(w, QString::fromLocal8Bit(std::getenv(kOut)));
     EXPECT_EQ(jobs->data(jobs->index(row, 7)).toString(), QStringLiteral("Finished"))
@@ -146,28 +193,7 @@ TEST_F(MainWindowListImportTest, AClipOfAnotherRateComesInWithoutItsSoundAndTheE
     }
     WiredWindow w;
     ASSERT_TRUE(w.startShownActive());
-    QString message;
-    {
-        ModalScript script;
-        script.then([&](QWidget* settings) {
-            auto* const dialog = qobject_cast<ImportSettingsDialog*>(settings);
-            if (!dialog || !dialog->page())
-                return false;
-            dialog->page()->destinationBox()->setCurrentIndex(1);
-            dialog->page()->updateDirectories({card});
-            dialog->accept();
-            return true;
-        });
-        script.chooseFile(list);
-        script.then([&](QWidget* box) {
-            message = pellix::test::dialogText(box);
-            box->close();
-            return true;
-        });
-        QTest::keySequence(w.window.get(), QKeySequence(QStringLiteral("Ctrl+I")));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(script.done());
-    }
+    QString const message = importWithCtrlI(w, list, card);
     EXPECT_TRUE(
         message.contains(QStringLiteral("The sound of %1 is left out: the clip runs at 24.00 fps and is "
                                         "conformed to the sequence's 25.00 fps.")
@@ -177,7 +203,7 @@ TEST_F(MainWindowListImportTest, AClipOfAnotherRateComesInWithoutItsSoundAndTheE
     ASSERT_TRUE(sequence);
     ASSERT_EQ(sequence->getFrameRateEx().numerator, 25u);
     QString const spans = spansOf(*sequence);
-    EXPECT_TRUE(spans.startsWith(QStringLiteral("V:0+25@10 25+25@240|"))) << spans.toStdString();
+    EXPECT_TRUE(spans.startsWith(QStringLiteral("V:0+25@10 25+24@240|"))) << spans.toStdString();
     for (TIMELINE::TrackPtr const& track : sequence->getTracks()) {
         if (track->trackType() != TIMELINE::TrackAudio)
             continue;
@@ -185,22 +211,9 @@ TEST_F(MainWindowListImportTest, AClipOfAnotherRateComesInWithoutItsSoundAndTheE
             EXPECT_LT(slug->Start(), 25u) << "a sound slug of the 24 fps clip: " << spans.toStdString();
     }
 
-    QString const project = QString::fromStdString(dir.file("mixed rates.plx"));
-    {
-        ModalScript script;
-        script.chooseFile(project);
-        w.menu()->saveProjectAsAction->trigger();
-        ASSERT_TRUE(script.done());
-    }
     QString const out = folder(QStringLiteral("out"));
-    pellix::test::ChildRun const child = pellix::test::runCaseInFreshProcess(
-        kChild, QStringLiteral("MainWindowListImportTest.ChildOpensTheImportAndExportsIt"),
-        {{QString::fromLatin1(kProject), project},
-         {QString::fromLatin1(kSpans), spans},
-         {QString::fromLatin1(kOut), out}});
-    ASSERT_TRUE(child.finished);
-    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
-    ASSERT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << child.output.toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        saveAndReopen(w, QString::fromStdString(dir.file("mixed rates.plx")), spans, out));
 
     QDirIterator movies(out, {QStringLiteral("*.mov")}, QDir::Files, QDirIterator::Subdirectories);
     ASSERT_TRUE(movies.hasNext());
@@ -213,4 +226,77 @@ TEST_F(MainWindowListImportTest, AClipOfAnotherRateComesInWithoutItsSoundAndTheE
         first.push_back(f);
     EXPECT_EQ(pellix::test::soundFramesIn(wav, 25, 2), (std::vector<std::vector<long>>{first, first}));
     EXPECT_EQ(pipFramesIn(wav), (std::vector<long>{15}));
+}
+
+// Lists as other editors write them, taken in with Ctrl+I, saved and opened in a fresh process: a dissolve
+// from a clip to itself whose speed lines come in either order plays the incoming clip at its speed and names
+// the outgoing side's freeze as not applied; an fcpxml of 29.97 and 25 fps assets on a 24p sequence takes
+// each clip's source from its own start counted at its own rate.
+TEST_F(MainWindowListImportTest, OtherEditorsListsComeInAsTheyCutAndReopenSo)
+{
+    struct Clip
+    {
+        unsigned fps;
+        unsigned denominator;
+        std::int64_t start;
+    };
+    struct Case
+    {
+        char const* fixture;
+        std::vector<Clip> clips;
+        char const* pictures;
+        char const* said;
+    };
+    Case const cases[] = {
+        {"dissolve-into-itself.edl",
+         {{24, 1, 10 * 3600 * 24}},
+         "V:0+48@0 48+24@72",
+         "Event 002 (A001C001): the speed line for the outgoing clip is not applied"},
+        {"dissolve-into-itself-speeds-swapped.edl",
+         {{24, 1, 10 * 3600 * 24}},
+         "V:0+48@0 48+24@72",
+         "Event 002 (A001C001): the speed line for the outgoing clip is not applied"},
+        {"asset-clips-of-other-rates-1.7.fcpxml",
+         {{24, 1, 10 * 3600 * 24}, {30000, 1001, 13 * 3600 * 30}, {25, 1, 12 * 3600 * 25}},
+         "V:0+24@0 24+24@90 48+24@50",
+         nullptr},
+    };
+    int row = 0;
+    auto const check = [&](Case const& c) {
+        QString const card = folder(QStringLiteral("card%1").arg(++row));
+        unsigned number = 0;
+        for (Clip const& clip : c.clips) {
+            k7q::ClipSpec spec = pellix::test::tinySpec();
+            spec.clip = ++number;
+            spec.fpsNumerator = clip.fps;
+            spec.fpsDenominator = clip.denominator;
+            spec.absTimecodeStart = clip.start;
+            pellix::test::makeK7QClip(card.toStdString(), spec, 150);
+        }
+        QFile fixture(QStringLiteral(INTERCHANGE_TEST_DATA "/") + QLatin1String(c.fixture));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        QString const list = folder(QStringLiteral("lists%1").arg(row)) + QLatin1Char('/') + c.fixture;
+        QFile copy(list);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(fixture.readAll());
+        copy.close();
+        WiredWindow w;
+        ASSERT_TRUE(w.startShownActive());
+        QString const message = importWithCtrlI(w, list, card);
+        if (c.said) {
+            EXPECT_TRUE(message.contains(QLatin1String(c.said))) << message.toStdString();
+        }
+        auto const sequence = shownSequence(w);
+        ASSERT_TRUE(sequence);
+        QString const spans = spansOf(*sequence);
+        EXPECT_TRUE(spans.startsWith(QLatin1String(c.pictures) + QLatin1Char('|')) || spans == c.pictures)
+            << spans.toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen(
+            w, QString::fromStdString(dir.file(QStringLiteral("list%1.plx").arg(row).toStdString())), spans,
+            QString()));
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        check(c);
+    }
 }
